@@ -1,0 +1,136 @@
+// The embedded SQL engine: one SQLite connection holding every schema of the suite, running
+// statements written in the suite's (Oracle) dialect through the translator, with the session
+// context that SYSDATE, USER, UID and the suite's packages read.
+//
+// This is the seam under TDatabase/TQuery: the data sets use only what is declared here.
+#pragma once
+
+#include "platform/rtl/DateUtils.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orlex::engine {
+
+// Field kind of a result column, decided by the declared column type (a DATE column is a
+// date-time field whatever the stored value), else by the expression's translated type.
+enum class FieldKind { Unknown, Integer, Float, String, Memo, Date, Blob };
+
+// What the suite's session knows about itself; tests set the clock.
+struct SessionContext {
+    QString User = QStringLiteral("ORLEX"); // USER
+    int Uid = 0;                            // UID
+    double Empresa = 1;                     // current company (PKG_ORLEX.SET_EMPRESA/GET_EMPRESA)
+    QString Workstation;                    // the workstation name (remote client first)
+    std::optional<TDateTime> Clock;         // fixed SYSDATE; empty: the system clock
+    QHash<QString, QVariant> PackageState;  // other package variables of this session
+
+    TDateTime Now() const;
+};
+
+class Connection;
+
+// One prepared statement in the suite's dialect. Named parameters (":empresa", ":1",
+// ":\"Área Total\"") are bound by name, case-insensitively; stepping with a parameter left
+// unbound raises EDatabaseError naming it (never a silent NULL). An empty string binds and
+// fetches as NULL, as in the suite.
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    // Distinct parameter names in order of first appearance, as written (without ':').
+    virtual const QStringList &ParamNames() const = 0;
+    virtual void Bind(const QString &name, const QVariant &value) = 0;
+    virtual void ClearBindings() = 0;
+
+    // Runs the statement or advances to the next row: true while a row is available.
+    // A statement that returns no rows returns false after running once.
+    virtual bool Step() = 0;
+    // Back to before the first Step(); bindings are kept.
+    virtual void Reset() = 0;
+
+    virtual bool IsQuery() const = 0; // returns rows (select / with)
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnName(int column) const = 0; // upper-case, as the suite names columns
+    virtual FieldKind ColumnKind(int column) const = 0;
+    virtual int ColumnSize(int column) const = 0;     // declared VARCHAR2 size, else 0
+
+    // Values of the current row. Typed accessors avoid QVariant on hot paths.
+    virtual bool IsNull(int column) const = 0;
+    virtual QVariant Value(int column) const = 0;
+    virtual int64_t ValueInt64(int column) const = 0;
+    virtual double ValueDouble(int column) const = 0;
+    virtual QString ValueText(int column) const = 0;
+    virtual QByteArray ValueBlob(int column) const = 0;
+
+    virtual int64_t RowsAffected() const = 0;
+    // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.
+    virtual QVariant OutValue(const QString &name) const = 0;
+    // The SQLite text the statement was translated into (for diagnostics and tests).
+    virtual QString TranslatedSql() const = 0;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // Opens (creating when missing) an SQLite file, or ":memory:". WAL, synchronous=FULL,
+    // foreign keys, busy time-out; the suite's functions are registered on the connection.
+    static std::shared_ptr<Connection> Open(const QString &path);
+    virtual ~Connection() = default;
+
+    virtual QString Path() const = 0;
+    virtual SessionContext &Context() = 0;
+
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // Prepares one statement; translations and prepared statements are cached by text.
+    virtual std::shared_ptr<Statement> Prepare(const QString &sql) = 0;
+    // Prepare, bind by name, run to completion; returns rows affected.
+    int64_t Execute(const QString &sql, const QHash<QString, QVariant> &params = {});
+    // Runs a script of statements separated by ';' on a line of their own or at line end,
+    // and '/' lines after blocks, as the suite's DDL files are written.
+    virtual void ExecuteScript(const QString &script) = 0;
+
+    virtual sqlite3 *Handle() const = 0;
+};
+
+// The suite's stored packages, functions and procedures, as C++ callables. Registered once
+// per process (suite/routines does it); reached from SQL (with or without parentheses) and
+// from anonymous blocks. A routine runs inside the caller's transaction; one registered with
+// Commits = true commits it afterwards, as the suite's routine does.
+struct Routine {
+    QString Name;            // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
+    bool IsFunction = true;
+    int MinArgs = 0;
+    int MaxArgs = 0;
+    QVector<int> OutArgs;    // 0-based positions of OUT (or IN OUT) parameters
+    bool Commits = false;
+    FieldKind ResultKind = FieldKind::Unknown;
+    // Arguments by value; OUT arguments are written back into args.
+    std::function<QVariant(Connection &, QVector<QVariant> &args)> Call;
+};
+
+class RoutineRegistry {
+public:
+    static RoutineRegistry &Instance();
+    void Register(Routine routine);
+    const Routine *Find(const QString &qualifiedName) const; // case-insensitive
+    QStringList Names() const;
+
+private:
+    QHash<QString, Routine> FRoutines;
+};
+
+} // namespace orlex::engine
