@@ -11,8 +11,14 @@
 // Declares ClassName() of a class as its C++ name, as the module's code compares them.
 #define ORLEX_CLASS(Name)                                                                          \
 public:                                                                                            \
-    static QString StaticClassName() { return QStringLiteral(#Name); }                             \
-    QString ClassName() const override { return QStringLiteral(#Name); }                           \
+    static QString StaticClassName()                                                               \
+    {                                                                                              \
+        return QStringLiteral(#Name);                                                              \
+    }                                                                                              \
+    QString ClassName() const override                                                             \
+    {                                                                                              \
+        return QStringLiteral(#Name);                                                              \
+    }                                                                                              \
                                                                                                    \
 private:
 

@@ -68,8 +68,8 @@ Currency Currency::Parse(const QString &text)
                 return false;
         return true;
     };
-    if ((intPart.isEmpty() && fracPart.isEmpty()) || !allDigits(intPart) || !allDigits(fracPart)
-        || intPart.size() > 14)
+    if ((intPart.isEmpty() && fracPart.isEmpty()) || !allDigits(intPart) || !allDigits(fracPart) ||
+        intPart.size() > 14)
         throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(text));
     __int128 raw = 0;
     for (QChar c : intPart)
@@ -85,7 +85,10 @@ Currency Currency::Parse(const QString &text)
     return FromRaw(int64_t(negative ? -raw : raw));
 }
 
-int64_t Currency::Cents() const { return DivRound(FValue, 100); }
+int64_t Currency::Cents() const
+{
+    return DivRound(FValue, 100);
+}
 
 Currency Currency::Rounded(int decimals) const
 {
@@ -117,4 +120,7 @@ Currency operator/(Currency a, Currency b)
     return Currency::FromRaw(DivRound(__int128(a.FValue) * Currency::Scale, b.FValue));
 }
 
-Currency operator/(Currency a, int64_t n) { return Currency::FromRaw(DivRound(a.FValue, n)); }
+Currency operator/(Currency a, int64_t n)
+{
+    return Currency::FromRaw(DivRound(a.FValue, n));
+}

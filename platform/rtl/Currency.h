@@ -38,8 +38,16 @@ public:
     QString ToString(int decimals = 2) const;
 
     constexpr Currency operator-() const { return FromRaw(-FValue); }
-    constexpr Currency &operator+=(Currency o) { FValue += o.FValue; return *this; }
-    constexpr Currency &operator-=(Currency o) { FValue -= o.FValue; return *this; }
+    constexpr Currency &operator+=(Currency o)
+    {
+        FValue += o.FValue;
+        return *this;
+    }
+    constexpr Currency &operator-=(Currency o)
+    {
+        FValue -= o.FValue;
+        return *this;
+    }
     friend constexpr Currency operator+(Currency a, Currency b) { return a += b; }
     friend constexpr Currency operator-(Currency a, Currency b) { return a -= b; }
     // Products and quotients round half away from zero to four decimals.

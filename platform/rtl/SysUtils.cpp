@@ -10,6 +10,12 @@ void Exception::SetMessage(const QString &message)
     FWhat = message.toUtf8();
 }
 
-const char *Exception::what() const noexcept { return FWhat.constData(); }
+const char *Exception::what() const noexcept
+{
+    return FWhat.constData();
+}
 
-void Abort() { throw EAbort(); }
+void Abort()
+{
+    throw EAbort();
+}

@@ -1,6 +1,10 @@
 // Exceptions of the runtime library: the base Exception with its Message, the silent EAbort,
-// and the conversion and database errors that the module catches by class.
+// and the conversion and database errors that the module catches by class. Including this unit
+// also brings the date routines (DateUtils) and the regional settings (FormatSettings).
 #pragma once
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +30,9 @@ protected:
 class EAbort : public Exception {
 public:
     explicit EAbort(const QString &message = QStringLiteral("Operation aborted"))
-        : Exception(message) {}
+        : Exception(message)
+    {
+    }
     QString ClassName() const override { return QStringLiteral("EAbort"); }
 };
 
@@ -41,7 +47,9 @@ public:
 class EDatabaseError : public Exception {
 public:
     explicit EDatabaseError(const QString &message = QString(), int errorCode = 0)
-        : Exception(message), FErrorCode(errorCode) {}
+        : Exception(message), FErrorCode(errorCode)
+    {
+    }
     QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
     int ErrorCode() const { return FErrorCode; }
 

@@ -12,10 +12,13 @@ TEST(Currency, DecimalSumsAreExact)
 
 TEST(Currency, ParsesBrazilianAndPlainForms)
 {
-    struct Case { const char *text; int64_t raw; };
+    struct Case {
+        const char *text;
+        int64_t raw;
+    };
     const Case cases[] = {
-        {"1.234,56", 12345600}, {"1234.56", 12345600}, {"-0,5", -5000}, {"1,23455", 12346},
-        {"1.234.567,8", 12345678000}, {"  42 ", 420000},
+        {"1.234,56", 12345600}, {"1234.56", 12345600},        {"-0,5", -5000},
+        {"1,23455", 12346},     {"1.234.567,8", 12345678000}, {"  42 ", 420000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Currency::Parse(c.text).Raw(), c.raw) << c.text;
