@@ -1,6 +1,6 @@
-// Exceptions of the runtime library: the base Exception with its Message, the silent EAbort,
-// and the conversion and database errors that the module catches by class. Including this unit
-// also brings the date routines (DateUtils) and the regional settings (FormatSettings).
+// The everyday runtime: the exception classes (Exception, the silent EAbort, EConvertError,
+// EDatabaseError), number conversion and formatting, Format, the string routines with 1-based
+// positions, and file names and folders. Including it also brings DateUtils and FormatSettings.
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
@@ -8,7 +8,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <cstdint>
 #include <exception>
+#include <initializer_list>
 
 class Exception : public std::exception {
 public:
@@ -59,3 +62,195 @@ private:
 
 // Raises EAbort.
 [[noreturn]] void Abort();
+
+class Currency;
+
+// ---- Numbers ------------------------------------------------------------------------------------
+// Every routine here reads FormatSettings unless a settings object is given: decimal ",",
+// thousands "." in the module. Conversion failures raise EConvertError with the classic texts
+// ("'abc' is not a valid floating point value", "'x' is not a valid integer value").
+
+QString IntToStr(long long value);
+// Upper-case hexadecimal of at least `digits` digits; negative values as their two's
+// complement in the width of the argument's type.
+QString IntToHex(int value, int digits);
+QString IntToHex(long value, int digits);
+QString IntToHex(long long value, int digits);
+QString IntToHex(unsigned long long value, int digits);
+
+// Leading blanks, a sign, decimal digits or "$FF"/"0x1F" hexadecimal; nothing may follow.
+int StrToInt(const QString &text);
+int StrToIntDef(const QString &text, int defaultValue);
+bool TryStrToInt(const QString &text, int &result);
+int64_t StrToInt64(const QString &text);
+int64_t StrToInt64Def(const QString &text, int64_t defaultValue);
+bool TryStrToInt64(const QString &text, int64_t &result);
+
+// Blanks around, a sign, digits with the decimal separator ("1234,5"), an optional exponent
+// ("1,5E-3"); thousands separators are refused, as in the original.
+double StrToFloat(const QString &text);
+double StrToFloat(const QString &text, const TFormatSettings &settings);
+double StrToFloatDef(const QString &text, double defaultValue);
+bool TryStrToFloat(const QString &text, double &result);
+bool TryStrToFloat(const QString &text, double &result, const TFormatSettings &settings);
+
+// The general form with 15 significant digits: "1234,5", "0,1", "1E20", "1,5E-5".
+QString FloatToStr(double value);
+QString FloatToStr(double value, const TFormatSettings &settings);
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// ffGeneral: `precision` significant digits, shortest form; ffExponent: "1,2345E+003" with
+// `digits` exponent digits; ffFixed: `digits` decimals; ffNumber: ffFixed with thousands;
+// ffCurrency: "R$ 1.234,56" / "-R$ 1.234,56". Fixed forms fall back to ffExponent when the
+// value has more integer digits than `precision`.
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                    const TFormatSettings &settings);
+// "1234,5": up to four decimals, without trailing zeros.
+QString CurrToStr(const Currency &value);
+
+// Formats with a mask: "0" digit, "#" optional digit, "." decimal separator, "," thousands
+// grouping, "E+00"/"E-00" exponent, "xx" or 'xx' literal, any other character copied; up to
+// three sections "positive;negative;zero" (the negative section shows no sign of its own, the
+// zero section serves values that round to zero). Rounding is half away from zero.
+// Examples: FormatFloat("#,##0.00", 1234.5) = "1.234,50"; FormatFloat("000000", 42) = "000042".
+QString FormatFloat(const QString &format, double value);
+QString FormatFloat(const QString &format, double value, const TFormatSettings &settings);
+
+// ---- Format -------------------------------------------------------------------------------------
+
+// One argument of Format: an integer, a floating-point value, a string or a character.
+class TVarRec {
+public:
+    enum class Kind { Integer, Unsigned, Float, String };
+    TVarRec(int v) : FKind(Kind::Integer), FInt(v) {}
+    TVarRec(long v) : FKind(Kind::Integer), FInt(v) {}
+    TVarRec(long long v) : FKind(Kind::Integer), FInt(v) {}
+    TVarRec(unsigned v) : FKind(Kind::Unsigned), FUInt(v) {}
+    TVarRec(unsigned long v) : FKind(Kind::Unsigned), FUInt(v) {}
+    TVarRec(unsigned long long v) : FKind(Kind::Unsigned), FUInt(v) {}
+    TVarRec(double v) : FKind(Kind::Float), FFloat(v) {}
+    TVarRec(const Currency &v);
+    TVarRec(const QString &v) : FKind(Kind::String), FString(v) {}
+    TVarRec(const char *v) : FKind(Kind::String), FString(QString::fromUtf8(v)) {}
+    TVarRec(QChar v) : FKind(Kind::String), FString(v) {}
+    TVarRec(char v) : FKind(Kind::String), FString(QChar(v)) {}
+    // By the variant's type; a null variant is an empty string.
+    TVarRec(const QVariant &v);
+
+    Kind GetKind() const { return FKind; }
+    long long AsInteger() const { return FInt; }
+    unsigned long long AsUnsigned() const { return FUInt; }
+    double AsFloat() const { return FFloat; }
+    const QString &AsString() const { return FString; }
+
+private:
+    Kind FKind;
+    long long FInt = 0;
+    unsigned long long FUInt = 0;
+    double FFloat = 0;
+    QString FString;
+};
+
+// Delphi's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the types
+// d u (integers; precision = minimum digits), x (hexadecimal, upper case), f e g n m (floats;
+// f, n and m default to 2 decimals; n and m group thousands, m adds the currency string),
+// s (string; precision = maximum length) and "%%". Width and precision may be "*", taken from
+// the arguments. A specifier that does not fit its argument raises EConvertError
+// "Format '...' invalid or incompatible with argument".
+//   Format("%s: %5d|%-6s|%.2f|%x", {"Total", 42, "ab", 3.14159, 255})
+//       = "Total:    42|ab    |3,14|FF"
+QString Format(const QString &format, std::initializer_list<TVarRec> args);
+QString Format(const QString &format, std::initializer_list<TVarRec> args,
+               const TFormatSettings &settings);
+
+// ---- Strings ------------------------------------------------------------------------------------
+// Positions are 1-based and counts are clamped, as in the original: Copy("abc", 0, 99) is
+// "abc", Copy("abc", 5, 1) is "".
+
+// Position of `sub` in `s`, 0 when absent or when `sub` is empty.
+int Pos(const QString &sub, const QString &s);
+QString Copy(const QString &s, int index, int count);
+void Delete(QString &s, int index, int count);
+void Insert(const QString &source, QString &s, int index);
+// Trimming removes every character up to the space (control characters included).
+QString Trim(const QString &s);
+QString TrimLeft(const QString &s);
+QString TrimRight(const QString &s);
+// ASCII letters only, as the original's plain routines; the Ansi* forms handle every letter.
+QString UpperCase(const QString &s);
+QString LowerCase(const QString &s);
+QString AnsiUpperCase(const QString &s);
+QString AnsiLowerCase(const QString &s);
+// ASCII-case-insensitive equality and order (<0, 0, >0); CompareStr is ordinal.
+bool SameText(const QString &a, const QString &b);
+int CompareText(const QString &a, const QString &b);
+int CompareStr(const QString &a, const QString &b);
+// Case-insensitive (every letter) equality and the collating order of names: accents and case
+// come after the letters themselves ("Avila" < "Ávila" < "Bruno").
+bool AnsiSameText(const QString &a, const QString &b);
+int AnsiCompareText(const QString &a, const QString &b);
+// As AnsiCompareText, but case also counts, lower case first ("a" < "A" < "b").
+int AnsiCompareStr(const QString &a, const QString &b);
+
+enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
+class TReplaceFlags {
+public:
+    TReplaceFlags() = default;
+    TReplaceFlags(TReplaceFlag flag) : FBits(flag) {}
+    TReplaceFlags(std::initializer_list<TReplaceFlag> flags)
+    {
+        for (TReplaceFlag f : flags)
+            FBits |= f;
+    }
+    bool Contains(TReplaceFlag flag) const { return FBits & flag; }
+    friend TReplaceFlags operator|(TReplaceFlags a, TReplaceFlag b)
+    {
+        a.FBits |= b;
+        return a;
+    }
+
+private:
+    int FBits = 0;
+};
+inline TReplaceFlags operator|(TReplaceFlag a, TReplaceFlag b)
+{
+    return TReplaceFlags{a, b};
+}
+
+// Replaces the first occurrence of `oldPattern` (every one with rfReplaceAll), comparing
+// without case with rfIgnoreCase. An empty pattern changes nothing.
+QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern,
+                      TReplaceFlags flags = {});
+// 'It''s': quotes the text and doubles the quotes inside, as SQL and the original need.
+QString QuotedStr(const QString &s);
+QString AnsiQuotedStr(const QString &s, QChar quote);
+// The inverse: the text between the leading quote and its closing quote with doubled quotes
+// made single; a text that does not start with the quote, or whose quote is never closed,
+// comes back unchanged.
+QString DequotedStr(const QString &s, QChar quote = u'\'');
+QString AnsiDequotedStr(const QString &s, QChar quote);
+QString StringOfChar(QChar c, int count);
+// True when the character at `index` (1-based) is one of `delimiters`.
+bool IsDelimiter(const QString &delimiters, const QString &s, int index);
+// 1-based position of the last character of `s` that is one of `delimiters`, 0 if none.
+int LastDelimiter(const QString &delimiters, const QString &s);
+
+// ---- Files --------------------------------------------------------------------------------------
+// Names may use "/" or "\\" (texts kept from the original carry Windows names); new names
+// are built with "/".
+
+inline constexpr char16_t PathDelim = u'/';
+QString ExtractFileName(const QString &fileName);
+QString ExtractFilePath(const QString &fileName); // with the trailing delimiter
+QString ExtractFileDir(const QString &fileName);  // without it
+QString ExtractFileExt(const QString &fileName);  // ".txt", or ""
+QString ChangeFileExt(const QString &fileName, const QString &extension);
+QString IncludeTrailingPathDelimiter(const QString &path);
+QString ExcludeTrailingPathDelimiter(const QString &path);
+bool FileExists(const QString &fileName); // a file, not a folder
+bool DirectoryExists(const QString &directory);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool ForceDirectories(const QString &directory);
+// The system's folder for temporary files, with the trailing delimiter.
+QString GetTempDir();
