@@ -3,7 +3,25 @@
 #include "frame/U_Funcoes_String.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <cerrno>
+#include <dlfcn.h>
 #include <initializer_list>
+#include <memory>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // ---- State registrations -----------------------------------------------------------------
 
@@ -463,3 +481,135 @@ QString EscolheNomeEstacao(const QString &nomeCliente, const QString &nomeComput
 }
 
 } // namespace orlex::frame
+
+// ---- Files and workstation -----------------------------------------------------------------
+
+QString PegaDiretorioTemp()
+{
+    // The temporary folder of the system is shared by every user: the routines work in a
+    // folder of the user's own, as a per-user temporary folder is elsewhere.
+    const QString pasta = QDir::tempPath() + QStringLiteral("/orlex-") + QString::number(getuid());
+    const QByteArray nativo = QFile::encodeName(pasta);
+    if (mkdir(nativo.constData(), 0700) != 0 && errno != EEXIST)
+        throw Exception(QStringLiteral("Não foi possível criar a pasta temporária %1").arg(pasta));
+    struct stat info {};
+    if (lstat(nativo.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != getuid() || (info.st_mode & 077) != 0)
+        throw Exception(
+            QStringLiteral("A pasta temporária %1 não pertence só ao usuário").arg(pasta));
+    return pasta + u'/';
+}
+
+QString PegaNomeModulo()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&PegaNomeModulo), &info) == 0 || !info.dli_fname)
+        return QString();
+    const QString nome = QFile::decodeName(info.dli_fname);
+    // The program itself is named as it was started; its real file is /proc/self/exe.
+    if (!QFileInfo(nome).isAbsolute())
+        return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return nome;
+}
+
+bool DllDisponivel(const QString &nomeDll)
+{
+    QLibrary biblioteca(nomeDll);
+    if (!biblioteca.load())
+        return false;
+    biblioteca.unload();
+    return true;
+}
+
+namespace {
+
+bool ManipuladorPadrao(const QString &verbo, const QString &arquivo)
+{
+    if (verbo == u"print")
+        // The absolute name begins with "/", so it can never be read as an option of lp.
+        return QProcess::startDetached(QStringLiteral("lp"), {arquivo});
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+}
+
+orlex::frame::TManipuladorArquivo &ManipuladorArquivo()
+{
+    static orlex::frame::TManipuladorArquivo manipulador = ManipuladorPadrao;
+    return manipulador;
+}
+
+bool EntregaArquivo(const QString &verbo, const QString &arquivo)
+{
+    const QFileInfo info(arquivo);
+    if (arquivo.isEmpty() || !info.isFile())
+        return false;
+    return ManipuladorArquivo()(verbo, info.absoluteFilePath());
+}
+
+} // namespace
+
+namespace orlex::frame {
+
+void SetManipuladorArquivo(TManipuladorArquivo manipulador)
+{
+    ManipuladorArquivo() =
+        manipulador ? std::move(manipulador) : TManipuladorArquivo(ManipuladorPadrao);
+}
+
+} // namespace orlex::frame
+
+bool AbreArquivo(const QString &arquivo)
+{
+    return EntregaArquivo(QStringLiteral("open"), arquivo);
+}
+
+bool ImprimeArquivo(const QString &arquivo)
+{
+    return EntregaArquivo(QStringLiteral("print"), arquivo);
+}
+
+QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo)
+{
+    const QString nome = NomeArquivoValido(nomeArquivo);
+    if (nome.isEmpty() || nome == u"." || nome == u"..")
+        throw Exception(QStringLiteral("Nome de arquivo inválido: \"%1\"").arg(nomeArquivo));
+    if (arquivos.isEmpty())
+        throw Exception(QStringLiteral("Nenhum arquivo PDF para juntar."));
+    const QString saida = PegaDiretorioTemp() + nome;
+
+    // The merged file is written beside the output under a name of its own and then renamed,
+    // so that an input may also be the output and a failed merge leaves nothing half written.
+    QTemporaryFile temporario(saida + QStringLiteral(".XXXXXX"));
+    if (!temporario.open())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(saida));
+    temporario.close();
+    try {
+        std::vector<std::unique_ptr<QPDF>> origens; // they must outlive the writer
+        QPDF destino;
+        destino.emptyPDF();
+        QPDFPageDocumentHelper paginas(destino);
+        for (const QString &arquivo : arquivos) {
+            auto origem = std::make_unique<QPDF>();
+            origem->setSuppressWarnings(true);
+            origem->processFile(QFile::encodeName(arquivo).constData());
+            for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*origem).getAllPages())
+                paginas.addPage(pagina, false);
+            origens.push_back(std::move(origem));
+        }
+        QPDFWriter escritor(destino, QFile::encodeName(temporario.fileName()).constData());
+        escritor.write();
+    } catch (const std::exception &e) {
+        throw Exception(QStringLiteral("Não foi possível juntar os arquivos PDF: %1")
+                            .arg(QString::fromLocal8Bit(e.what())));
+    }
+    QFile::remove(saida);
+    if (!temporario.rename(saida))
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(saida));
+    temporario.setAutoRemove(false);
+    return saida;
+}
+
+QString PegaNomeEstacao()
+{
+    QString computador = QSysInfo::machineHostName().section(u'.', 0, 0);
+    return orlex::frame::EscolheNomeEstacao(qEnvironmentVariable("ClientName"), computador);
+}

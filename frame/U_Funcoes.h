@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // ---- Validations -------------------------------------------------------------------------
 
@@ -37,7 +38,32 @@ bool PermiteAcesso(const QString &acao, const QString &nomeJanela);
 // a when the condition, as a Boolean, is true, otherwise b.
 QVariant ValorCondicional(const QVariant &condicao, const QVariant &a, const QVariant &b);
 
+// ---- Files and workstation -----------------------------------------------------------------
+
+// The user's private temporary folder (created with owner-only rights), ending in "/".
+QString PegaDiretorioTemp();
+// The full file name of the library (or program) that holds these routines.
+QString PegaNomeModulo();
+// True when a shared library of that name can be loaded (it is unloaded again at once).
+bool DllDisponivel(const QString &nomeDll);
+// Hands an existing file to the desktop's handler to open it, or to the print system; false
+// when the file does not exist or could not be handed over. Neither waits.
+bool AbreArquivo(const QString &arquivo);
+bool ImprimeArquivo(const QString &arquivo);
+// Merges the PDF files, in list order, into the named file of the temporary folder and returns
+// its full path. A name holding a folder has the folder signs replaced; a file that cannot be
+// read or written raises Exception.
+QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo);
+// The workstation's name in capitals: the remote-desktop client name when there is a usable
+// one, else the name the database session knows, else the computer's name.
+QString PegaNomeEstacao();
+
 namespace orlex::frame {
+
+// How files are handed to the desktop: verb "open" or "print" and the absolute file name; true
+// when handed over. Tests replace it; an empty function restores the desktop's handler.
+using TManipuladorArquivo = std::function<bool(const QString &verbo, const QString &arquivo)>;
+void SetManipuladorArquivo(TManipuladorArquivo manipulador);
 
 // The optional blocks of an SQL text switched on or off (the work of AtivaBlocosSQL).
 QString AtivaBlocosTexto(const QString &sql, const QStringList &nomes, bool ativa);
