@@ -1,0 +1,226 @@
+#include "platform/db/RowBuffer.h"
+
+#include <cstring>
+
+namespace orlex::db {
+
+namespace {
+constexpr int SlotSize = 8;
+
+int NullBytesFor(int count)
+{
+    return ((count + 7) / 8 + 7) & ~7;
+}
+
+struct VarRef {
+    uint32_t Offset;
+    uint32_t Size;
+};
+} // namespace
+
+RowLayout::RowLayout(std::vector<SlotKind> kinds) : FKinds(std::move(kinds))
+{
+    FNullBytes = NullBytesFor(Count());
+    FFixed = FNullBytes + SlotSize * Count();
+}
+
+QByteArray RowLayout::NewRow() const
+{
+    QByteArray row(FFixed, '\0');
+    for (int i = 0; i < Count(); ++i)
+        MarkNull(row, i, true);
+    return row;
+}
+
+bool RowLayout::IsNull(const QByteArray &row, int slot) const
+{
+    if (row.size() < FFixed)
+        return true;
+    return (uint8_t(row.constData()[slot >> 3]) >> (slot & 7)) & 1;
+}
+
+int64_t RowLayout::Int(const QByteArray &row, int slot) const
+{
+    if (IsNull(row, slot))
+        return 0;
+    int64_t v;
+    std::memcpy(&v, row.constData() + FNullBytes + SlotSize * slot, sizeof v);
+    return v;
+}
+
+double RowLayout::Float(const QByteArray &row, int slot) const
+{
+    if (IsNull(row, slot))
+        return 0;
+    double v;
+    std::memcpy(&v, row.constData() + FNullBytes + SlotSize * slot, sizeof v);
+    return v;
+}
+
+static VarRef ReadRef(const QByteArray &row, int at)
+{
+    VarRef r;
+    std::memcpy(&r, row.constData() + at, sizeof r);
+    return r;
+}
+
+QString RowLayout::Text(const QByteArray &row, int slot) const
+{
+    if (IsNull(row, slot))
+        return QString();
+    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
+    QString s(int(r.Size / 2), Qt::Uninitialized);
+    std::memcpy(s.data(), row.constData() + r.Offset, r.Size);
+    return s;
+}
+
+QByteArray RowLayout::Bytes(const QByteArray &row, int slot) const
+{
+    if (IsNull(row, slot))
+        return QByteArray();
+    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
+    return QByteArray(row.constData() + r.Offset, qsizetype(r.Size));
+}
+
+int RowLayout::Length(const QByteArray &row, int slot) const
+{
+    if (IsNull(row, slot))
+        return 0;
+    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
+    return Kind(slot) == SlotKind::Text ? int(r.Size / 2) : int(r.Size);
+}
+
+void RowLayout::Ensure(QByteArray &row) const
+{
+    if (row.size() < FFixed)
+        row = NewRow();
+}
+
+void RowLayout::MarkNull(QByteArray &row, int slot, bool null) const
+{
+    char &b = row.data()[slot >> 3];
+    if (null)
+        b = char(uint8_t(b) | (1u << (slot & 7)));
+    else
+        b = char(uint8_t(b) & ~(1u << (slot & 7)));
+}
+
+void RowLayout::SetNull(QByteArray &row, int slot) const
+{
+    Ensure(row);
+    if (Kind(slot) == SlotKind::Text || Kind(slot) == SlotKind::Bytes)
+        SetVar(row, slot, nullptr, 0);
+    std::memset(row.data() + FNullBytes + SlotSize * slot, 0, SlotSize);
+    MarkNull(row, slot, true);
+}
+
+void RowLayout::SetInt(QByteArray &row, int slot, int64_t value) const
+{
+    Ensure(row);
+    std::memcpy(row.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
+    MarkNull(row, slot, false);
+}
+
+void RowLayout::SetFloat(QByteArray &row, int slot, double value) const
+{
+    Ensure(row);
+    std::memcpy(row.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
+    MarkNull(row, slot, false);
+}
+
+void RowLayout::SetText(QByteArray &row, int slot, QStringView value) const
+{
+    Ensure(row);
+    SetVar(row, slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+    MarkNull(row, slot, false);
+}
+
+void RowLayout::SetBytes(QByteArray &row, int slot, const QByteArray &value) const
+{
+    Ensure(row);
+    SetVar(row, slot, value.constData(), uint32_t(value.size()));
+    MarkNull(row, slot, false);
+}
+
+// Rewrites the variable part of the row with the one slot replaced, so a row never carries
+// stale text however often it is edited.
+void RowLayout::SetVar(QByteArray &row, int slot, const char *data, uint32_t size) const
+{
+    QByteArray out(row.constData(), FFixed);
+    for (int i = 0; i < Count(); ++i) {
+        if (Kind(i) != SlotKind::Text && Kind(i) != SlotKind::Bytes)
+            continue;
+        const int at = FNullBytes + SlotSize * i;
+        const char *src = nullptr;
+        uint32_t n = 0;
+        if (i == slot) {
+            src = data;
+            n = size;
+        } else if (!IsNull(row, i)) {
+            VarRef r = ReadRef(row, at);
+            src = row.constData() + r.Offset;
+            n = r.Size;
+        }
+        VarRef ref{n ? uint32_t(out.size()) : 0u, n};
+        if (n)
+            out.append(src, qsizetype(n));
+        if (out.size() & 1)
+            out.append('\0'); // keeps every text 2-byte aligned
+        std::memcpy(out.data() + at, &ref, sizeof ref);
+    }
+    row = out;
+}
+
+RowBuilder::RowBuilder(const RowLayout &layout) : FLayout(layout)
+{
+    FNullBytes = layout.FixedSize() - SlotSize * layout.Count();
+    FBuf.reserve(size_t(layout.FixedSize()) + 256);
+}
+
+void RowBuilder::Begin()
+{
+    FBuf.assign(size_t(FLayout.FixedSize()), '\0');
+    for (int i = 0; i < FLayout.Count(); ++i)
+        FBuf[size_t(i >> 3)] = char(uint8_t(FBuf[size_t(i >> 3)]) | (1u << (i & 7)));
+}
+
+void RowBuilder::PutNull(int) {}
+
+void RowBuilder::PutInt(int slot, int64_t value)
+{
+    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
+    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
+}
+
+void RowBuilder::PutFloat(int slot, double value)
+{
+    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
+    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
+}
+
+void RowBuilder::PutVar(int slot, const char *data, uint32_t size)
+{
+    VarRef ref{size ? uint32_t(FBuf.size()) : 0u, size};
+    FBuf.insert(FBuf.end(), data, data + size);
+    if (FBuf.size() & 1)
+        FBuf.push_back('\0');
+    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &ref, sizeof ref);
+    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
+}
+
+void RowBuilder::PutText(int slot, const QString &value)
+{
+    PutVar(slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+}
+
+void RowBuilder::PutBytes(int slot, const QByteArray &value)
+{
+    PutVar(slot, value.constData(), uint32_t(value.size()));
+}
+
+QByteArray RowBuilder::Finish() const
+{
+    return QByteArray(FBuf.data(), qsizetype(FBuf.size()));
+}
+
+} // namespace orlex::db

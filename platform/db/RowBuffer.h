@@ -1,0 +1,72 @@
+// Compact row storage of the data sets: one byte buffer per row (a null bitmap, one 8-byte
+// slot per column, then the texts and blobs of the row), so a data set holds its rows without
+// one heap object per cell. Texts are kept as UTF-16 so that reading one is a plain copy.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+namespace orlex::db {
+
+enum class SlotKind : uint8_t { Int, Float, Text, Bytes };
+
+// The shape of the rows of one data set. An empty buffer reads as a row of nulls.
+class RowLayout {
+public:
+    RowLayout() = default;
+    explicit RowLayout(std::vector<SlotKind> kinds);
+
+    int Count() const { return int(FKinds.size()); }
+    SlotKind Kind(int slot) const { return FKinds[size_t(slot)]; }
+    int FixedSize() const { return FFixed; }
+
+    QByteArray NewRow() const; // every column null
+
+    bool IsNull(const QByteArray &row, int slot) const;
+    int64_t Int(const QByteArray &row, int slot) const;
+    double Float(const QByteArray &row, int slot) const;
+    QString Text(const QByteArray &row, int slot) const;
+    QByteArray Bytes(const QByteArray &row, int slot) const;
+    // Number of UTF-16 units of a text slot (bytes of a blob slot), 0 when null.
+    int Length(const QByteArray &row, int slot) const;
+
+    void SetNull(QByteArray &row, int slot) const;
+    void SetInt(QByteArray &row, int slot, int64_t value) const;
+    void SetFloat(QByteArray &row, int slot, double value) const;
+    void SetText(QByteArray &row, int slot, QStringView value) const;
+    void SetBytes(QByteArray &row, int slot, const QByteArray &value) const;
+
+private:
+    void Ensure(QByteArray &row) const;
+    void SetVar(QByteArray &row, int slot, const char *data, uint32_t size) const;
+    void MarkNull(QByteArray &row, int slot, bool null) const;
+
+    std::vector<SlotKind> FKinds;
+    int FNullBytes = 0;
+    int FFixed = 0;
+};
+
+// Builds rows column by column for the fetch loop: columns are written once each, in any
+// order, and the finished row is one allocation.
+class RowBuilder {
+public:
+    explicit RowBuilder(const RowLayout &layout);
+    void Begin();
+    void PutNull(int slot);
+    void PutInt(int slot, int64_t value);
+    void PutFloat(int slot, double value);
+    void PutText(int slot, const QString &value);
+    void PutBytes(int slot, const QByteArray &value);
+    QByteArray Finish() const;
+
+private:
+    void PutVar(int slot, const char *data, uint32_t size);
+    const RowLayout &FLayout;
+    std::vector<char> FBuf;
+    int FNullBytes = 0;
+};
+
+} // namespace orlex::db

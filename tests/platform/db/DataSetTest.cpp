@@ -1,0 +1,492 @@
+// The data-set protocol on the in-memory data set: states and events, editing, navigation,
+// searching, filters, bookmarks, calculated and lookup fields, data sources and links.
+#include "platform/db/DBClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    TComponent owner;
+    TClientDataSet *cds = new TClientDataSet(&owner);
+
+    void SetUp() override
+    {
+        cds->FieldDefs().Add("CODIGO", ftInteger);
+        cds->FieldDefs().Add("NOME", ftString, 40);
+        cds->FieldDefs().Add("VALOR", ftFloat);
+        cds->FieldDefs().Add("DATA", ftDateTime);
+        cds->CreateDataSet();
+    }
+
+    void Add(int codigo, const QString &nome, double valor)
+    {
+        cds->Append();
+        cds->FieldByName("CODIGO")->SetAsInteger(codigo);
+        cds->FieldByName("NOME")->SetAsString(nome);
+        cds->FieldByName("VALOR")->SetAsFloat(valor);
+        cds->Post();
+    }
+
+    void AddThree()
+    {
+        Add(1, "Ana Paula", 10.5);
+        Add(2, "bruno", 20);
+        Add(3, "Álvaro", 30);
+        cds->First();
+    }
+
+    std::vector<std::string> log;
+    void Watch()
+    {
+        auto on = [this](const char *name) {
+            return [this, name](TDataSet *) { log.push_back(name); };
+        };
+        cds->BeforeInsert = on("BeforeInsert");
+        cds->AfterInsert = on("AfterInsert");
+        cds->OnNewRecord = on("OnNewRecord");
+        cds->BeforeEdit = on("BeforeEdit");
+        cds->AfterEdit = on("AfterEdit");
+        cds->BeforePost = on("BeforePost");
+        cds->AfterPost = on("AfterPost");
+        cds->BeforeCancel = on("BeforeCancel");
+        cds->AfterCancel = on("AfterCancel");
+        cds->BeforeDelete = on("BeforeDelete");
+        cds->AfterDelete = on("AfterDelete");
+        cds->BeforeScroll = on("BeforeScroll");
+        cds->AfterScroll = on("AfterScroll");
+    }
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(Fixture, EditingRunsTheEventsInOrderAndMovesThroughTheStates)
+{
+    Watch();
+    EXPECT_EQ(cds->State(), dsBrowse);
+    cds->Insert();
+    EXPECT_EQ(cds->State(), dsInsert);
+    EXPECT_EQ(
+        log, (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    EXPECT_FALSE(cds->Modified());
+    cds->FieldByName("CODIGO")->SetAsInteger(7);
+    EXPECT_TRUE(cds->Modified());
+    log.clear();
+    cds->Post();
+    EXPECT_EQ(cds->State(), dsBrowse);
+    EXPECT_EQ(log, (Events{"BeforePost", "AfterPost"}));
+
+    log.clear();
+    cds->Edit();
+    EXPECT_EQ(cds->State(), dsEdit);
+    cds->FieldByName("CODIGO")->SetAsInteger(8);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->OldValue().toInt(), 7);
+    cds->Cancel();
+    EXPECT_EQ(log, (Events{"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}));
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 7);
+
+    log.clear();
+    cds->Delete();
+    EXPECT_EQ(log, (Events{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+    EXPECT_TRUE(cds->IsEmpty());
+    EXPECT_THROW(cds->Delete(), EDatabaseError);
+}
+
+TEST_F(Fixture, ScrollingPostsAModifiedRowAndCancelsAnUntouchedOne)
+{
+    AddThree();
+    cds->Edit();
+    cds->FieldByName("NOME")->SetAsString("Ana");
+    cds->Next(); // posts
+    EXPECT_EQ(cds->State(), dsBrowse);
+    cds->First();
+    EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "Ana");
+    cds->Append();
+    cds->Last(); // nothing typed: the new row is dropped
+    EXPECT_EQ(cds->RecordCount(), 3);
+}
+
+TEST_F(Fixture, AFailingBeforePostKeepsTheRowInEdit)
+{
+    AddThree();
+    cds->BeforePost = [](TDataSet *ds) {
+        if (ds->FieldByName("VALOR")->AsFloat() < 0)
+            Abort();
+    };
+    cds->Edit();
+    cds->FieldByName("VALOR")->SetAsFloat(-1);
+    EXPECT_THROW(cds->Post(), EAbort);
+    EXPECT_EQ(cds->State(), dsEdit);
+    cds->Cancel();
+    EXPECT_DOUBLE_EQ(cds->FieldByName("VALOR")->AsFloat(), 10.5);
+}
+
+TEST_F(Fixture, NavigationSetsBofEofAndRecNo)
+{
+    EXPECT_TRUE(cds->Bof());
+    EXPECT_TRUE(cds->Eof());
+    EXPECT_EQ(cds->RecNo(), 0);
+    AddThree();
+    EXPECT_TRUE(cds->Bof());
+    EXPECT_FALSE(cds->Eof());
+    EXPECT_EQ(cds->MoveBy(5), 2);
+    EXPECT_EQ(cds->RecNo(), 3);
+    EXPECT_TRUE(cds->Eof());
+    cds->Prior();
+    EXPECT_FALSE(cds->Eof());
+    EXPECT_EQ(cds->RecNo(), 2);
+    int n = 0;
+    for (cds->First(); !cds->Eof(); cds->Next())
+        ++n;
+    EXPECT_EQ(n, 3);
+    cds->SetRecNo(2);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
+}
+
+TEST_F(Fixture, FieldsAreFoundByNameInAnyCase)
+{
+    EXPECT_EQ(cds->FieldByName("nome"), cds->FindField("NOME"));
+    EXPECT_EQ(cds->FindField("NADA"), nullptr);
+    try {
+        cds->FieldByName("NADA");
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Field 'NADA' not found");
+    }
+    EXPECT_EQ(cds->FieldByName("DATA")->DataType(), ftDateTime);
+    EXPECT_EQ(cds->FieldByName("NOME")->Size(), 40);
+}
+
+TEST_F(Fixture, FieldsConvertBetweenTypes)
+{
+    cds->Append();
+    TField *valor = cds->FieldByName("VALOR");
+    valor->SetAsString("1234,5");
+    EXPECT_DOUBLE_EQ(valor->AsFloat(), 1234.5);
+    EXPECT_EQ(valor->AsString(), "1234,5");
+    EXPECT_EQ(valor->AsInteger(), 1235);
+    valor->SetDisplayFormat("#,##0.00");
+    EXPECT_EQ(valor->DisplayText(), "1.234,50");
+    EXPECT_THROW(valor->SetAsString("abc"), EConvertError);
+    valor->SetAsString("");
+    EXPECT_TRUE(valor->IsNull());
+    EXPECT_EQ(valor->DisplayText(), "");
+
+    TField *data = cds->FieldByName("DATA");
+    data->SetAsDateTime(EncodeDate(2024, 3, 15));
+    EXPECT_EQ(data->AsString(), "15/03/2024");
+    const QVariant v = data->AsVariant();
+    ASSERT_EQ(v.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(v.toDateTime().date(), QDate(2024, 3, 15));
+    data->SetAsVariant(QDateTime(QDate(2024, 1, 2), QTime(12, 0), Qt::UTC));
+    EXPECT_DOUBLE_EQ(data->AsDateTime(), EncodeDate(2024, 1, 2) + 0.5);
+
+    TField *nome = cds->FieldByName("NOME");
+    nome->OnGetText = [](TField *f, QString &text, bool) { text = f->AsString().toUpper(); };
+    nome->SetAsString("abc");
+    EXPECT_EQ(nome->DisplayText(), "ABC");
+    nome->SetAsString(""); // an empty text is NULL
+    EXPECT_TRUE(nome->IsNull());
+    cds->FieldByName("CODIGO")->SetAsVariant(42);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsString(), "42");
+    cds->Post();
+    EXPECT_THROW(nome->SetAsString("fora de edição"), EDatabaseError);
+}
+
+TEST_F(Fixture, ValidateRefusesAValueAndChangeFollowsIt)
+{
+    AddThree();
+    TField *valor = cds->FieldByName("VALOR");
+    int changes = 0;
+    valor->OnValidate = [](TField *f) {
+        if (f->AsFloat() > 100)
+            throw EDatabaseError("alto demais");
+    };
+    valor->OnChange = [&](TField *) { ++changes; };
+    cds->Edit();
+    EXPECT_THROW(valor->SetAsFloat(500), EDatabaseError);
+    EXPECT_DOUBLE_EQ(valor->AsFloat(), 10.5);
+    valor->SetAsFloat(50);
+    EXPECT_EQ(changes, 1);
+    cds->Post();
+    EXPECT_DOUBLE_EQ(valor->AsFloat(), 50);
+}
+
+TEST_F(Fixture, RequiredFieldsMustHaveAValue)
+{
+    cds->FieldByName("NOME")->SetRequired(true);
+    cds->Append();
+    cds->FieldByName("CODIGO")->SetAsInteger(1);
+    try {
+        cds->Post();
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Field 'NOME' must have a value");
+    }
+    EXPECT_EQ(cds->State(), dsInsert);
+}
+
+struct LocateCase {
+    const char *fields;
+    QVariant values;
+    TLocateOptions options;
+    int found; // CODIGO, 0 = not found
+};
+
+TEST_F(Fixture, LocateFindsByOneOrSeveralFields)
+{
+    AddThree();
+    const LocateCase cases[] = {
+        {"CODIGO", 2, 0, 2},
+        {"codigo", 9, 0, 0},
+        {"NOME", "BRUNO", 0, 0},
+        {"NOME", "BRUNO", loCaseInsensitive, 2},
+        {"NOME", "Ana", 0, 0},
+        {"NOME", "Ana", loPartialKey, 1},
+        {"NOME", "álv", loPartialKey | loCaseInsensitive, 3},
+        {"CODIGO;NOME", QVariantList{3, "Álvaro"}, 0, 3},
+        {"CODIGO;NOME", QVariantList{2, "Álvaro"}, 0, 0},
+        {"VALOR", 20.0, 0, 2},
+        {"VALOR", "10,5", 0, 1},
+        {"DATA", QVariant(), 0, 1},
+    };
+    for (const LocateCase &c : cases) {
+        cds->Last();
+        const bool found = cds->Locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.found != 0) << c.fields << " " << c.values.toString().toStdString();
+        if (c.found)
+            EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), c.found) << c.fields;
+        else
+            EXPECT_EQ(cds->RecNo(), 3) << "a failed search does not move";
+    }
+    EXPECT_THROW(cds->Locate("NADA", 1), EDatabaseError);
+}
+
+TEST_F(Fixture, LookupAnswersWithoutMoving)
+{
+    AddThree();
+    cds->Last();
+    EXPECT_EQ(cds->Lookup("CODIGO", 1, "NOME").toString(), "Ana Paula");
+    const QVariantList both = cds->Lookup("NOME", "bruno", "CODIGO;VALOR").toList();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both[0].toInt(), 2);
+    EXPECT_DOUBLE_EQ(both[1].toDouble(), 20);
+    EXPECT_TRUE(cds->Lookup("CODIGO", 99, "NOME").isNull());
+    EXPECT_EQ(cds->RecNo(), 3);
+}
+
+TEST_F(Fixture, FilterHidesRowsWhileFiltered)
+{
+    AddThree();
+    cds->OnFilterRecord = [](TDataSet *ds, bool &accept) {
+        EXPECT_EQ(ds->State(), dsFilter);
+        accept = ds->FieldByName("VALOR")->AsFloat() >= 20;
+    };
+    cds->SetFiltered(true);
+    EXPECT_EQ(cds->RecordCount(), 2);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
+    EXPECT_FALSE(cds->Locate("CODIGO", 1));
+    cds->SetFiltered(false);
+    EXPECT_EQ(cds->RecordCount(), 3);
+}
+
+TEST_F(Fixture, BookmarksFollowTheirRow)
+{
+    AddThree();
+    cds->SetRecNo(3);
+    TBookmark bm = cds->GetBookmark();
+    cds->First();
+    cds->Insert(); // before row 1
+    cds->FieldByName("CODIGO")->SetAsInteger(0);
+    cds->Post();
+    EXPECT_TRUE(cds->BookmarkValid(bm));
+    cds->GotoBookmark(bm);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 3);
+    EXPECT_EQ(cds->RecNo(), 4);
+    cds->Delete();
+    EXPECT_FALSE(cds->BookmarkValid(bm));
+    EXPECT_THROW(cds->GotoBookmark(bm), EDatabaseError);
+    cds->FreeBookmark(bm);
+    EXPECT_TRUE(bm.isEmpty());
+}
+
+TEST(ClientDataSet, CalculatedAndLookupFields)
+{
+    TComponent owner;
+    auto *nomes = new TClientDataSet(&owner);
+    nomes->FieldDefs().Add("ID", ftInteger);
+    nomes->FieldDefs().Add("DESCRICAO", ftString, 30);
+    nomes->CreateDataSet();
+    for (auto [id, d] : {std::pair{1, "Um"}, {2, "Dois"}}) {
+        nomes->Append();
+        nomes->FieldByName("ID")->SetAsInteger(id);
+        nomes->FieldByName("DESCRICAO")->SetAsString(d);
+        nomes->Post();
+    }
+
+    auto *itens = new TClientDataSet(&owner);
+    itens->FieldDefs().Add("ID_NOME", ftInteger);
+    itens->FieldDefs().Add("QTDE", ftFloat);
+    auto *dobro = new TFloatField(itens);
+    dobro->SetFieldName("DOBRO");
+    dobro->SetFieldKind(fkCalculated);
+    dobro->SetDataSet(itens);
+    auto *nome = new TStringField(itens);
+    nome->SetFieldName("NOME");
+    nome->SetFieldKind(fkLookup);
+    nome->SetLookupDataSet(nomes);
+    nome->SetKeyFields("ID_NOME");
+    nome->SetLookupKeyFields("ID");
+    nome->SetLookupResultField("DESCRICAO");
+    nome->SetDataSet(itens);
+    int calcs = 0;
+    itens->OnCalcFields = [&](TDataSet *ds) {
+        ++calcs;
+        EXPECT_EQ(ds->State(), dsCalcFields);
+        ds->FieldByName("DOBRO")->SetAsFloat(ds->FieldByName("QTDE")->AsFloat() * 2);
+    };
+    itens->CreateDataSet();
+    EXPECT_EQ(itens->FieldCount(), 4);
+    EXPECT_EQ(itens->Fields(2), dobro);
+
+    itens->Append();
+    itens->FieldByName("ID_NOME")->SetAsInteger(2);
+    itens->FieldByName("QTDE")->SetAsFloat(3);
+    EXPECT_DOUBLE_EQ(dobro->AsFloat(), 6) << "recalculated while editing";
+    EXPECT_EQ(nome->AsString(), "Dois");
+    EXPECT_THROW(dobro->SetAsFloat(1), EDatabaseError);
+    itens->Post();
+    itens->Append();
+    itens->FieldByName("ID_NOME")->SetAsInteger(1);
+    itens->FieldByName("QTDE")->SetAsFloat(5);
+    itens->Post();
+    EXPECT_GT(calcs, 0);
+
+    itens->First();
+    EXPECT_EQ(nome->AsString(), "Dois");
+    EXPECT_EQ(itens->RowValue(2, nome).toString(), "Um");
+    EXPECT_DOUBLE_EQ(itens->RowValue(2, dobro).toDouble(), 10);
+    EXPECT_EQ(itens->RecNo(), 1);
+    EXPECT_TRUE(itens->Locate("NOME", "Um"));
+    EXPECT_EQ(itens->RecNo(), 2);
+}
+
+TEST_F(Fixture, IndexFieldNamesKeepsTheOrder)
+{
+    Add(3, "c", 1);
+    Add(1, "a", 2);
+    Add(2, "b", 3);
+    cds->SetIndexFieldNames("CODIGO");
+    QStringList seen;
+    for (cds->First(); !cds->Eof(); cds->Next())
+        seen << cds->FieldByName("NOME")->AsString();
+    EXPECT_EQ(seen, QStringList({"a", "b", "c"}));
+    Add(0, "z", 0);
+    EXPECT_EQ(cds->RecNo(), 1) << "a new row goes to its place";
+    cds->EmptyDataSet();
+    EXPECT_TRUE(cds->IsEmpty());
+    EXPECT_TRUE(cds->Active());
+}
+
+// A link that records what it is told.
+struct RecordingLink : TDataLink {
+    std::vector<std::string> seen;
+    void ActiveChanged() override { seen.push_back(Active() ? "active" : "inactive"); }
+    void EditingChanged() override { seen.push_back(Editing() ? "editing" : "browsing"); }
+    void RecordChanged(TField *f) override
+    {
+        seen.push_back(f ? "field " + f->FieldName().toStdString() : "record");
+    }
+    void DataSetScrolled(int) override { seen.push_back("scrolled"); }
+    void UpdateData() override { seen.push_back("update"); }
+};
+
+TEST_F(Fixture, DataSourceAndLinksFollowTheDataSet)
+{
+    AddThree();
+    TDataSource src(&owner);
+    std::vector<TDataSetState> states;
+    int dataChanges = 0;
+    src.OnStateChange = [&](TObject *) { states.push_back(src.State()); };
+    src.OnDataChange = [&](TObject *, TField *) { ++dataChanges; };
+    RecordingLink link;
+    link.SetDataSource(&src);
+    src.SetDataSet(cds);
+    EXPECT_EQ(link.seen, (Events{"active"}));
+    EXPECT_EQ(src.State(), dsBrowse);
+
+    link.seen.clear();
+    cds->Next();
+    EXPECT_EQ(link.seen, (Events{"scrolled"}));
+
+    link.seen.clear();
+    EXPECT_TRUE(link.Edit()); // AutoEdit
+    cds->FieldByName("NOME")->SetAsString("x");
+    cds->Post();
+    EXPECT_EQ(link.seen,
+              (Events{"editing", "record", "field NOME", "update", "browsing", "record"}));
+    EXPECT_EQ(states, (std::vector<TDataSetState>{dsBrowse, dsEdit, dsBrowse}));
+
+    link.seen.clear();
+    cds->DisableControls();
+    EXPECT_TRUE(cds->ControlsDisabled());
+    for (cds->First(); !cds->Eof(); cds->Next()) {
+    }
+    EXPECT_TRUE(link.seen.empty());
+    cds->EnableControls();
+    EXPECT_EQ(link.seen, (Events{"record"}));
+
+    src.SetAutoEdit(false);
+    EXPECT_FALSE(link.Edit());
+    cds->Close();
+    EXPECT_EQ(link.seen.back(), "inactive");
+    EXPECT_GT(dataChanges, 0);
+}
+
+TEST(ClientDataSet, FreeingTheDataSetDetachesItsSourceAndFields)
+{
+    TComponent owner;
+    auto *src = new TDataSource(&owner);
+    auto *cds = new TClientDataSet(&owner);
+    auto *extra = new TStringField(&owner); // owned elsewhere
+    extra->SetFieldName("X");
+    extra->SetDataSet(cds);
+    cds->CreateDataSet();
+    src->SetDataSet(cds);
+    delete cds;
+    EXPECT_EQ(src->DataSet(), nullptr);
+    EXPECT_EQ(src->State(), dsInactive);
+    EXPECT_EQ(extra->DataSet(), nullptr);
+}
+
+TEST(RowBuffer, TextsSurviveRepeatedEdits)
+{
+    using namespace orlex::db;
+    RowLayout l({SlotKind::Text, SlotKind::Int, SlotKind::Text, SlotKind::Bytes});
+    QByteArray row = l.NewRow();
+    for (int i = 0; i < 50; ++i) {
+        l.SetText(row, 0, QString(i, u'a'));
+        l.SetText(row, 2, QStringLiteral("Área"));
+    }
+    l.SetInt(row, 1, -5);
+    l.SetBytes(row, 3, QByteArray("\x00\x01", 2));
+    EXPECT_EQ(l.Text(row, 0), QString(49, u'a'));
+    EXPECT_EQ(l.Text(row, 2), "Área");
+    EXPECT_EQ(l.Int(row, 1), -5);
+    EXPECT_EQ(l.Bytes(row, 3).size(), 2);
+    l.SetNull(row, 0);
+    EXPECT_TRUE(l.IsNull(row, 0));
+    EXPECT_EQ(l.Text(row, 2), "Área");
+    EXPECT_LT(row.size(), l.FixedSize() + 64) << "no stale text is kept";
+
+    RowBuilder b(l);
+    b.Begin();
+    b.PutInt(1, -5);
+    b.PutText(2, QStringLiteral("Área"));
+    b.PutBytes(3, QByteArray("\x00\x01", 2));
+    EXPECT_EQ(b.Finish(), row) << "built and edited rows compare equal";
+}
+
+} // namespace
