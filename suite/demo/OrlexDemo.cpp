@@ -1,0 +1,140 @@
+// orlex-demo: creates a demo database of the suite.
+//
+//   orlex-demo --db FILE [--size small|large] [--seed N] [--force]
+//
+// The file gets the suite's schema and demo data that depend only on the size and the seed
+// (password hashes excepted: their salts are random). The demo users and their passwords are
+// printed once, here. The password of the role ORLEX_USER is the configured one; when none is
+// configured, a random one is generated and stored in the suite's settings file.
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/SysUtils.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteUsers.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+#include <openssl/rand.h>
+
+namespace {
+
+int Usage(QTextStream &err, const QString &problem)
+{
+    if (!problem.isEmpty())
+        err << "orlex-demo: " << problem << Qt::endl;
+    err << "usage: orlex-demo --db FILE [--size small|large] [--seed N] [--force]" << Qt::endl;
+    return 2;
+}
+
+void RemoveDatabase(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// A new role password: 29 capital letters and digits from the system's random source,
+// stored in the settings file (readable by its owner only).
+QString GenerateRolePassword(QTextStream &out)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[29];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw Exception(QStringLiteral("No random password could be drawn"));
+    QString password;
+    for (unsigned char byte : bytes)
+        password += QLatin1Char(alphabet[byte % 36]);
+    const QString path = orlex::suite::SuiteSettingsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("roles/orlex_user_password"), password);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw Exception(QStringLiteral("The settings file %1 could not be written").arg(path));
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    out << "The password of the role ORLEX_USER was generated and stored in " << path << Qt::endl;
+    return password;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString database;
+    orlex::suite::DemoOptions options;
+    bool force = false;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--force")) {
+            force = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            Usage(out, QString());
+            return 0;
+        }
+        if (arg != QLatin1String("--db") && arg != QLatin1String("--size") &&
+            arg != QLatin1String("--seed"))
+            return Usage(err, QStringLiteral("unknown argument %1").arg(arg));
+        if (i + 1 >= args.size())
+            return Usage(err, QStringLiteral("%1 needs a value").arg(arg));
+        const QString value = args[++i];
+        if (arg == QLatin1String("--db")) {
+            database = value;
+        } else if (arg == QLatin1String("--size")) {
+            if (value == QLatin1String("small"))
+                options.Size = orlex::suite::DemoSize::Small;
+            else if (value == QLatin1String("large"))
+                options.Size = orlex::suite::DemoSize::Large;
+            else
+                return Usage(err, QStringLiteral("--size is small or large"));
+        } else {
+            bool ok = false;
+            options.Seed = value.toULongLong(&ok);
+            if (!ok)
+                return Usage(err, QStringLiteral("--seed needs a whole number"));
+        }
+    }
+    if (database.isEmpty() || database == QLatin1String(":memory:"))
+        return Usage(err, QStringLiteral("--db FILE is required"));
+    if (QFileInfo::exists(database)) {
+        if (!force) {
+            err << "orlex-demo: " << database << " exists; use --force to replace it" << Qt::endl;
+            return 1;
+        }
+        RemoveDatabase(database);
+    }
+
+    try {
+        options.RolePassword = orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER"));
+        if (options.RolePassword.isEmpty())
+            options.RolePassword = GenerateRolePassword(out);
+        orlex::suite::DemoSummary summary;
+        {
+            std::shared_ptr<orlex::engine::Connection> connection =
+                orlex::suite::OpenSuiteDatabase(database);
+            summary = orlex::suite::FillDemoDatabase(*connection, options);
+        }
+        out << "Demo database " << database << ": " << summary.Companies << " companies, "
+            << summary.Users.size() << " users (seed " << options.Seed << ")." << Qt::endl;
+        out << "Demo users (the passwords are shown only now):" << Qt::endl;
+        for (const orlex::suite::DemoUser &user : summary.Users)
+            out << "  " << user.Name << "\t" << user.Password << "\t" << user.Profile << Qt::endl;
+        return 0;
+    } catch (const Exception &e) {
+        err << "orlex-demo: " << e.Message() << Qt::endl;
+        RemoveDatabase(database);
+        return 1;
+    }
+}

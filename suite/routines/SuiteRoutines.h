@@ -1,0 +1,24 @@
+// The suite's stored packages, functions and procedures that the module calls, as C++
+// routines of the engine's registry: session company and NLS settings, the insert, update
+// and delete rights, the companies a user may use, the user texts of database errors and
+// the session's accounting inconsistencies.
+#pragma once
+
+#include <QString>
+
+namespace orlex::engine {
+class Connection;
+}
+
+namespace orlex::suite {
+
+// Registers every routine of the suite with orlex::engine::RoutineRegistry. Idempotent;
+// call it before the first statement that names a routine (OpenSuiteDatabase does).
+void RegisterSuiteRoutines();
+
+// Package state of ORLEX.PKG_ORLEX that keys the rights: the program (window) the session
+// works in. Empty: only the rights rows for every program ('*') apply.
+inline const QString PackageKeyPrograma = QStringLiteral("ORLEX.PKG_ORLEX.PROGRAMA");
+void SetCurrentProgram(orlex::engine::Connection &connection, const QString &program);
+
+} // namespace orlex::suite

@@ -1,0 +1,22 @@
+# Writes a C++ source holding the suite's schema files as text, in load order.
+#   cmake -DOUTPUT=<file.cpp> -DFILES=<a.sql|b.sql|...> -P EmbedSql.cmake
+# The schema name of a file is its base name (ORLEX_FIS.sql holds the schema ORLEX_FIS).
+string(REPLACE "|" ";" files "${FILES}")
+set(body "")
+foreach(file IN LISTS files)
+  get_filename_component(schema "${file}" NAME_WE)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")orlexsql\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the text delimiter )orlexsql\"")
+  endif()
+  string(APPEND body "        {QStringLiteral(\"${schema}\"), QString::fromUtf8(R\"orlexsql(${text})orlexsql\")},\n")
+endforeach()
+set(source "// Generated from the schema files of suite/schema; do not edit.\n#include \"suite/schema/SuiteSchema.h\"\n\nnamespace orlex::suite {\n\nconst QVector<SchemaScript> &SuiteSchemaScripts()\n{\n    static const QVector<SchemaScript> scripts = {\n${body}    };\n    return scripts;\n}\n\n} // namespace orlex::suite\n")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL source)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${source}")

@@ -1,0 +1,31 @@
+// The suite's database: its schema files (Oracle DDL embedded in the program), the creation
+// of the schema on a new database, and the opening of a suite database ready for the module
+// (routines registered, schema present).
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+namespace orlex::suite {
+
+// One schema file: the schema it creates and its DDL text.
+struct SchemaScript {
+    QString Schema;
+    QString Text;
+};
+
+// The embedded schema files, in load order.
+const QVector<SchemaScript> &SuiteSchemaScripts();
+
+// Creates every schema not yet present, each in a transaction of its own; a schema whose
+// row exists in ORLEX.VERSAO_SCHEMA is left as it is, so calling it again changes nothing.
+void CreateSuiteSchema(orlex::engine::Connection &connection);
+
+// Opens (creating when missing) a suite database file or ":memory:", registers the suite's
+// routines and creates the schema when it is missing.
+std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path);
+
+} // namespace orlex::suite

@@ -1,0 +1,131 @@
+#include "suite/demo/DemoData.h"
+#include "platform/db/engine/Engine.h"
+#include "suite/routines/SuiteUsers.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using orlex::engine::Connection;
+
+namespace {
+
+// Every row of the demo's tables as text (password hashes left out: their salts are random).
+QStringList Dump(Connection &connection)
+{
+    const QStringList queries = {
+        QStringLiteral("SELECT * FROM ORLEX_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"),
+        QStringLiteral("SELECT ID_USUARIO, USERNAME, TIPO, BLOQUEADO, DATA_CRIACAO "
+                       "FROM ORLEX.USUARIO_BANCO ORDER BY ID_USUARIO"),
+        QStringLiteral("SELECT * FROM ORLEX.USUARIO_BANCO_ROLE ORDER BY ID_USUARIO, ID_ROLE"),
+        QStringLiteral("SELECT * FROM ORLEX.EMPRESA_USUARIO ORDER BY USERNAME, CODIGO_EMPRESA"),
+        QStringLiteral("SELECT * FROM ORLEX.PERMISSAO_PROGRAMA ORDER BY ID_PERMISSAO_PROGRAMA"),
+        QStringLiteral("SELECT * FROM ORLEX.CONFIG_ORLEX"),
+        QStringLiteral("SELECT * FROM ORLEX.ERRO_CONHECIDO ORDER BY ID_ERRO_CONHECIDO"),
+    };
+    QStringList rows;
+    for (const QString &sql : queries) {
+        auto query = connection.Prepare(sql);
+        query->Reset();
+        while (query->Step()) {
+            QStringList values;
+            for (int column = 0; column < query->ColumnCount(); ++column)
+                values.append(query->IsNull(column) ? QStringLiteral("<null>")
+                                                    : query->Value(column).toString());
+            rows.append(values.join(QLatin1Char('|')));
+        }
+        query->Reset();
+    }
+    return rows;
+}
+
+orlex::suite::DemoOptions Options(uint64_t seed)
+{
+    orlex::suite::DemoOptions options;
+    options.Seed = seed;
+    options.RolePassword = QStringLiteral("PAPELDETESTE");
+    return options;
+}
+
+bool ValidCnpj(const QString &cnpj)
+{
+    return cnpj.size() == 14 && orlex::suite::CnpjCheckDigits(cnpj.left(12)) == cnpj.right(2);
+}
+
+} // namespace
+
+TEST(DemoData, CnpjCheckDigitsOfPublishedNumbers)
+{
+    for (const char *cnpj :
+         {"11222333000181", "00000000000191", "33000167000101", "60746948000112"})
+        EXPECT_TRUE(ValidCnpj(QLatin1String(cnpj))) << cnpj;
+    EXPECT_FALSE(ValidCnpj(QStringLiteral("11222333000182")));
+}
+
+TEST(DemoData, TheSameSeedGivesTheSameData)
+{
+    auto first = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto second = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto other = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    const auto summary = orlex::suite::FillDemoDatabase(*first, Options(7));
+    orlex::suite::FillDemoDatabase(*second, Options(7));
+    orlex::suite::FillDemoDatabase(*other, Options(8));
+    const QStringList rows = Dump(*first);
+    EXPECT_EQ(rows, Dump(*second));
+    EXPECT_NE(rows, Dump(*other));
+
+    auto query = first->Prepare(QStringLiteral("SELECT CGC FROM ORLEX_FIS.EMPRESA"));
+    query->Reset();
+    int companies = 0;
+    while (query->Step()) {
+        EXPECT_TRUE(ValidCnpj(query->ValueText(0))) << query->ValueText(0).toStdString();
+        ++companies;
+    }
+    query->Reset();
+    EXPECT_EQ(companies, summary.Companies);
+    // The printed passwords log in; every user holds the role.
+    for (const orlex::suite::DemoUser &user : summary.Users) {
+        EXPECT_TRUE(orlex::suite::CheckUserPassword(*first, user.Name, user.Password))
+            << user.Name.toStdString();
+        EXPECT_EQ(user.Password, user.Password.toLower());
+        first->Context().User = user.Name;
+        orlex::suite::SetRole(*first, QStringLiteral("ORLEX_USER"), QStringLiteral("PAPELDETESTE"));
+    }
+}
+
+TEST(OrlexDemo, RefusesToOverwriteWithoutForce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("not a database");
+    existing.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORLEX_ROLE_PASSWORD_ORLEX_USER"), QStringLiteral("PAPEL"));
+    environment.insert(QStringLiteral("ORLEX_CONFIG"), dir.filePath(QStringLiteral("orlex.ini")));
+    auto run = [&](const QStringList &args) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ORLEX_DEMO_EXE), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return std::make_pair(process.exitCode(),
+                              QString::fromUtf8(process.readAllStandardOutput()));
+    };
+    EXPECT_EQ(run({QStringLiteral("--db"), path}).first, 1);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("not a database"));
+    existing.close();
+
+    const auto [code, out] = run({QStringLiteral("--db"), path, QStringLiteral("--seed"),
+                                  QStringLiteral("3"), QStringLiteral("--force")});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("Demo users"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("PAPEL\n")));
+    auto connection = orlex::suite::OpenSuiteDatabase(path);
+    EXPECT_EQ(Dump(*connection).isEmpty(), false);
+}

@@ -1,0 +1,162 @@
+#include "suite/routines/SuiteUsers.h"
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/SysUtils.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using orlex::engine::Connection;
+
+namespace {
+
+class SuiteUsers : public ::testing::Test {
+protected:
+    void SetUp() override { FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+
+    QString StoredHash(const QString &user)
+    {
+        auto query = FDb->Prepare(
+            QStringLiteral("SELECT SENHA_HASH FROM ORLEX.USUARIO_BANCO WHERE USERNAME = :U"));
+        query->Reset();
+        query->Bind(QStringLiteral("U"), user);
+        const QString hash = query->Step() ? query->ValueText(0) : QString();
+        query->Reset();
+        return hash;
+    }
+
+    QString ErrorOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const EDatabaseError &e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    std::shared_ptr<Connection> FDb;
+};
+
+} // namespace
+
+TEST_F(SuiteUsers, PasswordCheck)
+{
+    orlex::suite::CreateUser(*FDb, QStringLiteral("msilva"), QStringLiteral("girassol4821"));
+    orlex::suite::CreateUser(*FDb, QStringLiteral("BLOQUEADO"), QStringLiteral("girassol4821"));
+    FDb->Execute(QStringLiteral(
+        "UPDATE ORLEX.USUARIO_BANCO SET BLOQUEADO = 1 WHERE USERNAME = 'BLOQUEADO'"));
+    struct Case {
+        const char *User;
+        const char *Password;
+        bool Expected;
+    } cases[] = {
+        {"MSILVA", "girassol4821", true},
+        {"msilva", "girassol4821", true},
+        {"MSILVA", "GIRASSOL4821", false},
+        {"MSILVA", "girassol482", false},
+        {"MSILVA", "", false},
+        {"NINGUEM", "girassol4821", false},
+        {"BLOQUEADO", "girassol4821", false},
+        {"ORLEX", "", false}, // the owner has no password
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.User) + "/" + c.Password);
+        EXPECT_EQ(
+            orlex::suite::CheckUserPassword(*FDb, QLatin1String(c.User), QLatin1String(c.Password)),
+            c.Expected);
+    }
+}
+
+TEST_F(SuiteUsers, HashesAreSaltedAndNeverThePassword)
+{
+    const QString password = QStringLiteral("mesma-senha");
+    orlex::suite::CreateUser(*FDb, QStringLiteral("ANA"), password);
+    orlex::suite::CreateUser(*FDb, QStringLiteral("JOAO"), password);
+    const QString first = StoredHash(QStringLiteral("ANA"));
+    const QString second = StoredHash(QStringLiteral("JOAO"));
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_FALSE(first.contains(password));
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.section(QLatin1Char('$'), 2, 2), second.section(QLatin1Char('$'), 2, 2));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    EXPECT_TRUE(orlex::suite::VerifyPassword(password, second));
+    EXPECT_FALSE(orlex::suite::VerifyPassword(password, QStringLiteral("pbkdf2-sha256$1$x$y")));
+}
+
+TEST_F(SuiteUsers, SetPasswordReplacesTheOldOne)
+{
+    orlex::suite::CreateUser(*FDb, QStringLiteral("ANA"), QStringLiteral("antiga"));
+    orlex::suite::SetPassword(*FDb, QStringLiteral("ana"), QStringLiteral("nova"));
+    EXPECT_FALSE(
+        orlex::suite::CheckUserPassword(*FDb, QStringLiteral("ANA"), QStringLiteral("antiga")));
+    EXPECT_TRUE(
+        orlex::suite::CheckUserPassword(*FDb, QStringLiteral("ANA"), QStringLiteral("nova")));
+    EXPECT_THROW(orlex::suite::SetPassword(*FDb, QStringLiteral("NINGUEM"), QStringLiteral("x")),
+                 EDatabaseError);
+    EXPECT_THROW(orlex::suite::SetPassword(*FDb, QStringLiteral("ANA"), QString()), EDatabaseError);
+}
+
+TEST_F(SuiteUsers, BadUsersAreRefused)
+{
+    orlex::suite::CreateUser(*FDb, QStringLiteral("ANA"), QStringLiteral("senha"));
+    EXPECT_TRUE(ErrorOf([&] {
+                    orlex::suite::CreateUser(*FDb, QStringLiteral("ana"), QStringLiteral("outra"));
+                }).contains(QStringLiteral("UK_USUARIO_BANCO_USERNAME")));
+    for (const char *name : {"", "1ANA", "ANA SILVA", "ANA';--"})
+        EXPECT_THROW(orlex::suite::CreateUser(*FDb, QLatin1String(name), QStringLiteral("senha")),
+                     EDatabaseError)
+            << name;
+    EXPECT_THROW(orlex::suite::CreateUser(*FDb, QStringLiteral("BETO"), QString()), EDatabaseError);
+    EXPECT_EQ(orlex::suite::UserId(*FDb, QStringLiteral("BETO")), -1);
+}
+
+TEST_F(SuiteUsers, RoleIsEnabledOnlyWithItsPasswordAndAGrant)
+{
+    orlex::suite::CreateUser(*FDb, QStringLiteral("ANA"), QStringLiteral("senha"));
+    orlex::suite::CreateUser(*FDb, QStringLiteral("BETO"), QStringLiteral("senha"));
+    orlex::suite::CreateRole(*FDb, QStringLiteral("ORLEX_USER"), QStringLiteral("PAPEL123"));
+    orlex::suite::GrantRole(*FDb, QStringLiteral("ANA"), QStringLiteral("ORLEX_USER"));
+    orlex::suite::GrantRole(*FDb, QStringLiteral("ANA"), QStringLiteral("ORLEX_USER"));
+    EXPECT_THROW(orlex::suite::GrantRole(*FDb, QStringLiteral("ANA"), QStringLiteral("NENHUM")),
+                 EDatabaseError);
+
+    FDb->Context().User = QStringLiteral("ANA");
+    EXPECT_TRUE(ErrorOf([&] {
+                    orlex::suite::SetRole(*FDb, QStringLiteral("ORLEX_USER"), QStringLiteral("x"));
+                }).contains(QStringLiteral("ORA-01979")));
+    EXPECT_FALSE(orlex::suite::SessionRoleEnabled(*FDb, QStringLiteral("ORLEX_USER")));
+    orlex::suite::SetRole(*FDb, QStringLiteral("orlex_user"), QStringLiteral("PAPEL123"));
+    EXPECT_TRUE(orlex::suite::SessionRoleEnabled(*FDb, QStringLiteral("ORLEX_USER")));
+    // A role cannot log in as a user.
+    EXPECT_FALSE(orlex::suite::CheckUserPassword(*FDb, QStringLiteral("ORLEX_USER"),
+                                                 QStringLiteral("PAPEL123")));
+
+    FDb->Context().User = QStringLiteral("BETO");
+    EXPECT_TRUE(ErrorOf([&] {
+                    orlex::suite::SetRole(*FDb, QStringLiteral("ORLEX_USER"),
+                                          QStringLiteral("PAPEL123"));
+                }).contains(QStringLiteral("ORA-01924")));
+}
+
+TEST(SuiteSettings, RolePasswordComesFromTheEnvironmentOrTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orlex.ini"));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("roles/orlex_user_password"), QStringLiteral("DOARQUIVO"));
+    }
+    qputenv("ORLEX_CONFIG", path.toLocal8Bit());
+    qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
+    EXPECT_EQ(orlex::suite::SuiteSettingsPath(), path);
+    EXPECT_EQ(orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER")),
+              QStringLiteral("DOARQUIVO"));
+    qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", "DOAMBIENTE");
+    EXPECT_EQ(orlex::suite::ConfiguredRolePassword(QStringLiteral("orlex_user")),
+              QStringLiteral("DOAMBIENTE"));
+    EXPECT_TRUE(orlex::suite::ConfiguredRolePassword(QStringLiteral("OUTRO")).isEmpty());
+    qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
+    qunsetenv("ORLEX_CONFIG");
+}

@@ -1,0 +1,158 @@
+#include "suite/schema/SuiteSchema.h"
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/SysUtils.h"
+#include "suite/routines/SuiteUsers.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using orlex::engine::Connection;
+
+namespace {
+
+QVariant Scalar(Connection &connection, const QString &sql,
+                const QHash<QString, QVariant> &params = {})
+{
+    auto query = connection.Prepare(sql);
+    query->Reset();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query->Bind(it.key(), it.value());
+    QVariant value;
+    if (query->Step() && !query->IsNull(0))
+        value = query->Value(0);
+    query->Reset();
+    return value;
+}
+
+QString ErrorOf(Connection &connection, const QString &sql)
+{
+    try {
+        connection.Execute(sql);
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+class SuiteSchemaFile : public ::testing::Test {
+protected:
+    QString DatabasePath() const { return FDir.filePath(QStringLiteral("suite.db")); }
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST(SuiteSchema, LoadsOnMemoryAndOnFile)
+{
+    QTemporaryDir dir;
+    for (const QString &path : {QStringLiteral(":memory:"), dir.filePath(QStringLiteral("a.db"))}) {
+        SCOPED_TRACE(path.toStdString());
+        auto connection = orlex::suite::OpenSuiteDatabase(path);
+        EXPECT_EQ(
+            Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA")).toInt(),
+            orlex::suite::SuiteSchemaScripts().size());
+        EXPECT_EQ(
+            Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(),
+            1);
+        EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT DUMMY FROM ORLEX.DUAL")).toString(),
+                  QStringLiteral("X"));
+        EXPECT_TRUE(Scalar(*connection,
+                           QStringLiteral("SELECT ATIVA_LOG_AUDITORIA FROM ORLEX.CONFIG_ORLEX"))
+                        .isValid());
+    }
+}
+
+TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
+{
+    {
+        auto connection = orlex::suite::OpenSuiteDatabase(DatabasePath());
+        connection->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
+                                           "RAZAO_SOCIAL) VALUES (1, 'EMPRESA UM')"));
+    }
+    auto connection = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    orlex::suite::CreateSuiteSchema(*connection);
+    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
+                  .toString(),
+              QStringLiteral("EMPRESA UM"));
+    EXPECT_EQ(
+        Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(), 1);
+    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.DUAL")).toInt(), 1);
+}
+
+// The hand-over table and the work tables are private to the connection that writes them.
+TEST_F(SuiteSchemaFile, SessionTablesArePrivateToTheirConnection)
+{
+    auto first = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    auto second = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    const QStringList inserts = {
+        QStringLiteral("INSERT INTO ORLEX.ORLEX_SESSION (NAME, C_VALUE, N_VALUE) "
+                       "VALUES ('*BDE*LANGUAGE', :V, 1)"),
+        QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN (CHAVE, CARACTER) VALUES (10, :V)"),
+        QStringLiteral("INSERT INTO ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                       "(CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, :V)"),
+    };
+    const QStringList selects = {
+        QStringLiteral("SELECT C_VALUE FROM ORLEX.ORLEX_SESSION"),
+        QStringLiteral("SELECT CARACTER FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 10"),
+        QStringLiteral("SELECT DESCRICAO_ERRO FROM ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"),
+    };
+    for (int i = 0; i < inserts.size(); ++i) {
+        SCOPED_TRACE(selects[i].toStdString());
+        first->Execute(inserts[i], {{QStringLiteral("V"), QStringLiteral("primeira")}});
+        EXPECT_FALSE(Scalar(*second, selects[i]).isValid());
+        second->Execute(inserts[i], {{QStringLiteral("V"), QStringLiteral("segunda")}});
+        EXPECT_EQ(Scalar(*first, selects[i]).toString(), QStringLiteral("primeira"));
+        EXPECT_EQ(Scalar(*second, selects[i]).toString(), QStringLiteral("segunda"));
+    }
+    first.reset();
+    auto third = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    EXPECT_EQ(Scalar(*third, QStringLiteral("SELECT COUNT(*) FROM ORLEX.ORLEX_SESSION")).toInt(),
+              0);
+}
+
+TEST(SuiteSchema, ConstraintNamesComeBackInErrors)
+{
+    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    connection->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
+                                       "RAZAO_SOCIAL, CGC) VALUES (1, 'UM', '11222333000181')"));
+    const QString duplicate = ErrorOf(
+        *connection, QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, "
+                                    "CGC) VALUES (2, 'DOIS', '11222333000181')"));
+    EXPECT_TRUE(duplicate.contains(QStringLiteral("ORA-00001"))) << duplicate.toStdString();
+    EXPECT_TRUE(duplicate.contains(QStringLiteral("UK_EMPRESA_CGC"))) << duplicate.toStdString();
+
+    const QString secondRow = ErrorOf(
+        *connection, QStringLiteral("INSERT INTO ORLEX.CONFIG_ORLEX (ID_CONFIG_ORLEX) VALUES (2)"));
+    EXPECT_TRUE(secondRow.contains(QStringLiteral("CK_CONFIG_ORLEX_UNICA")))
+        << secondRow.toStdString();
+}
+
+TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
+{
+    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    const QString next = QStringLiteral("SELECT ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL");
+    EXPECT_EQ(Scalar(*connection, next).toInt(), 1);
+    EXPECT_EQ(Scalar(*connection, next).toInt(), 2);
+
+    orlex::suite::CreateUser(*connection, QStringLiteral("MSILVA"), QStringLiteral("senha1"));
+    orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_USER"), QStringLiteral("papel"));
+    orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_ADMIN"), QStringLiteral("papel"));
+    orlex::suite::GrantRole(*connection, QStringLiteral("MSILVA"), QStringLiteral("ORLEX_USER"));
+    connection->Context().User = QStringLiteral("MSILVA");
+    // The statement with which a screen asks whether the user holds a role.
+    const QString holdsRole =
+        QStringLiteral("SELECT name USERNAME, user# USER_ID\n"
+                       "    FROM sys.user$\n"
+                       "    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role\n"
+                       "                          where privs.grantee# = user$.user#\n"
+                       "                            and privs.privilege# = role.user#\n"
+                       "                            and role.name = :ROLE)\n"
+                       "      AND name = USER");
+    EXPECT_EQ(
+        Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_USER")}})
+            .toString(),
+        QStringLiteral("MSILVA"));
+    EXPECT_FALSE(
+        Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_ADMIN")}})
+            .isValid());
+}

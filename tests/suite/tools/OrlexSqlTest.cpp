@@ -1,0 +1,91 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+class OrlexSql : public ::testing::Test {
+protected:
+    Run Sql(const QStringList &args, const QByteArray &input = QByteArray())
+    {
+        QProcess process;
+        process.start(QStringLiteral(ORLEX_SQL_EXE),
+                      QStringList{QStringLiteral("--db"), DatabasePath()} + args);
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QString DatabasePath() const { return FDir.filePath(QStringLiteral("console.db")); }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(OrlexSql, SelectPrintsHeaderAndTabSeparatedRows)
+{
+    const Run run = Sql({QStringLiteral("-e"),
+                         QStringLiteral("select 1 A, 'São Paulo' B, NULL C, 2.5 D from dual;")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("A\tB\tC\tD\n1\tSão Paulo\t\t2.5\n"));
+}
+
+TEST_F(OrlexSql, DatesPrintWithTheTimeOnlyWhenThereIsOne)
+{
+    const Run run =
+        Sql({QStringLiteral("-e"),
+             QStringLiteral("insert into ORLEX.LOG_ORLEX (USUARIO, DATA, FORM) values ('A', "
+                            "TO_DATE('15/03/2024 14:05:09', 'DD/MM/YYYY HH24:MI:SS'), 'F1');"),
+             QStringLiteral("insert into ORLEX.LOG_ORLEX (USUARIO, DATA, FORM) values ('B', "
+                            "TO_DATE('01/02/2024', 'DD/MM/YYYY'), 'F2')"),
+             QStringLiteral("select USUARIO, DATA from ORLEX.LOG_ORLEX order by USUARIO")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("USUARIO\tDATA\nA\t15/03/2024 14:05:09\nB\t01/02/2024\n"));
+}
+
+TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
+{
+    const Run run = Sql({QStringLiteral("-e"), QStringLiteral("select * from ORLEX.NAO_EXISTE")});
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.isEmpty());
+    EXPECT_FALSE(run.Err.isEmpty());
+
+    const Run badUser = Sql({QStringLiteral("--user"), QStringLiteral("NINGUEM"),
+                             QStringLiteral("-e"), QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(badUser.ExitCode, 2);
+}
+
+TEST_F(OrlexSql, StatementsAndBlocksFromStandardInput)
+{
+    const QByteArray script = "-- a comment; with a semicolon\n"
+                              "insert into ORLEX.LOG_ORLEX (USUARIO, OBSERVACAO)\n"
+                              "  values ('A', 'texto; com ponto e vírgula');\n"
+                              "BEGIN\n"
+                              "  ORLEX.PKG_ORLEX.SET_EMPRESA(5);\n"
+                              "END;\n"
+                              "/\n"
+                              "select ORLEX.PKG_ORLEX.GET_EMPRESA E, user U from dual;\n"
+                              "select OBSERVACAO from ORLEX.LOG_ORLEX;\n";
+    const Run run = Sql({QStringLiteral("--user"), QStringLiteral("orlex")}, script);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QStringLiteral("E\tU\n5\tORLEX\nOBSERVACAO\ntexto; com ponto e vírgula\n"));
+}
+
+TEST_F(OrlexSql, AScriptStopsAtItsFirstError)
+{
+    const Run run = Sql({}, "insert into ORLEX.LOG_ORLEX (USUARIO) values ('ANTES');\n"
+                            "insert into ORLEX.NAO_EXISTE values (1);\n"
+                            "insert into ORLEX.LOG_ORLEX (USUARIO) values ('DEPOIS');\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    const Run check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
+    EXPECT_EQ(check.Out, QStringLiteral("USUARIO\nANTES\n"));
+}
