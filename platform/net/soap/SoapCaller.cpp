@@ -1,0 +1,53 @@
+#include "platform/net/soap/SoapCaller.h"
+
+#include "platform/net/soap/InvokeRegistry.h"
+#include "platform/net/soap/SoapEnvelope.h"
+#include "platform/net/soap/SoapErrors.h"
+
+using namespace orlex::soap;
+
+TSoapCaller::TSoapCaller(const TIntfInfo &intf, const QString &url, THttpTransport &transport)
+    : FInterface(intf), FURL(url), FTransport(transport)
+{
+}
+
+void TSoapCaller::Log(const QString &text) const
+{
+    if (OnLog)
+        OnLog(text);
+}
+
+TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &args)
+{
+    TIntfRegEntry entry;
+    if (!InvRegistry().Find(FInterface, entry))
+        throw ESOAPError(QStringLiteral("Interface %1 is not registered")
+                             .arg(QString::fromUtf8(FInterface.Name)));
+    const TMethodMeta *method = FindMethod(FInterface, QString::fromUtf8(operation));
+    if (!method)
+        throw ESOAPError(
+            QStringLiteral("Interface %1 has no operation %2")
+                .arg(QString::fromUtf8(FInterface.Name), QString::fromUtf8(operation)));
+
+    const QByteArray request = WriteRequest(entry, *method, args);
+    const QString action = entry.SOAPAction(QString::fromUtf8(method->Name));
+    if (OnLog)
+        Log(QStringLiteral("SOAP request to %1 (SOAPAction \"%2\"):\n%3")
+                .arg(FURL, action, QString::fromUtf8(WriteRequest(entry, *method, args, true))));
+
+    const THttpHeaders headers = {
+        {"Content-Type", "text/xml; charset=utf-8"},
+        {"SOAPAction", '"' + action.toUtf8() + '"'},
+    };
+    const THttpResponse response = FTransport.Post(FURL, headers, request);
+    Log(QStringLiteral("SOAP response, HTTP %1:\n%2")
+            .arg(response.StatusCode)
+            .arg(QString::fromUtf8(response.Body)));
+
+    const bool looksLikeXml = response.Body.trimmed().startsWith('<');
+    if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))
+        throw ESOAPHTTPException(
+            QStringLiteral("The service at %1 answered HTTP %2").arg(FURL).arg(response.StatusCode),
+            response.StatusCode);
+    return ReadResponse(entry, *method, response.Body);
+}

@@ -1,0 +1,572 @@
+#include "platform/net/soap/SoapEnvelope.h"
+
+#include "platform/net/soap/SoapErrors.h"
+#include "platform/net/soap/TypeRegistry.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
+
+namespace orlex::soap {
+
+const char *const MaskedValue = "********";
+
+namespace {
+
+QString Utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+TRemRegEntry RegisteredEntry(const TTypeInfo &type)
+{
+    TRemRegEntry entry;
+    if (!RemTypeRegistry().Find(type, entry))
+        throw ESOAPError(QStringLiteral("Type %1 is not registered").arg(Utf8(type.Name)));
+    return entry;
+}
+
+// The XML name of a type as the default item element name of an array of it.
+QString XmlNameOf(const TTypeInfo &type)
+{
+    switch (type.Kind) {
+    case TTypeKind::Enum:
+    case TTypeKind::Array:
+    case TTypeKind::Class:
+        return RegisteredEntry(type).XmlName();
+    default:
+        return Utf8(type.XsdName);
+    }
+}
+
+QString FormatDouble(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString EnumName(const TTypeInfo &type, int ordinal)
+{
+    if (ordinal < 0 || ordinal >= type.ValueCount)
+        throw ESOAPError(QStringLiteral("Value %1 is out of the range of enumeration %2")
+                             .arg(ordinal)
+                             .arg(Utf8(type.Name)));
+    return Utf8(type.Values[ordinal]);
+}
+
+class TValueWriter {
+public:
+    TValueWriter(QXmlStreamWriter &writer, bool encoded) : FWriter(writer), FEncoded(encoded) {}
+
+    // One field, parameter or item: its element named name in nameSpace.
+    void Write(const QString &nameSpace, const QString &name, const TTypeInfo &type,
+               const TSoapValue &value, int flags, const QString &itemName,
+               const QString &itemNamespace, bool mask = false);
+
+private:
+    void StartElement(const QString &nameSpace, const QString &name);
+    void WriteNil(const QString &nameSpace, const QString &name);
+    void WriteXsiType(const QString &typeName);
+    void WriteObject(const QString &nameSpace, const QString &name, const TTypeInfo &declared,
+                     const TRemotable &object);
+    void WriteVariant(const QVariant &variant);
+
+    QXmlStreamWriter &FWriter;
+    bool FEncoded;
+};
+
+void TValueWriter::StartElement(const QString &nameSpace, const QString &name)
+{
+    if (FEncoded || nameSpace.isEmpty())
+        FWriter.writeStartElement(name);
+    else
+        FWriter.writeStartElement(nameSpace, name);
+}
+
+void TValueWriter::WriteNil(const QString &nameSpace, const QString &name)
+{
+    StartElement(nameSpace, name);
+    FWriter.writeAttribute(Utf8(XsiNs), QStringLiteral("nil"), QStringLiteral("true"));
+    FWriter.writeEndElement();
+}
+
+void TValueWriter::WriteXsiType(const QString &typeName)
+{
+    FWriter.writeAttribute(Utf8(XsiNs), QStringLiteral("type"), typeName);
+}
+
+void TValueWriter::WriteVariant(const QVariant &variant)
+{
+    switch (variant.typeId()) {
+    case QMetaType::Bool:
+        WriteXsiType(QStringLiteral("xsd:boolean"));
+        FWriter.writeCharacters(variant.toBool() ? QStringLiteral("true")
+                                                 : QStringLiteral("false"));
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+        WriteXsiType(QStringLiteral("xsd:int"));
+        FWriter.writeCharacters(QString::number(variant.toInt()));
+        break;
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        WriteXsiType(QStringLiteral("xsd:long"));
+        FWriter.writeCharacters(QString::number(variant.toLongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        WriteXsiType(QStringLiteral("xsd:double"));
+        FWriter.writeCharacters(FormatDouble(variant.toDouble()));
+        break;
+    case QMetaType::QDateTime:
+        WriteXsiType(QStringLiteral("xsd:dateTime"));
+        FWriter.writeCharacters(variant.toDateTime().toString(Qt::ISODateWithMs));
+        break;
+    default:
+        WriteXsiType(QStringLiteral("xsd:string"));
+        FWriter.writeCharacters(variant.toString());
+        break;
+    }
+}
+
+void TValueWriter::Write(const QString &nameSpace, const QString &name, const TTypeInfo &type,
+                         const TSoapValue &value, int flags, const QString &itemName,
+                         const QString &itemNamespace, bool mask)
+{
+    using K = TSoapValue::TKind;
+    const bool nillable = flags & sfNillable;
+    if (IsObjectKind(type.Kind)) {
+        if (!value.Object) {
+            WriteNil(nameSpace, name); // an object field without object travels as nil
+            return;
+        }
+        if (type.Kind == TTypeKind::Class) {
+            WriteObject(nameSpace, name, type, *value.Object);
+            return;
+        }
+    }
+    if (type.Kind == TTypeKind::String && nillable && value.Kind == K::Text &&
+        value.Text.isNull()) {
+        WriteNil(nameSpace, name);
+        return;
+    }
+    if (type.Kind == TTypeKind::AnyType && (value.Kind != K::Variant || !value.Variant.isValid())) {
+        WriteNil(nameSpace, name);
+        return;
+    }
+
+    StartElement(nameSpace, name);
+    switch (type.Kind) {
+    case TTypeKind::String:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:string"));
+        FWriter.writeCharacters(mask ? Utf8(MaskedValue) : value.Text);
+        break;
+    case TTypeKind::Int:
+    case TTypeKind::Short:
+    case TTypeKind::UnsignedByte:
+    case TTypeKind::Long:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:") + Utf8(type.XsdName));
+        FWriter.writeCharacters(mask ? Utf8(MaskedValue) : QString::number(value.Integer));
+        break;
+    case TTypeKind::Double:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:double"));
+        FWriter.writeCharacters(FormatDouble(value.Float));
+        break;
+    case TTypeKind::Boolean:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:boolean"));
+        FWriter.writeCharacters(value.Boolean ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case TTypeKind::DateTime:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:dateTime"));
+        FWriter.writeCharacters(static_cast<const TXSDateTime *>(value.Object)->NativeToXS());
+        break;
+    case TTypeKind::Decimal:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:decimal"));
+        FWriter.writeCharacters(static_cast<const TXSDecimal *>(value.Object)->DecimalString());
+        break;
+    case TTypeKind::AnyType:
+        WriteVariant(value.Variant);
+        break;
+    case TTypeKind::Enum:
+        FWriter.writeCharacters(EnumName(type, value.Ordinal));
+        break;
+    case TTypeKind::Array: {
+        const TTypeInfo &item = *type.ItemType;
+        QString itemNs = itemNamespace;
+        if (itemNs.isEmpty()) {
+            TRemRegEntry entry;
+            itemNs = RemTypeRegistry().Find(type, entry) ? entry.Namespace : nameSpace;
+        }
+        const QString itemElement =
+            !itemName.isEmpty() ? itemName : (FEncoded ? QStringLiteral("item") : XmlNameOf(item));
+        for (const TSoapValue &element : value.Items)
+            Write(itemNs, itemElement, item, element, sfNillable, QString(), QString());
+        break;
+    }
+    case TTypeKind::Class:
+        break; // written above
+    }
+    FWriter.writeEndElement();
+}
+
+void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
+                               const TTypeInfo &declared, const TRemotable &object)
+{
+    const TTypeInfo &actual = object.ClassTypeInfo();
+    if (actual.Kind != TTypeKind::Class || !InheritsFrom(&actual, &declared))
+        throw ESOAPError(QStringLiteral("Class %1 cannot be sent as %2: it is not a remotable "
+                                        "class of that type")
+                             .arg(object.ClassName(), Utf8(declared.Name)));
+    const TRemRegEntry actualEntry = RegisteredEntry(actual);
+    StartElement(nameSpace, name);
+    if (&actual != &declared) {
+        // A derived contract in place of its base names its own type.
+        FWriter.writeNamespace(actualEntry.Namespace, QStringLiteral("xt"));
+        WriteXsiType(QStringLiteral("xt:") + actualEntry.XmlName());
+    }
+    const QList<const TFieldInfo *> fields = AllFields(actual);
+    for (int i = 0; i < int(fields.size()); ++i) {
+        if (!object.IsFieldStored(i))
+            continue;
+        const TFieldInfo &field = *fields[i];
+        const TTypeInfo *owner = DeclaringClass(actual, i);
+        const QString fieldNs = RegisteredEntry(*owner).Namespace;
+        const QString fieldName = Utf8(field.Name);
+        QString itemName;
+        if (field.Type->Kind == TTypeKind::Array)
+            itemName = ParseOptionText(RemTypeRegistry().FieldOption(actual, fieldName))
+                           .value(QStringLiteral("ArrayItemName"));
+        TSoapValue value = object.GetFieldValue(i);
+        Write(fieldNs, fieldName, *field.Type, value, field.Flags, itemName, QString());
+    }
+    FWriter.writeEndElement();
+}
+
+// Reading
+
+[[noreturn]] void BadValue(const TXmlNode &node, const QString &what)
+{
+    throw ESOAPError(QStringLiteral("Element %1 holds '%2', which is not %3")
+                         .arg(node.Name, node.Text.left(200), what));
+}
+
+qint64 ReadInteger(const TXmlNode &node, qint64 low, qint64 high, const QString &what)
+{
+    bool ok = false;
+    const qint64 value = node.Text.trimmed().toLongLong(&ok);
+    if (!ok || value < low || value > high)
+        BadValue(node, what);
+    return value;
+}
+
+double ReadDouble(const TXmlNode &node)
+{
+    const QString text = node.Text.trimmed();
+    if (text == QLatin1String("INF"))
+        return std::numeric_limits<double>::infinity();
+    if (text == QLatin1String("-INF"))
+        return -std::numeric_limits<double>::infinity();
+    if (text == QLatin1String("NaN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        BadValue(node, QStringLiteral("a double"));
+    return value;
+}
+
+bool ReadBoolean(const TXmlNode &node)
+{
+    const QString text = node.Text.trimmed();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    BadValue(node, QStringLiteral("a boolean"));
+}
+
+QVariant ReadVariant(const TXmlNode &node)
+{
+    const QString type =
+        node.XsiTypeNamespace == QLatin1String(XsdNs) ? node.XsiTypeName : QString();
+    if (type == QLatin1String("int") || type == QLatin1String("short") ||
+        type == QLatin1String("byte") || type == QLatin1String("unsignedByte"))
+        return int(ReadInteger(node, std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max(), QStringLiteral("an int")));
+    if (type == QLatin1String("long"))
+        return ReadInteger(node, std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max(), QStringLiteral("a long"));
+    if (type == QLatin1String("double") || type == QLatin1String("float") ||
+        type == QLatin1String("decimal"))
+        return ReadDouble(node);
+    if (type == QLatin1String("boolean"))
+        return ReadBoolean(node);
+    return node.Text;
+}
+
+const TTypeInfo &ActualClass(const TXmlNode &node, const TTypeInfo &declared)
+{
+    if (node.XsiTypeName.isEmpty())
+        return declared;
+    TRemRegEntry entry;
+    if (RemTypeRegistry().FindByXmlName(node.XsiTypeNamespace, node.XsiTypeName, entry) &&
+        entry.Type->Kind == TTypeKind::Class && InheritsFrom(entry.Type, &declared))
+        return *entry.Type;
+    return declared;
+}
+
+TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared)
+{
+    const TTypeInfo &type = ActualClass(node, declared);
+    if (!type.Create)
+        throw ESOAPError(QStringLiteral("Class %1 cannot be created").arg(Utf8(type.Name)));
+    std::unique_ptr<TRemotable> object(type.Create());
+    const QList<const TFieldInfo *> fields = AllFields(type);
+    for (const TXmlNode &child : node.Children) {
+        int index = -1;
+        for (int i = 0; i < int(fields.size()) && index < 0; ++i) {
+            if (child.Name == QLatin1String(fields[i]->Name))
+                index = i;
+        }
+        for (int i = 0; i < int(fields.size()) && index < 0; ++i) {
+            if (child.Name.compare(QLatin1String(fields[i]->Name), Qt::CaseInsensitive) == 0)
+                index = i;
+        }
+        if (index < 0)
+            continue; // an element the contract does not know
+        object->SetFieldValue(index, ReadValue(child, *fields[index]->Type));
+    }
+    return object.release();
+}
+
+} // namespace
+
+TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
+{
+    using L = std::numeric_limits<qint64>;
+    if (node.IsNil())
+        return {};
+    switch (type.Kind) {
+    case TTypeKind::String:
+        return TSoapValue::FromText(node.Text);
+    case TTypeKind::Int:
+        return TSoapValue::FromInteger(ReadInteger(node, std::numeric_limits<qint32>::min(),
+                                                   std::numeric_limits<qint32>::max(),
+                                                   QStringLiteral("an int")));
+    case TTypeKind::Short:
+        return TSoapValue::FromInteger(ReadInteger(node, -32768, 32767, QStringLiteral("a short")));
+    case TTypeKind::UnsignedByte:
+        return TSoapValue::FromInteger(
+            ReadInteger(node, 0, 255, QStringLiteral("an unsignedByte")));
+    case TTypeKind::Long:
+        return TSoapValue::FromInteger(
+            ReadInteger(node, L::min(), L::max(), QStringLiteral("a long")));
+    case TTypeKind::Double:
+        return TSoapValue::FromFloat(ReadDouble(node));
+    case TTypeKind::Boolean:
+        return TSoapValue::FromBoolean(ReadBoolean(node));
+    case TTypeKind::DateTime: {
+        auto value = std::make_unique<TXSDateTime>();
+        try {
+            value->XSToNative(node.Text);
+        } catch (const EConvertError &) {
+            BadValue(node, QStringLiteral("a dateTime"));
+        }
+        return TSoapValue::FromObject(value.release());
+    }
+    case TTypeKind::Decimal: {
+        auto value = std::make_unique<TXSDecimal>();
+        try {
+            value->SetDecimalString(node.Text);
+        } catch (const EConvertError &) {
+            BadValue(node, QStringLiteral("a decimal"));
+        }
+        return TSoapValue::FromObject(value.release());
+    }
+    case TTypeKind::AnyType:
+        return TSoapValue::FromVariant(ReadVariant(node));
+    case TTypeKind::Enum: {
+        const QString text = node.Text.trimmed();
+        for (int i = 0; i < type.ValueCount; ++i) {
+            if (text == Utf8(type.Values[i]))
+                return TSoapValue::FromEnum(i);
+        }
+        BadValue(node, QStringLiteral("a value of enumeration ") + Utf8(type.Name));
+    }
+    case TTypeKind::Array: {
+        TSoapValue list = TSoapValue::FromList({});
+        try {
+            for (const TXmlNode &child : node.Children)
+                list.Items.append(ReadValue(child, *type.ItemType));
+        } catch (...) {
+            FreeValue(list);
+            throw;
+        }
+        return list;
+    }
+    case TTypeKind::Class:
+        return TSoapValue::FromObject(ReadObject(node, type));
+    }
+    return {};
+}
+
+QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, const TTypeInfo &type,
+                              const TSoapValue &value, const QString &itemName)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.writeStartDocument();
+    writer.writeNamespace(Utf8(XsiNs), QStringLiteral("xsi"));
+    TValueWriter(writer, false)
+        .Write(nameSpace, name, type, value, sfNillable, itemName, QString());
+    writer.writeEndDocument();
+    return xml;
+}
+
+QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
+                        const QList<TSoapValue> &args, bool maskSecrets)
+{
+    if (args.size() != method.ParamCount)
+        throw ESOAPError(QStringLiteral("Operation %1 takes %2 parameters, %3 given")
+                             .arg(Utf8(method.Name))
+                             .arg(method.ParamCount)
+                             .arg(args.size()));
+    const bool document = intf.IsDocument();
+    const TMethodRegEntry *methodEntry = intf.Method(Utf8(method.Name));
+    const QString operation =
+        methodEntry && !methodEntry->ExtName.isEmpty() ? methodEntry->ExtName : Utf8(method.Name);
+
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.writeStartDocument();
+    writer.writeNamespace(Utf8(SoapEnvelopeNs), QStringLiteral("SOAP-ENV"));
+    writer.writeNamespace(Utf8(XsdNs), QStringLiteral("xsd"));
+    writer.writeNamespace(Utf8(XsiNs), QStringLiteral("xsi"));
+    if (!document)
+        writer.writeNamespace(Utf8(SoapEncodingNs), QStringLiteral("SOAP-ENC"));
+    writer.writeStartElement(Utf8(SoapEnvelopeNs), QStringLiteral("Envelope"));
+    writer.writeStartElement(Utf8(SoapEnvelopeNs), QStringLiteral("Body"));
+    if (!document)
+        writer.writeAttribute(Utf8(SoapEnvelopeNs), QStringLiteral("encodingStyle"),
+                              Utf8(SoapEncodingNs));
+    writer.writeStartElement(intf.Namespace, operation);
+
+    TValueWriter values(writer, !document);
+    for (int i = 0; i < method.ParamCount; ++i) {
+        const TParamMeta &param = method.Params[i];
+        const TParamRegEntry *reg = nullptr;
+        if (methodEntry) {
+            for (const TParamRegEntry &p : methodEntry->Params) {
+                if (p.Name.compare(QLatin1String(param.Name), Qt::CaseInsensitive) == 0)
+                    reg = &p;
+            }
+        }
+        const QHash<QString, QString> options =
+            reg ? ParseOptionText(reg->OptionText) : QHash<QString, QString>();
+        const QString name = reg && !reg->ExtName.isEmpty() ? reg->ExtName : Utf8(param.Name);
+        values.Write(intf.Namespace, name, *param.Type, args[i], reg ? reg->Flags : 0,
+                     options.value(QStringLiteral("ArrayItemName")),
+                     options.value(QStringLiteral("Namespace")), maskSecrets && param.Secret);
+    }
+    writer.writeEndElement(); // operation
+    writer.writeEndElement(); // Body
+    writer.writeEndElement(); // Envelope
+    writer.writeEndDocument();
+    return xml;
+}
+
+namespace {
+
+[[noreturn]] void RaiseFault(const TXmlNode &fault)
+{
+    auto childText = [&](const char *name) {
+        const TXmlNode *child = fault.Child(QLatin1String(name));
+        return child ? child->Text.trimmed() : QString();
+    };
+    QString code = childText("faultcode");
+    QString text = childText("faultstring");
+    QString actor = childText("faultactor");
+    QString detail;
+    if (const TXmlNode *d = fault.Child(QStringLiteral("detail"))) {
+        for (const TXmlNode &child : d->Children)
+            detail += NodeToXml(child);
+        if (detail.isEmpty())
+            detail = d->Text.trimmed();
+    }
+    // SOAP 1.2 faults: Code/Value, Reason/Text, Role, Detail.
+    if (const TXmlNode *c = fault.Child(QStringLiteral("Code")))
+        if (const TXmlNode *v = c->Child(QStringLiteral("Value")))
+            code = v->Text.trimmed();
+    if (const TXmlNode *r = fault.Child(QStringLiteral("Reason")))
+        if (const TXmlNode *t = r->Child(QStringLiteral("Text")))
+            text = t->Text.trimmed();
+    if (const TXmlNode *d = fault.Child(QStringLiteral("Detail")))
+        for (const TXmlNode &child : d->Children)
+            detail += NodeToXml(child);
+    throw ERemotableException(text, code, actor, detail);
+}
+
+} // namespace
+
+TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
+                        const QByteArray &response)
+{
+    const TXmlNode envelope = ParseXmlTree(response);
+    const bool soapNs = envelope.Namespace == QLatin1String(SoapEnvelopeNs) ||
+                        envelope.Namespace == QLatin1String(Soap12EnvelopeNs);
+    if (!soapNs || envelope.Name != QLatin1String("Envelope"))
+        throw ESOAPError(QStringLiteral("The answer is not a SOAP envelope (document element %1)")
+                             .arg(envelope.Name));
+    const TXmlNode *body = nullptr;
+    for (const TXmlNode &child : envelope.Children) {
+        if (child.Namespace == envelope.Namespace && child.Name == QLatin1String("Body"))
+            body = &child;
+    }
+    if (!body || body->Children.isEmpty())
+        throw ESOAPError(QStringLiteral("The SOAP answer has no body"));
+    const TXmlNode &wrapper = body->Children.first();
+    if (wrapper.Name == QLatin1String("Fault") && wrapper.Namespace == envelope.Namespace)
+        RaiseFault(wrapper);
+    if (!method.Result)
+        return {};
+
+    // The result element: the registered return name, else the only child, else the first
+    // child named Result or Return.
+    const TMethodRegEntry *methodEntry = intf.Method(Utf8(method.Name));
+    const QString returnName =
+        methodEntry ? ParseOptionText(methodEntry->OptionText).value(QStringLiteral("ReturnName"))
+                    : QString();
+    const TXmlNode *result = nullptr;
+    if (!returnName.isEmpty())
+        result = wrapper.Child(returnName, Qt::CaseInsensitive);
+    if (!result && wrapper.Children.size() == 1)
+        result = &wrapper.Children.first();
+    if (!result) {
+        for (const QString &name : {QStringLiteral("Result"), QStringLiteral("Return")}) {
+            if (!result)
+                result = wrapper.Child(name, Qt::CaseInsensitive);
+        }
+    }
+    if (!result) {
+        if (method.Result->Kind == TTypeKind::Class || method.Result->Kind == TTypeKind::AnyType)
+            return {};
+        throw ESOAPError(QStringLiteral("SOAP Response Packet: element matching function "
+                                        "return not found, received \"%1\"")
+                             .arg(NodeToXml(wrapper)));
+    }
+    return ReadValue(*result, *method.Result);
+}
+
+} // namespace orlex::soap

@@ -1,0 +1,33 @@
+// Writing request envelopes and reading responses, guided only by what the bindings registered:
+// the document/literal and rpc/encoded shapes of a call, contracts with their fields in order,
+// optional and nillable fields, arrays with their item names, enumerations by wire name.
+#pragma once
+
+#include "platform/net/soap/InvokeRegistry.h"
+#include "platform/net/soap/Remotable.h"
+#include "platform/net/soap/SoapXml.h"
+
+#include <QByteArray>
+
+namespace orlex::soap {
+
+extern const char *const MaskedValue;
+
+// The request envelope of one call; args are the parameters in declaration order. With
+// maskSecrets the values of credential parameters are replaced by MaskedValue (for logs).
+QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
+                        const QList<TSoapValue> &args, bool maskSecrets = false);
+
+// Reads the response of a call. A fault raises ERemotableException; an answer that is no
+// SOAP envelope or lacks a required result raises ESOAPError. The value owns what it holds.
+TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
+                        const QByteArray &response);
+
+// One value as a document of its own, its element named name in nameSpace, the way a field
+// or parameter of that type travels in document style (also used to check against schemas).
+QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, const TTypeInfo &type,
+                              const TSoapValue &value, const QString &itemName = QString());
+// Reads an element as a value of type; the value owns what it holds.
+TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type);
+
+} // namespace orlex::soap

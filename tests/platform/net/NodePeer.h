@@ -1,0 +1,29 @@
+// Runs a loopback peer written for node (an HTTP, HTTPS or SOAP server script of these tests)
+// for the length of a test: starts it, reads the port it listens on, and stops it at the end.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class TNodePeer {
+public:
+    ~TNodePeer();
+
+    // Why the peer cannot run here (no node, no npm soap package), or empty.
+    static QString MissingReason(bool needsSoapPackage);
+    // The folder holding the npm packages of the tests.
+    static QString NpmDir();
+
+    // Starts node with the script and arguments; false with Error() set when the peer did not
+    // report its port.
+    bool Start(const QString &script, const QStringList &arguments = {});
+    int Port() const { return FPort; }
+    QString Url(const QString &path, bool https = false) const;
+    QString Error() const { return FError; }
+
+private:
+    QProcess FProcess;
+    int FPort = 0;
+    QString FError;
+};

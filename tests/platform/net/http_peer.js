@@ -1,0 +1,33 @@
+// Loopback HTTP(S) peer of the HTTP client tests. Every request is answered with a JSON echo
+// of what arrived (method, path, headers, body); /status/<n> answers with that status and
+// /slow answers after three seconds. With a key and certificate file it speaks HTTPS.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+
+const [keyFile, certFile] = process.argv.slice(2);
+const handler = (req, res) => {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const echo = JSON.stringify({
+      method: req.method,
+      path: req.url,
+      headers: req.headers,
+      body: Buffer.concat(chunks).toString('utf8'),
+    });
+    const status = /^\/status\/(\d+)$/.exec(req.url);
+    const send = () => {
+      res.writeHead(status ? Number(status[1]) : 200,
+                    {'Content-Type': 'application/json', 'X-Peer': 'orlex-test'});
+      res.end(echo);
+    };
+    if (req.url === '/slow') setTimeout(send, 3000);
+    else send();
+  });
+};
+const server = keyFile
+  ? https.createServer({key: fs.readFileSync(keyFile), cert: fs.readFileSync(certFile)}, handler)
+  : http.createServer(handler);
+server.listen(0, '127.0.0.1', () => console.log('LISTENING ' + server.address().port));
