@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -79,6 +80,7 @@ private:
 
     QXmlStreamWriter &FWriter;
     bool FEncoded;
+    QStringList FDeclared; // namespaces declared by the contracts being written
 };
 
 void TValueWriter::StartElement(const QString &nameSpace, const QString &name)
@@ -237,12 +239,25 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
         WriteXsiType(QStringLiteral("xt:") + actualEntry.XmlName());
     }
     const QList<const TFieldInfo *> fields = AllFields(actual);
+    // The fields' namespaces are declared once here rather than on every field.
+    QStringList fieldNamespaces;
+    for (int i = 0; i < int(fields.size()); ++i)
+        fieldNamespaces << RegisteredEntry(*DeclaringClass(actual, i)).Namespace;
+    QStringList added;
+    if (!FEncoded) {
+        for (const QString &ns : fieldNamespaces) {
+            if (!FDeclared.contains(ns) && !added.contains(ns)) {
+                FWriter.writeNamespace(ns);
+                added << ns;
+            }
+        }
+    }
+    FDeclared += added;
     for (int i = 0; i < int(fields.size()); ++i) {
         if (!object.IsFieldStored(i))
             continue;
         const TFieldInfo &field = *fields[i];
-        const TTypeInfo *owner = DeclaringClass(actual, i);
-        const QString fieldNs = RegisteredEntry(*owner).Namespace;
+        const QString &fieldNs = fieldNamespaces[i];
         const QString fieldName = Utf8(field.Name);
         QString itemName;
         if (field.Type->Kind == TTypeKind::Array)
@@ -251,6 +266,8 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
         TSoapValue value = object.GetFieldValue(i);
         Write(fieldNs, fieldName, *field.Type, value, field.Flags, itemName, QString());
     }
+    for (const QString &ns : added)
+        FDeclared.removeOne(ns);
     FWriter.writeEndElement();
 }
 
@@ -429,6 +446,7 @@ QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, con
     QXmlStreamWriter writer(&xml);
     writer.writeStartDocument();
     writer.writeNamespace(Utf8(XsiNs), QStringLiteral("xsi"));
+    writer.writeNamespace(Utf8(XsdNs), QStringLiteral("xsd"));
     TValueWriter(writer, false)
         .Write(nameSpace, name, type, value, sfNillable, itemName, QString());
     writer.writeEndDocument();

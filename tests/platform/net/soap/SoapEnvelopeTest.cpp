@@ -1,0 +1,460 @@
+// Envelopes of the SOAP runtime through a generated binding and a scripted transport: the
+// request shape, optional and nillable fields, arrays, enumerations, masking in the log, and
+// reading answers, defaults for the result element, faults and hostile documents.
+#include "platform/net/soap/SoapEnvelope.h"
+#include "platform/net/soap/SoapCaller.h"
+#include "platform/net/soap/SoapErrors.h"
+#include "platform/net/soap/SoapXml.h"
+
+#include "tests/platform/net/soap/SoapTestBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace orlex::soap;
+using namespace SoapTestBinding;
+
+namespace {
+
+const QString Tns = "urn:orlex-test";
+const QString Dc = "http://schemas.datacontract.org/2004/07/Orlex.Teste";
+const QString Outro = "http://schemas.datacontract.org/2004/07/Orlex.Teste.Outro";
+const QString Arrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+
+class TScriptedTransport : public THttpTransport {
+public:
+    THttpResponse Post(const QString &url, const THttpHeaders &headers,
+                       const QByteArray &body) override
+    {
+        Url = url;
+        Headers = headers;
+        Body = body;
+        return Answer;
+    }
+    THttpResponse Get(const QString &, const THttpHeaders &) override { return Answer; }
+
+    QByteArray Header(const QByteArray &name) const
+    {
+        THttpResponse r;
+        r.Headers = Headers;
+        return r.Header(name);
+    }
+
+    QString Url;
+    THttpHeaders Headers;
+    QByteArray Body;
+    THttpResponse Answer{200, {}, {}};
+};
+
+QByteArray Envelope(const QString &body)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                           "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><s:Body>") +
+            body + QStringLiteral("</s:Body></s:Envelope>"))
+        .toUtf8();
+}
+
+QStringList ChildNames(const TXmlNode &node)
+{
+    QStringList names;
+    for (const TXmlNode &child : node.Children)
+        names << child.Name;
+    return names;
+}
+
+class SoapEnvelopeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterSoapTestBinding();
+        FService = GetServico(FCaller);
+    }
+
+    // The operation element of the last request.
+    TXmlNode SentOperation() const
+    {
+        const TXmlNode envelope = ParseXmlTree(FTransport.Body);
+        return envelope.Child("Body")->Children.first();
+    }
+    TXmlNode SentPessoa() const { return *SentOperation().Child("pessoa"); }
+
+    void Answer(const QString &body, int status = 200)
+    {
+        FTransport.Answer = THttpResponse{status, {}, Envelope(body)};
+    }
+
+    TScriptedTransport FTransport;
+    TSoapCaller FCaller{IntfInfo_Servico, "http://127.0.0.1:1/servico", FTransport};
+    std::unique_ptr<Servico> FService;
+};
+
+TEST_F(SoapEnvelopeTest, DocumentRequestCarriesParametersAndFieldsInOrderAndNamespace)
+{
+    Answer("<GravarResponse xmlns=\"urn:orlex-test\"/>");
+    Pessoa2 pessoa;
+    pessoa.SetNome("Ana");
+    pessoa.SetCodigo(7);
+    pessoa.SetEndereco(new Endereco2);
+    pessoa.Endereco()->SetCidade("Curitiba");
+    FService->Gravar(&pessoa, Cor::Poupanca, {"a", "b"}, "segredo");
+
+    EXPECT_EQ(FTransport.Url, "http://127.0.0.1:1/servico");
+    EXPECT_EQ(FTransport.Header("SOAPAction"), "\"urn:orlex-test/Servico/Gravar\"");
+    EXPECT_EQ(FTransport.Header("Content-Type"), "text/xml; charset=utf-8");
+
+    const TXmlNode op = SentOperation();
+    EXPECT_EQ(op.Namespace, Tns);
+    EXPECT_EQ(op.Name, "Gravar");
+    EXPECT_EQ(ChildNames(op), QStringList({"pessoa", "cor", "apelidos", "senha"}));
+    for (const TXmlNode &param : op.Children)
+        EXPECT_EQ(param.Namespace, Tns) << param.Name.toStdString();
+
+    // Unassigned optional fields stay out; required ones are always there.
+    const TXmlNode &p = *op.Child("pessoa");
+    EXPECT_EQ(ChildNames(p), QStringList({"Codigo", "Endereco", "Nome", "Residencia"}));
+    for (const TXmlNode &field : p.Children)
+        EXPECT_EQ(field.Namespace, Dc) << field.Name.toStdString();
+    EXPECT_EQ(p.Child("Codigo")->Text, "7");
+    EXPECT_EQ(p.Child("Endereco")->Child("Cidade")->Text, "Curitiba");
+    EXPECT_TRUE(p.Child("Residencia")->IsNil()); // a required object field without object
+
+    EXPECT_EQ(op.Child("cor")->Text, "Poupança");
+    EXPECT_TRUE(FTransport.Body.contains("Poupan\xC3\xA7"
+                                         "a"));
+    const TXmlNode &apelidos = *op.Child("apelidos");
+    ASSERT_EQ(apelidos.Children.size(), 2);
+    EXPECT_EQ(apelidos.Children[1].Name, "string");
+    EXPECT_EQ(apelidos.Children[1].Namespace, Arrays);
+    EXPECT_EQ(apelidos.Children[1].Text, "b");
+    EXPECT_EQ(op.Child("senha")->Text, "segredo");
+}
+
+TEST_F(SoapEnvelopeTest, OptionalFieldsTravelExactlyWhenAssigned)
+{
+    Answer("<GravarResponse/>");
+    struct {
+        const char *Field;
+        std::function<void(Pessoa2 &)> Assign;
+        QString Text;
+    } cases[] = {
+        {"Idade", [](Pessoa2 &p) { p.SetIdade(0); }, "0"},
+        {"Ativo", [](Pessoa2 &p) { p.SetAtivo(false); }, "false"},
+        {"Nome", [](Pessoa2 &p) { p.SetNome(""); }, ""},
+        {"Saldo", [](Pessoa2 &p) { p.SetSaldo(0.1); }, "0.1"},
+        {"Cor", [](Pessoa2 &p) { p.SetCor(Cor::Azul); }, "Azul"},
+        {"class", [](Pessoa2 &p) { p.Setclass_("x"); }, "x"},
+    };
+    for (const auto &c : cases) {
+        Pessoa2 untouched;
+        FService->Gravar(&untouched, Cor::Azul, {}, "s");
+        EXPECT_EQ(SentPessoa().Child(c.Field), nullptr) << c.Field;
+
+        Pessoa2 assigned;
+        c.Assign(assigned);
+        FService->Gravar(&assigned, Cor::Azul, {}, "s");
+        const TXmlNode *field = SentPessoa().Child(c.Field);
+        ASSERT_NE(field, nullptr) << c.Field;
+        EXPECT_FALSE(field->IsNil()) << c.Field;
+        EXPECT_EQ(field->Text, c.Text) << c.Field;
+    }
+}
+
+TEST_F(SoapEnvelopeTest, NillableTextsAndObjectsTravelAsNilButEnumerationsNever)
+{
+    Answer("<GravarResponse/>");
+    Pessoa2 pessoa;
+    pessoa.SetNome(QString());   // a null text in a nillable field
+    pessoa.SetEndereco(nullptr); // no object
+    pessoa.SetEnderecos({});     // an empty array is an empty element
+    FService->Gravar(nullptr, Cor::Azul, {}, QString());
+    const TXmlNode op = SentOperation();
+    EXPECT_TRUE(op.Child("pessoa")->IsNil());
+    EXPECT_TRUE(op.Child("senha")->IsNil());
+    EXPECT_FALSE(op.Child("cor")->IsNil());
+    EXPECT_EQ(op.Child("cor")->Text, "Azul");
+
+    FService->Gravar(&pessoa, Cor::A_Pagar, {}, "");
+    const TXmlNode p = SentPessoa();
+    EXPECT_TRUE(p.Child("Nome")->IsNil());
+    EXPECT_TRUE(p.Child("Endereco")->IsNil());
+    EXPECT_FALSE(p.Child("Enderecos")->IsNil());
+    EXPECT_TRUE(p.Child("Enderecos")->Children.isEmpty());
+    EXPECT_FALSE(SentOperation().Child("senha")->IsNil()); // empty, not null
+    EXPECT_EQ(SentOperation().Child("cor")->Text, "A_Pagar");
+}
+
+TEST_F(SoapEnvelopeTest, ArraysOfContractsAndEnumerationsUseTheirItemNames)
+{
+    Answer("<GravarResponse/>");
+    Pessoa2 pessoa;
+    auto *a = new Endereco2;
+    a->SetNumero(1);
+    auto *b = new Endereco2;
+    b->SetNumero(2);
+    pessoa.SetEnderecos({a, b});
+    pessoa.SetCores({Cor::Verde, Cor::Poupanca});
+    pessoa.SetApelidos({"x"});
+    FService->Gravar(&pessoa, Cor::Azul, {}, "s");
+    const TXmlNode p = SentPessoa();
+    const TXmlNode &enderecos = *p.Child("Enderecos");
+    EXPECT_EQ(ChildNames(enderecos), QStringList({"Endereco", "Endereco"}));
+    EXPECT_EQ(enderecos.Children[0].Namespace, Dc);
+    EXPECT_EQ(enderecos.Children[1].Child("Numero")->Text, "2");
+    EXPECT_EQ(ChildNames(*p.Child("Cores")), QStringList({"Cor", "Cor"}));
+    EXPECT_EQ(p.Child("Cores")->Children[1].Text, "Poupança");
+    EXPECT_EQ(p.Child("Apelidos")->Children[0].Namespace, Arrays);
+}
+
+TEST_F(SoapEnvelopeTest, DerivedContractNamesItsTypeAndKeepsEachFieldInItsNamespace)
+{
+    Answer("<GravarResponse/>");
+    PessoaJuridica2 empresa;
+    empresa.SetNome("ACME");
+    empresa.SetCnpj("00.000.000/0001-91");
+    FService->Gravar(&empresa, Cor::Azul, {}, "s");
+    const TXmlNode p = SentPessoa();
+    EXPECT_EQ(p.XsiTypeNamespace, Outro);
+    EXPECT_EQ(p.XsiTypeName, "PessoaJuridica");
+    EXPECT_EQ(ChildNames(p), QStringList({"Codigo", "Nome", "Residencia", "Cnpj"}));
+    EXPECT_EQ(p.Child("Nome")->Namespace, Dc);
+    EXPECT_EQ(p.Child("Cnpj")->Namespace, Outro);
+}
+
+TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
+{
+    Answer("<GravarResponse/>");
+    QString log;
+    FCaller.OnLog = [&](const QString &text) { log += text; };
+    Pessoa2 pessoa;
+    FService->Gravar(&pessoa, Cor::Azul, {}, "S3nh@Secreta");
+    EXPECT_TRUE(FTransport.Body.contains("S3nh@Secreta"));
+    EXPECT_FALSE(log.contains("S3nh@Secreta"));
+    EXPECT_TRUE(log.contains(QStringLiteral(":senha>********</"))) << log.toStdString();
+    EXPECT_TRUE(log.contains("urn:orlex-test/Servico/Gravar")) << log.toStdString();
+}
+
+TEST_F(SoapEnvelopeTest, SpecifiedFlagsTellWhichElementsTheAnswerCarried)
+{
+    Answer("<QualquerNome xmlns=\"urn:orlex-test\"><GravarResult xmlns:d=\"" + Dc +
+           "\"><d:Ativo>false</d:Ativo><d:Codigo>9000000000</d:Codigo><d:Cor>A_Pagar</d:Cor>"
+           "<d:Enderecos><d:Endereco><d:Numero>3</d:Numero></d:Endereco><d:Endereco "
+           "xsi:nil=\"true\"/></d:Enderecos><d:Extra xsi:type=\"xsd:int\">42</d:Extra>"
+           "<d:Limite>12345678901234567890.1234</d:Limite>"
+           "<d:Nascimento>2024-02-29T13:45:10.250-03:00</d:Nascimento>"
+           "<d:Nome>Jos&#233; &amp; Cia</d:Nome><d:Desconhecido>1</d:Desconhecido>"
+           "</GravarResult></QualquerNome>");
+    Pessoa2 pessoa;
+    std::unique_ptr<Pessoa2> r = FService->Gravar(&pessoa, Cor::Azul, {}, "s");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->Ativo_Specified());
+    EXPECT_FALSE(r->Ativo());
+    EXPECT_FALSE(r->Idade_Specified());
+    EXPECT_FALSE(r->Saldo_Specified());
+    EXPECT_FALSE(r->Endereco_Specified());
+    EXPECT_EQ(r->Codigo(), 9000000000LL);
+    EXPECT_EQ(r->Cor(), Cor::A_Pagar);
+    ASSERT_EQ(r->Enderecos().size(), 2);
+    EXPECT_EQ(r->Enderecos()[0]->Numero(), 3);
+    EXPECT_EQ(r->Enderecos()[1], nullptr);
+    EXPECT_EQ(r->Extra(), QVariant(42));
+    ASSERT_NE(r->Limite(), nullptr);
+    EXPECT_EQ(r->Limite()->DecimalString(), "12345678901234567890.1234");
+    ASSERT_NE(r->Nascimento(), nullptr);
+    EXPECT_EQ(r->Nascimento()->NativeToXS(), "2024-02-29T13:45:10.250-03:00");
+    EXPECT_NEAR(r->Nascimento()->AsDateTime(), 45351 + (13 * 3600 + 45 * 60 + 10.25) / 86400.0,
+                1e-9);
+    EXPECT_EQ(r->Nome(), QStringLiteral("José & Cia"));
+}
+
+TEST_F(SoapEnvelopeTest, AnswerWithDerivedTypeIsReadAsThatClass)
+{
+    Answer("<GravarResponse><GravarResult xmlns:o=\"" + Outro + "\" xmlns:d=\"" + Dc +
+           "\" xsi:type=\"o:PessoaJuridica\"><d:Nome>ACME</d:Nome><o:Cnpj>1</o:Cnpj>"
+           "</GravarResult></GravarResponse>");
+    Pessoa2 pessoa;
+    std::unique_ptr<Pessoa2> r = FService->Gravar(&pessoa, Cor::Azul, {}, "s");
+    auto *empresa = dynamic_cast<PessoaJuridica2 *>(r.get());
+    ASSERT_NE(empresa, nullptr);
+    EXPECT_EQ(empresa->Nome(), "ACME");
+    EXPECT_EQ(empresa->Cnpj(), "1");
+}
+
+TEST_F(SoapEnvelopeTest, ResultElementDefaults)
+{
+    Pessoa2 pessoa;
+    // Without the registered element the only child is taken; a contract result that is
+    // missing completes the call without object.
+    Answer("<GravarResponse><Outro/></GravarResponse>");
+    EXPECT_NE(FService->Gravar(&pessoa, Cor::Azul, {}, "s"), nullptr);
+    Answer("<GravarResponse><a/><b/></GravarResponse>");
+    EXPECT_EQ(FService->Gravar(&pessoa, Cor::Azul, {}, "s"), nullptr);
+    Answer("<GravarResponse/>");
+    EXPECT_EQ(FService->Gravar(&pessoa, Cor::Azul, {}, "s"), nullptr);
+
+    // Contar registers no result name: the only child, else one named Result or Return.
+    struct {
+        QString Wrapper;
+        int Expected;
+    } found[] = {
+        {"<ContarResponse><qualquer>5</qualquer></ContarResponse>", 5},
+        {"<ContarResponse><a>1</a><RETURN>6</RETURN></ContarResponse>", 6},
+        {"<ContarResponse><a>1</a><result>7</result><Return>8</Return></ContarResponse>", 7},
+    };
+    for (const auto &c : found) {
+        Answer(c.Wrapper);
+        EXPECT_EQ(FService->Contar("x"), c.Expected) << c.Wrapper.toStdString();
+    }
+    Answer("<ContarResponse><a>1</a><b>2</b></ContarResponse>");
+    try {
+        FService->Contar("x");
+        FAIL() << "no result element was found";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().startsWith(
+            "SOAP Response Packet: element matching function return not found, received \"<"))
+            << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().endsWith("</ContarResponse>\""));
+    }
+}
+
+TEST_F(SoapEnvelopeTest, FaultsAndUnreadableAnswersFailTheCall)
+{
+    Answer("<s:Fault><faultcode>s:Server</faultcode><faultstring>Empresa inválida</faultstring>"
+           "<detail><erro xmlns=\"urn:e\">42</erro></detail></s:Fault>",
+           500);
+    try {
+        FService->Contar("x");
+        FAIL() << "the fault was not raised";
+    } catch (const ERemotableException &fault) {
+        EXPECT_EQ(fault.Message(), QStringLiteral("Empresa inválida"));
+        EXPECT_EQ(fault.FaultCode(), "s:Server");
+        EXPECT_TRUE(fault.FaultDetail().contains("42"));
+    }
+
+    struct {
+        int Status;
+        QByteArray Body;
+    } unreadable[] = {
+        {200, "<html><body>proxy</body></html>"},
+        {200, "not xml at all"},
+        {200, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"},
+        {200, Envelope("<ContarResponse><r>muitos</r></ContarResponse>")},
+        {200, Envelope("<GravarResponse><GravarResult xmlns:d=\"" + Dc +
+                       "\"><d:Cor>Roxo</d:Cor></GravarResult></GravarResponse>")},
+    };
+    for (const auto &c : unreadable) {
+        FTransport.Answer = THttpResponse{c.Status, {}, c.Body};
+        Pessoa2 pessoa;
+        EXPECT_THROW(c.Body.contains("Gravar") ? void(FService->Gravar(&pessoa, Cor::Azul, {}, ""))
+                                               : void(FService->Contar("x")),
+                     ESOAPError)
+            << c.Body.toStdString();
+    }
+    FTransport.Answer = THttpResponse{404, {}, "<html>not found</html>"};
+    try {
+        FService->Contar("x");
+        FAIL();
+    } catch (const ESOAPHTTPException &error) {
+        EXPECT_EQ(error.StatusCode(), 404);
+    }
+}
+
+TEST_F(SoapEnvelopeTest, EntitiesAndDocumentTypesAreNeverExpanded)
+{
+    const QByteArray hostile[] = {
+        "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<ContarResponse><r>&x;</r></ContarResponse></s:Body></s:Envelope>",
+        "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+        "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><s:Envelope "
+        "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><ContarResponse><r>&b;"
+        "</r></ContarResponse></s:Body></s:Envelope>",
+        Envelope("<ContarResponse><r>&undeclared;</r></ContarResponse>"),
+    };
+    for (const QByteArray &body : hostile) {
+        FTransport.Answer = THttpResponse{200, {}, body};
+        try {
+            FService->Contar("x");
+            FAIL() << "a hostile answer was read";
+        } catch (const ESOAPError &error) {
+            EXPECT_FALSE(error.Message().contains("root:")) << error.Message().toStdString();
+        }
+    }
+    QByteArray deep = "<a>";
+    for (int i = 0; i < 1000; ++i)
+        deep += "<a>";
+    EXPECT_THROW(ParseXmlTree(deep), ESOAPError);
+}
+
+TEST_F(SoapEnvelopeTest, RpcRequestIsEncodedWithUnqualifiedTypedParameters)
+{
+    TSoapCaller caller(IntfInfo_ServicoRpc, "http://127.0.0.1:1/rpc", FTransport);
+    Answer("<ns:SomarResponse xmlns:ns=\"urn:orlex-test\"><return>3</return></ns:SomarResponse>");
+    EXPECT_EQ(GetServicoRpc(caller)->Somar(1, "2"), 3);
+    EXPECT_EQ(FTransport.Header("SOAPAction"), "\"urn:orlex-test#Somar\"");
+    const TXmlNode body = *ParseXmlTree(FTransport.Body).Child("Body");
+    EXPECT_EQ(body.Attribute(SoapEnvelopeNs, "encodingStyle"), SoapEncodingNs);
+    const TXmlNode &op = body.Children.first();
+    EXPECT_EQ(op.Namespace, Tns);
+    EXPECT_EQ(ChildNames(op), QStringList({"a", "b"}));
+    EXPECT_EQ(op.Children[0].Namespace, QString());
+    EXPECT_EQ(op.Children[0].XsiTypeName, "int");
+    EXPECT_EQ(op.Children[1].XsiTypeName, "string");
+}
+
+// Records the order in which addresses are destroyed.
+QStringList DestroyedOrder;
+class TTracedEndereco : public Endereco2 {
+public:
+    explicit TTracedEndereco(const QString &name) : FName(name) {}
+    ~TTracedEndereco() override { DestroyedOrder << FName; }
+
+private:
+    QString FName;
+};
+
+TEST(SoapContractTest, DestroysArrayItemsInOrderThenSingleObjects)
+{
+    DestroyedOrder.clear();
+    {
+        Pessoa2 pessoa;
+        pessoa.SetResidencia(new TTracedEndereco("residencia"));
+        pessoa.SetEndereco(new TTracedEndereco("endereco"));
+        pessoa.SetEnderecos(
+            {new TTracedEndereco("a0"), new TTracedEndereco("a1"), new TTracedEndereco("a2")});
+    }
+    EXPECT_EQ(DestroyedOrder, QStringList({"a0", "a1", "a2", "endereco", "residencia"}));
+}
+
+TEST(SoapContractTest, ANewContractIsEmptyAndAssignmentSetsTheFlagWhateverTheValue)
+{
+    Pessoa2 pessoa;
+    EXPECT_FALSE(pessoa.Nome_Specified());
+    EXPECT_EQ(pessoa.Endereco(), nullptr);
+    EXPECT_TRUE(pessoa.Enderecos().isEmpty());
+    EXPECT_EQ(pessoa.Idade(), 0);
+    pessoa.SetNome(QString());
+    EXPECT_TRUE(pessoa.Nome_Specified());
+    for (int i = 0; i < int(AllFields(pessoa.ClassTypeInfo()).size()); ++i)
+        EXPECT_EQ(pessoa.IsFieldStored(i),
+                  !(AllFields(pessoa.ClassTypeInfo())[i]->Flags & sfOptional) || i == 11)
+            << i;
+}
+
+TEST(SoapValueTest, DateTimeAndDecimalTexts)
+{
+    TXSDateTime date;
+    date.SetAsDateTime(45351.5);
+    EXPECT_EQ(date.NativeToXS(), "2024-02-29T12:00:00");
+    for (const char *bad : {"2024-02-30T00:00:00", "ontem", "2024-02-29", ""})
+        EXPECT_THROW(date.XSToNative(bad), EConvertError) << bad;
+    TXSDecimal decimal;
+    decimal.SetDecimalString("-0.50");
+    EXPECT_EQ(decimal.DecimalString(), "-0.50");
+    for (const char *bad : {"1e5", "1,5", "", "."})
+        EXPECT_THROW(decimal.SetDecimalString(bad), EConvertError) << bad;
+}
+
+} // namespace
