@@ -1,0 +1,807 @@
+#include "platform/db/DBTables.h"
+
+#include "platform/db/SqlParams.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <sqlite3.h>
+
+using orlex::engine::FieldKind;
+
+namespace {
+
+[[noreturn]] void DatabaseError(const QString &message)
+{
+    throw EDatabaseError(message);
+}
+
+std::vector<TDatabase *> &Databases()
+{
+    static std::vector<TDatabase *> list;
+    return list;
+}
+
+// A parameter value as the engine binds it: dates as TDateTime days, Booleans as 0/1.
+QVariant ToEngine(const TParam &p)
+{
+    const QVariant v = p.Value();
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    if (orlex::db::VariantIsDateTime(v))
+        return orlex::db::VariantToDateTime(v);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return v;
+}
+
+TFieldType TypeOfKind(FieldKind kind, const QVariant &firstValue)
+{
+    switch (kind) {
+    case FieldKind::Integer:
+        return ftInteger;
+    case FieldKind::Float:
+        return ftFloat;
+    case FieldKind::String:
+        return ftString;
+    case FieldKind::Memo:
+        return ftMemo;
+    case FieldKind::Date:
+        return ftDateTime;
+    case FieldKind::Blob:
+        return ftBlob;
+    case FieldKind::Unknown:
+        break;
+    }
+    switch (firstValue.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return ftInteger;
+    case QMetaType::Double:
+        return ftFloat;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    default:
+        return ftString;
+    }
+}
+
+// Undoes or keeps the work done since a savepoint, on the raw connection: the statement is
+// SQLite's own and must not go through the dialect translator.
+void Savepoint(orlex::engine::Connection &conn, const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(conn.Handle(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "savepoint failed");
+        sqlite3_free(err);
+        DatabaseError(msg);
+    }
+}
+
+} // namespace
+
+// ---- TDatabase ----------------------------------------------------------------------------
+
+TDatabase::TDatabase(TComponent *owner) : TComponent(owner)
+{
+    Databases().push_back(this);
+}
+
+TDatabase::~TDatabase()
+{
+    CloseDataSets();
+    for (TDBDataSet *ds : FDataSets)
+        ds->FDatabase = nullptr;
+    auto &list = Databases();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+TDatabase *TDatabase::Find(const QString &databaseName)
+{
+    for (TDatabase *db : Databases())
+        if (!databaseName.isEmpty() &&
+            db->FDatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
+            return db;
+    return nullptr;
+}
+
+void TDatabase::SetDatabaseName(const QString &name)
+{
+    if (Connected() && name != FDatabaseName)
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open database"));
+    FDatabaseName = name;
+}
+
+void TDatabase::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+// Connects by itself to the file named in Params; AfterConnect runs, and when it fails the
+// connection is dropped again and its error raised.
+void TDatabase::Open()
+{
+    if (Connected())
+        return;
+    if (BeforeConnect)
+        BeforeConnect(this);
+    QString path = FParams.Values(QStringLiteral("PATH"));
+    if (path.isEmpty())
+        path = FParams.Values(QStringLiteral("DATABASE NAME"));
+    if (path.isEmpty())
+        DatabaseError(QStringLiteral("Database '%1' has no PATH parameter").arg(FDatabaseName));
+    FHandle = orlex::engine::Connection::Open(path);
+    try {
+        if (AfterConnect)
+            AfterConnect(this);
+    } catch (...) {
+        FHandle.reset();
+        throw;
+    }
+}
+
+void TDatabase::Close()
+{
+    if (!Connected())
+        return;
+    CloseDataSets();
+    if (BeforeDisconnect)
+        BeforeDisconnect(this);
+    FHandle.reset();
+    if (AfterDisconnect)
+        AfterDisconnect(this);
+}
+
+void TDatabase::SetHandle(std::shared_ptr<orlex::engine::Connection> handle)
+{
+    if (handle == FHandle)
+        return;
+    if (FHandle) {
+        CloseDataSets();
+        FHandle.reset();
+    }
+    FHandle = std::move(handle);
+}
+
+void TDatabase::CheckConnected() const
+{
+    if (!FHandle)
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed database"));
+}
+
+void TDatabase::StartTransaction()
+{
+    CheckConnected();
+    FHandle->StartTransaction();
+}
+
+void TDatabase::Commit()
+{
+    CheckConnected();
+    FHandle->Commit();
+}
+
+void TDatabase::Rollback()
+{
+    CheckConnected();
+    FHandle->Rollback();
+}
+
+bool TDatabase::InTransaction() const
+{
+    return FHandle && FHandle->InTransaction();
+}
+
+void TDatabase::CloseDataSets()
+{
+    while (!FDataSets.empty()) {
+        TDBDataSet *ds = FDataSets.back();
+        ds->Close(); // leaves the list
+        if (!FDataSets.empty() && FDataSets.back() == ds)
+            FDataSets.pop_back();
+    }
+}
+
+// ---- TDBDataSet ---------------------------------------------------------------------------
+
+TDBDataSet::TDBDataSet(TComponent *owner) : TDataSet(owner) {}
+
+TDBDataSet::~TDBDataSet()
+{
+    if (FDatabase) {
+        auto &l = FDatabase->FDataSets;
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    }
+}
+
+void TDBDataSet::SetDatabaseName(const QString &name)
+{
+    CheckInactive();
+    FDatabaseName = name;
+}
+
+TDatabase *TDBDataSet::Database() const
+{
+    if (FDatabase)
+        return FDatabase;
+    TDatabase *db = TDatabase::Find(FDatabaseName);
+    if (!db)
+        DatabaseError(QStringLiteral("Unknown database: '%1'").arg(FDatabaseName));
+    return db;
+}
+
+void TDBDataSet::CheckActivate()
+{
+    TDatabase *db = Database();
+    if (!db->Connected())
+        db->Open();
+    FDatabase = db;
+    db->FDataSets.push_back(this);
+}
+
+void TDBDataSet::InternalClose()
+{
+    if (FDatabase) {
+        auto &l = FDatabase->FDataSets;
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
+        FDatabase = nullptr;
+    }
+}
+
+std::shared_ptr<orlex::engine::Connection> TDBDataSet::Connection() const
+{
+    TDatabase *db = Database();
+    if (!db->Connected())
+        db->Open();
+    return db->Handle();
+}
+
+void TDBDataSet::SetCachedUpdates(bool cached)
+{
+    if (cached == FCachedUpdates)
+        return;
+    if (!cached && Active() && UpdatesPending())
+        DatabaseError(QStringLiteral("Cannot turn cached updates off with updates pending"));
+    if (!cached && Active())
+        CommitCache();
+    FCachedUpdates = cached;
+}
+
+void TDBDataSet::SetUpdateObject(TUpdateSQL *updateObject)
+{
+    if (FUpdateObject)
+        RemoveFreeNotification(FUpdateObject);
+    FUpdateObject = updateObject;
+    if (FUpdateObject) {
+        FUpdateObject->SetDataSet(this);
+        FreeNotification(FUpdateObject);
+    }
+}
+
+void TDBDataSet::Notification(TComponent *component, TOperation operation)
+{
+    TDataSet::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FUpdateObject)
+        FUpdateObject = nullptr;
+}
+
+void TDBDataSet::ApplyChange(TUpdateKind kind)
+{
+    if (FUpdateObject) {
+        FUpdateObject->SetDataSet(this);
+        FUpdateObject->Apply(kind);
+        return;
+    }
+    if (!ApplyLive(kind))
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+// One cached change, through OnUpdateRecord (which says what it did), else the update
+// object or the live statements; OnUpdateError may skip, retry or abort a failed one.
+void TDBDataSet::ApplyEntry(int rowIndex, TUpdateKind kind)
+{
+    for (;;) {
+        TUpdateAction action = uaFail;
+        try {
+            WithActiveEntry(rowIndex, [&] {
+                if (OnUpdateRecord) {
+                    OnUpdateRecord(this, kind, action);
+                } else {
+                    ApplyChange(kind);
+                    action = uaApplied;
+                }
+            });
+        } catch (EDatabaseError &e) {
+            if (!OnUpdateError)
+                throw;
+            action = uaFail;
+            WithActiveEntry(rowIndex, [&] { OnUpdateError(this, e, kind, action); });
+            if (action == uaFail)
+                throw;
+        }
+        switch (action) {
+        case uaApplied:
+        case uaSkip:
+            return;
+        case uaRetry:
+            continue;
+        case uaAbort:
+            Abort();
+        case uaFail:
+            DatabaseError(QStringLiteral("Update failed"));
+        }
+    }
+}
+
+void TDBDataSet::ApplyUpdates()
+{
+    CheckActive();
+    if (!FCachedUpdates)
+        DatabaseError(QStringLiteral("Cached updates are not enabled"));
+    CheckBrowseMode();
+    if (!UpdatesPending())
+        return;
+    TDatabase *db = Database();
+    auto conn = Connection();
+    const bool own = !conn->InTransaction();
+    if (own)
+        db->StartTransaction();
+    else
+        Savepoint(*conn, "SAVEPOINT orlex_apply_updates");
+    try {
+        // Deletes first, so a key given up by one row may be taken by another.
+        for (TUpdateStatus status : {usDeleted, usModified, usInserted})
+            for (size_t i = 0; i < FRows.size(); ++i)
+                if (FRows[i].Status == status)
+                    ApplyEntry(int(i), status == usDeleted    ? ukDelete
+                                       : status == usModified ? ukModify
+                                                              : ukInsert);
+    } catch (...) {
+        if (own) {
+            if (conn->InTransaction())
+                db->Rollback();
+        } else if (conn->InTransaction()) {
+            Savepoint(*conn, "ROLLBACK TO orlex_apply_updates");
+            Savepoint(*conn, "RELEASE orlex_apply_updates");
+        }
+        throw;
+    }
+    if (own)
+        db->Commit();
+    else
+        Savepoint(*conn, "RELEASE orlex_apply_updates");
+}
+
+void TDBDataSet::CommitUpdates()
+{
+    CheckActive();
+    CommitCache();
+    DataEvent(deDataSetChange);
+}
+
+void TDBDataSet::CancelUpdates()
+{
+    CheckActive();
+    CancelCache();
+}
+
+void TDBDataSet::RevertRecord()
+{
+    CheckActive();
+    RevertCurrent();
+}
+
+// ---- TQuery -------------------------------------------------------------------------------
+
+TQuery::TQuery(TComponent *owner) : TDBDataSet(owner)
+{
+    FSQL.OnChange = [this](TObject *) { SQLChanged(); };
+}
+
+TQuery::~TQuery()
+{
+    FSQL.OnChange = nullptr;
+    BeforeClose = AfterClose = nullptr; // the owner's handlers may be gone already
+    Close();
+}
+
+void TQuery::SQLChanged()
+{
+    Close();
+    Unprepare();
+    if (!FParamCheck)
+        return;
+    TParams old;
+    old.Assign(FParams);
+    FParams.Clear();
+    for (const orlex::db::ParsedParam &p : orlex::db::ParseSqlParams(FSQL.Text()))
+        FParams.CreateParam(ftUnknown, p.Name, p.Output ? ptOutput : ptUnknown);
+    FParams.AssignValues(old);
+}
+
+void TQuery::Prepare()
+{
+    if (FPrepared)
+        return;
+    if (FSQL.Count() == 0 || FSQL.Text().trimmed().isEmpty())
+        DatabaseError(QStringLiteral("No SQL statement available"));
+    FStmt = Connection()->Prepare(Text());
+    FPrepared = true;
+}
+
+void TQuery::Unprepare()
+{
+    FStmt.reset();
+    FPrepared = false;
+}
+
+std::shared_ptr<orlex::engine::Statement> TQuery::Statement()
+{
+    Prepare();
+    return FStmt;
+}
+
+// Binds every parameter the statement names. A parameter without a value takes the master's
+// field of its name; with neither, the statement does not run.
+void TQuery::BindParams(orlex::engine::Statement &stmt)
+{
+    stmt.ClearBindings();
+    TDataSet *master = DataSource() ? DataSource()->DataSet() : nullptr;
+    for (const QString &name : stmt.ParamNames()) {
+        TParam *p = FParams.FindParam(name);
+        if (!p)
+            DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+        if (p->Bound()) {
+            stmt.Bind(name, ToEngine(*p));
+            continue;
+        }
+        if (master && master->Active())
+            if (TField *f = master->FindField(name)) {
+                TParam tmp;
+                tmp.AssignField(f);
+                stmt.Bind(name, ToEngine(tmp));
+                continue;
+            }
+        if (p->ParamType() == ptOutput || p->ParamType() == ptResult) {
+            stmt.Bind(name, QVariant());
+            continue;
+        }
+        DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+    }
+}
+
+void TQuery::InternalOpen()
+{
+    auto stmt = Statement();
+    BindParams(*stmt);
+    if (!stmt->IsQuery())
+        DatabaseError(QStringLiteral("The statement returns no rows: use ExecSQL"));
+    struct ResetOnExit {
+        orlex::engine::Statement &S;
+        ~ResetOnExit() { S.Reset(); }
+    } reset{*stmt};
+
+    bool row = stmt->Step();
+    FieldDefs().Clear();
+    const int columns = stmt->ColumnCount();
+    for (int c = 0; c < columns; ++c) {
+        QString name = stmt->ColumnName(c);
+        for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k)
+            name = stmt->ColumnName(c) + u'_' + QString::number(k);
+        const QVariant first = row ? stmt->Value(c) : QVariant();
+        FieldDefs().Add(name, TypeOfKind(stmt->ColumnKind(c), first), stmt->ColumnSize(c));
+    }
+    BindFields();
+
+    const orlex::db::RowLayout &layout = DataLayout();
+    std::vector<int> columnOf;
+    std::vector<orlex::db::SlotKind> kinds;
+    for (TField *f : DataFields()) {
+        columnOf.push_back(f->FieldNo() - 1);
+        kinds.push_back(layout.Kind(int(kinds.size())));
+    }
+    orlex::db::RowBuilder builder(layout);
+    const int slotCount = int(columnOf.size());
+    for (; row; row = stmt->Step()) {
+        builder.Begin();
+        for (int s = 0; s < slotCount; ++s) {
+            const int c = columnOf[size_t(s)];
+            if (stmt->IsNull(c))
+                continue;
+            switch (kinds[size_t(s)]) {
+            case orlex::db::SlotKind::Int:
+                builder.PutInt(s, stmt->ValueInt64(c));
+                break;
+            case orlex::db::SlotKind::Float:
+                builder.PutFloat(s, stmt->ValueDouble(c));
+                break;
+            case orlex::db::SlotKind::Text:
+                builder.PutText(s, stmt->ValueText(c));
+                break;
+            case orlex::db::SlotKind::Bytes:
+                builder.PutBytes(s, stmt->ValueBlob(c));
+                break;
+            }
+        }
+        AddRow(builder.Finish());
+    }
+}
+
+void TQuery::InternalClose()
+{
+    TDBDataSet::InternalClose();
+}
+
+void TQuery::ExecSQL()
+{
+    CheckInactive();
+    auto stmt = Statement();
+    BindParams(*stmt);
+    struct ResetOnExit {
+        orlex::engine::Statement &S;
+        ~ResetOnExit() { S.Reset(); }
+    } reset{*stmt};
+    stmt->Step();
+    FRowsAffected = stmt->RowsAffected();
+    for (int i = 0; i < FParams.Count(); ++i) {
+        TParam *p = FParams.Items(i);
+        if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput ||
+            p->ParamType() == ptResult) {
+            const TFieldType type = p->DataType();
+            p->SetValue(stmt->OutValue(p->Name()));
+            if (type != ftUnknown)
+                p->SetDataType(type);
+        }
+    }
+}
+
+void TQuery::SetDataSource(TDataSource *source)
+{
+    if (source && source->DataSet() == this)
+        DatabaseError(QStringLiteral("Circular datalinks are not allowed"));
+    FMasterLink.SetDataSource(source);
+}
+
+void TQuery::RefreshFromMaster()
+{
+    if (!Active())
+        return;
+    DisableControls();
+    try {
+        Close();
+        Open();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void TQuery::MasterLink::ActiveChanged()
+{
+    if (Active())
+        FQuery->RefreshFromMaster();
+}
+
+void TQuery::MasterLink::RecordChanged(TField *field)
+{
+    if (!field && Active())
+        FQuery->RefreshFromMaster();
+}
+
+void TQuery::MasterLink::CheckBrowseMode()
+{
+    if (FQuery->Active())
+        FQuery->CheckBrowseMode();
+}
+
+// The table of a live result: a plain "SELECT ... FROM table [alias] [WHERE ...]
+// [ORDER BY ...]" without joins, grouping or set operators; empty otherwise.
+QString TQuery::LiveTable() const
+{
+    QString text = FSQL.Text();
+    text.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
+                                   QRegularExpression::DotMatchesEverythingOption));
+    text.remove(QRegularExpression(QStringLiteral("--[^\\n]*")));
+    text = text.simplified();
+    static const QRegularExpression complex(
+        QStringLiteral("\\b(JOIN|GROUP\\s+BY|UNION|MINUS|INTERSECT|DISTINCT|HAVING|CONNECT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (complex.match(text).hasMatch())
+        return QString();
+    static const QRegularExpression simple(
+        QStringLiteral("^SELECT\\s+(?:(?!\\bFROM\\b).)+\\bFROM\\s+([A-Za-z0-9_$#.\"]+)"
+                       "(?:\\s+[A-Za-z_][A-Za-z0-9_]*)?\\s*(?:$|\\bWHERE\\b|\\bORDER\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = simple.match(text);
+    if (!m.hasMatch() || m.captured(1).compare(QStringLiteral("DUAL"), Qt::CaseInsensitive) == 0)
+        return QString();
+    return m.captured(1);
+}
+
+bool TQuery::CanModify() const
+{
+    if (!TDBDataSet::CanModify())
+        return false;
+    return FCachedUpdates || (FRequestLive && !LiveTable().isEmpty());
+}
+
+void TQuery::WriteRow(TUpdateKind kind)
+{
+    if (FRequestLive && !ApplyLive(kind))
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+// Writes the active row of a live result with statements of our own: the row is found by
+// every old value that can be compared, and exactly one row must change.
+bool TQuery::ApplyLive(TUpdateKind kind)
+{
+    const QString table = LiveTable();
+    if (!FRequestLive || table.isEmpty())
+        return false;
+    QStringList sets, cols, vals, where;
+    QHash<QString, QVariant> binds;
+    auto bindOf = [&](const TField *f, const QVariant &v) {
+        TParam p;
+        p.AssignFieldValue(f, v);
+        return ToEngine(p);
+    };
+    int n = 0;
+    for (TField *f : DataFields()) {
+        const QString col = f->FieldName();
+        const QVariant cur = f->AsVariant();
+        const QVariant old = f->OldValue();
+        const bool comparable =
+            f->DataType() != ftBlob && f->DataType() != ftMemo && f->DataType() != ftGraphic;
+        const QString nn = QStringLiteral("N%1").arg(n), on = QStringLiteral("O%1").arg(n);
+        ++n;
+        if (kind == ukInsert) {
+            if (cur.isNull())
+                continue;
+            cols << col;
+            vals << u':' + nn;
+            binds.insert(nn, bindOf(f, cur));
+            continue;
+        }
+        if (kind == ukModify && !(cur == old && cur.isNull() == old.isNull())) {
+            sets << col + QStringLiteral(" = :") + nn;
+            binds.insert(nn, bindOf(f, cur));
+        }
+        if (comparable) {
+            if (old.isNull()) {
+                where << col + QStringLiteral(" IS NULL");
+            } else {
+                where << col + QStringLiteral(" = :") + on;
+                binds.insert(on, bindOf(f, old));
+            }
+        }
+    }
+    QString sql;
+    if (kind == ukInsert) {
+        if (cols.isEmpty())
+            return true;
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+    } else if (kind == ukModify) {
+        if (sets.isEmpty())
+            return true;
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    } else {
+        sql = QStringLiteral("DELETE FROM %1 WHERE %2")
+                  .arg(table, where.join(QStringLiteral(" AND ")));
+    }
+    const int64_t rows = Connection()->Execute(sql, binds);
+    if (rows != 1)
+        DatabaseError(QStringLiteral("Couldn't perform the edit because another user changed "
+                                     "the record."));
+    return true;
+}
+
+// ---- TUpdateSQL ---------------------------------------------------------------------------
+
+TUpdateSQL::TUpdateSQL(TComponent *owner) : TComponent(owner)
+{
+    for (TQuery *&q : FQueries)
+        q = new TQuery(this);
+}
+
+void TUpdateSQL::SetParams(TUpdateKind kind)
+{
+    if (!FDataSet)
+        DatabaseError(QStringLiteral("The update object has no dataset"));
+    TQuery *q = Query(kind);
+    for (int i = 0; i < q->ParamCount(); ++i) {
+        TParam *p = q->Params()->Items(i);
+        QString name = p->Name();
+        const bool old = name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        if (old)
+            name = name.mid(4);
+        const TField *f = FDataSet->FindField(name);
+        if (!f)
+            continue;
+        p->AssignFieldValue(f, old ? f->OldValue() : f->AsVariant());
+    }
+}
+
+void TUpdateSQL::ExecSQL(TUpdateKind kind)
+{
+    TQuery *q = Query(kind);
+    if (FDataSet)
+        q->SetDatabaseName(FDataSet->DatabaseName());
+    q->ExecSQL();
+    if (q->RowsAffected() != 1)
+        DatabaseError(QStringLiteral("Update failed"));
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind)
+{
+    SetParams(kind);
+    ExecSQL(kind);
+}
+
+// ---- TStoredProc --------------------------------------------------------------------------
+
+TStoredProc::TStoredProc(TComponent *owner) : TDBDataSet(owner) {}
+
+void TStoredProc::InternalOpen()
+{
+    DatabaseError(QStringLiteral("The stored procedure returns no rows: use ExecProc"));
+}
+
+// "BEGIN name(:a, :b); END;", or "BEGIN :Result := name(...); END;" for a function.
+void TStoredProc::ExecProc()
+{
+    if (FStoredProcName.trimmed().isEmpty())
+        DatabaseError(QStringLiteral("No stored procedure name"));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
+    auto ref = [](const QString &name) {
+        return plain.match(name).hasMatch() ? u':' + name : QStringLiteral(":\"%1\"").arg(name);
+    };
+    QStringList args;
+    QString result;
+    for (int i = 0; i < FParams.Count(); ++i) {
+        const TParam *p = FParams.Items(i);
+        if (p->ParamType() == ptResult)
+            result = p->Name();
+        else
+            args << ref(p->Name());
+    }
+    QString call = FStoredProcName.trimmed();
+    if (!args.isEmpty())
+        call += u'(' + args.join(QStringLiteral(", ")) + u')';
+    const QString sql = result.isEmpty()
+                            ? QStringLiteral("BEGIN %1; END;").arg(call)
+                            : QStringLiteral("BEGIN %1 := %2; END;").arg(ref(result), call);
+    auto stmt = Connection()->Prepare(sql);
+    stmt->ClearBindings();
+    for (int i = 0; i < FParams.Count(); ++i) {
+        const TParam *p = FParams.Items(i);
+        if (p->ParamType() == ptOutput || p->ParamType() == ptResult) {
+            stmt->Bind(p->Name(), QVariant());
+            continue;
+        }
+        if (!p->Bound())
+            DatabaseError(QStringLiteral("No value for parameter '%1'").arg(p->Name()));
+        stmt->Bind(p->Name(), ToEngine(*p));
+    }
+    struct ResetOnExit {
+        orlex::engine::Statement &S;
+        ~ResetOnExit() { S.Reset(); }
+    } reset{*stmt};
+    stmt->Step();
+    for (int i = 0; i < FParams.Count(); ++i) {
+        TParam *p = FParams.Items(i);
+        if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput ||
+            p->ParamType() == ptResult) {
+            const TFieldType type = p->DataType();
+            p->SetValue(stmt->OutValue(p->Name()));
+            if (type != ftUnknown)
+                p->SetDataType(type);
+        }
+    }
+}

@@ -1,0 +1,55 @@
+// The catalog kept inside every database file (declared constraint names, sequences, the
+// session-private tables) and the DDL runner that reads the suite's Oracle DDL into SQLite
+// tables, indexes, triggers and catalog rows.
+//
+// DDL accepted (Oracle syntax; storage clauses such as TABLESPACE, PCTFREE, STORAGE (..),
+// LOGGING, USING INDEX .., ENABLE, NOVALIDATE are ignored):
+//   CREATE TABLE s.t (col type [DEFAULT expr] [[CONSTRAINT n] NOT NULL | NULL | PRIMARY KEY |
+//       UNIQUE | CHECK (..) | REFERENCES s.p [(cols)] [ON DELETE CASCADE | SET NULL]] ..,
+//       [CONSTRAINT n] PRIMARY KEY (..) | UNIQUE (..) | CHECK (..) |
+//       FOREIGN KEY (..) REFERENCES s.p [(..)] [ON DELETE CASCADE | SET NULL])
+//   types NUMBER, NUMBER(p), NUMBER(p,s), NUMBER(*,s), INTEGER, INT, SMALLINT, FLOAT, DECIMAL,
+//       VARCHAR2(n [BYTE|CHAR]), NVARCHAR2(n), VARCHAR(n), CHAR(n), NCHAR(n), DATE,
+//       TIMESTAMP[(n)], CLOB, NCLOB, LONG, BLOB, RAW(n), LONG RAW
+//   CREATE GLOBAL TEMPORARY TABLE .. ON COMMIT PRESERVE ROWS | DELETE ROWS: session-private;
+//       the definition is kept in the catalog and the table is created as a TEMP table on
+//       every connection that opens the file
+//   ALTER TABLE s.t ADD [CONSTRAINT n] PRIMARY KEY | UNIQUE | FOREIGN KEY | CHECK (..)
+//   ALTER TABLE s.t ADD (col type ..[, ..]) / ADD col type ..
+//   CREATE [UNIQUE] INDEX s.i ON s.t (col|expr [ASC|DESC], ..)
+//   CREATE SEQUENCE s.x [START WITH n] [INCREMENT BY n] [MINVALUE/MAXVALUE/CACHE/NOCACHE/
+//       CYCLE/NOCYCLE/ORDER/NOORDER ..]  (the options after INCREMENT BY are accepted, not kept)
+//   CREATE [OR REPLACE] [FORCE] VIEW s.v [(cols)] AS select [WITH READ ONLY | CHECK OPTION]
+//   DROP TABLE s.t [CASCADE CONSTRAINTS] [PURGE], DROP VIEW, DROP INDEX, DROP SEQUENCE
+//   TRUNCATE TABLE s.t; COMMENT ON ..; GRANT ..; REVOKE .. (the last three have no effect)
+// Refused: ALTER TABLE MODIFY/DROP/RENAME, CREATE SYNONYM, PL/SQL units, partitions.
+//
+// Constraints: primary keys and UNIQUE become SQLite keys or unique indexes, CHECK stays a
+// named CHECK (or triggers when added by ALTER), foreign keys are triggers that raise Oracle's
+// errors with the declared name (ON DELETE CASCADE / SET NULL included). A violation comes
+// back as ORA-00001, ORA-01400, ORA-02290, ORA-02291 or ORA-02292 with that name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace orlex::engine {
+
+// Creates the catalog tables and DUAL when the file lacks them.
+void EnsureCatalog(sqlite3 *db);
+// Creates the catalog's session-private tables on this connection (those not yet there).
+void CreateSessionTables(sqlite3 *db);
+// Session-private tables whose rows go at commit.
+QStringList DeleteRowsTables(sqlite3 *db);
+// Runs one DDL statement; throws EDatabaseError.
+void RunDdl(sqlite3 *db, const QString &sql);
+// The declared name ("S.NAME") of the key or unique constraint on these columns of a table
+// (as SQLite names it, "ORLEX_FIN.T"), or an empty text.
+QString UniqueConstraintName(sqlite3 *db, const QString &table, const QStringList &columns);
+
+// Executes plain SQLite text; throws EDatabaseError with SQLite's message.
+void ExecSqlite(sqlite3 *db, const QString &sql);
+
+} // namespace orlex::engine

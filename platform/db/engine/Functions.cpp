@@ -1,0 +1,1502 @@
+#include "platform/db/engine/Functions.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QVector>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace orlex::engine {
+
+namespace {
+
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+FunctionHost *Host(sqlite3_context *ctx)
+{
+    return static_cast<FunctionHost *>(sqlite3_user_data(ctx));
+}
+
+// Reports an error raised as a C++ exception: the statement rethrows it as it was.
+void Fail(sqlite3_context *ctx, const EDatabaseError &e)
+{
+    Host(ctx)->SetPendingException(std::make_exception_ptr(e));
+    const QByteArray m = e.Message().toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+}
+
+void FailCurrent(sqlite3_context *ctx)
+{
+    Host(ctx)->SetPendingException(std::current_exception());
+    sqlite3_result_error(ctx, "routine failed", -1);
+}
+
+[[noreturn]] void InvalidNumber()
+{
+    throw EDatabaseError(QStringLiteral("ORA-01722: invalid number"), 1722);
+}
+
+bool IsNull(sqlite3_value *v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+QString RawText(sqlite3_value *v)
+{
+    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+// The value as Oracle would convert it to text.
+QString Text(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return OraNumberText(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return RawText(v);
+    }
+}
+
+double Number(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    default:
+        return OraParseNumber(RawText(v));
+    }
+}
+
+bool IsNumeric(sqlite3_value *v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+void ResultText(sqlite3_context *ctx, const QString &s)
+{
+    if (s.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void ResultNumber(sqlite3_context *ctx, double d)
+{
+    if (!std::isfinite(d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (d == std::trunc(d) && std::fabs(d) < 9.0e15)
+        sqlite3_result_int64(ctx, int64_t(d));
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+void ResultVariant(sqlite3_context *ctx, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_result_int64(ctx, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_result_blob(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        ResultText(ctx, v.toString());
+    }
+}
+
+QVariant ValueVariant(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)),
+                                   sqlite3_value_bytes(v)));
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(v) == 0)
+            return QVariant();
+        return QVariant(RawText(v));
+    default:
+        return QVariant();
+    }
+}
+
+// Wraps a function body so that no C++ exception crosses SQLite.
+template <typename F> void Guard(sqlite3_context *ctx, F &&body)
+{
+    try {
+        body();
+    } catch (const EDatabaseError &e) {
+        Fail(ctx, e);
+    } catch (...) {
+        FailCurrent(ctx);
+    }
+}
+
+#define ORA_FN(name) void name(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+
+// --- session -------------------------------------------------------------------------------
+
+ORA_FN(FnSysdate)
+{
+    sqlite3_result_double(ctx, Host(ctx)->StatementNow());
+}
+
+ORA_FN(FnUser)
+{
+    ResultText(ctx, Host(ctx)->SessionRef().User.toUpper());
+}
+
+ORA_FN(FnUid)
+{
+    sqlite3_result_int64(ctx, Host(ctx)->SessionRef().Uid);
+}
+
+ORA_FN(FnNextval)
+{
+    Guard(ctx, [&] { sqlite3_result_int64(ctx, Host(ctx)->NextVal(RawText(argv[0]))); });
+}
+
+ORA_FN(FnCurrval)
+{
+    Guard(ctx, [&] { sqlite3_result_int64(ctx, Host(ctx)->CurrVal(RawText(argv[0]))); });
+}
+
+ORA_FN(FnCall)
+{
+    Guard(ctx, [&] {
+        QVector<QVariant> args;
+        args.reserve(argc - 1);
+        for (int i = 1; i < argc; ++i)
+            args.append(ValueVariant(argv[i]));
+        ResultVariant(ctx, Host(ctx)->CallRoutine(RawText(argv[0]), args));
+    });
+}
+
+// --- operators -----------------------------------------------------------------------------
+
+ORA_FN(FnConcat)
+{
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        if (!IsNull(argv[i]))
+            out += Text(argv[i]);
+    ResultText(ctx, out);
+}
+
+ORA_FN(FnDateText)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (!IsNumeric(argv[0]))
+        return ResultText(ctx, RawText(argv[0]));
+    ResultText(ctx, OraFormatDate(sqlite3_value_double(argv[0]), QStringLiteral("DD/MM/YYYY")));
+}
+
+template <int Op> void Arith(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (Op != 3 && sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+            sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+            const int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+            int64_t r;
+            const bool overflow = Op == 0   ? __builtin_add_overflow(a, b, &r)
+                                  : Op == 1 ? __builtin_sub_overflow(a, b, &r)
+                                            : __builtin_mul_overflow(a, b, &r);
+            if (!overflow)
+                return sqlite3_result_int64(ctx, r);
+        }
+        const double a = Number(argv[0]), b = Number(argv[1]);
+        double r = 0;
+        switch (Op) {
+        case 0:
+            r = a + b;
+            break;
+        case 1:
+            r = a - b;
+            break;
+        case 2:
+            r = a * b;
+            break;
+        default:
+            if (b == 0)
+                throw EDatabaseError(QStringLiteral("ORA-01476: divisor is equal to zero"), 1476);
+            r = a / b;
+        }
+        r = Round15(r);
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+            sqlite3_value_type(argv[1]) == SQLITE_INTEGER && r == std::trunc(r) &&
+            std::fabs(r) < 9e15)
+            sqlite3_result_int64(ctx, int64_t(r));
+        else
+            sqlite3_result_double(ctx, r);
+    });
+}
+
+// Oracle compares a number with text by converting the text to a number.
+int Compare(sqlite3_value *a, sqlite3_value *b, bool numeric)
+{
+    if (numeric) {
+        const double x = Number(a), y = Number(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(Text(a), Text(b));
+}
+
+ORA_FN(FnDecode)
+{
+    Guard(ctx, [&] {
+        if (argc < 3)
+            throw EDatabaseError(QStringLiteral("ORA-00938: not enough arguments for function "
+                                                "(DECODE)"),
+                                 938);
+        sqlite3_value *expr = argv[0];
+        const bool exprNull = IsNull(expr);
+        int i = 1;
+        for (; i + 1 < argc; i += 2) {
+            sqlite3_value *search = argv[i];
+            const bool searchNull = IsNull(search);
+            bool match;
+            if (exprNull || searchNull)
+                match = exprNull && searchNull;
+            else {
+                bool numeric = IsNumeric(expr) || IsNumeric(search);
+                if (numeric && (!IsNumeric(expr) || !IsNumeric(search))) {
+                    // the text side must read as a number, else the two differ
+                    try {
+                        Number(expr);
+                        Number(search);
+                    } catch (const EDatabaseError &) {
+                        numeric = false;
+                    }
+                }
+                match = Compare(expr, search, numeric) == 0;
+            }
+            if (match) {
+                sqlite3_result_value(ctx, argv[i + 1]);
+                return;
+            }
+        }
+        if (i < argc)
+            sqlite3_result_value(ctx, argv[i]);
+        else
+            sqlite3_result_null(ctx);
+    });
+}
+
+ORA_FN(FnNvl2)
+{
+    sqlite3_result_value(ctx, IsNull(argv[0]) ? argv[2] : argv[1]);
+}
+
+// --- numbers and dates ---------------------------------------------------------------------
+
+ORA_FN(FnTrunc)
+{
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
+            !std::isdigit(RawText(argv[1]).trimmed().value(0).toLatin1()) &&
+            !RawText(argv[1]).trimmed().startsWith(u'-')) {
+            sqlite3_result_double(ctx, OraTruncDate(Number(argv[0]), RawText(argv[1])));
+            return;
+        }
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc == 1)
+            return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        const double v = Number(argv[0]);
+        const int places = argc > 1 ? int(Number(argv[1])) : 0;
+        const double r = OraTrunc(v, places);
+        if (places <= 0)
+            ResultNumber(ctx, r);
+        else
+            sqlite3_result_double(ctx, r);
+    });
+}
+
+ORA_FN(FnRound)
+{
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
+            !std::isdigit(RawText(argv[1]).trimmed().value(0).toLatin1()) &&
+            !RawText(argv[1]).trimmed().startsWith(u'-')) {
+            const QString f = RawText(argv[1]).trimmed().toUpper();
+            const double d = Number(argv[0]);
+            if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
+                return sqlite3_result_double(ctx, std::floor(d + 0.5));
+            throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers "
+                                                "(ROUND of a date with '%1')")
+                                     .arg(f),
+                                 1898);
+        }
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc == 1)
+            return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+        const int places = argc > 1 ? int(Number(argv[1])) : 0;
+        const double r = OraRound(Number(argv[0]), places);
+        if (places <= 0)
+            ResultNumber(ctx, r);
+        else
+            sqlite3_result_double(ctx, r);
+    });
+}
+
+bool IsNumberMask(const QString &mask)
+{
+    return mask.contains(u'9') || mask.contains(u'0');
+}
+
+ORA_FN(FnToChar)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && argc == 1)
+            return ResultText(ctx, RawText(argv[0]));
+        if (argc == 1 || IsNull(argv[1]))
+            return ResultText(ctx, OraNumberText(Number(argv[0])));
+        const QString mask = RawText(argv[1]);
+        if (IsNumberMask(mask))
+            ResultText(ctx, OraFormatNumber(Number(argv[0]), mask));
+        else
+            ResultText(ctx, OraFormatDate(Number(argv[0]), mask));
+    });
+}
+
+ORA_FN(FnToDate)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (IsNumeric(argv[0]) && argc == 1)
+            return sqlite3_result_value(ctx, argv[0]);
+        const QString mask = argc > 1 && !IsNull(argv[1]) ? RawText(argv[1]) : QString();
+        sqlite3_result_double(ctx,
+                              OraParseDate(Text(argv[0]), mask, Host(ctx)->StatementNow()));
+    });
+}
+
+ORA_FN(FnToNumber)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (IsNumeric(argv[0]))
+            return sqlite3_result_value(ctx, argv[0]);
+        ResultNumber(ctx, OraParseNumber(RawText(argv[0])));
+    });
+}
+
+ORA_FN(FnAddMonths)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        sqlite3_result_double(ctx,
+                              OraAddMonths(Number(argv[0]), int(std::trunc(Number(argv[1])))));
+    });
+}
+
+ORA_FN(FnLastDay)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double d = Number(argv[0]);
+        int y, m, day;
+        DecodeDate(d, y, m, day);
+        sqlite3_result_double(ctx, EncodeDate(y, m, DaysInAMonth(y, m)) + (d - std::floor(d)));
+    });
+}
+
+ORA_FN(FnMonthsBetween)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double a = Number(argv[0]), b = Number(argv[1]);
+        int y1, m1, d1, y2, m2, d2;
+        DecodeDate(a, y1, m1, d1);
+        DecodeDate(b, y2, m2, d2);
+        const double months = (y1 - y2) * 12.0 + (m1 - m2);
+        const bool last1 = d1 == DaysInAMonth(y1, m1), last2 = d2 == DaysInAMonth(y2, m2);
+        if (d1 == d2 || (last1 && last2))
+            return ResultNumber(ctx, months);
+        const double frac =
+            ((d1 - d2) + ((a - std::floor(a)) - (b - std::floor(b)))) / 31.0;
+        sqlite3_result_double(ctx, Round15(months + frac));
+    });
+}
+
+ORA_FN(FnExtract)
+{
+    if (IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString f = RawText(argv[0]);
+        const double d = Number(argv[1]);
+        int y, m, day, h, mi, s, ms;
+        DecodeDate(d, y, m, day);
+        DecodeTime(d, h, mi, s, ms);
+        int64_t r;
+        if (f == QLatin1String("YEAR"))
+            r = y;
+        else if (f == QLatin1String("MONTH"))
+            r = m;
+        else if (f == QLatin1String("DAY"))
+            r = day;
+        else if (f == QLatin1String("HOUR"))
+            r = h;
+        else if (f == QLatin1String("MINUTE"))
+            r = mi;
+        else if (f == QLatin1String("SECOND"))
+            r = s;
+        else
+            throw EDatabaseError(QStringLiteral("ORA-00907: EXTRACT of %1 is not supported").arg(f),
+                                 907);
+        sqlite3_result_int64(ctx, r);
+    });
+}
+
+ORA_FN(FnMod)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+            sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+            const int64_t a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+            return sqlite3_result_int64(ctx, b == 0 ? a : a % b);
+        }
+        const double a = Number(argv[0]), b = Number(argv[1]);
+        ResultNumber(ctx, b == 0 ? a : Round15(std::fmod(a, b)));
+    });
+}
+
+template <int Op> void Math(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double a = Number(argv[0]);
+        switch (Op) {
+        case 0:
+            return ResultNumber(ctx, std::floor(a));
+        case 1:
+            return ResultNumber(ctx, std::ceil(a));
+        case 2:
+            return ResultNumber(ctx, Round15(std::pow(a, Number(argv[1]))));
+        case 3:
+            if (a < 0)
+                throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range")
+                                         .arg(OraNumberText(a)),
+                                     1428);
+            return sqlite3_result_double(ctx, std::sqrt(a));
+        default:
+            return sqlite3_result_int64(ctx, a > 0 ? 1 : (a < 0 ? -1 : 0));
+        }
+    });
+}
+
+template <bool Greatest> void Extreme(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const bool numeric = IsNumeric(argv[0]);
+        int best = 0;
+        for (int i = 1; i < argc; ++i) {
+            const int c = Compare(argv[i], argv[best], numeric);
+            if (Greatest ? c > 0 : c < 0)
+                best = i;
+        }
+        if (numeric && !IsNumeric(argv[best]))
+            return ResultNumber(ctx, Number(argv[best]));
+        sqlite3_result_value(ctx, argv[best]);
+    });
+}
+
+// --- text ----------------------------------------------------------------------------------
+
+template <bool Left> void Pad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString s = Text(argv[0]);
+        const int n = int(std::trunc(Number(argv[1])));
+        const QString pad = argc > 2 ? Text(argv[2]) : QStringLiteral(" ");
+        if (n <= 0)
+            return sqlite3_result_null(ctx);
+        if (s.size() >= n)
+            return ResultText(ctx, s.left(n));
+        QString fill;
+        while (fill.size() < n - s.size())
+            fill += pad;
+        fill.truncate(n - s.size());
+        ResultText(ctx, Left ? fill + s : s + fill);
+    });
+}
+
+ORA_FN(FnSubstr)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString s = Text(argv[0]);
+        qsizetype pos = qsizetype(std::trunc(Number(argv[1])));
+        if (pos == 0)
+            pos = 1;
+        if (pos < 0) {
+            pos = s.size() + pos + 1;
+            if (pos < 1)
+                return sqlite3_result_null(ctx);
+        }
+        if (pos > s.size())
+            return sqlite3_result_null(ctx);
+        if (argc > 2) {
+            const double len = std::trunc(Number(argv[2]));
+            if (len < 1)
+                return sqlite3_result_null(ctx);
+            return ResultText(ctx, s.mid(pos - 1, qsizetype(std::min(len, 1e9))));
+        }
+        ResultText(ctx, s.mid(pos - 1));
+    });
+}
+
+ORA_FN(FnInstr)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString s = Text(argv[0]), sub = Text(argv[1]);
+        const qsizetype pos = argc > 2 ? qsizetype(std::trunc(Number(argv[2]))) : 1;
+        const qsizetype occ = argc > 3 ? qsizetype(std::trunc(Number(argv[3]))) : 1;
+        if (occ <= 0)
+            throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occ),
+                                 1428);
+        if (pos == 0)
+            return sqlite3_result_int64(ctx, 0);
+        qsizetype found = -1;
+        if (pos > 0) {
+            qsizetype from = pos - 1;
+            for (qsizetype k = 0; k < occ; ++k) {
+                found = s.indexOf(sub, from);
+                if (found < 0)
+                    break;
+                from = found + 1;
+            }
+        } else {
+            qsizetype from = s.size() + pos;
+            for (qsizetype k = 0; k < occ && from >= 0; ++k) {
+                found = s.lastIndexOf(sub, from);
+                if (found < 0)
+                    break;
+                from = found - 1;
+            }
+            if (from < -1)
+                found = -1;
+        }
+        sqlite3_result_int64(ctx, found < 0 ? 0 : found + 1);
+    });
+}
+
+template <int Op> void Case(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = Text(argv[0]);
+    if (Op == 0)
+        return ResultText(ctx, s.toUpper());
+    if (Op == 1)
+        return ResultText(ctx, s.toLower());
+    QString out = s.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (c.isLetterOrNumber()) {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        } else
+            start = true;
+    }
+    ResultText(ctx, out);
+}
+
+template <int Side> void Trim(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    const QString s = Text(argv[0]);
+    const QString set = argc > 1 ? Text(argv[1]) : QStringLiteral(" ");
+    qsizetype b = 0, e = s.size();
+    if (Side != 2)
+        while (b < e && set.contains(s[b]))
+            ++b;
+    if (Side != 1)
+        while (e > b && set.contains(s[e - 1]))
+            --e;
+    ResultText(ctx, s.mid(b, e - b));
+}
+
+ORA_FN(FnReplace)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString s = Text(argv[0]);
+    if (IsNull(argv[1]))
+        return ResultText(ctx, s);
+    const QString with = argc > 2 && !IsNull(argv[2]) ? Text(argv[2]) : QString();
+    ResultText(ctx, s.replace(Text(argv[1]), with));
+}
+
+// --- regular expressions -------------------------------------------------------------------
+
+void DeleteRegex(void *p)
+{
+    delete static_cast<QRegularExpression *>(p);
+}
+
+// The compiled pattern of argument 'arg', kept by SQLite while the pattern stays the same.
+const QRegularExpression *Regex(sqlite3_context *ctx, sqlite3_value **argv, int arg,
+                                const QString &flags)
+{
+    auto *re = static_cast<QRegularExpression *>(sqlite3_get_auxdata(ctx, arg));
+    if (re && flags.isEmpty())
+        return re;
+    QRegularExpression::PatternOptions opts;
+    for (QChar f : flags) {
+        if (f == u'i')
+            opts |= QRegularExpression::CaseInsensitiveOption;
+        else if (f == u'c')
+            opts &= ~QRegularExpression::CaseInsensitiveOption;
+        else if (f == u'n')
+            opts |= QRegularExpression::DotMatchesEverythingOption;
+        else if (f == u'm')
+            opts |= QRegularExpression::MultilineOption;
+        else if (f == u'x')
+            opts |= QRegularExpression::ExtendedPatternSyntaxOption;
+    }
+    auto *fresh = new QRegularExpression(Text(argv[arg]), opts);
+    if (!fresh->isValid()) {
+        const QString err = fresh->errorString();
+        delete fresh;
+        throw EDatabaseError(QStringLiteral("ORA-12726: invalid regular expression (%1)").arg(err),
+                             12726);
+    }
+    if (!flags.isEmpty()) {
+        thread_local QRegularExpression last;
+        last = *fresh;
+        delete fresh;
+        return &last;
+    }
+    sqlite3_set_auxdata(ctx, arg, fresh, DeleteRegex);
+    re = static_cast<QRegularExpression *>(sqlite3_get_auxdata(ctx, arg));
+    if (!re) {
+        // SQLite may drop it at once (constant not cached); keep a thread copy.
+        thread_local QRegularExpression kept;
+        kept = QRegularExpression(Text(argv[arg]), opts);
+        return &kept;
+    }
+    return re;
+}
+
+QString Flags(int argc, sqlite3_value **argv, int index)
+{
+    return index < argc && !IsNull(argv[index]) ? Text(argv[index]) : QString();
+}
+
+ORA_FN(FnRegexpLike)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QRegularExpression *re = Regex(ctx, argv, 1, Flags(argc, argv, 2));
+        sqlite3_result_int(ctx, re->match(Text(argv[0])).hasMatch() ? 1 : 0);
+    });
+}
+
+ORA_FN(FnRegexpReplace)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (IsNull(argv[1]))
+        return ResultText(ctx, Text(argv[0]));
+    Guard(ctx, [&] {
+        const QRegularExpression *re = Regex(ctx, argv, 1, Flags(argc, argv, 5));
+        const QString s = Text(argv[0]);
+        const QString with = argc > 2 && !IsNull(argv[2]) ? Text(argv[2]) : QString();
+        const qsizetype pos = argc > 3 ? qsizetype(Number(argv[3])) : 1;
+        const qsizetype occ = argc > 4 ? qsizetype(Number(argv[4])) : 0;
+        QString out = s.left(pos - 1);
+        qsizetype last = pos - 1, n = 0;
+        auto it = re->globalMatch(s, pos - 1);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            ++n;
+            if (occ != 0 && n != occ)
+                continue;
+            out += s.mid(last, m.capturedStart() - last);
+            QString rep;
+            for (qsizetype k = 0; k < with.size(); ++k) {
+                if (with[k] == u'\\' && k + 1 < with.size() && with[k + 1].isDigit()) {
+                    rep += m.captured(with[k + 1].digitValue());
+                    ++k;
+                } else
+                    rep += with[k];
+            }
+            out += rep;
+            last = m.capturedEnd();
+            if (occ != 0)
+                break;
+        }
+        out += s.mid(last);
+        ResultText(ctx, out);
+    });
+}
+
+// REGEXP_SUBSTR (Op 0), REGEXP_INSTR (Op 1), REGEXP_COUNT (Op 2).
+template <int Op> void RegexpFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const int flagsArg = Op == 0 ? 4 : (Op == 1 ? 5 : 3);
+        const QRegularExpression *re = Regex(ctx, argv, 1, Flags(argc, argv, flagsArg));
+        const QString s = Text(argv[0]);
+        const qsizetype pos = argc > 2 ? qsizetype(Number(argv[2])) : 1;
+        const qsizetype occ = Op != 2 && argc > 3 ? qsizetype(Number(argv[3])) : 1;
+        auto it = re->globalMatch(s, pos - 1);
+        qsizetype n = 0;
+        while (it.hasNext()) {
+            const auto m = it.next();
+            ++n;
+            if (Op == 2)
+                continue;
+            if (n == occ) {
+                if (Op == 0) {
+                    const int group = argc > 5 ? int(Number(argv[5])) : 0;
+                    return ResultText(ctx, m.captured(group));
+                }
+                const bool after = argc > 4 && Number(argv[4]) != 0;
+                return sqlite3_result_int64(ctx, (after ? m.capturedEnd() : m.capturedStart()) +
+                                                     1);
+            }
+        }
+        if (Op == 2)
+            return sqlite3_result_int64(ctx, n);
+        if (Op == 1)
+            return sqlite3_result_int64(ctx, 0);
+        sqlite3_result_null(ctx);
+    });
+}
+
+// --- aggregates ----------------------------------------------------------------------------
+
+struct SumState {
+    int64_t Count;
+    int64_t IntSum;
+    double Sum;
+    double Comp;
+    bool Real;
+};
+
+void SumAddReal(SumState *s, double x)
+{
+    // Neumaier's compensated summation
+    const double t = s->Sum + x;
+    if (std::fabs(s->Sum) >= std::fabs(x))
+        s->Comp += (s->Sum - t) + x;
+    else
+        s->Comp += (x - t) + s->Sum;
+    s->Sum = t;
+}
+
+template <int Sign> void SumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!s || IsNull(argv[0]))
+        return;
+    Guard(ctx, [&] {
+        s->Count += Sign;
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !s->Real) {
+            int64_t r;
+            const int64_t v = sqlite3_value_int64(argv[0]);
+            if (!(Sign > 0 ? __builtin_add_overflow(s->IntSum, v, &r)
+                           : __builtin_sub_overflow(s->IntSum, v, &r))) {
+                s->IntSum = r;
+                return;
+            }
+        }
+        if (!s->Real) {
+            s->Real = true;
+            s->Sum = double(s->IntSum);
+            s->IntSum = 0;
+        }
+        SumAddReal(s, Sign * Number(argv[0]));
+    });
+}
+
+template <bool Avg, bool Final> void SumValue(sqlite3_context *ctx)
+{
+    auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, Final ? 0 : sizeof(SumState)));
+    if (!s || s->Count <= 0)
+        return sqlite3_result_null(ctx);
+    if (!s->Real && !Avg)
+        return sqlite3_result_int64(ctx, s->IntSum);
+    const double total = s->Real ? s->Sum + s->Comp : double(s->IntSum);
+    if (Avg)
+        return sqlite3_result_double(ctx, Round15(total / double(s->Count)));
+    sqlite3_result_double(ctx, Round15(total));
+}
+
+// --- the registration ----------------------------------------------------------------------
+
+struct Def {
+    const char *Name;
+    int Args;
+    void (*Fn)(sqlite3_context *, int, sqlite3_value **);
+    bool Deterministic;
+};
+
+} // namespace
+
+// --- shared routines -----------------------------------------------------------------------
+
+double Round15(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    const double a = std::fabs(v);
+    if (a >= 1e15)
+        return v;
+    const int e = int(std::floor(std::log10(a)));
+    const int k = 14 - e;
+    if (k > 22) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        return std::strtod(buf, nullptr);
+    }
+    return std::round(v * kPow10[k]) / kPow10[k];
+}
+
+double OraRound(double v, int places)
+{
+    if (!std::isfinite(v))
+        return v;
+    if (places > 22)
+        return v;
+    if (places >= 0) {
+        const double p = kPow10[places];
+        return std::round(Round15(v * p)) / p;
+    }
+    if (-places > 22)
+        return 0;
+    const double p = kPow10[-places];
+    return std::round(Round15(v / p)) * p;
+}
+
+double OraTrunc(double v, int places)
+{
+    if (!std::isfinite(v))
+        return v;
+    if (places > 22)
+        return v;
+    if (places >= 0) {
+        const double p = kPow10[places];
+        return std::trunc(Round15(v * p)) / p;
+    }
+    if (-places > 22)
+        return 0;
+    const double p = kPow10[-places];
+    return std::trunc(Round15(v / p)) * p;
+}
+
+QString OraNumberText(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    v = Round15(v);
+    if (v == std::trunc(v) && std::fabs(v) < 1e18)
+        return QString::number(qint64(v));
+    const double a = std::fabs(v);
+    int decimals = 14 - int(std::floor(std::log10(a)));
+    decimals = std::clamp(decimals, 0, 40);
+    QString s = QString::number(v, 'f', decimals);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    s.replace(u'.', u',');
+    return s;
+}
+
+QString OraFormatNumber(double value, const QString &maskIn)
+{
+    QString mask = maskIn.trimmed().toUpper();
+    bool fm = false;
+    if (mask.startsWith(QLatin1String("FM"))) {
+        fm = true;
+        mask.remove(0, 2);
+    }
+    bool signS = false, signTrailS = false, signMI = false;
+    if (mask.startsWith(u'S')) {
+        signS = true;
+        mask.remove(0, 1);
+    } else if (mask.endsWith(u'S')) {
+        signTrailS = true;
+        mask.chop(1);
+    } else if (mask.endsWith(QLatin1String("MI"))) {
+        signMI = true;
+        mask.chop(2);
+    }
+    // integer part (with group marks), decimal part, V digits
+    QString intMask, fracMask;
+    int vDigits = 0;
+    bool seenDec = false, seenV = false;
+    for (QChar c : mask) {
+        if (c == u'V') {
+            seenV = true;
+            continue;
+        }
+        if (seenV) {
+            if (c == u'9' || c == u'0')
+                ++vDigits;
+            continue;
+        }
+        if (!seenDec && (c == u'D' || c == u'.')) {
+            seenDec = true;
+            continue;
+        }
+        if (c != u'9' && c != u'0' && c != u'G' && c != u',' && c != u'$' && c != u'L')
+            throw EDatabaseError(QStringLiteral("ORA-01481: invalid number format model (%1)")
+                                     .arg(maskIn),
+                                 1481);
+        if (c == u'$' || c == u'L')
+            continue;
+        (seenDec ? fracMask : intMask) += c;
+    }
+    if (vDigits > 0)
+        intMask += QString(vDigits, u'0');
+    const int fracDigits = int(fracMask.size());
+    double scaled = vDigits > 0 ? OraRound(value * kPow10[std::min(vDigits, 22)], 0)
+                                : OraRound(value, fracDigits);
+    const bool negative = scaled < 0;
+    scaled = std::fabs(scaled);
+    // digits of the rounded value
+    QString digits = QString::number(scaled, 'f', vDigits > 0 ? 0 : fracDigits);
+    QString intDigits = digits.section(u'.', 0, 0);
+    QString fracDigitsText = digits.section(u'.', 1, 1);
+    if (intDigits == QLatin1String("0"))
+        intDigits.clear();
+    int intSlots = 0;
+    for (QChar c : intMask)
+        if (c == u'9' || c == u'0')
+            ++intSlots;
+    if (intDigits.size() > intSlots) {
+        return QString(int(mask.size()) + (fm ? 0 : 1) + 1, u'#');
+    }
+    // position of the first forced zero
+    int firstZero = -1;
+    {
+        int slot = 0;
+        for (QChar c : intMask) {
+            if (c == u'0' && firstZero < 0)
+                firstZero = slot;
+            if (c == u'9' || c == u'0')
+                ++slot;
+        }
+    }
+    QString intOut;
+    {
+        int slot = 0;
+        const int lead = intSlots - int(intDigits.size());
+        bool started = false;
+        for (QChar c : intMask) {
+            if (c == u'9' || c == u'0') {
+                const bool forced = firstZero >= 0 && slot >= firstZero;
+                if (slot >= lead) {
+                    intOut += intDigits[slot - lead];
+                    started = true;
+                } else if (forced) {
+                    intOut += u'0';
+                    started = true;
+                } else
+                    intOut += u' ';
+                ++slot;
+            } else {
+                intOut += started ? QChar(u'.') : QChar(u' ');
+            }
+        }
+    }
+    // Oracle shows a lone 0 for a zero integer part when nothing else would show
+    bool anyDigit = false;
+    for (QChar c : intOut)
+        anyDigit = anyDigit || c.isDigit();
+    if (!anyDigit && fracDigits == 0 && intSlots > 0)
+        intOut[intOut.size() - 1] = u'0';
+    QString fracOut;
+    if (seenDec) {
+        fracOut = fracDigitsText;
+        if (fm) {
+            // trailing 9 positions drop their zeros
+            int keep = fracDigits;
+            while (keep > 0 && fracMask[keep - 1] == u'9' && fracOut[keep - 1] == u'0')
+                --keep;
+            fracOut.truncate(keep);
+        }
+    }
+    QString trimmed = intOut;
+    if (seenDec)
+        trimmed += u',' + fracOut;
+    int firstNonBlank = 0;
+    while (firstNonBlank < trimmed.size() && trimmed[firstNonBlank] == u' ')
+        ++firstNonBlank;
+    const QString blanks = trimmed.left(firstNonBlank);
+    const QString core = trimmed.mid(firstNonBlank);
+    const QString lead = fm ? QString() : blanks;
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    if (signS)
+        return lead + (negative ? u'-' : u'+') + core;
+    if (signTrailS)
+        return lead + core + (negative ? u'-' : u'+');
+    if (signMI)
+        return lead + core + (negative ? QStringLiteral("-") : (fm ? QString() : QStringLiteral(" ")));
+    return lead + (fm ? sign : (negative ? QStringLiteral("-") : QStringLiteral(" "))) + core;
+}
+
+namespace {
+
+const char *const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
+                                 "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
+                                 "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
+const char *const kMonAbbrPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                  "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char *const kDaysPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
+                               "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
+const char *const kDayAbbrPt[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+
+// Case of a name element follows the mask: MONTH, Month, month.
+QString CaseAs(const QString &upperName, const QString &maskToken)
+{
+    if (maskToken.size() >= 2 && maskToken[0].isUpper() && maskToken[1].isUpper())
+        return upperName;
+    if (maskToken[0].isUpper())
+        return upperName.left(1) + upperName.mid(1).toLower();
+    return upperName.toLower();
+}
+
+const char *const kDateTokens[] = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "YY",
+                                   "RR",   "MM",   "DDD",  "DD",   "DAY",   "DY",  "D",   "HH",
+                                   "MI",   "SS",   "AM",   "PM",   "Q",     "Y",   "FM",  "FX"};
+
+int MatchToken(const QString &mask, int i)
+{
+    for (int t = 0; t < int(sizeof kDateTokens / sizeof *kDateTokens); ++t) {
+        const int len = int(std::strlen(kDateTokens[t]));
+        if (mask.mid(i, len).compare(QLatin1String(kDateTokens[t]), Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return -1;
+}
+
+QString Num(int v, int width, bool fm)
+{
+    return fm ? QString::number(v) : QString::number(v).rightJustified(width, u'0');
+}
+
+[[noreturn]] void DateError(int code, const char *text)
+{
+    throw EDatabaseError(QStringLiteral("ORA-%1: %2")
+                             .arg(code, 5, 10, QChar(u'0'))
+                             .arg(QString::fromUtf8(text)),
+                         code);
+}
+
+} // namespace
+
+QString OraFormatDate(TDateTime value, const QString &mask)
+{
+    int y, m, d, h, mi, s, ms;
+    DecodeDate(value, y, m, d);
+    DecodeTime(value, h, mi, s, ms);
+    const int dow = DayOfWeek(value); // 1 = Sunday
+    QString out;
+    bool fm = false;
+    for (int i = 0; i < mask.size();) {
+        if (mask[i] == u'"') {
+            const int e = mask.indexOf(u'"', i + 1);
+            out += mask.mid(i + 1, (e < 0 ? mask.size() : e) - i - 1);
+            i = e < 0 ? int(mask.size()) : e + 1;
+            continue;
+        }
+        const int t = MatchToken(mask, i);
+        if (t < 0) {
+            if (mask[i].isLetter())
+                DateError(1821, "date format not recognized");
+            out += mask[i++];
+            continue;
+        }
+        const QString name = QLatin1String(kDateTokens[t]);
+        const QString tok = mask.mid(i, name.size());
+        i += int(name.size());
+        if (name == QLatin1String("FM")) {
+            fm = !fm;
+            continue;
+        }
+        if (name == QLatin1String("FX"))
+            continue;
+        if (name == QLatin1String("YYYY") || name == QLatin1String("RRRR"))
+            out += Num(y, 4, fm);
+        else if (name == QLatin1String("YYY"))
+            out += Num(y % 1000, 3, fm);
+        else if (name == QLatin1String("YY") || name == QLatin1String("RR"))
+            out += Num(y % 100, 2, fm);
+        else if (name == QLatin1String("Y"))
+            out += QString::number(y % 10);
+        else if (name == QLatin1String("MM"))
+            out += Num(m, 2, fm);
+        else if (name == QLatin1String("MONTH")) {
+            QString n = CaseAs(QString::fromUtf8(kMonthsPt[m - 1]), tok);
+            out += fm ? n : n.leftJustified(9, u' ');
+        } else if (name == QLatin1String("MON"))
+            out += CaseAs(QString::fromUtf8(kMonAbbrPt[m - 1]), tok);
+        else if (name == QLatin1String("DDD")) {
+            out += Num(int(std::floor(value) - EncodeDate(y, 1, 1)) + 1, 3, fm);
+        } else if (name == QLatin1String("DD"))
+            out += Num(d, 2, fm);
+        else if (name == QLatin1String("DAY")) {
+            QString n = CaseAs(QString::fromUtf8(kDaysPt[dow - 1]), tok);
+            out += fm ? n : n.leftJustified(13, u' ');
+        } else if (name == QLatin1String("DY"))
+            out += CaseAs(QString::fromUtf8(kDayAbbrPt[dow - 1]), tok);
+        else if (name == QLatin1String("D"))
+            out += QString::number(dow);
+        else if (name == QLatin1String("HH24"))
+            out += Num(h, 2, fm);
+        else if (name == QLatin1String("HH") || name == QLatin1String("HH12"))
+            out += Num(h % 12 == 0 ? 12 : h % 12, 2, fm);
+        else if (name == QLatin1String("MI"))
+            out += Num(mi, 2, fm);
+        else if (name == QLatin1String("SS"))
+            out += Num(s, 2, fm);
+        else if (name == QLatin1String("AM") || name == QLatin1String("PM"))
+            out += h < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        else if (name == QLatin1String("Q"))
+            out += QString::number((m - 1) / 3 + 1);
+    }
+    return out;
+}
+
+TDateTime OraParseDate(const QString &textIn, const QString &maskIn, TDateTime now)
+{
+    const QString mask = maskIn.isEmpty() ? QStringLiteral("DD/MM/YYYY HH24:MI:SS") : maskIn;
+    const QString text = textIn.trimmed();
+    int ny, nm, nd;
+    DecodeDate(now, ny, nm, nd);
+    int y = ny, m = nm, d = 1, h = 0, mi = 0, s = 0;
+    bool pm = false, ampm = false;
+    int p = 0;
+    auto skipSeparators = [&] {
+        while (p < text.size() && !text[p].isLetterOrNumber())
+            ++p;
+    };
+    auto readInt = [&](int maxDigits) {
+        skipSeparators();
+        int start = p;
+        while (p < text.size() && p - start < maxDigits && text[p].isDigit())
+            ++p;
+        if (p == start)
+            DateError(1858, "a non-numeric character was found where a numeric was expected");
+        return text.mid(start, p - start).toInt();
+    };
+    auto readName = [&](const char *const *names, int count) {
+        skipSeparators();
+        for (int k = 0; k < count; ++k) {
+            const QString n = QString::fromUtf8(names[k]);
+            if (text.mid(p, n.size()).compare(n, Qt::CaseInsensitive) == 0) {
+                p += int(n.size());
+                return k + 1;
+            }
+        }
+        DateError(1843, "not a valid month");
+    };
+    for (int i = 0; i < mask.size();) {
+        if (p >= text.size())
+            break; // the rest of the mask is optional
+        if (mask[i] == u'"') {
+            const int e = mask.indexOf(u'"', i + 1);
+            const int len = (e < 0 ? int(mask.size()) : e) - i - 1;
+            p += len;
+            i = e < 0 ? int(mask.size()) : e + 1;
+            continue;
+        }
+        const int t = MatchToken(mask, i);
+        if (t < 0) {
+            if (mask[i].isLetter())
+                DateError(1821, "date format not recognized");
+            // a separator of the mask matches any separators of the text
+            if (text[p].isLetterOrNumber() && mask[i] != u' ')
+                DateError(1861, "literal does not match format string");
+            skipSeparators();
+            ++i;
+            continue;
+        }
+        const QString name = QLatin1String(kDateTokens[t]);
+        i += int(name.size());
+        if (name == QLatin1String("FM") || name == QLatin1String("FX"))
+            continue;
+        if (name == QLatin1String("YYYY") || name == QLatin1String("RRRR")) {
+            const int start = p;
+            y = readInt(4);
+            if (name == QLatin1String("RRRR") && p - start <= 2)
+                y += y < 50 ? 2000 : 1900;
+        } else if (name == QLatin1String("YY")) {
+            y = (ny / 100) * 100 + readInt(2);
+        } else if (name == QLatin1String("RR")) {
+            const int v = readInt(2);
+            y = v < 50 ? 2000 + v : 1900 + v;
+        } else if (name == QLatin1String("MM"))
+            m = readInt(2);
+        else if (name == QLatin1String("MONTH"))
+            m = readName(kMonthsPt, 12);
+        else if (name == QLatin1String("MON"))
+            m = readName(kMonAbbrPt, 12);
+        else if (name == QLatin1String("DD"))
+            d = readInt(2);
+        else if (name == QLatin1String("HH24"))
+            h = readInt(2);
+        else if (name == QLatin1String("HH") || name == QLatin1String("HH12")) {
+            h = readInt(2);
+            ampm = true;
+        } else if (name == QLatin1String("MI"))
+            mi = readInt(2);
+        else if (name == QLatin1String("SS"))
+            s = readInt(2);
+        else if (name == QLatin1String("AM") || name == QLatin1String("PM")) {
+            skipSeparators();
+            pm = text.mid(p, 2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0;
+            p += 2;
+        } else
+            DateError(1821, "date format not recognized");
+    }
+    while (p < text.size() && text[p].isSpace())
+        ++p;
+    if (p < text.size())
+        DateError(1830, "date format picture ends before converting entire input string");
+    if (ampm) {
+        if (h < 1 || h > 12)
+            DateError(1849, "hour must be between 1 and 12");
+        h = (h % 12) + (pm ? 12 : 0);
+    }
+    if (m < 1 || m > 12)
+        DateError(1843, "not a valid month");
+    if (y < 1 || y > 9999)
+        DateError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    if (d < 1 || d > DaysInAMonth(y, m))
+        DateError(1847, "day of month must be between 1 and last day of month");
+    if (h > 23)
+        DateError(1850, "hour must be between 0 and 23");
+    if (mi > 59)
+        DateError(1851, "minutes must be between 0 and 59");
+    if (s > 59)
+        DateError(1852, "seconds must be between 0 and 59");
+    return EncodeDate(y, m, d) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+double OraParseNumber(const QString &textIn)
+{
+    QString t = textIn.trimmed();
+    if (t.isEmpty())
+        InvalidNumber();
+    const bool comma = t.contains(u','), dot = t.contains(u'.');
+    if (comma && dot) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    } else if (comma) {
+        if (t.count(u',') > 1)
+            InvalidNumber();
+        t.replace(u',', u'.');
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        InvalidNumber();
+    return v;
+}
+
+TDateTime OraAddMonths(TDateTime value, int months)
+{
+    int y, m, d;
+    DecodeDate(value, y, m, d);
+    const double time = value - std::floor(value);
+    const bool lastDay = d == DaysInAMonth(y, m);
+    int total = y * 12 + (m - 1) + months;
+    const int ny = total / 12, nm = total % 12 + 1;
+    const int last = DaysInAMonth(ny, nm);
+    const int nd = lastDay || d > last ? last : d;
+    return EncodeDate(ny, nm, nd) + time;
+}
+
+TDateTime OraTruncDate(TDateTime value, const QString &formatIn)
+{
+    const QString f = formatIn.trimmed().toUpper();
+    int y, m, d, h, mi, s, ms;
+    DecodeDate(value, y, m, d);
+    DecodeTime(value, h, mi, s, ms);
+    const double day = std::floor(value);
+    if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J") ||
+        f.isEmpty())
+        return day;
+    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH") ||
+        f == QLatin1String("RM"))
+        return EncodeDate(y, m, 1);
+    if (f == QLatin1String("YYYY") || f == QLatin1String("YYY") || f == QLatin1String("YY") ||
+        f == QLatin1String("Y") || f == QLatin1String("YEAR") || f == QLatin1String("SYYYY") ||
+        f == QLatin1String("RRRR") || f == QLatin1String("RR"))
+        return EncodeDate(y, 1, 1);
+    if (f == QLatin1String("Q"))
+        return EncodeDate(y, ((m - 1) / 3) * 3 + 1, 1);
+    if (f == QLatin1String("D") || f == QLatin1String("DY") || f == QLatin1String("DAY"))
+        return day - (DayOfWeek(value) - 1);
+    if (f == QLatin1String("IW"))
+        return day - (DayOfTheWeek(value) - 1);
+    if (f == QLatin1String("HH") || f == QLatin1String("HH24") || f == QLatin1String("HH12"))
+        return day + h / 24.0;
+    if (f == QLatin1String("MI"))
+        return day + (h * 60 + mi) / 1440.0;
+    throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers (TRUNC with "
+                                        "'%1')")
+                             .arg(formatIn),
+                         1898);
+}
+
+void RegisterFunctions(sqlite3 *db, FunctionHost *host)
+{
+    static const Def defs[] = {
+        {"ORA_SYSDATE", 0, FnSysdate, false},
+        {"ORA_USER", 0, FnUser, false},
+        {"ORA_UID", 0, FnUid, false},
+        {"ORA_NEXTVAL", 1, FnNextval, false},
+        {"ORA_CURRVAL", 1, FnCurrval, false},
+        {"ORA_CALL", -1, FnCall, false},
+        {"ORA_CONCAT", -1, FnConcat, true},
+        {"ORA_DATE_TEXT", 1, FnDateText, true},
+        {"ORA_ADD", 2, Arith<0>, true},
+        {"ORA_SUB", 2, Arith<1>, true},
+        {"ORA_MUL", 2, Arith<2>, true},
+        {"ORA_DIV", 2, Arith<3>, true},
+        {"ORA_EXTRACT", 2, FnExtract, true},
+        {"DECODE", -1, FnDecode, true},
+        {"NVL2", 3, FnNvl2, true},
+        {"TRUNC", 1, FnTrunc, true},
+        {"TRUNC", 2, FnTrunc, true},
+        {"ROUND", 1, FnRound, true},
+        {"ROUND", 2, FnRound, true},
+        {"TO_CHAR", 1, FnToChar, true},
+        {"TO_CHAR", 2, FnToChar, true},
+        {"TO_CHAR", 3, FnToChar, true},
+        {"TO_DATE", 1, FnToDate, false},
+        {"TO_DATE", 2, FnToDate, false},
+        {"TO_DATE", 3, FnToDate, false},
+        {"TO_NUMBER", 1, FnToNumber, true},
+        {"TO_NUMBER", 2, FnToNumber, true},
+        {"ADD_MONTHS", 2, FnAddMonths, true},
+        {"LAST_DAY", 1, FnLastDay, true},
+        {"MONTHS_BETWEEN", 2, FnMonthsBetween, true},
+        {"LPAD", 2, Pad<true>, true},
+        {"LPAD", 3, Pad<true>, true},
+        {"RPAD", 2, Pad<false>, true},
+        {"RPAD", 3, Pad<false>, true},
+        {"SUBSTR", 2, FnSubstr, true},
+        {"SUBSTR", 3, FnSubstr, true},
+        {"INSTR", 2, FnInstr, true},
+        {"INSTR", 3, FnInstr, true},
+        {"INSTR", 4, FnInstr, true},
+        {"UPPER", 1, Case<0>, true},
+        {"LOWER", 1, Case<1>, true},
+        {"INITCAP", 1, Case<2>, true},
+        {"TRIM", 1, Trim<0>, true},
+        {"LTRIM", 1, Trim<1>, true},
+        {"LTRIM", 2, Trim<1>, true},
+        {"RTRIM", 1, Trim<2>, true},
+        {"RTRIM", 2, Trim<2>, true},
+        {"REPLACE", 2, FnReplace, true},
+        {"REPLACE", 3, FnReplace, true},
+        {"GREATEST", -1, Extreme<true>, true},
+        {"LEAST", -1, Extreme<false>, true},
+        {"MOD", 2, FnMod, true},
+        {"FLOOR", 1, Math<0>, true},
+        {"CEIL", 1, Math<1>, true},
+        {"POWER", 2, Math<2>, true},
+        {"SQRT", 1, Math<3>, true},
+        {"SIGN", 1, Math<4>, true},
+        {"REGEXP_LIKE", 2, FnRegexpLike, true},
+        {"REGEXP_LIKE", 3, FnRegexpLike, true},
+        {"REGEXP_REPLACE", -1, FnRegexpReplace, true},
+        {"REGEXP_SUBSTR", -1, RegexpFind<0>, true},
+        {"REGEXP_INSTR", -1, RegexpFind<1>, true},
+        {"REGEXP_COUNT", -1, RegexpFind<2>, true},
+    };
+    for (const Def &d : defs)
+        sqlite3_create_function_v2(db, d.Name, d.Args,
+                                   SQLITE_UTF8 | (d.Deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   host, d.Fn, nullptr, nullptr, nullptr);
+    sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,
+                                   SumStep<1>, SumValue<false, true>, SumValue<false, false>,
+                                   SumStep<-1>, nullptr);
+    sqlite3_create_window_function(db, "AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,
+                                   SumStep<1>, SumValue<true, true>, SumValue<true, false>,
+                                   SumStep<-1>, nullptr);
+}
+
+} // namespace orlex::engine

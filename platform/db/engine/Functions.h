@@ -1,0 +1,61 @@
+// The Oracle function library registered on every connection: the functions the translator
+// leaves in place (DECODE, NVL2, TRUNC, ROUND, TO_CHAR, ...) and the helpers it calls (ORA_ADD,
+// ORA_CONCAT, ORA_NEXTVAL, ORA_CALL, ...), with Oracle's results; plus the formatting and
+// parsing routines they share, exposed for the tests.
+//
+// Numbers: integers stay 64-bit integers; any + - * / or SUM/AVG with a non-integer operand is
+// computed in double and rounded to 15 significant digits, the precision a double carries
+// exactly, so that sums Oracle's decimal arithmetic gives exactly compare equal (17.4 + 48.8 +
+// 33.8 = 100). SUM accumulates with compensated (Neumaier) summation before that rounding.
+// ROUND and TRUNC round the decimal value (ROUND(2.675, 2) = 2.68), half away from zero.
+// Text of numbers (implicit conversion, TO_CHAR without mask): decimal ',' as the session's
+// NLS settings, no leading zero before the decimal (",5"), no exponent.
+// Dates are TDateTime days; a date becomes text (in ||) as 'DD/MM/YYYY'.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+
+#include <QString>
+#include <exception>
+
+namespace orlex::engine {
+
+// What the functions need from the connection they run on.
+class FunctionHost {
+public:
+    virtual ~FunctionHost() = default;
+    virtual TDateTime StatementNow() = 0;
+    virtual SessionContext &SessionRef() = 0;
+    virtual int64_t NextVal(const QString &sequence) = 0; // throws EDatabaseError
+    virtual int64_t CurrVal(const QString &sequence) = 0;
+    virtual QVariant CallRoutine(const QString &name, QVector<QVariant> &args) = 0;
+    // A C++ exception raised inside a function; the statement rethrows it.
+    virtual void SetPendingException(std::exception_ptr error) = 0;
+};
+
+void RegisterFunctions(sqlite3 *db, FunctionHost *host);
+
+// --- shared routines (pure) -----------------------------------------------------------------
+
+// Rounds to 15 significant digits (the nearest double to that decimal).
+double Round15(double value);
+// Oracle's ROUND(n, places) and TRUNC(n, places) on the decimal value.
+double OraRound(double value, int places);
+double OraTrunc(double value, int places);
+// TO_CHAR(n) without a mask.
+QString OraNumberText(double value);
+// TO_CHAR(n, mask): 9 0 D G , . V FM S MI, NLS decimal ',' and group '.'.
+QString OraFormatNumber(double value, const QString &mask);
+// TO_CHAR(d, mask): DD MM YYYY YY RR HH24 HH MI SS MON MONTH DAY DY D Q AM FM "text",
+// month and day names in Portuguese, case following the mask (Month, MONTH, mon).
+QString OraFormatDate(TDateTime value, const QString &mask);
+// TO_DATE(text, mask); an empty mask means 'DD/MM/YYYY HH24:MI:SS' (the time may be left out).
+// Fields the mask lacks come from 'now' (year, month) as Oracle does. Throws EDatabaseError
+// with Oracle's error for text that does not fit.
+TDateTime OraParseDate(const QString &text, const QString &mask, TDateTime now);
+// TO_NUMBER(text): ',' or '.' as decimal separator ("1.234,5" too); throws ORA-01722.
+double OraParseNumber(const QString &text);
+TDateTime OraAddMonths(TDateTime value, int months);
+TDateTime OraTruncDate(TDateTime value, const QString &format);
+
+} // namespace orlex::engine

@@ -1,0 +1,1189 @@
+#include "platform/db/engine/Translator.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QLatin1String>
+#include <QReadWriteLock>
+#include <QSet>
+
+namespace orlex::engine {
+
+namespace {
+
+[[noreturn]] void Refuse(const QString &what)
+{
+    throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported by the "
+                                        "embedded engine: %1)")
+                             .arg(what),
+                         900);
+}
+
+bool IsIdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool IsIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+Token MakeAtom(const QString &text, FieldKind kind = FieldKind::Unknown)
+{
+    Token t;
+    t.Type = TokenType::Atom;
+    t.Text = text;
+    t.Kind = kind;
+    return t;
+}
+
+Token MakeOp(const QString &text)
+{
+    Token t;
+    t.Type = TokenType::Op;
+    t.Text = text;
+    return t;
+}
+
+Token MakeIdent(const QString &text)
+{
+    Token t;
+    t.Type = TokenType::Ident;
+    t.Text = text;
+    return t;
+}
+
+QString QuoteIdent(const QString &name)
+{
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+// Identifiers that SQLite would not take bare.
+QString RenderIdent(const Token &t)
+{
+    if (t.Type == TokenType::Quoted)
+        return QuoteIdent(t.Text);
+    if (t.Text.contains(u'$') || t.Text.contains(u'#'))
+        return QuoteIdent(t.Text.toUpper());
+    return t.Text;
+}
+
+// --- schemas -------------------------------------------------------------------------------
+
+QReadWriteLock &SchemaLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+QSet<QString> &Schemas()
+{
+    static QSet<QString> schemas = {
+        QStringLiteral("ORLEX"),      QStringLiteral("ORLEX_FIN"),  QStringLiteral("ORLEX_FIS"),
+        QStringLiteral("ORLEX_VEN"),  QStringLiteral("ORLEX_MAT"),  QStringLiteral("ORLEX_RH"),
+        QStringLiteral("ORLEX_GER"),  QStringLiteral("ORLEX_PCP"),  QStringLiteral("ORLEX_AGR"),
+        QStringLiteral("ORLEX_PEC"),  QStringLiteral("ORLEX_COOP"), QStringLiteral("ORLEX_NFE"),
+        QStringLiteral("ORLEX_ACAD"), QStringLiteral("ORLEX_PDV"),  QStringLiteral("SYS")};
+    return schemas;
+}
+
+// --- the statement tree --------------------------------------------------------------------
+
+struct Node {
+    enum Kinds { Tok, Group, Case };
+    int Kind = Tok;
+    Token T;
+    std::vector<Node> Kids;
+};
+
+bool IsOp(const Node &n, const char *op)
+{
+    return n.Kind == Node::Tok && n.T.Type == TokenType::Op && n.T.Text == QLatin1String(op);
+}
+
+bool IsKw(const Node &n, const char *kw)
+{
+    return n.Kind == Node::Tok && n.T.IsKeyword(kw);
+}
+
+std::vector<Node> BuildTree(const std::vector<Token> &toks, size_t &i, int closing)
+{
+    // closing: 0 top level, 1 a parenthesis, 2 a CASE
+    std::vector<Node> seq;
+    while (i < toks.size()) {
+        const Token &t = toks[i];
+        if (t.Type == TokenType::Op && t.Text == u'(') {
+            ++i;
+            Node g;
+            g.Kind = Node::Group;
+            g.Kids = BuildTree(toks, i, 1);
+            seq.push_back(std::move(g));
+            continue;
+        }
+        if (t.Type == TokenType::Op && t.Text == u')') {
+            if (closing != 1)
+                throw EDatabaseError(QStringLiteral("ORA-00907: missing left parenthesis"), 907);
+            ++i;
+            return seq;
+        }
+        if (t.IsKeyword("CASE")) {
+            ++i;
+            Node c;
+            c.Kind = Node::Case;
+            c.Kids = BuildTree(toks, i, 2);
+            seq.push_back(std::move(c));
+            continue;
+        }
+        if (closing == 2 && t.IsKeyword("END")) {
+            ++i;
+            return seq;
+        }
+        Node n;
+        n.T = t;
+        seq.push_back(std::move(n));
+        ++i;
+    }
+    if (closing == 1)
+        throw EDatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"), 907);
+    if (closing == 2)
+        throw EDatabaseError(QStringLiteral("ORA-00905: missing keyword (END of CASE)"), 905);
+    return seq;
+}
+
+QString Emit(const std::vector<Node> &seq, size_t b, size_t e);
+
+QString EmitNode(const Node &n)
+{
+    if (n.Kind == Node::Group)
+        return u'(' + Emit(n.Kids, 0, n.Kids.size()) + u')';
+    if (n.Kind == Node::Case)
+        return QStringLiteral("CASE ") + Emit(n.Kids, 0, n.Kids.size()) + QStringLiteral(" END");
+    switch (n.T.Type) {
+    case TokenType::Ident:
+    case TokenType::Quoted:
+        return RenderIdent(n.T);
+    case TokenType::Bind:
+        return u':' + n.T.Text;
+    default:
+        return n.T.Text;
+    }
+}
+
+QString Emit(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    QString out;
+    for (size_t i = b; i < e; ++i) {
+        const Node &n = seq[i];
+        if (i > b) {
+            const Node &p = seq[i - 1];
+            const bool call = n.Kind == Node::Group && p.Kind == Node::Tok &&
+                              (p.T.Type == TokenType::Ident || p.T.Type == TokenType::Atom);
+            if (!IsOp(n, ",") && !call)
+                out += u' ';
+        }
+        out += EmitNode(n);
+    }
+    return out;
+}
+
+// --- translation context -------------------------------------------------------------------
+
+struct Ctx {
+    QStringList *Params = nullptr;
+    QStringList *Keys = nullptr;
+
+    int ParamIndex(const QString &name)
+    {
+        if (!Params)
+            throw EDatabaseError(
+                QStringLiteral("ORA-01027: bind variables not allowed for data definition "
+                               "operations (:%1)")
+                    .arg(name),
+                1027);
+        const QString key = name.toUpper();
+        int idx = Keys->indexOf(key);
+        if (idx < 0) {
+            Params->append(name);
+            Keys->append(key);
+            idx = Keys->size() - 1;
+        }
+        return idx + 1;
+    }
+};
+
+const QSet<QString> &Reserved()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char *w :
+             {"SELECT",  "FROM",      "WHERE",     "AND",       "OR",        "NOT",
+              "IN",      "IS",        "LIKE",      "BETWEEN",   "ESCAPE",    "AS",
+              "ON",      "JOIN",      "INNER",     "LEFT",      "RIGHT",     "FULL",
+              "OUTER",   "CROSS",     "NATURAL",   "USING",     "GROUP",     "BY",
+              "HAVING",  "ORDER",     "ASC",       "DESC",      "NULLS",     "FIRST",
+              "LAST",    "UNION",     "ALL",       "EXCEPT",    "INTERSECT", "MINUS",
+              "DISTINCT", "WHEN",     "THEN",      "ELSE",      "END",       "SET",
+              "VALUES",  "INTO",      "INSERT",    "UPDATE",    "DELETE",    "EXISTS",
+              "LIMIT",   "OFFSET",    "OVER",      "PARTITION", "FOR",       "WITH",
+              "RECURSIVE", "CREATE",  "TABLE",     "INDEX",     "VIEW",      "DEFAULT",
+              "CONSTRAINT", "PRIMARY", "KEY",      "UNIQUE",    "CHECK",     "REFERENCES",
+              "FOREIGN", "COLLATE",   "RETURNING", "ANY",       "SOME",      "ROWS",
+              "RANGE",   "PRECEDING", "FOLLOWING", "UNBOUNDED", "GLOB",      "REGEXP",
+              "MATCH",   "ISNULL",    "NOTNULL",   "PRIOR"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+
+bool IsReservedIdent(const Token &t)
+{
+    return t.Type == TokenType::Ident && Reserved().contains(t.Text.toUpper());
+}
+
+// Arguments of a call: the kid ranges between top-level commas.
+std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids)
+{
+    std::vector<std::pair<size_t, size_t>> out;
+    if (kids.empty())
+        return out;
+    size_t b = 0;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (IsOp(kids[i], ",")) {
+            out.push_back({b, i});
+            b = i + 1;
+        }
+    out.push_back({b, kids.size()});
+    return out;
+}
+
+FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e);
+
+FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
+{
+    const auto args = SplitArgs(group.Kids);
+    auto arg = [&](size_t i) {
+        return i < args.size() ? InferKind(group.Kids, args[i].first, args[i].second)
+                               : FieldKind::Unknown;
+    };
+    static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
+                                        QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY")};
+    static const QSet<QString> firstArg = {
+        QStringLiteral("TRUNC"), QStringLiteral("ROUND"),    QStringLiteral("COALESCE"),
+        QStringLiteral("MIN"),   QStringLiteral("MAX"),      QStringLiteral("GREATEST"),
+        QStringLiteral("LEAST"), QStringLiteral("NULLIF")};
+    static const QSet<QString> strings = {
+        QStringLiteral("TO_CHAR"), QStringLiteral("SUBSTR"),     QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),   QStringLiteral("LPAD"),       QStringLiteral("RPAD"),
+        QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"), QStringLiteral("INITCAP"),    QStringLiteral("ORA_CONCAT"),
+        QStringLiteral("CHAR"),    QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE")};
+    if (upper == QLatin1String("ORA_CALL"))
+        return callKind;
+    if (dates.contains(upper))
+        return FieldKind::Date;
+    if (firstArg.contains(upper)) {
+        if (upper == QLatin1String("ROUND") || upper == QLatin1String("TRUNC")) {
+            // TRUNC(n, 2) is a number; TRUNC(d) and TRUNC(d, 'MM') keep the date.
+            const FieldKind k = arg(0);
+            return k == FieldKind::Date ? k : FieldKind::Unknown;
+        }
+        return arg(0);
+    }
+    if (upper == QLatin1String("DECODE"))
+        return arg(2);
+    if (upper == QLatin1String("NVL2"))
+        return arg(1);
+    if (strings.contains(upper))
+        return FieldKind::String;
+    if (upper == QLatin1String("COUNT") || upper == QLatin1String("TO_NUMBER") || upper == QLatin1String("MONTHS_BETWEEN"))
+        return FieldKind::Float;
+    return FieldKind::Unknown;
+}
+
+FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    while (b < e && (IsOp(seq[b], "+") || IsOp(seq[b], "-")))
+        ++b;
+    if (b >= e)
+        return FieldKind::Unknown;
+    const Node &n = seq[b];
+    if (n.Kind == Node::Group)
+        return InferKind(n.Kids, 0, n.Kids.size());
+    if (n.Kind == Node::Case) {
+        for (size_t i = 0; i + 1 < n.Kids.size(); ++i)
+            if (IsKw(n.Kids[i], "THEN")) {
+                size_t j = i + 1;
+                while (j < n.Kids.size() && !IsKw(n.Kids[j], "WHEN") && !IsKw(n.Kids[j], "ELSE"))
+                    ++j;
+                return InferKind(n.Kids, i + 1, j);
+            }
+        return FieldKind::Unknown;
+    }
+    if (n.T.Type == TokenType::Atom)
+        return n.T.Kind;
+    if (n.T.Type == TokenType::String)
+        return FieldKind::String;
+    if (n.T.Type == TokenType::Ident && b + 1 < e && seq[b + 1].Kind == Node::Group)
+        return InferCall(n.T.Text.toUpper(), seq[b + 1], n.T.Kind);
+    return FieldKind::Unknown;
+}
+
+const Routine *FindRoutine(const QStringList &parts)
+{
+    const QString name = parts.join(u'.').toUpper();
+    const Routine *r = RoutineRegistry::Instance().Find(name);
+    if (!r && !(parts.size() > 1 && IsKnownSchema(parts[0].toUpper())))
+        r = RoutineRegistry::Instance().Find(QStringLiteral("ORLEX.") + name);
+    return r;
+}
+
+QString OracleIdentifierText(const QStringList &parts)
+{
+    QStringList q;
+    for (const QString &p : parts)
+        q << u'"' + p.toUpper() + u'"';
+    return q.join(u'.');
+}
+
+void CheckArity(const Routine &r, int count)
+{
+    if (count < r.MinArgs || count > r.MaxArgs)
+        throw EDatabaseError(QStringLiteral("ORA-06553: PLS-306: wrong number or types of "
+                                            "arguments in call to '%1'")
+                                 .arg(r.Name),
+                             6553);
+}
+
+class LevelRewriter {
+public:
+    LevelRewriter(std::vector<Node> &seq, Ctx &ctx) : S(seq), C(ctx) {}
+
+    void Run()
+    {
+        for (size_t i = 0; i < S.size(); ++i) {
+            Node &n = S[i];
+            if (n.Kind == Node::Group) {
+                if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
+                    Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
+                LevelRewriter(n.Kids, C).Run();
+                continue;
+            }
+            if (n.Kind == Node::Case) {
+                LevelRewriter(n.Kids, C).Run();
+                continue;
+            }
+            switch (n.T.Type) {
+            case TokenType::Bind:
+                n.T = MakeAtom(u'?' + QString::number(C.ParamIndex(n.T.Text)));
+                break;
+            case TokenType::String:
+                if (n.T.Text.size() == 2)
+                    n.T = MakeAtom(QStringLiteral("NULL"));
+                break;
+            case TokenType::Ident:
+            case TokenType::Quoted:
+                Name(i);
+                break;
+            default:
+                break;
+            }
+        }
+        if (FForUpdate >= 0)
+            S.erase(S.begin() + FForUpdate, S.end());
+        if (FRownum)
+            Rownum();
+        Chains();
+    }
+
+private:
+    std::vector<Node> &S;
+    Ctx &C;
+    bool FRownum = false;
+    long FForUpdate = -1;
+
+    bool CallFollows(size_t j) const { return j + 1 < S.size() && S[j + 1].Kind == Node::Group; }
+
+    void Replace(size_t b, size_t e, Token t)
+    {
+        S[b].Kind = Node::Tok;
+        S[b].T = std::move(t);
+        S[b].Kids.clear();
+        S.erase(S.begin() + b + 1, S.begin() + e);
+    }
+
+    void Name(size_t i)
+    {
+        QStringList parts{S[i].T.Text};
+        bool anyQuoted = S[i].T.Type == TokenType::Quoted;
+        size_t j = i;
+        while (j + 2 < S.size() && IsOp(S[j + 1], ".") && S[j + 2].Kind == Node::Tok &&
+               (S[j + 2].T.Type == TokenType::Ident || S[j + 2].T.Type == TokenType::Quoted ||
+                IsOp(S[j + 2], "*"))) {
+            anyQuoted = anyQuoted || S[j + 2].T.Type == TokenType::Quoted;
+            parts << S[j + 2].T.Text;
+            j += 2;
+        }
+        if (parts.size() == 1)
+            Single(i);
+        else
+            Dotted(i, j, parts, anyQuoted);
+    }
+
+    void Single(size_t i)
+    {
+        Token &t = S[i].T;
+        if (t.Type == TokenType::Quoted)
+            return;
+        const QString u = t.Text.toUpper();
+        const bool call = CallFollows(i);
+        if (!call) {
+            if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") ||
+                u == QLatin1String("CURRENT_DATE")) {
+                t = MakeAtom(QStringLiteral("ORA_SYSDATE()"), FieldKind::Date);
+                return;
+            }
+            if (u == QLatin1String("USER")) {
+                t = MakeAtom(QStringLiteral("ORA_USER()"), FieldKind::String);
+                return;
+            }
+            if (u == QLatin1String("UID")) {
+                t = MakeAtom(QStringLiteral("ORA_UID()"), FieldKind::Integer);
+                return;
+            }
+            if (u == QLatin1String("ROWNUM")) {
+                FRownum = true;
+                return;
+            }
+            if (u == QLatin1String("MINUS")) {
+                t = MakeIdent(QStringLiteral("EXCEPT"));
+                return;
+            }
+            if (u == QLatin1String("CONNECT") || u == QLatin1String("PRIOR"))
+                Refuse(QStringLiteral("hierarchical query (CONNECT BY / PRIOR)"));
+            if (u == QLatin1String("START") && i + 1 < S.size() && IsKw(S[i + 1], "WITH"))
+                Refuse(QStringLiteral("hierarchical query (START WITH)"));
+            if (u == QLatin1String("FOR") && i + 1 < S.size() && IsKw(S[i + 1], "UPDATE") &&
+                FForUpdate < 0) {
+                FForUpdate = long(i);
+                return;
+            }
+            return;
+        }
+        if (u == QLatin1String("NVL"))
+            t.Text = QStringLiteral("COALESCE");
+        else if (u == QLatin1String("CHR"))
+            t.Text = QStringLiteral("CHAR");
+        else if (u == QLatin1String("CONCAT"))
+            t.Text = QStringLiteral("ORA_CONCAT");
+        else if (u == QLatin1String("EXTRACT")) {
+            auto &kids = S[i + 1].Kids;
+            if (kids.size() < 3 || kids[0].Kind != Node::Tok ||
+                kids[0].T.Type != TokenType::Ident || !IsKw(kids[1], "FROM"))
+                Refuse(QStringLiteral("EXTRACT without \"field FROM value\""));
+            Token field;
+            field.Type = TokenType::String;
+            field.Text = u'\'' + kids[0].T.Text.toUpper() + u'\'';
+            kids[0].T = field;
+            kids[1].T = MakeOp(QStringLiteral(","));
+            t.Text = QStringLiteral("ORA_EXTRACT");
+        } else if (u.contains(u'$') || u.contains(u'#'))
+            Refuse(QStringLiteral("function %1").arg(u));
+    }
+
+    void Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted)
+    {
+        const QString last = parts.last().toUpper();
+        if (!anyQuoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+            parts.removeLast();
+            const QString fn = last == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_NEXTVAL")
+                                                                : QStringLiteral("ORA_CURRVAL");
+            Replace(i, j + 1,
+                    MakeAtom(fn + QStringLiteral("('") + parts.join(u'.').toUpper() +
+                                 QStringLiteral("')"),
+                             FieldKind::Float));
+            return;
+        }
+        if (CallFollows(j)) {
+            const Routine *r = anyQuoted ? nullptr : FindRoutine(parts);
+            if (!r)
+                throw EDatabaseError(
+                    QStringLiteral("ORA-00904: %1: invalid identifier").arg(OracleIdentifierText(parts)),
+                    904);
+            auto &kids = S[j + 1].Kids;
+            CheckArity(*r, int(SplitArgs(kids).size()));
+            Token name;
+            name.Type = TokenType::String;
+            name.Text = u'\'' + r->Name.toUpper() + u'\'';
+            Node nameNode;
+            nameNode.T = name;
+            if (!kids.empty()) {
+                Node comma;
+                comma.T = MakeOp(QStringLiteral(","));
+                kids.insert(kids.begin(), comma);
+            }
+            kids.insert(kids.begin(), nameNode);
+            Token call = MakeIdent(QStringLiteral("ORA_CALL"));
+            call.Kind = r->ResultKind;
+            Replace(i, j + 1, call);
+            return;
+        }
+        if (!anyQuoted)
+            if (const Routine *r = FindRoutine(parts)) {
+                CheckArity(*r, 0);
+                Replace(i, j + 1,
+                        MakeAtom(QStringLiteral("ORA_CALL('") + r->Name.toUpper() +
+                                     QStringLiteral("')"),
+                                 r->ResultKind));
+                return;
+            }
+        QString text;
+        int rest = 0;
+        const QString schema = parts[0].toUpper();
+        if (IsKnownSchema(schema)) {
+            if (schema == QLatin1String("SYS") && parts[1].toUpper() == QLatin1String("DUAL"))
+                text = QStringLiteral("DUAL");
+            else
+                text = QuoteName(schema + u'.' + parts[1]);
+            rest = 2;
+        } else {
+            text = RenderIdent(S[i].T);
+            rest = 1;
+        }
+        for (int p = rest; p < parts.size(); ++p) {
+            const Token &pt = S[i + 2 * p].T;
+            text += u'.' + (pt.Type == TokenType::Op ? pt.Text : RenderIdent(pt));
+        }
+        Replace(i, j + 1, MakeAtom(text));
+    }
+
+    // ROWNUM: "rownum = 1", "rownum <= n", "rownum < n" as a top-level AND term of the WHERE
+    // clause become a LIMIT; in the select list it numbers the rows.
+    void Rownum()
+    {
+        size_t sel = 0;
+        while (sel < S.size() && !IsKw(S[sel], "SELECT"))
+            ++sel;
+        if (sel == S.size())
+            Refuse(QStringLiteral("ROWNUM outside a query"));
+        size_t from = sel;
+        while (from < S.size() && !IsKw(S[from], "FROM"))
+            ++from;
+        for (size_t k = sel; k < from; ++k)
+            if (IsKw(S[k], "ROWNUM"))
+                S[k].T = MakeAtom(QStringLiteral("ROW_NUMBER() OVER ()"), FieldKind::Float);
+        size_t where = from;
+        while (where < S.size() && !IsKw(S[where], "WHERE"))
+            ++where;
+        QString limit;
+        if (where < S.size()) {
+            auto endOfWhere = [&] {
+                size_t e = where + 1;
+                while (e < S.size() && !IsKw(S[e], "GROUP") && !IsKw(S[e], "ORDER") &&
+                       !IsKw(S[e], "UNION") && !IsKw(S[e], "EXCEPT") &&
+                       !IsKw(S[e], "INTERSECT") && !IsKw(S[e], "HAVING") && !IsKw(S[e], "LIMIT"))
+                    ++e;
+                return e;
+            };
+            size_t e = endOfWhere();
+            for (size_t k = where + 1; k < e; ++k) {
+                if (!IsKw(S[k], "ROWNUM"))
+                    continue;
+                for (size_t o = where + 1; o < e; ++o)
+                    if (IsKw(S[o], "OR"))
+                        Refuse(QStringLiteral("ROWNUM under OR"));
+                if (k + 2 >= e || S[k + 2].Kind != Node::Tok)
+                    Refuse(QStringLiteral("ROWNUM in this form"));
+                const Token &v = S[k + 2].T;
+                const bool literal = v.Type == TokenType::Number;
+                const bool bind = v.Type == TokenType::Atom && v.Text.startsWith(u'?');
+                if (!literal && !bind)
+                    Refuse(QStringLiteral("ROWNUM compared with an expression"));
+                if (IsOp(S[k + 1], "=")) {
+                    if (literal)
+                        limit = v.Text.toDouble() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+                    else
+                        limit = QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(v.Text);
+                } else if (IsOp(S[k + 1], "<=")) {
+                    limit = literal ? QString::number(qint64(v.Text.toDouble()))
+                                    : QStringLiteral("(%1)").arg(v.Text);
+                } else if (IsOp(S[k + 1], "<")) {
+                    limit = literal ? QString::number(qint64(std::ceil(v.Text.toDouble())) - 1)
+                                    : QStringLiteral("(%1 - 1)").arg(v.Text);
+                } else
+                    Refuse(QStringLiteral("ROWNUM with operator %1").arg(EmitNode(S[k + 1])));
+                if (IsKw(S[k - 1], "AND"))
+                    S.erase(S.begin() + k - 1, S.begin() + k + 3);
+                else if (k - 1 == where && k + 3 < e && IsKw(S[k + 3], "AND"))
+                    S.erase(S.begin() + k, S.begin() + k + 4);
+                else if (k - 1 == where && k + 3 == e)
+                    S.erase(S.begin() + where, S.begin() + k + 3);
+                else
+                    Refuse(QStringLiteral("ROWNUM in this form"));
+                break;
+            }
+        }
+        for (const Node &n : S)
+            if (IsKw(n, "ROWNUM"))
+                Refuse(QStringLiteral("ROWNUM in this form"));
+        if (!limit.isEmpty()) {
+            for (size_t k = where; k < S.size(); ++k)
+                if (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"))
+                    Refuse(QStringLiteral("ROWNUM in a compound query"));
+            Node l;
+            l.T = MakeAtom(QStringLiteral("LIMIT ") + limit);
+            S.push_back(l);
+        }
+    }
+
+    bool IsBoundary(const Node &n) const
+    {
+        if (n.Kind != Node::Tok)
+            return false;
+        if (n.T.Type == TokenType::Op)
+            return !(n.T.Text == u'+' || n.T.Text == u'-' || n.T.Text == u'*' ||
+                     n.T.Text == u'/' || n.T.Text == QLatin1String("||"));
+        return IsReservedIdent(n.T);
+    }
+
+    size_t Operand(size_t k) const
+    {
+        size_t m = k;
+        while (m < S.size() && (IsOp(S[m], "+") || IsOp(S[m], "-")))
+            ++m;
+        if (m >= S.size())
+            return k;
+        const Node &n = S[m];
+        if (n.Kind != Node::Tok) {
+            ++m;
+        } else {
+            switch (n.T.Type) {
+            case TokenType::Atom:
+            case TokenType::Number:
+            case TokenType::String:
+            case TokenType::Quoted:
+            case TokenType::Bind:
+                ++m;
+                break;
+            case TokenType::Ident:
+                if (IsReservedIdent(n.T))
+                    return k;
+                ++m;
+                if (m < S.size() && S[m].Kind == Node::Group) {
+                    ++m;
+                    if (m + 1 < S.size() && IsKw(S[m], "OVER") && S[m + 1].Kind == Node::Group)
+                        m += 2;
+                }
+                break;
+            default:
+                return k;
+            }
+        }
+        return m;
+    }
+
+    static bool IsArith(const Node &n)
+    {
+        return IsOp(n, "+") || IsOp(n, "-") || IsOp(n, "*") || IsOp(n, "/") || IsOp(n, "||");
+    }
+
+    // Arithmetic and concatenation become calls with explicit operands, so that Oracle's
+    // precedence (|| as + and -), NULL rule and decimal results hold.
+    void Chains()
+    {
+        for (size_t k = 0; k < S.size();) {
+            if (IsBoundary(S[k])) {
+                ++k;
+                continue;
+            }
+            std::vector<std::pair<size_t, size_t>> ops;
+            std::vector<QString> opText;
+            size_t e = Operand(k);
+            if (e == k) {
+                ++k;
+                continue;
+            }
+            ops.push_back({k, e});
+            while (e < S.size() && IsArith(S[e])) {
+                const size_t e2 = Operand(e + 1);
+                if (e2 == e + 1)
+                    break;
+                opText.push_back(S[e].T.Text);
+                ops.push_back({e + 1, e2});
+                e = e2;
+            }
+            if (opText.empty()) {
+                k = e;
+                continue;
+            }
+            FieldKind kind;
+            const QString text = Render(ops, opText, kind);
+            Replace(k, e, MakeAtom(text, kind));
+            ++k;
+        }
+    }
+
+    QString Render(const std::vector<std::pair<size_t, size_t>> &opnds,
+                   const std::vector<QString> &ops, FieldKind &kind) const
+    {
+        struct Term {
+            QString Text;
+            FieldKind Kind;
+        };
+        auto operand = [&](size_t i) {
+            return Term{Emit(S, opnds[i].first, opnds[i].second),
+                        InferKind(S, opnds[i].first, opnds[i].second)};
+        };
+        std::vector<Term> terms;
+        std::vector<QString> addOps;
+        Term cur = operand(0);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const Term next = operand(i + 1);
+            if (ops[i] == u'*' || ops[i] == u'/') {
+                cur = Term{(ops[i] == u'*' ? QStringLiteral("ORA_MUL(") : QStringLiteral("ORA_DIV(")) +
+                               cur.Text + QStringLiteral(", ") + next.Text + u')',
+                           FieldKind::Float};
+            } else {
+                terms.push_back(cur);
+                addOps.push_back(ops[i]);
+                cur = next;
+            }
+        }
+        terms.push_back(cur);
+        auto asText = [](const Term &t) {
+            return t.Kind == FieldKind::Date ? QStringLiteral("ORA_DATE_TEXT(") + t.Text + u')'
+                                             : t.Text;
+        };
+        Term result = terms[0];
+        QStringList concat;
+        for (size_t i = 0; i < addOps.size(); ++i) {
+            const Term &t = terms[i + 1];
+            if (addOps[i] == QLatin1String("||")) {
+                if (concat.isEmpty())
+                    concat << asText(result);
+                concat << asText(t);
+                continue;
+            }
+            if (!concat.isEmpty()) {
+                result = Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) +
+                                  u')',
+                              FieldKind::String};
+                concat.clear();
+            }
+            FieldKind k = FieldKind::Float;
+            if (addOps[i] == u'+')
+                k = (result.Kind == FieldKind::Date || t.Kind == FieldKind::Date) ? FieldKind::Date
+                                                                                  : FieldKind::Float;
+            else
+                k = (result.Kind == FieldKind::Date && t.Kind != FieldKind::Date) ? FieldKind::Date
+                                                                                  : FieldKind::Float;
+            result = Term{(addOps[i] == u'+' ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) +
+                              result.Text + QStringLiteral(", ") + t.Text + u')',
+                          k};
+        }
+        if (!concat.isEmpty())
+            result = Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')',
+                          FieldKind::String};
+        kind = result.Kind;
+        return result.Text;
+    }
+};
+
+QVector<FieldKind> SelectHints(const std::vector<Node> &seq)
+{
+    QVector<FieldKind> hints;
+    size_t sel = 0;
+    while (sel < seq.size() && !IsKw(seq[sel], "SELECT"))
+        ++sel;
+    if (sel == seq.size())
+        return hints;
+    size_t b = sel + 1;
+    if (b < seq.size() && (IsKw(seq[b], "DISTINCT") || IsKw(seq[b], "ALL")))
+        ++b;
+    for (size_t i = b; i <= seq.size(); ++i) {
+        if (i == seq.size() || IsOp(seq[i], ",") || IsKw(seq[i], "FROM")) {
+            hints.append(InferKind(seq, b, i));
+            b = i + 1;
+            if (i == seq.size() || IsKw(seq[i], "FROM"))
+                break;
+        }
+    }
+    return hints;
+}
+
+// --- anonymous blocks ----------------------------------------------------------------------
+
+QString TokensToOracle(const std::vector<Token> &toks, size_t b, size_t e)
+{
+    QString out;
+    for (size_t i = b; i < e; ++i) {
+        const Token &t = toks[i];
+        if (i > b)
+            out += u' ';
+        switch (t.Type) {
+        case TokenType::Quoted:
+            out += QuoteIdent(t.Text);
+            break;
+        case TokenType::Bind: {
+            bool plain = !t.Text.isEmpty();
+            for (QChar c : t.Text)
+                plain = plain && (c.isLetterOrNumber() || c == u'_') && c.unicode() < 128;
+            out += plain ? u':' + t.Text : u':' + QuoteIdent(t.Text);
+            break;
+        }
+        default:
+            out += t.Text;
+        }
+    }
+    return out;
+}
+
+void TranslateBlock(const std::vector<Token> &toks, Translation &tr)
+{
+    // BEGIN step; step; ... END [;]
+    size_t end = toks.size();
+    while (end > 0 && toks[end - 1].Type == TokenType::Op && toks[end - 1].Text == u';')
+        --end;
+    if (end < 2 || !toks[end - 1].IsKeyword("END"))
+        throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: block without END"), 6550);
+    --end;
+    Ctx ctx{&tr.Params, &tr.ParamKeys};
+    size_t b = 1;
+    while (b < end) {
+        size_t i = b;
+        int depth = 0;
+        for (; i < end; ++i) {
+            const Token &t = toks[i];
+            if (t.Type == TokenType::Op && t.Text == u'(')
+                ++depth;
+            else if (t.Type == TokenType::Op && t.Text == u')')
+                --depth;
+            else if (depth == 0 && t.Type == TokenType::Op && t.Text == u';')
+                break;
+        }
+        if (i == end)
+            throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: missing ';' before END"),
+                                 6550);
+        if (b < i) {
+            BlockStep step;
+            const Token &first = toks[b];
+            if (first.IsKeyword("NULL") && i == b + 1) {
+                step.StepKind = BlockStep::Kind::Null;
+            } else if (first.IsKeyword("COMMIT") && i == b + 1) {
+                step.StepKind = BlockStep::Kind::Commit;
+            } else if (first.IsKeyword("ROLLBACK") && i == b + 1) {
+                step.StepKind = BlockStep::Kind::Rollback;
+            } else if (first.IsKeyword("INSERT") || first.IsKeyword("UPDATE") ||
+                       first.IsKeyword("DELETE")) {
+                step.StepKind = BlockStep::Kind::Sql;
+                step.Sql = TokensToOracle(toks, b, i);
+                for (size_t k = b; k < i; ++k)
+                    if (toks[k].Type == TokenType::Bind)
+                        ctx.ParamIndex(toks[k].Text);
+            } else {
+                size_t k = b;
+                if (first.Type == TokenType::Bind && k + 1 < i && toks[k + 1].Text == QLatin1String(":=")) {
+                    step.Target = ctx.ParamIndex(first.Text) - 1;
+                    k += 2;
+                }
+                QStringList parts;
+                while (k < i && (toks[k].Type == TokenType::Ident || toks[k].Type == TokenType::Quoted)) {
+                    parts << toks[k].Text;
+                    ++k;
+                    if (k < i && toks[k].Type == TokenType::Op && toks[k].Text == u'.')
+                        ++k;
+                    else
+                        break;
+                }
+                if (parts.isEmpty() || IsReservedIdent(toks[b]) || toks[b].IsKeyword("IF") ||
+                    toks[b].IsKeyword("LOOP") || toks[b].IsKeyword("WHILE") ||
+                    toks[b].IsKeyword("BEGIN") || toks[b].IsKeyword("DECLARE") ||
+                    toks[b].IsKeyword("EXECUTE"))
+                    Refuse(QStringLiteral("PL/SQL statement \"%1\" in a block")
+                               .arg(TokensToOracle(toks, b, i)));
+                const Routine *r = FindRoutine(parts);
+                if (!r)
+                    throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' "
+                                                        "must be declared")
+                                             .arg(parts.join(u'.').toUpper()),
+                                         6550);
+                if (step.Target >= 0 && !r->IsFunction)
+                    throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00222: no function with "
+                                                        "name '%1' exists in this scope")
+                                             .arg(r->Name),
+                                         6550);
+                if (step.Target < 0 && r->IsFunction)
+                    throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00221: '%1' is not a "
+                                                        "procedure or is undefined")
+                                             .arg(r->Name),
+                                         6550);
+                step.Routine = r->Name;
+                if (k < i) {
+                    if (!(toks[k].Type == TokenType::Op && toks[k].Text == u'(') ||
+                        !(toks[i - 1].Type == TokenType::Op && toks[i - 1].Text == u')'))
+                        Refuse(QStringLiteral("PL/SQL statement \"%1\" in a block")
+                                   .arg(TokensToOracle(toks, b, i)));
+                    size_t a = k + 1;
+                    int d = 0;
+                    for (size_t m = k + 1; m < i; ++m) {
+                        const Token &t = toks[m];
+                        if (t.Type == TokenType::Op && t.Text == u'(')
+                            ++d;
+                        else if (t.Type == TokenType::Op && t.Text == u')' && d > 0)
+                            --d;
+                        else if (t.Type == TokenType::Op && t.Text == QLatin1String("=>"))
+                            Refuse(QStringLiteral("named arguments (=>)"));
+                        if ((d == 0 && t.Type == TokenType::Op && t.Text == u',') || m == i - 1) {
+                            if (a == m && m == i - 1 && step.Args.isEmpty())
+                                break; // f()
+                            BlockStep::Arg arg;
+                            if (m == a + 1 && toks[a].Type == TokenType::Bind) {
+                                arg.Param = ctx.ParamIndex(toks[a].Text) - 1;
+                            } else {
+                                std::vector<Token> sub(toks.begin() + long(a), toks.begin() + long(m));
+                                size_t p = 0;
+                                auto tree = BuildTree(sub, p, 0);
+                                LevelRewriter(tree, ctx).Run();
+                                arg.Expr = Emit(tree, 0, tree.size());
+                            }
+                            step.Args.append(arg);
+                            a = m + 1;
+                        }
+                    }
+                }
+                CheckArity(*r, step.Args.size());
+                for (int out : r->OutArgs)
+                    if (out < step.Args.size() && step.Args[out].Param < 0)
+                        throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00363: expression "
+                                                            "cannot be used as an assignment "
+                                                            "target (argument %1 of %2)")
+                                                 .arg(out + 1)
+                                                 .arg(r->Name),
+                                             6550);
+            }
+            tr.Block.append(step);
+        }
+        b = i + 1;
+    }
+}
+
+} // namespace
+
+bool Token::IsKeyword(const char *upper) const
+{
+    return Type == TokenType::Ident && Text.compare(QLatin1String(upper), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<Token> Tokenize(const QString &sql)
+{
+    std::vector<Token> out;
+    const int n = int(sql.size());
+    const QChar *s = sql.constData();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int e = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (e < 0)
+                throw EDatabaseError(QStringLiteral("ORA-01742: comment not properly terminated"),
+                                     1742);
+            i = e + 2;
+            continue;
+        }
+        Token t;
+        if (c == u'\'') {
+            int j = i + 1;
+            while (true) {
+                if (j >= n)
+                    throw EDatabaseError(QStringLiteral("ORA-01756: quoted string not properly "
+                                                        "terminated"),
+                                         1756);
+                if (s[j] == u'\'') {
+                    if (j + 1 < n && s[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            t.Type = TokenType::String;
+            t.Text = sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == u'"') {
+            const int e = sql.indexOf(u'"', i + 1);
+            if (e < 0)
+                throw EDatabaseError(QStringLiteral("ORA-01740: missing double quote in "
+                                                    "identifier"),
+                                     1740);
+            t.Type = TokenType::Quoted;
+            t.Text = sql.mid(i + 1, e - i - 1);
+            i = e + 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && s[j].isDigit())
+                ++j;
+            if (j < n && s[j] == u'.' && !(j + 1 < n && s[j + 1] == u'.')) {
+                ++j;
+                while (j < n && s[j].isDigit())
+                    ++j;
+            }
+            if (j < n && (s[j] == u'e' || s[j] == u'E')) {
+                int k = j + 1;
+                if (k < n && (s[k] == u'+' || s[k] == u'-'))
+                    ++k;
+                if (k < n && s[k].isDigit()) {
+                    j = k;
+                    while (j < n && s[j].isDigit())
+                        ++j;
+                }
+            }
+            t.Type = TokenType::Number;
+            t.Text = sql.mid(i, j - i);
+            i = j;
+        } else if (IsIdentStart(c)) {
+            int j = i + 1;
+            while (j < n && IsIdentChar(s[j]))
+                ++j;
+            t.Type = TokenType::Ident;
+            t.Text = sql.mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && s[i + 1] == u'"') {
+            const int e = sql.indexOf(u'"', i + 2);
+            if (e < 0)
+                throw EDatabaseError(QStringLiteral("ORA-01740: missing double quote in "
+                                                    "identifier"),
+                                     1740);
+            t.Type = TokenType::Bind;
+            t.Text = sql.mid(i + 2, e - i - 2);
+            i = e + 1;
+        } else if (c == u':' && i + 1 < n && IsIdentChar(s[i + 1])) {
+            int j = i + 1;
+            while (j < n && IsIdentChar(s[j]))
+                ++j;
+            t.Type = TokenType::Bind;
+            t.Text = sql.mid(i + 1, j - i - 1);
+            i = j;
+        } else {
+            static const char *two[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "=>"};
+            t.Type = TokenType::Op;
+            t.Text = QString(c);
+            int len = 1;
+            if (i + 1 < n)
+                for (const char *op : two)
+                    if (c == QLatin1Char(op[0]) && s[i + 1] == QLatin1Char(op[1])) {
+                        t.Text = QString::fromLatin1(op, 2);
+                        len = 2;
+                        break;
+                    }
+            if (t.Text == QLatin1String("^="))
+                t.Text = QStringLiteral("<>");
+            i += len;
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+bool IsKnownSchema(const QString &name)
+{
+    QReadLocker lock(&SchemaLock());
+    return Schemas().contains(name);
+}
+
+void AddKnownSchema(const QString &name)
+{
+    QWriteLocker lock(&SchemaLock());
+    Schemas().insert(name.toUpper());
+}
+
+QString QuoteName(const QString &qualifiedName)
+{
+    return QuoteIdent(qualifiedName.toUpper());
+}
+
+Translation Translate(const QString &sql)
+{
+    Translation tr;
+    tr.Original = sql;
+    std::vector<Token> toks = Tokenize(sql);
+    while (!toks.empty() && toks.back().Type == TokenType::Op && toks.back().Text == u';')
+        toks.pop_back();
+    if (toks.empty())
+        Refuse(QStringLiteral("empty statement"));
+    const Token &first = toks[0];
+    const QString verb = first.Type == TokenType::Ident ? first.Text.toUpper() : first.Text;
+    using K = Translation::Kind;
+    if (verb == QLatin1String("SELECT") || verb == QLatin1String("WITH") || verb == u'(')
+        tr.StatementKind = K::Query;
+    else if (verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") ||
+             verb == QLatin1String("DELETE"))
+        tr.StatementKind = K::Dml;
+    else if (verb == QLatin1String("BEGIN")) {
+        tr.StatementKind = K::Block;
+        TranslateBlock(toks, tr);
+        return tr;
+    } else if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") ||
+               verb == QLatin1String("DROP") || verb == QLatin1String("COMMENT") ||
+               verb == QLatin1String("TRUNCATE") || verb == QLatin1String("GRANT") ||
+               verb == QLatin1String("REVOKE")) {
+        tr.StatementKind = K::Ddl;
+        return tr;
+    } else if (verb == QLatin1String("COMMIT") && toks.size() <= 2) {
+        tr.StatementKind = K::Commit;
+        return tr;
+    } else if (verb == QLatin1String("ROLLBACK") && toks.size() <= 2) {
+        tr.StatementKind = K::Rollback;
+        return tr;
+    } else if ((verb == QLatin1String("SET") && toks.size() > 1 &&
+                (toks[1].IsKeyword("ROLE") || toks[1].IsKeyword("TRANSACTION")))) {
+        tr.StatementKind = K::NoOp;
+        return tr;
+    } else if (verb == QLatin1String("DECLARE"))
+        Refuse(QStringLiteral("DECLARE block"));
+    else if (verb == QLatin1String("MERGE"))
+        Refuse(QStringLiteral("MERGE"));
+    else
+        Refuse(QStringLiteral("statement %1").arg(verb));
+
+    size_t p = 0;
+    std::vector<Node> tree = BuildTree(toks, p, 0);
+    Ctx ctx{&tr.Params, &tr.ParamKeys};
+    LevelRewriter(tree, ctx).Run();
+    if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
+        Node from;
+        from.T = MakeIdent(QStringLiteral("FROM"));
+        tree.insert(tree.begin() + 1, from);
+    }
+    if (tr.StatementKind == K::Query) {
+        for (const Node &n : tree)
+            if (IsKw(n, "INTO"))
+                Refuse(QStringLiteral("SELECT ... INTO outside PL/SQL"));
+        tr.ColumnHints = SelectHints(tree);
+    }
+    tr.Sql = Emit(tree, 0, tree.size());
+    return tr;
+}
+
+QString TranslateFragment(const std::vector<Token> &tokens)
+{
+    size_t p = 0;
+    std::vector<Node> tree = BuildTree(tokens, p, 0);
+    Ctx ctx;
+    LevelRewriter(tree, ctx).Run();
+    return Emit(tree, 0, tree.size());
+}
+
+} // namespace orlex::engine

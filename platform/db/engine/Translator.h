@@ -1,0 +1,110 @@
+// The Oracle-dialect translator: turns one statement of the suite's SQL into SQLite text,
+// token by token, leaving what SQLite runs as it is; also the tokenizer that the DDL runner
+// and the script splitter share.
+//
+// What it rewrites (everything else is passed through as written):
+//   names     ORLEX_FIN.TITULO -> "ORLEX_FIN.TITULO", ORLEX_FIN.TITULO.COL -> "ORLEX_FIN.TITULO".COL,
+//             "ORLEX_FIN"."TITULO" likewise; the first part must be a known schema (the suite's
+//             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
+//             SYS.DUAL is DUAL; DUAL is a real one-row table of every database.
+//   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
+//   literals  '' -> NULL
+//   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per
+//             statement run); USER, UID -> the session context
+//   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual")
+//   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
+//             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
+//             a dotted call that is not registered fails with ORA-00904 naming it
+//   functions NVL -> COALESCE, CHR -> CHAR, CONCAT -> Oracle concatenation; DECODE, NVL2, TRUNC,
+//             ROUND, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD,
+//             RPAD, SUBSTR, INSTR, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, REPLACE, GREATEST,
+//             LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, REGEXP_LIKE, REGEXP_REPLACE,
+//             REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_COUNT, EXTRACT(YEAR|MONTH|DAY FROM d) run as
+//             Oracle's (see Functions.h); SUM and AVG are exact for money-like sums
+//   operators a || b (Oracle's NULL rule; a number becomes text with decimal ','), + - * /
+//             -> exact-decimal helpers (results rounded to 15 significant digits, so
+//             17.4 + 48.8 + 33.8 = 100), division is never integer division and x / 0 raises
+//             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -)
+//   sets      MINUS -> EXCEPT
+//   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number or a bind) -> LIMIT;
+//             ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is refused
+//   DELETE t WHERE .. -> DELETE FROM t WHERE ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops the
+//             lock clause (a writer holds the whole database anyway)
+//   LIKE      case-sensitive, as Oracle's (set on the connection)
+//   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, several steps;
+//             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps
+//   other     COMMIT, ROLLBACK (the connection's transaction), SET ROLE .. (no effect)
+// Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
+// START WITH, PRIOR, MERGE, DECLARE blocks and PL/SQL control flow inside blocks, SELECT .. INTO,
+// CREATE PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
+// DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+namespace orlex::engine {
+
+// --- tokens --------------------------------------------------------------------------------
+
+enum class TokenType { Ident, Quoted, String, Number, Bind, Op, Atom };
+
+struct Token {
+    TokenType Type = TokenType::Op;
+    QString Text;                        // Ident as written; Quoted and Bind without quotes
+                                         // or colon; String with its quotes; Atom SQLite text
+    FieldKind Kind = FieldKind::Unknown; // what an Atom yields, when known
+    bool IsKeyword(const char *upper) const;
+};
+
+// Splits SQL into tokens, dropping comments and blanks. Throws EDatabaseError on an
+// unterminated literal or comment.
+std::vector<Token> Tokenize(const QString &sql);
+
+// --- the translation of one statement ------------------------------------------------------
+
+// One step of an anonymous block.
+struct BlockStep {
+    enum class Kind { Call, Sql, Commit, Rollback, Null };
+    Kind StepKind = Kind::Call;
+    QString Routine;       // Call: the registered routine's name
+    int Target = -1;       // Call: parameter index receiving a function's result
+    struct Arg {
+        int Param = -1;    // a bare bind: parameter index (may be an OUT argument)
+        QString Expr;      // otherwise: SQLite expression text (binds as ?N)
+    };
+    QVector<Arg> Args;
+    QString Sql;           // Sql: the statement as written, run through Connection::Prepare
+};
+
+struct Translation {
+    enum class Kind { Query, Dml, Ddl, Block, Commit, Rollback, NoOp };
+    Kind StatementKind = Kind::Dml;
+    QString Sql;                    // Query, Dml: the SQLite text
+    QStringList Params;             // distinct parameter names as written, in order
+    QStringList ParamKeys;          // the same, upper-cased (?N is ParamKeys[N-1])
+    QVector<FieldKind> ColumnHints; // Query: kind of each select-list item when inferable
+    QVector<BlockStep> Block;       // Block: its steps
+    QString Original;               // the statement as given
+};
+
+// Known schema names (upper-case): the suite's schemas and SYS; DDL adds the ones it names.
+bool IsKnownSchema(const QString &name);
+void AddKnownSchema(const QString &name);
+
+// Translates one statement (DDL is only classified: StatementKind Ddl, Original kept).
+// Throws EDatabaseError for what it cannot run.
+Translation Translate(const QString &sql);
+
+// Translates an expression or a statement fragment given as tokens (used by the DDL runner for
+// DEFAULT, CHECK and view texts). Binds are refused.
+QString TranslateFragment(const std::vector<Token> &tokens);
+
+// Renders an Oracle name (schema.table or table) as the SQLite identifier, quoted.
+QString QuoteName(const QString &qualifiedName);
+
+} // namespace orlex::engine
