@@ -1,0 +1,54 @@
+#include "banking/blCob001.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco001::GetNomeBanco()
+{
+    return QStringLiteral("Banco do Brasil SA");
+}
+
+QString TblBanco001::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    const bool convenio7 = Valor(ATitulo, cCodigoConvenio).size() == 7;
+    return Modulo11(convenio7 ? Digitos(ATitulo, cNossoNumero, 17)
+                              : Digitos(ATitulo, cNossoNumero, 11),
+                    9, false);
+}
+
+QString TblBanco001::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    if (Valor(ATitulo, cCodigoConvenio).size() == 7)
+        return QStringLiteral("000000") + Digitos(ATitulo, cNossoNumero, 17) +
+               Digitos(ATitulo, cCarteira, 2);
+    return Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoAgencia, 4) +
+           Digitos(ATitulo, cCodigoCedente, 8) + Digitos(ATitulo, cCarteira, 2);
+}
+
+void TblBanco001::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoAgencia) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoCedente, 8) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoCodigoCedente);
+    ANossoNumero = Valor(ATitulo, cCodigoConvenio).size() == 7 ? Campo(ATitulo, cNossoNumero, 17)
+                                                               : Campo(ATitulo, cNossoNumero, 11);
+    if (ATitulo->Cedente()->ContaBancaria()->ImprimirDigitoBoleto() == 1)
+        ANossoNumero += QStringLiteral("-") + ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 2);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco001::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+{
+    RecusaRemessa(QStringLiteral("001"), GetNomeBanco());
+}
+
+bool TblBanco001::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+{
+    RecusaRetorno(QStringLiteral("001"), GetNomeBanco());
+}

@@ -1,0 +1,41 @@
+#include "banking/blCob133.h"
+
+#include "banking/blCob208.h"
+#include "banking/blCob329.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco133::GetNomeBanco()
+{
+    return QStringLiteral("CRESOL");
+}
+
+QString TblBanco133::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return TblBanco329().CalcularDigitoNossoNumero(ATitulo);
+}
+
+QString TblBanco133::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return TblBanco329().GetCampoLivreCodigoBarra(ATitulo);
+}
+
+void TblBanco133::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    TblBanco208().FormatarBoleto(ATitulo, AAgenciaCodigoCedente, ANossoNumero, ACarteira,
+                                 AEspecieDocumento, AUsoBanco);
+}
+
+bool TblBanco133::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+{
+    return false;
+}
+
+bool TblBanco133::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+{
+    return false;
+}

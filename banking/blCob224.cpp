@@ -1,0 +1,48 @@
+#include "banking/blCob224.h"
+
+#include "banking/blCob707.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco224::GetNomeBanco()
+{
+    return QStringLiteral("BANCO FIBRA");
+}
+
+QString TblBanco224::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
+}
+
+QString TblBanco224::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+}
+
+void TblBanco224::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoCedente, 9) +
+                            Valor(ATitulo, cDigitoCodigoCedente);
+    ANossoNumero = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                   Campo(ATitulo, cCarteira, 3) + QStringLiteral("/") +
+                   Campo(ATitulo, cNossoNumero, 10) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = Valor(ATitulo, cUsoBanco);
+}
+
+bool TblBanco224::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+{
+    return false;
+}
+
+bool TblBanco224::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+{
+    return false;
+}

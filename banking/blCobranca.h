@@ -1,0 +1,541 @@
+// The boleto library's core: the title and its parties, account and bank, the owning title
+// list, the collection batch, the registry of bank rule classes and the dispatch to them, the
+// shared field and check-digit routines, the due-date factor and the bar code object.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+// A property of the library's plain classes: getter Name(), setter SetName(), member FName.
+#define BL_PROPERTY(Type, Name, Default)                                                           \
+public:                                                                                            \
+    Type Name() const                                                                              \
+    {                                                                                              \
+        return F##Name;                                                                            \
+    }                                                                                              \
+    void Set##Name(const Type &value)                                                              \
+    {                                                                                              \
+        F##Name = value;                                                                           \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type F##Name{Default};
+
+enum TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
+enum TAceiteDocumento { adSim, adNao };
+enum TImprimeComprovanteEntrega { aSim, aNao };
+enum TImprimeFichaRegistro { tSim, tNao };
+enum TEmissaoBoleto { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+enum TLayoutArquivo { laCNAB240, laCNAB400, laOutro };
+enum TTipoMovimento { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste, tmOutro };
+
+enum TEspecieDocumento {
+    edAluguel,
+    edApoliceSeguro,
+    edCheque,
+    edContrato,
+    edContribuicaoConfederativa,
+    edCosseguros,
+    edDividaAtivaEstado,
+    edDividaAtivaMunicipio,
+    edDividaAtivaUniao,
+    edDuplicataMercantil,
+    edDuplicataMercantialIndicacao,
+    edDuplicataRural,
+    edDuplicataServico,
+    edDuplicataServicoIndicacao,
+    edFatura,
+    edLetraCambio,
+    edMensalidadeEscolar,
+    edNotaCreditoComercial,
+    edNotaCreditoExportacao,
+    edNotaCreditoIndustrial,
+    edNotaCreditoRural,
+    edNotaDebito,
+    edNotaPromissoria,
+    edNotaPromissoriaRural,
+    edNotaSeguro,
+    edOutros,
+    edParcelaConsorcio,
+    edRecibo,
+    edTriplicataMercantil,
+    edTriplicataServico,
+    edWarrant
+};
+
+enum TTipoOcorrencia {
+    toRemessaRegistrar,
+    toRemessaBaixar,
+    toRemessaDebitarEmConta,
+    toRemessaConcederAbatimento,
+    toRemessaCancelarAbatimento,
+    toRemessaConcederDesconto,
+    toRemessaCancelarDesconto,
+    toRemessaAlterarVencimento,
+    toRemessaProtestar,
+    toRemessaCancelarInstrucaoProtesto,
+    toRemessaDispensarJuros,
+    toRemessaAlterarNomeEnderecoSacado,
+    toRemessaAlterarNumeroControle,
+    toRemessaOutrasOcorrencias,
+    toRetornoRegistroConfirmado,
+    toRetornoRegistroRecusado,
+    toRetornoComandoRecusado,
+    toRetornoLiquidado,
+    toRetornoLiquidadoEmCartorio,
+    toRetornoLiquidadoParcialmente,
+    toRetornoLiquidadoSaldoRestante,
+    toRetornoLiquidadoSemRegistro,
+    toRetornoLiquidadoPorConta,
+    toRetornoBaixaSolicitada,
+    toRetornoBaixado,
+    toRetornoBaixadoPorDevolucao,
+    toRetornoBaixadoFrancoPagamento,
+    toRetornoBaixaPorProtesto,
+    toRetornoRecebimentoInstrucaoBaixar,
+    toRetornoBaixaOuLiquidacaoEstornada,
+    toRetornoTituloEmSer,
+    toRetornoRecebimentoInstrucaoConcederAbatimento,
+    toRetornoAbatimentoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarAbatimento,
+    toRetornoAbatimentoCancelado,
+    toRetornoRecebimentoInstrucaoConcederDesconto,
+    toRetornoDescontoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarDesconto,
+    toRetornoDescontoCancelado,
+    toRetornoRecebimentoInstrucaoAlterarDados,
+    toRetornoDadosAlterados,
+    toRetornoRecebimentoInstrucaoAlterarVencimento,
+    toRetornoVencimentoAlterado,
+    toRetornoAlteracaoDadosNovaEntrada,
+    toRetornoAlteracaoDadosBaixa,
+    toRetornoRecebimentoInstrucaoProtestar,
+    toRetornoProtestado,
+    toRetornoRecebimentoInstrucaoSustarProtesto,
+    toRetornoProtestoSustado,
+    toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente,
+    toRetornoDebitoEmConta,
+    toRetornoRecebimentoInstrucaoAlterarNomeSacado,
+    toRetornoNomeSacadoAlterado,
+    toRetornoRecebimentoInstrucaoAlterarEnderecoSacado,
+    toRetornoEnderecoSacadoAlterado,
+    toRetornoEncaminhadoACartorio,
+    toRetornoRetiradoDeCartorio,
+    toRetornoRecebimentoInstrucaoDispensarJuros,
+    toRetornoJurosDispensados,
+    toRetornoManutencaoTituloVencido,
+    toRetornoRecebimentoInstrucaoAlterarTipoCobranca,
+    toRetornoTipoCobrancaAlterado,
+    toRetornoDespesasProtesto,
+    toRetornoDespesasSustacaoProtesto,
+    toRetornoDebitoCustasAntecipadas,
+    toRetornoCustasCartorioDistribuidor,
+    toRetornoCustasEdital,
+    toRetornoProtestoOuSustacaoEstornado,
+    toRetornoDebitoTarifas,
+    toRetornoAcertoDepositaria,
+    toRetornoOutrasOcorrencias
+};
+
+// Postal address of a party.
+class TblEndereco : public TObject {
+    ORLEX_CLASS(TblEndereco)
+    BL_PROPERTY(QString, Rua, )
+    BL_PROPERTY(QString, Numero, )
+    BL_PROPERTY(QString, Complemento, )
+    BL_PROPERTY(QString, Bairro, )
+    BL_PROPERTY(QString, Cidade, )
+    BL_PROPERTY(QString, EMail, )
+public:
+    // State abbreviation, at most 2 characters; postal code, at most 8.
+    QString Estado() const { return FEstado; }
+    void SetEstado(const QString &value) { FEstado = value.left(2); }
+    QString CEP() const { return FCEP; }
+    void SetCEP(const QString &value) { FCEP = value.left(8); }
+    void Assign(const TblEndereco *AEndereco);
+
+private:
+    QString FEstado;
+    QString FCEP;
+};
+
+// The bank of an account: its normalised three-digit code, check digit and name.
+class TblBanco : public TObject {
+    ORLEX_CLASS(TblBanco)
+public:
+    QString Codigo() const { return FCodigo; }
+    // Stores the code as three digits (1 and 01 give 001, 2370 gives 370); 000 stores empty.
+    void SetCodigo(const QString &value);
+    // Modulo11 of the code with highest weight 9; empty for an empty code.
+    QString Digito() const;
+    // The name given by the bank's rule class.
+    QString Nome() const;
+    void Assign(const TblBanco *ABanco);
+
+private:
+    QString FCodigo;
+};
+
+// A bank account of a party, with the correspondent bank and the collection agreement.
+class TblContaBancaria : public TObject {
+    ORLEX_CLASS(TblContaBancaria)
+    BL_PROPERTY(QString, CodigoAgencia, )
+    BL_PROPERTY(QString, DigitoAgencia, )
+    BL_PROPERTY(QString, PostoAgencia, )
+    BL_PROPERTY(QString, NumeroConta, )
+    BL_PROPERTY(QString, DigitoConta, )
+    BL_PROPERTY(QString, BancoCorrespondente, )
+    BL_PROPERTY(QString, CodigoAgenciaCorrespondente, )
+    BL_PROPERTY(QString, DigitoAgenciaCorrespondente, )
+    BL_PROPERTY(QString, NumeroContaCorrespondente, )
+    BL_PROPERTY(QString, DigitoContaCorrespondente, )
+    BL_PROPERTY(QString, CIP, )
+    BL_PROPERTY(QString, NomeCliente, )
+    BL_PROPERTY(QString, TipoConta, )
+    BL_PROPERTY(QString, UsoBanco, )
+    BL_PROPERTY(QString, TipoContrato, )
+    BL_PROPERTY(QString, NumeroContrato, )
+    BL_PROPERTY(QString, DigitoContrato, )
+    BL_PROPERTY(QString, BoletoResponsabilidade, )
+    BL_PROPERTY(int, ImprimirDigitoBoleto, 0)
+    BL_PROPERTY(int, NossoNumeroRegraPadrao, 0)
+public:
+    TblContaBancaria();
+    ~TblContaBancaria() override;
+    TblBanco *Banco() const { return FBanco.get(); }
+    void Assign(const TblContaBancaria *AContaBancaria);
+
+private:
+    std::unique_ptr<TblBanco> FBanco;
+};
+
+// A party of the boleto (payer, guarantor, and the base of the beneficiary).
+class TblPessoa : public TObject {
+    ORLEX_CLASS(TblPessoa)
+    BL_PROPERTY(TTipoInscricao, TipoInscricao, tiPessoaFisica)
+    BL_PROPERTY(QString, NumeroCPFCGC, )
+    BL_PROPERTY(QString, Nome, )
+    BL_PROPERTY(QString, RazaoSocial, )
+    BL_PROPERTY(QString, EnderecoCedente, )
+public:
+    TblPessoa();
+    ~TblPessoa() override;
+    TblEndereco *Endereco() const { return FEndereco.get(); }
+    TblContaBancaria *ContaBancaria() const { return FContaBancaria.get(); }
+    void Assign(const TblPessoa *APessoa);
+
+private:
+    std::unique_ptr<TblEndereco> FEndereco;
+    std::unique_ptr<TblContaBancaria> FContaBancaria;
+};
+
+// The beneficiary: a party with its codes at the bank.
+class TblCedente : public TblPessoa {
+    ORLEX_CLASS(TblCedente)
+    BL_PROPERTY(QString, CodigoConvenio, )
+    BL_PROPERTY(QString, IdentificacaoEmpresa, )
+    BL_PROPERTY(QString, CodigoEmpresaBanco, )
+    BL_PROPERTY(QString, CodigoCedente, )
+    BL_PROPERTY(QString, DigitoCodigoCedente, )
+    BL_PROPERTY(QString, LinhaDigitavelRecibPagador, )
+    BL_PROPERTY(bool, Cedente7posicoes, false)
+public:
+    void Assign(const TblCedente *ACedente);
+};
+
+// PIX issue settings of a title.
+class TEmissaoQrCode : public TObject {
+    ORLEX_CLASS(TEmissaoQrCode)
+    BL_PROPERTY(int, Gerar, 0)
+    BL_PROPERTY(QString, ChavePIX, )
+    BL_PROPERTY(QString, RecebedorNome, )
+    BL_PROPERTY(QString, RecebedorCEP, )
+    BL_PROPERTY(QString, RecebedorCidade, )
+    BL_PROPERTY(QString, RecebedorUF, )
+    BL_PROPERTY(int, Ambiente, 0)
+    BL_PROPERTY(int, TimeOut, 0)
+    BL_PROPERTY(double, CodigoBanco, 0)
+    BL_PROPERTY(QString, ClientID, )
+    BL_PROPERTY(QString, ClientSecret, )
+    BL_PROPERTY(QString, ArqChavePrivada, )
+    BL_PROPERTY(QString, ArqCertificado, )
+    BL_PROPERTY(QString, CompradorDocumento, )
+    BL_PROPERTY(QString, CompradorNome, )
+    BL_PROPERTY(TDateTime, Vencimento, 0)
+    BL_PROPERTY(int, DiasPagarAposVenc, 0)
+    BL_PROPERTY(double, ValorOriginal, 0)
+    BL_PROPERTY(double, ValorAbatimento, 0)
+    BL_PROPERTY(int, MultaModaliade, 0)
+    BL_PROPERTY(double, MultaValorPerc, 0)
+    BL_PROPERTY(int, JurosModaliade, 0)
+    BL_PROPERTY(double, JurosValorPerc, 0)
+    BL_PROPERTY(int, DescontoModaliade, 0)
+    BL_PROPERTY(double, DescontoValorPerc, 0)
+    BL_PROPERTY(int, TempoExpiracao, 0)
+    BL_PROPERTY(bool, AlterarValor, false)
+    BL_PROPERTY(QString, TXID, )
+    BL_PROPERTY(QString, idLocation, )
+    BL_PROPERTY(QString, Location, )
+};
+
+// The result of the last PIX call of a title.
+class TQrCodePIX : public TObject {
+    ORLEX_CLASS(TQrCodePIX)
+    BL_PROPERTY(QString, idLocation, )
+    BL_PROPERTY(QString, Location, )
+    BL_PROPERTY(QString, QrCode, )
+    BL_PROPERTY(QString, IdTX, )
+};
+
+// The 44 digits of a boleto's bar code, its digitable line and its Interleaved 2 of 5 image.
+class TblCodigoBarras : public TObject {
+    ORLEX_CLASS(TblCodigoBarras)
+    BL_PROPERTY(QString, Codigo, )
+public:
+    // "00190.50095 40144.816069 06809.350314 3 37370000000100": the five fields of the line.
+    // Raises EConvertError unless Codigo holds exactly 44 digits.
+    QString LinhaDigitavel() const;
+    // A new image, 50 pixels high, narrow elements 1 pixel and wide ones 3, no quiet zone; a
+    // code with a non-digit shows the text "Erro" instead (that path needs a QGuiApplication).
+    QImage Imagem() const;
+};
+
+// The boleto title.
+class TblTitulo : public TComponent {
+    ORLEX_CLASS(TblTitulo)
+    BL_PROPERTY(TTipoOcorrencia, TipoOcorrencia, toRemessaRegistrar)
+    BL_PROPERTY(QString, OcorrenciaOriginal, )
+    BL_PROPERTY(QString, MotivoRejeicaoComando, )
+    BL_PROPERTY(QString, LocalPagamento,
+                QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"))
+    BL_PROPERTY(QString, SeuNumero, )
+    BL_PROPERTY(QString, NossoNumero, )
+    BL_PROPERTY(QString, NumeroDocumento, )
+    BL_PROPERTY(QString, Carteira, )
+    BL_PROPERTY(TAceiteDocumento, AceiteDocumento, adNao)
+    BL_PROPERTY(TImprimeComprovanteEntrega, ImprimeComprovanteEntrega, aNao)
+    BL_PROPERTY(TImprimeFichaRegistro, ImprimeFichaRegistro, tNao)
+    BL_PROPERTY(TEspecieDocumento, EspecieDocumento, edRecibo)
+    BL_PROPERTY(TDateTime, DataProcessamento, 0)
+    BL_PROPERTY(TDateTime, DataDocumento, 0)
+    BL_PROPERTY(TDateTime, DataVencimento, 0)
+    BL_PROPERTY(TDateTime, DataOcorrencia, 0)
+    BL_PROPERTY(TDateTime, DataCredito, 0)
+    BL_PROPERTY(TDateTime, DataAbatimento, 0)
+    BL_PROPERTY(TDateTime, DataDesconto, 0)
+    BL_PROPERTY(TDateTime, DataMoraJuros, 0)
+    BL_PROPERTY(TDateTime, DataProtesto, 0)
+    BL_PROPERTY(TDateTime, DataBaixa, 0)
+    BL_PROPERTY(Currency, ValorDocumento, )
+    BL_PROPERTY(Currency, ValorDespesaCobranca, )
+    BL_PROPERTY(Currency, ValorAbatimento, )
+    BL_PROPERTY(Currency, ValorDesconto, )
+    BL_PROPERTY(Currency, ValorMoraJuros, )
+    BL_PROPERTY(Currency, ValorIOF, )
+    BL_PROPERTY(Currency, ValorOutrasDespesas, )
+    BL_PROPERTY(Currency, ValorOutrosCreditos, )
+    BL_PROPERTY(QStringList, Instrucoes, )
+    BL_PROPERTY(TEmissaoBoleto, EmissaoBoleto, ebClienteEmite)
+    BL_PROPERTY(Currency, DescontoAbatimento, )
+    BL_PROPERTY(Currency, ValorCobrado, )
+    BL_PROPERTY(QString, Parcela, )
+    BL_PROPERTY(int, TipoIdentificadorBoleto, 4)
+    BL_PROPERTY(int, CobrancaRegistrada, 1)
+    BL_PROPERTY(QString, DataJuliana, )
+    BL_PROPERTY(QString, ChaveASBACE, )
+    BL_PROPERTY(int, GeraObsevacaoPadraoVariaveis, 0)
+    BL_PROPERTY(int, TipoImpressaoBoleto, 0)
+public:
+    explicit TblTitulo(TComponent *AOwner);
+    ~TblTitulo() override;
+
+    TblCedente *Cedente() const { return FCedente.get(); }
+    TblPessoa *Sacado() const { return FSacado.get(); }
+    TblPessoa *SacadoAvalista() const { return FSacadoAvalista.get(); }
+    TEmissaoQrCode *EmissaoQrCode() const { return FEmissaoQrCode.get(); }
+    TQrCodePIX *QRCodePix() const { return FQRCodePix.get(); }
+    void SetQRCodePix(std::unique_ptr<TQrCodePIX> value) { FQRCodePix = std::move(value); }
+
+    void Assign(const TblTitulo *ATitulo);
+
+    // The nosso número's check digit by the rules of the beneficiary's bank.
+    QString CalcularDigitoNossoNumero() const;
+    QString DigitoNossoNumero() const { return CalcularDigitoNossoNumero(); }
+    // A new bar code built from the title's current data (the reader owns it); also sets
+    // ChaveASBACE. Raises when the bank has no rule class or an input does not fit its field.
+    std::unique_ptr<TblCodigoBarras> CodigoBarra();
+
+private:
+    std::unique_ptr<TblCedente> FCedente;
+    std::unique_ptr<TblPessoa> FSacado;
+    std::unique_ptr<TblPessoa> FSacadoAvalista;
+    std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
+    std::unique_ptr<TQrCodePIX> FQRCodePix;
+};
+
+// A list of titles that frees the titles it holds.
+class TblTituloList {
+public:
+    TblTituloList() = default;
+    ~TblTituloList();
+    TblTituloList(const TblTituloList &) = delete;
+    TblTituloList &operator=(const TblTituloList &) = delete;
+
+    int Count() const { return int(FItems.size()); }
+    // Appends a copy of the title (the caller keeps its own) and returns the copy's position.
+    int Add(const TblTitulo *ATitulo);
+    // Stores the title itself, which the list owns from then on.
+    void Insert(int Index, TblTitulo *ATitulo);
+    // Frees the title at the position and stores the given one in its place.
+    void SetItem(int Index, TblTitulo *ATitulo);
+    TblTitulo *GetItem(int Index) const;
+    // Takes the title out by identity and frees it; its former position, -1 when absent.
+    int Remove(TblTitulo *ATitulo);
+    int IndexOf(const TblTitulo *ATitulo) const;
+    void Clear();
+    // First position from AStartAt whose title is a T (AExact: exactly a T); -1 when none.
+    template <class T> int FindInstanceOf(bool AExact = true, int AStartAt = 0) const
+    {
+        for (int i = std::max(AStartAt, 0); i < Count(); ++i) {
+            TblTitulo *item = FItems[size_t(i)];
+            if (AExact ? typeid(*item) == typeid(T) : dynamic_cast<T *>(item) != nullptr)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    void CheckIndex(int Index, bool AllowEnd) const;
+    std::vector<TblTitulo *> FItems;
+};
+
+// A collection batch: the titles of one CNAB file and the file's identity.
+class TblCobranca : public TComponent {
+    ORLEX_CLASS(TblCobranca)
+    BL_PROPERTY(QString, NomeArquivo, )
+    BL_PROPERTY(int, NumeroArquivo, 0)
+    BL_PROPERTY(TDateTime, DataArquivo, 0)
+    BL_PROPERTY(TLayoutArquivo, LayoutArquivo, laCNAB400)
+    BL_PROPERTY(TTipoMovimento, TipoMovimento, tmRetorno)
+public:
+    explicit TblCobranca(TComponent *AOwner);
+    ~TblCobranca() override;
+    TblTituloList *Titulos() const { return FTitulos.get(); }
+    const QStringList &Relatorio() const { return FRelatorio; }
+
+protected:
+    QStringList FRelatorio;
+
+private:
+    std::unique_ptr<TblTituloList> FTitulos;
+};
+
+// The contract of a bank's rule class ("TblBanco" and the bank's three-digit code). The classes
+// hold no state: the dispatch creates one for a single call and frees it afterwards.
+class TblRegrasBanco : public TObject {
+public:
+    virtual QString GetNomeBanco() = 0;
+    virtual QString CalcularDigitoNossoNumero(TblTitulo *ATitulo) = 0;
+    virtual QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo) = 0;
+    virtual void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                QString &ANossoNumero, QString &ACarteira,
+                                QString &AEspecieDocumento, QString &AUsoBanco) = 0;
+    virtual bool GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa) = 0;
+    virtual bool LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno) = 0;
+    // Whether the class offers the named method of the contract; every bank class offers all
+    // six, and the dispatch refuses a method that a class does not offer.
+    virtual bool PublicaMetodo(const QString &AMetodo) const { return true; }
+};
+
+using TblRegrasBancoFactory = std::unique_ptr<TblRegrasBanco> (*)();
+
+// The registry of bank rule classes by class name, in registration order. Registering a name
+// again keeps the first class. Every lookup makes sure the library's banks are registered.
+void RegisterBancoClass(const QString &AClassName, TblRegrasBancoFactory AFactory);
+TblRegrasBancoFactory FindBancoClass(const QString &AClassName);
+QStringList RegisteredBancoClasses();
+
+// Creates the rule class of the bank code (through FormatarCampo to three digits) and checks that
+// it offers the method; raises Exception with the given texts (%1 is the code) otherwise.
+std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const QString &AMetodo,
+                                                 const QString &ASemClasse,
+                                                 const QString &ASemMetodo,
+                                                 const QString &ACodigoMensagem = QString());
+
+// Shared routines of the library.
+QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerda,
+                      QChar APreenchimento);
+QString Modulo10(const QString &ADigitos);
+QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto);
+QString Modulo11Simples(const QString &ADigitos);
+QString Modulo10Pesos(const QString &ADigitos);
+QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto);
+QString RemoverZerosEsquerda(const QString &ATexto);
+// The due-date factor as decimal text (1000 from 22/02/2025 on, counted from 07/10/1997 before);
+// raises EConvertError for a date before 07/10/1997.
+QString FatorVencimento(TDateTime AData);
+
+namespace orlex::banking {
+// Adds a class to the registry without first registering the library's banks.
+void RegistraClasseBanco(const QString &AClassName, TblRegrasBancoFactory AFactory);
+// X[n] of the bank rules: FormatarCampo right-aligned in n with "0". The checked form refuses,
+// naming the field, a value with a non-digit or with more significant digits than n, so that a
+// bar code never carries a cut or foreign value.
+QString Campo(const QString &AValor, int ALargura);
+QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALargura);
+// The title's inputs that the bank rules read, by the names the rules give them.
+enum TCampoTitulo {
+    cCodigoAgencia,
+    cDigitoAgencia,
+    cPostoAgencia,
+    cNumeroConta,
+    cDigitoConta,
+    cBancoCorrespondente,
+    cCodigoAgenciaCorrespondente,
+    cTipoConta,
+    cTipoContrato,
+    cNumeroContrato,
+    cDigitoContrato,
+    cUsoBanco,
+    cCodigoCedente,
+    cDigitoCodigoCedente,
+    cCodigoConvenio,
+    cCodigoEmpresaBanco,
+    cNossoNumero,
+    cCarteira,
+    cParcela,
+    cDataJuliana
+};
+QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo);
+// Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts).
+QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+// X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
+QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+QString CampoEsquerda(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+// CodigoCedente padded with zeros to 7 characters when shorter, never cut.
+QString CodigoCedente7(const TblTitulo *ATitulo);
+// UsoBanco without blanks at either end.
+QString UsoBancoAparado(const TblTitulo *ATitulo);
+// UsoBanco[n] when the trimmed UsoBanco is not empty; otherwise AUsoBanco stays.
+void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBanco);
+// The last two digits of the current year.
+QString AnoCorrente();
+// The P-for-1 rule: rest 1 gives "P", rest 0 gives "0", else 11 minus the rest (base 7).
+QString DigitoP(const QString &ADigitos);
+// Bank 021's double digit of the free field.
+QString DigitosChaveAsbace(const QString &ADigitos);
+// The refusals of the CNAB entry points of a bank without remittance or return files.
+[[noreturn]] void RecusaRemessa(const QString &ACodigo, const QString &ANome);
+[[noreturn]] void RecusaRetorno(const QString &ACodigo, const QString &ANome,
+                                bool AMensagemRemessa = false);
+} // namespace orlex::banking

@@ -1,0 +1,89 @@
+// Titles per second through the boleto library: from a title's data to its bar code and
+// digitable line, and on to the bar image, over titles of all 34 banks.
+#include "banking/blBancos.h"
+#include "banking/blCobranca.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<TblTitulo>> &Titulos()
+{
+    static std::vector<std::unique_ptr<TblTitulo>> titulos = [] {
+        std::vector<std::unique_ptr<TblTitulo>> lista;
+        for (const QString &classe : RegisteredBancoClasses()) {
+            auto titulo = std::make_unique<TblTitulo>(nullptr);
+            TblContaBancaria *conta = titulo->Cedente()->ContaBancaria();
+            conta->Banco()->SetCodigo(classe.mid(8));
+            conta->SetCodigoAgencia(classe == QLatin1String("TblBanco453") ? "642" : "3064");
+            conta->SetDigitoAgencia("7");
+            conta->SetPostoAgencia("02");
+            conta->SetNumeroConta("18325");
+            conta->SetDigitoConta("4");
+            conta->SetTipoContrato("01");
+            conta->SetNumeroContrato("0003417");
+            conta->SetDigitoContrato("2");
+            titulo->Cedente()->SetCodigoCedente("52741");
+            titulo->Cedente()->SetDigitoCodigoCedente("3");
+            titulo->Cedente()->SetCodigoConvenio("2814637");
+            titulo->Cedente()->SetCodigoEmpresaBanco("00417283");
+            titulo->SetCarteira("1");
+            titulo->SetParcela("001");
+            titulo->SetDataJuliana("0695");
+            titulo->SetDataVencimento(EncodeDate(2025, 3, 10));
+            titulo->SetValorDocumento(Currency::Parse("1.234,56"));
+            lista.push_back(std::move(titulo));
+        }
+        return lista;
+    }();
+    return titulos;
+}
+
+// The title of the next iteration, with a nosso número of its own.
+TblTitulo *Proximo(int64_t n)
+{
+    auto &titulos = Titulos();
+    TblTitulo *titulo = titulos[size_t(n % int64_t(titulos.size()))].get();
+    titulo->SetNossoNumero(QString::number(100000 + n % 800000));
+    return titulo;
+}
+
+void DadosParaCodigoELinha(benchmark::State &state)
+{
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto codigo = Proximo(n++)->CodigoBarra();
+        benchmark::DoNotOptimize(codigo->LinhaDigitavel());
+    }
+    state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+void DadosParaImagem(benchmark::State &state)
+{
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto codigo = Proximo(n++)->CodigoBarra();
+        benchmark::DoNotOptimize(codigo->LinhaDigitavel());
+        benchmark::DoNotOptimize(codigo->Imagem());
+    }
+    state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(DadosParaCodigoELinha);
+BENCHMARK(DadosParaImagem);
+
+int main(int argc, char **argv)
+{
+    QGuiApplication aplicacao(argc, argv);
+    RegisterBoletoBanks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
