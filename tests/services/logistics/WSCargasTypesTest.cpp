@@ -1,0 +1,244 @@
+// The types of the cargo-integration binding: every contract, array and enumeration under its
+// XML name and namespace, registered once and in load order, the enumerations with their wire
+// names, and the generated schemas checked with xmllint.
+#include "platform/net/soap/InvokeRegistry.h"
+#include "platform/net/soap/SoapEnvelope.h"
+#include "platform/net/soap/TypeRegistry.h"
+#include "services/logistics/LogisticsBindings.h"
+#include "services/logistics/WSCargas.h"
+#include "services/logistics/WSIntegracaoSafeTrace.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orlex::soap;
+
+namespace {
+
+const QString Wcf = QStringLiteral("http://schemas.datacontract.org/2004/07/");
+const QString GenDir = QStringLiteral(ORLEX_LOGISTICS_GEN_DIR);
+
+class WSCargasTypesTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterLogisticsBindings(); }
+
+    static const TTypeInfo *Lookup(const QString &path, const QString &xmlName)
+    {
+        TRemRegEntry entry;
+        return RemTypeRegistry().FindByXmlName(Wcf + path, xmlName, entry) ? entry.Type : nullptr;
+    }
+};
+
+TEST_F(WSCargasTypesTest, RegistersItsTypesOnceAfterTheTraceabilityBinding)
+{
+    const QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
+    EXPECT_EQ(entries.size(), 648); // 234 contracts as type and element class, 89 arrays, 91 enums
+    RegisterLogisticsBindings();
+    RegisterWSCargas();
+    EXPECT_EQ(RemTypeRegistry().Entries().size(), 648);
+
+    const QList<TIntfRegEntry> interfaces = InvRegistry().Entries();
+    ASSERT_EQ(interfaces.size(), 1);
+    EXPECT_EQ(interfaces[0].Info, &WSIntegracaoSafeTrace::IntfInfo_LeitorCarnesWS);
+    EXPECT_EQ(interfaces[0].Namespace, "http://www.safetrace.com.br/");
+    EXPECT_EQ(interfaces[0].Encoding, "UTF-8");
+    EXPECT_TRUE(interfaces[0].IsDocument());
+    EXPECT_EQ(interfaces[0].SOAPAction("xml"), "");
+    EXPECT_TRUE(interfaces[0].Methods.isEmpty()); // nothing of the operation is registered
+
+    int kinds[3] = {0, 0, 0};
+    for (const TRemRegEntry &entry : entries)
+        ++kinds[entry.Type->Kind == TTypeKind::Class   ? 0
+                : entry.Type->Kind == TTypeKind::Array ? 1
+                                                       : 2];
+    EXPECT_EQ(kinds[0], 468);
+    EXPECT_EQ(kinds[1], 89);
+    EXPECT_EQ(kinds[2], 91);
+}
+
+TEST_F(WSCargasTypesTest, EveryQualifiedNameResolvesToOneTypeClassRegisteredBeforeItsElement)
+{
+    const QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
+    QSet<QString> names;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const TRemRegEntry &entry = entries[i];
+        const QString key = entry.Namespace + '|' + entry.XmlName();
+        TRemRegEntry found;
+        ASSERT_TRUE(RemTypeRegistry().FindByXmlName(entry.Namespace, entry.XmlName(), found));
+        if (entry.Type->Kind == TTypeKind::Class && entry.Type->Base) {
+            // An element class: same XML name as its type class, which answers the lookup.
+            EXPECT_EQ(found.Type, entry.Type->Base) << key.toStdString();
+            EXPECT_TRUE(names.contains(key)) << key.toStdString();
+        } else {
+            EXPECT_EQ(found.Type, entry.Type) << key.toStdString();
+            EXPECT_FALSE(names.contains(key)) << "declared twice: " << key.toStdString();
+            names.insert(key);
+        }
+    }
+    EXPECT_EQ(names.size(), 234 + 89 + 91);
+}
+
+TEST_F(WSCargasTypesTest, SameXmlNameInTwoNamespacesIsTwoContracts)
+{
+    const struct {
+        const char *Name, *PathA, *PathB;
+    } cases[] = {
+        {"Pedido", "Dominio.ObjetosDeValor.WebService.Carga",
+         "Dominio.ObjetosDeValor.WebService.Carga.Resumo"},
+        {"Pedido", "Dominio.ObjetosDeValor.WebService.Rest.Unilever",
+         "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira"},
+        {"Protocolos", "Dominio.ObjetosDeValor.WebService.Carga",
+         "Dominio.ObjetosDeValor.Embarcador.Documentos"},
+        {"NotaFiscal", "Dominio.ObjetosDeValor.Embarcador.CTe",
+         "Dominio.ObjetosDeValor.Embarcador.NFe"},
+        {"ArrayOfPedido", "Dominio.ObjetosDeValor.WebService.Carga",
+         "Dominio.ObjetosDeValor.WebService.Rest.Unilever"},
+    };
+    for (const auto &c : cases) {
+        const TTypeInfo *a = Lookup(c.PathA, c.Name);
+        const TTypeInfo *b = Lookup(c.PathB, c.Name);
+        ASSERT_NE(a, nullptr) << c.Name;
+        ASSERT_NE(b, nullptr) << c.Name;
+        EXPECT_NE(a, b) << c.Name;
+    }
+    EXPECT_EQ(Lookup("Dominio.ObjetosDeValor.WebService.Carga", "Pedido"),
+              &WSCargas::TypeInfo_Pedido2);
+    // The enumeration UnidadeMedida is the class UnidadeMedida2 under its XML name.
+    EXPECT_EQ(Lookup("Dominio.Enumeradores", "UnidadeMedida"), &WSCargas::TypeInfo_UnidadeMedida2);
+    const TTypeInfo *arrayOfDias =
+        Lookup("Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ArrayOfDiaSemana");
+    ASSERT_NE(arrayOfDias, nullptr);
+    EXPECT_EQ(arrayOfDias->ItemType, &WSCargas::TypeInfo_DiaSemana);
+}
+
+TEST_F(WSCargasTypesTest, EnumerationsKeepTheirWireNamesAndPositions)
+{
+    using namespace WSCargas;
+    const struct {
+        const TTypeInfo &Type;
+        int Ordinal;
+        const char *Wire;
+        int Count;
+    } cases[] = {
+        {TypeInfo_TipoPagamento, int(TipoPagamento::A_Pagar), "A_Pagar", 3},
+        {TypeInfo_ModalidadePagamentoFrete, int(ModalidadePagamentoFrete::A_Pagar), "A_Pagar", 4},
+        {TypeInfo_ModalidadePagamentoFrete, 3, "NaoDefinido", 4},
+        {TypeInfo_TipoContaBanco, int(TipoContaBanco::Poupanca),
+         "Poupan\xC3\xA7"
+         "a",
+         4},
+        {TypeInfo_TipoEmbarcacao, int(TipoEmbarcacao::LancamentoDeLinhas),
+         "Lan\xC3\xA7"
+         "amentoDeLinhas",
+         56},
+        {TypeInfo_InformacaoManuseio, 15, "Im99", 16},
+        {TypeInfo_TipoModeloVeicularCarga, 0, "SemModeloVeicular", 5},
+        {TypeInfo_TipoModeloVeicularCarga, 1, "Todos", 5},
+        {TypeInfo_TipoCarroceria, 7, "Todos", 8},
+        {TypeInfo_ParametroRateioFormula, 0, "todos", 12},
+        {TypeInfo_ParametroRateioFormula, 4, "ValorMercadoria", 12},
+        {TypeInfo_TipoComponenteFrete, 8, "ValorKM", 13},
+        {TypeInfo_TipoComponenteFrete, 11, "PISCONFIS", 13},
+        {TypeInfo_SituacaoFilial, 0, "SemSitaucao", 9},
+        {TypeInfo_SituacaoFilial, 1, "RecibidoDeMRDR", 9},
+        {TypeInfo_SituacaoDigitalizacaoCanhoto, 2, "AgAprovocao", 6},
+        {TypeInfo_SituacaoCarga, 5, "PendeciaDocumentos", 17},
+        {TypeInfo_TipoCalculoCargaFracionada, 2, "MetroCubito", 3},
+        {TypeInfo_TipoPropostaMultimodal, 6, "TAkePayCabotagem", 9},
+        {TypeInfo_StatusEXP, 5, "EXPEXPParcialDistrib", 8},
+        {TypeInfo_UnidadeMedida2, 6, "M3_ST", 7},
+        {TypeInfo_OrgaoEmissorRG, 16, "SEJUSP", 17},
+        {TypeInfo_TipoIntegracao, 116, "Deca", 117},
+        {TypeInfo_DiaSemana, 6, "Sabado", 7},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.Type.ValueCount, c.Count) << c.Type.Name;
+        EXPECT_STREQ(c.Type.Values[c.Ordinal], c.Wire) << c.Type.Name;
+        // On the wire: the name as the element's text, read back to the same position.
+        const QByteArray xml =
+            WriteValueDocument("urn:t", "v", c.Type, TSoapValue::FromEnum(c.Ordinal));
+        EXPECT_TRUE(xml.contains(QByteArray(">") + c.Wire + "</")) << xml.toStdString();
+        EXPECT_EQ(ReadValue(ParseXmlTree(xml), c.Type).Ordinal, c.Ordinal) << c.Wire;
+    }
+}
+
+TEST_F(WSCargasTypesTest, EveryEnumerationValueRoundTrips)
+{
+    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+        const TTypeInfo &type = *entry.Type;
+        if (type.Kind != TTypeKind::Enum)
+            continue;
+        QSet<QString> seen;
+        for (int i = 0; i < type.ValueCount; ++i) {
+            EXPECT_FALSE(seen.contains(type.Values[i])) << type.Name << " " << type.Values[i];
+            seen.insert(type.Values[i]);
+            const QByteArray xml = WriteValueDocument("urn:t", "v", type, TSoapValue::FromEnum(i));
+            EXPECT_EQ(ReadValue(ParseXmlTree(xml), type).Ordinal, i) << type.Name;
+        }
+    }
+}
+
+// Runs xmllint; the text is its output.
+bool Xmllint(const QStringList &arguments, QString &output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("xmllint"), QStringList{"--noout", "--nonet"} + arguments);
+    if (!process.waitForFinished(120000))
+        return false;
+    output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Each namespace's generated schema accepts what the runtime writes for its types.
+TEST_F(WSCargasTypesTest, GeneratedSchemasAcceptWhatTheRuntimeWrites)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        GTEST_SKIP() << "xmllint is not installed (libxml2-utils, tools/deps installs it)";
+    QString output;
+    EXPECT_TRUE(Xmllint({GenDir + "/WSIntegracaoSafeTrace.wsdl"}, output)) << output.toStdString();
+
+    QFile index(GenDir + "/WSCargas.xsd/index.txt");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    int checked = 0;
+    for (const QByteArray &line : index.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QString alias = QString::fromUtf8(line.left(line.indexOf(' ')));
+        const QString nameSpace = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        // The first type of the namespace, written as a document of its own.
+        for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+            if (entry.Namespace != nameSpace)
+                continue;
+            const TTypeInfo &type = *entry.Type;
+            TSoapValue value;
+            std::unique_ptr<TRemotable> object;
+            if (type.Kind == TTypeKind::Class) {
+                object.reset(type.Create());
+                value = TSoapValue::FromObject(object.get());
+            } else if (type.Kind == TTypeKind::Enum) {
+                value = TSoapValue::FromEnum(type.ValueCount - 1);
+            } else {
+                value = TSoapValue::FromList({});
+            }
+            const QString file = dir.filePath(QStringLiteral("%1.xml").arg(checked++));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(WriteValueDocument(nameSpace, entry.XmlName(), type, value));
+            out.close();
+            EXPECT_TRUE(
+                Xmllint({"--schema", GenDir + "/WSCargas.xsd/" + alias + ".xsd", file}, output))
+                << entry.Name.toStdString() << ": " << output.toStdString();
+            break; // one type per namespace compiles and checks that schema
+        }
+    }
+    EXPECT_EQ(checked, 36);
+}
+
+} // namespace

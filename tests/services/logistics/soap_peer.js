@@ -1,0 +1,67 @@
+// Loopback SOAP peer of the binding tests, served by the npm soap package from a WSDL that
+// tools/soapgen.py generated. Every operation of the WSDL answers its "<operation>Result" with
+// "recebido:" and the text of its first parameter. A request whose parameters carry the text
+// FAULT is answered with a SOAP fault, one that carries SLOW after three seconds. GET /last
+// tells what the last request brought: its SOAPAction header, raw envelope and parsed arguments.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const soap = require('soap');
+
+const wsdlFile = process.argv[2];
+const wsdl = fs.readFileSync(wsdlFile, 'utf8');
+const one = (re) => re.exec(wsdl)[1];
+const serviceName = one(/<wsdl:service name="([^"]+)"/);
+const portName = one(/<wsdl:port name="([^"]+)"/);
+const portType = wsdl.slice(wsdl.indexOf('<wsdl:portType'), wsdl.indexOf('</wsdl:portType>'));
+const operations = [...portType.matchAll(/<wsdl:operation name="([^"]+)"/g)].map((m) => m[1]);
+
+let last = {};
+const port = {};
+for (const name of operations) {
+  port[name] = (args, callback) => {
+    last.operation = name;
+    last.args = args;
+    const text = JSON.stringify(args);
+    const first = args && Object.values(args)[0];
+    const result = {[name + 'Result']: 'recebido:' + (typeof first === 'string' ? first : '')};
+    if (text.includes('FAULT')) {
+      throw {Fault: {faultcode: 'soap:Server', faultstring: 'Empresa não autorizada',
+                     detail: {codigo: '403'}, statusCode: 500}};
+    }
+    if (text.includes('SLOW')) {
+      setTimeout(() => callback(result), 3000);
+      return;
+    }
+    return result;
+  };
+}
+
+const server = http.createServer((req, res) => {
+  if (req.url === '/last') {
+    res.writeHead(200, {'Content-Type': 'application/json'});
+    res.end(JSON.stringify(last));
+  } else {
+    res.writeHead(404);
+    res.end();
+  }
+});
+server.listen(0, '127.0.0.1', () => {
+  const soapServer = soap.listen(server, {
+    path: '/' + serviceName,
+    services: {[serviceName]: {[portName]: port}},
+    xml: wsdl,
+    callback: (err) => {
+      if (err) {
+        console.error(err);
+        process.exit(1);
+      }
+      console.log('LISTENING ' + server.address().port);
+    },
+  });
+  soapServer.log = (type, data, req) => {
+    if (type === 'received') {
+      last = {soapAction: req && req.headers ? req.headers.soapaction : undefined, body: data};
+    }
+  };
+});
