@@ -678,16 +678,16 @@ QString FormatFloat(const QString &format, double value)
 
 TVarRec::TVarRec(const Currency &v) : FKind(Kind::Float), FFloat(v.ToDouble()) {}
 
-TVarRec::TVarRec(const QVariant &v) : FKind(Kind::String)
+TVarRec::TVarRec(const QVariant &v) : FKind(Kind::String), FVariant(true)
 {
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::Short:
-    case QMetaType::Bool:
         FKind = Kind::Integer;
         FInt = v.toLongLong();
+        FString = QString::number(FInt);
         break;
     case QMetaType::UInt:
     case QMetaType::ULong:
@@ -695,11 +695,18 @@ TVarRec::TVarRec(const QVariant &v) : FKind(Kind::String)
     case QMetaType::UShort:
         FKind = Kind::Unsigned;
         FUInt = v.toULongLong();
+        FString = QString::number(FUInt);
         break;
     case QMetaType::Double:
     case QMetaType::Float:
         FKind = Kind::Float;
         FFloat = v.toDouble();
+        FString = FloatToStr(FFloat);
+        break;
+    case QMetaType::Bool:
+        FKind = Kind::Integer;
+        FInt = v.toBool() ? -1 : 0; // as the original's variant booleans
+        FString = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         break;
     default:
         FString = v.isNull() ? QString() : v.toString();
@@ -791,38 +798,48 @@ QString Format(const QString &format, std::initializer_list<TVarRec> args,
         switch (type) {
         case u'd':
         case u'u':
-            if (arg.GetKind() == TVarRec::Kind::Integer && type == u'd')
-                text = IntegerText(arg.AsInteger(), std::max(precision, 0));
-            else if (arg.GetKind() == TVarRec::Kind::Integer)
-                text = QString::number((unsigned long long)uint32_t(arg.AsInteger()))
-                           .rightJustified(std::max(precision, 0), u'0');
-            else if (arg.GetKind() == TVarRec::Kind::Unsigned)
-                text =
-                    QString::number(arg.AsUnsigned()).rightJustified(std::max(precision, 0), u'0');
-            else
-                ThrowFormat(format);
-            break;
-        case u'x':
+        case u'x': {
+            long long value = 0;
+            bool isUnsigned = false;
             if (arg.GetKind() == TVarRec::Kind::Integer) {
-                const long long v = arg.AsInteger();
-                text = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
-                           ? IntToHex(int(v), std::max(precision, 0))
-                           : IntToHex(v, std::max(precision, 0));
+                value = arg.AsInteger();
             } else if (arg.GetKind() == TVarRec::Kind::Unsigned) {
-                text = IntToHex(arg.AsUnsigned(), std::max(precision, 0));
+                value = (long long)arg.AsUnsigned();
+                isUnsigned = true;
             } else {
-                ThrowFormat(format);
+                int64_t parsed;
+                if (!arg.FromVariant() || arg.GetKind() != TVarRec::Kind::String ||
+                    !TryStrToInt64(arg.AsString(), parsed))
+                    ThrowFormat(format);
+                value = parsed;
             }
+            const int digits = std::max(precision, 0);
+            const bool fitsInt = value >= std::numeric_limits<int>::min() &&
+                                 value <= std::numeric_limits<int>::max();
+            if (type == u'd' && !isUnsigned)
+                text = IntegerText(value, digits);
+            else if (type == u'x')
+                text = fitsInt && !isUnsigned ? IntToHex(int(value), digits)
+                                              : IntToHex((unsigned long long)value, digits);
+            else
+                text = QString::number(fitsInt && !isUnsigned ? (unsigned long long)uint32_t(value)
+                                                              : (unsigned long long)value)
+                           .rightJustified(digits, u'0');
             break;
+        }
         case u'f':
         case u'e':
         case u'g':
         case u'n':
         case u'm': {
-            double v;
+            double v = 0;
             if (arg.GetKind() == TVarRec::Kind::Float)
                 v = arg.AsFloat();
-            else
+            else if (arg.FromVariant() && arg.GetKind() == TVarRec::Kind::Integer)
+                v = double(arg.AsInteger());
+            else if (arg.FromVariant() && arg.GetKind() == TVarRec::Kind::Unsigned)
+                v = double(arg.AsUnsigned());
+            else if (!arg.FromVariant() || !TryStrToFloat(arg.AsString(), v, settings))
                 ThrowFormat(format);
             if (type == u'f')
                 text = std::isfinite(v) ? FixedText(Digits15(v), precision < 0 ? 2 : precision,
@@ -840,7 +857,7 @@ QString Format(const QString &format, std::initializer_list<TVarRec> args,
             break;
         }
         case u's':
-            if (arg.GetKind() != TVarRec::Kind::String)
+            if (arg.GetKind() != TVarRec::Kind::String && !arg.FromVariant())
                 ThrowFormat(format);
             text = precision >= 0 ? arg.AsString().left(precision) : arg.AsString();
             break;

@@ -135,7 +135,8 @@ public:
     TVarRec(const char *v) : FKind(Kind::String), FString(QString::fromUtf8(v)) {}
     TVarRec(QChar v) : FKind(Kind::String), FString(v) {}
     TVarRec(char v) : FKind(Kind::String), FString(QChar(v)) {}
-    // By the variant's type; a null variant is an empty string.
+    // A variant converts as the original's variants do: a number serves %s as its text, a
+    // text serves %d or %f when it holds a number; a null variant is an empty text.
     TVarRec(const QVariant &v);
 
     Kind GetKind() const { return FKind; }
@@ -143,9 +144,11 @@ public:
     unsigned long long AsUnsigned() const { return FUInt; }
     double AsFloat() const { return FFloat; }
     const QString &AsString() const { return FString; }
+    bool FromVariant() const { return FVariant; }
 
 private:
     Kind FKind;
+    bool FVariant = false;
     long long FInt = 0;
     unsigned long long FUInt = 0;
     double FFloat = 0;

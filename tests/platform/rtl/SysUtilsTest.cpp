@@ -220,6 +220,12 @@ TEST(SysUtils, FormatSpecifiers)
         {"%s", {QChar(u'x')}, "x"},
         {"%s", {QVariant(QStringLiteral("v"))}, "v"},
         {"%d", {QVariant(5)}, "5"},
+        {"%s", {QVariant(5)}, "5"},
+        {"%s", {QVariant(2.5)}, "2,5"},
+        {"%s|", {QVariant()}, "|"},
+        {"%d", {QVariant(QStringLiteral("12"))}, "12"},
+        {"%.1f", {QVariant(QStringLiteral("1,25"))}, "1,3"},
+        {"%.1f", {QVariant(3)}, "3,0"},
         {"%.2f", {Currency::FromCents(1999)}, "19,99"},
     };
     for (const auto &c : cases)
@@ -231,6 +237,8 @@ TEST(SysUtils, FormatSpecifiers)
     EXPECT_THROW(Format("%s", {1}), EConvertError);
     EXPECT_THROW(Format("%f", {1}), EConvertError);
     EXPECT_THROW(Format("%q", {1}), EConvertError);
+    EXPECT_THROW(Format("%d", {QVariant(QStringLiteral("abc"))}), EConvertError);
+    EXPECT_THROW(Format("%d", {QVariant()}), EConvertError);
     EXPECT_THROW(Format("abc%", {}), EConvertError);
     EXPECT_EQ(ErrorOf([] { Format("%d %d", {1}); }),
               "Format '%d %d' invalid or incompatible with argument");
