@@ -1,0 +1,147 @@
+#include "tests/support/UiTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace orlex::test {
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "orlex-test";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    // Pictures and metrics must not depend on the machine's desktop settings.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
+TUiScript::TUiScript()
+{
+    EnsureApplication();
+    FPreviousDialog = orlex::ui::SetDialogHandler(
+        [this](const orlex::ui::TDialogRequest &r) { return Dialog(r); });
+    FPreviousModal = orlex::ui::SetModalHook([this](TForm *form) { Modal(form); });
+}
+
+TUiScript::~TUiScript()
+{
+    orlex::ui::SetDialogHandler(std::move(FPreviousDialog));
+    orlex::ui::SetModalHook(std::move(FPreviousModal));
+    if (!FAnswers.empty())
+        ADD_FAILURE() << FAnswers.size() << " scripted dialog answer(s) never used";
+    if (!FModals.empty())
+        ADD_FAILURE() << FModals.size() << " scripted modal action(s) never used";
+}
+
+void TUiScript::Answer(int result, const QString &value)
+{
+    FAnswers.push_back({result, value});
+}
+
+void TUiScript::OnModal(std::function<void(TForm *)> action)
+{
+    FModals.push_back(std::move(action));
+}
+
+const TShownDialog &TUiScript::Last() const
+{
+    static const TShownDialog none{{}, 0};
+    return FShown.empty() ? none : FShown.back();
+}
+
+orlex::ui::TDialogAnswer TUiScript::Dialog(const orlex::ui::TDialogRequest &request)
+{
+    orlex::ui::TDialogAnswer answer;
+    if (FAnswers.empty()) {
+        ADD_FAILURE() << "Unexpected dialog: \"" << request.Text.toStdString() << "\" ("
+                      << request.Caption.toStdString() << ")";
+        answer.Result = request.EscapeResult ? request.EscapeResult : request.DefaultResult;
+        answer.Value = request.Value;
+    } else {
+        TScripted s = FAnswers.front();
+        FAnswers.pop_front();
+        if (request.Kind != orlex::ui::TDialogKind::InputBox && !request.HasButton(s.Result))
+            ADD_FAILURE() << "The dialog \"" << request.Text.toStdString()
+                          << "\" has no button for the answer " << s.Result;
+        answer.Result = s.Result;
+        answer.Value = s.Value;
+    }
+    FShown.push_back({request, answer.Result});
+    return answer;
+}
+
+void TUiScript::Modal(TForm *form)
+{
+    FModalForms.push_back(form->ClassName());
+    if (FModals.empty()) {
+        ADD_FAILURE() << "Unexpected modal form " << form->ClassName().toStdString();
+        form->SetModalResult(mrCancel);
+        return;
+    }
+    auto action = std::move(FModals.front());
+    FModals.pop_front();
+    action(form);
+}
+
+void ShowActive(TForm *form)
+{
+    EnsureApplication();
+    form->Show();
+    if (!QTest::qWaitForWindowActive(form->Widget()))
+        ADD_FAILURE() << "The window " << form->Name().toStdString() << " did not become active";
+}
+
+void Click(TControl *control)
+{
+    QWidget *w = control->Widget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QCoreApplication::processEvents();
+}
+
+void DoubleClick(TControl *control)
+{
+    QWidget *w = control->Widget();
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QCoreApplication::processEvents();
+}
+
+void Type(TWinControl *control, const QString &text)
+{
+    control->SetFocus();
+    QCoreApplication::processEvents();
+    QWidget *target = control->Widget()->window()->focusWidget();
+    QTest::keyClicks(target ? target : control->Widget(), text);
+    QCoreApplication::processEvents();
+}
+
+void Press(TForm *form, int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = form->Widget()->focusWidget();
+    QTest::keyClick(target ? target : form->Widget(), Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+}
+
+TWinControl *Focused(TForm *form)
+{
+    QWidget *f = form->Widget()->focusWidget();
+    return f ? dynamic_cast<TWinControl *>(orlex::ui::ControlOf(f)) : nullptr;
+}
+
+QString SavePicture(TForm *form, const QString &name)
+{
+    QString dir = qEnvironmentVariable("ORLEX_UI_SHOTS");
+    if (dir.isEmpty())
+        dir = QDir::current().absoluteFilePath(QStringLiteral("ui-shots"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).absoluteFilePath(
+        name.endsWith(QLatin1String(".png")) ? name : name + QStringLiteral(".png"));
+    return form->SaveImage(path) ? path : QString();
+}
+
+} // namespace orlex::test
