@@ -43,12 +43,12 @@ void TblBanco001::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco001::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco001::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("001"), GetNomeBanco());
 }
 
-bool TblBanco001::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco001::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("001"), GetNomeBanco());
 }

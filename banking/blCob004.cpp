@@ -37,12 +37,12 @@ void TblBanco004::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco004::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco004::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("004"), GetNomeBanco());
 }
 
-bool TblBanco004::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco004::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("004"), GetNomeBanco());
 }

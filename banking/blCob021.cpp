@@ -40,12 +40,12 @@ void TblBanco021::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco021::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco021::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("021"), GetNomeBanco());
 }
 
-bool TblBanco021::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco021::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("021"), GetNomeBanco());
 }

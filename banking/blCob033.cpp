@@ -42,12 +42,12 @@ void TblBanco033::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco033::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco033::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("033"), GetNomeBanco());
 }
 
-bool TblBanco033::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco033::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("033"), GetNomeBanco());
 }

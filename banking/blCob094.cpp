@@ -35,12 +35,12 @@ void TblBanco094::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
 
-bool TblBanco094::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco094::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco094::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco094::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

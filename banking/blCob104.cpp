@@ -99,13 +99,13 @@ void TblBanco104::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco104::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco104::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;
 }
 
-bool TblBanco104::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco104::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;

@@ -30,12 +30,12 @@ void TblBanco133::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
                                  AEspecieDocumento, AUsoBanco);
 }
 
-bool TblBanco133::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco133::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco133::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco133::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -37,12 +37,12 @@ void TblBanco208::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
 
-bool TblBanco208::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco208::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco208::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco208::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -30,12 +30,12 @@ void TblBanco212::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
                                  AEspecieDocumento, AUsoBanco);
 }
 
-bool TblBanco212::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco212::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("212"), GetNomeBanco());
 }
 
-bool TblBanco212::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco212::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("212"), GetNomeBanco());
 }

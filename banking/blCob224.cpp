@@ -37,12 +37,12 @@ void TblBanco224::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
 
-bool TblBanco224::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco224::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco224::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco224::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

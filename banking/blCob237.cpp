@@ -75,12 +75,12 @@ void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     }
 }
 
-bool TblBanco237::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco237::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco237::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco237::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -37,12 +37,12 @@ void TblBanco246::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco246::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco246::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("246"), GetNomeBanco());
 }
 
-bool TblBanco246::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco246::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("246"), GetNomeBanco());
 }

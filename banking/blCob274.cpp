@@ -30,12 +30,12 @@ void TblBanco274::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
                                  AEspecieDocumento, AUsoBanco);
 }
 
-bool TblBanco274::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco274::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco274::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco274::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -35,12 +35,12 @@ void TblBanco275::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco275::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco275::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("275"), GetNomeBanco());
 }
 
-bool TblBanco275::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco275::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("275"), GetNomeBanco());
 }

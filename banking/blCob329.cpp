@@ -35,12 +35,12 @@ void TblBanco329::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
 
-bool TblBanco329::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco329::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco329::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco329::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -36,12 +36,12 @@ void TblBanco336::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
 
-bool TblBanco336::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco336::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco336::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco336::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

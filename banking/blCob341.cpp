@@ -39,13 +39,13 @@ void TblBanco341::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco341::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco341::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;
 }
 
-bool TblBanco341::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco341::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;

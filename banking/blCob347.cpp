@@ -55,12 +55,12 @@ void TblBanco347::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco347::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco347::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("347"), GetNomeBanco());
 }
 
-bool TblBanco347::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco347::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("347"), GetNomeBanco(), true);
 }

@@ -39,12 +39,12 @@ void TblBanco356::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco356::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco356::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("356"), GetNomeBanco());
 }
 
-bool TblBanco356::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco356::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("356"), GetNomeBanco());
 }

@@ -71,12 +71,12 @@ void TblBanco399::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco399::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco399::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("399"), GetNomeBanco());
 }
 
-bool TblBanco399::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco399::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("399"), GetNomeBanco());
 }

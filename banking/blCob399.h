@@ -13,8 +13,8 @@ public:
     void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
-    bool GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa) override;
-    bool LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno) override;
+    bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
+    bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
     // The Julian date of the bank's free field: the day of the year in three digits followed by
     // the last digit of the year (22/02/2025 gives 535, printed 0535).
     int DataJuliano(TDateTime DT);

@@ -42,12 +42,12 @@ void TblBanco409::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco409::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco409::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("409"), GetNomeBanco());
 }
 
-bool TblBanco409::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco409::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("409"), GetNomeBanco());
 }

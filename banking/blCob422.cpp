@@ -36,12 +36,12 @@ void TblBanco422::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco422::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco422::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("422"), GetNomeBanco());
 }
 
-bool TblBanco422::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco422::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("422"), GetNomeBanco());
 }

@@ -42,12 +42,12 @@ void TblBanco453::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Campo(ATitulo, cUsoBanco, 10);
 }
 
-bool TblBanco453::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco453::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("453"), GetNomeBanco());
 }
 
-bool TblBanco453::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco453::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("453"), GetNomeBanco());
 }

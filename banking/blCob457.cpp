@@ -30,12 +30,12 @@ void TblBanco457::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
                                  AEspecieDocumento, AUsoBanco);
 }
 
-bool TblBanco457::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco457::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco457::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco457::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

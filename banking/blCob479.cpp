@@ -33,12 +33,12 @@ void TblBanco479::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco479::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco479::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("479"), GetNomeBanco());
 }
 
-bool TblBanco479::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco479::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("479"), GetNomeBanco());
 }

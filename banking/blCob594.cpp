@@ -30,12 +30,12 @@ void TblBanco594::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
                                  AEspecieDocumento, AUsoBanco);
 }
 
-bool TblBanco594::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco594::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("594"), GetNomeBanco());
 }
 
-bool TblBanco594::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco594::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("594"), GetNomeBanco());
 }

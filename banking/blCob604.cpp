@@ -37,12 +37,12 @@ void TblBanco604::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco604::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco604::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("604"), GetNomeBanco());
 }
 
-bool TblBanco604::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco604::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("604"), GetNomeBanco(), true);
 }

@@ -36,12 +36,12 @@ void TblBanco637::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
 
-bool TblBanco637::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco637::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("637"), GetNomeBanco());
 }
 
-bool TblBanco637::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco637::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("637"), GetNomeBanco());
 }

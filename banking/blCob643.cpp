@@ -35,12 +35,12 @@ void TblBanco643::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
 
-bool TblBanco643::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco643::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("643"), GetNomeBanco());
 }
 
-bool TblBanco643::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco643::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("643"), GetNomeBanco());
 }

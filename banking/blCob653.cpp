@@ -33,13 +33,13 @@ void TblBanco653::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco653::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco653::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;
 }
 
-bool TblBanco653::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco653::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     // The CNAB files of this bank are written and read by the CNAB unit of the library.
     return false;

@@ -39,12 +39,12 @@ void TblBanco707::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
 
-bool TblBanco707::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco707::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco707::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco707::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -36,12 +36,12 @@ void TblBanco745::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco745::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco745::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     RecusaRemessa(QStringLiteral("745"), GetNomeBanco());
 }
 
-bool TblBanco745::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco745::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     RecusaRetorno(QStringLiteral("745"), GetNomeBanco());
 }

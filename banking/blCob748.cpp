@@ -56,12 +56,12 @@ void TblBanco748::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
 
-bool TblBanco748::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco748::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco748::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco748::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

@@ -13,6 +13,6 @@ public:
     void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
-    bool GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa) override;
-    bool LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno) override;
+    bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
+    bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
 };

@@ -52,12 +52,12 @@ void TblBanco756::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
-bool TblBanco756::GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa)
+bool TblBanco756::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
     return false;
 }
 
-bool TblBanco756::LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno)
+bool TblBanco756::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
     return false;
 }

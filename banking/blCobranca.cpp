@@ -183,6 +183,96 @@ QString RemoverZerosEsquerda(const QString &ATexto)
     return QString();
 }
 
+QString AplicarMascara(const QString &AMascara, const QString &ATexto)
+{
+    // The sections: the mask, then whether the text holds the literals, then the blank.
+    QList<int> separadores;
+    for (int i = 0; i < AMascara.size(); ++i) {
+        if (AMascara.at(i) == u'\\')
+            ++i;
+        else if (AMascara.at(i) == u';')
+            separadores << i;
+    }
+    const QString mascara = separadores.isEmpty() ? AMascara : AMascara.left(separadores[0]);
+    bool salvaLiterais = true;
+    QChar branco = u'_';
+    if (separadores.size() >= 1) {
+        const int fim = separadores.size() >= 2 ? separadores[1] : int(AMascara.size());
+        salvaLiterais =
+            AMascara.mid(separadores[0] + 1, fim - separadores[0] - 1) != QLatin1String("0");
+    }
+    if (separadores.size() >= 2 && separadores[1] + 1 < AMascara.size())
+        branco = AMascara.at(separadores[1] + 1);
+
+    struct Posicao {
+        bool Entrada;
+        QChar Caractere; // the literal, for a literal position
+        int Caixa;       // 1 capitals, -1 small letters, 0 as typed
+    };
+    static const QString entradas = QStringLiteral("09#LlAaCc");
+    std::vector<Posicao> posicoes;
+    bool direita = false;
+    int caixa = 0;
+    for (int i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        if (c == u'!') {
+            direita = true;
+        } else if (c == u'<' && i + 1 < mascara.size() && mascara.at(i + 1) == u'>') {
+            caixa = 0;
+            ++i;
+        } else if (c == u'>') {
+            caixa = 1;
+        } else if (c == u'<') {
+            caixa = -1;
+        } else if (c == u'\\' && i + 1 < mascara.size()) {
+            posicoes.push_back({false, mascara.at(++i), 0});
+        } else if (entradas.contains(c)) {
+            posicoes.push_back({true, QChar(), caixa});
+        } else {
+            posicoes.push_back({false, c == u'_' ? QChar(u' ') : c, 0});
+        }
+    }
+
+    // The characters that go into the input positions.
+    QString caracteres;
+    if (salvaLiterais) {
+        int j = 0;
+        for (const Posicao &p : posicoes) {
+            if (j >= ATexto.size())
+                break;
+            if (!p.Entrada) {
+                if (ATexto.at(j) == p.Caractere)
+                    ++j;
+                continue;
+            }
+            caracteres += ATexto.at(j++);
+        }
+    } else {
+        caracteres = ATexto;
+    }
+    int entradasTotal = 0;
+    for (const Posicao &p : posicoes)
+        entradasTotal += p.Entrada;
+    caracteres = caracteres.left(entradasTotal);
+    const int faltam = entradasTotal - int(caracteres.size());
+    if (direita)
+        caracteres.prepend(QString(faltam, branco));
+    else
+        caracteres.append(QString(faltam, branco));
+
+    QString resultado;
+    int k = 0;
+    for (const Posicao &p : posicoes) {
+        if (!p.Entrada) {
+            resultado += p.Caractere;
+            continue;
+        }
+        QChar c = caracteres.at(k++);
+        resultado += p.Caixa > 0 ? c.toUpper() : p.Caixa < 0 ? c.toLower() : c;
+    }
+    return resultado;
+}
+
 QString FatorVencimento(TDateTime AData)
 {
     // The factor counts days from 07/10/1997; having reached 9999 on 21/02/2025 it started again
@@ -562,7 +652,8 @@ void TblCedente::Assign(const TblCedente *ACedente)
 TblTitulo::TblTitulo(TComponent *AOwner)
     : TComponent(AOwner), FCedente(std::make_unique<TblCedente>()),
       FSacado(std::make_unique<TblPessoa>()), FSacadoAvalista(std::make_unique<TblPessoa>()),
-      FEmissaoQrCode(std::make_unique<TEmissaoQrCode>()), FQRCodePix(std::make_unique<TQrCodePIX>())
+      FEmissaoQrCode(std::make_unique<TEmissaoQrCode>()),
+      FQRCodePix(std::make_unique<TQrCodePIX>()), FInstrucoes(std::make_unique<TStringList>())
 {
 }
 
@@ -604,7 +695,7 @@ void TblTitulo::Assign(const TblTitulo *ATitulo)
     SetValorIOF(ATitulo->ValorIOF());
     SetValorOutrasDespesas(ATitulo->ValorOutrasDespesas());
     SetValorOutrosCreditos(ATitulo->ValorOutrosCreditos());
-    SetInstrucoes(ATitulo->Instrucoes());
+    SetInstrucoes(*ATitulo->Instrucoes());
     SetEmissaoBoleto(ATitulo->EmissaoBoleto());
     SetDescontoAbatimento(ATitulo->DescontoAbatimento());
     SetValorCobrado(ATitulo->ValorCobrado());
@@ -814,7 +905,8 @@ void TblTituloList::Clear()
 // Collection batch
 
 TblCobranca::TblCobranca(TComponent *AOwner)
-    : TComponent(AOwner), FTitulos(std::make_unique<TblTituloList>())
+    : TComponent(AOwner), FTitulos(std::make_unique<TblTituloList>()),
+      FRelatorio(std::make_unique<TStringList>())
 {
 }
 

@@ -343,7 +343,6 @@ class TblTitulo : public TComponent {
     BL_PROPERTY(Currency, ValorIOF, )
     BL_PROPERTY(Currency, ValorOutrasDespesas, )
     BL_PROPERTY(Currency, ValorOutrosCreditos, )
-    BL_PROPERTY(QStringList, Instrucoes, )
     BL_PROPERTY(TEmissaoBoleto, EmissaoBoleto, ebClienteEmite)
     BL_PROPERTY(Currency, DescontoAbatimento, )
     BL_PROPERTY(Currency, ValorCobrado, )
@@ -362,7 +361,11 @@ public:
     TblPessoa *Sacado() const { return FSacado.get(); }
     TblPessoa *SacadoAvalista() const { return FSacadoAvalista.get(); }
     TEmissaoQrCode *EmissaoQrCode() const { return FEmissaoQrCode.get(); }
+    // The result of the last PIX call, owned by the title and freed with it.
     TQrCodePIX *QRCodePix() const { return FQRCodePix.get(); }
+    // The instruction lines of the page; writing copies the given lines into the title's list.
+    TStringList *Instrucoes() const { return FInstrucoes.get(); }
+    void SetInstrucoes(const TStrings &value) { FInstrucoes->Assign(value); }
     void SetQRCodePix(std::unique_ptr<TQrCodePIX> value) { FQRCodePix = std::move(value); }
 
     void Assign(const TblTitulo *ATitulo);
@@ -380,6 +383,7 @@ private:
     std::unique_ptr<TblPessoa> FSacadoAvalista;
     std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
     std::unique_ptr<TQrCodePIX> FQRCodePix;
+    std::unique_ptr<TStringList> FInstrucoes;
 };
 
 // A list of titles that frees the titles it holds.
@@ -430,13 +434,11 @@ public:
     explicit TblCobranca(TComponent *AOwner);
     ~TblCobranca() override;
     TblTituloList *Titulos() const { return FTitulos.get(); }
-    const QStringList &Relatorio() const { return FRelatorio; }
-
-protected:
-    QStringList FRelatorio;
+    TStringList *Relatorio() const { return FRelatorio.get(); }
 
 private:
     std::unique_ptr<TblTituloList> FTitulos;
+    std::unique_ptr<TStringList> FRelatorio;
 };
 
 // The contract of a bank's rule class ("TblBanco" and the bank's three-digit code). The classes
@@ -449,8 +451,8 @@ public:
     virtual void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco) = 0;
-    virtual bool GerarRemessa(TblCobranca *&ACobranca, QStringList &Remessa) = 0;
-    virtual bool LerRetorno(TblCobranca *&ACobranca, QStringList &Retorno) = 0;
+    virtual bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) = 0;
+    virtual bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) = 0;
     // Whether the class offers the named method of the contract; every bank class offers all
     // six, and the dispatch refuses a method that a class does not offer.
     virtual bool PublicaMetodo(const QString &AMetodo) const { return true; }
@@ -480,6 +482,12 @@ QString Modulo11Simples(const QString &ADigitos);
 QString Modulo10Pesos(const QString &ADigitos);
 QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto);
 QString RemoverZerosEsquerda(const QString &ATexto);
+// Formats the text by an edit mask "mask;save literals;blank": the mask characters 0 9 # L l A a
+// C c take the text's characters in order, literals (and any character after a backslash) are
+// inserted, > and < change the case of what follows, and a text too short for the mask leaves
+// blanks at the end, or at the start when the mask begins with "!". With save literals "1" the text
+// holds the literals itself and they are skipped in it.
+QString AplicarMascara(const QString &AMascara, const QString &ATexto);
 // The due-date factor as decimal text (1000 from 22/02/2025 on, counted from 07/10/1997 before);
 // raises EConvertError for a date before 07/10/1997.
 QString FatorVencimento(TDateTime AData);

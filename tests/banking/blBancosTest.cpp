@@ -147,12 +147,13 @@ TEST(CnabEntryPoints, ReturnFalseOrRefuseByBank)
             FindBancoClass(QStringLiteral("TblBanco") + codigo)();
         TblCobranca cobranca(nullptr);
         TblCobranca *ponteiro = &cobranca;
-        QStringList linhas;
+        TStringList lista;
+        TStringList *linhas = &lista;
         const QString nome = regras->GetNomeBanco();
         if (porBanco[i] == "F") {
             EXPECT_FALSE(regras->GerarRemessa(ponteiro, linhas)) << codigo.toStdString();
             EXPECT_FALSE(regras->LerRetorno(ponteiro, linhas)) << codigo.toStdString();
-            EXPECT_TRUE(linhas.isEmpty());
+            EXPECT_EQ(lista.Count(), 0);
             continue;
         }
         EXPECT_EQ(MensagemDe([&] { regras->GerarRemessa(ponteiro, linhas); }),
@@ -181,8 +182,8 @@ public:
     void FormatarBoleto(TblTitulo *, QString &, QString &, QString &, QString &, QString &) override
     {
     }
-    bool GerarRemessa(TblCobranca *&, QStringList &) override { return false; }
-    bool LerRetorno(TblCobranca *&, QStringList &) override { return false; }
+    bool GerarRemessa(TblCobranca *&, TStringList *&) override { return false; }
+    bool LerRetorno(TblCobranca *&, TStringList *) override { return false; }
     bool PublicaMetodo(const QString &) const override { return false; }
 };
 

@@ -166,7 +166,7 @@ TEST(TblTitulo, StartsWithTheLibraryDefaults)
     EXPECT_EQ(titulo->GeraObsevacaoPadraoVariaveis(), 0);
     EXPECT_EQ(titulo->DataVencimento(), 0);
     EXPECT_EQ(titulo->ValorDocumento(), Currency());
-    EXPECT_TRUE(titulo->Instrucoes().isEmpty());
+    EXPECT_EQ(titulo->Instrucoes()->Count(), 0);
     EXPECT_NE(titulo->Cedente(), nullptr);
     EXPECT_NE(titulo->QRCodePix(), nullptr);
     EXPECT_EQ(toRetornoOutrasOcorrencias, 70);
@@ -183,7 +183,12 @@ TEST(TblTitulo, AssignCopiesTheTitleButKeepsTheLocalSettings)
     origem->Cedente()->Endereco()->SetCEP("859000001");
     origem->Cedente()->ContaBancaria()->SetBancoCorrespondente("422");
     origem->Sacado()->SetNumeroCPFCGC("12345678909");
-    origem->SetInstrucoes({"Não receber após o vencimento", "Multa de 2%"});
+    TStringList instrucoes;
+    instrucoes.Add("Não receber após o vencimento");
+    instrucoes.Add("Multa de 2%");
+    origem->SetInstrucoes(instrucoes);
+    instrucoes.Clear();
+    EXPECT_EQ(origem->Instrucoes()->Count(), 2);
     origem->SetDataJuliana("0695");
     origem->SetTipoImpressaoBoleto(1);
     origem->SetCobrancaRegistrada(0);
@@ -194,7 +199,8 @@ TEST(TblTitulo, AssignCopiesTheTitleButKeepsTheLocalSettings)
     EXPECT_EQ(copia.Carteira(), "09");
     EXPECT_EQ(copia.DataVencimento(), origem->DataVencimento());
     EXPECT_EQ(copia.ValorDocumento(), origem->ValorDocumento());
-    EXPECT_EQ(copia.Instrucoes(), origem->Instrucoes());
+    EXPECT_EQ(copia.Instrucoes()->Text(), origem->Instrucoes()->Text());
+    EXPECT_NE(copia.Instrucoes(), origem->Instrucoes());
     EXPECT_EQ(copia.CobrancaRegistrada(), 0);
     EXPECT_EQ(copia.Cedente()->Nome(), origem->Cedente()->Nome());
     EXPECT_EQ(copia.Cedente()->CodigoCedente(), "52741");
@@ -269,7 +275,7 @@ TEST(TblCobranca, StartsAsAReturnInCnab400)
     EXPECT_EQ(cobranca.NumeroArquivo(), 0);
     ASSERT_NE(cobranca.Titulos(), nullptr);
     EXPECT_EQ(cobranca.Titulos()->Count(), 0);
-    EXPECT_TRUE(cobranca.Relatorio().isEmpty());
+    EXPECT_EQ(cobranca.Relatorio()->Count(), 0);
 }
 
 TEST(CodigoBarra, ValueFieldIsExactCents)
@@ -328,4 +334,19 @@ TEST(CodigoBarra, ChaveAsbaceIsKeptOnlyForBank021)
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("237");
     titulo->CodigoBarra();
     EXPECT_EQ(titulo->ChaveASBACE(), "");
+}
+
+TEST(AplicarMascara, FormatsByTheEditMask)
+{
+    const std::tuple<const char *, const char *, const char *> casos[] = {
+        {"!##\\.###\\.###\\/####\\-##;0; ", "12345678000190", "12.345.678/0001-90"},
+        {"!###\\.###\\.###\\.###\\-##;0; ", "00012345678909", "000.123.456.789-09"},
+        {"!###\\.###\\.###\\.###\\-##;0; ", "12345678909", "   .123.456.789-09"},
+        {"00000\\-000;0;_", "8590", "8590_-___"},
+        {"00000-000;1;_", "85900-000", "85900-000"},
+        {">LL<l;0;_", "prX", "PRx"},
+        {"(99) 9999", "4433", "(44) 33__"},
+    };
+    for (const auto &[mascara, texto, esperado] : casos)
+        EXPECT_EQ(AplicarMascara(mascara, texto), esperado) << mascara << " " << texto;
 }
