@@ -558,13 +558,11 @@ bool ScanDate(Scanner &sc, TDateTime &result, const TFormatSettings &s)
                 y += 100;
         }
     } else {
-        y = YearOf(Now());
-        if (order == DateOrder::MDY)
-            m = n1, d = n2;
-        else if (order == DateOrder::YMD)
-            m = n1, d = n2;
-        else
+        y = YearOf(Now()); // day and month only: this year
+        if (order == DateOrder::DMY)
             d = n1, m = n2;
+        else
+            m = n1, d = n2;
     }
     return TryEncodeDate(y, m, d, result);
 }

@@ -39,7 +39,8 @@ struct TFormatSettings {
 };
 
 // The settings in force. Set to the pt-BR values when the library loads; the routines that take
-// no settings argument read this object.
+// no settings argument read this object. Code that runs during static initialisation uses
+// orlex::rtl::CurrentFormatSettings() instead (this reference may not be bound yet).
 extern TFormatSettings &FormatSettings;
 
 namespace orlex::rtl {
