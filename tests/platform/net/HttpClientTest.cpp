@@ -95,27 +95,43 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken)
     EXPECT_THROW(client.Get(QStringLiteral("file:///etc/hostname"), {}), ENetError);
 }
 
+// Runs the openssl command line; the output goes to the failure message.
+::testing::AssertionResult OpenSsl(const QStringList &arguments)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return ::testing::AssertionFailure() << openssl.readAll().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Self-signed certificates made for one test: the server's (for 127.0.0.1) and a client's.
+class HttpClientTlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString missing = TNodePeer::MissingReason(false);
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            GTEST_SKIP() << "openssl is not installed";
+        ASSERT_TRUE(FDir.isValid());
+        ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                             "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                             File("key.pem"), "-out", File("cert.pem")}));
+    }
+    QString File(const QString &name) const { return FDir.filePath(name); }
+
+    QTemporaryDir FDir;
+};
+
 // HTTPS with a certificate of a private authority: refused without that authority, accepted
 // with it in the CA file.
-TEST(HttpClientTlsTest, VerifiesThePeerCertificate)
+TEST_F(HttpClientTlsTest, VerifiesThePeerCertificate)
 {
-    const QString missing = TNodePeer::MissingReason(false);
-    if (!missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString();
-    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-        GTEST_SKIP() << "openssl is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString key = dir.filePath(QStringLiteral("key.pem"));
-    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
-                   "-out", cert});
-    ASSERT_TRUE(openssl.waitForFinished(60000));
-    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
-
+    const QString key = File("key.pem");
+    const QString cert = File("cert.pem");
     TNodePeer peer;
     ASSERT_TRUE(peer.Start(PeerScript, {key, cert})) << peer.Error().toStdString();
     const QString url = peer.Url(QStringLiteral("/seguro"), true);
@@ -127,6 +143,46 @@ TEST(HttpClientTlsTest, VerifiesThePeerCertificate)
     settings.CaFile = cert;
     THttpClient trusting(settings);
     EXPECT_EQ(trusting.Get(url, {}).StatusCode, 200);
+}
+
+} // namespace
+
+namespace {
+
+// A peer that demands a client certificate: refused without one, accepted with the PEM pair
+// and with a password-protected PKCS#12 bundle of the same certificate.
+TEST_F(HttpClientTlsTest, PresentsTheClientCertificate)
+{
+    ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=Cliente Teste", "-keyout", File("client-key.pem"), "-out",
+                         File("client.pem")}));
+    ASSERT_TRUE(
+        OpenSsl({"pkcs12", "-export", "-in", File("client.pem"), "-inkey", File("client-key.pem"),
+                 "-out", File("client.p12"), "-passout", "pass:senha-do-pfx"}));
+    TNodePeer peer;
+    ASSERT_TRUE(peer.Start(PeerScript, {File("key.pem"), File("cert.pem"), File("client.pem")}))
+        << peer.Error().toStdString();
+    const QString url = peer.Url(QStringLiteral("/mutuo"), true);
+
+    THttpSettings settings;
+    settings.CaFile = File("cert.pem");
+    EXPECT_THROW(THttpClient(settings).Get(url, {}), ENetError);
+
+    settings.ClientCertFile = File("client.pem");
+    settings.ClientKeyFile = File("client-key.pem");
+    const THttpResponse pem = THttpClient(settings).Get(url, {});
+    EXPECT_EQ(pem.StatusCode, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(pem.Body).object()[QStringLiteral("client")].toString(),
+              QStringLiteral("Cliente Teste"));
+
+    settings.ClientCertFile = File("client.p12");
+    settings.ClientKeyFile.clear();
+    settings.ClientCertType = TClientCertType::Pkcs12;
+    settings.ClientCertPassword = QStringLiteral("senha-do-pfx");
+    EXPECT_EQ(THttpClient(settings).Get(url, {}).StatusCode, 200);
+
+    settings.ClientCertPassword = QStringLiteral("errada");
+    EXPECT_THROW(THttpClient(settings).Get(url, {}), ENetError);
 }
 
 } // namespace

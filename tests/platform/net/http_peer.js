@@ -1,12 +1,13 @@
 // Loopback HTTP(S) peer of the HTTP client tests. Every request is answered with a JSON echo
 // of what arrived (method, path, headers, body); /status/<n> answers with that status and
-// /slow answers after three seconds. With a key and certificate file it speaks HTTPS.
+// /slow answers after three seconds. With a key and certificate file it speaks HTTPS; with a
+// third file, an authority, it also demands a client certificate issued by it.
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const https = require('https');
 
-const [keyFile, certFile] = process.argv.slice(2);
+const [keyFile, certFile, clientCaFile] = process.argv.slice(2);
 const handler = (req, res) => {
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
@@ -16,6 +17,8 @@ const handler = (req, res) => {
       path: req.url,
       headers: req.headers,
       body: Buffer.concat(chunks).toString('utf8'),
+      client: req.socket.getPeerCertificate ? (req.socket.getPeerCertificate().subject || {}).CN
+                                            : undefined,
     });
     const status = /^\/status\/(\d+)$/.exec(req.url);
     const send = () => {
@@ -27,7 +30,14 @@ const handler = (req, res) => {
     else send();
   });
 };
-const server = keyFile
-  ? https.createServer({key: fs.readFileSync(keyFile), cert: fs.readFileSync(certFile)}, handler)
-  : http.createServer(handler);
+const tls = () => {
+  const options = {key: fs.readFileSync(keyFile), cert: fs.readFileSync(certFile)};
+  if (clientCaFile) {
+    options.ca = fs.readFileSync(clientCaFile);
+    options.requestCert = true;
+    options.rejectUnauthorized = true;
+  }
+  return options;
+};
+const server = keyFile ? https.createServer(tls(), handler) : http.createServer(handler);
 server.listen(0, '127.0.0.1', () => console.log('LISTENING ' + server.address().port));

@@ -223,6 +223,17 @@ TEST_F(SoapEnvelopeTest, DerivedContractNamesItsTypeAndKeepsEachFieldInItsNamesp
     EXPECT_EQ(p.Child("Cnpj")->Namespace, Outro);
 }
 
+TEST_F(SoapEnvelopeTest, AnObjectOfAnotherClassIsRefusedByName)
+{
+    Endereco2 endereco;
+    try {
+        WriteValueDocument(Dc, "Pessoa", TypeInfo_Pessoa2, TSoapValue::FromObject(&endereco));
+        FAIL() << "an Endereco2 was written as a Pessoa2";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().contains("Endereco2")) << error.Message().toStdString();
+    }
+}
+
 TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
 {
     Answer("<GravarResponse/>");
