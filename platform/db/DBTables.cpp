@@ -459,13 +459,18 @@ void TQuery::BindParams(orlex::engine::Statement &stmt)
             stmt.Bind(name, ToEngine(*p));
             continue;
         }
-        if (master && master->Active())
+        if (master && master->Active()) {
             if (TField *f = master->FindField(name)) {
                 TParam tmp;
                 tmp.AssignField(f);
                 stmt.Bind(name, ToEngine(tmp));
                 continue;
             }
+        } else if (master) {
+            // A closed master has no row: the detail is empty until the master opens.
+            stmt.Bind(name, QVariant());
+            continue;
+        }
         if (p->ParamType() == ptOutput || p->ParamType() == ptResult) {
             stmt.Bind(name, QVariant());
             continue;

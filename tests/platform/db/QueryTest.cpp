@@ -1,0 +1,403 @@
+// Queries on an in-memory database: fields from the declared column types, parameters,
+// master-detail, transactions, live results, and cached updates written through an update
+// object, all or nothing.
+#include "platform/db/DBTables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orlex::engine::Connection;
+
+struct Db : ::testing::Test {
+    TComponent owner;
+    std::shared_ptr<Connection> conn = Connection::Open(":memory:");
+    TDatabase *db = new TDatabase(&owner);
+
+    void SetUp() override
+    {
+        db->SetDatabaseName("Data_Base");
+        db->SetHandle(conn);
+        conn->ExecuteScript("CREATE TABLE CLIENTE (\n"
+                            "  CODIGO NUMBER(10) NOT NULL,\n"
+                            "  NOME VARCHAR2(40),\n"
+                            "  LIMITE NUMBER(15,2),\n"
+                            "  CADASTRO DATE,\n"
+                            "  CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO)\n"
+                            ");\n"
+                            "CREATE TABLE TITULO (\n"
+                            "  ID NUMBER(10) NOT NULL,\n"
+                            "  CODIGO NUMBER(10),\n"
+                            "  VALOR NUMBER(15,2),\n"
+                            "  CONSTRAINT PK_TITULO PRIMARY KEY (ID)\n"
+                            ");\n");
+        conn->Execute("INSERT INTO CLIENTE VALUES (1, 'Ana', 100, 45000)");
+        conn->Execute("INSERT INTO CLIENTE VALUES (2, 'Bruno', NULL, 45001.5)");
+        conn->Execute("INSERT INTO CLIENTE VALUES (3, 'Carla', 300, NULL)");
+        conn->Execute("INSERT INTO TITULO VALUES (10, 1, 5)");
+        conn->Execute("INSERT INTO TITULO VALUES (11, 1, 6)");
+        conn->Execute("INSERT INTO TITULO VALUES (20, 2, 7)");
+    }
+
+    TQuery *NewQuery(const QString &sql)
+    {
+        auto *q = new TQuery(&owner);
+        q->SetDatabaseName("DATA_BASE");
+        q->SQL()->Add(sql);
+        return q;
+    }
+
+    int64_t Count(const QString &sql)
+    {
+        auto stmt = conn->Prepare(sql);
+        stmt->Step();
+        const int64_t n = stmt->ValueInt64(0);
+        stmt->Reset();
+        return n;
+    }
+};
+
+TEST_F(Db, AQueryReadsTypedFieldsFromTheDeclaredColumns)
+{
+    TQuery *q = NewQuery("select codigo, nome, limite, cadastro from cliente order by codigo");
+    q->Open();
+    ASSERT_EQ(q->FieldCount(), 4);
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("nome")->DataType(), ftString);
+    EXPECT_EQ(q->FieldByName("NOME")->Size(), 40);
+    EXPECT_EQ(q->FieldByName("LIMITE")->DataType(), ftFloat);
+    EXPECT_EQ(q->FieldByName("CADASTRO")->DataType(), ftDateTime) << "a DATE column is a date";
+    EXPECT_NE(dynamic_cast<TDateTimeField *>(q->FieldByName("CADASTRO")), nullptr);
+    EXPECT_EQ(q->FieldByName("CADASTRO")->AsVariant().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(q->Fields(1)->AsString(), "Ana");
+    q->Next();
+    EXPECT_TRUE(q->FieldByName("LIMITE")->IsNull());
+    EXPECT_DOUBLE_EQ(q->FieldByName("CADASTRO")->AsDateTime(), 45001.5);
+    EXPECT_EQ(db->DataSetCount(), 1);
+    EXPECT_EQ(db->DataSets(0), q);
+    EXPECT_THROW(q->Edit(), EDatabaseError) << "a plain query is read-only";
+    db->CloseDataSets();
+    EXPECT_FALSE(q->Active());
+    EXPECT_EQ(db->DataSetCount(), 0);
+}
+
+TEST_F(Db, ParametersAreBoundByNameAndNeverLeftNull)
+{
+    TQuery *q = NewQuery("select nome from cliente where codigo = :codigo");
+    ASSERT_EQ(q->ParamCount(), 1);
+    try {
+        q->Open();
+        FAIL() << "an unbound parameter must not run as NULL";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains("codigo")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(q->Active());
+    q->ParamByName("CODIGO")->SetAsInteger(2);
+    q->Open();
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Bruno");
+    try {
+        q->ParamByName("nada");
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Parameter 'nada' not found");
+    }
+
+    q->SQL()->Add("and nome <> :nome"); // closes; the value of :codigo stays
+    EXPECT_FALSE(q->Active());
+    ASSERT_EQ(q->ParamCount(), 2);
+    q->ParamByName("nome")->Clear(); // an explicit NULL is a value
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty()) << "nome <> NULL matches nothing";
+
+    TQuery *quoted = NewQuery("select :\"Área Total\" * 2 AS DOBRO from dual");
+    quoted->ParamByName("área total")->SetAsFloat(1.5);
+    quoted->Open();
+    EXPECT_DOUBLE_EQ(quoted->FieldByName("DOBRO")->AsFloat(), 3);
+}
+
+TEST_F(Db, ExecSQLReportsTheRowsItChanged)
+{
+    TQuery *q = NewQuery("update titulo set valor = valor + :mais where codigo = :codigo");
+    q->ParamByName("mais")->SetAsFloat(1);
+    q->ParamByName("codigo")->SetAsInteger(1);
+    q->ExecSQL();
+    EXPECT_EQ(q->RowsAffected(), 2);
+    EXPECT_EQ(Count("select sum(valor) from titulo where codigo = 1"), 13);
+}
+
+TEST_F(Db, DetailFollowsTheMastersCurrentRow)
+{
+    TQuery *master = NewQuery("select codigo, nome from cliente order by codigo");
+    auto *src = new TDataSource(&owner);
+    src->SetDataSet(master);
+    TQuery *detail = NewQuery("select id, valor from titulo where codigo = :codigo order by id");
+    detail->SetDataSource(src);
+    master->Open();
+    detail->Open();
+    EXPECT_EQ(detail->RecordCount(), 2);
+    master->Next();
+    EXPECT_EQ(detail->RecordCount(), 1);
+    EXPECT_EQ(detail->FieldByName("ID")->AsInteger(), 20);
+    master->Next();
+    EXPECT_TRUE(detail->IsEmpty());
+    master->First();
+    EXPECT_EQ(detail->RecordCount(), 2);
+
+    detail->ParamByName("codigo")->SetAsInteger(2); // a value of its own wins
+    detail->Close();
+    detail->Open();
+    EXPECT_EQ(detail->RecordCount(), 1);
+}
+
+TEST_F(Db, TransactionsAreExact)
+{
+    EXPECT_FALSE(db->InTransaction());
+    if (!db->InTransaction())
+        db->StartTransaction();
+    EXPECT_TRUE(db->InTransaction());
+    TQuery *q = NewQuery("delete from titulo");
+    q->ExecSQL();
+    db->Rollback();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(Count("select count(*) from titulo"), 3);
+}
+
+TEST_F(Db, TheRegistryFindsTheDatabaseInAnyCaseAndAttachingRunsNoConnectEvent)
+{
+    EXPECT_EQ(TDatabase::Find("data_base"), db);
+    EXPECT_EQ(TDatabase::Find("outro"), nullptr);
+    int connects = 0;
+    auto *other = new TDatabase(&owner);
+    other->SetDatabaseName("Outro");
+    other->AfterConnect = [&](TDatabase *) { ++connects; };
+    other->SetHandle(Connection::Open(":memory:"));
+    EXPECT_TRUE(other->Connected());
+    EXPECT_EQ(connects, 0);
+    other->Close();
+    other->Params()->Add("PATH=:memory:");
+    other->Open();
+    EXPECT_EQ(connects, 1);
+
+    TQuery *q = NewQuery("select 1 from dual");
+    q->SetDatabaseName("nenhum");
+    EXPECT_THROW(q->Open(), EDatabaseError);
+}
+
+// Cached updates through an update object, applied by the record windows' pattern.
+struct Cached : Db {
+    TQuery *q = nullptr;
+    TUpdateSQL *upd = nullptr;
+
+    void SetUp() override
+    {
+        Db::SetUp();
+        q = NewQuery("select id, codigo, valor from titulo order by id");
+        q->SetCachedUpdates(true);
+        upd = new TUpdateSQL(&owner);
+        upd->InsertSQL()->Add(
+            "insert into titulo (id, codigo, valor) values (:id, :codigo, :valor)");
+        upd->ModifySQL()->Add("update titulo set id = :id, codigo = :codigo, valor = :valor");
+        upd->ModifySQL()->Add("where id = :OLD_ID");
+        upd->DeleteSQL()->Add("delete from titulo where id = :OLD_ID");
+        q->SetUpdateObject(upd);
+        q->Open();
+    }
+
+    void Add(int id, int codigo, double valor)
+    {
+        q->Append();
+        q->FieldByName("ID")->SetAsInteger(id);
+        q->FieldByName("CODIGO")->SetAsInteger(codigo);
+        q->FieldByName("VALOR")->SetAsFloat(valor);
+        q->Post();
+    }
+};
+
+TEST_F(Cached, ChangesStayInTheCacheUntilApplied)
+{
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(50);
+    q->Post();
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+    q->Last();
+    q->Delete();
+    Add(30, 3, 9);
+    EXPECT_EQ(q->UpdateStatus(), usInserted);
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(Count("select count(*) from titulo where valor = 50"), 0);
+
+    q->ApplyUpdates();
+    EXPECT_EQ(Count("select count(*) from titulo where valor = 50"), 1);
+    EXPECT_EQ(Count("select count(*) from titulo where id = 20"), 0);
+    EXPECT_EQ(Count("select count(*) from titulo where id = 30"), 1);
+    EXPECT_TRUE(q->UpdatesPending()) << "applied, not yet committed";
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->RecordCount(), 3);
+}
+
+TEST_F(Cached, CancelAndRevertGiveTheRowsBack)
+{
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(99);
+    q->Post();
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->OldValue().toDouble(), 5);
+    q->RevertRecord();
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 5);
+    q->Delete();
+    Add(40, 1, 1);
+    EXPECT_EQ(q->RecordCount(), 3);
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->RecordCount(), 3);
+    q->First();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
+}
+
+// The second insert breaks the primary key: nothing of the apply stays in the database, and
+// the cache still holds every change, with or without the caller's transaction.
+TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
+{
+    for (bool callerTransaction : {false, true}) {
+        SCOPED_TRACE(callerTransaction ? "caller's transaction" : "no transaction");
+        if (callerTransaction) {
+            db->StartTransaction();
+            conn->Execute("insert into cliente (codigo, nome) values (9, 'antes')");
+        }
+        q->Edit();
+        q->FieldByName("VALOR")->SetAsFloat(77);
+        q->Post();
+        Add(50, 1, 1);
+        Add(10, 1, 1); // duplicate key
+        EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+
+        EXPECT_EQ(db->InTransaction(), callerTransaction);
+        EXPECT_EQ(Count("select count(*) from titulo"), 3);
+        EXPECT_EQ(Count("select count(*) from titulo where valor = 77"), 0);
+        EXPECT_EQ(Count("select count(*) from titulo where id = 50"), 0);
+        if (callerTransaction) {
+            EXPECT_EQ(Count("select count(*) from cliente where codigo = 9"), 1)
+                << "the caller's own work is the caller's to undo";
+        }
+        EXPECT_TRUE(q->UpdatesPending());
+        EXPECT_EQ(q->RecordCount(), 5);
+
+        // Fix the row and apply again: everything goes.
+        q->Last();
+        q->Edit();
+        q->FieldByName("ID")->SetAsInteger(51);
+        q->Post();
+        q->ApplyUpdates();
+        if (callerTransaction)
+            db->Commit();
+        q->CommitUpdates();
+        EXPECT_EQ(Count("select count(*) from titulo where id in (50, 51)"), 2);
+        EXPECT_EQ(Count("select count(*) from titulo where valor = 77"), 1);
+        EXPECT_FALSE(q->UpdatesPending());
+
+        conn->Execute("delete from titulo where id in (50, 51)");
+        conn->Execute("update titulo set valor = 5 where id = 10");
+        conn->Execute("delete from cliente where codigo = 9");
+        q->Close();
+        q->Open();
+    }
+}
+
+TEST_F(Cached, ApplyPostsTheRowBeingEditedFirst)
+{
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(8);
+    q->ApplyUpdates();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(Count("select count(*) from titulo where valor = 8"), 1);
+}
+
+TEST_F(Cached, UpdateHandlersDecideWhatIsWritten)
+{
+    std::vector<TUpdateKind> kinds;
+    q->OnUpdateRecord = [&](TDataSet *, TUpdateKind kind, TUpdateAction &action) {
+        kinds.push_back(kind);
+        upd->Apply(kind);
+        action = uaApplied;
+    };
+    q->Delete();
+    Add(60, 2, 2);
+    q->ApplyUpdates();
+    EXPECT_EQ(kinds, (std::vector<TUpdateKind>{ukDelete, ukInsert}));
+
+    // A row that matches nothing fails the update; the error handler may skip it.
+    q->CommitUpdates();
+    q->OnUpdateRecord = nullptr;
+    conn->Execute("delete from titulo where id = 60");
+    q->Locate("ID", 60);
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(1);
+    q->Post();
+    EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+    int errors = 0;
+    q->OnUpdateError = [&](TDataSet *, EDatabaseError &, TUpdateKind, TUpdateAction &action) {
+        ++errors;
+        action = uaSkip;
+    };
+    q->ApplyUpdates();
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(Db, ALiveResultWritesEachPost)
+{
+    TQuery *q = NewQuery("select codigo, nome, limite from cliente where codigo > :c");
+    q->ParamByName("c")->SetAsInteger(0);
+    q->SetRequestLive(true);
+    q->Open();
+    ASSERT_TRUE(q->CanModify());
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Ana Maria");
+    q->Post();
+    EXPECT_EQ(Count("select count(*) from cliente where nome = 'Ana Maria'"), 1);
+    q->Append();
+    q->FieldByName("CODIGO")->SetAsInteger(4);
+    q->FieldByName("NOME")->SetAsString("Davi");
+    q->Post();
+    EXPECT_EQ(Count("select count(*) from cliente"), 4);
+    q->Delete();
+    EXPECT_EQ(Count("select count(*) from cliente"), 3);
+
+    q->Append();
+    q->FieldByName("CODIGO")->SetAsInteger(1); // duplicate key
+    EXPECT_THROW(q->Post(), EDatabaseError);
+    EXPECT_EQ(q->State(), dsInsert) << "a refused post stays in insert";
+    q->Cancel();
+
+    TQuery *joined = NewQuery("select c.nome from cliente c join titulo t on t.codigo = c.codigo");
+    joined->SetRequestLive(true);
+    joined->Open();
+    EXPECT_FALSE(joined->CanModify());
+}
+
+TEST_F(Db, AStoredProcedureRunsAsABlock)
+{
+    orlex::engine::Routine r;
+    r.Name = "ORLEX.PKG_TESTE_DB.DOBRO";
+    r.IsFunction = true;
+    r.MinArgs = r.MaxArgs = 1;
+    r.ResultKind = orlex::engine::FieldKind::Float;
+    r.Call = [](Connection &, QVector<QVariant> &args) { return QVariant(args[0].toDouble() * 2); };
+    orlex::engine::RoutineRegistry::Instance().Register(r);
+
+    auto *sp = new TStoredProc(&owner);
+    sp->SetDatabaseName("Data_Base");
+    sp->SetStoredProcName("ORLEX.PKG_TESTE_DB.DOBRO");
+    sp->Params()->CreateParam(ftFloat, "Result", ptResult);
+    sp->Params()->CreateParam(ftFloat, "valor", ptInput);
+    EXPECT_THROW(sp->ExecProc(), EDatabaseError) << "unbound input";
+    sp->ParamByName("valor")->SetAsFloat(21);
+    sp->ExecProc();
+    EXPECT_DOUBLE_EQ(sp->ParamByName("Result")->AsFloat(), 42);
+
+    TQuery *q = NewQuery("BEGIN :r := ORLEX.PKG_TESTE_DB.DOBRO(:a); END;");
+    q->ParamByName("a")->SetAsFloat(2);
+    q->ExecSQL();
+    EXPECT_DOUBLE_EQ(q->ParamByName("r")->AsFloat(), 4);
+}
+
+} // namespace
