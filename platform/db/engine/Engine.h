@@ -63,7 +63,7 @@ public:
     virtual int ColumnCount() const = 0;
     virtual QString ColumnName(int column) const = 0; // upper-case, as the suite names columns
     virtual FieldKind ColumnKind(int column) const = 0;
-    virtual int ColumnSize(int column) const = 0;     // declared VARCHAR2 size, else 0
+    virtual int ColumnSize(int column) const = 0; // declared VARCHAR2 size, else 0
 
     // Values of the current row. Typed accessors avoid QVariant on hot paths.
     virtual bool IsNull(int column) const = 0;
@@ -111,11 +111,11 @@ public:
 // from anonymous blocks. A routine runs inside the caller's transaction; one registered with
 // Commits = true commits it afterwards, as the suite's routine does.
 struct Routine {
-    QString Name;            // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
+    QString Name; // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
     bool IsFunction = true;
     int MinArgs = 0;
     int MaxArgs = 0;
-    QVector<int> OutArgs;    // 0-based positions of OUT (or IN OUT) parameters
+    QVector<int> OutArgs; // 0-based positions of OUT (or IN OUT) parameters
     bool Commits = false;
     FieldKind ResultKind = FieldKind::Unknown;
     // Arguments by value; OUT arguments are written back into args.

@@ -145,8 +145,8 @@ QVariant ValueVariant(sqlite3_value *v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)),
-                                   sqlite3_value_bytes(v)));
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     case SQLITE_TEXT:
         if (sqlite3_value_bytes(v) == 0)
             return QVariant();
@@ -328,14 +328,21 @@ ORA_FN(FnNvl2)
 
 // --- numbers and dates ---------------------------------------------------------------------
 
+// TRUNC(d, 'MM') and ROUND(d, 'DD') take a format; TRUNC(n, 2) a number of places.
+bool IsFormatArg(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const QString t = RawText(v).trimmed();
+    return !t.isEmpty() && t[0].isLetter();
+}
+
 ORA_FN(FnTrunc)
 {
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
-            !std::isdigit(RawText(argv[1]).trimmed().value(0).toLatin1()) &&
-            !RawText(argv[1]).trimmed().startsWith(u'-')) {
+        if (argc > 1 && IsFormatArg(argv[1])) {
             sqlite3_result_double(ctx, OraTruncDate(Number(argv[0]), RawText(argv[1])));
             return;
         }
@@ -356,9 +363,7 @@ ORA_FN(FnRound)
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
-            !std::isdigit(RawText(argv[1]).trimmed().value(0).toLatin1()) &&
-            !RawText(argv[1]).trimmed().startsWith(u'-')) {
+        if (argc > 1 && IsFormatArg(argv[1])) {
             const QString f = RawText(argv[1]).trimmed().toUpper();
             const double d = Number(argv[0]);
             if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
@@ -409,8 +414,7 @@ ORA_FN(FnToDate)
         if (IsNumeric(argv[0]) && argc == 1)
             return sqlite3_result_value(ctx, argv[0]);
         const QString mask = argc > 1 && !IsNull(argv[1]) ? RawText(argv[1]) : QString();
-        sqlite3_result_double(ctx,
-                              OraParseDate(Text(argv[0]), mask, Host(ctx)->StatementNow()));
+        sqlite3_result_double(ctx, OraParseDate(Text(argv[0]), mask, Host(ctx)->StatementNow()));
     });
 }
 
@@ -430,8 +434,7 @@ ORA_FN(FnAddMonths)
     if (IsNull(argv[0]) || IsNull(argv[1]))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        sqlite3_result_double(ctx,
-                              OraAddMonths(Number(argv[0]), int(std::trunc(Number(argv[1])))));
+        sqlite3_result_double(ctx, OraAddMonths(Number(argv[0]), int(std::trunc(Number(argv[1])))));
     });
 }
 
@@ -460,8 +463,7 @@ ORA_FN(FnMonthsBetween)
         const bool last1 = d1 == DaysInAMonth(y1, m1), last2 = d2 == DaysInAMonth(y2, m2);
         if (d1 == d2 || (last1 && last2))
             return ResultNumber(ctx, months);
-        const double frac =
-            ((d1 - d2) + ((a - std::floor(a)) - (b - std::floor(b)))) / 31.0;
+        const double frac = ((d1 - d2) + ((a - std::floor(a)) - (b - std::floor(b)))) / 31.0;
         sqlite3_result_double(ctx, Round15(months + frac));
     });
 }
@@ -616,8 +618,8 @@ ORA_FN(FnInstr)
         const qsizetype pos = argc > 2 ? qsizetype(std::trunc(Number(argv[2]))) : 1;
         const qsizetype occ = argc > 3 ? qsizetype(std::trunc(Number(argv[3]))) : 1;
         if (occ <= 0)
-            throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occ),
-                                 1428);
+            throw EDatabaseError(
+                QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occ), 1428);
         if (pos == 0)
             return sqlite3_result_int64(ctx, 0);
         qsizetype found = -1;
@@ -822,8 +824,7 @@ template <int Op> void RegexpFind(sqlite3_context *ctx, int argc, sqlite3_value 
                     return ResultText(ctx, m.captured(group));
                 }
                 const bool after = argc > 4 && Number(argv[4]) != 0;
-                return sqlite3_result_int64(ctx, (after ? m.capturedEnd() : m.capturedStart()) +
-                                                     1);
+                return sqlite3_result_int64(ctx, (after ? m.capturedEnd() : m.capturedStart()) + 1);
             }
         }
         if (Op == 2)
@@ -1018,9 +1019,8 @@ QString OraFormatNumber(double value, const QString &maskIn)
             continue;
         }
         if (c != u'9' && c != u'0' && c != u'G' && c != u',' && c != u'$' && c != u'L')
-            throw EDatabaseError(QStringLiteral("ORA-01481: invalid number format model (%1)")
-                                     .arg(maskIn),
-                                 1481);
+            throw EDatabaseError(
+                QStringLiteral("ORA-01481: invalid number format model (%1)").arg(maskIn), 1481);
         if (c == u'$' || c == u'L')
             continue;
         (seenDec ? fracMask : intMask) += c;
@@ -1110,15 +1110,16 @@ QString OraFormatNumber(double value, const QString &maskIn)
     if (signTrailS)
         return lead + core + (negative ? u'-' : u'+');
     if (signMI)
-        return lead + core + (negative ? QStringLiteral("-") : (fm ? QString() : QStringLiteral(" ")));
+        return lead + core +
+               (negative ? QStringLiteral("-") : (fm ? QString() : QStringLiteral(" ")));
     return lead + (fm ? sign : (negative ? QStringLiteral("-") : QStringLiteral(" "))) + core;
 }
 
 namespace {
 
-const char *const kMonthsPt[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
-                                 "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
-                                 "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
+const char *const kMonthsPt[] = {"JANEIRO",  "FEVEREIRO", "MARÇO",    "ABRIL",
+                                 "MAIO",     "JUNHO",     "JULHO",    "AGOSTO",
+                                 "SETEMBRO", "OUTUBRO",   "NOVEMBRO", "DEZEMBRO"};
 const char *const kMonAbbrPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                                   "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
 const char *const kDaysPt[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
@@ -1156,10 +1157,9 @@ QString Num(int v, int width, bool fm)
 
 [[noreturn]] void DateError(int code, const char *text)
 {
-    throw EDatabaseError(QStringLiteral("ORA-%1: %2")
-                             .arg(code, 5, 10, QChar(u'0'))
-                             .arg(QString::fromUtf8(text)),
-                         code);
+    throw EDatabaseError(
+        QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QChar(u'0')).arg(QString::fromUtf8(text)),
+        code);
 }
 
 } // namespace
@@ -1489,8 +1489,8 @@ void RegisterFunctions(sqlite3 *db, FunctionHost *host)
     };
     for (const Def &d : defs)
         sqlite3_create_function_v2(db, d.Name, d.Args,
-                                   SQLITE_UTF8 | (d.Deterministic ? SQLITE_DETERMINISTIC : 0),
-                                   host, d.Fn, nullptr, nullptr, nullptr);
+                                   SQLITE_UTF8 | (d.Deterministic ? SQLITE_DETERMINISTIC : 0), host,
+                                   d.Fn, nullptr, nullptr, nullptr);
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,
                                    SumStep<1>, SumValue<false, true>, SumValue<false, false>,
                                    SumStep<-1>, nullptr);

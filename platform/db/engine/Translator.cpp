@@ -218,20 +218,20 @@ const QSet<QString> &Reserved()
     static const QSet<QString> words = [] {
         QSet<QString> s;
         for (const char *w :
-             {"SELECT",  "FROM",      "WHERE",     "AND",       "OR",        "NOT",
-              "IN",      "IS",        "LIKE",      "BETWEEN",   "ESCAPE",    "AS",
-              "ON",      "JOIN",      "INNER",     "LEFT",      "RIGHT",     "FULL",
-              "OUTER",   "CROSS",     "NATURAL",   "USING",     "GROUP",     "BY",
-              "HAVING",  "ORDER",     "ASC",       "DESC",      "NULLS",     "FIRST",
-              "LAST",    "UNION",     "ALL",       "EXCEPT",    "INTERSECT", "MINUS",
-              "DISTINCT", "WHEN",     "THEN",      "ELSE",      "END",       "SET",
-              "VALUES",  "INTO",      "INSERT",    "UPDATE",    "DELETE",    "EXISTS",
-              "LIMIT",   "OFFSET",    "OVER",      "PARTITION", "FOR",       "WITH",
-              "RECURSIVE", "CREATE",  "TABLE",     "INDEX",     "VIEW",      "DEFAULT",
-              "CONSTRAINT", "PRIMARY", "KEY",      "UNIQUE",    "CHECK",     "REFERENCES",
-              "FOREIGN", "COLLATE",   "RETURNING", "ANY",       "SOME",      "ROWS",
-              "RANGE",   "PRECEDING", "FOLLOWING", "UNBOUNDED", "GLOB",      "REGEXP",
-              "MATCH",   "ISNULL",    "NOTNULL",   "PRIOR"})
+             {"SELECT",     "FROM",      "WHERE",     "AND",       "OR",        "NOT",
+              "IN",         "IS",        "LIKE",      "BETWEEN",   "ESCAPE",    "AS",
+              "ON",         "JOIN",      "INNER",     "LEFT",      "RIGHT",     "FULL",
+              "OUTER",      "CROSS",     "NATURAL",   "USING",     "GROUP",     "BY",
+              "HAVING",     "ORDER",     "ASC",       "DESC",      "NULLS",     "FIRST",
+              "LAST",       "UNION",     "ALL",       "EXCEPT",    "INTERSECT", "MINUS",
+              "DISTINCT",   "WHEN",      "THEN",      "ELSE",      "END",       "SET",
+              "VALUES",     "INTO",      "INSERT",    "UPDATE",    "DELETE",    "EXISTS",
+              "LIMIT",      "OFFSET",    "OVER",      "PARTITION", "FOR",       "WITH",
+              "RECURSIVE",  "CREATE",    "TABLE",     "INDEX",     "VIEW",      "DEFAULT",
+              "CONSTRAINT", "PRIMARY",   "KEY",       "UNIQUE",    "CHECK",     "REFERENCES",
+              "FOREIGN",    "COLLATE",   "RETURNING", "ANY",       "SOME",      "ROWS",
+              "RANGE",      "PRECEDING", "FOLLOWING", "UNBOUNDED", "GLOB",      "REGEXP",
+              "MATCH",      "ISNULL",    "NOTNULL",   "PRIOR"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -270,16 +270,18 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
     };
     static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
                                         QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY")};
-    static const QSet<QString> firstArg = {
-        QStringLiteral("TRUNC"), QStringLiteral("ROUND"),    QStringLiteral("COALESCE"),
-        QStringLiteral("MIN"),   QStringLiteral("MAX"),      QStringLiteral("GREATEST"),
-        QStringLiteral("LEAST"), QStringLiteral("NULLIF")};
+    static const QSet<QString> firstArg = {QStringLiteral("TRUNC"),    QStringLiteral("ROUND"),
+                                           QStringLiteral("COALESCE"), QStringLiteral("MIN"),
+                                           QStringLiteral("MAX"),      QStringLiteral("GREATEST"),
+                                           QStringLiteral("LEAST"),    QStringLiteral("NULLIF")};
     static const QSet<QString> strings = {
-        QStringLiteral("TO_CHAR"), QStringLiteral("SUBSTR"),     QStringLiteral("UPPER"),
-        QStringLiteral("LOWER"),   QStringLiteral("LPAD"),       QStringLiteral("RPAD"),
-        QStringLiteral("TRIM"),    QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),
-        QStringLiteral("REPLACE"), QStringLiteral("INITCAP"),    QStringLiteral("ORA_CONCAT"),
-        QStringLiteral("CHAR"),    QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("TO_CHAR"),       QStringLiteral("SUBSTR"),
+        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),
+        QStringLiteral("LPAD"),          QStringLiteral("RPAD"),
+        QStringLiteral("TRIM"),          QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"),         QStringLiteral("REPLACE"),
+        QStringLiteral("INITCAP"),       QStringLiteral("ORA_CONCAT"),
+        QStringLiteral("CHAR"),          QStringLiteral("REGEXP_SUBSTR"),
         QStringLiteral("REGEXP_REPLACE")};
     if (upper == QLatin1String("ORA_CALL"))
         return callKind;
@@ -299,7 +301,8 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
         return arg(1);
     if (strings.contains(upper))
         return FieldKind::String;
-    if (upper == QLatin1String("COUNT") || upper == QLatin1String("TO_NUMBER") || upper == QLatin1String("MONTHS_BETWEEN"))
+    if (upper == QLatin1String("COUNT") || upper == QLatin1String("TO_NUMBER") ||
+        upper == QLatin1String("MONTHS_BETWEEN"))
         return FieldKind::Float;
     return FieldKind::Unknown;
 }
@@ -509,10 +512,16 @@ private:
         }
         if (CallFollows(j)) {
             const Routine *r = anyQuoted ? nullptr : FindRoutine(parts);
+            if (!r && parts.size() == 2 && IsKnownSchema(parts[0].toUpper())) {
+                // INSERT INTO s.t (cols), or an unregistered schema function: the name
+                // stays a name and SQLite reports what it is not
+                Replace(i, j + 1, MakeAtom(QuoteName(parts.join(u'.'))));
+                return;
+            }
             if (!r)
-                throw EDatabaseError(
-                    QStringLiteral("ORA-00904: %1: invalid identifier").arg(OracleIdentifierText(parts)),
-                    904);
+                throw EDatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier")
+                                         .arg(OracleIdentifierText(parts)),
+                                     904);
             auto &kids = S[j + 1].Kids;
             CheckArity(*r, int(SplitArgs(kids).size()));
             Token name;
@@ -583,8 +592,8 @@ private:
             auto endOfWhere = [&] {
                 size_t e = where + 1;
                 while (e < S.size() && !IsKw(S[e], "GROUP") && !IsKw(S[e], "ORDER") &&
-                       !IsKw(S[e], "UNION") && !IsKw(S[e], "EXCEPT") &&
-                       !IsKw(S[e], "INTERSECT") && !IsKw(S[e], "HAVING") && !IsKw(S[e], "LIMIT"))
+                       !IsKw(S[e], "UNION") && !IsKw(S[e], "EXCEPT") && !IsKw(S[e], "INTERSECT") &&
+                       !IsKw(S[e], "HAVING") && !IsKw(S[e], "LIMIT"))
                     ++e;
                 return e;
             };
@@ -644,8 +653,8 @@ private:
         if (n.Kind != Node::Tok)
             return false;
         if (n.T.Type == TokenType::Op)
-            return !(n.T.Text == u'+' || n.T.Text == u'-' || n.T.Text == u'*' ||
-                     n.T.Text == u'/' || n.T.Text == QLatin1String("||"));
+            return !(n.T.Text == u'+' || n.T.Text == u'-' || n.T.Text == u'*' || n.T.Text == u'/' ||
+                     n.T.Text == QLatin1String("||"));
         return IsReservedIdent(n.T);
     }
 
@@ -743,9 +752,10 @@ private:
         for (size_t i = 0; i < ops.size(); ++i) {
             const Term next = operand(i + 1);
             if (ops[i] == u'*' || ops[i] == u'/') {
-                cur = Term{(ops[i] == u'*' ? QStringLiteral("ORA_MUL(") : QStringLiteral("ORA_DIV(")) +
-                               cur.Text + QStringLiteral(", ") + next.Text + u')',
-                           FieldKind::Float};
+                cur = Term{
+                    (ops[i] == u'*' ? QStringLiteral("ORA_MUL(") : QStringLiteral("ORA_DIV(")) +
+                        cur.Text + QStringLiteral(", ") + next.Text + u')',
+                    FieldKind::Float};
             } else {
                 terms.push_back(cur);
                 addOps.push_back(ops[i]);
@@ -768,21 +778,24 @@ private:
                 continue;
             }
             if (!concat.isEmpty()) {
-                result = Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) +
-                                  u')',
-                              FieldKind::String};
+                result =
+                    Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')',
+                         FieldKind::String};
                 concat.clear();
             }
             FieldKind k = FieldKind::Float;
             if (addOps[i] == u'+')
-                k = (result.Kind == FieldKind::Date || t.Kind == FieldKind::Date) ? FieldKind::Date
-                                                                                  : FieldKind::Float;
+                k = (result.Kind == FieldKind::Date || t.Kind == FieldKind::Date)
+                        ? FieldKind::Date
+                        : FieldKind::Float;
             else
-                k = (result.Kind == FieldKind::Date && t.Kind != FieldKind::Date) ? FieldKind::Date
-                                                                                  : FieldKind::Float;
-            result = Term{(addOps[i] == u'+' ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) +
-                              result.Text + QStringLiteral(", ") + t.Text + u')',
-                          k};
+                k = (result.Kind == FieldKind::Date && t.Kind != FieldKind::Date)
+                        ? FieldKind::Date
+                        : FieldKind::Float;
+            result =
+                Term{(addOps[i] == u'+' ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) +
+                         result.Text + QStringLiteral(", ") + t.Text + u')',
+                     k};
         }
         if (!concat.isEmpty())
             result = Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')',
@@ -885,12 +898,14 @@ void TranslateBlock(const std::vector<Token> &toks, Translation &tr)
                         ctx.ParamIndex(toks[k].Text);
             } else {
                 size_t k = b;
-                if (first.Type == TokenType::Bind && k + 1 < i && toks[k + 1].Text == QLatin1String(":=")) {
+                if (first.Type == TokenType::Bind && k + 1 < i &&
+                    toks[k + 1].Text == QLatin1String(":=")) {
                     step.Target = ctx.ParamIndex(first.Text) - 1;
                     k += 2;
                 }
                 QStringList parts;
-                while (k < i && (toks[k].Type == TokenType::Ident || toks[k].Type == TokenType::Quoted)) {
+                while (k < i &&
+                       (toks[k].Type == TokenType::Ident || toks[k].Type == TokenType::Quoted)) {
                     parts << toks[k].Text;
                     ++k;
                     if (k < i && toks[k].Type == TokenType::Op && toks[k].Text == u'.')
@@ -943,7 +958,8 @@ void TranslateBlock(const std::vector<Token> &toks, Translation &tr)
                             if (m == a + 1 && toks[a].Type == TokenType::Bind) {
                                 arg.Param = ctx.ParamIndex(toks[a].Text) - 1;
                             } else {
-                                std::vector<Token> sub(toks.begin() + long(a), toks.begin() + long(m));
+                                std::vector<Token> sub(toks.begin() + long(a),
+                                                       toks.begin() + long(m));
                                 size_t p = 0;
                                 auto tree = BuildTree(sub, p, 0);
                                 LevelRewriter(tree, ctx).Run();

@@ -3,7 +3,8 @@
 // and the script splitter share.
 //
 // What it rewrites (everything else is passed through as written):
-//   names     ORLEX_FIN.TITULO -> "ORLEX_FIN.TITULO", ORLEX_FIN.TITULO.COL -> "ORLEX_FIN.TITULO".COL,
+//   names     ORLEX_FIN.TITULO -> "ORLEX_FIN.TITULO", ORLEX_FIN.TITULO.COL ->
+//   "ORLEX_FIN.TITULO".COL,
 //             "ORLEX_FIN"."TITULO" likewise; the first part must be a known schema (the suite's
 //             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
 //             SYS.DUAL is DUAL; DUAL is a real one-row table of every database.
@@ -71,14 +72,14 @@ std::vector<Token> Tokenize(const QString &sql);
 struct BlockStep {
     enum class Kind { Call, Sql, Commit, Rollback, Null };
     Kind StepKind = Kind::Call;
-    QString Routine;       // Call: the registered routine's name
-    int Target = -1;       // Call: parameter index receiving a function's result
+    QString Routine; // Call: the registered routine's name
+    int Target = -1; // Call: parameter index receiving a function's result
     struct Arg {
-        int Param = -1;    // a bare bind: parameter index (may be an OUT argument)
-        QString Expr;      // otherwise: SQLite expression text (binds as ?N)
+        int Param = -1; // a bare bind: parameter index (may be an OUT argument)
+        QString Expr;   // otherwise: SQLite expression text (binds as ?N)
     };
     QVector<Arg> Args;
-    QString Sql;           // Sql: the statement as written, run through Connection::Prepare
+    QString Sql; // Sql: the statement as written, run through Connection::Prepare
 };
 
 struct Translation {

@@ -1,0 +1,1067 @@
+#include "platform/db/engine/Engine.h"
+
+#include "platform/db/engine/Catalog.h"
+#include "platform/db/engine/Functions.h"
+#include "platform/db/engine/Translator.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace orlex::engine {
+
+TDateTime SessionContext::Now() const
+{
+    return Clock ? *Clock : ::Now();
+}
+
+namespace {
+
+// A translation with the prepared statements made from it, reused by text.
+struct CacheEntry {
+    Translation Tr;
+    std::vector<sqlite3_stmt *> Idle;
+    bool Alive = true;
+    bool MetaReady = false;
+    std::vector<FieldKind> DeclKinds;
+    std::vector<int> Sizes;
+};
+
+constexpr int kCacheLimit = 512;
+constexpr int kIdlePerText = 4;
+
+FieldKind KindOfDecl(const char *decl, int &size)
+{
+    size = 0;
+    if (!decl || !*decl)
+        return FieldKind::Unknown;
+    const QString d = QString::fromUtf8(decl).trimmed().toUpper();
+    auto params = [&](int &p, int &s) {
+        p = -1;
+        s = -1;
+        const int open = d.indexOf(u'(');
+        if (open < 0)
+            return;
+        const QStringList parts = d.mid(open + 1, d.indexOf(u')') - open - 1).split(u',');
+        p = parts.value(0).trimmed() == u'*' ? 38 : parts.value(0).trimmed().toInt();
+        s = parts.size() > 1 ? parts[1].trimmed().toInt() : 0;
+    };
+    if (d.startsWith(QLatin1String("VARCHAR")) || d.startsWith(QLatin1String("NVARCHAR")) ||
+        d.startsWith(QLatin1String("CHAR")) || d.startsWith(QLatin1String("NCHAR"))) {
+        int p, s;
+        params(p, s);
+        size = p > 0 ? p : 0;
+        return FieldKind::String;
+    }
+    if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP")))
+        return FieldKind::Date;
+    if (d == QLatin1String("LONG RAW") || d.startsWith(QLatin1String("BLOB")) ||
+        d.startsWith(QLatin1String("RAW")))
+        return FieldKind::Blob;
+    if (d.startsWith(QLatin1String("CLOB")) || d.startsWith(QLatin1String("NCLOB")) ||
+        d == QLatin1String("LONG") || d == QLatin1String("TEXT"))
+        return FieldKind::Memo;
+    if (d.startsWith(QLatin1String("INT")) || d == QLatin1String("SMALLINT"))
+        return FieldKind::Integer;
+    if (d.startsWith(QLatin1String("NUMBER")) || d.startsWith(QLatin1String("DECIMAL")) ||
+        d.startsWith(QLatin1String("NUMERIC"))) {
+        int p, s;
+        params(p, s);
+        return p > 0 && p <= 18 && s == 0 ? FieldKind::Integer : FieldKind::Float;
+    }
+    if (d.startsWith(QLatin1String("FLOAT")) || d.startsWith(QLatin1String("REAL")) ||
+        d.startsWith(QLatin1String("DOUBLE")))
+        return FieldKind::Float;
+    return FieldKind::Unknown;
+}
+
+TDateTime DateTimeToTDateTime(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return EncodeDate(d.year(), d.month(), d.day()) + t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+class ConnectionImpl;
+
+class StatementImpl final : public Statement {
+public:
+    StatementImpl(std::shared_ptr<ConnectionImpl> conn, std::shared_ptr<CacheEntry> entry,
+                  sqlite3_stmt *stmt);
+    ~StatementImpl() override;
+
+    const QStringList &ParamNames() const override { return FEntry->Tr.Params; }
+    void Bind(const QString &name, const QVariant &value) override;
+    void ClearBindings() override;
+    bool Step() override;
+    void Reset() override;
+    bool IsQuery() const override { return FEntry->Tr.StatementKind == Translation::Kind::Query; }
+    int ColumnCount() const override { return FStmt ? sqlite3_column_count(FStmt) : 0; }
+    QString ColumnName(int column) const override
+    {
+        return QString::fromUtf8(sqlite3_column_name(FStmt, column)).toUpper();
+    }
+    FieldKind ColumnKind(int column) const override;
+    int ColumnSize(int column) const override
+    {
+        EnsureMeta();
+        return column < int(FEntry->Sizes.size()) ? FEntry->Sizes[column] : 0;
+    }
+    bool IsNull(int column) const override
+    {
+        const int t = sqlite3_column_type(FStmt, column);
+        return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_column_bytes(FStmt, column) == 0);
+    }
+    QVariant Value(int column) const override;
+    int64_t ValueInt64(int column) const override { return sqlite3_column_int64(FStmt, column); }
+    double ValueDouble(int column) const override { return sqlite3_column_double(FStmt, column); }
+    QString ValueText(int column) const override
+    {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, column)) : QString();
+    }
+    QByteArray ValueBlob(int column) const override
+    {
+        const void *p = sqlite3_column_blob(FStmt, column);
+        return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(FStmt, column))
+                 : QByteArray();
+    }
+    int64_t RowsAffected() const override { return FRows; }
+    QVariant OutValue(const QString &name) const override;
+    QString TranslatedSql() const override { return FEntry->Tr.Sql; }
+
+private:
+    enum State { Ready, Rows, Done };
+    std::shared_ptr<ConnectionImpl> FConn;
+    std::shared_ptr<CacheEntry> FEntry;
+    sqlite3_stmt *FStmt;
+    State FState = Ready;
+    int64_t FRows = 0;
+    std::vector<char> FBound;
+    QVector<QVariant> FValues; // blocks: the values by parameter
+    QHash<QString, QVariant> FOut;
+
+    int ParamIndex(const QString &name) const;
+    void CheckBound() const;
+    void EnsureMeta() const;
+    bool StepSql();
+    void RunBlock();
+    QVariant Evaluate(const QString &expr);
+};
+
+class ConnectionImpl final : public Connection, public FunctionHost {
+public:
+    explicit ConnectionImpl(const QString &path) : FPath(path) {}
+    ~ConnectionImpl() override
+    {
+        for (auto &e : FCache) {
+            e->Alive = false;
+            for (sqlite3_stmt *s : e->Idle)
+                sqlite3_finalize(s);
+            e->Idle.clear();
+        }
+        if (FSeqStmt)
+            sqlite3_finalize(FSeqStmt);
+        if (FDb)
+            sqlite3_close_v2(FDb);
+    }
+
+    void OpenFile()
+    {
+        const QByteArray p = FPath.toUtf8();
+        const int rc = sqlite3_open_v2(
+            p.constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+            nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg =
+                FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("out of memory");
+            throw EDatabaseError(
+                QStringLiteral("ORA-12154: could not open the database \"%1\" (%2)")
+                    .arg(FPath, msg),
+                12154);
+        }
+        sqlite3_extended_result_codes(FDb, 1);
+        sqlite3_busy_timeout(FDb, 10000);
+        if (FPath != QLatin1String(":memory:") && !FPath.isEmpty())
+            ExecSqlite(FDb, QStringLiteral("PRAGMA journal_mode=WAL"));
+        ExecSqlite(FDb, QStringLiteral("PRAGMA synchronous=FULL"));
+        ExecSqlite(FDb, QStringLiteral("PRAGMA foreign_keys=ON"));
+        ExecSqlite(FDb, QStringLiteral("PRAGMA recursive_triggers=ON"));
+        ExecSqlite(FDb, QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        RegisterFunctions(FDb, this);
+        EnsureCatalog(FDb);
+        CreateSessionTables(FDb);
+        FDeleteRows = DeleteRowsTables(FDb);
+    }
+
+    // Connection
+    QString Path() const override { return FPath; }
+    SessionContext &Context() override { return FContext; }
+    void StartTransaction() override
+    {
+        if (InTransaction())
+            throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
+        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void Commit() override
+    {
+        if (!InTransaction())
+            return;
+        for (const QString &t : FDeleteRows)
+            Exec(QStringLiteral("DELETE FROM temp.") + QuoteName(t));
+        Exec(QStringLiteral("COMMIT"));
+    }
+    void Rollback() override
+    {
+        if (!InTransaction())
+            return;
+        Exec(QStringLiteral("ROLLBACK"));
+    }
+    bool InTransaction() const override { return sqlite3_get_autocommit(FDb) == 0; }
+    std::shared_ptr<Statement> Prepare(const QString &sql) override;
+    void ExecuteScript(const QString &script) override;
+    sqlite3 *Handle() const override { return FDb; }
+
+    // FunctionHost
+    TDateTime StatementNow() override { return FNow; }
+    SessionContext &SessionRef() override { return FContext; }
+    int64_t NextVal(const QString &sequence) override;
+    int64_t CurrVal(const QString &sequence) override;
+    QVariant CallRoutine(const QString &name, QVector<QVariant> &args) override
+    {
+        const Routine *r = RoutineRegistry::Instance().Find(name);
+        if (!r || !r->Call)
+            throw EDatabaseError(
+                QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name),
+                6550);
+        return Call(*r, args);
+    }
+    void SetPendingException(std::exception_ptr error) override
+    {
+        if (!FPending)
+            FPending = error;
+    }
+
+    QVariant Call(const Routine &r, QVector<QVariant> &args)
+    {
+        while (args.size() < r.MaxArgs && args.size() < r.MinArgs)
+            args.append(QVariant());
+        QVariant result = r.Call(*this, args);
+        if (r.Commits)
+            Commit();
+        return result;
+    }
+
+    // Called when a statement starts running: fixes SYSDATE for the statement.
+    void BeginStatement()
+    {
+        if (FDepth == 0)
+            FNow = FContext.Now();
+        FPending = nullptr;
+    }
+    int FDepth = 0;
+
+    // The error of the last failed call, as the suite reports it.
+    [[noreturn]] void Raise(int rc, const QString &sqlText);
+    void Exec(const QString &sql)
+    {
+        char *err = nullptr;
+        const QByteArray b = sql.toUtf8();
+        const int rc = sqlite3_exec(FDb, b.constData(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            Raise(rc, sql);
+    }
+    void AfterDdl()
+    {
+        FDeleteRows = DeleteRowsTables(FDb);
+        CreateSessionTables(FDb);
+    }
+    void ReturnStatement(CacheEntry &entry, sqlite3_stmt *stmt)
+    {
+        if (!stmt)
+            return;
+        if (entry.Alive && int(entry.Idle.size()) < kIdlePerText) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            entry.Idle.push_back(stmt);
+        } else
+            sqlite3_finalize(stmt);
+    }
+
+private:
+    QString FPath;
+    sqlite3 *FDb = nullptr;
+    SessionContext FContext;
+    QHash<QString, std::shared_ptr<CacheEntry>> FCache;
+    TDateTime FNow = 0;
+    std::exception_ptr FPending;
+    QHash<QString, int64_t> FCurrVal;
+    sqlite3_stmt *FSeqStmt = nullptr;
+    QStringList FDeleteRows;
+
+    sqlite3_stmt *PrepareSqlite(const QString &sql, bool persistent);
+    bool FindSequenceValue(const QString &name, int64_t &value);
+    friend class StatementImpl;
+};
+
+// --- errors --------------------------------------------------------------------------------
+
+QString QuotedPath(const QString &dotted)
+{
+    QStringList parts = dotted.split(u'.');
+    for (QString &p : parts)
+        p = u'"' + p.trimmed().toUpper() + u'"';
+    return parts.join(u'.');
+}
+
+[[noreturn]] void ConnectionImpl::Raise(int rc, const QString &sqlText)
+{
+    if (FPending) {
+        std::exception_ptr e = FPending;
+        FPending = nullptr;
+        std::rethrow_exception(e);
+    }
+    const int ext = sqlite3_extended_errcode(FDb);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(FDb));
+    if (msg.startsWith(QLatin1String("ORA-")))
+        throw EDatabaseError(msg, msg.mid(4, 5).toInt());
+    static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.*)$"));
+    static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (.*)$"));
+    static const QRegularExpression check(QStringLiteral("^CHECK constraint failed: (.*)$"));
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.*)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.*)$"));
+    static const QRegularExpression noFunction(QStringLiteral("^no such function: (.*)$"));
+    QRegularExpressionMatch m;
+    if ((ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) &&
+        (m = unique.match(msg)).hasMatch()) {
+        QStringList cols;
+        QString table;
+        for (const QString &item : m.captured(1).split(QStringLiteral(", "))) {
+            const int dot = item.lastIndexOf(u'.');
+            table = item.left(dot);
+            cols << item.mid(dot + 1).toUpper();
+        }
+        QString name = UniqueConstraintName(FDb, table, cols);
+        if (name.isEmpty())
+            name =
+                table.section(u'.', 0, 0).toUpper() + QStringLiteral(".SYS_C00") + cols.join(u'_');
+        throw EDatabaseError(QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(name),
+                             1);
+    }
+    if (ext == SQLITE_CONSTRAINT_NOTNULL && (m = notNull.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-01400: cannot insert NULL into (%1)")
+                                 .arg(QuotedPath(m.captured(1))),
+                             1400);
+    if (ext == SQLITE_CONSTRAINT_CHECK && (m = check.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-02290: check constraint (%1) violated")
+                                 .arg(m.captured(1).toUpper()),
+                             2290);
+    if (ext == SQLITE_CONSTRAINT_FOREIGNKEY)
+        throw EDatabaseError(QStringLiteral("ORA-02291: integrity constraint violated - parent "
+                                            "key not found"),
+                             2291);
+    if ((m = noTable.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    if ((m = noColumn.match(msg)).hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
+            904);
+    if ((m = noFunction.match(msg)).hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
+            904);
+    if (rc == SQLITE_BUSY || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
+                                            "specified or timeout expired"),
+                             54);
+    if ((rc & 0xff) == SQLITE_ERROR)
+        throw EDatabaseError(
+            QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2").arg(msg, sqlText.left(400)),
+            900);
+    throw EDatabaseError(QStringLiteral("ORA-03113: database failure (%1)").arg(msg), 3113);
+}
+
+// --- sequences -----------------------------------------------------------------------------
+
+bool ConnectionImpl::FindSequenceValue(const QString &name, int64_t &value)
+{
+    if (!FSeqStmt)
+        FSeqStmt = PrepareSqlite(QStringLiteral("UPDATE \"ORLEX$SEQUENCE\" SET LAST_VALUE = "
+                                                "LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
+                                                "RETURNING LAST_VALUE"),
+                                 true);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(FSeqStmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(FSeqStmt);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        value = sqlite3_column_int64(FSeqStmt, 0);
+        found = true;
+        sqlite3_step(FSeqStmt);
+    }
+    const int rc2 = sqlite3_reset(FSeqStmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Raise(rc2, QStringLiteral("sequence ") + name);
+    return found;
+}
+
+int64_t ConnectionImpl::NextVal(const QString &sequence)
+{
+    const QString key = sequence.toUpper();
+    int64_t v = 0;
+    QString resolved = key;
+    bool found = FindSequenceValue(key, v);
+    if (!found && !key.contains(u'.')) {
+        resolved = FContext.User.toUpper() + u'.' + key;
+        found = FindSequenceValue(resolved, v);
+        if (!found) {
+            resolved = QStringLiteral("ORLEX.") + key;
+            found = FindSequenceValue(resolved, v);
+        }
+    }
+    if (!found)
+        throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), 2289);
+    FCurrVal[key] = v;
+    FCurrVal[resolved] = v;
+    return v;
+}
+
+int64_t ConnectionImpl::CurrVal(const QString &sequence)
+{
+    const QString key = sequence.toUpper();
+    auto it = FCurrVal.constFind(key);
+    if (it != FCurrVal.constEnd())
+        return *it;
+    sqlite3_stmt *s = PrepareSqlite(
+        QStringLiteral(
+            "SELECT 1 FROM \"ORLEX$SEQUENCE\" WHERE NAME = ?1 OR NAME = ?2 OR NAME = ?3"),
+        false);
+    const QByteArray a = key.toUtf8(), b = (FContext.User.toUpper() + u'.' + key).toUtf8(),
+                     c = (QStringLiteral("ORLEX.") + key).toUtf8();
+    sqlite3_bind_text(s, 1, a.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, b.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, c.constData(), -1, SQLITE_TRANSIENT);
+    const bool exists = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    if (!exists)
+        throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), 2289);
+    throw EDatabaseError(
+        QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
+            .arg(key),
+        8002);
+}
+
+// --- preparing -----------------------------------------------------------------------------
+
+sqlite3_stmt *ConnectionImpl::PrepareSqlite(const QString &sql, bool persistent)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray b = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(FDb, b.constData(), int(b.size()),
+                                      persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        Raise(rc, sql);
+    }
+    if (tail && *tail) {
+        while (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';')
+            ++tail;
+        if (*tail) {
+            sqlite3_finalize(stmt);
+            throw EDatabaseError(QStringLiteral("ORA-00933: SQL command not properly ended"), 933);
+        }
+    }
+    return stmt;
+}
+
+std::shared_ptr<Statement> ConnectionImpl::Prepare(const QString &sql)
+{
+    std::shared_ptr<CacheEntry> entry;
+    auto it = FCache.constFind(sql);
+    bool fresh = false;
+    if (it != FCache.constEnd())
+        entry = *it;
+    else {
+        entry = std::make_shared<CacheEntry>();
+        entry->Tr = Translate(sql);
+        fresh = true;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const auto kind = entry->Tr.StatementKind;
+    if (kind == Translation::Kind::Query || kind == Translation::Kind::Dml) {
+        if (!entry->Idle.empty()) {
+            stmt = entry->Idle.back();
+            entry->Idle.pop_back();
+        } else {
+            try {
+                stmt = PrepareSqlite(entry->Tr.Sql, true);
+            } catch (const EDatabaseError &e) {
+                if (e.ErrorCode() != 942)
+                    throw;
+                // a session-private table declared by another connection since we opened
+                CreateSessionTables(FDb);
+                FDeleteRows = DeleteRowsTables(FDb);
+                stmt = PrepareSqlite(entry->Tr.Sql, true);
+            }
+        }
+    }
+    if (fresh && kind != Translation::Kind::Ddl) {
+        if (FCache.size() >= kCacheLimit) {
+            for (auto &e : FCache) {
+                e->Alive = false;
+                for (sqlite3_stmt *s : e->Idle)
+                    sqlite3_finalize(s);
+                e->Idle.clear();
+            }
+            FCache.clear();
+        }
+        FCache.insert(sql, entry);
+    }
+    return std::make_shared<StatementImpl>(
+        std::static_pointer_cast<ConnectionImpl>(shared_from_this()), entry, stmt);
+}
+
+// Splits a script: statements end with ';' outside quotes and comments; blocks (BEGIN,
+// DECLARE, CREATE PROCEDURE ..) end with a line holding only '/'. A '/' line also ends a
+// plain statement.
+QStringList SplitScript(const QString &script)
+{
+    QStringList out;
+    QString cur;
+    bool block = false, decided = false;
+    const QStringList lines = script.split(u'\n');
+    bool inQuote = false, inComment = false;
+    auto flush = [&] {
+        if (!cur.trimmed().isEmpty() && !Tokenize(cur).empty())
+            out << cur.trimmed();
+        cur.clear();
+        block = false;
+        decided = false;
+    };
+    for (const QString &rawLine : lines) {
+        QString line = rawLine;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!inQuote && !inComment && line.trimmed() == u'/') {
+            flush();
+            continue;
+        }
+        if (!decided && !inComment) {
+            const QString t = line.trimmed().toUpper();
+            if (!t.isEmpty() && !t.startsWith(QLatin1String("--"))) {
+                static const QRegularExpression blockStart(QStringLiteral(
+                    "^(BEGIN|DECLARE|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|"
+                    "TRIGGER|TYPE))\\b"));
+                block = blockStart.match(t).hasMatch();
+                decided = !t.startsWith(QLatin1String("/*"));
+            }
+        }
+        if (block) {
+            cur += line + u'\n';
+            continue;
+        }
+        for (int i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (inComment) {
+                cur += c;
+                if (c == u'*' && i + 1 < line.size() && line[i + 1] == u'/') {
+                    cur += line[++i];
+                    inComment = false;
+                }
+                continue;
+            }
+            if (inQuote) {
+                cur += c;
+                if (c == u'\'')
+                    inQuote = false;
+                continue;
+            }
+            if (c == u'-' && i + 1 < line.size() && line[i + 1] == u'-') {
+                cur += line.mid(i);
+                break;
+            }
+            if (c == u'/' && i + 1 < line.size() && line[i + 1] == u'*') {
+                inComment = true;
+                cur += c;
+                continue;
+            }
+            if (c == u'\'') {
+                inQuote = true;
+                cur += c;
+                continue;
+            }
+            if (c == u';') {
+                flush();
+                continue;
+            }
+            cur += c;
+        }
+        cur += u'\n';
+    }
+    flush();
+    return out;
+}
+
+void ConnectionImpl::ExecuteScript(const QString &script)
+{
+    const QStringList statements = SplitScript(script);
+    for (int i = 0; i < statements.size(); ++i) {
+        try {
+            auto st = Prepare(statements[i]);
+            while (st->Step()) {
+            }
+        } catch (const EDatabaseError &e) {
+            throw EDatabaseError(e.Message() + QStringLiteral("\n(script statement %1: %2)")
+                                                   .arg(i + 1)
+                                                   .arg(statements[i].left(120)),
+                                 e.ErrorCode());
+        }
+    }
+}
+
+// --- statements ----------------------------------------------------------------------------
+
+StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
+                             std::shared_ptr<CacheEntry> entry, sqlite3_stmt *stmt)
+    : FConn(std::move(conn)), FEntry(std::move(entry)), FStmt(stmt)
+{
+    FBound.assign(FEntry->Tr.Params.size(), 0);
+    if (FEntry->Tr.StatementKind == Translation::Kind::Block)
+        FValues.resize(FEntry->Tr.Params.size());
+}
+
+StatementImpl::~StatementImpl()
+{
+    FConn->ReturnStatement(*FEntry, FStmt);
+}
+
+int StatementImpl::ParamIndex(const QString &nameIn) const
+{
+    QStringView name(nameIn);
+    if (name.startsWith(u':'))
+        name = name.mid(1);
+    if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    const QStringList &keys = FEntry->Tr.ParamKeys;
+    for (int i = 0; i < keys.size(); ++i)
+        if (name.compare(keys[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void StatementImpl::Bind(const QString &name, const QVariant &value)
+{
+    const int i = ParamIndex(name);
+    if (i < 0)
+        throw EDatabaseError(
+            QStringLiteral("ORA-01006: bind variable does not exist (:%1)").arg(name), 1006);
+    if (FState != Ready)
+        Reset();
+    FBound[i] = 1;
+    if (!FStmt) {
+        QVariant v = value;
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant();
+        else if (v.typeId() == QMetaType::QDateTime)
+            v = DateTimeToTDateTime(v.toDateTime());
+        else if (v.typeId() == QMetaType::QDate)
+            v = EncodeDate(v.toDate().year(), v.toDate().month(), v.toDate().day());
+        FValues[i] = v;
+        return;
+    }
+    const int idx = i + 1;
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(FStmt, idx);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(FStmt, idx, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(FStmt, idx, value.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        sqlite3_bind_double(FStmt, idx, DateTimeToTDateTime(value.toDateTime()));
+        break;
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        sqlite3_bind_double(FStmt, idx, EncodeDate(d.year(), d.month(), d.day()));
+        break;
+    }
+    case QMetaType::QTime:
+        sqlite3_bind_double(FStmt, idx, value.toTime().msecsSinceStartOfDay() / 86400000.0);
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        if (b.isEmpty())
+            sqlite3_bind_null(FStmt, idx);
+        else
+            sqlite3_bind_blob(FStmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            sqlite3_bind_null(FStmt, idx);
+        else {
+            const QByteArray b = s.toUtf8();
+            sqlite3_bind_text(FStmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+    }
+}
+
+void StatementImpl::ClearBindings()
+{
+    if (FState != Ready)
+        Reset();
+    std::fill(FBound.begin(), FBound.end(), 0);
+    if (FStmt)
+        sqlite3_clear_bindings(FStmt);
+    for (QVariant &v : FValues)
+        v = QVariant();
+}
+
+void StatementImpl::CheckBound() const
+{
+    for (size_t i = 0; i < FBound.size(); ++i)
+        if (!FBound[i])
+            throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound (:%1)")
+                                     .arg(FEntry->Tr.Params[int(i)]),
+                                 1008);
+}
+
+void StatementImpl::Reset()
+{
+    if (FStmt)
+        sqlite3_reset(FStmt);
+    FState = Ready;
+}
+
+bool StatementImpl::Step()
+{
+    using K = Translation::Kind;
+    switch (FEntry->Tr.StatementKind) {
+    case K::Query:
+    case K::Dml:
+        return StepSql();
+    case K::Block:
+        if (FState == Done)
+            return false;
+        RunBlock();
+        FState = Done;
+        return false;
+    default:
+        break;
+    }
+    if (FState == Done)
+        return false;
+    FState = Done;
+    switch (FEntry->Tr.StatementKind) {
+    case K::Ddl:
+        RunDdl(FConn->Handle(), FEntry->Tr.Original);
+        FConn->AfterDdl();
+        break;
+    case K::Commit:
+        FConn->Commit();
+        break;
+    case K::Rollback:
+        FConn->Rollback();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool StatementImpl::StepSql()
+{
+    if (FState == Done)
+        return false;
+    if (FState == Ready) {
+        CheckBound();
+        FConn->BeginStatement();
+        FRows = 0;
+    }
+    ++FConn->FDepth;
+    const int rc = sqlite3_step(FStmt);
+    --FConn->FDepth;
+    if (rc == SQLITE_ROW) {
+        FState = Rows;
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        FState = Done;
+        if (!IsQuery())
+            FRows = sqlite3_changes64(FConn->Handle());
+        return false;
+    }
+    sqlite3_reset(FStmt);
+    FState = Ready;
+    FConn->Raise(rc, FEntry->Tr.Sql);
+}
+
+void StatementImpl::EnsureMeta() const
+{
+    CacheEntry &e = *FEntry;
+    if (e.MetaReady || !FStmt)
+        return;
+    const int n = sqlite3_column_count(FStmt);
+    e.DeclKinds.resize(n);
+    e.Sizes.resize(n);
+    for (int i = 0; i < n; ++i) {
+        int size = 0;
+        FieldKind k = KindOfDecl(sqlite3_column_decltype(FStmt, i), size);
+        if (k == FieldKind::Unknown && i < e.Tr.ColumnHints.size())
+            k = e.Tr.ColumnHints[i];
+        e.DeclKinds[i] = k;
+        e.Sizes[i] = size;
+    }
+    e.MetaReady = true;
+}
+
+FieldKind StatementImpl::ColumnKind(int column) const
+{
+    EnsureMeta();
+    if (column < 0 || column >= int(FEntry->DeclKinds.size()))
+        return FieldKind::Unknown;
+    const FieldKind k = FEntry->DeclKinds[column];
+    if (k != FieldKind::Unknown || FState != Rows)
+        return k;
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return FieldKind::Float;
+    case SQLITE_TEXT:
+        return FieldKind::String;
+    case SQLITE_BLOB:
+        return FieldKind::Blob;
+    default:
+        return FieldKind::Unknown;
+    }
+}
+
+QVariant StatementImpl::Value(int column) const
+{
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        EnsureMeta();
+        const FieldKind k =
+            column < int(FEntry->DeclKinds.size()) ? FEntry->DeclKinds[column] : FieldKind::Unknown;
+        if (k == FieldKind::Float || k == FieldKind::Date)
+            return QVariant(sqlite3_column_double(FStmt, column));
+        if (k == FieldKind::String || k == FieldKind::Memo)
+            return QVariant(ValueText(column));
+        return QVariant(qlonglong(sqlite3_column_int64(FStmt, column)));
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(FStmt, column));
+    case SQLITE_BLOB:
+        return QVariant(ValueBlob(column));
+    default: {
+        if (sqlite3_column_bytes(FStmt, column) == 0)
+            return QVariant();
+        return QVariant(ValueText(column));
+    }
+    }
+}
+
+QVariant StatementImpl::OutValue(const QString &name) const
+{
+    const int i = ParamIndex(name);
+    if (i < 0)
+        return QVariant();
+    return FOut.value(FEntry->Tr.ParamKeys[i]);
+}
+
+QVariant StatementImpl::Evaluate(const QString &expr)
+{
+    sqlite3_stmt *s = FConn->PrepareSqlite(QStringLiteral("SELECT ") + expr, false);
+    struct Finalizer {
+        sqlite3_stmt *S;
+        ~Finalizer() { sqlite3_finalize(S); }
+    } fin{s};
+    const int count = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= count; ++i) {
+        const char *n = sqlite3_bind_parameter_name(s, i);
+        if (!n)
+            continue;
+        const int p = QByteArray(n + 1).toInt() - 1;
+        if (p < 0 || p >= FValues.size())
+            continue;
+        if (!FBound[p])
+            throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound (:%1)")
+                                     .arg(FEntry->Tr.Params[p]),
+                                 1008);
+        const QVariant &v = FValues[p];
+        if (!v.isValid() || v.isNull())
+            sqlite3_bind_null(s, i);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                 v.typeId() == QMetaType::Bool)
+            sqlite3_bind_int64(s, i, v.toLongLong());
+        else {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+    FConn->BeginStatement();
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW)
+        FConn->Raise(rc, expr);
+    switch (sqlite3_column_type(s, 0)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, 0)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, 0));
+    case SQLITE_TEXT:
+        if (sqlite3_column_bytes(s, 0) == 0)
+            return QVariant();
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_bytes(s, 0)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 0)),
+                                   sqlite3_column_bytes(s, 0)));
+    default:
+        return QVariant();
+    }
+}
+
+void StatementImpl::RunBlock()
+{
+    const Translation &tr = FEntry->Tr;
+    FRows = 0;
+    FConn->BeginStatement();
+    for (const BlockStep &step : tr.Block) {
+        switch (step.StepKind) {
+        case BlockStep::Kind::Null:
+            break;
+        case BlockStep::Kind::Commit:
+            FConn->Commit();
+            break;
+        case BlockStep::Kind::Rollback:
+            FConn->Rollback();
+            break;
+        case BlockStep::Kind::Sql: {
+            auto st = FConn->Prepare(step.Sql);
+            for (const QString &p : st->ParamNames()) {
+                const int i = ParamIndex(p);
+                if (i >= 0 && FBound[i])
+                    st->Bind(p, FValues[i]);
+            }
+            while (st->Step()) {
+            }
+            FRows += st->RowsAffected();
+            break;
+        }
+        case BlockStep::Kind::Call: {
+            const Routine *r = RoutineRegistry::Instance().Find(step.Routine);
+            if (!r || !r->Call)
+                throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must "
+                                                    "be declared")
+                                         .arg(step.Routine),
+                                     6550);
+            QVector<QVariant> args;
+            args.reserve(step.Args.size());
+            for (int a = 0; a < step.Args.size(); ++a) {
+                const BlockStep::Arg &arg = step.Args[a];
+                if (arg.Param >= 0) {
+                    if (!FBound[arg.Param] && !r->OutArgs.contains(a))
+                        throw EDatabaseError(QStringLiteral("ORA-01008: not all variables bound "
+                                                            "(:%1)")
+                                                 .arg(tr.Params[arg.Param]),
+                                             1008);
+                    args.append(FValues[arg.Param]);
+                } else
+                    args.append(Evaluate(arg.Expr));
+            }
+            const QVariant result = FConn->Call(*r, args);
+            for (int out : r->OutArgs)
+                if (out < step.Args.size() && step.Args[out].Param >= 0) {
+                    const int p = step.Args[out].Param;
+                    FValues[p] = args.value(out);
+                    FBound[p] = 1;
+                    FOut[tr.ParamKeys[p]] = args.value(out);
+                }
+            if (step.Target >= 0) {
+                FValues[step.Target] = result;
+                FBound[step.Target] = 1;
+                FOut[tr.ParamKeys[step.Target]] = result;
+            }
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Connection> Connection::Open(const QString &path)
+{
+    auto conn = std::make_shared<ConnectionImpl>(path);
+    conn->OpenFile();
+    return conn;
+}
+
+int64_t Connection::Execute(const QString &sql, const QHash<QString, QVariant> &params)
+{
+    auto st = Prepare(sql);
+    for (const QString &name : st->ParamNames()) {
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            QStringView key(it.key());
+            if (key.startsWith(u':'))
+                key = key.mid(1);
+            if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                st->Bind(name, it.value());
+                break;
+            }
+        }
+    }
+    while (st->Step()) {
+    }
+    return st->RowsAffected();
+}
+
+RoutineRegistry &RoutineRegistry::Instance()
+{
+    static RoutineRegistry registry;
+    return registry;
+}
+
+void RoutineRegistry::Register(Routine routine)
+{
+    routine.Name = routine.Name.toUpper();
+    if (routine.MaxArgs < routine.MinArgs)
+        routine.MaxArgs = routine.MinArgs;
+    const QString key = routine.Name;
+    FRoutines.insert(key, std::move(routine));
+}
+
+const Routine *RoutineRegistry::Find(const QString &qualifiedName) const
+{
+    auto it = FRoutines.constFind(qualifiedName.toUpper());
+    return it == FRoutines.constEnd() ? nullptr : &*it;
+}
+
+QStringList RoutineRegistry::Names() const
+{
+    QStringList names = FRoutines.keys();
+    names.sort();
+    return names;
+}
+
+} // namespace orlex::engine

@@ -1,0 +1,308 @@
+// The connection: opening, statements, binds, transactions, scripts, session tables.
+#include "platform/db/engine/Engine.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+QVariant One(Connection &c, const QString &sql, const QHash<QString, QVariant> &params = {})
+{
+    auto st = c.Prepare(sql);
+    for (const QString &n : st->ParamNames())
+        for (auto it = params.begin(); it != params.end(); ++it)
+            if (it.key().compare(n, Qt::CaseInsensitive) == 0)
+                st->Bind(n, it.value());
+    if (!st->Step())
+        return QVariant(QStringLiteral("<no row>"));
+    return st->Value(0);
+}
+
+QString Pragma(Connection &c, const char *name)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(c.Handle(), (QByteArray("PRAGMA ") + name).constData(), -1, &st, nullptr);
+    QString v;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return v;
+}
+
+int ErrorCode(const std::function<void()> &f, QString *message = nullptr)
+{
+    try {
+        f();
+    } catch (const EDatabaseError &e) {
+        if (message)
+            *message = e.Message();
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
+    void SetUp() override
+    {
+        C->ExecuteScript(
+            QStringLiteral("CREATE TABLE ORLEX_FIN.TITULO (\n"
+                           "  CODIGO_EMPRESA NUMBER(4) NOT NULL,\n"
+                           "  NUMERO_TITULO VARCHAR2(20 BYTE) NOT NULL,\n"
+                           "  VALOR NUMBER(15,2) DEFAULT 0,\n"
+                           "  DATA_VENCIMENTO DATE,\n"
+                           "  OBSERVACAO CLOB,\n"
+                           "  CONSTRAINT FIN0010_PK PRIMARY KEY (CODIGO_EMPRESA, NUMERO_TITULO)\n"
+                           ");\n"));
+    }
+};
+
+TEST_F(EngineTest, OracleTableRoundTripsWithNamedBinds)
+{
+    const int64_t rows = C->Execute(
+        QStringLiteral("insert into orlex_fin.titulo (codigo_empresa, numero_titulo, "
+                       "valor, data_vencimento) values (:empresa, :titulo, :valor, :data)"),
+        {{QStringLiteral("empresa"), 1},
+         {QStringLiteral("TITULO"), QStringLiteral("A-1")},
+         {QStringLiteral("valor"), 10.5},
+         {QStringLiteral("data"), EncodeDate(2026, 3, 15)}});
+    EXPECT_EQ(rows, 1);
+    auto st = C->Prepare(QStringLiteral(
+        "SELECT T.NUMERO_TITULO, T.VALOR, T.DATA_VENCIMENTO, T.OBSERVACAO, T.CODIGO_EMPRESA "
+        "FROM ORLEX_FIN.TITULO T WHERE T.CODIGO_EMPRESA = :1"));
+    ASSERT_TRUE(st->IsQuery());
+    st->Bind(QStringLiteral("1"), 1);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnName(0), QStringLiteral("NUMERO_TITULO"));
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::String);
+    EXPECT_EQ(st->ColumnSize(0), 20);
+    EXPECT_EQ(st->ColumnKind(1), FieldKind::Float);
+    EXPECT_EQ(st->ColumnKind(2), FieldKind::Date);
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::Memo);
+    EXPECT_EQ(st->ColumnKind(4), FieldKind::Integer);
+    EXPECT_EQ(st->ValueText(0), QStringLiteral("A-1"));
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), 10.5);
+    // a whole date is still a date-time value of the declared kind
+    EXPECT_EQ(st->Value(2).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(st->Value(2).toDouble(), EncodeDate(2026, 3, 15));
+    EXPECT_TRUE(st->IsNull(3));
+    EXPECT_FALSE(st->Step());
+    // Reset keeps the bindings
+    st->Reset();
+    EXPECT_TRUE(st->Step());
+}
+
+TEST_F(EngineTest, QuotedAndNumberedBindNames)
+{
+    auto st = C->Prepare(QStringLiteral("select :\"Área Total\" + :1 + :x + :X from dual"));
+    EXPECT_EQ(st->ParamNames(), (QStringList{QStringLiteral("Área Total"), QStringLiteral("1"),
+                                             QStringLiteral("x")}));
+    st->Bind(QStringLiteral("área total"), 1);
+    st->Bind(QStringLiteral("1"), 2);
+    st->Bind(QStringLiteral("X"), 3);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 9);
+}
+
+TEST_F(EngineTest, UnboundParameterIsRefusedByName)
+{
+    auto st = C->Prepare(QStringLiteral("select 1 from dual where :a = 1 and :falta = 2"));
+    st->Bind(QStringLiteral("a"), 1);
+    QString msg;
+    EXPECT_EQ(ErrorCode([&] { st->Step(); }, &msg), 1008);
+    EXPECT_TRUE(msg.contains(QStringLiteral(":falta"))) << msg.toStdString();
+    EXPECT_EQ(ErrorCode([&] { st->Bind(QStringLiteral("nada"), 1); }), 1006);
+}
+
+TEST_F(EngineTest, EmptyStringIsNullInBindsLiteralsAndValues)
+{
+    C->Execute(QStringLiteral("insert into orlex_fin.titulo (codigo_empresa, numero_titulo, "
+                              "observacao) values (1, 'X', :obs)"),
+               {{QStringLiteral("obs"), QString()}});
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from orlex_fin.titulo where observacao is "
+                                     "null")),
+              QVariant(qlonglong(1)));
+    EXPECT_TRUE(One(*C, QStringLiteral("select '' from dual")).isNull());
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from dual where '' is null")),
+              QVariant(qlonglong(1)));
+    // a NOT NULL column refuses the empty text as Oracle does
+    QString msg;
+    EXPECT_EQ(ErrorCode(
+                  [&] {
+                      C->Execute(QStringLiteral("insert into orlex_fin.titulo (codigo_empresa, "
+                                                "numero_titulo) values (1, :t)"),
+                                 {{QStringLiteral("t"), QStringLiteral("")}});
+                  },
+                  &msg),
+              1400);
+    EXPECT_EQ(msg, QStringLiteral("ORA-01400: cannot insert NULL into "
+                                  "(\"ORLEX_FIN\".\"TITULO\".\"NUMERO_TITULO\")"));
+    // a text stored empty by hand still reads as null
+    sqlite3_exec(C->Handle(), "UPDATE \"ORLEX_FIN.TITULO\" SET OBSERVACAO = ''", nullptr, nullptr,
+                 nullptr);
+    auto st = C->Prepare(QStringLiteral("select observacao from orlex_fin.titulo"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_TRUE(st->IsNull(0));
+    EXPECT_TRUE(st->Value(0).isNull());
+}
+
+TEST_F(EngineTest, SessionContextFeedsSysdateUserAndUid)
+{
+    C->Context().Clock = EncodeDateTime(2026, 5, 31, 10, 30, 0, 0);
+    C->Context().User = QStringLiteral("maria");
+    C->Context().Uid = 42;
+    auto st = C->Prepare(QStringLiteral("SELECT SYSDATE \"Data\", user \"USER\", uid CODIGO_USER, "
+                                        "sysdate - 0.125 ANTES FROM DUAL"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnName(0), QStringLiteral("DATA"));
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(0), EncodeDateTime(2026, 5, 31, 10, 30, 0, 0));
+    EXPECT_EQ(st->ValueText(1), QStringLiteral("MARIA"));
+    EXPECT_EQ(st->ValueInt64(2), 42);
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(3), EncodeDateTime(2026, 5, 31, 7, 30, 0, 0));
+}
+
+TEST_F(EngineTest, TransactionsCommitAndRollBackAcrossSchemas)
+{
+    C->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LOG_ORLEX (USUARIO VARCHAR2(30));"));
+    C->StartTransaction();
+    EXPECT_TRUE(C->InTransaction());
+    C->Execute(QStringLiteral("insert into orlex.log_orlex values ('a')"));
+    C->Execute(QStringLiteral("insert into orlex_fin.titulo (codigo_empresa, numero_titulo) values "
+                              "(1, 'T')"));
+    C->Rollback();
+    EXPECT_FALSE(C->InTransaction());
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from orlex.log_orlex")).toInt(), 0);
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from orlex_fin.titulo")).toInt(), 0);
+    C->StartTransaction();
+    C->Execute(QStringLiteral("insert into orlex.log_orlex values ('a')"));
+    C->Execute(QStringLiteral("insert into orlex_fin.titulo (codigo_empresa, numero_titulo) values "
+                              "(1, 'T')"));
+    C->Commit();
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from orlex.log_orlex")).toInt(), 1);
+    EXPECT_EQ(One(*C, QStringLiteral("select count(*) from orlex_fin.titulo")).toInt(), 1);
+}
+
+TEST(EngineFile, WalFileAndSessionPrivateTablesAcrossTwoConnections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    auto a = Connection::Open(path);
+    a->ExecuteScript(QStringLiteral(
+        "CREATE GLOBAL TEMPORARY TABLE ORLEX.CLAUSULA_IN (\n"
+        "  CHAVE INTEGER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000)\n"
+        ") ON COMMIT PRESERVE ROWS;\n"
+        "CREATE GLOBAL TEMPORARY TABLE ORLEX.TMP_COMMIT (X NUMBER) ON COMMIT DELETE ROWS;\n"));
+    auto b = Connection::Open(path);
+    EXPECT_EQ(Pragma(*b, "journal_mode"), QStringLiteral("wal"));
+    EXPECT_EQ(Pragma(*b, "synchronous"), QStringLiteral("2"));
+    EXPECT_EQ(Pragma(*b, "foreign_keys"), QStringLiteral("1"));
+    a->Execute(QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , "
+                              ":DADOS )"),
+               {{QStringLiteral("CHAVE"), 7}, {QStringLiteral("DADOS"), QStringLiteral("15")}});
+    b->Execute(QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES (7, 1)"));
+    b->Execute(QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES (7, 2)"));
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.clausula_in")).toInt(), 1);
+    EXPECT_EQ(One(*b, QStringLiteral("select count(*) from orlex.clausula_in")).toInt(), 2);
+    // the text bound into a NUMBER column became a number
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from dual where 15 in (select numero from "
+                                     "orlex.clausula_in where chave = 7)"))
+                  .toInt(),
+              1);
+    // a third connection opened later gets the table too, empty
+    auto c = Connection::Open(path);
+    EXPECT_EQ(One(*c, QStringLiteral("select count(*) from orlex.clausula_in")).toInt(), 0);
+    // ON COMMIT DELETE ROWS empties at commit
+    a->StartTransaction();
+    a->Execute(QStringLiteral("insert into orlex.tmp_commit values (1)"));
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.tmp_commit")).toInt(), 1);
+    a->Commit();
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.tmp_commit")).toInt(), 0);
+}
+
+TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    auto a = Connection::Open(path);
+    auto b = Connection::Open(path);
+    a->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.A (X NUMBER);\nCREATE TABLE ORLEX_FIN.B "
+                                    "(Y NUMBER);\n"));
+    a->StartTransaction();
+    a->Execute(QStringLiteral("insert into orlex.a values (1)"));
+    a->Execute(QStringLiteral("insert into orlex_fin.b values (2)"));
+    EXPECT_EQ(One(*b, QStringLiteral("select count(*) from orlex.a")).toInt(), 0);
+    a->Commit();
+    EXPECT_EQ(One(*b, QStringLiteral("select (select count(*) from orlex.a) + (select count(*) "
+                                     "from orlex_fin.b) from dual"))
+                  .toInt(),
+              2);
+}
+
+TEST(EngineScript, SplitsStatementsAndBlocks)
+{
+    auto c = Connection::Open(QStringLiteral(":memory:"));
+    Routine r;
+    r.Name = QStringLiteral("ORLEX.PKG_TESTE.MARCA");
+    r.IsFunction = false;
+    r.MinArgs = r.MaxArgs = 1;
+    r.Call = [](Connection &conn, QVector<QVariant> &args) {
+        conn.Execute(QStringLiteral("insert into orlex.t values (:v)"),
+                     {{QStringLiteral("v"), args[0]}});
+        return QVariant();
+    };
+    RoutineRegistry::Instance().Register(r);
+    c->ExecuteScript(QStringLiteral("-- tables\n"
+                                    "CREATE TABLE ORLEX.T (X VARCHAR2(10));\n"
+                                    "INSERT INTO ORLEX.T VALUES ('a;b');\n"
+                                    "/* a comment; with a semicolon */\n"
+                                    "INSERT INTO ORLEX.T\n  VALUES ('c');\n"
+                                    "BEGIN\n  ORLEX.PKG_TESTE.MARCA('d');\n  "
+                                    "ORLEX.PKG_TESTE.MARCA('e');\nEND;\n/\n"
+                                    "COMMENT ON TABLE ORLEX.T IS 'texto; com ponto e vírgula';\n"));
+    auto st = c->Prepare(QStringLiteral("select x from orlex.t order by x"));
+    QStringList got;
+    while (st->Step())
+        got << st->ValueText(0);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("a;b"), QStringLiteral("c"), QStringLiteral("d"),
+                                QStringLiteral("e")}));
+    QString msg;
+    EXPECT_EQ(
+        ErrorCode([&] { c->ExecuteScript(QStringLiteral("select * from orlex.nada;\n")); }, &msg),
+        942);
+}
+
+TEST_F(EngineTest, StatementCacheReusesTranslationAndStatement)
+{
+    const QString sql = QStringLiteral("select count(*) from orlex_fin.titulo where valor > :v");
+    sqlite3_stmt *first = nullptr;
+    {
+        auto st = C->Prepare(sql);
+        st->Bind(QStringLiteral("v"), 1);
+        ASSERT_TRUE(st->Step());
+        first = sqlite3_next_stmt(C->Handle(), nullptr);
+    }
+    auto again = C->Prepare(sql);
+    // the statement came back bound to nothing: the new one must be bound again
+    EXPECT_EQ(ErrorCode([&] { again->Step(); }), 1008);
+    again->Bind(QStringLiteral("v"), 1);
+    EXPECT_TRUE(again->Step());
+    EXPECT_NE(first, nullptr);
+    // two live statements of one text each have their own cursor
+    auto a = C->Prepare(sql), b = C->Prepare(sql);
+    a->Bind(QStringLiteral("v"), 0);
+    b->Bind(QStringLiteral("v"), 0);
+    EXPECT_TRUE(a->Step());
+    EXPECT_TRUE(b->Step());
+}
+
+} // namespace
