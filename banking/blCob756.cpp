@@ -27,8 +27,7 @@ QString TblBanco756::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco756::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    // The instalment number is a zero-filled number of three digits, as the bank's layout has
-    // it: instalment 1 is 001.
+    // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100.
     return Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
            Digitos(ATitulo, cCarteira, 2) +
            CampoNumerico(QStringLiteral("CodigoCedente"),
