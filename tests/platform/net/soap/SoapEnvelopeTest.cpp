@@ -155,7 +155,8 @@ TEST_F(SoapEnvelopeTest, OptionalFieldsTravelExactlyWhenAssigned)
         Pessoa2 assigned;
         c.Assign(assigned);
         FService->Gravar(&assigned, Cor::Azul, {}, "s");
-        const TXmlNode *field = SentPessoa().Child(c.Field);
+        const TXmlNode sent = SentPessoa();
+        const TXmlNode *field = sent.Child(c.Field);
         ASSERT_NE(field, nullptr) << c.Field;
         EXPECT_FALSE(field->IsNil()) << c.Field;
         EXPECT_EQ(field->Text, c.Text) << c.Field;
