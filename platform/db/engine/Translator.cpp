@@ -430,6 +430,8 @@ private:
             parts << S[j + 2].T.Text;
             j += 2;
         }
+        if (CallFollows(j) && S[j + 1].Kids.size() == 1 && IsOp(S[j + 1].Kids[0], "+"))
+            Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
         if (parts.size() == 1)
             Single(i);
         else

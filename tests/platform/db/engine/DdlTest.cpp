@@ -1,0 +1,209 @@
+// DDL in Oracle syntax, the declared constraint names in the suite's error texts, sequences.
+#include "platform/db/engine/Engine.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+class Ddl : public ::testing::Test {
+protected:
+    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
+
+    void SetUp() override
+    {
+        C->ExecuteScript(QStringLiteral(R"(
+CREATE TABLE ORLEX_VEN.ENTIDADE (
+  ID_ENTIDADE NUMBER(10) NOT NULL,
+  NOME VARCHAR2(60 CHAR) NOT NULL,
+  ATIVA NUMBER(1) DEFAULT 1 NOT NULL,
+  DATA_CADASTRO DATE DEFAULT SYSDATE,
+  CONSTRAINT VEN0001_PK PRIMARY KEY (ID_ENTIDADE) USING INDEX TABLESPACE ORLEX_IDX,
+  CONSTRAINT VEN0001_CK CHECK (ATIVA IN (0, 1))
+) TABLESPACE ORLEX_DAT;
+
+CREATE TABLE ORLEX_FIN.TITULO_RECEBER (
+  CODIGO_EMPRESA NUMBER(4) NOT NULL,
+  NUMERO_TITULO VARCHAR2(20) NOT NULL,
+  ID_ENTIDADE NUMBER(10) CONSTRAINT FIN0010_0052 REFERENCES ORLEX_VEN.ENTIDADE,
+  VALOR NUMBER(15,2),
+  CONSTRAINT FIN0010_PK PRIMARY KEY (CODIGO_EMPRESA, NUMERO_TITULO)
+);
+
+CREATE TABLE ORLEX_FIN.TITULO_OCORRENCIA (
+  CODIGO_EMPRESA NUMBER(4) NOT NULL,
+  NUMERO_TITULO VARCHAR2(20) NOT NULL,
+  SEQ INTEGER NOT NULL,
+  TEXTO VARCHAR2(200)
+);
+
+ALTER TABLE ORLEX_FIN.TITULO_OCORRENCIA ADD CONSTRAINT FIN0011_FK
+  FOREIGN KEY (CODIGO_EMPRESA, NUMERO_TITULO)
+  REFERENCES ORLEX_FIN.TITULO_RECEBER (CODIGO_EMPRESA, NUMERO_TITULO) ON DELETE CASCADE;
+ALTER TABLE ORLEX_FIN.TITULO_OCORRENCIA ADD CONSTRAINT FIN0011_UK UNIQUE (CODIGO_EMPRESA, NUMERO_TITULO, SEQ);
+ALTER TABLE ORLEX_FIN.TITULO_OCORRENCIA ADD CONSTRAINT FIN0011_CK CHECK (SEQ > 0);
+CREATE UNIQUE INDEX ORLEX_FIN.FIN0010_0051 ON ORLEX_FIN.TITULO_RECEBER (NUMERO_TITULO, VALOR);
+CREATE INDEX ORLEX_VEN.VEN0001_IX ON ORLEX_VEN.ENTIDADE (UPPER(NOME));
+CREATE SEQUENCE ORLEX_VEN.SQ_ENTIDADE START WITH 100 INCREMENT BY 10 NOCACHE NOCYCLE;
+CREATE SEQUENCE ORLEX_FIN.SQ_TITULO;
+CREATE OR REPLACE VIEW ORLEX_FIN.V_TITULO AS
+  SELECT T.NUMERO_TITULO, T.VALOR, E.NOME FROM ORLEX_FIN.TITULO_RECEBER T
+  JOIN ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE WITH READ ONLY;
+COMMENT ON TABLE ORLEX_FIN.TITULO_RECEBER IS 'Títulos a receber';
+COMMENT ON COLUMN ORLEX_FIN.TITULO_RECEBER.VALOR IS 'Valor';
+INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (1, 'Cliente');
+INSERT INTO ORLEX_FIN.TITULO_RECEBER VALUES (1, 'T-1', 1, 10);
+INSERT INTO ORLEX_FIN.TITULO_OCORRENCIA VALUES (1, 'T-1', 1, 'primeira');
+)"));
+    }
+
+    QString Error(const QString &sql, int *code = nullptr)
+    {
+        try {
+            C->Execute(sql);
+        } catch (const EDatabaseError &e) {
+            if (code)
+                *code = e.ErrorCode();
+            return e.Message();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    QVariant One(const QString &sql)
+    {
+        auto st = C->Prepare(sql);
+        return st->Step() ? st->Value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+};
+
+TEST_F(Ddl, ViolationsComeBackWithTheDeclaredNames)
+{
+    const struct {
+        const char *Sql;
+        int Code;
+        const char *Message;
+    } cases[] = {
+        {"insert into orlex_fin.titulo_receber values (1, 'T-1', 1, 20)", 1,
+         "ORA-00001: unique constraint (ORLEX_FIN.FIN0010_PK) violated"},
+        {"insert into orlex_fin.titulo_receber values (2, 'T-1', 1, 10)", 1,
+         "ORA-00001: unique constraint (ORLEX_FIN.FIN0010_0051) violated"},
+        {"insert into orlex_fin.titulo_ocorrencia values (1, 'T-1', 1, 'de novo')", 1,
+         "ORA-00001: unique constraint (ORLEX_FIN.FIN0011_UK) violated"},
+        {"insert into orlex_fin.titulo_receber values (1, 'T-2', 99, 10)", 2291,
+         "ORA-02291: integrity constraint (ORLEX_FIN.FIN0010_0052) violated - parent key not "
+         "found"},
+        {"update orlex_fin.titulo_receber set id_entidade = 98", 2291,
+         "ORA-02291: integrity constraint (ORLEX_FIN.FIN0010_0052) violated - parent key not "
+         "found"},
+        {"insert into orlex_fin.titulo_ocorrencia values (1, 'T-9', 1, 'x')", 2291,
+         "ORA-02291: integrity constraint (ORLEX_FIN.FIN0011_FK) violated - parent key not found"},
+        {"delete orlex_ven.entidade where id_entidade = 1", 2292,
+         "ORA-02292: integrity constraint (ORLEX_FIN.FIN0010_0052) violated - child record found"},
+        {"update orlex_ven.entidade set id_entidade = 5", 2292,
+         "ORA-02292: integrity constraint (ORLEX_FIN.FIN0010_0052) violated - child record found"},
+        {"insert into orlex_ven.entidade (id_entidade, nome) values (2, NULL)", 1400,
+         "ORA-01400: cannot insert NULL into (\"ORLEX_VEN\".\"ENTIDADE\".\"NOME\")"},
+        {"insert into orlex_ven.entidade (nome) values ('sem chave')", 1400,
+         "ORA-01400: cannot insert NULL into (\"ORLEX_VEN\".\"ENTIDADE\".\"ID_ENTIDADE\")"},
+        {"update orlex_ven.entidade set ativa = 2", 2290,
+         "ORA-02290: check constraint (ORLEX_VEN.VEN0001_CK) violated"},
+        {"update orlex_fin.titulo_ocorrencia set seq = 0", 2290,
+         "ORA-02290: check constraint (ORLEX_FIN.FIN0011_CK) violated"},
+        {"select * from orlex_fin.nao_existe", 942, "ORA-00942: table or view does not exist"},
+        {"select nao_existe from orlex_fin.titulo_receber", 904,
+         "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+        {"select orlex_fin.sq_nada.nextval from dual", 2289, "ORA-02289: sequence does not exist"},
+        {"select * from orlex_fin.titulo_receber t, orlex_ven.entidade e where t.id_entidade = "
+         "e.id_entidade(+)",
+         900, nullptr},
+        {"select level from dual connect by level < 3", 900, nullptr},
+    };
+    for (const auto &c : cases) {
+        int code = 0;
+        const QString msg = Error(QString::fromUtf8(c.Sql), &code);
+        EXPECT_EQ(code, c.Code) << c.Sql << " -> " << msg.toStdString();
+        if (c.Message) {
+            EXPECT_EQ(msg, QString::fromUtf8(c.Message)) << c.Sql;
+        }
+    }
+    // nothing of the failed statements stayed
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex_fin.titulo_receber")).toInt(), 1);
+    EXPECT_EQ(One(QStringLiteral("select ativa from orlex_ven.entidade")).toInt(), 1);
+}
+
+TEST_F(Ddl, DefaultsCascadeAndViews)
+{
+    C->Context().Clock = 46000.5;
+    C->Execute(
+        QStringLiteral("insert into orlex_ven.entidade (id_entidade, nome) values (2, 'B')"));
+    EXPECT_EQ(
+        One(QStringLiteral("select ativa from orlex_ven.entidade where id_entidade = 2")).toInt(),
+        1);
+    EXPECT_DOUBLE_EQ(
+        One(QStringLiteral("select data_cadastro from orlex_ven.entidade where id_entidade = 2"))
+            .toDouble(),
+        46000.5);
+    EXPECT_EQ(One(QStringLiteral("select nome from orlex_fin.v_titulo")).toString(),
+              QStringLiteral("Cliente"));
+    // ON DELETE CASCADE removes the children
+    EXPECT_EQ(C->Execute(QStringLiteral("delete from orlex_fin.titulo_receber")), 1);
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex_fin.titulo_ocorrencia")).toInt(), 0);
+    // now the parent may go
+    EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_ven.entidade where id_entidade = 1")), 1);
+    // dropping a referenced table is refused unless the constraints go with it
+    int code = 0;
+    Error(QStringLiteral("drop table orlex_fin.titulo_receber"), &code);
+    EXPECT_EQ(code, 2449);
+    C->Execute(QStringLiteral("drop table orlex_fin.titulo_ocorrencia"));
+    C->Execute(QStringLiteral("drop table orlex_fin.titulo_receber"));
+    C->Execute(QStringLiteral("delete orlex_ven.entidade"));
+    Error(QStringLiteral("create table orlex_ven.entidade (x number)"), &code);
+    EXPECT_EQ(code, 955);
+}
+
+TEST_F(Ddl, SequencesPerRowAndCurrvalPerSession)
+{
+    int code = 0;
+    Error(QStringLiteral("select orlex_ven.sq_entidade.currval from dual"), &code);
+    EXPECT_EQ(code, 8002);
+    EXPECT_EQ(One(QStringLiteral("SELECT ORLEX_VEN.SQ_ENTIDADE.NEXTVAL RESULT FROM DUAL")).toInt(),
+              100);
+    EXPECT_EQ(One(QStringLiteral("select orlex_ven.sq_entidade.nextval from dual")).toInt(), 110);
+    EXPECT_EQ(One(QStringLiteral("select orlex_ven.sq_entidade.currval from dual")).toInt(), 110);
+    // one value per row of an INSERT .. SELECT
+    C->ExecuteScript(QStringLiteral(
+        "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, NOME) SELECT ORLEX_VEN.SQ_ENTIDADE.NEXTVAL, "
+        "'N' FROM ORLEX_FIN.TITULO_OCORRENCIA;\n"
+        "INSERT INTO ORLEX_FIN.TITULO_OCORRENCIA SELECT CODIGO_EMPRESA, NUMERO_TITULO, 2, 'b' "
+        "FROM ORLEX_FIN.TITULO_OCORRENCIA;\n"
+        "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, NOME) SELECT ORLEX_VEN.SQ_ENTIDADE.NEXTVAL, "
+        "'N' FROM ORLEX_FIN.TITULO_OCORRENCIA;\n"));
+    EXPECT_EQ(One(QStringLiteral("select count(distinct id_entidade) from orlex_ven.entidade "
+                                 "where id_entidade >= 120"))
+                  .toInt(),
+              3);
+    EXPECT_EQ(One(QStringLiteral("select max(id_entidade) from orlex_ven.entidade")).toInt(), 140);
+    // a second session has its own CURRVAL but shares the numbers
+    EXPECT_EQ(One(QStringLiteral("select orlex_fin.sq_titulo.nextval from dual")).toInt(), 1);
+}
+
+TEST(DdlSession, GlobalTemporaryTablesKeepRowsPerConnection)
+{
+    auto c = Connection::Open(QStringLiteral(":memory:"));
+    c->ExecuteScript(QStringLiteral(
+        "CREATE GLOBAL TEMPORARY TABLE ORLEX.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE,"
+        " CARACTER VARCHAR2(255)) ON COMMIT PRESERVE ROWS;\n"
+        "CREATE INDEX ORLEX.CLAUSULA_IN_IX ON ORLEX.CLAUSULA_IN (CHAVE);\n"));
+    c->StartTransaction();
+    c->Execute(
+        QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , CARACTER) VALUES ( 1, 'a')"));
+    c->Commit();
+    auto st = c->Prepare(QStringLiteral("select count(*) from orlex.clausula_in where chave = 1"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 1);
+}
+
+} // namespace

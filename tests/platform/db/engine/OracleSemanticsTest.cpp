@@ -1,0 +1,256 @@
+// Oracle semantics the screens rely on, checked through statements on a real connection.
+#include "platform/db/engine/Engine.h"
+#include "platform/db/engine/Functions.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+class OracleSemantics : public ::testing::Test {
+protected:
+    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
+
+    void SetUp() override
+    {
+        C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+        C->ExecuteScript(QStringLiteral(
+            "CREATE TABLE ORLEX_FIN.PARCELA (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2),\n"
+            "  DATA DATE, NOME VARCHAR2(40));\n"
+            "INSERT INTO ORLEX_FIN.PARCELA VALUES (1, 17.4, TO_DATE('31/01/2026','dd/mm/yyyy'), "
+            "'ação');\n"
+            "INSERT INTO ORLEX_FIN.PARCELA VALUES (2, 48.8, TO_DATE('28/02/2026','dd/mm/yyyy'), "
+            "'Beta');\n"
+            "INSERT INTO ORLEX_FIN.PARCELA VALUES (3, 33.8, TO_DATE('15/03/2026 13:45:00',"
+            "'dd/mm/yyyy hh24:mi:ss'), NULL);\n"));
+    }
+
+    // The single value of a one-row query, as text ("<null>" for NULL).
+    QString Eval(const QString &sql)
+    {
+        auto st = C->Prepare(sql);
+        if (!st->Step())
+            return QStringLiteral("<no row>");
+        if (st->IsNull(0))
+            return QStringLiteral("<null>");
+        const QVariant v = st->Value(0);
+        if (v.typeId() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 17);
+        return v.toString();
+    }
+};
+
+struct Case {
+    const char *Sql;
+    const char *Expected;
+};
+
+TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
+{
+    const Case cases[] = {
+        // '' is NULL; || keeps the other side; NVL, NVL2, DECODE with NULL
+        {"select 'a' || NULL from dual", "a"},
+        {"select NULL || NULL from dual", "<null>"},
+        {"select 'a' || '' || 'b' from dual", "ab"},
+        {"select 'Valor: ' || 1.5 from dual", "Valor: 1,5"},
+        {"select 'x' || 2 * 3 from dual", "x6"},
+        {"select nvl('', 'vazio') from dual", "vazio"},
+        {"select nvl2(NULL, 'sim', 'não') from dual", "não"},
+        {"select nvl2('a', 'sim', 'não') from dual", "sim"},
+        {"select decode(NULL, NULL, 'nulo', 'outro') from dual", "nulo"},
+        {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
+        {"select decode(3, 1, 'um', 2, 'dois') from dual", "<null>"},
+        {"select decode('0', 0, 'zero', 'outro') from dual", "zero"},
+        // exact money sums
+        {"select case when 17.4 + 48.8 + 33.8 = 100 then 'igual' else 'diferente' end from dual",
+         "igual"},
+        {"select case when sum(valor) = 100 then 'igual' else 'diferente' end from "
+         "orlex_fin.parcela",
+         "igual"},
+        {"select 0.1 + 0.2 from dual", "0.29999999999999999"},
+        {"select case when 0.1 + 0.2 = 0.3 then 1 else 0 end from dual", "1"},
+        {"select 7 / 2 from dual", "3.5"},
+        {"select 1.1 * 3 from dual", "3.2999999999999998"},
+        {"select case when 1.1 * 3 = 3.3 then 1 else 0 end from dual", "1"},
+        // numbers
+        {"select round(2.675, 2) from dual", "2.6800000000000002"},
+        {"select round(-2.5) from dual", "-3"},
+        {"select trunc(-2.7) from dual", "-2"},
+        {"select trunc(123.456, 1) from dual", "123.40000000000001"},
+        {"select round(1234.5, -2) from dual", "1200"},
+        {"select mod(-11, 4) from dual", "-3"},
+        {"select to_number('1.234,56') from dual", "1234.5599999999999"},
+        {"select greatest(1, 5, 3) from dual", "5"},
+        {"select least('b', 'a') from dual", "a"},
+        {"select greatest(1, NULL) from dual", "<null>"},
+        // text
+        {"select substr('ABCDEF', 0, 2) from dual", "AB"},
+        {"select substr('ABCDEF', -3) from dual", "DEF"},
+        {"select substr('ABCDEF', -3, 2) from dual", "DE"},
+        {"select substr('ABC', 5) from dual", "<null>"},
+        {"select substr('ABC', 2, 0) from dual", "<null>"},
+        {"select instr('banana', 'an') from dual", "2"},
+        {"select instr('banana', 'an', 1, 2) from dual", "4"},
+        {"select instr('banana', 'an', -1) from dual", "4"},
+        {"select instr('banana', 'x') from dual", "0"},
+        {"select upper('ação') from dual", "AÇÃO"},
+        {"select lower('AÇÃO') from dual", "ação"},
+        {"select initcap('joão da silva') from dual", "João Da Silva"},
+        {"select lpad('7', 3, '0') from dual", "007"},
+        {"select lpad('12345', 3) from dual", "123"},
+        {"select rpad('ab', 4, '*') from dual", "ab**"},
+        {"select lpad(5, 3, '0') from dual", "005"},
+        {"select trim('  a  ') from dual", "a"},
+        {"select trim('   ') from dual", "<null>"},
+        {"select replace('a-b-c', '-') from dual", "abc"},
+        {"select chr(65) from dual", "A"},
+        {"select concat('a', NULL) from dual", "a"},
+        {"select count(*) from dual where 'Abc' like 'a%'", "0"},
+        {"select count(*) from dual where 'Abc' like 'A%'", "1"},
+        {"select count(*) from dual where regexp_like('AB-123', '^[A-Z]{2}-[0-9]+$')", "1"},
+        {"select regexp_replace('1.234.567-8', '[^0-9]', '') from dual", "12345678"},
+        {"select regexp_substr('abc 123 def 456', '[0-9]+', 1, 2) from dual", "456"},
+        {"select regexp_instr('abc 123', '[0-9]') from dual", "5"},
+        {"select regexp_count('a1b2c3', '[0-9]') from dual", "3"},
+        // dates
+        {"select to_char(data + 1, 'dd/mm/yyyy') from orlex_fin.parcela where id = 1",
+         "01/02/2026"},
+        {"select to_char(trunc(data), 'dd/mm/yyyy hh24:mi:ss') from orlex_fin.parcela where id = 3",
+         "15/03/2026 00:00:00"},
+        {"select to_char(trunc(data, 'MM'), 'dd/mm/yyyy') from orlex_fin.parcela where id = 3",
+         "01/03/2026"},
+        {"select to_char(trunc(data, 'YYYY'), 'dd/mm/yyyy') from orlex_fin.parcela where id = 3",
+         "01/01/2026"},
+        {"select to_char(add_months(data, 1), 'dd/mm/yyyy') from orlex_fin.parcela where id = 1",
+         "28/02/2026"},
+        {"select to_char(add_months(data, 1), 'dd/mm/yyyy') from orlex_fin.parcela where id = 2",
+         "31/03/2026"},
+        {"select to_char(add_months(to_date('30/01/2024','dd/mm/yyyy'), 1), 'dd/mm/yyyy') from "
+         "dual",
+         "29/02/2024"},
+        {"select to_char(add_months(to_date('15/03/2026','dd/mm/yyyy'), -3), 'dd/mm/yyyy') from "
+         "dual",
+         "15/12/2025"},
+        {"select to_char(last_day(data), 'dd/mm/yyyy') from orlex_fin.parcela where id = 2",
+         "28/02/2026"},
+        {"select to_char(sysdate, 'dd/mm/yyyy hh24:mi:ss') from dual", "15/03/2026 14:05:09"},
+        {"select to_char(sysdate, 'yyyymmdd') from dual", "20260315"},
+        {"select to_char(sysdate - 0.125, 'hh24:mi:ss') from dual", "11:05:09"},
+        {"select to_char(sysdate, 'Month') from dual", "Março    "},
+        {"select to_char(sysdate, 'FMMonth') from dual", "Março"},
+        {"select to_char(sysdate, 'MONTH') from dual", "MARÇO    "},
+        {"select to_char(sysdate, 'mon') from dual", "mar"},
+        {"select to_char(sysdate, 'dd-mon-yyyy') from dual", "15-mar-2026"},
+        {"select to_char(to_date('15-mar-2026', 'dd-mon-yyyy'), 'dd/mm/yyyy') from dual",
+         "15/03/2026"},
+        {"select trunc(sysdate) - trunc(data) from orlex_fin.parcela where id = 2", "15"},
+        {"select months_between(to_date('31/03/2026','dd/mm/yyyy'), to_date('28/02/2026',"
+         "'dd/mm/yyyy')) from dual",
+         "1"},
+        {"select extract(year from sysdate) from dual", "2026"},
+        {"select trunc(sysdate) || ' - ' || 'x' from dual", "15/03/2026 - x"},
+        // numbers as text with the suite's masks
+        {"select to_char(1234.5, 'FM9990D00') from dual", "1234,50"},
+        {"select to_char(0.5, 'FM9990D00') from dual", "0,50"},
+        {"select to_char(1234567.891, 'FM999G999G990D00') from dual", "1.234.567,89"},
+        {"select to_char(-1234.5, 'FM999G999G990D00') from dual", "-1.234,50"},
+        {"select to_char(123.45, 'FM00000000000V00') from dual", "0000000012345"},
+        {"select to_char(7, '000') from dual", " 007"},
+        {"select to_char(1.5) from dual", "1,5"},
+        {"select to_char(0.25) from dual", ",25"},
+        {"select to_char(123) from dual", "123"},
+        {"select to_char(99999, 'FM990') from dual", "####"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+}
+
+TEST_F(OracleSemantics, RownumFormsLimitTheRows)
+{
+    const Case cases[] = {
+        {"select count(*) from (select id from orlex_fin.parcela where rownum = 1)", "1"},
+        {"select count(*) from (select id from orlex_fin.parcela where rownum <= 2)", "2"},
+        {"select count(*) from (select id from orlex_fin.parcela where rownum < 2)", "1"},
+        {"select count(*) from (select id from orlex_fin.parcela where id > 1 and rownum = 1)",
+         "1"},
+        {"select count(*) from (select id from orlex_fin.parcela where rownum = 1 and id > 1)",
+         "1"},
+        {"select count(*) from (select id from orlex_fin.parcela where rownum = 2)", "0"},
+        {"select id from (select id from orlex_fin.parcela order by id desc) where rownum = 1",
+         "3"},
+        {"select max(n) from (select rownum n, id from orlex_fin.parcela)", "3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+    auto st = C->Prepare(QStringLiteral("select id from orlex_fin.parcela where rownum <= :n"));
+    st->Bind(QStringLiteral("n"), 2);
+    int rows = 0;
+    while (st->Step())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+}
+
+TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
+{
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from (select id from orlex_fin.parcela minus "
+                                  "select 2 from dual)")),
+              QStringLiteral("2"));
+    EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_fin.parcela where id = 3")), 1);
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("2"));
+}
+
+TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
+{
+    auto st = C->Prepare(QStringLiteral(
+        "select data, trunc(data) d2, max(data) d3, to_date('01/01/2026', 'dd/mm/yyyy') d4, "
+        "nvl(nome, 'x') n, valor, count(*) c from orlex_fin.parcela"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
+    EXPECT_EQ(st->ColumnKind(4), FieldKind::String);
+    EXPECT_EQ(st->ColumnKind(5), FieldKind::Float);
+    EXPECT_EQ(st->ColumnKind(6), FieldKind::Float);
+}
+
+TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
+{
+    const TDateTime now = EncodeDate(2026, 3, 15);
+    EXPECT_DOUBLE_EQ(OraParseDate(QStringLiteral("5/3/2026"), QStringLiteral("dd/mm/yyyy"), now),
+                     EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(OraParseDate(QStringLiteral("15/03/2026 10:30"), QString(), now),
+                     EncodeDateTime(2026, 3, 15, 10, 30, 0, 0));
+    EXPECT_DOUBLE_EQ(OraParseDate(QStringLiteral("10"), QStringLiteral("dd"), now),
+                     EncodeDate(2026, 3, 10));
+    const struct {
+        const char *Text, *Mask;
+        int Code;
+    } bad[] = {{"31/02/2026", "dd/mm/yyyy", 1847},
+               {"15/13/2026", "dd/mm/yyyy", 1843},
+               {"ab/03/2026", "dd/mm/yyyy", 1858},
+               {"15/03/2026 x", "dd/mm/yyyy", 1830},
+               {"15/03/2026 25:00", "dd/mm/yyyy hh24:mi", 1850}};
+    for (const auto &b : bad) {
+        int code = 0;
+        try {
+            OraParseDate(QString::fromLatin1(b.Text), QString::fromLatin1(b.Mask), now);
+        } catch (const EDatabaseError &e) {
+            code = e.ErrorCode();
+        }
+        EXPECT_EQ(code, b.Code) << b.Text;
+    }
+}
+
+TEST(OracleFormats, Round15KeepsRealValuesAndDropsBinaryNoise)
+{
+    EXPECT_EQ(Round15(17.4 + 48.8 + 33.8), 100.0);
+    EXPECT_EQ(Round15(0.1 + 0.2), 0.3);
+    EXPECT_EQ(Round15(46096.587615740741), 46096.5876157407);
+    EXPECT_EQ(Round15(1e-30), 1e-30);
+    EXPECT_EQ(Round15(-2.5), -2.5);
+}
+
+} // namespace
