@@ -28,6 +28,12 @@ orlex::ui::TModalHook &ModalHook()
 }
 
 TApplication TheApplication;
+
+// The offscreen platform (tests, machines without a display) cannot raise windows.
+bool Offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
 TScreen TheScreen;
 
 } // namespace
@@ -314,7 +320,8 @@ void TForm::SetVisible(bool visible)
     if (!*FAlive || !w->property("orlexVisible").toBool())
         return;
     w->show();
-    w->raise();
+    if (!Offscreen())
+        w->raise();
     w->activateWindow();
     TWinControl *target = FActiveTarget;
     if (!target || !target->CanFocus()) {
@@ -339,7 +346,8 @@ void TForm::Hide()
 void TForm::BringToFront()
 {
     if (Widget()->isVisible()) {
-        Widget()->raise();
+        if (!Offscreen())
+            Widget()->raise();
         Widget()->activateWindow();
     }
 }
@@ -438,8 +446,11 @@ TModalResult TForm::ShowModal()
         }
         bool closes = false;
         Guard(this, [&] {
-            action = CloseQuery() ? caHide : caNone;
-            DoClose(action);
+            action = caNone;
+            if (CloseQuery()) {
+                action = caHide;
+                DoClose(action);
+            }
             closes = action != caNone;
         });
         if (!*alive)

@@ -155,7 +155,7 @@ private:
 #define ORLEX_HANDLERS(Class, ...)                                                                 \
     const orlex::ui::THandlerTable &Class::StaticHandlers()                                        \
     {                                                                                              \
-        using Self = Class;                                                                        \
+        using Self [[maybe_unused]] = Class;                                                       \
         static const orlex::ui::THandlerTable table{__VA_ARGS__};                                  \
         return table;                                                                              \
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -116,7 +117,21 @@ void Type(TWinControl *control, const QString &text)
     control->SetFocus();
     QCoreApplication::processEvents();
     QWidget *target = control->Widget()->window()->focusWidget();
-    QTest::keyClicks(target ? target : control->Widget(), text);
+    if (!target)
+        target = control->Widget();
+    for (QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(target, char(ch.unicode()));
+            continue;
+        }
+        // QTest knows ASCII keys only: an accented letter goes as its text.
+        const int key =
+            ch.toUpper().unicode() < 256 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
     QCoreApplication::processEvents();
 }
 
