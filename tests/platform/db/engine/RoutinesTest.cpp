@@ -1,0 +1,191 @@
+// Stored routines reached from SQL and from anonymous blocks, with IN and OUT binds and the
+// caller's transaction.
+#include "platform/db/engine/Engine.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+void RegisterTestRoutines()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto &reg = RoutineRegistry::Instance();
+    Routine set;
+    set.Name = QStringLiteral("ORLEX.PKG_TESTE.SET_EMPRESA");
+    set.IsFunction = false;
+    set.MinArgs = set.MaxArgs = 1;
+    set.Call = [](Connection &c, QVector<QVariant> &args) {
+        c.Context().Empresa = args[0].toDouble();
+        return QVariant();
+    };
+    reg.Register(set);
+    Routine get;
+    get.Name = QStringLiteral("ORLEX.PKG_TESTE.GET_EMPRESA");
+    get.ResultKind = FieldKind::Float;
+    get.Call = [](Connection &c, QVector<QVariant> &) { return QVariant(c.Context().Empresa); };
+    reg.Register(get);
+    Routine none;
+    none.Name = QStringLiteral("ORLEX.PKG_TESTE.GET_NADA");
+    none.Call = [](Connection &, QVector<QVariant> &) { return QVariant(); };
+    reg.Register(none);
+    Routine dobro;
+    dobro.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.DOBRO");
+    dobro.MinArgs = dobro.MaxArgs = 1;
+    dobro.Call = [](Connection &, QVector<QVariant> &a) { return QVariant(a[0].toDouble() * 2); };
+    reg.Register(dobro);
+    // procedure with an IN OUT and an OUT argument
+    Routine divide;
+    divide.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.DIVIDE");
+    divide.IsFunction = false;
+    divide.MinArgs = divide.MaxArgs = 3;
+    divide.OutArgs = {1, 2};
+    divide.Call = [](Connection &, QVector<QVariant> &a) {
+        const qlonglong n = a[0].toLongLong(), d = a[1].toLongLong();
+        a[1] = n / d;
+        a[2] = QStringLiteral("resto %1").arg(n % d);
+        return QVariant();
+    };
+    reg.Register(divide);
+    Routine grava;
+    grava.Name = QStringLiteral("ORLEX.PKG_TESTE.GRAVA");
+    grava.IsFunction = false;
+    grava.MinArgs = grava.MaxArgs = 1;
+    grava.Call = [](Connection &c, QVector<QVariant> &a) {
+        c.Execute(QStringLiteral("insert into orlex.log values (:t)"),
+                  {{QStringLiteral("t"), a[0]}});
+        return QVariant();
+    };
+    reg.Register(grava);
+    Routine gravaCommit = grava;
+    gravaCommit.Name = QStringLiteral("ORLEX.PKG_TESTE.GRAVA_COMMIT");
+    gravaCommit.Commits = true;
+    reg.Register(gravaCommit);
+    Routine falha;
+    falha.Name = QStringLiteral("ORLEX.PKG_TESTE.FALHA");
+    falha.MinArgs = falha.MaxArgs = 1;
+    falha.Call = [](Connection &, QVector<QVariant> &a) -> QVariant {
+        throw EDatabaseError(QStringLiteral("ORA-20001: %1").arg(a[0].toString()), 20001);
+    };
+    reg.Register(falha);
+}
+
+class Routines : public ::testing::Test {
+protected:
+    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
+
+    void SetUp() override
+    {
+        RegisterTestRoutines();
+        C->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LOG (TEXTO VARCHAR2(100));"));
+    }
+
+    QVariant One(const QString &sql)
+    {
+        auto st = C->Prepare(sql);
+        return st->Step() ? st->Value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    int Code(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const EDatabaseError &e) {
+            return e.ErrorCode();
+        }
+        return -1;
+    }
+};
+
+TEST_F(Routines, PackageFunctionsWithAndWithoutParentheses)
+{
+    C->Execute(QStringLiteral("BEGIN ORLEX.PKG_TESTE.SET_EMPRESA(:empresa); END;"),
+               {{QStringLiteral("empresa"), 7}});
+    EXPECT_EQ(One(QStringLiteral("select ORLEX.PKG_TESTE.Get_Empresa EMPRESA from dual")).toInt(),
+              7);
+    EXPECT_EQ(One(QStringLiteral("select orlex.pkg_teste.get_empresa() from dual")).toInt(), 7);
+    EXPECT_EQ(
+        One(QStringLiteral("SELECT NVL(orlex.pkg_teste.get_NADA,0) NO_INSERT from DUAL")).toInt(),
+        0);
+    EXPECT_EQ(One(QStringLiteral("select orlex_fin.pkg_teste.dobro(2.5) + 1 from dual")).toDouble(),
+              6.0);
+    auto st = C->Prepare(QStringLiteral("select orlex.pkg_teste.get_empresa e from dual"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Float);
+    EXPECT_EQ(Code([&] { C->Prepare(QStringLiteral("select orlex.pkg_x.nada(1) from dual")); }),
+              904);
+    EXPECT_EQ(Code([&] {
+                  C->Prepare(QStringLiteral("select orlex_fin.pkg_teste.dobro(1, 2) from "
+                                            "dual"));
+              }),
+              6553);
+}
+
+TEST_F(Routines, AnonymousBlocksWithOutBindsAndSeveralSteps)
+{
+    auto st = C->Prepare(QStringLiteral(
+        "BEGIN\n  :r := ORLEX_FIN.PKG_TESTE.DOBRO(:a + 1);\n"
+        "  ORLEX_FIN.PKG_TESTE.DIVIDE(:n, :q, :resto);\n  ORLEX.PKG_TESTE.GRAVA(:resto);\nEND;"));
+    EXPECT_FALSE(st->IsQuery());
+    st->Bind(QStringLiteral("a"), 4);
+    st->Bind(QStringLiteral("n"), 17);
+    st->Bind(QStringLiteral("q"), 5); // IN OUT: divisor in, quotient out
+    EXPECT_FALSE(st->Step());
+    EXPECT_EQ(st->OutValue(QStringLiteral("r")).toDouble(), 10.0);
+    EXPECT_EQ(st->OutValue(QStringLiteral(":Q")).toLongLong(), 3);
+    EXPECT_EQ(st->OutValue(QStringLiteral("resto")).toString(), QStringLiteral("resto 2"));
+    // the later step read the OUT value of the earlier one
+    EXPECT_EQ(One(QStringLiteral("select texto from orlex.log")).toString(),
+              QStringLiteral("resto 2"));
+    // an IN bind left unbound is refused by name
+    auto missing = C->Prepare(QStringLiteral("BEGIN :r := ORLEX_FIN.PKG_TESTE.DOBRO(:a); END;"));
+    EXPECT_EQ(Code([&] { missing->Step(); }), 1008);
+    EXPECT_EQ(Code([&] { C->Prepare(QStringLiteral("BEGIN ORLEX.PKG_NADA.P(1); END;")); }), 6550);
+    EXPECT_EQ(Code([&] { C->Prepare(QStringLiteral("BEGIN IF 1 = 1 THEN NULL; END IF; END;")); }),
+              900);
+}
+
+TEST_F(Routines, RoutinesRunInTheCallersTransaction)
+{
+    C->StartTransaction();
+    C->Execute(QStringLiteral("BEGIN ORLEX.PKG_TESTE.GRAVA('desfeito'); END;"));
+    C->Rollback();
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 0);
+    C->StartTransaction();
+    C->Execute(QStringLiteral("insert into orlex.log values ('antes')"));
+    C->Execute(QStringLiteral("BEGIN ORLEX.PKG_TESTE.GRAVA_COMMIT('gravado'); END;"));
+    EXPECT_FALSE(C->InTransaction());
+    C->Rollback();
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 2);
+    // a block with its own DML and COMMIT, as the audit log writes
+    C->StartTransaction();
+    C->Execute(QStringLiteral("BEGIN INSERT INTO ORLEX.LOG (TEXTO) VALUES (:t); COMMIT; END;"),
+               {{QStringLiteral("t"), QStringLiteral("auditoria")}});
+    EXPECT_FALSE(C->InTransaction());
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 3);
+}
+
+TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
+{
+    QString msg;
+    try {
+        One(QStringLiteral("select orlex.pkg_teste.falha('saldo insuficiente') from dual"));
+    } catch (const EDatabaseError &e) {
+        msg = e.Message();
+        EXPECT_EQ(e.ErrorCode(), 20001);
+    }
+    EXPECT_EQ(msg, QStringLiteral("ORA-20001: saldo insuficiente"));
+    EXPECT_EQ(
+        Code([&] { C->Execute(QStringLiteral("BEGIN :r := ORLEX.PKG_TESTE.FALHA('x'); END;")); }),
+        20001);
+    // the connection is usable afterwards
+    EXPECT_EQ(One(QStringLiteral("select 1 from dual")).toInt(), 1);
+}
+
+} // namespace
