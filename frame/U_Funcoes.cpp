@@ -1,7 +1,10 @@
 #include "frame/U_Funcoes.h"
 
 #include "frame/U_Funcoes_String.h"
+#include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <cerrno>
+#include <cmath>
 #include <dlfcn.h>
 #include <initializer_list>
 #include <memory>
@@ -22,6 +26,485 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// ---- Database ------------------------------------------------------------------------------
+
+namespace {
+
+const QString BaseDados = QStringLiteral("Data_Base");
+
+// A query of its own on "Data_Base" with the given lines as its SQL.
+std::unique_ptr<TQuery> NovaQuery(const QStringList &linhas)
+{
+    auto query = std::make_unique<TQuery>();
+    query->SetDatabaseName(BaseDados);
+    query->SQL()->BeginUpdate();
+    for (const QString &linha : linhas)
+        query->SQL()->Add(linha);
+    query->SQL()->EndUpdate();
+    return query;
+}
+
+// Raises unless the caller's name is one that may be placed in the statement.
+const QString &Nome(const QString &nome, bool aceitaApelido = false)
+{
+    if (!orlex::frame::NomeSqlValido(nome, aceitaApelido))
+        throw EDatabaseError(QStringLiteral("Nome inválido para a consulta: \"%1\"").arg(nome));
+    return nome;
+}
+
+QString ListaCampos(const QString &campos)
+{
+    QStringList nomes;
+    for (const QString &campo : campos.split(u','))
+        nomes << Nome(campo.trimmed());
+    return nomes.join(QStringLiteral(", "));
+}
+
+QStringList ConsultaPorChave(const QString &tabela, const QString &campos,
+                             const QString &campoChave, const QString &condicao)
+{
+    QStringList linhas{QStringLiteral("SELECT ") + campos + QStringLiteral(" FROM ") +
+                       Nome(tabela.trimmed(), true) + QStringLiteral(" WHERE ") +
+                       Nome(campoChave.trimmed()) + QStringLiteral(" = :1")};
+    if (!condicao.isEmpty())
+        linhas << QStringLiteral("AND (") + condicao + u')';
+    return linhas;
+}
+
+// The key as text, as the suite compares a code with its column: numbers without a thousands
+// sign and with a decimal point (as the database reads them), dates with their own type.
+QVariant ChaveComoTexto(const QVariant &valor)
+{
+    if (VarIsNull(valor) || orlex::db::VariantIsDateTime(valor))
+        return valor;
+    if (VarIsNumeric(valor)) {
+        const double numero = valor.toDouble();
+        if (numero == std::floor(numero) && std::fabs(numero) < 1e15)
+            return QString::number(qint64(numero));
+        return QString::number(numero, 'g', 17);
+    }
+    return valor.toString();
+}
+
+QString MaiusculasAscii(QString texto)
+{
+    for (QChar &c : texto)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return texto;
+}
+
+} // namespace
+
+QVariant PegaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
+                        const QString &condicao, const QVariant &valorChave)
+{
+    auto query = NovaQuery(ConsultaPorChave(tabela, Nome(campo.trimmed()), campoChave, condicao));
+    query->ParamByName(QStringLiteral("1"))->SetValue(ChaveComoTexto(valorChave));
+    query->Open();
+    return query->IsEmpty() ? Null() : query->Fields(0)->AsVariant();
+}
+
+std::unique_ptr<TParams> PegaValoresCampos(const QString &tabela, const QString &campos,
+                                           const QString &campoChave, const QString &condicao,
+                                           const QVariant &valorChave)
+{
+    auto query = NovaQuery(ConsultaPorChave(tabela, ListaCampos(campos), campoChave, condicao));
+    query->ParamByName(QStringLiteral("1"))->SetValue(valorChave);
+    query->Open();
+    if (query->IsEmpty())
+        return nullptr;
+    auto params = std::make_unique<TParams>();
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        TField *field = query->Fields(i);
+        TParam *param = params->CreateParam(field->DataType(), field->FieldName(), ptInputOutput);
+        param->SetAsString(field->IsNull() ? QString() : field->AsString());
+        param->SetDataType(field->DataType());
+    }
+    return params;
+}
+
+QVariant PegaConfiguracao(const QString &coluna)
+{
+    auto query = NovaQuery({QStringLiteral("SELECT ") + Nome(coluna.trimmed()) +
+                            QStringLiteral(" FROM ORLEX.CONFIG_ORLEX")});
+    query->Open();
+    return query->IsEmpty() ? Null() : query->Fields(0)->AsVariant();
+}
+
+QVariant PegaEmpresa()
+{
+    auto query =
+        NovaQuery({QStringLiteral("select ORLEX.PKG_ORLEX.Get_Empresa EMPRESA from dual")});
+    query->Open();
+    return query->FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
+}
+
+QString PegaNomeEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    auto query = NovaQuery({QStringLiteral(
+        "select RAZAO_SOCIAL NOME from ORLEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    query->ParamByName(QStringLiteral("empresa"))->SetAsFloat(codigoEmpresa);
+    query->Open();
+    if (query->IsEmpty())
+        return QString();
+    return MaiusculasAscii(query->FieldByName(QStringLiteral("NOME"))->AsString());
+}
+
+QImage PegaLogotipoEmpresa()
+{
+    try {
+        auto query =
+            NovaQuery({QStringLiteral("SELECT LOGOTIPO FROM ORLEX_FIS.EMPRESA"),
+                       QStringLiteral("WHERE CODIGO_EMPRESA = ORLEX.PKG_ORLEX.GET_EMPRESA")});
+        query->Open();
+        if (query->IsEmpty() || query->Fields(0)->IsNull())
+            return QImage();
+        return QImage::fromData(query->Fields(0)->AsBytes());
+    } catch (const std::exception &) {
+        return QImage();
+    }
+}
+
+QString PegaRamoAtividade(double codigoEmpresa)
+{
+    auto query = NovaQuery({QStringLiteral("SELECT RAMO_ATIVIDADE FROM ORLEX_FIS.EMPRESA"),
+                            QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
+    query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsFloat(codigoEmpresa);
+    query->Open();
+    return query->IsEmpty() ? QString() : query->Fields(0)->AsString();
+}
+
+QString PegaUsuario()
+{
+    auto query = NovaQuery({QStringLiteral("select user \"USER\" from dual")});
+    query->Open();
+    return query->FieldByName(QStringLiteral("USER"))->AsString();
+}
+
+int PegaCodigoUsuario()
+{
+    auto query = NovaQuery({QStringLiteral("select uid \"CODIGO_USER\" from dual")});
+    query->Open();
+    return query->FieldByName(QStringLiteral("CODIGO_USER"))->AsInteger();
+}
+
+TDateTime PegaDataServidor()
+{
+    auto query = NovaQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    query->Open();
+    return query->FieldByName(QStringLiteral("Data"))->AsDateTime();
+}
+
+double PegaSequencial(const QString &nomeSequencia)
+{
+    const QString nome = nomeSequencia.trimmed();
+    try {
+        auto query = NovaQuery({QStringLiteral("SELECT ") + Nome(nome) +
+                                QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        query->Open();
+        return query->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
+    } catch (const std::exception &) {
+        throw Exception(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    }
+}
+
+bool UsuarioPossuiRole(const QString &role)
+{
+    auto query = NovaQuery({
+        QStringLiteral("SELECT name USERNAME, user# USER_ID"),
+        // The table carries its own name as alias, as the inner query refers to it by that.
+        QStringLiteral("    FROM sys.user$ user$"),
+        QStringLiteral("    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role"),
+        QStringLiteral("                          where privs.grantee# = user$.user#"),
+        QStringLiteral("                            and privs.privilege# = role.user#"),
+        QStringLiteral("                            and role.name = :ROLE)"),
+        QStringLiteral("      AND name = USER"),
+    });
+    query->ParamByName(QStringLiteral("ROLE"))->SetAsString(role);
+    query->Open();
+    return !query->IsEmpty();
+}
+
+bool BoletoHomologado(const QString &conta, bool avisa, double sequencialContaCorrente,
+                      double idEspecieCobranca)
+{
+    auto query = NovaQuery({
+        QStringLiteral("SELECT VERSAO_PATCH, NVL(HOMOLOGADO, 0) HOMOLOGADO, CHAVE_BOLETO"),
+        QStringLiteral("  FROM ORLEX_FIN.HOMOLOGACAO_BOLETO"),
+        QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :id_especie_cobranca"),
+        QStringLiteral("   AND SEQUENCIAL_CONTA_CORRENTE = :sequencial_conta_corrente"),
+    });
+    query->ParamByName(QStringLiteral("id_especie_cobranca"))->SetAsFloat(idEspecieCobranca);
+    query->ParamByName(QStringLiteral("sequencial_conta_corrente"))
+        ->SetAsFloat(sequencialContaCorrente);
+    query->Open();
+    if (!query->IsEmpty())
+        return true;
+    if (avisa)
+        orlex::ui::ShowMessageBox(
+            QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta ") +
+                conta + QStringLiteral(", espécie de cobrança ") +
+                QString::number(qint64(idEspecieCobranca)).rightJustified(5, u'0') +
+                QStringLiteral(" ") +
+                QStringLiteral(" e não será possível a emissão do boleto, por favor, contacte o "
+                               "administrador do sistema!"),
+            QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool CategoriaPedidoAtiva(double sequencialCategoriaPedido)
+{
+    if (sequencialCategoriaPedido == 0)
+        return true;
+    auto query = NovaQuery({
+        QStringLiteral(" Select Ativa "),
+        QStringLiteral("   from orlex_ven.categoria_pedido "),
+        QStringLiteral("  where sequencial_categoria_pedido = :sequencial_categoria_pedido"),
+    });
+    query->ParamByName(QStringLiteral("sequencial_categoria_pedido"))
+        ->SetAsFloat(sequencialCategoriaPedido);
+    query->Open();
+    if (query->IsEmpty()) {
+        orlex::ui::ShowMessageBox(QStringLiteral("Categoria não cadastrada!"),
+                                  QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (query->Fields(0)->AsInteger() == 0) {
+        orlex::ui::ShowMessageBox(QStringLiteral("Atenção! Esta categoria está desativada!"),
+                                  QStringLiteral("Atenção"), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+double LayoutExportacaoAtivo(double idLayoutExp)
+{
+    auto query = NovaQuery({QStringLiteral(
+        "SELECT ativo FROM orlex_ven.layout_exp WHERE id_layout_exp = :id_layout_exp")});
+    query->ParamByName(QStringLiteral("id_layout_exp"))->SetAsFloat(idLayoutExp);
+    query->Open();
+    return query->IsEmpty() ? 0 : query->Fields(0)->AsFloat();
+}
+
+int EntidadeAtiva(double idEntidade)
+{
+    auto query = NovaQuery(
+        {QStringLiteral("SELECT ATIVA FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
+    query->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetAsFloat(idEntidade);
+    query->Open();
+    return query->IsEmpty() ? 0 : query->Fields(0)->AsInteger();
+}
+
+bool ConsultaSefazEntidade(double idEntidade)
+{
+    auto query = NovaQuery({QStringLiteral("SELECT IGNORAR_CONSULTA_SEFAZ FROM ORLEX_VEN.ENTIDADE "
+                                           "WHERE ID_ENTIDADE = :ID_ENTIDADE")});
+    query->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetAsFloat(idEntidade);
+    query->Open();
+    const int ignorar = query->IsEmpty() ? 0 : query->Fields(0)->AsInteger();
+    return !(idEntidade != 0 && ignorar != 0);
+}
+
+bool ConsultaSefazAtiva(const QString &processo, double codigoEmpresa, double idEntidade)
+{
+    static const std::pair<const char *, const char *> processos[] = {
+        {"ENTIDADE", "CONSULTAR_SEFAZ_CADASTRO"},
+        {"PEDIDO", "CONSULTAR_SEFAZ_PEDIDO"},
+        {"ROMANEIO", "CONSULTAR_SEFAZ_ROMANEIO"},
+        {"EXPEDICAO", "CONSULTAR_SEFAZ_EXPEDICAO"},
+        {"FATSAIDA", "CONSULTAR_SEFAZ_FAT_SAIDA"},
+        {"OCORIGINACAO", "CONSULTAR_SEFAZ_OC_ORIGINACAO"},
+        {"FATORIGINACAO", "CONSULTAR_SEFAZ_FAT_ORIGINACAO"},
+    };
+    auto query = NovaQuery({
+        QStringLiteral("SELECT CONSULTAR_SEFAZ_CADASTRO, CONSULTAR_SEFAZ_PEDIDO,"),
+        QStringLiteral("       CONSULTAR_SEFAZ_ROMANEIO, CONSULTAR_SEFAZ_EXPEDICAO,"),
+        QStringLiteral("       CONSULTAR_SEFAZ_FAT_SAIDA, CONSULTAR_SEFAZ_OC_ORIGINACAO,"),
+        QStringLiteral("       CONSULTAR_SEFAZ_FAT_ORIGINACAO"),
+        QStringLiteral("  FROM ORLEX_VEN.PARAMETROS"),
+        QStringLiteral(" WHERE CODIGO_EMPRESA = DECODE( NVL(:CODIGO_EMPRESA , 0 ), 0 , "
+                       "ORLEX.PKG_ORLEX.Get_Empresa, :CODIGO_EMPRESA  )"),
+    });
+    query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsFloat(codigoEmpresa);
+    query->Open();
+    if (query->IsEmpty())
+        return false;
+    for (const auto &[nome, coluna] : processos)
+        if (processo == QLatin1String(nome))
+            return query->FieldByName(QLatin1String(coluna))->AsInteger() == 1 &&
+                   ConsultaSefazEntidade(idEntidade);
+    return false;
+}
+
+int PegaLiberacaoVencimentoPagar(double codigoEmpresa, double codigoFornecedor,
+                                 const QString &numeroTitulo, const QString &usuarioLiberado,
+                                 TDateTime dataVencimento)
+{
+    auto query = NovaQuery({
+        QStringLiteral(
+            "SELECT ORLEX_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(:codigo_empresa,"),
+        QStringLiteral("       :codigo_fornecedor, :numero_titulo, :usuario_liberado,"),
+        QStringLiteral("       :data_vencimento) LIBERACAO"),
+        QStringLiteral("  FROM ORLEX.DUAL"),
+    });
+    query->ParamByName(QStringLiteral("codigo_empresa"))->SetAsFloat(codigoEmpresa);
+    query->ParamByName(QStringLiteral("codigo_fornecedor"))->SetAsFloat(codigoFornecedor);
+    query->ParamByName(QStringLiteral("numero_titulo"))->SetAsString(numeroTitulo);
+    query->ParamByName(QStringLiteral("usuario_liberado"))->SetAsString(usuarioLiberado);
+    query->ParamByName(QStringLiteral("data_vencimento"))->SetAsDateTime(dataVencimento);
+    query->Open();
+    return query->FieldByName(QStringLiteral("LIBERACAO"))->AsInteger();
+}
+
+QString FormataNumeroTituloReceber(double codigoEmpresa, const QString &numeroTitulo,
+                                   double parcela, const QString &separador, const QString &formato)
+{
+    auto query = NovaQuery({
+        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER("),
+        QStringLiteral("       :p_codigo_empresa, :p_numero_titulo, :p_parcela, :p_separador,"),
+        QStringLiteral("       :p_formato) RETORNO"),
+        QStringLiteral("  FROM ORLEX.CONFIG_ORLEX"),
+    });
+    query->ParamByName(QStringLiteral("p_codigo_empresa"))->SetAsFloat(codigoEmpresa);
+    query->ParamByName(QStringLiteral("p_numero_titulo"))->SetAsString(numeroTitulo);
+    query->ParamByName(QStringLiteral("p_parcela"))->SetAsFloat(parcela);
+    query->ParamByName(QStringLiteral("p_separador"))->SetAsString(separador);
+    query->ParamByName(QStringLiteral("p_formato"))->SetAsString(formato);
+    query->Open();
+    return query->IsEmpty() ? QString() : query->FieldByName(QStringLiteral("RETORNO"))->AsString();
+}
+
+void PegaParametrosSessao(QString &parametros)
+{
+    auto query = NovaQuery({QStringLiteral(
+        "select * from orlex.orlex_session where name like '*BDE*%' order by n_value")});
+    query->Open();
+    TStringList linhas;
+    for (query->First(); !query->Eof(); query->Next())
+        linhas.Add(query->FieldByName(QStringLiteral("NAME"))
+                       ->AsString()
+                       .remove(QStringLiteral("*BDE*"), Qt::CaseSensitive) +
+                   u'=' + query->FieldByName(QStringLiteral("C_VALUE"))->AsString());
+    const QString texto = linhas.Text();
+    query->Close();
+    query->SQL()->SetText(QStringLiteral("delete orlex.orlex_session where name like '*BDE*%'"));
+    query->ExecSQL();
+    parametros = texto;
+}
+
+void SubstituiTextoSQL(TQuery *query, const QString &antigo, const QString &novo)
+{
+    TStringList *sql = query->SQL();
+    sql->BeginUpdate();
+    for (int i = 0; i < sql->Count(); ++i)
+        sql->Put(i, SubstituiTexto(sql->Get(i), antigo, novo));
+    sql->EndUpdate();
+}
+
+void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa)
+{
+    const QString texto = orlex::frame::AtivaBlocosTexto(query->SQL()->Text(), nomes, ativa);
+    query->SQL()->SetText(texto);
+}
+
+TQuery *AbreQuery(TQuery *&query, const QString &sql)
+{
+    query = new TQuery();
+    try {
+        query->SetDatabaseName(BaseDados);
+        query->SQL()->Clear();
+        query->SQL()->Add(sql);
+        query->Open();
+    } catch (...) {
+        delete query;
+        query = nullptr;
+        throw;
+    }
+    return query;
+}
+
+TQuery *AbreQuery(const QString &sql)
+{
+    TQuery *query = nullptr;
+    return AbreQuery(query, sql);
+}
+
+void LimpaClausulaIn(int chave)
+{
+    auto query = NovaQuery({QStringLiteral("DELETE ORLEX.CLAUSULA_IN WHERE CHAVE = :Chave")});
+    query->ParamByName(QStringLiteral("Chave"))->SetAsInteger(chave);
+    query->ExecSQL();
+}
+
+void InsereClausulaIn(int chave, const QVariant &valor)
+{
+    QString coluna;
+    QVariant dado;
+    const int tipo = valor.isNull() ? QMetaType::UnknownType : valor.typeId();
+    if (orlex::db::VariantIsDateTime(valor) || tipo == QMetaType::QDate) {
+        // Only the day is kept, as a date of the short date format.
+        coluna = QStringLiteral("DATA");
+        dado = orlex::db::DateTimeToVariant(std::floor(orlex::db::VariantToDateTime(valor)));
+    } else if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::UChar ||
+               tipo == QMetaType::SChar || tipo == QMetaType::Float || tipo == QMetaType::Double ||
+               valor.metaType() == QMetaType::fromType<Currency>()) {
+        coluna = QStringLiteral("NUMERO");
+        dado = valor.metaType() == QMetaType::fromType<Currency>()
+                   ? valor.value<Currency>().ToDouble()
+                   : valor.toDouble();
+    } else if (tipo == QMetaType::QString || tipo == QMetaType::QChar) {
+        coluna = QStringLiteral("CARACTER");
+        dado = valor.toString();
+    } else {
+        throw Exception(QStringLiteral("Tipo de dado inválido!"));
+    }
+    auto query =
+        NovaQuery({QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , ") + coluna + u')',
+                   QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    query->ParamByName(QStringLiteral("CHAVE"))->SetAsInteger(chave);
+    query->ParamByName(QStringLiteral("DADOS"))->SetValue(dado);
+    query->ExecSQL();
+}
+
+bool RegistroAlterado(TQuery *query)
+{
+    if (!query || !query->Active())
+        return false;
+    const TDataSetState estado = query->State();
+    // A new record is looked at even when the query had no rows before it.
+    if (estado != dsInsert && query->IsEmpty())
+        return false;
+    auto ehBlob = [](const TField *field) {
+        return field->DataType() == ftBlob || field->DataType() == ftMemo ||
+               field->DataType() == ftGraphic;
+    };
+    if (estado == dsEdit) {
+        for (int i = 0; i < query->FieldCount(); ++i) {
+            const TField *field = query->Fields(i);
+            if (field->FieldKind() != fkData)
+                continue;
+            if (ehBlob(field)) {
+                if (field->AsBytes() != field->OldValue().toByteArray())
+                    return true;
+            } else if (VarToStr(field->NewValue()) != VarToStr(field->OldValue())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (estado == dsInsert) {
+        for (int i = 0; i < query->FieldCount(); ++i) {
+            const TField *field = query->Fields(i);
+            if (field->FieldKind() == fkData && !field->IsNull())
+                return true;
+        }
+    }
+    return false;
+}
 
 // ---- State registrations -----------------------------------------------------------------
 
@@ -467,6 +950,65 @@ QString AtivaBlocosTexto(const QString &sql, const QStringList &nomes, bool ativ
     return texto;
 }
 
+namespace {
+
+bool ParteNomeSql(QStringView parte)
+{
+    if (parte.size() >= 3 && parte.front() == u'"' && parte.back() == u'"')
+        return !parte.mid(1, parte.size() - 2).contains(u'"');
+    if (parte.isEmpty() || !(parte[0].isLetter() || parte[0] == u'_'))
+        return false;
+    for (QChar c : parte)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'))
+            return false;
+    return true;
+}
+
+bool NomePontuado(QStringView nome)
+{
+    // Quoted parts may hold dots of their own: split outside quotes only.
+    qsizetype inicio = 0;
+    bool aspas = false;
+    for (qsizetype i = 0; i <= nome.size(); ++i) {
+        if (i < nome.size() && nome[i] == u'"')
+            aspas = !aspas;
+        if (i == nome.size() || (nome[i] == u'.' && !aspas)) {
+            if (!ParteNomeSql(nome.mid(inicio, i - inicio)))
+                return false;
+            inicio = i + 1;
+        }
+    }
+    return !aspas;
+}
+
+} // namespace
+
+bool NomeSqlValido(const QString &nome, bool aceitaApelido)
+{
+    // Words separated by blanks outside quotes: the name, and an alias where one is allowed.
+    QStringList partes;
+    QString parte;
+    bool aspas = false;
+    for (QChar c : nome.trimmed()) {
+        if (c == u'"')
+            aspas = !aspas;
+        if (c == u' ' && !aspas) {
+            if (!parte.isEmpty())
+                partes << parte;
+            parte.clear();
+        } else {
+            parte += c;
+        }
+    }
+    if (!parte.isEmpty())
+        partes << parte;
+    if (aspas || partes.isEmpty() || partes.size() > (aceitaApelido ? 2 : 1))
+        return false;
+    if (partes.size() == 2 && !ParteNomeSql(partes[1]))
+        return false;
+    return NomePontuado(partes[0]);
+}
+
 QString EscolheNomeEstacao(const QString &nomeCliente, const QString &nomeComputador)
 {
     const QString cliente = nomeCliente.trimmed();
@@ -610,6 +1152,12 @@ QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo
 
 QString PegaNomeEstacao()
 {
-    QString computador = QSysInfo::machineHostName().section(u'.', 0, 0);
+    // The name of this computer: as the database session was told it, else the host's own
+    // short name (at most 15 characters, as workstation names are kept).
+    QString computador;
+    if (TDatabase *base = TDatabase::Find(BaseDados); base && base->Handle())
+        computador = base->Handle()->Context().Workstation.trimmed();
+    if (computador.isEmpty())
+        computador = QSysInfo::machineHostName().section(u'.', 0, 0).left(15);
     return orlex::frame::EscolheNomeEstacao(qEnvironmentVariable("ClientName"), computador);
 }

@@ -3,10 +3,94 @@
 // validators of state registrations and e-mail; files, PDF merge, preferences and grid export.
 #pragma once
 
+#include "platform/rtl/DateUtils.h"
+
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+
+class TParams;
+class TQuery;
+
+// Every routine below that reads the database runs one statement of its own on the database
+// "Data_Base", with the values bound as parameters, and raises the database's error. Table,
+// column and sequence names given by the caller must be names ("SCHEMA.TABELA T", "T.CAMPO");
+// anything else raises EDatabaseError before a statement is built. An extra condition is SQL
+// text of the calling screen and must never hold what a user typed: values go in the key.
+
+// ---- Lookups, configuration, sequences, user, company ----------------------------------
+
+// The field of the first row whose key field equals the key value (sent as text, as numeric
+// codes are compared); Null when there is none.
+QVariant PegaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
+                        const QString &condicao, const QVariant &valorChave);
+// The comma-separated fields of the first matching row (key with its own type) as a list of
+// input-output parameters named after the columns, values as text (empty for Null); no list
+// when there is no row.
+std::unique_ptr<TParams> PegaValoresCampos(const QString &tabela, const QString &campos,
+                                           const QString &campoChave, const QString &condicao,
+                                           const QVariant &valorChave);
+// A column of the one-row table ORLEX.CONFIG_ORLEX; Null when the table is empty.
+QVariant PegaConfiguracao(const QString &coluna);
+// The session's current company, a whole number.
+QVariant PegaEmpresa();
+// The company's name in capitals; "<Todas>" for 0 or less; empty when it does not exist.
+QString PegaNomeEmpresa(double codigoEmpresa);
+// The current company's logo; a null image when there is none or it cannot be read.
+QImage PegaLogotipoEmpresa();
+QString PegaRamoAtividade(double codigoEmpresa);
+QString PegaUsuario();
+int PegaCodigoUsuario();
+TDateTime PegaDataServidor();
+// The next value of a sequence; any failure raises "Sequence <nome> não existe!".
+double PegaSequencial(const QString &nomeSequencia);
+// True when the current user holds a direct grant of the role.
+bool UsuarioPossuiRole(const QString &role);
+// True when the account and collection species have a homologation row; otherwise, with the
+// warn flag, tells the user that boletos cannot be issued.
+bool BoletoHomologado(const QString &conta, bool avisa, double sequencialContaCorrente,
+                      double idEspecieCobranca);
+// 0 is accepted; a missing or deactivated category is reported and refused.
+bool CategoriaPedidoAtiva(double sequencialCategoriaPedido);
+double LayoutExportacaoAtivo(double idLayoutExp);
+int EntidadeAtiva(double idEntidade);
+bool ConsultaSefazEntidade(double idEntidade);
+// Whether the taxpayer lookup must run for the process ("ENTIDADE", "PEDIDO", ...) of the
+// company (0: the session's) for the entity.
+bool ConsultaSefazAtiva(const QString &processo, double codigoEmpresa, double idEntidade);
+int PegaLiberacaoVencimentoPagar(double codigoEmpresa, double codigoFornecedor,
+                                 const QString &numeroTitulo, const QString &usuarioLiberado,
+                                 TDateTime dataVencimento);
+QString FormataNumeroTituloReceber(double codigoEmpresa, const QString &numeroTitulo,
+                                   double parcela, const QString &separador,
+                                   const QString &formato);
+// The connection parameters the host left in ORLEX.ORLEX_SESSION ("*BDE*" rows), one
+// name=value line each, in order; the rows are deleted (no commit).
+void PegaParametrosSessao(QString &parametros);
+
+// ---- Query text and key lists ------------------------------------------------------------
+
+// Each line of the query's SQL with SubstituiTexto applied.
+void SubstituiTextoSQL(TQuery *query, const QString &antigo, const QString &novo);
+// Switches the named optional blocks of the query's SQL on or off.
+void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa);
+// A new open query (without owner) on "Data_Base" with the SQL text, also stored in the
+// variable; the caller frees it. When it fails to open it is freed and the variable cleared.
+TQuery *AbreQuery(TQuery *&query, const QString &sql);
+TQuery *AbreQuery(const QString &sql);
+// Empties one key of the session's key list ORLEX.CLAUSULA_IN and adds a value to it: numbers
+// go to NUMERO, dates to DATA, texts to CARACTER; any other type raises "Tipo de dado
+// inválido!". Neither commits.
+void LimpaClausulaIn(int chave);
+void InsereClausulaIn(int chave, const QVariant &valor);
+
+// ---- Records ---------------------------------------------------------------------------
+
+// True when the current record of the query, in edit or insert, holds unsaved values.
+bool RegistroAlterado(TQuery *query);
 
 // ---- Validations -------------------------------------------------------------------------
 
@@ -17,6 +101,12 @@ int ValidaInscricaoEstadual(const QString &inscricao, const QString &uf);
 bool ValidaEmail(const QString &email);
 // True when the text holds only letters A to Z and a to z, digits, "_", "-" and ".".
 bool CaracteresEmailValidos(const QString &texto);
+
+namespace orlex::frame {
+// True for a name that may be placed in SQL text: identifiers joined by "." (quoted ones
+// too), for a table optionally followed by an alias.
+bool NomeSqlValido(const QString &nome, bool aceitaApelido = false);
+} // namespace orlex::frame
 
 // ---- Text --------------------------------------------------------------------------------
 
