@@ -5,6 +5,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 using namespace orlex::engine;

@@ -4,6 +4,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 using namespace orlex::engine;

@@ -1,0 +1,137 @@
+// The translator, input by input: what SQLite receives, and what is refused.
+#include "platform/db/engine/Translator.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include "QtPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
+{
+    const struct {
+        const char *Oracle;
+        const char *Sqlite;
+    } cases[] = {
+        {"select a, b from t where c = 1 order by 2", "select a, b from t where c = 1 order by 2"},
+        {"select * from orlex_fin.titulo t where t.valor > :valor",
+         "select * from \"ORLEX_FIN.TITULO\" t where t.valor > ?1"},
+        {"select orlex_fin.titulo.valor from \"ORLEX_FIN\".\"TITULO\"",
+         "select \"ORLEX_FIN.TITULO\".valor from \"ORLEX_FIN.TITULO\""},
+        {"select x from sys.dual", "select x from DUAL"},
+        {"select name, user# from sys.user$", "select name, \"USER#\" from \"SYS.USER$\""},
+        {"select :a, :B, :a, :\"Área Total\", :1 from dual", "select ?1, ?2, ?1, ?3, ?4 from dual"},
+        {"select '' , 'it''s' from dual", "select NULL, 'it''s' from dual"},
+        {"select sysdate, user, uid from dual",
+         "select ORA_SYSDATE(), ORA_USER(), ORA_UID() from dual"},
+        {"select nvl(a, 0), chr(10) from t", "select COALESCE(a, 0), CHAR(10) from t"},
+        {"select a || b || 'c' x from t", "select ORA_CONCAT(a, b, 'c') x from t"},
+        {"select 'n: ' || a * 2 from t", "select ORA_CONCAT('n: ', ORA_MUL(a, 2)) from t"},
+        {"select a + b - c from t", "select ORA_SUB(ORA_ADD(a, b), c) from t"},
+        {"select a / b from t", "select ORA_DIV(a, b) from t"},
+        {"select -a, -1 from t where x between y - 1 and y + 1",
+         "select - a, - 1 from t where x between ORA_SUB(y, 1) and ORA_ADD(y, 1)"},
+        {"update t set n = n + 1 where id = :id", "update t set n = ORA_ADD(n, 1) where id = ?1"},
+        {"select count(*), t.* from t", "select count(*), t.* from t"},
+        {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
+        {"delete orlex.orlex_session where name like '*BDE*%'",
+         "delete FROM \"ORLEX.ORLEX_SESSION\" where name like '*BDE*%'"},
+        {"select a from t where rownum = 1", "select a from t LIMIT 1"},
+        {"select a from t where x = 1 and rownum <= :n order by a",
+         "select a from t where x = 1 order by a LIMIT (?1)"},
+        {"select a from t where rownum < 10 and x = 2", "select a from t where x = 2 LIMIT 9"},
+        {"select rownum, a from t", "select ROW_NUMBER() OVER (), a from t"},
+        {"select orlex_ven.sq_entidade.nextval result from dual",
+         "select ORA_NEXTVAL('ORLEX_VEN.SQ_ENTIDADE') result from dual"},
+        {"select sq_x.currval from dual", "select ORA_CURRVAL('SQ_X') from dual"},
+        {"select a from t where id = 1 for update nowait", "select a from t where id = 1"},
+        {"SELECT /*PRG #4760*/ * FROM DUAL -- fim", "SELECT * FROM DUAL"},
+        {"select case when a = 1 then b || c else d end from t",
+         "select CASE when a = 1 then ORA_CONCAT(b, c) else d END from t"},
+        {"select extract(month from d) from t", "select ORA_EXTRACT('MONTH', d) from t"},
+        {"select trunc(sysdate) || ' - ' || x from t",
+         "select ORA_CONCAT(ORA_DATE_TEXT(trunc(ORA_SYSDATE())), ' - ', x) from t"},
+        {"select x from t where a in (select b from u where c <> 0) and d != 1",
+         "select x from t where a in(select b from u where c <> 0) and d != 1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Translate(QString::fromUtf8(c.Oracle)).Sql, QString::fromUtf8(c.Sqlite))
+            << c.Oracle;
+}
+
+TEST(Translator, ClassifiesStatements)
+{
+    using K = Translation::Kind;
+    EXPECT_EQ(
+        Translate(QStringLiteral("with x as (select 1 a from dual) select a from x")).StatementKind,
+        K::Query);
+    EXPECT_EQ(Translate(QStringLiteral("insert into t values (1)")).StatementKind, K::Dml);
+    EXPECT_EQ(Translate(QStringLiteral("create table t (x number)")).StatementKind, K::Ddl);
+    EXPECT_EQ(Translate(QStringLiteral("commit")).StatementKind, K::Commit);
+    EXPECT_EQ(Translate(QStringLiteral("rollback")).StatementKind, K::Rollback);
+    EXPECT_EQ(Translate(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY X")).StatementKind,
+              K::NoOp);
+}
+
+TEST(Translator, RefusesWhatItCannotRunNamingIt)
+{
+    const struct {
+        const char *Sql;
+        const char *Names;
+    } cases[] = {
+        {"select * from a, b where a.x = b.x(+)", "(+)"},
+        {"select * from a, b where a.x = b.x (+)", "(+)"},
+        {"select level from dual connect by level < 3", "CONNECT BY"},
+        {"select * from t start with id = 1", "START WITH"},
+        {"merge into t using u on (t.a = u.a) when matched then update set b = 1", "MERGE"},
+        {"declare x number; begin null; end;", "DECLARE"},
+        {"select a from t where rownum > 5", "ROWNUM"},
+        {"select a from t where rownum = 1 or a = 2", "ROWNUM"},
+        {"select a into :x from t", "INTO"},
+        {"select a from t where rownum = 1 union select b from u", "ROWNUM"},
+    };
+    for (const auto &c : cases) {
+        QString msg;
+        try {
+            Translate(QString::fromUtf8(c.Sql));
+        } catch (const EDatabaseError &e) {
+            msg = e.Message();
+        }
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.Names)))
+            << c.Sql << " -> " << msg.toStdString();
+    }
+    QString msg;
+    try {
+        Translate(QStringLiteral("select 'open from dual"));
+    } catch (const EDatabaseError &e) {
+        msg = e.Message();
+    }
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("ORA-01756"))) << msg.toStdString();
+}
+
+TEST(Translator, BlocksBecomeSteps)
+{
+    Routine f;
+    f.Name = QStringLiteral("ORLEX.PKG_TRAD.F");
+    f.MinArgs = f.MaxArgs = 2;
+    f.Call = [](Connection &, QVector<QVariant> &) { return QVariant(); };
+    RoutineRegistry::Instance().Register(f);
+    const Translation t = Translate(
+        QStringLiteral("BEGIN :r := orlex.pkg_trad.f(:a, :a || 'x'); NULL; COMMIT; END;"));
+    ASSERT_EQ(t.StatementKind, Translation::Kind::Block);
+    EXPECT_EQ(t.Params, (QStringList{QStringLiteral("r"), QStringLiteral("a")}));
+    ASSERT_EQ(t.Block.size(), 3);
+    EXPECT_EQ(t.Block[0].Routine, QStringLiteral("ORLEX.PKG_TRAD.F"));
+    EXPECT_EQ(t.Block[0].Target, 0);
+    ASSERT_EQ(t.Block[0].Args.size(), 2);
+    EXPECT_EQ(t.Block[0].Args[0].Param, 1);
+    EXPECT_EQ(t.Block[0].Args[1].Expr, QStringLiteral("ORA_CONCAT(?2, 'x')"));
+    EXPECT_EQ(t.Block[1].StepKind, BlockStep::Kind::Null);
+    EXPECT_EQ(t.Block[2].StepKind, BlockStep::Kind::Commit);
+}
+
+} // namespace
