@@ -89,6 +89,19 @@ TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
     }
 }
 
+// The echo peer stands in as the proxy: it receives the request with the target's whole URL.
+TEST_F(HttpClientTest, RequestsGoThroughTheConfiguredProxy)
+{
+    THttpSettings settings;
+    settings.Proxy = FPeer.Url(QString());
+    THttpClient client(settings);
+    const THttpResponse response =
+        client.Get(QStringLiteral("http://servico.invalid/rota?a=1"), {});
+    EXPECT_EQ(response.StatusCode, 200);
+    EXPECT_EQ(Echo(response)[QStringLiteral("path")].toString(),
+              QStringLiteral("http://servico.invalid/rota?a=1"));
+}
+
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken)
 {
     THttpClient client;
