@@ -139,15 +139,15 @@ TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
     orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_ADMIN"), QStringLiteral("papel"));
     orlex::suite::GrantRole(*connection, QStringLiteral("MSILVA"), QStringLiteral("ORLEX_USER"));
     connection->Context().User = QStringLiteral("MSILVA");
-    // The statement with which a screen asks whether the user holds a role.
+    // Whether the session user holds a role, asked of the dictionary views.
     const QString holdsRole =
-        QStringLiteral("SELECT name USERNAME, user# USER_ID\n"
-                       "    FROM sys.user$\n"
+        QStringLiteral("SELECT u.name USERNAME, u.user# USER_ID\n"
+                       "    FROM sys.user$ u\n"
                        "    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role\n"
-                       "                          where privs.grantee# = user$.user#\n"
+                       "                          where privs.grantee# = u.user#\n"
                        "                            and privs.privilege# = role.user#\n"
                        "                            and role.name = :ROLE)\n"
-                       "      AND name = USER");
+                       "      AND u.name = USER");
     EXPECT_EQ(
         Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_USER")}})
             .toString(),

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Run {
+struct SqlRun {
     int ExitCode = -1;
     QString Out;
     QString Err;
@@ -12,7 +12,7 @@ struct Run {
 
 class OrlexSql : public ::testing::Test {
 protected:
-    Run Sql(const QStringList &args, const QByteArray &input = QByteArray())
+    SqlRun Sql(const QStringList &args, const QByteArray &input = QByteArray())
     {
         QProcess process;
         process.start(QStringLiteral(ORLEX_SQL_EXE),
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(OrlexSql, SelectPrintsHeaderAndTabSeparatedRows)
 {
-    const Run run = Sql({QStringLiteral("-e"),
+    const SqlRun run = Sql({QStringLiteral("-e"),
                          QStringLiteral("select 1 A, 'São Paulo' B, NULL C, 2.5 D from dual;")});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("A\tB\tC\tD\n1\tSão Paulo\t\t2.5\n"));
@@ -41,7 +41,7 @@ TEST_F(OrlexSql, SelectPrintsHeaderAndTabSeparatedRows)
 
 TEST_F(OrlexSql, DatesPrintWithTheTimeOnlyWhenThereIsOne)
 {
-    const Run run =
+    const SqlRun run =
         Sql({QStringLiteral("-e"),
              QStringLiteral("insert into ORLEX.LOG_ORLEX (USUARIO, DATA, FORM) values ('A', "
                             "TO_DATE('15/03/2024 14:05:09', 'DD/MM/YYYY HH24:MI:SS'), 'F1');"),
@@ -54,12 +54,12 @@ TEST_F(OrlexSql, DatesPrintWithTheTimeOnlyWhenThereIsOne)
 
 TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
 {
-    const Run run = Sql({QStringLiteral("-e"), QStringLiteral("select * from ORLEX.NAO_EXISTE")});
+    const SqlRun run = Sql({QStringLiteral("-e"), QStringLiteral("select * from ORLEX.NAO_EXISTE")});
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_FALSE(run.Err.isEmpty());
 
-    const Run badUser = Sql({QStringLiteral("--user"), QStringLiteral("NINGUEM"),
+    const SqlRun badUser = Sql({QStringLiteral("--user"), QStringLiteral("NINGUEM"),
                              QStringLiteral("-e"), QStringLiteral("select 1 from dual")});
     EXPECT_EQ(badUser.ExitCode, 2);
 }
@@ -75,17 +75,17 @@ TEST_F(OrlexSql, StatementsAndBlocksFromStandardInput)
                               "/\n"
                               "select ORLEX.PKG_ORLEX.GET_EMPRESA E, user U from dual;\n"
                               "select OBSERVACAO from ORLEX.LOG_ORLEX;\n";
-    const Run run = Sql({QStringLiteral("--user"), QStringLiteral("orlex")}, script);
+    const SqlRun run = Sql({QStringLiteral("--user"), QStringLiteral("orlex")}, script);
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("E\tU\n5\tORLEX\nOBSERVACAO\ntexto; com ponto e vírgula\n"));
 }
 
 TEST_F(OrlexSql, AScriptStopsAtItsFirstError)
 {
-    const Run run = Sql({}, "insert into ORLEX.LOG_ORLEX (USUARIO) values ('ANTES');\n"
+    const SqlRun run = Sql({}, "insert into ORLEX.LOG_ORLEX (USUARIO) values ('ANTES');\n"
                             "insert into ORLEX.NAO_EXISTE values (1);\n"
                             "insert into ORLEX.LOG_ORLEX (USUARIO) values ('DEPOIS');\n");
     EXPECT_EQ(run.ExitCode, 1);
-    const Run check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
+    const SqlRun check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
     EXPECT_EQ(check.Out, QStringLiteral("USUARIO\nANTES\n"));
 }
