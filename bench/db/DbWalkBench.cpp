@@ -1,6 +1,6 @@
 // Walking a 200,000-row, 20-column result through TQuery (every field read with AsXxx) against
 // a bare sqlite3_step loop reading the same columns from the same statement; prints the ratio
-// of the two and the memory the open query holds.
+// of the two (CPU time: the machine is shared) and the memory the open query holds.
 #include "platform/db/DBTables.h"
 
 #include <benchmark/benchmark.h>
@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -87,14 +89,18 @@ Bench &Shared()
 void BM_TQueryWalk(benchmark::State &state)
 {
     Bench &b = Shared();
-    long heldKb = 0;
+    size_t held = 0; // heap bytes the open query holds
+    double openMs = 0;
     for (auto _ : state) {
         TQuery q(&b.owner);
         q.SetDatabaseName("Data_Base");
         q.SQL()->Add(Select);
-        const long before = StatusKb("VmRSS");
+        const size_t before = mallinfo2().uordblks;
+        const auto t0 = std::chrono::steady_clock::now();
         q.Open();
-        heldKb = StatusKb("VmRSS") - before;
+        openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                      .count();
+        held = mallinfo2().uordblks - before;
         int64_t ints = 0;
         double sum = 0;
         qsizetype chars = 0;
@@ -121,7 +127,8 @@ void BM_TQueryWalk(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
     }
-    state.counters["held_MB"] = double(heldKb) / 1024;
+    state.counters["open_ms"] = openMs / double(state.iterations());
+    state.counters["held_MB"] = double(held) / (1024 * 1024);
     state.counters["VmHWM_MB"] = double(StatusKb("VmHWM")) / 1024;
 }
 
@@ -157,7 +164,38 @@ void BM_RawStepWalk(benchmark::State &state)
     state.counters["VmHWM_MB"] = double(StatusKb("VmHWM")) / 1024;
 }
 
+// The same walk through the engine's statement, without a data set: what the engine's own
+// layer costs.
+void BM_EngineStepWalk(benchmark::State &state)
+{
+    Bench &b = Shared();
+    for (auto _ : state) {
+        auto stmt = b.conn->Prepare(Select);
+        int64_t ints = 0;
+        double sum = 0;
+        qsizetype chars = 0;
+        const int n = stmt->ColumnCount();
+        while (stmt->Step())
+            for (int c = 0; c < n; ++c)
+                switch (c % 4) {
+                case 0:
+                    ints += stmt->ValueInt64(c);
+                    break;
+                case 2:
+                    chars += stmt->ValueText(c).size();
+                    break;
+                default:
+                    sum += stmt->ValueDouble(c);
+                }
+        stmt->Reset();
+        benchmark::DoNotOptimize(ints);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+}
+
 BENCHMARK(BM_RawStepWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_EngineStepWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Keeps the times of the runs so that the ratio is printed beside them.
@@ -167,7 +205,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -188,9 +226,9 @@ int main(int argc, char **argv)
             query = t;
     }
     if (raw > 0 && query > 0)
-        std::printf(
-            "TQuery walk / bare sqlite3_step walk: %.2f (aim <= 1.5); peak memory %.1f MB\n",
-            query / raw, double(StatusKb("VmHWM")) / 1024);
+        std::printf("TQuery walk / bare sqlite3_step walk (CPU time): %.2f (aim <= 1.5); peak "
+                    "memory %.1f MB\n",
+                    query / raw, double(StatusKb("VmHWM")) / 1024);
     benchmark::Shutdown();
     return 0;
 }

@@ -980,6 +980,7 @@ void TDataSet::ClearRows()
     FBof = FEof = true;
     FEditRow.clear();
     FCalcRow.clear();
+    FArena.Clear();
 }
 
 void TDataSet::InternalRefresh()

@@ -525,6 +525,8 @@ protected:
     // and the row layouts.
     void BindFields();
     void AddRow(QByteArray row);
+    // Where the fetch loop writes its rows (then AddRow(Arena().Finish())).
+    orlex::db::RowArena &Arena() { return FArena; }
     const orlex::db::RowLayout &DataLayout() const { return FLayout; }
     // The data fields in slot order.
     const std::vector<TField *> &DataFields() const { return FDataFields; }
@@ -533,6 +535,7 @@ protected:
     bool FCachedUpdates = false;
     bool FReadOnly = false;
     std::vector<RowEntry> FRows;
+    orlex::db::RowArena FArena; // the bytes of the fetched rows
     // Runs fn with the entry as the active row (fields read its Cur, OldValue its Old).
     void WithActiveEntry(int rowIndex, const std::function<void()> &fn);
     void CommitCache();

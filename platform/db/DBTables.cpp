@@ -509,30 +509,37 @@ void TQuery::InternalOpen()
         columnOf.push_back(f->FieldNo() - 1);
         kinds.push_back(layout.Kind(int(kinds.size())));
     }
-    orlex::db::RowBuilder builder(layout);
+    orlex::db::RowArena &arena = Arena();
     const int slotCount = int(columnOf.size());
     for (; row; row = stmt->Step()) {
-        builder.Begin();
+        arena.Begin(layout);
         for (int s = 0; s < slotCount; ++s) {
             const int c = columnOf[size_t(s)];
-            if (stmt->IsNull(c))
-                continue;
             switch (kinds[size_t(s)]) {
+            // NULL reads as 0: only a 0 needs the question whether it was NULL.
             case orlex::db::SlotKind::Int:
-                builder.PutInt(s, stmt->ValueInt64(c));
+                if (const int64_t v = stmt->ValueInt64(c); v != 0 || !stmt->IsNull(c))
+                    arena.PutInt(s, v);
                 break;
             case orlex::db::SlotKind::Float:
-                builder.PutFloat(s, stmt->ValueDouble(c));
+                if (const double v = stmt->ValueDouble(c); v != 0 || !stmt->IsNull(c))
+                    arena.PutFloat(s, v);
                 break;
-            case orlex::db::SlotKind::Text:
-                builder.PutText(s, stmt->ValueText(c));
-                break;
-            case orlex::db::SlotKind::Bytes:
-                builder.PutBytes(s, stmt->ValueBlob(c));
+            case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
+                const QString text = stmt->ValueText(c);
+                if (!text.isEmpty())
+                    arena.PutText(s, text);
                 break;
             }
+            case orlex::db::SlotKind::Bytes: {
+                const QByteArray bytes = stmt->ValueBlob(c);
+                if (!bytes.isEmpty())
+                    arena.PutBytes(s, bytes);
+                break;
+            }
+            }
         }
-        AddRow(builder.Finish());
+        AddRow(arena.Finish());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/RowBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orlex::db {
@@ -30,31 +31,6 @@ QByteArray RowLayout::NewRow() const
     for (int i = 0; i < Count(); ++i)
         MarkNull(row, i, true);
     return row;
-}
-
-bool RowLayout::IsNull(const QByteArray &row, int slot) const
-{
-    if (row.size() < FFixed)
-        return true;
-    return (uint8_t(row.constData()[slot >> 3]) >> (slot & 7)) & 1;
-}
-
-int64_t RowLayout::Int(const QByteArray &row, int slot) const
-{
-    if (IsNull(row, slot))
-        return 0;
-    int64_t v;
-    std::memcpy(&v, row.constData() + FNullBytes + SlotSize * slot, sizeof v);
-    return v;
-}
-
-double RowLayout::Float(const QByteArray &row, int slot) const
-{
-    if (IsNull(row, slot))
-        return 0;
-    double v;
-    std::memcpy(&v, row.constData() + FNullBytes + SlotSize * slot, sizeof v);
-    return v;
 }
 
 static VarRef ReadRef(const QByteArray &row, int at)
@@ -221,6 +197,75 @@ void RowBuilder::PutBytes(int slot, const QByteArray &value)
 QByteArray RowBuilder::Finish() const
 {
     return QByteArray(FBuf.data(), qsizetype(FBuf.size()));
+}
+
+void RowArena::Clear()
+{
+    FBlocks.clear();
+    FBlock = nullptr;
+    FCapacity = FUsed = FRowStart = FRowLen = 0;
+}
+
+// Makes room for `extra` more bytes of the row being written, moving the row so far to a new
+// block when the current one is full.
+void RowArena::Reserve(size_t extra)
+{
+    constexpr size_t BlockSize = 1 << 20;
+    if (FBlock && FRowStart + FRowLen + extra <= FCapacity)
+        return;
+    const size_t cap = std::max(BlockSize, 2 * (FRowLen + extra));
+    auto block = std::unique_ptr<char[]>(new char[cap]);
+    if (FRowLen)
+        std::memcpy(block.get(), FBlock + FRowStart, FRowLen);
+    FBlock = block.get();
+    FBlocks.push_back(std::move(block));
+    FCapacity = cap;
+    FRowStart = 0;
+    FUsed = 0;
+}
+
+void RowArena::Begin(const RowLayout &layout)
+{
+    FRowStart = FUsed;
+    FRowLen = 0;
+    FNullBytes = layout.FixedSize() - SlotSize * layout.Count();
+    Reserve(size_t(layout.FixedSize()));
+    char *row = FBlock + FRowStart;
+    std::memset(row, 0, size_t(layout.FixedSize()));
+    for (int i = 0; i < layout.Count(); ++i)
+        row[i >> 3] = char(uint8_t(row[i >> 3]) | (1u << (i & 7)));
+    FRowLen = size_t(layout.FixedSize());
+}
+
+void RowArena::PutVar(int slot, const char *data, uint32_t size)
+{
+    const size_t padded = (size + 1) & ~size_t(1);
+    Reserve(padded);
+    char *row = FBlock + FRowStart;
+    VarRef ref{size ? uint32_t(FRowLen) : 0u, size};
+    std::memcpy(row + FRowLen, data, size);
+    if (padded != size)
+        row[FRowLen + size] = '\0';
+    FRowLen += padded;
+    std::memcpy(row + FNullBytes + SlotSize * slot, &ref, sizeof ref);
+    row[slot >> 3] = char(uint8_t(row[slot >> 3]) & ~(1u << (slot & 7)));
+}
+
+void RowArena::PutText(int slot, const QString &value)
+{
+    PutVar(slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+}
+
+void RowArena::PutBytes(int slot, const QByteArray &value)
+{
+    PutVar(slot, value.constData(), uint32_t(value.size()));
+}
+
+QByteArray RowArena::Finish()
+{
+    QByteArray row = QByteArray::fromRawData(FBlock + FRowStart, qsizetype(FRowLen));
+    FUsed = FRowStart + ((FRowLen + 7) & ~size_t(7));
+    return row;
 }
 
 } // namespace orlex::db

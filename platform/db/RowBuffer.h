@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace orlex::db {
@@ -25,9 +27,24 @@ public:
 
     QByteArray NewRow() const; // every column null
 
-    bool IsNull(const QByteArray &row, int slot) const;
-    int64_t Int(const QByteArray &row, int slot) const;
-    double Float(const QByteArray &row, int slot) const;
+    bool IsNull(const QByteArray &row, int slot) const
+    {
+        return row.size() < FFixed || ((uint8_t(row.constData()[slot >> 3]) >> (slot & 7)) & 1);
+    }
+    int64_t Int(const QByteArray &row, int slot) const
+    {
+        int64_t v = 0;
+        if (!IsNull(row, slot))
+            std::memcpy(&v, row.constData() + FNullBytes + 8 * slot, sizeof v);
+        return v;
+    }
+    double Float(const QByteArray &row, int slot) const
+    {
+        double v = 0;
+        if (!IsNull(row, slot))
+            std::memcpy(&v, row.constData() + FNullBytes + 8 * slot, sizeof v);
+        return v;
+    }
     QString Text(const QByteArray &row, int slot) const;
     QByteArray Bytes(const QByteArray &row, int slot) const;
     // Number of UTF-16 units of a text slot (bytes of a blob slot), 0 when null.
@@ -61,11 +78,49 @@ public:
     void PutText(int slot, const QString &value);
     void PutBytes(int slot, const QByteArray &value);
     QByteArray Finish() const;
+    const char *Data() const { return FBuf.data(); }
+    size_t Size() const { return FBuf.size(); }
 
 private:
     void PutVar(int slot, const char *data, uint32_t size);
     const RowLayout &FLayout;
     std::vector<char> FBuf;
+    int FNullBytes = 0;
+};
+
+// Holds fetched rows in large blocks: a row is written in place (fixed part, then its texts)
+// and handed out as a QByteArray over its bytes, so a fetch costs no allocation per row (an
+// edit copies the row out). The arena must outlive every row that refers to it.
+class RowArena {
+public:
+    RowArena() = default;
+    RowArena(const RowArena &) = delete;
+    RowArena &operator=(const RowArena &) = delete;
+
+    void Clear();
+    // Row writing: Begin, then the Put calls (each column once, in slot order for texts),
+    // then Finish.
+    void Begin(const RowLayout &layout);
+    void PutInt(int slot, int64_t value) { PutFixed(slot, &value); }
+    void PutFloat(int slot, double value) { PutFixed(slot, &value); }
+    void PutText(int slot, const QString &value);
+    void PutBytes(int slot, const QByteArray &value);
+    QByteArray Finish();
+
+private:
+    void PutFixed(int slot, const void *value)
+    {
+        char *row = FBlock + FRowStart;
+        std::memcpy(row + FNullBytes + 8 * slot, value, 8);
+        row[slot >> 3] = char(uint8_t(row[slot >> 3]) & ~(1u << (slot & 7)));
+    }
+    void PutVar(int slot, const char *data, uint32_t size);
+    void Reserve(size_t extra);
+
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char *FBlock = nullptr;
+    size_t FCapacity = 0, FUsed = 0; // of the current block
+    size_t FRowStart = 0, FRowLen = 0;
     int FNullBytes = 0;
 };
 

@@ -489,4 +489,29 @@ TEST(RowBuffer, TextsSurviveRepeatedEdits)
     EXPECT_EQ(b.Finish(), row) << "built and edited rows compare equal";
 }
 
+TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
+{
+    using namespace orlex::db;
+    RowLayout l({SlotKind::Int, SlotKind::Text, SlotKind::Float});
+    RowArena arena;
+    std::vector<QByteArray> rows;
+    for (int i = 0; i < 4; ++i) {
+        arena.Begin(l);
+        arena.PutInt(0, i);
+        arena.PutText(1, QString(300000 + i, QChar(u'a' + i))); // 600 KB: rows move to new blocks
+        if (i % 2)
+            arena.PutFloat(2, i * 0.5);
+        rows.push_back(arena.Finish());
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(l.Int(rows[size_t(i)], 0), i);
+        EXPECT_EQ(l.Text(rows[size_t(i)], 1), QString(300000 + i, QChar(u'a' + i)));
+        EXPECT_EQ(l.IsNull(rows[size_t(i)], 2), i % 2 == 0);
+    }
+    QByteArray edited = rows[1];
+    l.SetText(edited, 1, QStringLiteral("x")); // an edit copies the row out of the arena
+    EXPECT_EQ(l.Text(rows[1], 1).size(), 300001);
+    EXPECT_EQ(l.Text(edited, 1), "x");
+}
+
 } // namespace
