@@ -4,7 +4,10 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -504,6 +508,210 @@ bool RegistroAlterado(TQuery *query)
         }
     }
     return false;
+}
+
+// ---- Controls ------------------------------------------------------------------------------
+
+namespace {
+
+bool ClasseEntre(const TObject *objeto, std::initializer_list<const char *> nomes)
+{
+    const QString nome = objeto->ClassName();
+    for (const char *n : nomes)
+        if (nome == QLatin1String(n))
+            return true;
+    return false;
+}
+
+// Read-only through the class's own property, for the edits and the combo boxes and for the
+// data-aware and grid-pack controls, which take it by name as their layouts do.
+void SetSomenteLeitura(TControl *controle, bool somenteLeitura)
+{
+    if (auto *edit = dynamic_cast<TCustomEdit *>(controle))
+        edit->SetReadOnly(somenteLeitura);
+    else if (auto *combo = dynamic_cast<TCustomComboBox *>(controle))
+        combo->SetReadOnly(somenteLeitura);
+    else if (auto *grupo = dynamic_cast<TCustomRadioGroup *>(controle))
+        grupo->SetReadOnly(somenteLeitura);
+    else
+        controle->SetProperty(QStringLiteral("ReadOnly"), somenteLeitura, nullptr);
+}
+
+// The plain one-line edit: a masked edit is another kind of edit.
+bool EditSimples(TControl *controle)
+{
+    return dynamic_cast<TEdit *>(controle) && !dynamic_cast<TMaskEdit *>(controle);
+}
+
+bool BotaoOuCaixa(TControl *controle)
+{
+    return dynamic_cast<TButton *>(controle) || dynamic_cast<TSpeedButton *>(controle) ||
+           dynamic_cast<TCustomRadioGroup *>(controle) || dynamic_cast<TCheckBox *>(controle);
+}
+
+template <typename Fn> void ParaCadaCheckBox(TWinControl *container, const Fn &fn)
+{
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl *controle = container->Controls(i);
+        if (auto *caixa = dynamic_cast<TCheckBox *>(controle))
+            fn(caixa);
+        if (auto *filho = dynamic_cast<TWinControl *>(controle))
+            ParaCadaCheckBox(filho, fn);
+    }
+}
+
+// The sections of an INI text with their keys (names without letter case).
+using TIni = QHash<QString, QHash<QString, QString>>;
+
+TIni LeIni(const QString &texto)
+{
+    TIni ini;
+    QString secao;
+    for (QString linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        linha = linha.trimmed();
+        if (linha.isEmpty() || linha.startsWith(u';'))
+            continue;
+        if (linha.startsWith(u'[') && linha.endsWith(u']')) {
+            secao = linha.mid(1, linha.size() - 2).trimmed().toUpper();
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual > 0)
+            ini[secao].insert(linha.left(igual).trimmed().toUpper(),
+                              linha.mid(igual + 1).trimmed());
+    }
+    return ini;
+}
+
+} // namespace
+
+void HabilitaControles(TWinControl *container, bool habilita)
+{
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl *controle = container->Controls(i);
+        if (auto *filho = dynamic_cast<TWinControl *>(controle); filho && filho->ControlCount() > 0)
+            HabilitaControles(filho, habilita);
+        if (EditSimples(controle) || ClasseEntre(controle, {"TDBEdit"}))
+            SetSomenteLeitura(controle, !habilita);
+        else if (dynamic_cast<TCustomEdit *>(controle))
+            controle->SetEnabled(habilita);
+        else if (BotaoOuCaixa(controle) ||
+                 ClasseEntre(controle,
+                             {"TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit",
+                              "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCurrencyEdit", "TcxGrid",
+                              "TcxDBCheckBox", "TcxDBSpinEdit"}))
+            controle->SetEnabled(habilita);
+    }
+}
+
+void HabilitaEdicaoControles(TWinControl *container, int modo)
+{
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl *controle = container->Controls(i);
+        if (auto *filho = dynamic_cast<TWinControl *>(controle);
+            filho && filho->ControlCount() > 1) {
+            HabilitaEdicaoControles(filho, modo);
+            continue;
+        }
+        if (dynamic_cast<TCustomEdit *>(controle) || ClasseEntre(controle, {"TDBEdit"}))
+            HabilitaEdicaoControle(controle, modo);
+        else if (BotaoOuCaixa(controle) || ClasseEntre(controle, {"TDBCheckBox", "TcxRadioGroup"}))
+            controle->SetEnabled(modo == 1);
+        else if (ClasseEntre(controle, {"TcxDBRadioGroup"}))
+            SetSomenteLeitura(controle, modo == 0);
+        else if (ClasseEntre(controle, {"TcxDateEdit", "TcxDBDateEdit", "TDBLookupComboBox",
+                                        "TcxDBCalcEdit", "TDBComboBox"}))
+            HabilitaEdicaoControle(controle, modo);
+    }
+}
+
+void HabilitaEdicaoControle(TControl *controle, int modo)
+{
+    if (!controle || !ClasseEntre(controle, {"TEdit", "TDBEdit", "TMemo", "TDBMemo", "TcxDateEdit",
+                                             "TcxDBDateEdit", "TDBLookupComboBox", "TDBDateEdit",
+                                             "TcxDBCalcEdit", "TDBComboBox", "TcxDBMemo"}))
+        return;
+    const bool memoPacote = ClasseEntre(controle, {"TcxDBMemo"});
+    auto *janela = dynamic_cast<TWinControl *>(controle);
+    if (modo != 0) {
+        if (!memoPacote) {
+            controle->SetEnabled(true);
+            if (janela)
+                janela->SetTabStop(true);
+        }
+        SetSomenteLeitura(controle, false);
+        controle->SetColor(clWhite);
+    } else {
+        SetSomenteLeitura(controle, true);
+        if (janela && !memoPacote)
+            janela->SetTabStop(ClasseEntre(controle, {"TMemo", "TDBMemo"}));
+        controle->SetColor(clMenu);
+    }
+}
+
+void HabilitaCampo(TControl *controle, bool editavel)
+{
+    HabilitaEdicaoControle(controle, editavel ? 1 : 0);
+}
+
+void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)
+{
+    // The text of an INI file: one section per check box, as the suite has always kept it.
+    TStringList ini;
+    ParaCadaCheckBox(container, [&ini](TCheckBox *caixa) {
+        ini.Add(u'[' + caixa->Name() + u']');
+        ini.Add(QStringLiteral("Checked=") +
+                (caixa->Checked() ? QStringLiteral("True") : QStringLiteral("False")));
+        ini.Add(QString());
+    });
+    const QByteArray preferencia = ini.Text().toUtf8();
+
+    auto query = NovaQuery({
+        QStringLiteral("UPDATE ORLEX.PREFERENCIA_USUARIO"),
+        QStringLiteral("   SET PREFERENCIA = :PREFERENCIA"),
+        QStringLiteral(" WHERE USERNAME = USER"),
+        QStringLiteral("   AND FORM = :FORM"),
+    });
+    query->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(preferencia);
+    query->ParamByName(QStringLiteral("FORM"))->SetAsString(janela);
+    query->ExecSQL();
+    if (query->RowsAffected() > 0)
+        return;
+    query->SQL()->SetText(
+        QStringLiteral("INSERT INTO ORLEX.PREFERENCIA_USUARIO\n"
+                       "  (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)\n"
+                       "VALUES (ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA)"));
+    query->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(preferencia);
+    query->ParamByName(QStringLiteral("FORM"))->SetAsString(janela);
+    query->ExecSQL();
+}
+
+void CarregaPreferenciaUsuario(const QString &janela, TWinControl *container)
+{
+    auto query = NovaQuery({
+        QStringLiteral("SELECT PREFERENCIA FROM ORLEX.PREFERENCIA_USUARIO"),
+        QStringLiteral(" WHERE USERNAME = USER"),
+        QStringLiteral("   AND FORM = :FORM"),
+    });
+    query->ParamByName(QStringLiteral("FORM"))->SetAsString(janela);
+    query->Open();
+    if (query->IsEmpty())
+        return;
+    const QByteArray bytes = query->Fields(0)->AsBytes();
+    QString texto = QString::fromUtf8(bytes);
+    if (texto.contains(QChar::ReplacementCharacter))
+        texto = QString::fromLatin1(bytes);
+    const TIni ini = LeIni(texto);
+    ParaCadaCheckBox(container, [&ini](TCheckBox *caixa) {
+        const QString valor =
+            ini.value(caixa->Name().toUpper()).value(QStringLiteral("CHECKED")).toUpper();
+        bool ok = false;
+        const int numero = valor.toInt(&ok);
+        if (valor == u"TRUE" || (ok && numero != 0))
+            caixa->SetChecked(true);
+        else if (valor == u"FALSE" || (ok && numero == 0))
+            caixa->SetChecked(false);
+    });
 }
 
 // ---- State registrations -----------------------------------------------------------------

@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 
+class TControl;
 class TParams;
 class TQuery;
+class TWinControl;
 
 // Every routine below that reads the database runs one statement of its own on the database
 // "Data_Base", with the values bound as parameters, and raises the database's error. Table,
@@ -87,7 +89,26 @@ TQuery *AbreQuery(const QString &sql);
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &valor);
 
-// ---- Records ---------------------------------------------------------------------------
+// ---- Controls and records ----------------------------------------------------------------
+
+// Turns a window (or any container) read-only or editable again: plain and data-aware edits
+// become read-only and stay enabled, the other edits, buttons, check boxes, radio groups,
+// lookups and grids are disabled; panels, labels and pages are only walked into.
+void HabilitaControles(TWinControl *container, bool habilita);
+// mode 1 editable, 0 read-only, for the edits, buttons and check boxes of the container; a
+// container with more than one control is walked into.
+void HabilitaEdicaoControles(TWinControl *container, int modo);
+// Switches one edit of exactly the classes of the module's forms between editable (white,
+// enabled, in the tab order) and read-only (menu colour, out of the tab order, memos kept in
+// it); any other class, descendants included, is left as it is.
+void HabilitaEdicaoControle(TControl *controle, int modo);
+void HabilitaCampo(TControl *controle, bool editavel);
+
+// Keep the state of every check box inside the container, at any depth, per database user and
+// window in ORLEX.PREFERENCIA_USUARIO (no commit), and give it back; a window without a stored
+// row, or a check box without a readable value, keeps its state.
+void GravaPreferenciaUsuario(const QString &janela, TWinControl *container);
+void CarregaPreferenciaUsuario(const QString &janela, TWinControl *container);
 
 // True when the current record of the query, in edit or insert, holds unsaved values.
 bool RegistroAlterado(TQuery *query);

@@ -1,0 +1,120 @@
+#include "frame/M47203_TX58196.h"
+
+#include "banking/blBancos.h"
+#include "frame/UnitInitializations.h"
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "frame/U_Funcoes.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/ui/Forms.h"
+#include "services/logistics/LogisticsBindings.h"
+#include "suite/host/HostInterface.h"
+
+#include <QApplication>
+
+namespace orlex::frame {
+
+namespace {
+
+bool Carregada = false;
+TLibraryState Estado = TLibraryState::Loaded;
+
+// The units' own registrations, in the order the library's units are initialized: the SOAP
+// bindings of the logistics and e-document services, then the boleto bank classes.
+void RegistraUnidades(TUnitInitializations &units)
+{
+    units.Add({QStringLiteral("LogisticsBindings"), [] { RegisterLogisticsBindings(); }, {}});
+    units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
+}
+
+// At unload the units' finalizations run, last first.
+struct TFinalizacaoUnidades {
+    ~TFinalizacaoUnidades() { TUnitInitializations::Library().Finalize(); }
+};
+
+void ExigeEstado()
+{
+    if (Estado == TLibraryState::Finished)
+        throw Exception(QStringLiteral("A biblioteca já foi finalizada (LibExit)."));
+}
+
+} // namespace
+
+TLibraryState LibraryState()
+{
+    return Estado;
+}
+
+bool BibliotecaCarregada()
+{
+    return Carregada;
+}
+
+void CarregaBiblioteca()
+{
+    if (Carregada)
+        return;
+    if (!QApplication::instance())
+        throw Exception(QStringLiteral("A biblioteca precisa da aplicação Qt do programa hospedeiro."));
+    static TFinalizacaoUnidades finalizacao;
+    TUnitInitializations &units = TUnitInitializations::Library();
+    if (units.Names().isEmpty())
+        RegistraUnidades(units);
+    units.Initialize();
+    // Owned by the application object, created directly (none becomes the main form).
+    F_Erro = TF_Erro::Create(Application);
+    DataModule_Library = new TDataModule_Library(Application);
+    orlex::rtl::CurrentFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    Carregada = true;
+    Estado = TLibraryState::Loaded;
+}
+
+} // namespace orlex::frame
+
+using namespace orlex::frame;
+
+void DBSync(void *, void *handle, void *)
+{
+    ExigeEstado();
+    CarregaBiblioteca();
+    Application->CreateHandle();
+    Application->OnException = [](TObject *Sender, Exception &E) { F_Erro->Translate(Sender, E); };
+
+    TDatabase *database = DataModule_Library->Database1;
+    database->CloseDataSets();
+    database->Close();
+    if (!handle)
+        throw EDatabaseError(QStringLiteral("DBSync: o programa não entregou a sessão do banco de dados."));
+    const orlex::host::TSessionHandle session = *static_cast<orlex::host::TSessionHandle *>(handle);
+    if (!session)
+        throw EDatabaseError(QStringLiteral("DBSync: a sessão entregue não está aberta."));
+    database->SetHandle(session);
+    Estado = TLibraryState::Attached;
+
+    QString parametros;
+    PegaParametrosSessao(parametros);
+
+    // The parameter list changes only while detached.
+    database->SetHandle(nullptr);
+    database->Params()->SetText(parametros);
+    database->SetHandle(session);
+
+    const int idioma = StrToIntDef(database->Params()->Values(QStringLiteral("LANGUAGE")), 1);
+    DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(idioma);
+}
+
+void LibExit()
+{
+    if (Estado == TLibraryState::Finished)
+        return;
+    CarregaBiblioteca();
+    // The handler would outlive the error window.
+    Application->OnException = nullptr;
+    TF_Erro *erro = F_Erro;
+    F_Erro = nullptr;
+    delete erro;
+    TDataModule_Library *dataModule = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dataModule;
+    Estado = TLibraryState::Finished;
+}
