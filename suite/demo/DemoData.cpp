@@ -86,7 +86,7 @@ const QStringList CompanyNames = {
     QStringLiteral("Nova Esperança"), QStringLiteral("Ouro Fino"),  QStringLiteral("Primavera"),
 };
 const QStringList CompanySuffixes = {QStringLiteral("Ltda"), QStringLiteral("S.A."),
-                                     QStringLiteral("Ltda"), QStringLiteral("Eireli")};
+                                     QStringLiteral("Ltda"), QStringLiteral("Ltda ME")};
 const QStringList Streets = {
     QStringLiteral("Avenida Brasil"),       QStringLiteral("Rua XV de Novembro"),
     QStringLiteral("Rua Sete de Setembro"), QStringLiteral("Avenida Getúlio Vargas"),
@@ -164,15 +164,18 @@ int InsertCompanies(Connection &connection, DemoRandom &random, int count)
     QSet<QString> cnpjs;
     QSet<QString> names;
     for (int code = 1; code <= count; ++code) {
-        QString name;
+        QString name, shortName;
         do {
-            name = QStringLiteral("%1 %2 %3")
-                       .arg(random.Pick(CompanyKinds), random.Pick(CompanyNames),
-                            random.Pick(CompanySuffixes));
+            const QString kind = random.Pick(CompanyKinds);
+            const QString suffix = random.Pick(CompanySuffixes);
+            // Cooperatives carry no company-type suffix.
+            shortName = QStringLiteral("%1 %2").arg(kind, random.Pick(CompanyNames));
+            name = kind.startsWith(QLatin1String("Cooperativa"))
+                       ? shortName
+                       : QStringLiteral("%1 %2").arg(shortName, suffix);
         } while (names.contains(name));
         names.insert(name);
         const City &city = random.Pick(Cities);
-        const QString shortName = name.section(QLatin1Char(' '), 0, -2);
         const QString domain =
             Unaccented(shortName).toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
         connection.Execute(
@@ -257,11 +260,15 @@ QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int co
     QVector<DemoUser> users;
     QSet<QString> names;
     for (int i = 0; i < count; ++i) {
-        const QString first = random.Pick(FirstNames);
-        const QString surname = random.Pick(Surnames);
-        QString name = Unaccented(first.left(1) + surname).toUpper();
-        for (int n = 2; names.contains(name); ++n)
-            name = Unaccented(first.left(1) + surname).toUpper() + QString::number(n);
+        // A person not drawn before (after many tries, a number tells two namesakes apart).
+        QString first, surname, name;
+        for (int attempt = 0; name.isEmpty() || names.contains(name); ++attempt) {
+            first = random.Pick(FirstNames);
+            surname = random.Pick(Surnames);
+            name = Unaccented(first.left(1) + surname).toUpper();
+            if (attempt >= 20)
+                name += QString::number(attempt);
+        }
         names.insert(name);
         DemoUser user;
         user.Name = name;
