@@ -1006,7 +1006,7 @@ def emit_wsdl(b):
         if ns.alias in op_ns:
             used, body = set(), []
             for intf in b.interfaces:
-                if intf.ns == ns.alias:
+                if intf.ns == ns.alias and intf.document:
                     u, bd = operation_elements(b, intf, prefix_of)
                     used |= u
                     body += bd
@@ -1014,13 +1014,30 @@ def emit_wsdl(b):
         if extra or any(t.ns is ns for t in b.types):
             out += write_schema(b, ns, prefix_of, False, extra)
     out.append('</wsdl:types>')
+    encoded = ' use="encoded" encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"'
     for intf in b.interfaces:
         for op in intf.operations:
-            for suffix, element in (("Request", op.name), ("Response", op.name + "Response")):
-                out.append('<wsdl:message name=%s><wsdl:part name="parameters" element="%s:%s"/>'
-                           '</wsdl:message>' % (quoteattr(intf.name + "_" + op.name + suffix),
-                                                intf.ns, element))
+            request = intf.name + "_" + op.name + "Request"
+            response = intf.name + "_" + op.name + "Response"
+            if intf.document:
+                for message, element in ((request, op.name), (response, op.name + "Response")):
+                    out.append('<wsdl:message name=%s><wsdl:part name="parameters" '
+                               'element="%s:%s"/></wsdl:message>'
+                               % (quoteattr(message), intf.ns, element))
+                continue
+            # rpc: one part per parameter, typed.
+            parts = "".join('<wsdl:part name=%s type="%s"/>'
+                            % (quoteattr(p.name), xsd_type(b, p.type, prefix_of))
+                            for p in op.params)
+            out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(request), parts))
+            result = ('<wsdl:part name=%s type="%s"/>'
+                      % (quoteattr(op.return_name or "return"),
+                         xsd_type(b, op.result, prefix_of))) if op.result else ""
+            out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(response), result))
     for intf in b.interfaces:
+        style = "document" if intf.document else "rpc"
+        body = '<soap:body use="literal"/>' if intf.document else \
+            '<soap:body%s namespace=%s/>' % (encoded, quoteattr(b.namespaces[intf.ns].uri))
         out.append('<wsdl:portType name=%s>' % quoteattr(intf.name))
         for op in intf.operations:
             out.append('  <wsdl:operation name=%s><wsdl:input message="%s:%s"/>'
@@ -1030,15 +1047,14 @@ def emit_wsdl(b):
         out.append('</wsdl:portType>')
         out.append('<wsdl:binding name=%s type="%s:%s">'
                    % (quoteattr(intf.name + "Binding"), tns.alias, intf.name))
-        out.append('  <soap:binding style="document" '
-                   'transport="http://schemas.xmlsoap.org/soap/http"/>')
+        out.append('  <soap:binding style="%s" transport="http://schemas.xmlsoap.org/soap/http"/>'
+                   % style)
         for op in intf.operations:
             action = (intf.action or "").replace("%operationName%", op.name) \
                 if intf.action is not None else b.namespaces[intf.ns].uri + "#" + op.name
-            out.append('  <wsdl:operation name=%s><soap:operation soapAction=%s style="document"/>'
-                       '<wsdl:input><soap:body use="literal"/></wsdl:input>'
-                       '<wsdl:output><soap:body use="literal"/></wsdl:output></wsdl:operation>'
-                       % (quoteattr(op.name), quoteattr(action)))
+            out.append('  <wsdl:operation name=%s><soap:operation soapAction=%s style="%s"/>'
+                       '<wsdl:input>%s</wsdl:input><wsdl:output>%s</wsdl:output></wsdl:operation>'
+                       % (quoteattr(op.name), quoteattr(action), style, body, body))
         out.append('</wsdl:binding>')
     for intf in b.interfaces:
         out.append('<wsdl:service name=%s><wsdl:port name=%s binding="%s:%s">'

@@ -20,7 +20,7 @@ using namespace WSIntegracaoSafeTrace;
 namespace {
 
 const QString Wsdl = QStringLiteral(ORLEX_LOGISTICS_GEN_DIR "/WSIntegracaoSafeTrace.wsdl");
-const QString Peer = QStringLiteral(ORLEX_LOGISTICS_TEST_DIR "/soap_peer.js");
+const QString Peer = QStringLiteral(ORLEX_SOAP_PEER);
 const QString ServiceNs = QStringLiteral("http://www.safetrace.com.br/");
 
 class SafeTraceRoundTripTest : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
         return QJsonDocument::fromJson(client.Get(FPeer.Url("/last"), {}).Body).object();
     }
 
-    QString ServiceUrl() const { return FPeer.Url("/LeitorCarnesWSService"); }
+    QString ServiceUrl() const { return FPeer.Url("/LeitorCarnesWS"); }
 
     TNodePeer FPeer;
     THttpSettings FSettings;

@@ -1,20 +1,24 @@
 // Loopback SOAP peer of the binding tests, served by the npm soap package from a WSDL that
-// tools/soapgen.py generated. Every operation of the WSDL answers its "<operation>Result" with
+// tools/soapgen.py generated, at the path of its first service's address. Every operation of the WSDL answers its "<operation>Result" with
 // "recebido:" and the text of its first parameter. A request whose parameters carry the text
 // FAULT is answered with a SOAP fault, one that carries SLOW after three seconds. GET /last
 // tells what the last request brought: its SOAPAction header, raw envelope and parsed arguments.
+// Started with "echo" after the WSDL, each operation answers with its first argument instead.
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const soap = require('soap');
 
 const wsdlFile = process.argv[2];
+const echo = process.argv[3] === 'echo';
 const wsdl = fs.readFileSync(wsdlFile, 'utf8');
-const one = (re) => re.exec(wsdl)[1];
-const serviceName = one(/<wsdl:service name="([^"]+)"/);
-const portName = one(/<wsdl:port name="([^"]+)"/);
-const portType = wsdl.slice(wsdl.indexOf('<wsdl:portType'), wsdl.indexOf('</wsdl:portType>'));
-const operations = [...portType.matchAll(/<wsdl:operation name="([^"]+)"/g)].map((m) => m[1]);
+// Every service of the WSDL, its port and the path of its address; operations of all port
+// types answer on every port (their handlers are alike).
+const services = [...wsdl.matchAll(
+  /<wsdl:service name="([^"]+)"><wsdl:port name="([^"]+)"[^>]*><soap:address location="([^"]+)"/g)]
+  .map((m) => ({service: m[1], port: m[2], path: new URL(m[3]).pathname}));
+const portTypes = wsdl.slice(wsdl.indexOf('<wsdl:portType'), wsdl.lastIndexOf('</wsdl:portType>'));
+const operations = [...portTypes.matchAll(/<wsdl:operation name="([^"]+)"/g)].map((m) => m[1]);
 
 let last = {};
 const port = {};
@@ -24,7 +28,8 @@ for (const name of operations) {
     last.args = args;
     const text = JSON.stringify(args);
     const first = args && Object.values(args)[0];
-    const result = {[name + 'Result']: 'recebido:' + (typeof first === 'string' ? first : '')};
+    const result = {[name + 'Result']: echo ? first
+                                            : 'recebido:' + (typeof first === 'string' ? first : '')};
     if (text.includes('FAULT')) {
       throw {Fault: {faultcode: 'soap:Server', faultstring: 'Empresa não autorizada',
                      detail: {codigo: '403'}, statusCode: 500}};
@@ -47,9 +52,11 @@ const server = http.createServer((req, res) => {
   }
 });
 server.listen(0, '127.0.0.1', () => {
+  const soapServices = {};
+  for (const s of services) soapServices[s.service] = {[s.port]: port};
   const soapServer = soap.listen(server, {
-    path: '/' + serviceName,
-    services: {[serviceName]: {[portName]: port}},
+    path: services[0].path,
+    services: soapServices,
     xml: wsdl,
     callback: (err) => {
       if (err) {
