@@ -547,6 +547,52 @@ void CreateCheckTriggers(sqlite3 *db, const QString &table, const Constraint &k)
                                 QLatin1String(ev), QuoteName(table), cond, raise));
 }
 
+// Oracle converts text written into a DATE or NUMBER column ('15/03/2026', '1,5'); SQLite
+// would keep the text. After each insert or update that left text in such a column, the row
+// is converted in place (and a text that is no date or number fails as in Oracle).
+void CreateConversionTriggers(sqlite3 *db, const QString &table, bool temporary)
+{
+    QStringList when, sets, names;
+    for (const auto &r :
+         Rows(db, QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?1)"), {table})) {
+        const QString &t = r[1];
+        QString fn;
+        if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
+            fn = QStringLiteral("TO_DATE");
+        else if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INT")) ||
+                 t == QLatin1String("SMALLINT") || t.startsWith(QLatin1String("FLOAT")) ||
+                 t.startsWith(QLatin1String("DECIMAL")) || t.startsWith(QLatin1String("NUMERIC")) ||
+                 t.startsWith(QLatin1String("REAL")) || t.startsWith(QLatin1String("DOUBLE")))
+            fn = QStringLiteral("TO_NUMBER");
+        else
+            continue;
+        const QString col = QuoteName(r[0]);
+        when << QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
+        sets << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' THEN %2(%1) ELSE %1 END")
+                    .arg(col, fn);
+        names << col;
+    }
+    for (const char *ev : {"I", "U"}) {
+        const QString name = table + QStringLiteral("$CONV_") + QLatin1String(ev);
+        ExecSqlite(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QuoteName(name)));
+        if (sets.isEmpty())
+            continue;
+        const QString ddl =
+            QStringLiteral("CREATE %1TRIGGER %2 AFTER %3 ON %4 FOR EACH ROW WHEN %5 BEGIN UPDATE "
+                           "%4 SET %6 WHERE rowid = NEW.rowid; END")
+                .arg(temporary ? QStringLiteral("TEMP ") : QString(), QuoteName(name),
+                     *ev == 'I' ? QStringLiteral("INSERT")
+                                : QStringLiteral("UPDATE OF ") + names.join(QStringLiteral(", ")),
+                     QuoteName(table), when.join(QStringLiteral(" OR ")),
+                     sets.join(QStringLiteral(", ")));
+        ExecSqlite(db, ddl);
+        if (temporary)
+            ExecSqlite(db, QStringLiteral("INSERT INTO \"ORLEX$SESSION_DDL\" (TABLE_NAME, "
+                                          "OBJECT_NAME, DDL, DELETE_ROWS) VALUES (%1, %2, %3, 0)")
+                               .arg(Literal(table), Literal(name), Literal(ddl)));
+    }
+}
+
 void CreateTable(sqlite3 *db, Cursor &c, bool temporary)
 {
     const QString table = c.QName();
@@ -622,6 +668,7 @@ void CreateTable(sqlite3 *db, Cursor &c, bool temporary)
                                       "OBJECT_NAME, DDL, DELETE_ROWS) VALUES (%1, %1, %2, %3)")
                            .arg(Literal(table), Literal(ddl),
                                 deleteRows ? QStringLiteral("1") : QStringLiteral("0")));
+    CreateConversionTriggers(db, table, temporary);
     for (Constraint &k : constraints) {
         if (k.Kind == 'R') {
             if (temporary)
@@ -746,6 +793,8 @@ void CreateView(sqlite3 *db, Cursor &c, bool replace)
 void AlterTable(sqlite3 *db, Cursor &c)
 {
     const QString table = c.QName();
+    if (IsSessionTable(db, table))
+        Refuse(QStringLiteral("ALTER TABLE of a session-private table (drop and create it)"));
     if (TableColumns(db, table).isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
     if (!c.Kw("ADD"))
@@ -810,9 +859,11 @@ void AlterTable(sqlite3 *db, Cursor &c)
             else
                 addColumn(item);
         }
+        CreateConversionTriggers(db, table, false);
         return;
     }
     addColumn(c);
+    CreateConversionTriggers(db, table, false);
 }
 
 void DropTable(sqlite3 *db, Cursor &c)

@@ -400,6 +400,7 @@ public:
         if (FRownum)
             Rownum();
         Chains();
+        NullsOrder();
     }
 
 private:
@@ -647,6 +648,38 @@ private:
             Node l;
             l.T = MakeAtom(QStringLiteral("LIMIT ") + limit);
             S.push_back(l);
+        }
+    }
+
+    // Oracle sorts NULLs last in ascending order and first in descending order; SQLite the
+    // other way round. Items that say where their NULLs go are left alone.
+    void NullsOrder()
+    {
+        for (size_t k = 0; k + 1 < S.size(); ++k) {
+            if (!IsKw(S[k], "ORDER") || !IsKw(S[k + 1], "BY"))
+                continue;
+            size_t b = k + 2;
+            for (size_t i = b;; ++i) {
+                const bool end = i >= S.size() || IsKw(S[i], "LIMIT") || IsKw(S[i], "OFFSET") ||
+                                 IsKw(S[i], "ROWS") || IsKw(S[i], "RANGE") ||
+                                 (S[i].Kind == Node::Tok && S[i].T.Type == TokenType::Atom &&
+                                  S[i].T.Text.startsWith(QLatin1String("LIMIT ")));
+                if (!end && !IsOp(S[i], ","))
+                    continue;
+                bool given = i == b;
+                for (size_t m = b; m < i && !given; ++m)
+                    given = IsKw(S[m], "NULLS");
+                if (!given) {
+                    Node nulls;
+                    nulls.T = MakeAtom(IsKw(S[i - 1], "DESC") ? QStringLiteral("NULLS FIRST")
+                                                              : QStringLiteral("NULLS LAST"));
+                    S.insert(S.begin() + long(i), nulls);
+                    ++i;
+                }
+                if (end || i >= S.size())
+                    break;
+                b = i + 1;
+            }
         }
     }
 

@@ -220,6 +220,30 @@ TEST(EngineFile, WalFileAndSessionPrivateTablesAcrossTwoConnections)
                                      "orlex.clausula_in where chave = 7)"))
                   .toInt(),
               1);
+    // text in DATE and NUMBER columns is converted as Oracle converts it
+    a->Execute(
+        QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( 8 , :DADOS )"),
+        {{QStringLiteral("DADOS"), QStringLiteral("15/03/2026")}});
+    a->Execute(
+        QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 9 , :DADOS )"),
+        {{QStringLiteral("DADOS"), QStringLiteral("1,5")}});
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.clausula_in where data = "
+                                     "to_date('15/03/2026', 'dd/mm/yyyy') or numero = 1.5"))
+                  .toInt(),
+              2);
+    QString msg;
+    EXPECT_EQ(ErrorCode(
+                  [&] {
+                      a->Execute(QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , NUMERO ) "
+                                                "VALUES ( 9 , 'abc' )"));
+                  },
+                  &msg),
+              1722);
+    EXPECT_EQ(
+        One(*b, QStringLiteral("select count(*) from orlex.clausula_in where data is not null"))
+            .toInt(),
+        0);
+    a->Execute(QStringLiteral("DELETE ORLEX.CLAUSULA_IN WHERE CHAVE IN (8, 9)"));
     // a third connection opened later gets the table too, empty
     auto c = Connection::Open(path);
     EXPECT_EQ(One(*c, QStringLiteral("select count(*) from orlex.clausula_in")).toInt(), 0);

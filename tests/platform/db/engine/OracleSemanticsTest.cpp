@@ -196,6 +196,21 @@ TEST_F(OracleSemantics, RownumFormsLimitTheRows)
     EXPECT_EQ(rows, 2);
 }
 
+TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
+{
+    auto names = [&](const QString &sql) {
+        QStringList out;
+        auto st = C->Prepare(sql);
+        while (st->Step())
+            out << (st->IsNull(0) ? QStringLiteral("-") : st->ValueText(0));
+        return out.join(u',');
+    };
+    EXPECT_EQ(names(QStringLiteral("select nome from orlex_fin.parcela order by nome")),
+              QStringLiteral("Beta,ação,-"));
+    EXPECT_EQ(names(QStringLiteral("select nome from orlex_fin.parcela order by nome desc")),
+              QStringLiteral("-,ação,Beta"));
+}
+
 TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
 {
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from (select id from orlex_fin.parcela minus "

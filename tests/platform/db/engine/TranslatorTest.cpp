@@ -17,7 +17,9 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         const char *Oracle;
         const char *Sqlite;
     } cases[] = {
-        {"select a, b from t where c = 1 order by 2", "select a, b from t where c = 1 order by 2"},
+        {"select a, b from t where c = 1", "select a, b from t where c = 1"},
+        {"select a from t order by 1, b desc, c nulls first",
+         "select a from t order by 1 NULLS LAST, b desc NULLS FIRST, c nulls first"},
         {"select * from orlex_fin.titulo t where t.valor > :valor",
          "select * from \"ORLEX_FIN.TITULO\" t where t.valor > ?1"},
         {"select orlex_fin.titulo.valor from \"ORLEX_FIN\".\"TITULO\"",
@@ -42,7 +44,7 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
          "delete FROM \"ORLEX.ORLEX_SESSION\" where name like '*BDE*%'"},
         {"select a from t where rownum = 1", "select a from t LIMIT 1"},
         {"select a from t where x = 1 and rownum <= :n order by a",
-         "select a from t where x = 1 order by a LIMIT (?1)"},
+         "select a from t where x = 1 order by a NULLS LAST LIMIT (?1)"},
         {"select a from t where rownum < 10 and x = 2", "select a from t where x = 2 LIMIT 9"},
         {"select rownum, a from t", "select ROW_NUMBER() OVER (), a from t"},
         {"select orlex_ven.sq_entidade.nextval result from dual",
