@@ -945,8 +945,9 @@ void TDataSet::Open()
     FBof = true;
     FEof = FView.empty();
     FModified = false;
-    SetState(dsBrowse);
-    CalculateFields();
+    FState = dsBrowse;
+    CalculateFields(); // before the controls hear of the open
+    DataEvent(deUpdateState);
     Fire(AfterOpen);
     if (!IsEmpty())
         Fire(AfterScroll);

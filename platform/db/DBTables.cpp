@@ -429,18 +429,23 @@ void TQuery::Prepare()
         return;
     if (FSQL.Count() == 0 || FSQL.Text().trimmed().isEmpty())
         DatabaseError(QStringLiteral("No SQL statement available"));
-    FStmt = Connection()->Prepare(Text());
+    auto conn = Connection();
+    FStmt = conn->Prepare(Text());
+    FStmtConnection = conn.get();
     FPrepared = true;
 }
 
 void TQuery::Unprepare()
 {
     FStmt.reset();
+    FStmtConnection = nullptr;
     FPrepared = false;
 }
 
 std::shared_ptr<orlex::engine::Statement> TQuery::Statement()
 {
+    if (FPrepared && FStmtConnection != Connection().get())
+        Unprepare(); // the database was attached to another session since
     Prepare();
     return FStmt;
 }
@@ -720,6 +725,24 @@ TUpdateSQL::TUpdateSQL(TComponent *owner) : TComponent(owner)
 {
     for (TQuery *&q : FQueries)
         q = new TQuery(this);
+}
+
+void TUpdateSQL::SetDataSet(TDBDataSet *dataSet)
+{
+    if (dataSet == FDataSet)
+        return;
+    if (FDataSet)
+        RemoveFreeNotification(FDataSet);
+    FDataSet = dataSet;
+    if (FDataSet)
+        FreeNotification(FDataSet);
+}
+
+void TUpdateSQL::Notification(TComponent *component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FDataSet)
+        FDataSet = nullptr;
 }
 
 void TUpdateSQL::SetParams(TUpdateKind kind)

@@ -189,6 +189,7 @@ private:
     TParams FParams;
     bool FParamCheck = true, FPrepared = false, FRequestLive = false;
     std::shared_ptr<orlex::engine::Statement> FStmt;
+    const orlex::engine::Connection *FStmtConnection = nullptr; // FStmt's, to see a re-attach
     int64_t FRowsAffected = 0;
     MasterLink FMasterLink{this};
 };
@@ -207,12 +208,15 @@ public:
     TQuery *Query(TUpdateKind kind) const { return FQueries[kind]; }
 
     TDBDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(TDBDataSet *dataSet) { FDataSet = dataSet; }
+    void SetDataSet(TDBDataSet *dataSet);
 
     // Fills the statement's parameters from the data set's active row.
     void SetParams(TUpdateKind kind);
     void ExecSQL(TUpdateKind kind);
     void Apply(TUpdateKind kind);
+
+protected:
+    void Notification(TComponent *component, TOperation operation) override;
 
 private:
     TQuery *FQueries[3];

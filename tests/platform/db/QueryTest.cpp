@@ -60,7 +60,20 @@ struct Db : ::testing::Test {
 TEST_F(Db, AQueryReadsTypedFieldsFromTheDeclaredColumns)
 {
     TQuery *q = NewQuery("select codigo, nome, limite, cadastro from cliente order by codigo");
+    std::vector<std::string> events;
+    auto on = [&](const char *name) {
+        return [&events, name](TDataSet *) { events.push_back(name); };
+    };
+    q->BeforeOpen = on("BeforeOpen");
+    q->AfterOpen = on("AfterOpen");
+    q->AfterScroll = on("AfterScroll");
+    q->BeforeClose = on("BeforeClose");
+    q->AfterClose = on("AfterClose");
     q->Open();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeOpen", "AfterOpen", "AfterScroll"}));
+    q->Close();
+    q->Open();
+    EXPECT_EQ(events.size(), 8u) << "BeforeClose, AfterClose and the open again";
     ASSERT_EQ(q->FieldCount(), 4);
     EXPECT_EQ(q->RecordCount(), 3);
     EXPECT_EQ(q->FieldByName("nome")->DataType(), ftString);
@@ -183,6 +196,20 @@ TEST_F(Db, TheRegistryFindsTheDatabaseInAnyCaseAndAttachingRunsNoConnectEvent)
     EXPECT_THROW(q->Open(), EDatabaseError);
 }
 
+TEST_F(Db, APreparedQueryFollowsTheDatabaseToANewSession)
+{
+    TQuery *q = NewQuery("select count(*) n from titulo");
+    q->Prepare();
+    q->Open();
+    EXPECT_EQ(q->Fields(0)->AsInteger(), 3);
+    auto other = Connection::Open(":memory:");
+    other->ExecuteScript("CREATE TABLE TITULO (ID NUMBER(10));\n");
+    db->SetHandle(other); // closes the data sets
+    EXPECT_FALSE(q->Active());
+    q->Open();
+    EXPECT_EQ(q->Fields(0)->AsInteger(), 0);
+}
+
 // Cached updates through an update object, applied by the record windows' pattern.
 struct Cached : Db {
     TQuery *q = nullptr;
@@ -301,6 +328,22 @@ TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
         q->Close();
         q->Open();
     }
+}
+
+// The list base's refresh of one row: the row takes the database's values through a modify
+// statement that writes nothing, and the cache is committed.
+TEST_F(Cached, ARowCanBeRefreshedThroughAStatementThatWritesNothing)
+{
+    conn->Execute("update titulo set valor = 55 where id = 10");
+    upd->ModifySQL()->Clear();
+    upd->ModifySQL()->Add("UPDATE DUAL SET DUMMY = DUMMY");
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(55);
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 55);
+    EXPECT_EQ(Count("select count(*) from titulo where valor = 55"), 1);
 }
 
 TEST_F(Cached, ApplyPostsTheRowBeingEditedFirst)
