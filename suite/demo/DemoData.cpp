@@ -221,6 +221,35 @@ void UpdateConfiguration(Connection &connection)
         " WHERE ID_CONFIG_ORLEX = 1"));
 }
 
+// Sales settings: per-company parameters, order categories and export layouts.
+void InsertSalesSettings(Connection &connection, int companies)
+{
+    for (int company = 1; company <= companies; ++company)
+        connection.Execute(QStringLiteral("INSERT INTO ORLEX_VEN.PARAMETROS (CODIGO_EMPRESA,"
+                                          " CONSULTAR_SEFAZ_CADASTRO, CONSULTAR_SEFAZ_PEDIDO)"
+                                          " VALUES (:EMPRESA, :CADASTRO, 0)"),
+                           {{QStringLiteral("EMPRESA"), company},
+                            {QStringLiteral("CADASTRO"), company == 1 ? 1 : 0}});
+    const std::pair<const char *, int> categories[] = {
+        {"Venda", 1}, {"Bonificação", 1}, {"Exportação", 1}, {"Remessa para demonstração", 0}};
+    for (const auto &[description, active] : categories)
+        connection.Execute(QStringLiteral("INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO"
+                                          " (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA)"
+                                          " VALUES (ORLEX_VEN.SQ_CATEGORIA_PEDIDO.NEXTVAL,"
+                                          " :DESCRICAO, :ATIVA)"),
+                           {{QStringLiteral("DESCRICAO"), QString::fromUtf8(description)},
+                            {QStringLiteral("ATIVA"), active}});
+    const std::pair<const char *, int> layouts[] = {{"Exportação padrão", 1},
+                                                    {"Exportação antiga", 0}};
+    for (const auto &[description, active] : layouts)
+        connection.Execute(QStringLiteral("INSERT INTO ORLEX_VEN.LAYOUT_EXP"
+                                          " (ID_LAYOUT_EXP, DESCRICAO, ATIVO)"
+                                          " VALUES (ORLEX_VEN.SQ_LAYOUT_EXP.NEXTVAL,"
+                                          " :DESCRICAO, :ATIVO)"),
+                           {{QStringLiteral("DESCRICAO"), QString::fromUtf8(description)},
+                            {QStringLiteral("ATIVO"), active}});
+}
+
 void InsertKnownErrors(Connection &connection)
 {
     for (const auto &[text, message] : KnownErrors)
@@ -324,6 +353,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     try {
         summary.Companies = InsertCompanies(connection, random, large ? 12 : 3);
         UpdateConfiguration(connection);
+        InsertSalesSettings(connection, summary.Companies);
         InsertKnownErrors(connection);
         summary.Users = InsertUsers(connection, random, large ? 10 : 4, summary.Companies,
                                     options.RolePassword);

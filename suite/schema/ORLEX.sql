@@ -2,10 +2,11 @@
 -- preferences, audit log, database users and roles, rights, known error texts).
 -- Oracle syntax; loaded by CreateSuiteSchema. Every statement ends with ';'.
 
--- Versions of the schema files already loaded into this database (one row per schema).
+-- The schema files loaded into this database: one row per schema with the SHA-256 of the
+-- file's text, written by the program that created it.
 CREATE TABLE ORLEX.VERSAO_SCHEMA (
   ESQUEMA          VARCHAR2(30) NOT NULL,
-  VERSAO           NUMBER(6)    NOT NULL,
+  HASH_SCRIPT      VARCHAR2(64) NOT NULL,
   DATA_ATUALIZACAO DATE,
   CONSTRAINT PK_VERSAO_SCHEMA PRIMARY KEY (ESQUEMA)
 );
@@ -189,5 +190,3 @@ CREATE TABLE ORLEX.ERRO_CONHECIDO (
   CONSTRAINT UK_ERRO_CONHECIDO_TEXTO UNIQUE (TEXTO_ERRO)
 );
 CREATE SEQUENCE ORLEX.SQ_ERRO_CONHECIDO START WITH 1 INCREMENT BY 1;
-
-INSERT INTO ORLEX.VERSAO_SCHEMA (ESQUEMA, VERSAO, DATA_ATUALIZACAO) VALUES ('ORLEX', 1, SYSDATE);

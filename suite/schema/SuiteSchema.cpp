@@ -3,53 +3,78 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteRoutines.h"
 
-#include <QSet>
+#include <QCryptographicHash>
+#include <QHash>
 
 namespace orlex::suite {
 
 namespace {
 
-// Schemas already loaded: the rows of ORLEX.VERSAO_SCHEMA, or none when the table itself
-// is missing (a new database).
-QSet<QString> LoadedSchemas(orlex::engine::Connection &connection)
+// The schemas already loaded with the hash of their file, or none when the table itself is
+// missing (a new database).
+QHash<QString, QString> LoadedSchemas(orlex::engine::Connection &connection)
 {
-    QSet<QString> loaded;
+    QHash<QString, QString> loaded;
     std::shared_ptr<orlex::engine::Statement> query;
     try {
-        query = connection.Prepare(QStringLiteral("SELECT ESQUEMA FROM ORLEX.VERSAO_SCHEMA"));
+        query = connection.Prepare(
+            QStringLiteral("SELECT ESQUEMA, HASH_SCRIPT FROM ORLEX.VERSAO_SCHEMA"));
     } catch (const EDatabaseError &) {
         return loaded;
     }
     query->Reset();
     while (query->Step())
-        loaded.insert(query->ValueText(0).toUpper());
+        loaded.insert(query->ValueText(0).toUpper(), query->ValueText(1));
     query->Reset();
     return loaded;
 }
 
+void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script,
+                const QString &hash)
+{
+    const bool ownTransaction = !connection.InTransaction();
+    if (ownTransaction)
+        connection.StartTransaction();
+    try {
+        connection.ExecuteScript(script.Text);
+        connection.Execute(
+            QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
+                           " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
+                           " VALUES (:ESQUEMA, :HASH, SYSDATE)"),
+            {{QStringLiteral("ESQUEMA"), script.Schema.toUpper()}, {QStringLiteral("HASH"), hash}});
+        if (ownTransaction)
+            connection.Commit();
+    } catch (const Exception &e) {
+        if (ownTransaction && connection.InTransaction())
+            connection.Rollback();
+        const auto *databaseError = dynamic_cast<const EDatabaseError *>(&e);
+        throw EDatabaseError(
+            QStringLiteral("Schema %1 could not be created: %2").arg(script.Schema, e.Message()),
+            databaseError ? databaseError->ErrorCode() : 0);
+    }
+}
+
 } // namespace
+
+QString SchemaScriptHash(const SchemaScript &script)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(script.Text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 void CreateSuiteSchema(orlex::engine::Connection &connection)
 {
-    const QSet<QString> loaded = LoadedSchemas(connection);
+    const QHash<QString, QString> loaded = LoadedSchemas(connection);
     for (const SchemaScript &script : SuiteSchemaScripts()) {
-        if (loaded.contains(script.Schema.toUpper()))
-            continue;
-        const bool ownTransaction = !connection.InTransaction();
-        if (ownTransaction)
-            connection.StartTransaction();
-        try {
-            connection.ExecuteScript(script.Text);
-            if (ownTransaction)
-                connection.Commit();
-        } catch (const Exception &e) {
-            if (ownTransaction && connection.InTransaction())
-                connection.Rollback();
-            const auto *databaseError = dynamic_cast<const EDatabaseError *>(&e);
-            throw EDatabaseError(QStringLiteral("Schema %1 could not be created: %2")
-                                     .arg(script.Schema, e.Message()),
-                                 databaseError ? databaseError->ErrorCode() : 0);
-        }
+        const QString hash = SchemaScriptHash(script);
+        const auto found = loaded.constFind(script.Schema.toUpper());
+        if (found == loaded.constEnd())
+            LoadScript(connection, script, hash);
+        else if (found.value() != hash)
+            throw EDatabaseError(
+                QStringLiteral("The schema %1 of the database %2 was created from another version "
+                               "of its DDL; create the database again")
+                    .arg(script.Schema, connection.Path()));
     }
 }
 

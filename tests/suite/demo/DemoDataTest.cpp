@@ -25,6 +25,8 @@ QStringList Dump(Connection &connection)
         QStringLiteral("SELECT * FROM ORLEX.PERMISSAO_PROGRAMA ORDER BY ID_PERMISSAO_PROGRAMA"),
         QStringLiteral("SELECT * FROM ORLEX.CONFIG_ORLEX"),
         QStringLiteral("SELECT * FROM ORLEX.ERRO_CONHECIDO ORDER BY ID_ERRO_CONHECIDO"),
+        QStringLiteral("SELECT * FROM ORLEX_VEN.PARAMETROS ORDER BY CODIGO_EMPRESA"),
+        QStringLiteral("SELECT * FROM ORLEX_VEN.CATEGORIA_PEDIDO ORDER BY 1"),
     };
     QStringList rows;
     for (const QString &sql : queries) {

@@ -77,6 +77,12 @@ TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
     EXPECT_EQ(
         Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(), 1);
     EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.DUAL")).toInt(), 1);
+
+    // A database made from another text of a schema file is refused, not half used.
+    connection->Execute(QStringLiteral(
+        "UPDATE ORLEX.VERSAO_SCHEMA SET HASH_SCRIPT = 'antigo' WHERE ESQUEMA = 'ORLEX_FIS'"));
+    connection.reset();
+    EXPECT_THROW(orlex::suite::OpenSuiteDatabase(DatabasePath()), EDatabaseError);
 }
 
 // The hand-over table and the work tables are private to the connection that writes them.

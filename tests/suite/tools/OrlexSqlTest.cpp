@@ -34,7 +34,7 @@ protected:
 TEST_F(OrlexSql, SelectPrintsHeaderAndTabSeparatedRows)
 {
     const SqlRun run = Sql({QStringLiteral("-e"),
-                         QStringLiteral("select 1 A, 'São Paulo' B, NULL C, 2.5 D from dual;")});
+                            QStringLiteral("select 1 A, 'São Paulo' B, NULL C, 2.5 D from dual;")});
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("A\tB\tC\tD\n1\tSão Paulo\t\t2.5\n"));
 }
@@ -54,13 +54,14 @@ TEST_F(OrlexSql, DatesPrintWithTheTimeOnlyWhenThereIsOne)
 
 TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
 {
-    const SqlRun run = Sql({QStringLiteral("-e"), QStringLiteral("select * from ORLEX.NAO_EXISTE")});
+    const SqlRun run =
+        Sql({QStringLiteral("-e"), QStringLiteral("select * from ORLEX.NAO_EXISTE")});
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_TRUE(run.Out.isEmpty());
     EXPECT_FALSE(run.Err.isEmpty());
 
     const SqlRun badUser = Sql({QStringLiteral("--user"), QStringLiteral("NINGUEM"),
-                             QStringLiteral("-e"), QStringLiteral("select 1 from dual")});
+                                QStringLiteral("-e"), QStringLiteral("select 1 from dual")});
     EXPECT_EQ(badUser.ExitCode, 2);
 }
 
@@ -83,8 +84,8 @@ TEST_F(OrlexSql, StatementsAndBlocksFromStandardInput)
 TEST_F(OrlexSql, AScriptStopsAtItsFirstError)
 {
     const SqlRun run = Sql({}, "insert into ORLEX.LOG_ORLEX (USUARIO) values ('ANTES');\n"
-                            "insert into ORLEX.NAO_EXISTE values (1);\n"
-                            "insert into ORLEX.LOG_ORLEX (USUARIO) values ('DEPOIS');\n");
+                               "insert into ORLEX.NAO_EXISTE values (1);\n"
+                               "insert into ORLEX.LOG_ORLEX (USUARIO) values ('DEPOIS');\n");
     EXPECT_EQ(run.ExitCode, 1);
     const SqlRun check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
     EXPECT_EQ(check.Out, QStringLiteral("USUARIO\nANTES\n"));
