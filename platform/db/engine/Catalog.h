@@ -28,6 +28,10 @@
 // named CHECK (or triggers when added by ALTER), foreign keys are triggers that raise Oracle's
 // errors with the declared name (ON DELETE CASCADE / SET NULL included). A violation comes
 // back as ORA-00001, ORA-01400, ORA-02290, ORA-02291 or ORA-02292 with that name.
+// Text written into a DATE or NUMBER column is converted as Oracle does ('15/03/2026' by
+// TO_DATE's default mask, '1,5' as 1.5); text that is neither raises ORA-01858/ORA-01722.
+// Not kept from Oracle: CHAR(n) blank padding, unique keys treating partly NULL keys as equal,
+// sequence MAXVALUE/CYCLE limits.
 #pragma once
 
 #include <QString>

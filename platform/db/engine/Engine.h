@@ -3,6 +3,29 @@
 // context that SYSDATE, USER, UID and the suite's packages read.
 //
 // This is the seam under TDatabase/TQuery: the data sets use only what is declared here.
+//
+// Behaviour the callers rely on (the translator's and the DDL runner's lists of accepted forms
+// are at the top of Translator.h and Catalog.h; the function library in Functions.h):
+// - One connection is one session; use it from one thread at a time. Every schema lives in the
+//   one file, so a transaction is atomic across schemas. Outside StartTransaction each
+//   statement commits by itself; StartTransaction takes the write lock (BEGIN IMMEDIATE) and
+//   fails when a transaction is already open; Commit and Rollback without one do nothing.
+// - Column kinds: VARCHAR2/CHAR -> String (ColumnSize the declared length), DATE/TIMESTAMP ->
+//   Date, CLOB/LONG -> Memo, BLOB/RAW -> Blob, INTEGER/INT/SMALLINT and NUMBER(p[,0]) with
+//   p <= 18 -> Integer, any other NUMBER/FLOAT -> Float. An expression takes the kind the
+//   translator infers (SYSDATE, TO_DATE, ADD_MONTHS, TRUNC(date), NVL(date, ..), a routine's
+//   ResultKind ...), else the kind of the current row's value (numbers are Float).
+// - Value(): NULL and '' give an invalid QVariant; Float and Date columns give a double (a Date
+//   is its TDateTime), Integer a qlonglong, String and Memo a QString, Blob a QByteArray.
+// - Bind(): a QString (empty is NULL), integral types, double, bool (1/0), QDate/QDateTime/QTime
+//   (as TDateTime), QByteArray (empty is NULL); a name may be given with or without ':'.
+//   Binding an unknown name raises ORA-01006; stepping with one left unbound, ORA-01008 naming it.
+// - Errors are EDatabaseError with the suite's text and ErrorCode() its number (see
+//   Catalog.h for the constraint errors); an error raised inside a routine reaches the caller
+//   unchanged. Anything the translator cannot run raises ORA-00900 naming the construct.
+// - Sequences live in the file ("ORLEX$SEQUENCE"): NEXTVAL is one value per row, CURRVAL the
+//   last NEXTVAL of this session (ORA-08002 before the first). Unlike Oracle, a rolled-back
+//   transaction also gives back the numbers it took (no other session could have seen them).
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
@@ -100,7 +123,8 @@ public:
     // Prepare, bind by name, run to completion; returns rows affected.
     int64_t Execute(const QString &sql, const QHash<QString, QVariant> &params = {});
     // Runs a script of statements separated by ';' on a line of their own or at line end,
-    // and '/' lines after blocks, as the suite's DDL files are written.
+    // and '/' lines after blocks, as the suite's DDL files are written. A failure raises the
+    // statement's error with its number in the script and its first words appended.
     virtual void ExecuteScript(const QString &script) = 0;
 
     virtual sqlite3 *Handle() const = 0;

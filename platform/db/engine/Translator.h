@@ -32,6 +32,8 @@
 //   DELETE t WHERE .. -> DELETE FROM t WHERE ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops the
 //             lock clause (a writer holds the whole database anyway)
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
+//   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
+//             NULLS FIRST descending)
 //   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, several steps;
 //             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps
 //   other     COMMIT, ROLLBACK (the connection's transaction), SET ROLE .. (no effect)
