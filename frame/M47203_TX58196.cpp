@@ -1,10 +1,10 @@
 #include "frame/M47203_TX58196.h"
 
 #include "banking/blBancos.h"
-#include "frame/UnitInitializations.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Funcoes.h"
+#include "frame/UnitInitializations.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
 #include "services/logistics/LogisticsBindings.h"
@@ -55,7 +55,8 @@ void CarregaBiblioteca()
     if (Carregada)
         return;
     if (!QApplication::instance())
-        throw Exception(QStringLiteral("A biblioteca precisa da aplicação Qt do programa hospedeiro."));
+        throw Exception(
+            QStringLiteral("A biblioteca precisa da aplicação Qt do programa hospedeiro."));
     static TFinalizacaoUnidades finalizacao;
     TUnitInitializations &units = TUnitInitializations::Library();
     if (units.Names().isEmpty())
@@ -84,7 +85,8 @@ void DBSync(void *, void *handle, void *)
     database->CloseDataSets();
     database->Close();
     if (!handle)
-        throw EDatabaseError(QStringLiteral("DBSync: o programa não entregou a sessão do banco de dados."));
+        throw EDatabaseError(
+            QStringLiteral("DBSync: o programa não entregou a sessão do banco de dados."));
     const orlex::host::TSessionHandle session = *static_cast<orlex::host::TSessionHandle *>(handle);
     if (!session)
         throw EDatabaseError(QStringLiteral("DBSync: a sessão entregue não está aberta."));

@@ -9,9 +9,11 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
@@ -30,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <xlsxwriter.h>
 
 // ---- Database ------------------------------------------------------------------------------
 
@@ -1368,4 +1371,185 @@ QString PegaNomeEstacao()
     if (computador.isEmpty())
         computador = QSysInfo::machineHostName().section(u'.', 0, 0).left(15);
     return orlex::frame::EscolheNomeEstacao(qEnvironmentVariable("ClientName"), computador);
+}
+
+// ---- Grid export and pictures --------------------------------------------------------------
+
+namespace {
+
+QString EscolhePadrao(const QString &titulo, const QString &filtro)
+{
+    return QFileDialog::getSaveFileName(nullptr, titulo, QString(), filtro, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+orlex::frame::TEscolheArquivo &EscolheArquivo()
+{
+    static orlex::frame::TEscolheArquivo escolhe = EscolhePadrao;
+    return escolhe;
+}
+
+// The display format of a number column as a spreadsheet number format (",0.00" is
+// "#,##0.00"); empty for none.
+QString FormatoNumero(const QString &formato)
+{
+    if (formato.isEmpty())
+        return QString();
+    QString f = formato;
+    if (f.startsWith(u','))
+        f = QStringLiteral("#,##") + f.mid(1);
+    return f;
+}
+
+bool CampoNumerico(const TField *campo)
+{
+    switch (campo->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CampoData(const TField *campo)
+{
+    return campo->DataType() == ftDate || campo->DataType() == ftDateTime ||
+           campo->DataType() == ftTime;
+}
+
+} // namespace
+
+namespace orlex::frame {
+
+void SetEscolheArquivo(TEscolheArquivo escolhe)
+{
+    EscolheArquivo() = escolhe ? std::move(escolhe) : TEscolheArquivo(EscolhePadrao);
+}
+
+void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,
+                       const std::vector<TColunaExportacao> &colunas)
+{
+    const QByteArray nome = QFile::encodeName(arquivo);
+    lxw_workbook *pasta = workbook_new(nome.constData());
+    if (!pasta)
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
+    lxw_worksheet *planilha = workbook_add_worksheet(pasta, nullptr);
+    lxw_format *titulo = workbook_add_format(pasta);
+    format_set_bold(titulo);
+
+    // One format per column (a number or date format), made once.
+    std::vector<lxw_format *> formatos;
+    for (const TColunaExportacao &coluna : colunas) {
+        lxw_format *formato = nullptr;
+        QString texto;
+        if (coluna.Campo && CampoNumerico(coluna.Campo))
+            texto = FormatoNumero(coluna.Campo->DisplayFormat());
+        else if (coluna.Campo && CampoData(coluna.Campo))
+            texto = coluna.Campo->DataType() == ftTime   ? QStringLiteral("hh:mm:ss")
+                    : coluna.Campo->DataType() == ftDate ? QStringLiteral("dd/mm/yyyy")
+                                                         : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        if (!texto.isEmpty()) {
+            formato = workbook_add_format(pasta);
+            format_set_num_format(formato, texto.toUtf8().constData());
+        }
+        formatos.push_back(formato);
+    }
+
+    lxw_row_t linha = 0;
+    for (size_t c = 0; c < colunas.size(); ++c)
+        worksheet_write_string(planilha, linha, lxw_col_t(c),
+                               colunas[c].Titulo.toUtf8().constData(), titulo);
+    if (dados && dados->Active()) {
+        const TBookmark marca = dados->GetBookmark();
+        dados->DisableControls();
+        try {
+            for (dados->First(); !dados->Eof(); dados->Next()) {
+                ++linha;
+                for (size_t c = 0; c < colunas.size(); ++c) {
+                    const TField *campo = colunas[c].Campo;
+                    if (!campo || campo->IsNull())
+                        continue;
+                    if (CampoNumerico(campo) || CampoData(campo))
+                        worksheet_write_number(
+                            planilha, linha, lxw_col_t(c),
+                            CampoData(campo) ? campo->AsDateTime() : campo->AsFloat(), formatos[c]);
+                    else if (campo->DataType() != ftBlob && campo->DataType() != ftGraphic)
+                        worksheet_write_string(planilha, linha, lxw_col_t(c),
+                                               campo->DisplayText().toUtf8().constData(), nullptr);
+                }
+            }
+        } catch (...) {
+            dados->EnableControls();
+            workbook_close(pasta);
+            QFile::remove(arquivo);
+            throw;
+        }
+        if (dados->BookmarkValid(marca))
+            dados->GotoBookmark(marca);
+        dados->EnableControls();
+    }
+    const lxw_error erro = workbook_close(pasta);
+    if (erro != LXW_NO_ERROR)
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                            .arg(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+}
+
+void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &colunas)
+{
+    const QString arquivo = PegaArquivoExportacao();
+    if (arquivo.isEmpty())
+        return;
+    // Only the open spreadsheet format is written (no writer of the old binary one).
+    if (QFileInfo(arquivo).suffix().toUpper() != u"XLSX")
+        throw Exception(QStringLiteral("Extensão de arquivo não suportada!"));
+    GravaPlanilhaXlsx(arquivo, dados, colunas);
+    MessageDlg(QStringLiteral("Exportação do grid concluída."), mtInformation, {mbOK}, 0);
+}
+
+} // namespace orlex::frame
+
+QString PegaArquivoExportacao()
+{
+    QString arquivo = EscolheArquivo()(QStringLiteral("Exportar dados do grid"),
+                                       QStringLiteral("Excel XLSX (*.xlsx)"));
+    if (arquivo.isEmpty())
+        return QString();
+    if (QFileInfo(arquivo).suffix().isEmpty())
+        arquivo += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(arquivo) &&
+        MessageDlg(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), mtConfirmation,
+                   {mbYes, mbNo}, 0) != mrYes)
+        return QString();
+    return arquivo;
+}
+
+void CarregaImagemCampo(TQuery *query, const QString &campo, const QString &arquivo)
+{
+    if (query->State() != dsEdit && query->State() != dsInsert)
+        return;
+    QByteArray jpeg;
+    if (QFileInfo(arquivo).suffix().toUpper() == u"BMP") {
+        QImage imagem;
+        if (!imagem.load(arquivo, "BMP"))
+            throw Exception(QStringLiteral("Não foi possível ler a imagem %1").arg(arquivo));
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imagem.save(&buffer, "JPG"))
+            throw Exception(QStringLiteral("Não foi possível converter a imagem %1").arg(arquivo));
+    } else {
+        QFile file(arquivo);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível ler a imagem %1").arg(arquivo));
+        jpeg = file.readAll();
+        if (QImage::fromData(jpeg, "JPG").isNull())
+            throw Exception(QStringLiteral("A imagem %1 não é JPEG").arg(arquivo));
+    }
+    query->FieldByName(campo)->SetAsBytes(jpeg);
 }

@@ -11,8 +11,11 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TControl;
+class TDataSet;
+class TField;
 class TParams;
 class TQuery;
 class TWinControl;
@@ -169,7 +172,33 @@ QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo
 // one, else the name the database session knows, else the computer's name.
 QString PegaNomeEstacao();
 
+// The file the user chooses for a grid export (title "Exportar dados do grid"); empty when the
+// user cancels or will not replace an existing file. A name typed without extension is given
+// ".xlsx".
+QString PegaArquivoExportacao();
+// Loads a picture file into a blob field of a query that is editing or inserting: a ".BMP" is
+// converted to JPEG, any other file must be a JPEG picture (else Exception).
+void CarregaImagemCampo(TQuery *query, const QString &campo, const QString &arquivo);
+
 namespace orlex::frame {
+
+// A column of a grid as the export writes it: its title and the field it shows.
+struct TColunaExportacao {
+    QString Titulo;
+    TField *Campo = nullptr;
+};
+// The rows of the data set under the column titles, as an ".xlsx" spreadsheet: numbers and
+// dates as values in the columns' display formats, the rest as the text the grid shows.
+void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,
+                       const std::vector<TColunaExportacao> &colunas);
+// The export of a grid's columns: the file chosen, the extension checked ("Extensão de
+// arquivo não suportada!"), the sheet written and "Exportação do grid concluída." shown.
+void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &colunas);
+
+// The save dialog of PegaArquivoExportacao: title and filter in, chosen file out (empty when
+// cancelled). Tests replace it; an empty function restores the desktop's dialog.
+using TEscolheArquivo = std::function<QString(const QString &titulo, const QString &filtro)>;
+void SetEscolheArquivo(TEscolheArquivo escolhe);
 
 // How files are handed to the desktop: verb "open" or "print" and the absolute file name; true
 // when handed over. Tests replace it; an empty function restores the desktop's handler.

@@ -286,10 +286,12 @@ TEST_F(Base, BoletoHomologationAndOrderCategories)
     EXPECT_EQ(dialogos[0].Type, mtWarning);
 
     dialogos.clear();
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO "
-                                 "(SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (5, 1)"));
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO "
-                                 "(SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (6, 0)"));
+    conn->Execute(
+        QStringLiteral("INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO "
+                       "(SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (5, 'Venda', 1)"));
+    conn->Execute(
+        QStringLiteral("INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO "
+                       "(SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (6, 'Troca', 0)"));
     EXPECT_TRUE(CategoriaPedidoAtiva(0));
     EXPECT_TRUE(CategoriaPedidoAtiva(5));
     EXPECT_TRUE(dialogos.empty());
@@ -305,14 +307,17 @@ TEST_F(Base, BoletoHomologationAndOrderCategories)
 
 TEST_F(Base, EntitiesLayoutsAndTaxAuthorityLookups)
 {
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, ATIVO) VALUES "
-                                 "(3, 1)"));
+    conn->Execute(
+        QStringLiteral("INSERT INTO ORLEX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, ATIVO) "
+                       "VALUES (3, 'Exportação', 1)"));
     EXPECT_EQ(LayoutExportacaoAtivo(3), 1);
     EXPECT_EQ(LayoutExportacaoAtivo(4), 0);
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, ATIVA, "
-                                 "IGNORAR_CONSULTA_SEFAZ) VALUES (10, 1, 0)"));
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, ATIVA, "
-                                 "IGNORAR_CONSULTA_SEFAZ) VALUES (11, 0, 1)"));
+    conn->Execute(
+        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, RAZAO_SOCIAL, ATIVA, "
+                       "IGNORAR_CONSULTA_SEFAZ) VALUES (10, 'Ana', 1, 0)"));
+    conn->Execute(
+        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, RAZAO_SOCIAL, ATIVA, "
+                       "IGNORAR_CONSULTA_SEFAZ) VALUES (11, 'Bruno', 0, 1)"));
     EXPECT_EQ(EntidadeAtiva(10), 1);
     EXPECT_EQ(EntidadeAtiva(11), 0);
     EXPECT_EQ(EntidadeAtiva(12), 0);
@@ -563,4 +568,16 @@ TEST_F(Base, RecordChangesInEditAndInsert)
     vazia.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(9);
     EXPECT_TRUE(RegistroAlterado(&vazia));
     vazia.Cancel();
+}
+
+TEST_F(Base, WorkstationNameFromTheSession)
+{
+    qunsetenv("ClientName");
+    conn->Context().Workstation = QStringLiteral("caixa-07");
+    EXPECT_EQ(PegaNomeEstacao(), u"CAIXA-07");
+    qputenv("ClientName", "term-22");
+    EXPECT_EQ(PegaNomeEstacao(), u"TERM-22");
+    qputenv("ClientName", "Console");
+    EXPECT_EQ(PegaNomeEstacao(), u"CAIXA-07");
+    qunsetenv("ClientName");
 }

@@ -1,0 +1,3 @@
+#include "frame/C_Consult_Form.h"
+
+ORLEX_HANDLERS(TF_Consult_Form)

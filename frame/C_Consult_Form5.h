@@ -1,0 +1,32 @@
+// The consult-screen base of the fifth generation: the single-screen base with search,
+// detail, print and chart buttons, and the ordering of a grid's query by a clicked title.
+#pragma once
+
+#include "frame/C_Form5.h"
+
+class TQuery;
+
+class TF_Consult_Form5 : public TF_Single_Form5 {
+    ORLEX_FORM(TF_Consult_Form5, TF_Single_Form5)
+public:
+    ORLEX_COMPONENT(TSpeedButton, B_Localiza);
+    ORLEX_COMPONENT(TSpeedButton, b_detalhe);
+    ORLEX_COMPONENT(TSpeedButton, b_imprime);
+    ORLEX_COMPONENT(TSpeedButton, b_grafico);
+
+    // Takes the focus away from the current control (its exit handler runs); the
+    // descendant's own search follows.
+    void B_LocalizaClick(TObject *Sender);
+    // Orders the grid's query by the clicked column's field (ascending) and reopens it.
+    void CliqueTitulo(TQuery *query, const QString &fieldName);
+
+protected:
+    using inherited::inherited;
+};
+
+namespace orlex::frame {
+// The ordering of a query's text by one field: the last "/* Clausula ORDER BY */" line after
+// the first line and every line after it go (else a "/* Clausula WHERE */" line is added),
+// then the ORDER BY block for the field in double quotes.
+void OrdenaSQLPorCampo(QStringList &linhas, const QString &fieldName);
+} // namespace orlex::frame
