@@ -828,6 +828,34 @@ void StatementImpl::EnsureMeta() const
         e.DeclKinds[i] = k;
         e.Sizes[i] = size;
     }
+    // TRUNC(d), MAX(d), NVL(d, ..), d + 1: the declared type of d decides
+    const QStringList &sources = e.Tr.ColumnSources;
+    bool probe = false;
+    for (int i = 0; i < n && sources.size() == n; ++i)
+        probe = probe || (e.DeclKinds[i] == FieldKind::Unknown && !sources[i].isEmpty());
+    if (probe) {
+        QStringList items;
+        for (const QString &src : sources)
+            items << (src.isEmpty() ? QStringLiteral("NULL") : src);
+        const QByteArray sql =
+            (QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + u' ' + e.Tr.ProbeTail)
+                .toUtf8();
+        sqlite3_stmt *p = nullptr;
+        if (sqlite3_prepare_v2(FConn->Handle(), sql.constData(), int(sql.size()), &p, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_column_count(p) == n) {
+            for (int i = 0; i < n; ++i) {
+                if (e.DeclKinds[i] != FieldKind::Unknown || sources[i].isEmpty())
+                    continue;
+                int size = 0;
+                const FieldKind k = KindOfDecl(sqlite3_column_decltype(p, i), size);
+                e.DeclKinds[i] = k;
+                if (k == FieldKind::String)
+                    e.Sizes[i] = size;
+            }
+        }
+        sqlite3_finalize(p);
+    }
     e.MetaReady = true;
 }
 

@@ -335,6 +335,43 @@ FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
     return FieldKind::Unknown;
 }
 
+QString InferSource(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    while (b < e && (IsOp(seq[b], "+") || IsOp(seq[b], "-")))
+        ++b;
+    if (b >= e)
+        return QString();
+    const Node &n = seq[b];
+    if (n.Kind == Node::Group)
+        return InferSource(n.Kids, 0, n.Kids.size());
+    if (n.Kind != Node::Tok)
+        return QString();
+    if (n.T.Type == TokenType::Atom)
+        return n.T.Kind == FieldKind::Unknown ? n.T.Source : QString();
+    if (n.T.Type == TokenType::Quoted)
+        return RenderIdent(n.T);
+    if (n.T.Type != TokenType::Ident || IsReservedIdent(n.T))
+        return QString();
+    const bool call = b + 1 < e && seq[b + 1].Kind == Node::Group;
+    if (!call)
+        return n.T.IsKeyword("NULL") ? QString() : RenderIdent(n.T);
+    const QString u = n.T.Text.toUpper();
+    const auto args = SplitArgs(seq[b + 1].Kids);
+    size_t arg = 99;
+    if (u == QLatin1String("TRUNC") || u == QLatin1String("ROUND") ||
+        u == QLatin1String("COALESCE") || u == QLatin1String("MIN") || u == QLatin1String("MAX") ||
+        u == QLatin1String("GREATEST") || u == QLatin1String("LEAST") ||
+        u == QLatin1String("NULLIF"))
+        arg = 0;
+    else if (u == QLatin1String("NVL2"))
+        arg = 1;
+    else if (u == QLatin1String("DECODE"))
+        arg = 2;
+    if (arg >= args.size())
+        return QString();
+    return InferSource(seq[b + 1].Kids, args[arg].first, args[arg].second);
+}
+
 const Routine *FindRoutine(const QStringList &parts)
 {
     const QString name = parts.join(u'.').toUpper();
@@ -408,6 +445,7 @@ private:
     Ctx &C;
     bool FRownum = false;
     long FForUpdate = -1;
+    mutable QString FSource;
 
     bool CallFollows(size_t j) const { return j + 1 < S.size() && S[j + 1].Kind == Node::Group; }
 
@@ -569,7 +607,10 @@ private:
             const Token &pt = S[i + 2 * p].T;
             text += u'.' + (pt.Type == TokenType::Op ? pt.Text : RenderIdent(pt));
         }
-        Replace(i, j + 1, MakeAtom(text));
+        Token ref = MakeAtom(text);
+        if (parts.size() > rest && parts.last() != u'*')
+            ref.Source = text;
+        Replace(i, j + 1, ref);
     }
 
     // ROWNUM: "rownum = 1", "rownum <= n", "rownum < n" as a top-level AND term of the WHERE
@@ -765,7 +806,9 @@ private:
             }
             FieldKind kind;
             const QString text = Render(ops, opText, kind);
-            Replace(k, e, MakeAtom(text, kind));
+            Token atom = MakeAtom(text, kind);
+            atom.Source = FSource;
+            Replace(k, e, atom);
             ++k;
         }
     }
@@ -775,11 +818,15 @@ private:
     {
         struct Term {
             QString Text;
-            FieldKind Kind;
+            FieldKind Kind = FieldKind::Unknown;
+            QString Source = QString();
         };
         auto operand = [&](size_t i) {
-            return Term{Emit(S, opnds[i].first, opnds[i].second),
-                        InferKind(S, opnds[i].first, opnds[i].second)};
+            Term t{Emit(S, opnds[i].first, opnds[i].second),
+                   InferKind(S, opnds[i].first, opnds[i].second), QString()};
+            if (t.Kind == FieldKind::Unknown)
+                t.Source = InferSource(S, opnds[i].first, opnds[i].second);
+            return t;
         };
         std::vector<Term> terms;
         std::vector<QString> addOps;
@@ -818,8 +865,13 @@ private:
                          FieldKind::String};
                 concat.clear();
             }
+            // d + 1, d - 0.5: the kind of the column d (a date stays a date)
+            const bool follows = result.Kind == FieldKind::Unknown && !result.Source.isEmpty() &&
+                                 t.Source.isEmpty() && t.Kind != FieldKind::Date;
             FieldKind k = FieldKind::Float;
-            if (addOps[i] == u'+')
+            if (follows)
+                k = FieldKind::Unknown;
+            else if (addOps[i] == u'+')
                 k = (result.Kind == FieldKind::Date || t.Kind == FieldKind::Date)
                         ? FieldKind::Date
                         : FieldKind::Float;
@@ -830,36 +882,58 @@ private:
             result =
                 Term{(addOps[i] == u'+' ? QStringLiteral("ORA_ADD(") : QStringLiteral("ORA_SUB(")) +
                          result.Text + QStringLiteral(", ") + t.Text + u')',
-                     k};
+                     k, follows ? result.Source : QString()};
         }
         if (!concat.isEmpty())
             result = Term{QStringLiteral("ORA_CONCAT(") + concat.join(QStringLiteral(", ")) + u')',
                           FieldKind::String};
         kind = result.Kind;
+        FSource = result.Source;
         return result.Text;
     }
 };
 
-QVector<FieldKind> SelectHints(const std::vector<Node> &seq)
+void SelectHints(const std::vector<Node> &seq, Translation &tr)
 {
-    QVector<FieldKind> hints;
     size_t sel = 0;
     while (sel < seq.size() && !IsKw(seq[sel], "SELECT"))
         ++sel;
     if (sel == seq.size())
-        return hints;
+        return;
     size_t b = sel + 1;
     if (b < seq.size() && (IsKw(seq[b], "DISTINCT") || IsKw(seq[b], "ALL")))
         ++b;
+    bool star = false, anySource = false;
+    size_t from = seq.size();
     for (size_t i = b; i <= seq.size(); ++i) {
         if (i == seq.size() || IsOp(seq[i], ",") || IsKw(seq[i], "FROM")) {
-            hints.append(InferKind(seq, b, i));
+            const FieldKind k = InferKind(seq, b, i);
+            tr.ColumnHints.append(k);
+            const QString source = k == FieldKind::Unknown ? InferSource(seq, b, i) : QString();
+            tr.ColumnSources.append(source);
+            anySource = anySource || !source.isEmpty();
+            for (size_t m = b; m < i; ++m)
+                star = star || IsOp(seq[m], "*") ||
+                       (seq[m].Kind == Node::Tok && seq[m].T.Type == TokenType::Atom &&
+                        seq[m].T.Text.endsWith(QLatin1String(".*")));
             b = i + 1;
+            if (i < seq.size() && IsKw(seq[i], "FROM"))
+                from = i;
             if (i == seq.size() || IsKw(seq[i], "FROM"))
                 break;
         }
     }
-    return hints;
+    if (star || !anySource || from == seq.size()) {
+        tr.ColumnSources.clear();
+        return;
+    }
+    size_t end = from;
+    while (end < seq.size() && !IsKw(seq[end], "ORDER") && !IsKw(seq[end], "UNION") &&
+           !IsKw(seq[end], "EXCEPT") && !IsKw(seq[end], "INTERSECT") &&
+           !(seq[end].Kind == Node::Tok && seq[end].T.Type == TokenType::Atom &&
+             seq[end].T.Text.startsWith(QLatin1String("LIMIT "))))
+        ++end;
+    tr.ProbeTail = Emit(seq, from, end);
 }
 
 // --- anonymous blocks ----------------------------------------------------------------------
@@ -1222,7 +1296,7 @@ Translation Translate(const QString &sql)
         for (const Node &n : tree)
             if (IsKw(n, "INTO"))
                 Refuse(QStringLiteral("SELECT ... INTO outside PL/SQL"));
-        tr.ColumnHints = SelectHints(tree);
+        SelectHints(tree, tr);
     }
     tr.Sql = Emit(tree, 0, tree.size());
     return tr;

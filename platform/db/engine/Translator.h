@@ -61,6 +61,7 @@ struct Token {
     QString Text;                        // Ident as written; Quoted and Bind without quotes
                                          // or colon; String with its quotes; Atom SQLite text
     FieldKind Kind = FieldKind::Unknown; // what an Atom yields, when known
+    QString Source; // an Atom whose kind is that of a column: the column reference
     bool IsKeyword(const char *upper) const;
 };
 
@@ -91,8 +92,13 @@ struct Translation {
     QStringList Params;             // distinct parameter names as written, in order
     QStringList ParamKeys;          // the same, upper-cased (?N is ParamKeys[N-1])
     QVector<FieldKind> ColumnHints; // Query: kind of each select-list item when inferable
-    QVector<BlockStep> Block;       // Block: its steps
-    QString Original;               // the statement as given
+    // Query: for items whose kind is that of a column (TRUNC(d), MAX(d), NVL(d, ..), d + 1),
+    // the column reference, else empty; ProbeTail is the query from FROM on (before ORDER BY
+    // and set operators), so that "SELECT <sources> <tail>" tells the columns' declared types.
+    QStringList ColumnSources;
+    QString ProbeTail;
+    QVector<BlockStep> Block; // Block: its steps
+    QString Original;         // the statement as given
 };
 
 // Known schema names (upper-case): the suite's schemas and SYS; DDL adds the ones it names.

@@ -227,10 +227,22 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
         "nvl(nome, 'x') n, valor, count(*) c from orlex_fin.parcela"));
     ASSERT_TRUE(st->Step());
     EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_EQ(st->ColumnKind(1), FieldKind::Date);
+    EXPECT_EQ(st->ColumnKind(2), FieldKind::Date);
     EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
     EXPECT_EQ(st->ColumnKind(4), FieldKind::String);
     EXPECT_EQ(st->ColumnKind(5), FieldKind::Float);
     EXPECT_EQ(st->ColumnKind(6), FieldKind::Float);
+    auto more = C->Prepare(QStringLiteral(
+        "select p.data + 1 amanha, nvl(p.nome, 'x') nome, round(valor) v, p.data - p.data dias "
+        "from orlex_fin.parcela p where p.id = :id order by amanha"));
+    more->Bind(QStringLiteral("id"), 1);
+    ASSERT_TRUE(more->Step());
+    EXPECT_EQ(more->ColumnKind(0), FieldKind::Date);
+    EXPECT_EQ(more->ColumnKind(1), FieldKind::String);
+    EXPECT_EQ(more->ColumnSize(1), 40);
+    EXPECT_EQ(more->ColumnKind(2), FieldKind::Float);
+    EXPECT_EQ(more->ColumnKind(3), FieldKind::Float);
 }
 
 TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
