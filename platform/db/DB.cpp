@@ -1199,8 +1199,8 @@ QVariant TDataSet::ValueAtView(int viewPos, const TField *field) const
     auto *self = const_cast<TDataSet *>(this);
     if (viewPos < 0 || size_t(viewPos) >= FView.size())
         return QVariant();
-    if (viewPos == FCur && FState == dsBrowse && !FOverrideRow)
-        return field->AsVariant();
+    if (viewPos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow)
+        return field->AsVariant(); // the row being edited shows what was typed
     const RowEntry &e = FRows[size_t(FView[size_t(viewPos)])];
     if (field->FFieldKind == fkData)
         return field->ReadVariant(e.Cur);
@@ -1219,7 +1219,7 @@ QString TDataSet::RowDisplayText(int recNo, const TField *field) const
     const int pos = recNo - 1;
     if (pos < 0 || size_t(pos) >= FView.size())
         return QString();
-    if (pos == FCur && FState == dsBrowse)
+    if (pos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow)
         return field->DisplayText();
     auto *self = const_cast<TDataSet *>(this);
     QString out;

@@ -491,7 +491,8 @@ public:
     TUpdateStatus UpdateStatus() const;
     bool UpdatesPending() const;
 
-    // A value of another row without moving (for grids): recNo is 1-based.
+    // A value of another row without moving (for grids): recNo is 1-based; the current row
+    // while it is edited gives the values being typed.
     QVariant RowValue(int recNo, const TField *field) const;
     QString RowDisplayText(int recNo, const TField *field) const;
 

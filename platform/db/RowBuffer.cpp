@@ -1,7 +1,9 @@
 #include "platform/db/RowBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace orlex::db {
 
@@ -206,19 +208,27 @@ void RowArena::Clear()
     FCapacity = FUsed = FRowStart = FRowLen = 0;
 }
 
+void RowArena::Free::operator()(char *p) const
+{
+    std::free(p);
+}
+
 // Makes room for `extra` more bytes of the row being written, moving the row so far to a new
-// block when the current one is full.
+// block when the current one is full. Blocks grow from 16 KB to 1 MB, so a small result stays
+// small.
 void RowArena::Reserve(size_t extra)
 {
-    constexpr size_t BlockSize = 1 << 20;
     if (FBlock && FRowStart + FRowLen + extra <= FCapacity)
         return;
-    const size_t cap = std::max(BlockSize, 2 * (FRowLen + extra));
-    auto block = std::unique_ptr<char[]>(new char[cap]);
+    size_t cap = FCapacity ? std::min(FCapacity * 2, size_t(1) << 20) : size_t(16) << 10;
+    cap = std::max(cap, 2 * (FRowLen + extra));
+    char *block = static_cast<char *>(std::malloc(cap));
+    if (!block)
+        throw std::bad_alloc();
     if (FRowLen)
-        std::memcpy(block.get(), FBlock + FRowStart, FRowLen);
-    FBlock = block.get();
-    FBlocks.push_back(std::move(block));
+        std::memcpy(block, FBlock + FRowStart, FRowLen);
+    FBlocks.emplace_back(block);
+    FBlock = block;
     FCapacity = cap;
     FRowStart = 0;
     FUsed = 0;
@@ -231,9 +241,12 @@ void RowArena::Begin(const RowLayout &layout)
     FNullBytes = layout.FixedSize() - SlotSize * layout.Count();
     Reserve(size_t(layout.FixedSize()));
     char *row = FBlock + FRowStart;
+    // Every column null: the same bits as RowLayout::NewRow sets.
     std::memset(row, 0, size_t(layout.FixedSize()));
-    for (int i = 0; i < layout.Count(); ++i)
-        row[i >> 3] = char(uint8_t(row[i >> 3]) | (1u << (i & 7)));
+    const int full = layout.Count() / 8, rest = layout.Count() % 8;
+    std::memset(row, 0xFF, size_t(full));
+    if (rest)
+        row[full] = char((1u << rest) - 1);
     FRowLen = size_t(layout.FixedSize());
 }
 

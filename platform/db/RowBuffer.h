@@ -117,7 +117,10 @@ private:
     void PutVar(int slot, const char *data, uint32_t size);
     void Reserve(size_t extra);
 
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    struct Free {
+        void operator()(char *p) const;
+    };
+    std::vector<std::unique_ptr<char, Free>> FBlocks;
     char *FBlock = nullptr;
     size_t FCapacity = 0, FUsed = 0; // of the current block
     size_t FRowStart = 0, FRowLen = 0;

@@ -128,6 +128,19 @@ TEST_F(Db, ParametersAreBoundByNameAndNeverLeftNull)
     EXPECT_DOUBLE_EQ(quoted->FieldByName("DOBRO")->AsFloat(), 3);
 }
 
+TEST_F(Db, RefreshReadsTheRowsAgainAndKeepsThePlace)
+{
+    TQuery *q = NewQuery("select codigo, nome from cliente order by codigo");
+    q->Open();
+    q->Next();
+    conn->Execute("update cliente set nome = 'Bruna' where codigo = 2");
+    conn->Execute("insert into cliente (codigo, nome) values (4, 'Davi')");
+    q->Refresh();
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Bruna");
+}
+
 TEST_F(Db, ExecSQLReportsTheRowsItChanged)
 {
     TQuery *q = NewQuery("update titulo set valor = valor + :mais where codigo = :codigo");
