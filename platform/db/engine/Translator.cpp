@@ -153,6 +153,7 @@ std::vector<Node> BuildTree(const std::vector<Token> &toks, size_t &i, int closi
 }
 
 QString Emit(const std::vector<Node> &seq, size_t b, size_t e);
+bool IsReservedIdent(const Token &t);
 
 QString EmitNode(const Node &n)
 {
@@ -178,8 +179,10 @@ QString Emit(const std::vector<Node> &seq, size_t b, size_t e)
         const Node &n = seq[i];
         if (i > b) {
             const Node &p = seq[i - 1];
-            const bool call = n.Kind == Node::Group && p.Kind == Node::Tok &&
-                              (p.T.Type == TokenType::Ident || p.T.Type == TokenType::Atom);
+            const bool call =
+                n.Kind == Node::Group && p.Kind == Node::Tok &&
+                ((p.T.Type == TokenType::Ident && !IsReservedIdent(p.T)) ||
+                 (p.T.Type == TokenType::Atom && !p.T.Text.startsWith(QLatin1String("LIMIT"))));
             if (!IsOp(n, ",") && !call)
                 out += u' ';
         }
@@ -434,6 +437,7 @@ public:
         }
         if (FForUpdate >= 0)
             S.erase(S.begin() + FForUpdate, S.end());
+        CompoundMembers();
         if (FRownum)
             Rownum();
         Chains();
@@ -689,6 +693,34 @@ private:
             Node l;
             l.T = MakeAtom(QStringLiteral("LIMIT ") + limit);
             S.push_back(l);
+        }
+    }
+
+    // "(SELECT ..) UNION (SELECT ..)": SQLite takes no parenthesised members, so each becomes
+    // "SELECT * FROM (SELECT ..)".
+    void CompoundMembers()
+    {
+        auto isSet = [&](size_t k) {
+            return k < S.size() &&
+                   (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"));
+        };
+        for (size_t k = 0; k < S.size(); ++k) {
+            if (S[k].Kind != Node::Group || S[k].Kids.empty() ||
+                !(IsKw(S[k].Kids[0], "SELECT") || IsKw(S[k].Kids[0], "WITH")))
+                continue;
+            size_t prev = k;
+            while (prev > 0 && IsKw(S[prev - 1], "ALL"))
+                --prev;
+            const bool member =
+                (k == 0 && isSet(k + 1)) || isSet(k + 1) || (prev > 0 && isSet(prev - 1));
+            if (!member)
+                continue;
+            Node sel, star, from;
+            sel.T = MakeIdent(QStringLiteral("SELECT"));
+            star.T = MakeOp(QStringLiteral("*"));
+            from.T = MakeIdent(QStringLiteral("FROM"));
+            S.insert(S.begin() + long(k), {sel, star, from});
+            k += 3;
         }
     }
 

@@ -216,6 +216,9 @@ TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from (select id from orlex_fin.parcela minus "
                                   "select 2 from dual)")),
               QStringLiteral("2"));
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from ((select id from orlex_fin.parcela) "
+                                  "union all (select id from orlex_fin.parcela))")),
+              QStringLiteral("6"));
     EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_fin.parcela where id = 3")), 1);
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("2"));
 }

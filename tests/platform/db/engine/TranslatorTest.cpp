@@ -40,6 +40,8 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"update t set n = n + 1 where id = :id", "update t set n = ORA_ADD(n, 1) where id = ?1"},
         {"select count(*), t.* from t", "select count(*), t.* from t"},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
+        {"(select a from t) union all (select b from u)",
+         "SELECT * FROM (select a from t) union all SELECT * FROM (select b from u)"},
         {"delete orlex.orlex_session where name like '*BDE*%'",
          "delete FROM \"ORLEX.ORLEX_SESSION\" where name like '*BDE*%'"},
         {"select a from t where rownum = 1", "select a from t LIMIT 1"},
@@ -58,7 +60,7 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"select trunc(sysdate) || ' - ' || x from t",
          "select ORA_CONCAT(ORA_DATE_TEXT(trunc(ORA_SYSDATE())), ' - ', x) from t"},
         {"select x from t where a in (select b from u where c <> 0) and d != 1",
-         "select x from t where a in(select b from u where c <> 0) and d != 1"},
+         "select x from t where a in (select b from u where c <> 0) and d != 1"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Translate(QString::fromUtf8(c.Oracle)).Sql, QString::fromUtf8(c.Sqlite))
