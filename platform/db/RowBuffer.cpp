@@ -17,8 +17,29 @@ int NullBytesFor(int count)
 
 struct VarRef {
     uint32_t Offset;
-    uint32_t Size;
+    uint32_t Size; // bytes, with Latin1 set for a text kept one byte per character
 };
+
+constexpr uint32_t Latin1 = 0x80000000u;
+constexpr uint32_t SizeMask = 0x7FFFFFFFu;
+
+// Writes a text as it is kept: one byte per character when every character is Latin-1 (the
+// module's Portuguese texts are), else UTF-16. dst has room for two bytes per character.
+// Returns the stored size with its Latin1 mark.
+uint32_t EncodeText(QStringView text, char *dst)
+{
+    const char16_t *src = text.utf16();
+    const qsizetype n = text.size();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        all |= src[i];
+        dst[i] = char(src[i]);
+    }
+    if (all < 256)
+        return uint32_t(n) | Latin1;
+    std::memcpy(dst, src, size_t(n) * 2);
+    return uint32_t(n * 2);
+}
 } // namespace
 
 RowLayout::RowLayout(std::vector<SlotKind> kinds) : FKinds(std::move(kinds))
@@ -47,8 +68,11 @@ QString RowLayout::Text(const QByteArray &row, int slot) const
     if (IsNull(row, slot))
         return QString();
     VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
+    const char *at = row.constData() + r.Offset;
+    if (r.Size & Latin1)
+        return QString::fromLatin1(at, qsizetype(r.Size & SizeMask));
     QString s(int(r.Size / 2), Qt::Uninitialized);
-    std::memcpy(s.data(), row.constData() + r.Offset, r.Size);
+    std::memcpy(s.data(), at, r.Size);
     return s;
 }
 
@@ -65,6 +89,8 @@ int RowLayout::Length(const QByteArray &row, int slot) const
     if (IsNull(row, slot))
         return 0;
     VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
+    if (r.Size & Latin1)
+        return int(r.Size & SizeMask);
     return Kind(slot) == SlotKind::Text ? int(r.Size / 2) : int(r.Size);
 }
 
@@ -109,7 +135,9 @@ void RowLayout::SetFloat(QByteArray &row, int slot, double value) const
 void RowLayout::SetText(QByteArray &row, int slot, QStringView value) const
 {
     Ensure(row);
-    SetVar(row, slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+    QByteArray encoded(value.size() * 2, Qt::Uninitialized);
+    const uint32_t size = EncodeText(value, encoded.data());
+    SetVar(row, slot, encoded.constData(), size);
     MarkNull(row, slot, false);
 }
 
@@ -130,16 +158,17 @@ void RowLayout::SetVar(QByteArray &row, int slot, const char *data, uint32_t siz
             continue;
         const int at = FNullBytes + SlotSize * i;
         const char *src = nullptr;
-        uint32_t n = 0;
+        uint32_t stored = 0; // size with its Latin1 mark
         if (i == slot) {
             src = data;
-            n = size;
+            stored = size;
         } else if (!IsNull(row, i)) {
             VarRef r = ReadRef(row, at);
             src = row.constData() + r.Offset;
-            n = r.Size;
+            stored = r.Size;
         }
-        VarRef ref{n ? uint32_t(out.size()) : 0u, n};
+        const uint32_t n = stored & SizeMask;
+        VarRef ref{n ? uint32_t(out.size()) : 0u, stored};
         if (n)
             out.append(src, qsizetype(n));
         if (out.size() & 1)
@@ -178,8 +207,8 @@ void RowBuilder::PutFloat(int slot, double value)
 
 void RowBuilder::PutVar(int slot, const char *data, uint32_t size)
 {
-    VarRef ref{size ? uint32_t(FBuf.size()) : 0u, size};
-    FBuf.insert(FBuf.end(), data, data + size);
+    VarRef ref{(size & SizeMask) ? uint32_t(FBuf.size()) : 0u, size};
+    FBuf.insert(FBuf.end(), data, data + (size & SizeMask));
     if (FBuf.size() & 1)
         FBuf.push_back('\0');
     std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &ref, sizeof ref);
@@ -188,7 +217,8 @@ void RowBuilder::PutVar(int slot, const char *data, uint32_t size)
 
 void RowBuilder::PutText(int slot, const QString &value)
 {
-    PutVar(slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+    QByteArray encoded(value.size() * 2, Qt::Uninitialized);
+    PutVar(slot, encoded.constData(), EncodeText(value, encoded.data()));
 }
 
 void RowBuilder::PutBytes(int slot, const QByteArray &value)
@@ -254,9 +284,17 @@ void RowArena::PutVar(int slot, const char *data, uint32_t size)
 {
     const size_t padded = (size + 1) & ~size_t(1);
     Reserve(padded);
+    std::memcpy(FBlock + FRowStart + FRowLen, data, size);
+    Placed(slot, size);
+}
+
+// Records the var data just written at the end of the row (size with its Latin1 mark).
+void RowArena::Placed(int slot, uint32_t stored)
+{
     char *row = FBlock + FRowStart;
-    VarRef ref{size ? uint32_t(FRowLen) : 0u, size};
-    std::memcpy(row + FRowLen, data, size);
+    const uint32_t size = stored & SizeMask;
+    VarRef ref{size ? uint32_t(FRowLen) : 0u, stored};
+    const size_t padded = (size + 1) & ~size_t(1);
     if (padded != size)
         row[FRowLen + size] = '\0';
     FRowLen += padded;
@@ -266,7 +304,8 @@ void RowArena::PutVar(int slot, const char *data, uint32_t size)
 
 void RowArena::PutText(int slot, const QString &value)
 {
-    PutVar(slot, reinterpret_cast<const char *>(value.utf16()), uint32_t(value.size() * 2));
+    Reserve(size_t(value.size()) * 2 + 1);
+    Placed(slot, EncodeText(value, FBlock + FRowStart + FRowLen));
 }
 
 void RowArena::PutBytes(int slot, const QByteArray &value)

@@ -1,6 +1,7 @@
 // Compact row storage of the data sets: one byte buffer per row (a null bitmap, one 8-byte
 // slot per column, then the texts and blobs of the row), so a data set holds its rows without
-// one heap object per cell. Texts are kept as UTF-16 so that reading one is a plain copy.
+// one heap object per cell. A text is kept one byte per character when it is all Latin-1, as
+// Portuguese text is, and as UTF-16 otherwise.
 #pragma once
 
 #include <QByteArray>
@@ -115,6 +116,7 @@ private:
         row[slot >> 3] = char(uint8_t(row[slot >> 3]) & ~(1u << (slot & 7)));
     }
     void PutVar(int slot, const char *data, uint32_t size);
+    void Placed(int slot, uint32_t stored);
     void Reserve(size_t extra);
 
     struct Free {

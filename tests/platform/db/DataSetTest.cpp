@@ -508,6 +508,20 @@ TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
         EXPECT_EQ(l.Text(rows[size_t(i)], 1), QString(300000 + i, QChar(u'a' + i)));
         EXPECT_EQ(l.IsNull(rows[size_t(i)], 2), i % 2 == 0);
     }
+    // Texts beyond Latin-1 keep every character, in rows built either way.
+    for (const QString &t : {QStringLiteral("€ 10,00"), QStringLiteral("Área"), QString()}) {
+        arena.Begin(l);
+        arena.PutText(1, t);
+        const QByteArray fetched = arena.Finish();
+        EXPECT_EQ(l.Text(fetched, 1), t);
+        EXPECT_EQ(l.Length(fetched, 1), t.size());
+        QByteArray built = l.NewRow();
+        l.SetText(built, 1, t);
+        EXPECT_EQ(l.Text(built, 1), t);
+        l.SetInt(built, 0, 1);
+        l.SetNull(built, 0);
+        EXPECT_EQ(built, fetched) << "the same row, however it was made";
+    }
     QByteArray edited = rows[1];
     l.SetText(edited, 1, QStringLiteral("x")); // an edit copies the row out of the arena
     EXPECT_EQ(l.Text(rows[1], 1).size(), 300001);
