@@ -115,6 +115,7 @@ int main(int argc, char **argv)
         }
         RemoveDatabase(database);
     }
+    QDir().mkpath(QFileInfo(database).absolutePath());
 
     try {
         options.RolePassword = orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER"));

@@ -29,19 +29,28 @@ QHash<QString, QString> LoadedSchemas(orlex::engine::Connection &connection)
     return loaded;
 }
 
-void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script,
-                const QString &hash)
+// Loads one schema file unless the database holds it already. The check runs inside the
+// write transaction, so that two programs creating the same new file do not both load it.
+void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script)
 {
+    const QString hash = SchemaScriptHash(script);
     const bool ownTransaction = !connection.InTransaction();
     if (ownTransaction)
         connection.StartTransaction();
+    bool otherText = false;
     try {
-        connection.ExecuteScript(script.Text);
-        connection.Execute(
-            QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
-                           " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
-                           " VALUES (:ESQUEMA, :HASH, SYSDATE)"),
-            {{QStringLiteral("ESQUEMA"), script.Schema.toUpper()}, {QStringLiteral("HASH"), hash}});
+        const QHash<QString, QString> loaded = LoadedSchemas(connection);
+        const auto found = loaded.constFind(script.Schema.toUpper());
+        if (found != loaded.constEnd()) {
+            otherText = found.value() != hash;
+        } else {
+            connection.ExecuteScript(script.Text);
+            connection.Execute(QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
+                                              " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
+                                              " VALUES (:ESQUEMA, :HASH, SYSDATE)"),
+                               {{QStringLiteral("ESQUEMA"), script.Schema.toUpper()},
+                                {QStringLiteral("HASH"), hash}});
+        }
         if (ownTransaction)
             connection.Commit();
     } catch (const Exception &e) {
@@ -52,6 +61,10 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
             QStringLiteral("Schema %1 could not be created: %2").arg(script.Schema, e.Message()),
             databaseError ? databaseError->ErrorCode() : 0);
     }
+    if (otherText)
+        throw EDatabaseError(QStringLiteral("The schema %1 of the database %2 was created from "
+                                            "another version of its DDL; create the database again")
+                                 .arg(script.Schema, connection.Path()));
 }
 
 } // namespace
@@ -64,18 +77,8 @@ QString SchemaScriptHash(const SchemaScript &script)
 
 void CreateSuiteSchema(orlex::engine::Connection &connection)
 {
-    const QHash<QString, QString> loaded = LoadedSchemas(connection);
-    for (const SchemaScript &script : SuiteSchemaScripts()) {
-        const QString hash = SchemaScriptHash(script);
-        const auto found = loaded.constFind(script.Schema.toUpper());
-        if (found == loaded.constEnd())
-            LoadScript(connection, script, hash);
-        else if (found.value() != hash)
-            throw EDatabaseError(
-                QStringLiteral("The schema %1 of the database %2 was created from another version "
-                               "of its DDL; create the database again")
-                    .arg(script.Schema, connection.Path()));
-    }
+    for (const SchemaScript &script : SuiteSchemaScripts())
+        LoadScript(connection, script);
 }
 
 std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path)

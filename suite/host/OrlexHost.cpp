@@ -1,0 +1,199 @@
+// orlex-host: stands for the suite's host program.
+//
+//   orlex-host [--db FILE] [--language N] [--company N] [--open EXPORT] [--screenshot FILE]
+//
+// Opens the suite database (default: the demo database in the user's data folder, created
+// with orlex-demo from this program's folder when missing), hands its session over to the
+// module's library (loaded from this program's folder), and shows a window whose menu calls
+// the library's exports. --open calls a screen export (not modal) once attached;
+// --screenshot renders the window and the screens the exports opened to a PNG and exits.
+#include "suite/host/HostSession.h"
+#include "suite/host/HostWindow.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QTextStream>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+QString DefaultDatabase()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/orlex/demo.db");
+}
+
+bool CreateDemoDatabase(const QString &path, QTextStream &err)
+{
+    const QString demo =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orlex-demo"));
+    if (!QFileInfo(demo).isExecutable()) {
+        err << "orlex-host: " << demo << " not found" << Qt::endl;
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(demo, {QStringLiteral("--db"), path});
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The main window with its menus drawn open below their titles.
+QImage MainWindowPicture(QMainWindow *main)
+{
+    QImage window = main->grab().toImage();
+    QMenuBar *bar = main->menuBar();
+    int height = window.height();
+    std::vector<std::pair<QPoint, QImage>> menus;
+    int nextX = 0; // menus side by side, each below its title or right of the previous one
+    for (QAction *action : bar->actions()) {
+        QMenu *menu = action->menu();
+        if (!menu)
+            continue;
+        menu->ensurePolished();
+        menu->adjustSize();
+        QPoint at = bar->mapTo(main, bar->actionGeometry(action).bottomLeft());
+        at.setX(std::max(at.x(), nextX));
+        menus.emplace_back(at, menu->grab().toImage());
+        nextX = at.x() + menus.back().second.width() + 4;
+        height = std::max(height, at.y() + menus.back().second.height());
+    }
+    QImage picture(std::max(window.width(), nextX), height, QImage::Format_ARGB32);
+    picture.fill(Qt::lightGray);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, window);
+    for (const auto &[at, image] : menus) {
+        painter.drawImage(at, image);
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(QRect(at, image.size()).adjusted(0, 0, -1, -1));
+    }
+    return picture;
+}
+
+// The main window with every other visible window beside it, as one picture.
+bool SaveScreenshot(QMainWindow *main, const QString &fileName)
+{
+    QApplication::processEvents();
+    std::vector<QImage> images{MainWindowPicture(main)};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
+            images.push_back(w->grab().toImage());
+    int width = 0, height = 0;
+    for (const QImage &image : images) {
+        width += image.width() + 8;
+        height = std::max(height, image.height());
+    }
+    QImage picture(std::max(width - 8, 1), std::max(height, 1), QImage::Format_ARGB32);
+    picture.fill(Qt::lightGray);
+    QPainter painter(&picture);
+    int x = 0;
+    for (const QImage &image : images) {
+        painter.drawImage(x, 0, image);
+        x += image.width() + 8;
+    }
+    painter.end();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    return picture.save(fileName, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Declared before the application: the library is unloaded only after Qt has run its
+    // clean-up routines, some of which are the library's own.
+    std::unique_ptr<orlex::host::TModuleLibrary> library;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orlex-host"));
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("db"), QStringLiteral("Suite database file."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("language"),
+                      QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("N"),
+                      QStringLiteral("1")});
+    parser.addOption({QStringLiteral("company"), QStringLiteral("Default company of the session."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("open"),
+                      QStringLiteral("Calls a screen export once attached."),
+                      QStringLiteral("EXPORT")});
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Renders the windows to a PNG and exits."),
+                      QStringLiteral("FILE")});
+    parser.process(app);
+
+    QString path = parser.value(QStringLiteral("db"));
+    if (path.isEmpty()) {
+        path = DefaultDatabase();
+        if (!QFileInfo::exists(path) && !CreateDemoDatabase(path, err))
+            return 1;
+    }
+
+    orlex::host::TSessionHandle session;
+    try {
+        session = orlex::suite::OpenSuiteDatabase(path);
+    } catch (const Exception &e) {
+        err << "orlex-host: " << path << ": " << e.Message() << Qt::endl;
+        return 1;
+    }
+
+    library = std::make_unique<orlex::host::TModuleLibrary>();
+    QString error;
+    const QString libraryFile = QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QLatin1String(orlex::host::LibraryFileName));
+    if (!library->Load(libraryFile, error)) {
+        err << "orlex-host: " << error << Qt::endl;
+        return 1;
+    }
+
+    const int language = parser.value(QStringLiteral("language")).toInt();
+    const double company = parser.isSet(QStringLiteral("company"))
+                               ? parser.value(QStringLiteral("company")).toDouble()
+                               : orlex::host::FirstCompany(session);
+    int result = 0;
+    {
+        auto window =
+            std::make_unique<orlex::host::THostWindow>(session, *library, language, company);
+        const bool attached = window->Reattach();
+        if (!attached)
+            err << "orlex-host: DBSync failed" << Qt::endl;
+        window->show();
+        if (attached && parser.isSet(QStringLiteral("open"))) {
+            const QByteArray name = parser.value(QStringLiteral("open")).toLatin1();
+            if (!window->OfferedExports().contains(QString::fromLatin1(name)))
+                err << "orlex-host: the library does not export " << name << Qt::endl;
+            else
+                window->CallScreenExport(name.constData(), false);
+        }
+        if (parser.isSet(QStringLiteral("screenshot"))) {
+            const QString shot = parser.value(QStringLiteral("screenshot"));
+            if (!SaveScreenshot(window.get(), shot)) {
+                err << "orlex-host: " << shot << " could not be written" << Qt::endl;
+                result = 1;
+            } else if (!attached)
+                result = 1;
+        } else
+            result = app.exec();
+        window.reset();
+    }
+    library->Finish();
+    return result;
+}
