@@ -13,7 +13,8 @@
 
 TF_Erro *F_Erro = nullptr;
 
-ORLEX_HANDLERS(TF_Erro, ORLEX_HANDLER(SpeedButton1Click), ORLEX_HANDLER(Copiarinformaestcnicas1Click))
+ORLEX_HANDLERS(TF_Erro, ORLEX_HANDLER(SpeedButton1Click),
+               ORLEX_HANDLER(Copiarinformaestcnicas1Click))
 
 namespace {
 
@@ -30,10 +31,11 @@ std::unique_ptr<TQuery> QueryDe(TComponent *owner, const QString &sql)
 // The inconsistencies of the session are cleared whatever happened to the list.
 void ZeraInconsistencias()
 {
-    auto query = QueryDe(nullptr, QStringLiteral("BEGIN\n"
-                                                 "  ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA;\n"
-                                                 "  DELETE ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
-                                                 "END;"));
+    auto query = QueryDe(
+        nullptr, QStringLiteral("BEGIN\n"
+                                "  ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA;\n"
+                                "  DELETE ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
+                                "END;"));
     query->ExecSQL();
 }
 
@@ -75,8 +77,8 @@ void TF_Erro::Translate(TObject *, Exception &E)
     }
     sMensagemTecnica = mensagem;
     {
-        auto query =
-            QueryDe(this, QStringLiteral("select orlex.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        auto query = QueryDe(
+            this, QStringLiteral("select orlex.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         query->ParamByName(QStringLiteral("1"))->SetAsString(mensagem);
         query->Open();
         Memo1->SetText(query->FieldByName(QStringLiteral("MENSAGEM"))->AsString());
@@ -88,8 +90,8 @@ void TF_Erro::MostraInconsistencias()
 {
     {
         auto query = QueryDe(
-            nullptr,
-            QStringLiteral("BEGIN ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+            nullptr, QStringLiteral(
+                         "BEGIN ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
         query->ExecSQL();
     }
     TF_ProcessarContabilizacaoInconsistencia *lista = nullptr;
@@ -120,8 +122,7 @@ void TF_Erro::SpeedButton1Click(TObject *)
 QString TF_Erro::InformacoesTecnicas() const
 {
     return QStringLiteral("****** Mensagem Exibida ******\n") + Memo1->Text() +
-           QStringLiteral("\n\n****** Mensagem Técnica ******\n") + sMensagemTecnica +
-           u'\n';
+           QStringLiteral("\n\n****** Mensagem Técnica ******\n") + sMensagemTecnica + u'\n';
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click(TObject *)

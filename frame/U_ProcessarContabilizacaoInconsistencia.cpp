@@ -38,9 +38,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
 
 QString TF_ProcessarContabilizacaoInconsistencia::Rodape() const
 {
-    return FormatFloat(QStringLiteral("Total:,0"), Q_Inconsistencia->Active()
-                                                       ? Q_Inconsistencia->RecordCount()
-                                                       : 0);
+    return FormatFloat(QStringLiteral("Total:,0"),
+                       Q_Inconsistencia->Active() ? Q_Inconsistencia->RecordCount() : 0);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TObject *) {}
