@@ -1,0 +1,55 @@
+// The return file reader's first pass on mutations of the hand-written return file: no
+// crash, and only sound details handed on.
+#include "tests/collection/RetornoCustodiaFuzz.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small deterministic generator, so that a failure repeats.
+struct TSorteio {
+    uint64_t Estado = 0x9E3779B97F4A7C15ull;
+    uint32_t Proximo()
+    {
+        Estado = Estado * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(Estado >> 33);
+    }
+    int Ate(int n) { return n > 0 ? int(Proximo() % uint32_t(n)) : 0; }
+};
+
+TEST(RetornoCustodiaMutation, MutatedFilesNeverCrashTheReader)
+{
+    QFile f(QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bom = f.readAll();
+    const char trocas[] = {'0', '9', ' ', '\r', '\n', 'A', '\0', '\xC7', '\t'};
+    TSorteio s;
+    for (int rodada = 0; rodada < 3000; ++rodada) {
+        QByteArray m = bom;
+        for (int n = 1 + s.Ate(4); n > 0; --n) {
+            const int pos = s.Ate(int(m.size()));
+            switch (s.Ate(4)) {
+            case 0:
+                if (!m.isEmpty())
+                    m[pos] = trocas[s.Ate(int(sizeof trocas))];
+                break;
+            case 1:
+                m.truncate(pos);
+                break;
+            case 2:
+                m.insert(pos, trocas[s.Ate(int(sizeof trocas))]);
+                break;
+            default:
+                m.remove(pos, s.Ate(300));
+                break;
+            }
+        }
+        ASSERT_TRUE(AnalisaRetornoParaFuzz(reinterpret_cast<const uint8_t *>(m.constData()),
+                                           size_t(m.size())))
+            << "round " << rodada;
+    }
+}
+
+} // namespace
