@@ -1846,7 +1846,7 @@ void TDataSet::CancelCache()
                                [](const RowEntry &e) { return e.Status == usInserted; }),
                 FRows.end());
     for (RowEntry &e : FRows) {
-        if (e.Status == usModified)
+        if (e.Status == usModified || e.Status == usDeleted) // a deleted row may have been edited
             e.Cur = e.Old;
         e.Status = usUnmodified;
     }

@@ -284,7 +284,10 @@ TEST_F(Cached, CancelAndRevertGiveTheRowsBack)
     EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->OldValue().toDouble(), 5);
     q->RevertRecord();
     EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 5);
-    q->Delete();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(98);
+    q->Post();
+    q->Delete(); // edited, then deleted
     Add(40, 1, 1);
     EXPECT_EQ(q->RecordCount(), 3);
     q->CancelUpdates();
@@ -292,6 +295,7 @@ TEST_F(Cached, CancelAndRevertGiveTheRowsBack)
     EXPECT_EQ(q->RecordCount(), 3);
     q->First();
     EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
+    EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 5);
 }
 
 // The second insert breaks the primary key: nothing of the apply stays in the database, and
