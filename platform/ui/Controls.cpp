@@ -222,6 +222,12 @@ TControl::TControl(TComponent *owner, QWidget *widget) : TComponent(owner), FWid
 
 TControl::~TControl()
 {
+    if (TForm *form = ParentForm(); form && form != this) {
+        if (form->FEntered == this)
+            form->FEntered = nullptr;
+        if (form->FActiveTarget == this)
+            form->FActiveTarget = nullptr;
+    }
     if (FPopupMenu)
         FPopupMenu->RemoveFreeNotification(this);
     if (FParent) {
@@ -235,6 +241,12 @@ TControl::~TControl()
         delete FWidget.data();
     }
     delete FFont;
+}
+
+void TControl::WatchWidget(QWidget *widget)
+{
+    if (widget && FBridge)
+        widget->installEventFilter(FBridge);
 }
 
 void TControl::DetachEvents()
@@ -827,14 +839,11 @@ bool TWinControl::WidgetEvent(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
         if (watched == Widget()) {
-            auto reason = static_cast<QFocusEvent *>(event)->reason();
             TForm *form = ParentForm();
             if (form && form != this) {
-                const bool again =
-                    form->FActiveTarget == this && form->FEntered == this &&
-                    (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
                 form->FActiveTarget = this;
-                if (!again) {
+                // Back from a window switch, a pop-up or the control's own editor: no new entry.
+                if (form->FEntered != this) {
                     form->FEntered = this;
                     Guard(this, [this] { DoEnter(); });
                 }
@@ -845,8 +854,10 @@ bool TWinControl::WidgetEvent(QObject *watched, QEvent *event)
         if (watched == Widget()) {
             auto reason = static_cast<QFocusEvent *>(event)->reason();
             TForm *form = ParentForm();
+            QWidget *now = QApplication::focusWidget();
+            const bool inside = now && Widget()->isAncestorOf(now);
             if (form && form != this && reason != Qt::ActiveWindowFocusReason &&
-                reason != Qt::PopupFocusReason && form->FEntered == this) {
+                reason != Qt::PopupFocusReason && form->FEntered == this && !inside) {
                 form->FEntered = nullptr;
                 Guard(this, [this] { DoExit(); });
             }

@@ -173,6 +173,8 @@ public:
     ~TControl() override;
 
     QWidget *Widget() const { return FWidget; }
+    // A further widget whose key, focus and mouse events reach the control (a grid's editor).
+    void WatchWidget(QWidget *widget);
 
     TWinControl *Parent() const { return FParent; }
     virtual void SetParent(TWinControl *parent);

@@ -3,6 +3,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -61,6 +63,16 @@ QHash<QString, TComponentFactory> &Registry()
         ORLEX_REGISTER(TMenuItem);
         ORLEX_REGISTER(TMultiLang);
         ORLEX_REGISTER(TMultiLangDispatcher);
+        ORLEX_REGISTER(TDBEdit);
+        ORLEX_REGISTER(TDBDateEdit);
+        ORLEX_REGISTER(TDBText);
+        ORLEX_REGISTER(TDBMemo);
+        ORLEX_REGISTER(TDBCheckBox);
+        ORLEX_REGISTER(TDBComboBox);
+        ORLEX_REGISTER(TDBRadioGroup);
+        ORLEX_REGISTER(TDBLookupComboBox);
+        ORLEX_REGISTER(TDBImage);
+        ORLEX_REGISTER(TDBGrid);
 #undef ORLEX_REGISTER
     }
     return registry;

@@ -255,6 +255,7 @@ private:
     friend struct orlex::ui::TFormFactory;
     friend class orlex::ui::TFormWidget;
     friend class TWinControl;
+    friend class TControl;
     struct TDeclared {
         QString Name;
         std::function<void(TComponent *)> Bind;

@@ -200,14 +200,9 @@ bool TCustomEdit::BindEvent(const QString &name, const THandlerRef &handler)
 
 // ---- TEdit
 
-TEdit::TEdit(TComponent *owner) : TEdit(owner, new QLineEdit) {}
+TEdit::TEdit(TComponent *owner) : TCustomLineEdit(owner, new QLineEdit) {}
 
-TEdit::TEdit(TComponent *owner, QLineEdit *edit) : TCustomEdit(owner, edit)
-{
-    Init();
-}
-
-void TEdit::Init()
+TCustomLineEdit::TCustomLineEdit(TComponent *owner, QLineEdit *edit) : TCustomEdit(owner, edit)
 {
     QObject::connect(LineEdit(), &QLineEdit::textChanged, [this] { Changed(); });
     QObject::connect(LineEdit(), &QLineEdit::textEdited, [this](const QString &text) {
@@ -222,87 +217,94 @@ void TEdit::Init()
     });
 }
 
-QLineEdit *TEdit::LineEdit() const
+void TCustomLineEdit::DoEnter()
+{
+    if (LineEdit())
+        LineEdit()->selectAll();
+    TCustomEdit::DoEnter();
+}
+
+QLineEdit *TCustomLineEdit::LineEdit() const
 {
     return static_cast<QLineEdit *>(Widget());
 }
 
-QString TEdit::GetText() const
+QString TCustomLineEdit::GetText() const
 {
     return LineEdit() ? LineEdit()->text() : QString();
 }
 
-void TEdit::SetTextValue(const QString &text)
+void TCustomLineEdit::SetTextValue(const QString &text)
 {
     if (LineEdit() && LineEdit()->text() != text)
         LineEdit()->setText(text);
 }
 
-bool TEdit::ReadOnly() const
+bool TCustomLineEdit::ReadOnly() const
 {
     return LineEdit()->isReadOnly();
 }
 
-void TEdit::SetReadOnly(bool readOnly)
+void TCustomLineEdit::SetReadOnly(bool readOnly)
 {
     LineEdit()->setReadOnly(readOnly);
 }
 
-void TEdit::SelectAll()
+void TCustomLineEdit::SelectAll()
 {
     LineEdit()->selectAll();
 }
 
-int TEdit::MaxLength() const
+int TCustomLineEdit::MaxLength() const
 {
     const int m = LineEdit()->maxLength();
     return m == 32767 ? 0 : m;
 }
 
-void TEdit::SetMaxLength(int length)
+void TCustomLineEdit::SetMaxLength(int length)
 {
     LineEdit()->setMaxLength(length > 0 ? length : 32767);
 }
 
-void TEdit::SetCharCase(TEditCharCase charCase)
+void TCustomLineEdit::SetCharCase(TEditCharCase charCase)
 {
     FCharCase = charCase;
     if (charCase != ecNormal)
         SetTextValue(charCase == ecUpperCase ? Text().toUpper() : Text().toLower());
 }
 
-void TEdit::SetPasswordChar(QChar ch)
+void TCustomLineEdit::SetPasswordChar(QChar ch)
 {
     LineEdit()->setEchoMode(ch.isNull() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
-void TEdit::SetAlignment(TAlignment alignment)
+void TCustomLineEdit::SetAlignment(TAlignment alignment)
 {
     LineEdit()->setAlignment(HorizontalAlignment(alignment) | Qt::AlignVCenter);
 }
 
-int TEdit::SelStart() const
+int TCustomLineEdit::SelStart() const
 {
     return LineEdit()->hasSelectedText() ? LineEdit()->selectionStart()
                                          : LineEdit()->cursorPosition();
 }
 
-void TEdit::SetSelStart(int start)
+void TCustomLineEdit::SetSelStart(int start)
 {
     LineEdit()->setCursorPosition(start);
 }
 
-int TEdit::SelLength() const
+int TCustomLineEdit::SelLength() const
 {
     return LineEdit()->selectedText().size();
 }
 
-void TEdit::SetSelLength(int length)
+void TCustomLineEdit::SetSelLength(int length)
 {
     LineEdit()->setSelection(SelStart(), length);
 }
 
-bool TEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
+bool TCustomLineEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
     if (Is(name, "MaxLength"))
         SetMaxLength(ToInt(value));
@@ -392,23 +394,27 @@ QString QtInputMask(const QString &editMask, bool *saveLiterals, std::vector<boo
     return out + u';' + blank;
 }
 
-TMaskEdit::TMaskEdit(TComponent *owner) : TEdit(owner) {}
+TCustomMaskEdit::TCustomMaskEdit(TComponent *owner, QLineEdit *edit) : TCustomLineEdit(owner, edit)
+{
+}
 
-void TMaskEdit::SetEditMask(const QString &mask)
+TMaskEdit::TMaskEdit(TComponent *owner) : TCustomMaskEdit(owner, new QLineEdit) {}
+
+void TCustomMaskEdit::SetEditMask(const QString &mask)
 {
     FEditMask = mask;
     LineEdit()->setInputMask(QtInputMask(mask, &FSaveLiterals, &FLiterals));
 }
 
-QString TMaskEdit::EditText() const
+QString TCustomMaskEdit::EditText() const
 {
     return LineEdit()->displayText();
 }
 
-QString TMaskEdit::GetText() const
+QString TCustomMaskEdit::GetText() const
 {
     if (FEditMask.isEmpty())
-        return TEdit::GetText();
+        return TCustomLineEdit::GetText();
     // What was typed, with the mask's literals when they are saved; unfilled places are blanks.
     const QString shown = LineEdit()->displayText();
     const QString blanks = LineEdit()->inputMask().section(u';', -1);
@@ -423,12 +429,12 @@ QString TMaskEdit::GetText() const
     return FSaveLiterals ? out : out.trimmed();
 }
 
-bool TMaskEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
+bool TCustomMaskEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
     if (Is(name, "EditMask"))
         SetEditMask(ToText(value));
     else
-        return TEdit::SetProperty(name, value, ctx);
+        return TCustomLineEdit::SetProperty(name, value, ctx);
     return true;
 }
 

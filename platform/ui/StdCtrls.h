@@ -84,11 +84,11 @@ private:
     bool FModified = false;
 };
 
-// A one-line edit.
-class TEdit : public TCustomEdit {
-    ORLEX_CLASS(TEdit)
+// The one-line edits' common part (QLineEdit); TEdit, TMaskEdit and TDBEdit derive from it
+// separately, so that none of them is another's kind.
+class TCustomLineEdit : public TCustomEdit {
+    ORLEX_CLASS(TCustomLineEdit)
 public:
-    explicit TEdit(TComponent *owner);
     bool ReadOnly() const override;
     void SetReadOnly(bool readOnly) override;
     void SelectAll() override;
@@ -107,22 +107,29 @@ public:
                      orlex::ui::TLoadContext *ctx) override;
 
 protected:
-    TEdit(TComponent *owner, QLineEdit *edit);
+    TCustomLineEdit(TComponent *owner, QLineEdit *edit);
     QString GetText() const override;
     void SetTextValue(const QString &text) override;
+    // Entering selects the whole text, so that typing replaces it.
+    void DoEnter() override;
 
 private:
-    void Init();
     TEditCharCase FCharCase = ecNormal;
+};
+
+// A one-line edit.
+class TEdit : public TCustomLineEdit {
+    ORLEX_CLASS(TEdit)
+public:
+    explicit TEdit(TComponent *owner);
 };
 
 // An edit with an input mask, written as the module's layouts write it:
 // "mask;save literals (0/1);blank character", e.g. "99/99/9999;1;_". Text answers the value
 // with the literals when they are saved, without them otherwise; EditText what is shown.
-class TMaskEdit : public TEdit {
-    ORLEX_CLASS(TMaskEdit)
+class TCustomMaskEdit : public TCustomLineEdit {
+    ORLEX_CLASS(TCustomMaskEdit)
 public:
-    explicit TMaskEdit(TComponent *owner);
     QString EditMask() const { return FEditMask; }
     void SetEditMask(const QString &mask);
     QString EditText() const;
@@ -130,12 +137,19 @@ public:
                      orlex::ui::TLoadContext *ctx) override;
 
 protected:
+    TCustomMaskEdit(TComponent *owner, QLineEdit *edit);
     QString GetText() const override;
 
 private:
     QString FEditMask;
     bool FSaveLiterals = true;
     std::vector<bool> FLiterals; // per shown position: a literal of the mask
+};
+
+class TMaskEdit : public TCustomMaskEdit {
+    ORLEX_CLASS(TMaskEdit)
+public:
+    explicit TMaskEdit(TComponent *owner);
 };
 
 // Several lines of text.

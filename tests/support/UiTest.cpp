@@ -152,7 +152,8 @@ QString SavePicture(TForm *form, const QString &name)
 {
     QString dir = qEnvironmentVariable("ORLEX_UI_SHOTS");
     if (dir.isEmpty())
-        dir = QDir::current().absoluteFilePath(QStringLiteral("ui-shots"));
+        dir = QDir(QCoreApplication::applicationDirPath())
+                  .absoluteFilePath(QStringLiteral("ui-shots"));
     QDir().mkpath(dir);
     const QString path = QDir(dir).absoluteFilePath(
         name.endsWith(QLatin1String(".png")) ? name : name + QStringLiteral(".png"));

@@ -74,8 +74,8 @@ void Type(TWinControl *control, const QString &text);
 void Press(TForm *form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The control that has the focus in the form's window.
 TWinControl *Focused(TForm *form);
-// Saves the window as a PNG under the test pictures folder (ORLEX_UI_SHOTS, else
-// "ui-shots" in the working folder); answers the file's path, empty on failure.
+// Saves the window as a PNG under the test pictures folder (ORLEX_UI_SHOTS, else "ui-shots"
+// beside the test executable); answers the file's path, empty on failure.
 QString SavePicture(TForm *form, const QString &name);
 
 } // namespace orlex::test

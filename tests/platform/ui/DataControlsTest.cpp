@@ -1,0 +1,300 @@
+#include "platform/db/DBClient.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "tests/support/UiTest.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orlex;
+
+// A screen with its data sets made in the constructor and its data controls in the layout.
+class TF_TesteDados : public TForm {
+    ORLEX_FORM(TF_TesteDados, TForm)
+public:
+    ORLEX_COMPONENT(TDBEdit, DBE_Nome);
+    ORLEX_COMPONENT(TDBEdit, DBE_Codigo);
+    ORLEX_COMPONENT(TDBDateEdit, DBE_Cadastro);
+    ORLEX_COMPONENT(TDBCheckBox, DBC_Ativo);
+    ORLEX_COMPONENT(TDBRadioGroup, DBR_Tipo);
+    ORLEX_COMPONENT(TDBLookupComboBox, DBL_Cidade);
+    ORLEX_COMPONENT(TDBText, DBT_Nome);
+    ORLEX_COMPONENT(TDBGrid, Grid);
+    TClientDataSet *Q_Cliente;
+    TDataSource *DS_Cliente;
+    TClientDataSet *Q_Cidade;
+    TDataSource *DS_Cidade;
+    std::vector<QString> Titles;
+
+    void GridTitleClick(TColumn *Column) { Titles.push_back(Column->FieldName()); }
+
+protected:
+    explicit TF_TesteDados(TComponent *owner) : TForm(owner)
+    {
+        Q_Cidade = new TClientDataSet(this);
+        Q_Cidade->SetName(QStringLiteral("Q_Cidade"));
+        Q_Cidade->FieldDefs().Add(QStringLiteral("CODIGO"), ftInteger);
+        Q_Cidade->FieldDefs().Add(QStringLiteral("NOME"), ftString, 40);
+        Q_Cidade->CreateDataSet();
+        for (auto [code, name] :
+             {std::pair{4106902, "Curitiba"}, std::pair{3550308, "São Paulo"}}) {
+            Q_Cidade->Append();
+            Q_Cidade->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
+            Q_Cidade->FieldByName(QStringLiteral("NOME"))->SetAsString(QString::fromUtf8(name));
+            Q_Cidade->Post();
+        }
+        DS_Cidade = new TDataSource(this);
+        DS_Cidade->SetName(QStringLiteral("DS_Cidade"));
+        DS_Cidade->SetDataSet(Q_Cidade);
+
+        Q_Cliente = new TClientDataSet(this);
+        Q_Cliente->SetName(QStringLiteral("Q_Cliente"));
+        Q_Cliente->FieldDefs().Add(QStringLiteral("CODIGO"), ftInteger);
+        Q_Cliente->FieldDefs().Add(QStringLiteral("NOME"), ftString, 30);
+        Q_Cliente->FieldDefs().Add(QStringLiteral("ATIVO"), ftString, 1);
+        Q_Cliente->FieldDefs().Add(QStringLiteral("TIPO"), ftString, 1);
+        Q_Cliente->FieldDefs().Add(QStringLiteral("CODIGO_CIDADE"), ftInteger);
+        Q_Cliente->FieldDefs().Add(QStringLiteral("DATA_CADASTRO"), ftDate);
+        Q_Cliente->CreateDataSet();
+        DS_Cliente = new TDataSource(this);
+        DS_Cliente->SetName(QStringLiteral("DS_Cliente"));
+        DS_Cliente->SetDataSet(Q_Cliente);
+    }
+};
+ORLEX_HANDLERS(TF_TesteDados, ORLEX_HANDLER(GridTitleClick))
+
+namespace {
+
+void AddCliente(TDataSet *ds, int code, const QString &name, const QString &ativo,
+                const QString &tipo)
+{
+    ds->Append();
+    ds->FieldByName(QStringLiteral("CODIGO"))->SetAsInteger(code);
+    ds->FieldByName(QStringLiteral("NOME"))->SetAsString(name);
+    ds->FieldByName(QStringLiteral("ATIVO"))->SetAsString(ativo);
+    ds->FieldByName(QStringLiteral("TIPO"))->SetAsString(tipo);
+    ds->FieldByName(QStringLiteral("CODIGO_CIDADE"))->SetAsInteger(4106902);
+    ds->Post();
+}
+
+} // namespace
+
+class UiData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override
+    {
+        F.reset(TF_TesteDados::Create(nullptr));
+        Ds = F->Q_Cliente;
+        AddCliente(Ds, 1, QStringLiteral("Agropecuária Boa Vista"), QStringLiteral("S"),
+                   QStringLiteral("J"));
+        AddCliente(Ds, 2, QStringLiteral("João da Silva"), QStringLiteral("N"),
+                   QStringLiteral("F"));
+        AddCliente(Ds, 3, QStringLiteral("Cooperativa Vale"), QStringLiteral("S"),
+                   QStringLiteral("J"));
+        Ds->First();
+        test::ShowActive(F.get());
+    }
+    TField *Field(const char *name) { return Ds->FieldByName(QString::fromLatin1(name)); }
+    test::TUiScript Script;
+    std::unique_ptr<TF_TesteDados> F;
+    TDataSet *Ds = nullptr;
+};
+
+TEST_F(UiData, ControlsShowTheCurrentRowAndFollowTheCursor)
+{
+    EXPECT_EQ(F->DBE_Nome->Text(), "Agropecuária Boa Vista");
+    EXPECT_EQ(F->DBT_Nome->Caption(), "Agropecuária Boa Vista");
+    EXPECT_TRUE(F->DBC_Ativo->Checked());
+    EXPECT_EQ(F->DBR_Tipo->ItemIndex(), 1);
+    EXPECT_EQ(F->DBL_Cidade->Text(), "Curitiba");
+    Ds->Next();
+    EXPECT_EQ(F->DBE_Nome->Text(), "João da Silva");
+    EXPECT_FALSE(F->DBC_Ativo->Checked());
+    EXPECT_EQ(F->DBR_Tipo->ItemIndex(), 0);
+    EXPECT_EQ(F->DBE_Codigo->Text(), "2");
+    EXPECT_EQ(F->DBE_Cadastro->Text().trimmed(), "/  /"); // a null date shows the empty mask
+}
+
+TEST_F(UiData, TypingEditsTheRowAndLeavingWritesTheField)
+{
+    test::Type(F->DBE_Nome, QStringLiteral(" Ltda"));
+    EXPECT_EQ(Ds->State(), dsEdit);
+    EXPECT_EQ(Field("NOME")->AsString(),
+              "Agropecuária Boa Vista"); // not yet: the edit still has it
+    F->DBE_Codigo->SetFocus();           // OnExit of the name edit
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("NOME")->AsString(), "Agropecuária Boa Vista Ltda");
+    EXPECT_EQ(F->DBT_Nome->Caption(), "Agropecuária Boa Vista Ltda");
+
+    // A post writes what an edit still holds.
+    test::Type(F->DBE_Codigo,
+               QStringLiteral("10")); // entering selects the text: typing replaces it
+    Ds->Post();
+    EXPECT_EQ(Field("CODIGO")->AsInteger(), 10);
+    EXPECT_EQ(Ds->State(), dsBrowse);
+}
+
+TEST_F(UiData, ChoicesWriteTheirValues)
+{
+    test::Click(F->DBC_Ativo);
+    EXPECT_EQ(Ds->State(), dsEdit);
+    EXPECT_EQ(Field("ATIVO")->AsString(), "N");
+    F->DBR_Tipo->SetItemIndex(0);
+    EXPECT_EQ(Field("TIPO")->AsString(), "F");
+    F->DBL_Cidade->ComboBox()->setCurrentIndex(1);
+    emit F->DBL_Cidade->ComboBox()->activated(1); // as the user's choice does
+    EXPECT_EQ(Field("CODIGO_CIDADE")->AsInteger(), 3550308);
+    test::Type(F->DBE_Cadastro, QStringLiteral("15032024"));
+    F->DBE_Nome->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), Field("DATA_CADASTRO")->AsDateTime()),
+              "15/03/2024");
+    Ds->Post();
+    Ds->Cancel();
+    EXPECT_EQ(F->DBE_Cadastro->Text(), "15/03/2024");
+    // Clearing the date edit clears the field.
+    F->DBE_Cadastro->SetFocus();
+    F->DBE_Cadastro->SelectAll();
+    test::Press(F.get(), Qt::Key_Delete);
+    F->DBE_Nome->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Field("DATA_CADASTRO")->IsNull());
+}
+
+TEST_F(UiData, AReadOnlyFieldRefusesTyping)
+{
+    Field("NOME")->SetReadOnly(true);
+    Ds->Next();
+    test::Type(F->DBE_Nome, QStringLiteral("x"));
+    EXPECT_EQ(Ds->State(), dsBrowse);
+    EXPECT_EQ(F->DBE_Nome->Text(), "João da Silva");
+    test::Click(F->DBC_Ativo);
+    EXPECT_EQ(Ds->State(), dsEdit); // ATIVO itself may change
+}
+
+TEST_F(UiData, GridRowFollowsTheCursorBothWays)
+{
+    QTableView *v = F->Grid->View();
+    EXPECT_EQ(v->model()->rowCount(), 3);
+    EXPECT_EQ(v->model()->columnCount(), 3);
+    EXPECT_EQ(v->model()->headerData(0, Qt::Horizontal).toString(), "Código");
+    EXPECT_EQ(v->currentIndex().row(), 0);
+    Ds->Last();
+    EXPECT_EQ(v->currentIndex().row(), 2);
+    v->setCurrentIndex(v->model()->index(1, 1)); // the user moves in the grid
+    EXPECT_EQ(Ds->RecNo(), 2);
+    EXPECT_EQ(F->DBE_Nome->Text(), "João da Silva");
+    EXPECT_EQ(F->Grid->SelectedField(), Field("NOME"));
+    EXPECT_EQ(v->model()->data(v->model()->index(2, 1)).toString(), "Cooperativa Vale");
+}
+
+TEST_F(UiData, GridEditsInPlaceAndPostsOnLeavingTheRow)
+{
+    QTableView *v = F->Grid->View();
+    QAbstractItemModel *m = v->model();
+    EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsEditable); // readonly column
+    ASSERT_TRUE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(m->index(1, 1), QStringLiteral("João da Silva Jr."), Qt::EditRole));
+    EXPECT_EQ(Ds->RecNo(), 2);
+    EXPECT_EQ(Ds->State(), dsEdit);
+    // The check column toggles with the box.
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(m->setData(m->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(Field("ATIVO")->AsString(), "S");
+    v->setCurrentIndex(m->index(0, 1)); // leaving the row posts it
+    EXPECT_EQ(Ds->State(), dsBrowse);
+    Ds->SetRecNo(2);
+    EXPECT_EQ(Field("NOME")->AsString(), "João da Silva Jr.");
+
+    // Typing in a cell opens its editor; Enter commits the text.
+    v->setFocus();
+    v->setCurrentIndex(m->index(2, 1));
+    QTest::keyClicks(v, "X");
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, v);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits its editor queued
+    EXPECT_EQ(Field("NOME")->AsString(), "X");
+    F->Grid->SetReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(1, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(UiData, GridTitleClicksAndRowColours)
+{
+    test::Click(F->Grid); // focus
+    F->Grid->View()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(F->Titles, (std::vector<QString>{"NOME"}));
+    F->Grid->OnGetCellColors = [this](TObject *, int recNo, TColumn *, bool, TColor &back,
+                                      TColor &text) {
+        if (F->Grid->RowValue(recNo, QStringLiteral("ATIVO")).toString() == "N") {
+            back = clRed;
+            text = clWhite;
+        }
+    };
+    QAbstractItemModel *m = F->Grid->View()->model();
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+    test::SavePicture(F.get(), QStringLiteral("TF_TesteDados"));
+}
+
+TEST_F(UiData, InsertingShowsTheNewRowInTheGrid)
+{
+    Ds->SetRecNo(2);
+    Ds->Insert();
+    QAbstractItemModel *m = F->Grid->View()->model();
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(F->Grid->View()->currentIndex().row(), 1);
+    Field("NOME")->SetAsString(QStringLiteral("Novo"));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "Novo");
+    EXPECT_EQ(m->data(m->index(2, 1)).toString(), "João da Silva");
+    Ds->Cancel();
+    EXPECT_EQ(m->rowCount(), 3);
+}
+
+TEST(UiDataLarge, GridOverManyRowsReadsOnlyWhatItShows)
+{
+    test::EnsureApplication();
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    ds.FieldDefs().Add(QStringLiteral("DESCRICAO"), ftString, 40);
+    ds.CreateDataSet();
+    ds.DisableControls();
+    for (int i = 1; i <= 100000; ++i) {
+        ds.Append();
+        ds.Fields(0)->SetAsInteger(i);
+        ds.Fields(1)->SetAsString(QStringLiteral("Título %1").arg(i));
+        ds.Post();
+    }
+    ds.EnableControls();
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    std::unique_ptr<TForm> f(TForm::Create(nullptr));
+    f->SetClientWidth(400);
+    f->SetClientHeight(300);
+    auto *grid = new TDBGrid(f.get());
+    grid->SetParent(f.get());
+    grid->SetAlign(alClient);
+    grid->SetDataSource(&source);
+    test::ShowActive(f.get());
+    QTableView *v = grid->View();
+    EXPECT_EQ(v->model()->rowCount(), 100000);
+    EXPECT_LT(v->findChildren<QWidget *>().size(), 40); // no widget per row
+    ds.Last();
+    EXPECT_EQ(v->currentIndex().row(), 99999);
+    EXPECT_EQ(v->model()->data(v->model()->index(99999, 1)).toString(), "Título 100000");
+    v->setCurrentIndex(v->model()->index(49999, 0));
+    EXPECT_EQ(ds.RecNo(), 50000);
+    EXPECT_EQ(ds.Fields(0)->AsInteger(), 50000);
+    delete grid; // before its data source
+}
