@@ -13,8 +13,11 @@
 // - Column kinds: VARCHAR2/CHAR -> String (ColumnSize the declared length), DATE/TIMESTAMP ->
 //   Date, CLOB/LONG -> Memo, BLOB/RAW -> Blob, INTEGER/INT/SMALLINT and NUMBER(p[,0]) with
 //   p <= 18 -> Integer, any other NUMBER/FLOAT -> Float. An expression takes the kind the
-//   translator infers (SYSDATE, TO_DATE, ADD_MONTHS, TRUNC(date), NVL(date, ..), a routine's
-//   ResultKind ...), else the kind of the current row's value (numbers are Float).
+//   translator infers (SYSDATE, TO_DATE, ADD_MONTHS, TO_CHAR, a routine's ResultKind ...) or,
+//   when it follows one column (TRUNC(d), MAX(d), NVL(d, ..), DECODE(.., d, ..), d + 1), that
+//   column's declared kind; else the kind of the current row's value (numbers are Float).
+//   Known limit: a DATE column concatenated with || reads as its day number (SYSDATE, TRUNC
+//   and the date functions are converted to 'DD/MM/YYYY'); use TO_CHAR(d, 'dd/mm/yyyy').
 // - Value(): NULL and '' give an invalid QVariant; Float and Date columns give a double (a Date
 //   is its TDateTime), Integer a qlonglong, String and Memo a QString, Blob a QByteArray.
 // - Bind(): a QString (empty is NULL), integral types, double, bool (1/0), QDate/QDateTime/QTime

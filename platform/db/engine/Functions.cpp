@@ -1004,6 +1004,7 @@ QString OraFormatNumber(double value, const QString &maskIn)
     QString intMask, fracMask;
     int vDigits = 0;
     bool seenDec = false, seenV = false;
+    QChar decimalMark = u',';
     for (QChar c : mask) {
         if (c == u'V') {
             seenV = true;
@@ -1016,6 +1017,7 @@ QString OraFormatNumber(double value, const QString &maskIn)
         }
         if (!seenDec && (c == u'D' || c == u'.')) {
             seenDec = true;
+            decimalMark = c == u'D' ? QChar(u',') : QChar(u'.');
             continue;
         }
         if (c != u'9' && c != u'0' && c != u'G' && c != u',' && c != u'$' && c != u'L')
@@ -1074,7 +1076,8 @@ QString OraFormatNumber(double value, const QString &maskIn)
                     intOut += u' ';
                 ++slot;
             } else {
-                intOut += started ? QChar(u'.') : QChar(u' ');
+                // G is the NLS group mark ('.'); a ',' in the mask is printed as written
+                intOut += started ? (c == u'G' ? QChar(u'.') : QChar(u',')) : QChar(u' ');
             }
         }
     }
@@ -1097,7 +1100,7 @@ QString OraFormatNumber(double value, const QString &maskIn)
     }
     QString trimmed = intOut;
     if (seenDec)
-        trimmed += u',' + fracOut;
+        trimmed += decimalMark + fracOut;
     int firstNonBlank = 0;
     while (firstNonBlank < trimmed.size() && trimmed[firstNonBlank] == u' ')
         ++firstNonBlank;

@@ -26,7 +26,7 @@
 //             -> exact-decimal helpers (results rounded to 15 significant digits, so
 //             17.4 + 48.8 + 33.8 = 100), division is never integer division and x / 0 raises
 //             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -)
-//   sets      MINUS -> EXCEPT
+//   sets      MINUS -> EXCEPT; "(SELECT ..) UNION (SELECT ..)" members -> SELECT * FROM (..)
 //   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number or a bind) -> LIMIT;
 //             ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is refused
 //   DELETE t WHERE .. -> DELETE FROM t WHERE ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops the
