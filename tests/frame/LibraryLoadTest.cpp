@@ -1,0 +1,148 @@
+// The built libM47203_TX58196.so loaded with dlopen, as the host loads it: its exports, the
+// session hand-over through the host's handle, re-attach, errors reaching the host, and
+// LibExit (also without DBSync, in a process of its own).
+#include "platform/rtl/SysUtils.h"
+#include "suite/host/HostInterface.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/UiTest.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+struct TBiblioteca {
+    void *Handle = nullptr;
+    TDBSyncProc DBSync = nullptr;
+    TLibExitProc LibExit = nullptr;
+
+    TBiblioteca()
+    {
+        Handle = dlopen(ORLEX_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        if (!Handle)
+            return;
+        DBSync = reinterpret_cast<TDBSyncProc>(dlsym(Handle, "DBSync"));
+        LibExit = reinterpret_cast<TLibExitProc>(dlsym(Handle, "LibExit"));
+    }
+};
+
+// One library for the process, as in the host: loaded once, attached again and again.
+TBiblioteca &Biblioteca()
+{
+    static TBiblioteca biblioteca;
+    return biblioteca;
+}
+
+class CargaDaBiblioteca : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        ASSERT_NE(Biblioteca().Handle, nullptr) << dlerror();
+        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    }
+    void Escreve(const QString &nome, const QString &valor, int ordem)
+    {
+        Session->Execute(QStringLiteral("INSERT INTO ORLEX.ORLEX_SESSION (NAME, C_VALUE, N_VALUE)"
+                                        " VALUES (:N, :C, :O)"),
+                         {{QStringLiteral("N"), nome},
+                          {QStringLiteral("C"), valor},
+                          {QStringLiteral("O"), ordem}});
+    }
+    QStringList Restantes()
+    {
+        QStringList nomes;
+        auto q = Session->Prepare(
+            QStringLiteral("SELECT NAME FROM ORLEX.ORLEX_SESSION ORDER BY N_VALUE"));
+        q->Reset();
+        while (q->Step())
+            nomes.append(q->ValueText(0));
+        q->Reset();
+        return nomes;
+    }
+    orlex::host::TSessionHandle Session;
+};
+
+TEST_F(CargaDaBiblioteca, ExportsOnlyWhatExistsWithCLinkage)
+{
+    EXPECT_NE(Biblioteca().DBSync, nullptr);
+    EXPECT_NE(Biblioteca().LibExit, nullptr);
+    for (const char *ausente :
+         {"Ex_F_Consulta_Acompanhamento_Operacional", "ex_remessa_custodia_cheque_bradesco",
+          "ex_retorno_custodia_cheque_bradesco", "_Z6DBSyncPvS_S_", "PegaParametrosSessao",
+          "Application"})
+        EXPECT_EQ(dlsym(Biblioteca().Handle, ausente), nullptr) << ausente;
+}
+
+TEST_F(CargaDaBiblioteca, DBSyncTakesTheHostsRowsAndLeavesTheOthers)
+{
+    Escreve(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3"), 1);
+    Escreve(QStringLiteral("OUTRO"), QStringLiteral("fica"), 2);
+    Escreve(QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("2"), 3);
+    Biblioteca().DBSync(nullptr, &Session, nullptr);
+    EXPECT_EQ(Restantes(), QStringList{"OUTRO"});
+    // The library keeps a share of the host's session while attached.
+    EXPECT_GE(Session.use_count(), 2);
+}
+
+TEST_F(CargaDaBiblioteca, ReattachReadsTheTableAgain)
+{
+    Biblioteca().DBSync(nullptr, &Session, nullptr);
+    Escreve(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 1);
+    Biblioteca().DBSync(nullptr, &Session, nullptr);
+    EXPECT_TRUE(Restantes().isEmpty());
+    // Another session: the library moves to it.
+    auto outra = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    const long antes = Session.use_count();
+    Biblioteca().DBSync(nullptr, &outra, nullptr);
+    EXPECT_EQ(Session.use_count(), antes - 1);
+}
+
+TEST_F(CargaDaBiblioteca, AnErrorOfTheHandOverReachesTheHost)
+{
+    auto semTabela = orlex::engine::Connection::Open(QStringLiteral(":memory:"));
+    try {
+        Biblioteca().DBSync(nullptr, &semTabela, nullptr);
+        ADD_FAILURE() << "DBSync succeeded without ORLEX.ORLEX_SESSION";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ORA-00942")))
+            << e.Message().toStdString();
+    }
+    Biblioteca().DBSync(nullptr, &Session, nullptr);
+}
+
+// In a process of its own: a library that was never attached.
+TEST(CargaDaBibliotecaSemDBSync, LibExitFreesAndSucceeds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            orlex::test::EnsureApplication();
+            TBiblioteca biblioteca;
+            if (!biblioteca.Handle)
+                std::exit(2);
+            biblioteca.LibExit();
+            biblioteca.LibExit();
+            dlclose(biblioteca.Handle);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Last: nothing of the library is used after it.
+TEST_F(CargaDaBiblioteca, ZLibExitAfterDBSync)
+{
+    Biblioteca().DBSync(nullptr, &Session, nullptr);
+    const long antes = Session.use_count();
+    Biblioteca().LibExit();
+    EXPECT_EQ(Session.use_count(), antes - 1);
+    try {
+        Biblioteca().DBSync(nullptr, &Session, nullptr);
+        ADD_FAILURE() << "DBSync after LibExit";
+    } catch (const Exception &) {
+    }
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// The library's main unit called in-process: the hand-over of the session parameters, the
+// active language, re-attach, and the data module's own connection road.
+#include "frame/M47203_TX58196.h"
+
+#include "frame/U_Datamodule_Library.h"
+#include "frame/U_Erro.h"
+#include "platform/db/DBTables.h"
+#include "suite/host/HostInterface.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/UiTest.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TLinha {
+    const char *Name;
+    const char *Value; // nullptr: NULL
+    double Order;
+};
+
+struct TCaso {
+    const char *Nome;
+    std::vector<TLinha> Linhas;
+    QStringList Parametros;
+    int Idioma;
+};
+
+class Biblioteca : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override { Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+
+    void Escreve(const std::vector<TLinha> &linhas)
+    {
+        for (const TLinha &l : linhas)
+            Session->Execute(
+                QStringLiteral("INSERT INTO ORLEX.ORLEX_SESSION (NAME, C_VALUE, N_VALUE)"
+                               " VALUES (:N, :C, :O)"),
+                {{QStringLiteral("N"), QString::fromUtf8(l.Name)},
+                 {QStringLiteral("C"), l.Value ? QVariant(QString::fromUtf8(l.Value)) : QVariant()},
+                 {QStringLiteral("O"), l.Order}});
+    }
+    QStringList Restantes()
+    {
+        QStringList nomes;
+        auto q =
+            Session->Prepare(QStringLiteral("SELECT NAME FROM ORLEX.ORLEX_SESSION ORDER BY NAME"));
+        q->Reset();
+        while (q->Step())
+            nomes.append(q->ValueText(0));
+        q->Reset();
+        return nomes;
+    }
+    static QStringList Parametros()
+    {
+        QStringList linhas;
+        TStringList *p = DataModule_Library->Database1->Params();
+        for (int i = 0; i < p->Count(); ++i)
+            linhas.append(p->Get(i));
+        return linhas;
+    }
+    static int Idioma() { return DataModule_Library->siLangDispatcher_Main->ActiveLanguage(); }
+
+    orlex::host::TSessionHandle Session;
+};
+
+TEST_F(Biblioteca, HandOverBuildsTheParametersAndTheLanguage)
+{
+    const TCaso casos[] = {
+        {"sem linhas", {}, {}, 1},
+        {"inglês", {{"*BDE*LANGUAGE", "3", 1}}, {"LANGUAGE=3"}, 3},
+        {"espanhol", {{"*BDE*LANGUAGE", "2", 1}}, {"LANGUAGE=2"}, 2},
+        {"não é número", {{"*BDE*LANGUAGE", "abc", 1}}, {"LANGUAGE=abc"}, 1},
+        {"fração", {{"*BDE*LANGUAGE", "2.5", 1}}, {"LANGUAGE=2.5"}, 1},
+        {"vazio", {{"*BDE*LANGUAGE", nullptr, 1}}, {"LANGUAGE="}, 1},
+        {"*BDE* duas vezes", {{"*BDE*DEFAULT *BDE*COMPANY", "7", 1}}, {"DEFAULT COMPANY=7"}, 1},
+        {"ordem de N_VALUE, o primeiro de dois iguais vale",
+         {{"*BDE*PATH", "/x.db", 3}, {"*BDE*LANGUAGE", "2", 2}, {"*BDE*LANGUAGE", "3", 1}},
+         {"LANGUAGE=3", "LANGUAGE=2", "PATH=/x.db"},
+         3},
+    };
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        Escreve(caso.Linhas);
+        DBSync(nullptr, &Session, nullptr);
+        EXPECT_EQ(Parametros(), caso.Parametros);
+        EXPECT_EQ(Idioma(), caso.Idioma);
+        EXPECT_EQ(Restantes(), QStringList());
+        EXPECT_EQ(DataModule_Library->Database1->Handle(), Session);
+        EXPECT_EQ(orlex::frame::LibraryState(), orlex::frame::TLibraryState::Attached);
+    }
+}
+
+TEST_F(Biblioteca, RowsOfOthersAreNeitherReadNorDeleted)
+{
+    Escreve({{"OUTRO", "1", 1},
+             {"X*BDE*LANGUAGE", "3", 2},
+             {"*bde*LANGUAGE", "3", 3},
+             {"*BDE*LANGUAGE", "2", 4}});
+    DBSync(nullptr, &Session, nullptr);
+    EXPECT_EQ(Parametros(), QStringList{"LANGUAGE=2"});
+    EXPECT_EQ(Restantes(), (QStringList{"*bde*LANGUAGE", "OUTRO", "X*BDE*LANGUAGE"}));
+}
+
+TEST_F(Biblioteca, ReattachClosesTheDataSetsAndStartsOverWithoutNewRows)
+{
+    Escreve({{"*BDE*LANGUAGE", "3", 1}});
+    DBSync(nullptr, &Session, nullptr);
+    ASSERT_EQ(Idioma(), 3);
+    TQuery aberta;
+    aberta.SetDatabaseName(QStringLiteral("DATA_BASE"));
+    aberta.SQL()->SetText(QStringLiteral("select 1 from dual"));
+    aberta.Open();
+    DBSync(nullptr, &Session, nullptr);
+    EXPECT_FALSE(aberta.Active());
+    EXPECT_TRUE(Parametros().isEmpty());
+    EXPECT_EQ(Idioma(), 1);
+    // The exception handler is the error window.
+    EXPECT_TRUE(bool(Application->OnException));
+    EXPECT_TRUE(Application->HandleAllocated());
+}
+
+TEST_F(Biblioteca, AFailingHandOverReachesTheHostAttachedAsFarAsItGot)
+{
+    auto semTabela = orlex::engine::Connection::Open(QStringLiteral(":memory:"));
+    EXPECT_THROW(DBSync(nullptr, &semTabela, nullptr), EDatabaseError);
+    EXPECT_EQ(DataModule_Library->Database1->Handle(), semTabela);
+    EXPECT_THROW(DBSync(nullptr, nullptr, nullptr), EDatabaseError);
+}
+
+TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
+{
+    DBSync(nullptr, &Session, nullptr);
+    ASSERT_NE(F_Erro, nullptr);
+    ASSERT_NE(DataModule_Library, nullptr);
+    EXPECT_EQ(F_Erro->Owner(), Application);
+    EXPECT_EQ(DataModule_Library->Owner(), Application);
+    EXPECT_NE(Application->MainForm(), F_Erro);
+    EXPECT_FALSE(F_Erro->Visible());
+    EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(DataModule_Library->Database1->DatabaseName(), "Data_Base");
+    EXPECT_EQ(DataModule_Library->Database1->DriverName(), "ORACLE");
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
+              (QStringList{"Portuguese", "Spanish", "English"}));
+    // No translation file beside the test program: the grid keeps its own texts.
+    EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
+}
+
+// The connection of the module's own (never the host's road): role, NLS, default company.
+class ConexaoPropria : public Biblioteca {
+protected:
+    void SetUp() override
+    {
+        Biblioteca::SetUp();
+        DBSync(nullptr, &Session, nullptr);
+        ASSERT_TRUE(Pasta.isValid());
+        Arquivo = Pasta.filePath(QStringLiteral("suite.db"));
+        orlex::suite::OpenSuiteDatabase(Arquivo);
+        Database = DataModule_Library->Database1;
+        Database->SetHandle(nullptr);
+    }
+    void TearDown() override
+    {
+        qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
+        Database->SetHandle(nullptr);
+    }
+    double Empresa()
+    {
+        TQuery q;
+        q.SetDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL()->SetText(QStringLiteral("select orlex.pkg_orlex.get_empresa empresa from dual"));
+        q.Open();
+        return q.Fields(0)->AsFloat();
+    }
+    QTemporaryDir Pasta;
+    QString Arquivo;
+    TDatabase *Database = nullptr;
+};
+
+TEST_F(ConexaoPropria, SetsTheDefaultCompanyOrOne)
+{
+    qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", "ABC123DEF456GHI789JKL012MNO34");
+    const std::pair<QStringList, double> casos[] = {
+        {{"PATH=" + Arquivo, "DEFAULT COMPANY=2"}, 2},
+        {{"PATH=" + Arquivo}, 1},
+        {{"PATH=" + Arquivo, "DEFAULT COMPANY=dois"}, 1},
+    };
+    for (const auto &[parametros, empresa] : casos) {
+        SCOPED_TRACE(parametros.join(u' ').toStdString());
+        Database->SetHandle(nullptr);
+        Database->Params()->SetText(parametros.join(u'\n'));
+        Database->Open();
+        EXPECT_EQ(Empresa(), empresa);
+    }
+    DataModule_Library->SetEmpresa(3);
+    EXPECT_EQ(Empresa(), 3);
+}
+
+TEST_F(ConexaoPropria, WithoutTheRolePasswordTheConnectionFails)
+{
+    Database->Params()->SetText("PATH=" + Arquivo);
+    const char *senhas[] = {"", "abc; drop table x"};
+    for (const char *senha : senhas) {
+        qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", senha);
+        qputenv("ORLEX_CONFIG", Pasta.filePath(QStringLiteral("nenhum.ini")).toUtf8());
+        try {
+            Database->Open();
+            ADD_FAILURE() << "connected";
+        } catch (const EDatabaseError &e) {
+            EXPECT_FALSE(e.Message().contains(QLatin1String("drop")));
+        }
+        EXPECT_FALSE(Database->Connected());
+    }
+    qunsetenv("ORLEX_CONFIG");
+}
+
+TEST(GridLocalizer, ReadsTheLanguagesInFileOrder)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; textos da grade\n[English]\nGridGroupByBox=Drag here\n"
+            "[Português]\nGridGroupByBox=Arraste aqui\nGridNoData=<Sem dados>\\nainda\n");
+    f.close();
+    TGridLocalizer localizer(nullptr);
+    localizer.SetFileName(arquivo);
+    EXPECT_EQ(localizer.Languages(), (QStringList{"English", "Português"}));
+    EXPECT_EQ(localizer.Text("GridGroupByBox", "x"), "x"); // inactive
+    localizer.SetLanguageIndex(1);
+    localizer.SetActive(true);
+    EXPECT_EQ(localizer.Text("GridGroupByBox", "x"), "Arraste aqui");
+    EXPECT_EQ(localizer.Text("GridNoData", "x"), "<Sem dados>\nainda");
+    EXPECT_EQ(localizer.Text("Outro", "x"), "x");
+    localizer.SetFileName(pasta.filePath(QStringLiteral("falta.ini")));
+    EXPECT_FALSE(localizer.Active());
+}
+
+} // namespace
