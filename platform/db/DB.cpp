@@ -496,10 +496,7 @@ void TField::SetAsLargeInt(int64_t value)
 void TField::SetAsFloat(double value)
 {
     switch (orlex::db::StorageOf(FDataType)) {
-    case SlotKind::Int:
-        if (FDataType != ftBoolean && std::fabs(value - std::round(value)) > 1e-9)
-            throw EConvertError(
-                QStringLiteral("'%1' is not a valid integer value").arg(FloatToStr(value)));
+    case SlotKind::Int: // rounded, as a whole-number column stores it
         Write([&](const RowLayout &l, QByteArray &row) {
             l.SetInt(row, FSlot, int64_t(std::llround(value)));
         });
