@@ -12,9 +12,12 @@ QString TblBanco001::GetNomeBanco()
 QString TblBanco001::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
     const bool convenio7 = Valor(ATitulo, cCodigoConvenio).size() == 7;
-    return Modulo11(convenio7 ? Digitos(ATitulo, cNossoNumero, 17)
-                              : Digitos(ATitulo, cNossoNumero, 11),
-                    9, false);
+    const QString nossoNumero =
+        convenio7 ? Digitos(ATitulo, cNossoNumero, 17) : Digitos(ATitulo, cNossoNumero, 11);
+    // The bank's rule writes a result of 10 (rest 1) as "X", not as 0.
+    if (Modulo11(nossoNumero, 9, true) == QLatin1String("1"))
+        return QStringLiteral("X");
+    return Modulo11(nossoNumero, 9, false);
 }
 
 QString TblBanco001::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)

@@ -289,6 +289,13 @@ TEST(NossoNumeroDigit, PublishedAndWorkedExamples)
              t->SetNossoNumero("1");
          },
          "9"},
+        {"001", // rest 1: the bank writes the result 10 as X
+         [](TblTitulo *t) {
+             t->Cedente()->SetCodigoConvenio("123456");
+             t->SetNossoNumero("6");
+         },
+         "X"},
+        {"001", com(nullptr, "6"), "X"}, // the seventeen-digit form
     };
     for (const Caso &c : casos) {
         auto titulo = TituloDoBanco(c.banco);
@@ -565,6 +572,13 @@ TEST(FormatarBoleto, PageTextsOfTheBanks)
         {"001", nullptr, "3064-7/00052741-3", "00000000000041873", "17", "DM", ""},
         {"001", [&](TblTitulo *t) { conta(t)->SetImprimirDigitoBoleto(1); }, nullptr,
          "00000000000041873-#", nullptr, nullptr, nullptr},
+        {"001",
+         [&](TblTitulo *t) {
+             conta(t)->SetImprimirDigitoBoleto(1);
+             t->Cedente()->SetCodigoConvenio("123456");
+             t->SetNossoNumero("6");
+         },
+         nullptr, "00000000006-X", nullptr, nullptr, nullptr},
         {"453", [&](TblTitulo *t) { conta(t)->SetUsoBanco("5"); }, "0642 01.0018325-4", "0041873-#",
          "CV", "DM", "0000000005"},
         {"341", nullptr, "3064/52741-3", "109/00041873-#", "109", "DM", ""},
