@@ -11,8 +11,14 @@ QString TblBanco341::GetNomeBanco()
 
 QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
+    // The bank computes the digit of portfolios 126, 131, 146, 150 and 168 over the portfolio
+    // and the nosso número alone, without agency and account.
+    static const QStringList semAgenciaConta = {"126", "131", "146", "150", "168"};
+    const QString carteira = Digitos(ATitulo, cCarteira, 3);
+    if (semAgenciaConta.contains(carteira))
+        return Modulo10(carteira + Digitos(ATitulo, cNossoNumero, 8));
     return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5) +
-                    Digitos(ATitulo, cCarteira, 3) + Digitos(ATitulo, cNossoNumero, 8));
+                    carteira + Digitos(ATitulo, cNossoNumero, 8));
 }
 
 QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)

@@ -246,19 +246,27 @@ TEST(NossoNumeroDigit, PublishedAndWorkedExamples)
             t->SetNossoNumero(nossoNumero);
         };
     };
+    auto itau = [](const char *carteira) {
+        return [=](TblTitulo *t) {
+            t->Cedente()->ContaBancaria()->SetCodigoAgencia("0057");
+            t->Cedente()->ContaBancaria()->SetNumeroConta("12345");
+            t->SetCarteira(carteira);
+            t->SetNossoNumero("12345678");
+        };
+    };
     const Caso casos[] = {
         {"237", com("19", "2"), "8"},
         {"237", com("09", "2"), "P"},
         {"208", com("19", "2"), "8"},
         {"329", com("09", "2"), "P"},
-        {"341",
-         [](TblTitulo *t) {
-             t->Cedente()->ContaBancaria()->SetCodigoAgencia("0057");
-             t->Cedente()->ContaBancaria()->SetNumeroConta("12345");
-             t->SetCarteira("110");
-             t->SetNossoNumero("12345678");
-         },
-         "8"},
+        {"341", itau("110"), "8"},
+        // Portfolios 126, 131, 146, 150 and 168: portfolio and nosso número only.
+        {"341", itau("126"), "5"},
+        {"341", itau("131"), "5"},
+        {"341", itau("146"), "3"},
+        {"341", itau("150"), "5"},
+        {"341", itau("168"), "7"},
+        {"341", itau("109"), "0"},
         {"004", com(nullptr, "3456789"), "5"},
         {"004", com(nullptr, "003456789"), "5"}, // leading zeros beyond the field are no digits
         {"453",
@@ -467,6 +475,16 @@ TEST(CampoLivre, LayoutsOfTheBanks)
                                  "018325"
                                  "4"
                                  "001");
+    // Bank 341: the digit of portfolio 126 leaves agency and account out.
+    auto t341 = TituloDoBanco("341");
+    t341->SetCarteira("126");
+    EXPECT_EQ(livre(t341.get()), "126"
+                                 "00041873"
+                                 "4"
+                                 "3064"
+                                 "18325"
+                                 "8"
+                                 "000");
     // Bank 637 shares the layout of 594.
     auto t637 = TituloDoBanco("637");
     auto t594 = TituloDoBanco("594");
