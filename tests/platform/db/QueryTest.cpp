@@ -203,6 +203,10 @@ TEST_F(Db, TheRegistryFindsTheDatabaseInAnyCaseAndAttachingRunsNoConnectEvent)
     other->Params()->Add("PATH=:memory:");
     other->Open();
     EXPECT_EQ(connects, 1);
+    other->Close();
+    other->AfterConnect = [](TDatabase *) { throw EDatabaseError("ORA-01924: role not granted"); };
+    EXPECT_THROW(other->Open(), EDatabaseError);
+    EXPECT_FALSE(other->Connected()) << "a failed after-connect fails the connection";
 
     TQuery *q = NewQuery("select 1 from dual");
     q->SetDatabaseName("nenhum");
