@@ -1,10 +1,12 @@
 #include "frame/BaseFormKeys.h"
 
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QTableView>
 #include <QWidget>
 
 namespace orlex::frame {
@@ -28,25 +30,22 @@ QAbstractItemView *VisaoDaGrade(TWinControl *control)
 
 bool EDBGrid(TWinControl *control)
 {
-    return control && control->ClassName() == QLatin1String("TDBGrid");
+    return dynamic_cast<TDBGrid *>(control) != nullptr;
 }
 
 } // namespace
 
 bool ProximaColunaGrade(TWinControl *control)
 {
-    if (!EDBGrid(control))
+    auto *grade = dynamic_cast<TDBGrid *>(control);
+    if (!grade)
         return false;
-    QAbstractItemView *view = VisaoDaGrade(control);
-    if (!view || !view->model())
-        return true;
-    const int colunas = view->model()->columnCount();
+    const QAbstractItemModel *modelo = grade->View() ? grade->View()->model() : nullptr;
+    const int colunas = modelo ? modelo->columnCount() : 0;
     if (colunas <= 0)
         return true;
-    QModelIndex atual = view->currentIndex();
-    const int linha = atual.isValid() ? atual.row() : 0;
-    const int proxima = atual.isValid() && atual.column() + 1 < colunas ? atual.column() + 1 : 0;
-    view->setCurrentIndex(view->model()->index(linha, proxima));
+    const int atual = grade->SelectedIndex();
+    grade->SetSelectedIndex(atual + 1 < colunas ? atual + 1 : 0);
     return true;
 }
 

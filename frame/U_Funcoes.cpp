@@ -5,8 +5,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QBuffer>
@@ -556,7 +558,9 @@ template <typename Fn> void ParaCadaCheckBox(TWinControl *container, const Fn &f
 {
     for (int i = 0; i < container->ControlCount(); ++i) {
         TControl *controle = container->Controls(i);
-        if (auto *caixa = dynamic_cast<TCheckBox *>(controle))
+        // A data-aware check box shows a field: its state is the record's, not a preference.
+        if (auto *caixa = dynamic_cast<TCheckBox *>(controle);
+            caixa && !ClasseEntre(caixa, {"TDBCheckBox"}))
             fn(caixa);
         if (auto *filho = dynamic_cast<TWinControl *>(controle))
             ParaCadaCheckBox(filho, fn);
@@ -655,6 +659,36 @@ void HabilitaEdicaoControle(TControl *controle, int modo)
 void HabilitaCampo(TControl *controle, bool editavel)
 {
     HabilitaEdicaoControle(controle, editavel ? 1 : 0);
+}
+
+void LocalizaTeclaGrid(TDBGrid *grid, QChar tecla)
+{
+    Screen->SetCursor(crHourGlass);
+    try {
+        TField *campo = grid ? grid->SelectedField() : nullptr;
+        TDataSet *dados = grid ? grid->DataSet() : nullptr;
+        if (campo && dados) {
+            switch (campo->DataType()) {
+            case ftString:
+            case ftFixedChar:
+            case ftWideString:
+            case ftSmallint:
+            case ftInteger:
+            case ftWord:
+            case ftFloat:
+            case ftCurrency:
+            case ftBCD:
+            case ftAutoInc:
+                dados->Locate(campo->FieldName(), QString(tecla), loCaseInsensitive | loPartialKey);
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const std::exception &) {
+        // A key that finds nothing, or a data set that cannot move, leaves the grid as it was.
+    }
+    Screen->SetCursor(crDefault);
 }
 
 void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)
@@ -1083,7 +1117,7 @@ QString NomeArquivoValido(const QString &texto)
     return result;
 }
 
-int HexParaCor(const QString &texto)
+TColor HexParaCor(const QString &texto)
 {
     auto byte = [&texto](int posicao) {
         bool ok = false;
@@ -1095,7 +1129,7 @@ int HexParaCor(const QString &texto)
             throw EConvertError(QStringLiteral("'%1' não é um valor hexadecimal válido").arg(par));
         return valor;
     };
-    return byte(0) + byte(2) * 256 + byte(4) * 65536;
+    return TColor(byte(0) + byte(2) * 256 + byte(4) * 65536);
 }
 
 QString SubstituiTexto(const QString &texto, const QString &antigo, const QString &novo)
@@ -1514,6 +1548,17 @@ void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &
 }
 
 } // namespace orlex::frame
+
+void ExportaGridExcel(TDBGrid *grid)
+{
+    std::vector<orlex::frame::TColunaExportacao> colunas;
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        TColumn *coluna = grid->Columns(i);
+        if (coluna->Visible())
+            colunas.push_back({coluna->Title(), coluna->Field()});
+    }
+    orlex::frame::ExportaColunasExcel(grid->DataSet(), colunas);
+}
 
 QString PegaArquivoExportacao()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/Controls.h"
 
 #include <QImage>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class TControl;
+class TDBGrid;
 class TDataSet;
 class TField;
 class TParams;
@@ -107,6 +109,10 @@ void HabilitaEdicaoControles(TWinControl *container, int modo);
 void HabilitaEdicaoControle(TControl *controle, int modo);
 void HabilitaCampo(TControl *controle, bool editavel);
 
+// Moves the grid's data set to the first row whose value in the selected column begins with the
+// typed character, ignoring case; only text and number columns; errors are ignored.
+void LocalizaTeclaGrid(TDBGrid *grid, QChar tecla);
+
 // Keep the state of every check box inside the container, at any depth, per database user and
 // window in ORLEX.PREFERENCIA_USUARIO (no commit), and give it back; a window without a stored
 // row, or a check box without a readable value, keeps its state.
@@ -143,7 +149,7 @@ QString LimpaCMC7(const QString &texto);
 QString NomeArquivoValido(const QString &texto);
 // Six hexadecimal digits RRGGBB as a colour value (red in the lowest byte); EConvertError when
 // they are not hexadecimal.
-int HexParaCor(const QString &texto);
+TColor HexParaCor(const QString &texto);
 // Each occurrence of the old part (case-sensitive) replaced, scanning only the given text.
 QString SubstituiTexto(const QString &texto, const QString &antigo, const QString &novo);
 
@@ -172,6 +178,8 @@ QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo
 // one, else the name the database session knows, else the computer's name.
 QString PegaNomeEstacao();
 
+// Exports the grid's visible columns and rows to a spreadsheet file the user chooses.
+void ExportaGridExcel(TDBGrid *grid);
 // The file the user chooses for a grid export (title "Exportar dados do grid"); empty when the
 // user cancels or will not replace an existing file. A name typed without extension is given
 // ".xlsx".

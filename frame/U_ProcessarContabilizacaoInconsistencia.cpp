@@ -3,6 +3,9 @@
 #include "frame/U_Funcoes.h"
 #include "platform/rtl/DateUtils.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 ORLEX_HANDLERS(TF_ProcessarContabilizacaoInconsistencia, ORLEX_HANDLER(FormCreate),
                ORLEX_HANDLER(B_ImprimeClick))
 
@@ -30,6 +33,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
 {
     TF_Single_Form5::FormCreate(Sender);
+    cxGrid1->View()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Printing needs the report layer, which this window does not have yet.
+    B_Imprime->SetEnabled(false);
     Q_Inconsistencia->Open();
     sEmpresaContabil = PegaNomeEmpresa(PegaEmpresa().toDouble());
     const QString hoje = DateToStr(PegaDataServidor());
@@ -44,5 +50,4 @@ QString TF_ProcessarContabilizacaoInconsistencia::Rodape() const
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TObject *) {}
 
-// Printing goes through the report layer, which this window does not have yet.
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject *) {}

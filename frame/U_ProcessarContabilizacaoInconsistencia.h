@@ -5,12 +5,14 @@
 #include "frame/C_Form5.h"
 #include "platform/db/DB.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     ORLEX_FORM(TF_ProcessarContabilizacaoInconsistencia, TF_Single_Form5)
 public:
     ORLEX_COMPONENT(TSpeedButton, B_Imprime);
+    ORLEX_COMPONENT(TDBGrid, cxGrid1);
     ORLEX_COMPONENT(TLabel, L_Total);
 
     TQuery *Q_Inconsistencia = nullptr;

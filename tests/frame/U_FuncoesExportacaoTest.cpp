@@ -4,6 +4,8 @@
 
 #include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
 #include "tests/support/UiTest.h"
 
 #include <QBuffer>
@@ -153,4 +155,73 @@ TEST_F(Exportacao, PicturesIntoBlobFields)
     EXPECT_THROW(CarregaImagemCampo(&query, QStringLiteral("FOTO"), dir.filePath("falta.bmp")),
                  Exception);
     query.Cancel();
+}
+
+namespace {
+
+struct Grade : Exportacao {
+    TForm *form = nullptr;
+    TDataSource *fonte = nullptr;
+    TDBGrid *grid = nullptr;
+
+    void SetUp() override
+    {
+        Exportacao::SetUp();
+        form = TForm::Create(nullptr);
+        fonte = new TDataSource(form);
+        fonte->SetDataSet(&query);
+        grid = new TDBGrid(form);
+        grid->SetParent(form);
+        grid->SetDataSource(fonte);
+        grid->AddColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
+        grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Favorecido"));
+        grid->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"))->SetVisible(false);
+        grid->AddColumn(QStringLiteral("VENCIMENTO"));
+    }
+    void TearDown() override
+    {
+        delete form;
+        Exportacao::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(Grade, ExportsTheVisibleColumnsOfTheGrid)
+{
+    escolhido = dir.filePath(QStringLiteral("grade.xlsx"));
+    orlex::test::TUiScript script;
+    script.Answer(mrOk);
+    ExportaGridExcel(grid);
+    const QString textos = Descompacta(escolhido, QStringLiteral("xl/sharedStrings.xml"));
+    EXPECT_TRUE(textos.contains(u"Favorecido"));
+    EXPECT_TRUE(textos.contains(u"VENCIMENTO")); // a column without title shows the field's
+    EXPECT_FALSE(textos.contains(u"Valor"));
+    const QString folha = Descompacta(escolhido, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_FALSE(folha.contains(u"<v>1234.5</v>"));
+    EXPECT_TRUE(folha.contains(u"<v>46371</v>"));
+}
+
+TEST_F(Grade, TypedKeyFindsTheFirstRowOfTheSelectedColumn)
+{
+    conn->Execute(QStringLiteral("INSERT INTO TITULO VALUES (21, 'bento', 7, 46372, NULL)"));
+    query.Close();
+    query.Open();
+    grid->SetSelectedIndex(1); // Favorecido
+    LocalizaTeclaGrid(grid, u'B');
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 2);
+    LocalizaTeclaGrid(grid, u'z');
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 2);
+    grid->SetSelectedIndex(0); // Código, a number
+    LocalizaTeclaGrid(grid, u'2');
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 2);
+    LocalizaTeclaGrid(grid, u'1');
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 1);
+    // A date column does nothing.
+    query.Last();
+    grid->SetSelectedIndex(2);
+    ASSERT_EQ(grid->SelectedField()->FieldName(), u"VENCIMENTO");
+    LocalizaTeclaGrid(grid, u'4');
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CODIGO"))->AsInteger(), 21);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }

@@ -144,10 +144,10 @@ TEST(U_Funcoes, TaxNumbersAndCleaning)
     EXPECT_EQ(NomeArquivoValido(QStringLiteral("a\"b*c/d:e<f>g?h\\i|j k.pdf")),
               u"a-b-c-d-e-f-g-h-i-j k.pdf");
 
-    EXPECT_EQ(HexParaCor(QStringLiteral("FF0000")), 255);
-    EXPECT_EQ(HexParaCor(QStringLiteral("00ff00")), 255 * 256);
-    EXPECT_EQ(HexParaCor(QStringLiteral("0000FF")), 255 * 65536);
-    EXPECT_EQ(HexParaCor(QStringLiteral("102030")), 0x10 + 0x20 * 256 + 0x30 * 65536);
+    EXPECT_EQ(HexParaCor(QStringLiteral("FF0000")), clRed);
+    EXPECT_EQ(HexParaCor(QStringLiteral("00ff00")), clLime);
+    EXPECT_EQ(HexParaCor(QStringLiteral("0000FF")), clBlue);
+    EXPECT_EQ(HexParaCor(QStringLiteral("102030")), 0x302010u);
     EXPECT_THROW(HexParaCor(QStringLiteral("GG0000")), EConvertError);
     EXPECT_THROW(HexParaCor(QStringLiteral("FF00")), EConvertError);
     EXPECT_THROW(HexParaCor(QStringLiteral("+F0000")), EConvertError);
