@@ -17,8 +17,12 @@ QString TblBanco275::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco275::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    return Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7) +
-           Digitos(ATitulo, cDigitoConta, 1) + Digitos(ATitulo, cNossoNumero, 13);
+    // The bank's layout has, after the account, its collection digit (modulo 10 of nosso
+    // número, agency and account) rather than the account's own check digit, as bank 356 does.
+    const QString agenciaConta =
+        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7);
+    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
 }
 
 void TblBanco275::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -485,6 +485,14 @@ TEST(CampoLivre, LayoutsOfTheBanks)
                                  "18325"
                                  "8"
                                  "000");
+    // Banks 275 and 356: agency, account, the collection digit over nosso número, agency and
+    // account (6 here, where the account's own digit is 4), then the nosso número.
+    auto t275 = TituloDoBanco("275");
+    EXPECT_EQ(livre(t275.get()), "3064"
+                                 "0018325"
+                                 "6"
+                                 "0000000041873");
+    EXPECT_EQ(livre(TituloDoBanco("356").get()), livre(t275.get()));
     // Bank 637 shares the layout of 594.
     auto t637 = TituloDoBanco("637");
     auto t594 = TituloDoBanco("594");
