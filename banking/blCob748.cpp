@@ -6,12 +6,12 @@ using namespace orlex::banking;
 
 namespace {
 
-// The beneficiary code, or the account number when the code is zero.
+// The beneficiary code, or the account number when the code is zero (a code too long for its
+// five digits is refused, not cut to zeros and replaced by the account).
 QString CodigoBeneficiario(const TblTitulo *ATitulo)
 {
-    return Campo(ATitulo, cCodigoCedente, 5) == QLatin1String("00000")
-               ? Digitos(ATitulo, cNumeroConta, 5)
-               : Digitos(ATitulo, cCodigoCedente, 5);
+    const QString codigo = Digitos(ATitulo, cCodigoCedente, 5);
+    return codigo == QLatin1String("00000") ? Digitos(ATitulo, cNumeroConta, 5) : codigo;
 }
 
 } // namespace

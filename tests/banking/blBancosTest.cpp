@@ -493,6 +493,11 @@ TEST(CampoLivre, LayoutsOfTheBanks)
                                  "6"
                                  "0000000041873");
     EXPECT_EQ(livre(TituloDoBanco("356").get()), livre(t275.get()));
+    // Bank 748: the beneficiary code, or the account when the code is zero.
+    auto t748 = TituloDoBanco("748");
+    EXPECT_EQ(livre(t748.get()), "1100041873930640252741100");
+    t748->Cedente()->SetCodigoCedente("");
+    EXPECT_EQ(livre(t748.get()), "1100041873630640218325106");
     // Bank 637 shares the layout of 594.
     auto t637 = TituloDoBanco("637");
     auto t594 = TituloDoBanco("594");
@@ -676,6 +681,11 @@ TEST(BadInput, ClearErrorNamingTheFieldInsteadOfABarCode)
     t004->SetNossoNumero("123456789");
     EXPECT_THAT(MensagemDe([&] { t004->CalcularDigitoNossoNumero(); }).toStdString(),
                 HasSubstr("Campo NossoNumero inválido: \"123456789\" excede 7 dígitos"));
+    // Bank 748 uses the account for a zero beneficiary code, never for one cut to zeros.
+    auto t748 = TituloDoBanco("748");
+    t748->Cedente()->SetCodigoCedente("100000");
+    EXPECT_THAT(MensagemDe([&] { t748->CodigoBarra(); }).toStdString(),
+                HasSubstr("Campo CodigoCedente inválido: \"100000\" excede 5 dígitos"));
     auto t341 = TituloDoBanco("341");
     t341->Cedente()->ContaBancaria()->SetCodigoAgencia("30-4");
     EXPECT_THAT(MensagemDe([&] { t341->CodigoBarra(); }).toStdString(),
