@@ -254,6 +254,16 @@ TEST(NossoNumeroDigit, PublishedAndWorkedExamples)
             t->SetNossoNumero("12345678");
         };
     };
+    auto rural = [](const char *nossoNumero) {
+        return [=](TblTitulo *t) {
+            auto *c = t->Cedente()->ContaBancaria();
+            c->SetCodigoAgencia("0001");
+            c->SetTipoContrato("01");
+            c->SetNumeroContrato("0000123");
+            c->SetDigitoContrato("4");
+            t->SetNossoNumero(nossoNumero);
+        };
+    };
     const Caso casos[] = {
         {"237", com("19", "2"), "8"},
         {"237", com("09", "2"), "P"},
@@ -269,16 +279,8 @@ TEST(NossoNumeroDigit, PublishedAndWorkedExamples)
         {"341", itau("109"), "0"},
         {"004", com(nullptr, "3456789"), "5"},
         {"004", com(nullptr, "003456789"), "5"}, // leading zeros beyond the field are no digits
-        {"453",
-         [](TblTitulo *t) {
-             auto *c = t->Cedente()->ContaBancaria();
-             c->SetCodigoAgencia("0001");
-             c->SetTipoContrato("01");
-             c->SetNumeroContrato("0000123");
-             c->SetDigitoContrato("4");
-             t->SetNossoNumero("1");
-         },
-         "3"},
+        {"453", rural("1"), "3"},
+        {"453", rural("2"), "0"}, // weighted sum 50, rest 0
         {"756",
          [](TblTitulo *t) {
              t->Cedente()->ContaBancaria()->SetCodigoAgencia("0001");
