@@ -208,6 +208,16 @@ void SeparaTexto(const QString &texto, const QString &separadores, QStringList &
     lista.append(peca);
 }
 
+void SeparaTexto(const QString &texto, const QString &separadores, TStrings &lista)
+{
+    QStringList pecas;
+    SeparaTexto(texto, separadores, pecas);
+    lista.BeginUpdate();
+    lista.Clear();
+    lista.AddStrings(pecas);
+    lista.EndUpdate();
+}
+
 namespace {
 
 // Built-in fixed key suffix of the scrambler (47 characters).

@@ -3,6 +3,8 @@
 // splitting of joined texts and the reversible text scrambler. Pure functions, no database.
 #pragma once
 
+#include "platform/rtl/Classes.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,7 @@ bool ValidaLinhaDigitavel(const QString &linhaDigitavel);
 // Removes the line breaks of the text and splits it at each of the separator characters; the
 // list is cleared first and receives the pieces in order, empty pieces included.
 void SeparaTexto(const QString &texto, const QString &separadores, QStringList &lista);
+void SeparaTexto(const QString &texto, const QString &separadores, TStrings &lista);
 
 // The suite's reversible text scrambler, mode "E" (scramble) or "D" (read back); any other mode
 // gives an empty text. It only hides values from casual reading: it is not encryption, and the

@@ -159,6 +159,12 @@ TEST(U_Funcoes_String, SplittingJoinedTexts)
     EXPECT_EQ(lista, (QStringList{"1", "2", "3"}));
     SeparaTexto(QString(), QStringLiteral("|"), lista);
     EXPECT_EQ(lista, QStringList{QString()});
+    TStringList linhas;
+    linhas.Add(QStringLiteral("velha"));
+    SeparaTexto(QStringLiteral("001|Banco do Brasil|"), QStringLiteral("|"), linhas);
+    ASSERT_EQ(linhas.Count(), 3);
+    EXPECT_EQ(linhas.Get(1), u"Banco do Brasil");
+    EXPECT_EQ(linhas.Get(2), QString());
 }
 
 TEST(U_Funcoes_String, ScramblerReadsBackWhatItWrote)

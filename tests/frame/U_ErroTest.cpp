@@ -1,0 +1,188 @@
+// The error window: the user text from the database with the technical text to copy, the
+// accounting road with its inconsistency list, and the silent abort.
+#include "frame/U_Erro.h"
+
+#include "frame/U_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/db/DBTables.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/UiTest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class JanelaDeErro : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session->Execute(QStringLiteral(
+            "INSERT INTO ORLEX.ERRO_CONHECIDO (ID_ERRO_CONHECIDO, TEXTO_ERRO, MENSAGEM)"
+            " VALUES (1, 'ORA-00001', 'Registro já cadastrado.')"));
+        Database = std::make_unique<TDatabase>();
+        Database->SetDatabaseName(QStringLiteral("Data_Base"));
+        Database->SetHandle(Session);
+        Erro.reset(TF_Erro::Create(nullptr));
+    }
+    void TearDown() override
+    {
+        Erro.reset();
+        QApplication::processEvents(); // windows released by the handler
+        Database.reset();
+    }
+    void Pendente(const QString &documento)
+    {
+        Session->Execute(
+            QStringLiteral(
+                "INSERT INTO ORLEX_FIS.INCONSISTENCIA_PENDENTE"
+                " (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
+                " VALUES (1, SYSDATE, 10, 'NF', :D, RPAD('Conta sem contrapartida', 300, '.'))"),
+            {{QStringLiteral("D"), documento}});
+    }
+    int Linhas(const char *tabela)
+    {
+        auto q = Session->Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabela));
+        q->Reset();
+        q->Step();
+        const int n = int(q->ValueInt64(0));
+        q->Reset();
+        return n;
+    }
+    void Translate(const QString &mensagem)
+    {
+        Exception e(mensagem);
+        Erro->Translate(nullptr, e);
+    }
+
+    orlex::test::TUiScript Script;
+    std::shared_ptr<orlex::engine::Connection> Session;
+    std::unique_ptr<TDatabase> Database;
+    std::unique_ptr<TF_Erro> Erro;
+};
+
+TEST_F(JanelaDeErro, ShowsTheUserTextModallyAndCopiesBothTexts)
+{
+    const QString brutas[] = {
+        QStringLiteral(
+            "ORA-00001: unique constraint (ORLEX_FIN.FIN0010_0051) violated\nORA-06512: at line 2"),
+        QStringLiteral("ORA-00001: unique constraint (ORLEX_FIN.OUTRA) violated"),
+    };
+    for (const QString &bruta : brutas) {
+        QString mostrado;
+        Script.OnModal([&mostrado](TForm *f) {
+            auto *erro = static_cast<TF_Erro *>(f);
+            mostrado = erro->Memo1->Text();
+            erro->Copiarinformaestcnicas1->Click();
+            erro->SpeedButton1->Click();
+        });
+        Translate(bruta);
+        EXPECT_EQ(mostrado, "Registro já cadastrado.");
+        EXPECT_EQ(Erro->sMensagemTecnica, bruta);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  "****** Mensagem Exibida ******\nRegistro já cadastrado.\n\n"
+                  "****** Mensagem Técnica ******\n" +
+                      bruta + "\n");
+        EXPECT_FALSE(Erro->Visible());
+    }
+    EXPECT_EQ(Script.ModalForms(), (std::vector<QString>{"TF_Erro", "TF_Erro"}));
+}
+
+TEST_F(JanelaDeErro, UnknownErrorsShowTheirOwnTextAndFecharCloses)
+{
+    Script.OnModal([](TForm *f) { static_cast<TF_Erro *>(f)->Fechar1->Click(); });
+    Translate(QStringLiteral("Falha qualquer"));
+    EXPECT_EQ(Erro->Memo1->Text(), "Falha qualquer");
+    EXPECT_EQ(Erro->ModalResult(), mrOk);
+    EXPECT_EQ(Erro->Caption(), "Mensagem");
+    EXPECT_EQ(Erro->ClientWidth(), 479);
+    EXPECT_EQ(Erro->ClientHeight(), 208);
+    EXPECT_TRUE(Erro->Memo1->ReadOnly());
+    EXPECT_EQ(Erro->SpeedButton1->Caption(), "&OK");
+    EXPECT_EQ(Erro->Copiarinformaestcnicas1->Caption(), "Copiar informações técnicas");
+}
+
+TEST_F(JanelaDeErro, AFailingTranslationLeavesTheHandlerWithoutAWindow)
+{
+    Script.OnModal([](TForm *f) { f->SetModalResult(mrOk); });
+    Translate(QStringLiteral("primeira"));
+    Session->Execute(QStringLiteral("DROP TABLE ORLEX.ERRO_CONHECIDO"));
+    EXPECT_THROW(Translate(QStringLiteral("segunda")), EDatabaseError);
+    EXPECT_EQ(Erro->Memo1->Text(), "primeira");
+    EXPECT_EQ(Erro->sMensagemTecnica, "segunda");
+    EXPECT_EQ(Script.ModalForms().size(), 1u);
+}
+
+TEST_F(JanelaDeErro, AccountingErrorsListTheInconsistenciesThenClearThem)
+{
+    Erro->sMensagemTecnica = QStringLiteral("anterior");
+    Pendente(QStringLiteral("NF 123"));
+    Pendente(QStringLiteral("NF 124"));
+    int linhas = -1;
+    QString rodape, descricao;
+    Script.OnModal([&](TForm *f) {
+        auto *lista = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia *>(f);
+        ASSERT_NE(lista, nullptr);
+        linhas = lista->Q_Inconsistencia->RecordCount();
+        rodape = lista->L_Total->Caption();
+        descricao = lista->Q_Inconsistencia->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+        EXPECT_EQ(lista->Caption(), "Inconsistências Contábeis");
+        EXPECT_EQ(lista->cxGrid1->Columns(0)->Title(), "Empresa");
+        lista->B_Sair->Click();
+    });
+    Translate(QStringLiteral("ORA-20001: CTB_ONLINE lançamento inconsistente"));
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(rodape, "Total:2");
+    EXPECT_EQ(descricao.size(), 250);
+    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_PENDENTE"), 0);
+    EXPECT_EQ(Erro->sMensagemTecnica, "anterior");
+    EXPECT_TRUE(Script.Shown().empty());
+}
+
+TEST_F(JanelaDeErro, AccountingErrorsWithoutInconsistenciesShowNothing)
+{
+    Translate(QStringLiteral("ORA-20001: CTB_ONLINE"));
+    EXPECT_TRUE(Script.ModalForms().empty());
+    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+    // Letter case counts: this is an ordinary error.
+    Script.OnModal([](TForm *f) { f->SetModalResult(mrOk); });
+    Translate(QStringLiteral("ctb_online"));
+    EXPECT_EQ(Script.ModalForms(), std::vector<QString>{"TF_Erro"});
+}
+
+TEST_F(JanelaDeErro, AFailingListStillClearsTheInconsistencies)
+{
+    Pendente(QStringLiteral("NF 9"));
+    // The list cannot be created: the company's name cannot be read.
+    Session->Execute(QStringLiteral("DROP TABLE ORLEX_FIS.EMPRESA"));
+    EXPECT_THROW(Translate(QStringLiteral("CTB_ONLINE")), EDatabaseError);
+    EXPECT_TRUE(Script.ModalForms().empty());
+    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_PENDENTE"), 0);
+}
+
+TEST_F(JanelaDeErro, TheApplicationHandlerRoutesErrorsAndLetsAbortPass)
+{
+    Application->OnException = [this](TObject *s, Exception &e) { Erro->Translate(s, e); };
+    Script.OnModal([](TForm *f) { f->SetModalResult(mrOk); });
+    try {
+        throw EDatabaseError(QStringLiteral("ORA-00001: x"));
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    try {
+        Abort();
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    Application->OnException = nullptr;
+    EXPECT_EQ(Script.ModalForms(), std::vector<QString>{"TF_Erro"});
+    EXPECT_TRUE(Script.Shown().empty());
+}
+
+} // namespace
