@@ -221,12 +221,15 @@ bool TTabSheet::SetProperty(const QString &name, const QVariant &value, TLoadCon
 TPageControl::TPageControl(TComponent *owner) : TWinControl(owner, new QTabWidget)
 {
     SetTabStop(true);
+    // A sheet's OnShow runs whenever it comes to the front; OnChange only on the user's choice.
     QObject::connect(TabWidget(), &QTabWidget::currentChanged, [this] {
+        const bool user = FUserChoice;
+        FUserChoice = false;
         if (FChanging)
             return;
         if (TTabSheet *page = ActivePage(); page && page->OnShow)
             Guard(page, [page] { page->OnShow(page); });
-        if (OnChange)
+        if (user && OnChange)
             Guard(this, [this] { OnChange(this); });
     });
     // A user's tab click asks OnChanging first; a refusal keeps the page.
@@ -246,17 +249,19 @@ QWidget *TPageControl::ClientWidget() const
 
 void TPageControl::TabBarClicked(int index)
 {
-    if (index < 0 || index == TabWidget()->currentIndex() || !OnChanging)
+    if (index < 0 || index == TabWidget()->currentIndex())
         return;
     bool allow = true;
-    Guard(this, [&] { OnChanging(this, allow); });
+    if (OnChanging)
+        Guard(this, [&] { OnChanging(this, allow); });
+    FUserChoice = allow;
     if (!allow) {
         // Put the current page back once the tab bar has switched.
         const int keep = TabWidget()->currentIndex();
+        FChanging = true; // the refused page shows nothing of its own
         QMetaObject::invokeMethod(
             TabWidget(),
             [this, keep] {
-                FChanging = true;
                 TabWidget()->setCurrentIndex(keep);
                 FChanging = false;
             },

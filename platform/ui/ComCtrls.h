@@ -120,6 +120,7 @@ private:
     void TabBarClicked(int index);
     std::vector<TTabSheet *> FPages;
     bool FChanging = false;
+    bool FUserChoice = false;
 };
 
 class TStatusBar : public TWinControl {

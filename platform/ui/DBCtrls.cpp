@@ -137,14 +137,14 @@ bool ValueMatches(const QString &list, const QString &value)
 
 // ---- TDBEdit
 
-TDBEdit::TDBEdit(TComponent *owner) : TDBEdit(owner, new QLineEdit) {}
+TDBEdit::TDBEdit(TComponent *owner) : TCustomDBEdit(owner, new QLineEdit) {}
 
-TDBEdit::TDBEdit(TComponent *owner, QLineEdit *edit) : TCustomMaskEdit(owner, edit)
+TCustomDBEdit::TCustomDBEdit(TComponent *owner, QLineEdit *edit) : TCustomMaskEdit(owner, edit)
 {
     Init();
 }
 
-void TDBEdit::Init()
+void TCustomDBEdit::Init()
 {
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnEditingChange = [this] { UpdateReadOnly(); };
@@ -154,37 +154,37 @@ void TDBEdit::Init()
     UpdateReadOnly();
 }
 
-TDBEdit::~TDBEdit()
+TCustomDBEdit::~TCustomDBEdit()
 {
     FDataLink.OnDataChange = nullptr;
     FDataLink.SetDataSource(nullptr);
 }
 
-void TDBEdit::SetDataSource(TDataSource *source)
+void TCustomDBEdit::SetDataSource(TDataSource *source)
 {
     Follow(FDataLink, this, source);
 }
 
-void TDBEdit::Notification(TComponent *component, TOperation operation)
+void TCustomDBEdit::Notification(TComponent *component, TOperation operation)
 {
     TCustomMaskEdit::Notification(component, operation);
     if (operation == TOperation::opRemove)
         Forget(FDataLink, component);
 }
 
-void TDBEdit::SetReadOnly(bool readOnly)
+void TCustomDBEdit::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
     FDataLink.SetReadOnly(readOnly);
     UpdateReadOnly();
 }
 
-void TDBEdit::UpdateReadOnly()
+void TCustomDBEdit::UpdateReadOnly()
 {
     TCustomMaskEdit::SetReadOnly(FReadOnly || !FDataLink.Field() || !FDataLink.CanModify());
 }
 
-QString TDBEdit::FieldText(bool editing) const
+QString TCustomDBEdit::FieldText(bool editing) const
 {
     TField *f = FDataLink.Field();
     if (!f)
@@ -192,13 +192,13 @@ QString TDBEdit::FieldText(bool editing) const
     return editing ? f->Text() : f->DisplayText();
 }
 
-void TDBEdit::WriteField(const QString &text)
+void TCustomDBEdit::WriteField(const QString &text)
 {
     if (TField *f = FDataLink.Field())
         f->SetText(text);
 }
 
-void TDBEdit::DataChange()
+void TCustomDBEdit::DataChange()
 {
     if (!LineEdit())
         return;
@@ -213,7 +213,7 @@ void TDBEdit::DataChange()
     UpdateReadOnly();
 }
 
-void TDBEdit::DoKeyDown(int &key, TShiftState shift)
+void TCustomDBEdit::DoKeyDown(int &key, TShiftState shift)
 {
     TCustomMaskEdit::DoKeyDown(key, shift);
     if ((key == VK_DELETE || (key == Qt::Key_Insert && shift.Contains(ssShift))) &&
@@ -228,7 +228,7 @@ void TDBEdit::DoKeyDown(int &key, TShiftState shift)
 
 // A key that changes the text first puts the data set into edit; when it cannot be, the key
 // is refused.
-void TDBEdit::DoKeyPress(QChar &key)
+void TCustomDBEdit::DoKeyPress(QChar &key)
 {
     TCustomMaskEdit::DoKeyPress(key);
     if (key.isNull() || key == u'\r' || key == u'\x1b' || key == u'\t')
@@ -237,7 +237,7 @@ void TDBEdit::DoKeyPress(QChar &key)
         key = QChar();
 }
 
-void TDBEdit::DoEnter()
+void TCustomDBEdit::DoEnter()
 {
     if (FDataLink.Field() && !FDataLink.Modified())
         DataChange();
@@ -245,7 +245,7 @@ void TDBEdit::DoEnter()
 }
 
 // Leaving writes the text into the field; when the field refuses it the focus stays.
-void TDBEdit::DoExit()
+void TCustomDBEdit::DoExit()
 {
     try {
         if (FDataLink.Modified() && FDataLink.Editing())
@@ -261,7 +261,7 @@ void TDBEdit::DoExit()
     TCustomMaskEdit::DoExit();
 }
 
-bool TDBEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
+bool TCustomDBEdit::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
     if (SetDataProperty(FDataLink, this, name, value, ctx))
         return true;
@@ -270,7 +270,7 @@ bool TDBEdit::SetProperty(const QString &name, const QVariant &value, TLoadConte
 
 // ---- TDBDateEdit
 
-TDBDateEdit::TDBDateEdit(TComponent *owner) : TDBEdit(owner)
+TDBDateEdit::TDBDateEdit(TComponent *owner) : TCustomDBEdit(owner, new QLineEdit)
 {
     SetEditMask(QStringLiteral("!99/99/9999;1;_"));
 }

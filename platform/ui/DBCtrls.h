@@ -51,11 +51,12 @@ bool SetDataProperty(TFieldDataLink &link, TComponent *self, const QString &name
 
 } // namespace orlex::ui
 
-class TDBEdit : public TCustomMaskEdit {
-    ORLEX_CLASS(TDBEdit)
+// The data-aware one-line edits' common part; TDBEdit and TDBDateEdit derive from it
+// separately, so that a date edit is no TDBEdit.
+class TCustomDBEdit : public TCustomMaskEdit {
+    ORLEX_CLASS(TCustomDBEdit)
 public:
-    explicit TDBEdit(TComponent *owner);
-    ~TDBEdit() override;
+    ~TCustomDBEdit() override;
     TDataSource *DataSource() const { return FDataLink.DataSource(); }
     void SetDataSource(TDataSource *source);
     QString DataField() const { return FDataLink.FieldName(); }
@@ -67,7 +68,7 @@ public:
                      orlex::ui::TLoadContext *ctx) override;
 
 protected:
-    TDBEdit(TComponent *owner, QLineEdit *edit);
+    TCustomDBEdit(TComponent *owner, QLineEdit *edit);
     void DoKeyDown(int &key, TShiftState shift) override;
     void DoKeyPress(QChar &key) override;
     void DoEnter() override;
@@ -86,8 +87,14 @@ private:
     bool FShowing = false;
 };
 
+class TDBEdit : public TCustomDBEdit {
+    ORLEX_CLASS(TDBEdit)
+public:
+    explicit TDBEdit(TComponent *owner);
+};
+
 // A date in "dd/mm/yyyy", bound to a date field; an empty edit clears the field.
-class TDBDateEdit : public TDBEdit {
+class TDBDateEdit : public TCustomDBEdit {
     ORLEX_CLASS(TDBDateEdit)
 public:
     explicit TDBDateEdit(TComponent *owner);

@@ -1,0 +1,213 @@
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/support/UiTest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orlex;
+
+class UiControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override
+    {
+        F.reset(TForm::Create(nullptr));
+        F->SetClientWidth(400);
+        F->SetClientHeight(300);
+    }
+    template <class T> T *Add(int left = 8, int top = 8, int width = 120, int height = 24)
+    {
+        auto *c = new T(F.get());
+        c->SetParent(F.get());
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+    test::TUiScript Script;
+    std::unique_ptr<TForm> F;
+};
+
+TEST_F(UiControls, MasksBecomeQtInputMasks)
+{
+    struct Case {
+        const char *Mask, *Qt;
+        bool Save;
+    } cases[] = {
+        {"99/99/9999;1;_", "00/00/0000;_", true},          {"00000-000;0;_", "99999-999;_", false},
+        {"!(99)9999-9999;1; ", "!(00)0000-0000; ", true},  {">LL;0;_", ">AA;_", false},
+        {"000.000.000-00;0;_", "999.999.999-99;_", false},
+    };
+    for (const Case &c : cases) {
+        bool save = false;
+        EXPECT_EQ(QtInputMask(QString::fromLatin1(c.Mask), &save), QString::fromLatin1(c.Qt))
+            << c.Mask;
+        EXPECT_EQ(save, c.Save) << c.Mask;
+    }
+}
+
+TEST_F(UiControls, MaskEditTextKeepsOrDropsTheLiterals)
+{
+    auto *cep = Add<TMaskEdit>();
+    auto *data = Add<TMaskEdit>(8, 40);
+    cep->SetEditMask(QStringLiteral("00000-000;0;_"));
+    data->SetEditMask(QStringLiteral("99/99/9999;1;_"));
+    test::ShowActive(F.get());
+    test::Type(cep, QStringLiteral("80010000"));
+    EXPECT_EQ(cep->Text(), "80010000");
+    EXPECT_EQ(cep->EditText(), "80010-000");
+    test::Type(data, QStringLiteral("0103"));
+    EXPECT_EQ(data->Text(), "01/03/    ");
+}
+
+TEST_F(UiControls, ComboBoxReportsOnlyTheUsersChoices)
+{
+    auto *combo = Add<TComboBox>();
+    combo->SetStyle(csDropDownList);
+    combo->SetItems({QStringLiteral("Aberto"), QStringLiteral("Baixado")});
+    int changes = 0;
+    combo->OnChange = [&](TObject *) { ++changes; };
+    combo->SetItemIndex(1);
+    EXPECT_EQ(combo->Text(), "Baixado");
+    combo->SetText(QStringLiteral("Aberto"));
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(changes, 0);
+    combo->ComboBox()->setCurrentIndex(1);
+    emit combo->ComboBox()->activated(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(combo->Text(), "Baixado");
+}
+
+TEST_F(UiControls, PageControlAsksBeforeTheUsersChange)
+{
+    auto *pages = Add<TPageControl>(0, 0, 300, 200);
+    auto *p1 = new TTabSheet(F.get());
+    auto *p2 = new TTabSheet(F.get());
+    p1->SetPageControl(pages);
+    p2->SetPageControl(pages);
+    p1->SetCaption(QStringLiteral("Dados"));
+    p2->SetCaption(QStringLiteral("Endereço"));
+    std::vector<QString> log;
+    bool allow = true;
+    pages->OnChange = [&](TObject *) { log.push_back(QStringLiteral("change")); };
+    pages->OnChanging = [&](TObject *, bool &ok) { ok = allow; };
+    p1->OnShow = [&](TObject *) { log.push_back(QStringLiteral("show 1")); };
+    p2->OnShow = [&](TObject *) { log.push_back(QStringLiteral("show 2")); };
+    test::ShowActive(F.get());
+    pages->SetActivePageIndex(1); // by code: no OnChange
+    EXPECT_EQ(pages->ActivePage(), p2);
+    EXPECT_EQ(log, (std::vector<QString>{"show 2"}));
+    QTabBar *bar = pages->TabWidget()->tabBar();
+    log.clear();
+    allow = false;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages->ActivePageIndex(), 1);
+    EXPECT_TRUE(log.empty());
+    allow = true;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    EXPECT_EQ(pages->ActivePageIndex(), 0);
+    EXPECT_EQ(log, (std::vector<QString>{"show 1", "change"}));
+    EXPECT_EQ(pages->TabWidget()->tabText(1), "Endereço");
+}
+
+TEST_F(UiControls, RadioGroupProgressBarAndStatusBar)
+{
+    auto *group = Add<TRadioGroup>(8, 8, 200, 80);
+    group->SetItems({QStringLiteral("Crédito"), QStringLiteral("Débito")});
+    int clicks = 0;
+    group->OnClick = [&](TObject *) { ++clicks; };
+    group->SetItemIndex(1);
+    group->SetItemIndex(5); // out of range: none
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_EQ(clicks, 2);
+
+    auto *bar = Add<TProgressBar>(8, 100);
+    bar->SetMax(25);
+    bar->SetStep(10);
+    bar->StepIt();
+    bar->StepIt();
+    EXPECT_EQ(bar->Position(), 20);
+    bar->StepIt(); // past the end it starts again
+    EXPECT_EQ(bar->Position(), 5);
+
+    auto *status = new TStatusBar(F.get());
+    status->SetParent(F.get());
+    status->AddPanel(100, QStringLiteral("Empresa 1"));
+    status->AddPanel(100);
+    status->SetPanelText(1, QStringLiteral("Usuário"));
+    EXPECT_EQ(status->PanelText(1), "Usuário");
+    EXPECT_EQ(status->Top() + status->Height(), F->ClientHeight()); // aligned to the bottom
+}
+
+TEST_F(UiControls, ButtonsKindsAndGroups)
+{
+    auto *ok = Add<TBitBtn>();
+    ok->SetKind(bkOK);
+    EXPECT_EQ(ok->Caption(), "OK");
+    EXPECT_EQ(ok->ModalResult(), mrOk);
+    auto *a = Add<TSpeedButton>(8, 40, 60, 24);
+    auto *b = Add<TSpeedButton>(70, 40, 60, 24);
+    a->SetGroupIndex(1);
+    b->SetGroupIndex(1);
+    Script.OnModal([&](TForm *) {
+        test::Click(a);
+        EXPECT_TRUE(a->Down());
+        test::Click(b);
+        EXPECT_TRUE(b->Down());
+        EXPECT_FALSE(a->Down());
+        test::Click(b); // the group keeps one button down
+        EXPECT_TRUE(b->Down());
+        test::Click(ok);
+    });
+    EXPECT_EQ(F->ShowModal(), mrOk);
+}
+
+TEST_F(UiControls, MainMenuShortcutsAndDisabledItems)
+{
+    auto *menu = new TMainMenu(F.get());
+    auto *arquivo = new TMenuItem(F.get());
+    arquivo->SetCaption(QStringLiteral("&Arquivo"));
+    menu->Items()->Add(arquivo);
+    auto *gravar = new TMenuItem(F.get());
+    gravar->SetCaption(QStringLiteral("&Gravar"));
+    gravar->SetShortCut(TextToShortCut(QStringLiteral("Ctrl+S")));
+    arquivo->Add(gravar);
+    int runs = 0;
+    gravar->OnClick = [&](TObject *) { ++runs; };
+    F->SetMenu(menu);
+    auto *panel = Add<TPanel>();
+    panel->SetAlign(alClient);
+    test::ShowActive(F.get());
+    EXPECT_GT(panel->Top(), 0); // below the menu bar
+    test::Press(F.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    gravar->SetEnabled(false);
+    test::Press(F.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ShortCutToText(ShortCut(VK_INSERT, TShiftState())), "Ins");
+    EXPECT_EQ(TextToShortCut(QStringLiteral("Alt+Enter")),
+              (Qt::AltModifier | Qt::Key_Return).toCombined());
+}
+
+TEST_F(UiControls, TimerRunsItsHandler)
+{
+    auto *timer = new TTimer(F.get());
+    int ticks = 0;
+    timer->OnTimer = [&](TObject *) {
+        if (++ticks == 2)
+            timer->SetEnabled(false);
+    };
+    timer->SetInterval(1);
+    QTRY_COMPARE(ticks, 2);
+}
