@@ -186,15 +186,6 @@ int TField::Index() const
     return it == f.end() ? -1 : int(it - f.begin());
 }
 
-const QByteArray *TField::Buffer() const
-{
-    if (!FDataSet)
-        return nullptr;
-    if (FFieldKind == fkData)
-        return FDataSet->ActiveRow();
-    return FDataSet->CalcRow();
-}
-
 static const RowLayout &LayoutOf(const TField *f, const TDataSet *ds, const RowLayout &data,
                                  const RowLayout &calc)
 {
@@ -1114,17 +1105,6 @@ void TDataSet::AddRow(QByteArray row)
 }
 
 // ---- the active row
-
-const QByteArray *TDataSet::ActiveRow() const
-{
-    if (FOverrideRow)
-        return FOverrideRow;
-    if (FState == dsEdit || FState == dsInsert)
-        return &FEditRow;
-    if (FCur >= 0 && size_t(FCur) < FView.size())
-        return &FRows[size_t(FView[size_t(FCur)])].Cur;
-    return nullptr;
-}
 
 const QByteArray *TDataSet::ActiveOld() const
 {

@@ -605,6 +605,26 @@ private:
     bool FFiltering = false;
 };
 
+// The row the fields read: the override of a row being filtered, calculated or written, the
+// row being edited, else the current row. Inline: every field read goes through it.
+inline const QByteArray *TDataSet::ActiveRow() const
+{
+    if (FOverrideRow)
+        return FOverrideRow;
+    if (FState == dsEdit || FState == dsInsert)
+        return &FEditRow;
+    if (FCur >= 0 && size_t(FCur) < FView.size())
+        return &FRows[size_t(FView[size_t(FCur)])].Cur;
+    return nullptr;
+}
+
+inline const QByteArray *TField::Buffer() const
+{
+    if (!FDataSet)
+        return nullptr;
+    return FFieldKind == fkData ? FDataSet->ActiveRow() : FDataSet->CalcRow();
+}
+
 // Connects data-aware controls and detail data sets to a data set.
 class TDataSource : public TComponent {
     ORLEX_CLASS(TDataSource)
