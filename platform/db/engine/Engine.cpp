@@ -277,6 +277,41 @@ public:
     {
         FDeleteRows = DeleteRowsTables(FDb);
         CreateSessionTables(FDb);
+        // translations may depend on the columns' kinds
+        FColumnKinds.clear();
+        for (auto &e : FCache) {
+            e->Alive = false;
+            for (sqlite3_stmt *s : e->Idle)
+                sqlite3_finalize(s);
+            e->Idle.clear();
+        }
+        FCache.clear();
+    }
+
+    FieldKind ColumnKindOf(const QString &table, const QString &column)
+    {
+        auto it = FColumnKinds.find(table);
+        if (it == FColumnKinds.end()) {
+            QHash<QString, FieldKind> kinds;
+            sqlite3_stmt *st = nullptr;
+            const QByteArray t = table.toUtf8();
+            if (sqlite3_prepare_v2(FDb, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
+                                   nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    int size = 0;
+                    kinds.insert(
+                        QString::fromUtf8(
+                            reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                            .toUpper(),
+                        KindOfDecl(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
+                                   size));
+                }
+            }
+            sqlite3_finalize(st);
+            it = FColumnKinds.insert(table, kinds);
+        }
+        return it->value(column, FieldKind::Unknown);
     }
     void ReturnStatement(CacheEntry &entry, sqlite3_stmt *stmt)
     {
@@ -300,6 +335,10 @@ private:
     QHash<QString, int64_t> FCurrVal;
     sqlite3_stmt *FSeqStmt = nullptr;
     QStringList FDeleteRows;
+    QHash<QString, QHash<QString, FieldKind>> FColumnKinds;
+    ColumnKindResolver FResolver = [this](const QString &table, const QString &column) {
+        return ColumnKindOf(table, column);
+    };
 
     sqlite3_stmt *PrepareSqlite(const QString &sql, bool persistent);
     bool FindSequenceValue(const QString &name, int64_t &value);
@@ -486,7 +525,7 @@ std::shared_ptr<Statement> ConnectionImpl::Prepare(const QString &sql)
         entry = *it;
     else {
         entry = std::make_shared<CacheEntry>();
-        entry->Tr = Translate(sql);
+        entry->Tr = Translate(sql, FResolver);
         fresh = true;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -820,6 +859,7 @@ void StatementImpl::EnsureMeta() const
     const int n = sqlite3_column_count(FStmt);
     e.DeclKinds.resize(n);
     e.Sizes.resize(n);
+    std::vector<char> declared(n, 0);
     for (int i = 0; i < n; ++i) {
         int size = 0;
         FieldKind k = KindOfDecl(sqlite3_column_decltype(FStmt, i), size);
@@ -827,12 +867,13 @@ void StatementImpl::EnsureMeta() const
             k = e.Tr.ColumnHints[i];
         e.DeclKinds[i] = k;
         e.Sizes[i] = size;
+        declared[i] = sqlite3_column_decltype(FStmt, i) != nullptr;
     }
     // TRUNC(d), MAX(d), NVL(d, ..), d + 1: the declared type of d decides
     const QStringList &sources = e.Tr.ColumnSources;
     bool probe = false;
     for (int i = 0; i < n && sources.size() == n; ++i)
-        probe = probe || (e.DeclKinds[i] == FieldKind::Unknown && !sources[i].isEmpty());
+        probe = probe || (!declared[i] && !sources[i].isEmpty());
     if (probe) {
         QStringList items;
         for (const QString &src : sources)
@@ -845,13 +886,14 @@ void StatementImpl::EnsureMeta() const
                 SQLITE_OK &&
             sqlite3_column_count(p) == n) {
             for (int i = 0; i < n; ++i) {
-                if (e.DeclKinds[i] != FieldKind::Unknown || sources[i].isEmpty())
+                if (declared[i] || sources[i].isEmpty())
                     continue;
                 int size = 0;
                 const FieldKind k = KindOfDecl(sqlite3_column_decltype(p, i), size);
+                if (k == FieldKind::Unknown)
+                    continue;
                 e.DeclKinds[i] = k;
-                if (k == FieldKind::String)
-                    e.Sizes[i] = size;
+                e.Sizes[i] = size;
             }
         }
         sqlite3_finalize(p);

@@ -16,8 +16,8 @@
 //   translator infers (SYSDATE, TO_DATE, ADD_MONTHS, TO_CHAR, a routine's ResultKind ...) or,
 //   when it follows one column (TRUNC(d), MAX(d), NVL(d, ..), DECODE(.., d, ..), d + 1), that
 //   column's declared kind; else the kind of the current row's value (numbers are Float).
-//   Known limit: a DATE column concatenated with || reads as its day number (SYSDATE, TRUNC
-//   and the date functions are converted to 'DD/MM/YYYY'); use TO_CHAR(d, 'dd/mm/yyyy').
+//   Inside expressions the translator knows the kinds of the columns of the statement's
+//   tables: a DATE in || and in TO_CHAR(d) without a mask reads as 'DD/MM/YYYY'.
 // - Value(): NULL and '' give an invalid QVariant; Float and Date columns give a double (a Date
 //   is its TDateTime), Integer a qlonglong, String and Memo a QString, Blob a QByteArray.
 // - Bind(): a QString (empty is NULL), integral types, double, bool (1/0), QDate/QDateTime/QTime

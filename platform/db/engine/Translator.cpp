@@ -196,6 +196,7 @@ QString Emit(const std::vector<Node> &seq, size_t b, size_t e)
 struct Ctx {
     QStringList *Params = nullptr;
     QStringList *Keys = nullptr;
+    const ColumnKindResolver *Resolver = nullptr;
 
     int ParamIndex(const QString &name)
     {
@@ -335,6 +336,8 @@ FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
         return FieldKind::String;
     if (n.T.Type == TokenType::Ident && b + 1 < e && seq[b + 1].Kind == Node::Group)
         return InferCall(n.T.Text.toUpper(), seq[b + 1], n.T.Kind);
+    if (n.T.Type == TokenType::Ident)
+        return n.T.Kind;
     return FieldKind::Unknown;
 }
 
@@ -350,7 +353,7 @@ QString InferSource(const std::vector<Node> &seq, size_t b, size_t e)
     if (n.Kind != Node::Tok)
         return QString();
     if (n.T.Type == TokenType::Atom)
-        return n.T.Kind == FieldKind::Unknown ? n.T.Source : QString();
+        return n.T.Source;
     if (n.T.Type == TokenType::Quoted)
         return RenderIdent(n.T);
     if (n.T.Type != TokenType::Ident || IsReservedIdent(n.T))
@@ -403,20 +406,29 @@ void CheckArity(const Routine &r, int count)
 
 class LevelRewriter {
 public:
-    LevelRewriter(std::vector<Node> &seq, Ctx &ctx) : S(seq), C(ctx) {}
+    LevelRewriter(std::vector<Node> &seq, Ctx &ctx, const LevelRewriter *parent = nullptr)
+        : S(seq), C(ctx), FParent(parent)
+    {
+    }
 
     void Run()
     {
+        if (C.Resolver && *C.Resolver)
+            CollectTables();
         for (size_t i = 0; i < S.size(); ++i) {
             Node &n = S[i];
             if (n.Kind == Node::Group) {
                 if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
                     Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
-                LevelRewriter(n.Kids, C).Run();
+                LevelRewriter(n.Kids, C, this).Run();
                 continue;
             }
             if (n.Kind == Node::Case) {
-                LevelRewriter(n.Kids, C).Run();
+                // a CASE sees the tables of its level
+                LevelRewriter inner(n.Kids, C, this);
+                inner.FTables = FTables;
+                inner.FInheritTables = true;
+                inner.Run();
                 continue;
             }
             switch (n.T.Type) {
@@ -447,6 +459,79 @@ public:
 private:
     std::vector<Node> &S;
     Ctx &C;
+    const LevelRewriter *FParent;
+    std::vector<std::pair<QString, QString>> FTables; // alias (or name), table; upper-case
+    bool FInheritTables = false;
+
+    // The tables of this level's FROM clause, with their aliases, read from the raw tokens.
+    void CollectTables()
+    {
+        if (FInheritTables)
+            return;
+        size_t from = 0;
+        while (from < S.size() && !IsKw(S[from], "FROM"))
+            ++from;
+        auto endOfFrom = [&](size_t k) {
+            return k >= S.size() || IsKw(S[k], "WHERE") || IsKw(S[k], "GROUP") ||
+                   IsKw(S[k], "ORDER") || IsKw(S[k], "HAVING") || IsKw(S[k], "UNION") ||
+                   IsKw(S[k], "MINUS") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT") ||
+                   IsKw(S[k], "CONNECT") || IsKw(S[k], "START") || IsKw(S[k], "FOR") ||
+                   IsKw(S[k], "SET");
+        };
+        size_t k = from + 1;
+        while (!endOfFrom(k)) {
+            QString table;
+            if (S[k].Kind == Node::Group) {
+                ++k;
+            } else if (S[k].Kind == Node::Tok &&
+                       (S[k].T.Type == TokenType::Ident || S[k].T.Type == TokenType::Quoted)) {
+                QStringList parts{S[k].T.Text.toUpper()};
+                ++k;
+                while (
+                    k + 1 < S.size() && IsOp(S[k], ".") && S[k + 1].Kind == Node::Tok &&
+                    (S[k + 1].T.Type == TokenType::Ident || S[k + 1].T.Type == TokenType::Quoted)) {
+                    parts << S[k + 1].T.Text.toUpper();
+                    k += 2;
+                }
+                table = parts.size() == 2 && parts[0] == QLatin1String("SYS") &&
+                                parts[1] == QLatin1String("DUAL")
+                            ? QStringLiteral("DUAL")
+                            : parts.join(u'.');
+            }
+            QString alias = table;
+            if (k < S.size() && IsKw(S[k], "AS"))
+                ++k;
+            if (k < S.size() && S[k].Kind == Node::Tok &&
+                ((S[k].T.Type == TokenType::Ident && !IsReservedIdent(S[k].T) &&
+                  !S[k].T.IsKeyword("JOIN")) ||
+                 S[k].T.Type == TokenType::Quoted)) {
+                alias = S[k].T.Text.toUpper();
+                ++k;
+            }
+            if (!table.isEmpty())
+                FTables.push_back({alias, table});
+            // on to the next table: after a comma or a JOIN
+            while (!endOfFrom(k) && !IsOp(S[k], ",") && !IsKw(S[k], "JOIN"))
+                ++k;
+            if (!endOfFrom(k))
+                ++k;
+        }
+    }
+
+    FieldKind ResolveColumn(const QString &qualifier, const QString &column) const
+    {
+        if (!C.Resolver || !*C.Resolver)
+            return FieldKind::Unknown;
+        const QString col = column.toUpper();
+        for (const auto &[alias, table] : FTables) {
+            if (!qualifier.isEmpty() && qualifier != alias && qualifier != table)
+                continue;
+            const FieldKind k = (*C.Resolver)(table, col);
+            if (k != FieldKind::Unknown || !qualifier.isEmpty())
+                return k;
+        }
+        return FParent ? FParent->ResolveColumn(qualifier, column) : FieldKind::Unknown;
+    }
     bool FRownum = false;
     long FForUpdate = -1;
     mutable QString FSource;
@@ -519,6 +604,8 @@ private:
                 FForUpdate = long(i);
                 return;
             }
+            if (!IsReservedIdent(t) && C.Resolver)
+                t.Kind = ResolveColumn(QString(), u);
             return;
         }
         if (u == QLatin1String("NVL"))
@@ -612,8 +699,13 @@ private:
             text += u'.' + (pt.Type == TokenType::Op ? pt.Text : RenderIdent(pt));
         }
         Token ref = MakeAtom(text);
-        if (parts.size() > rest && parts.last() != u'*')
+        if (parts.size() > rest && parts.last() != u'*') {
             ref.Source = text;
+            if (parts.size() == rest + 1)
+                ref.Kind = ResolveColumn(rest == 2 ? (schema + u'.' + parts[1]).toUpper()
+                                                   : parts[0].toUpper(),
+                                         parts.last());
+        }
         Replace(i, j + 1, ref);
     }
 
@@ -809,8 +901,27 @@ private:
 
     // Arithmetic and concatenation become calls with explicit operands, so that Oracle's
     // precedence (|| as + and -), NULL rule and decimal results hold.
+    // TO_CHAR(date) without a mask gives the session's date format.
+    void DateToChar()
+    {
+        for (size_t k = 0; k + 1 < S.size(); ++k) {
+            if (!IsKw(S[k], "TO_CHAR") || S[k + 1].Kind != Node::Group)
+                continue;
+            auto &kids = S[k + 1].Kids;
+            if (SplitArgs(kids).size() != 1 || InferKind(kids, 0, kids.size()) != FieldKind::Date)
+                continue;
+            Node comma, mask;
+            comma.T = MakeOp(QStringLiteral(","));
+            mask.T.Type = TokenType::String;
+            mask.T.Text = QStringLiteral("'DD/MM/YYYY'");
+            kids.push_back(comma);
+            kids.push_back(mask);
+        }
+    }
+
     void Chains()
     {
+        DateToChar();
         for (size_t k = 0; k < S.size();) {
             if (IsBoundary(S[k])) {
                 ++k;
@@ -941,7 +1052,7 @@ void SelectHints(const std::vector<Node> &seq, Translation &tr)
         if (i == seq.size() || IsOp(seq[i], ",") || IsKw(seq[i], "FROM")) {
             const FieldKind k = InferKind(seq, b, i);
             tr.ColumnHints.append(k);
-            const QString source = k == FieldKind::Unknown ? InferSource(seq, b, i) : QString();
+            const QString source = InferSource(seq, b, i);
             tr.ColumnSources.append(source);
             anySource = anySource || !source.isEmpty();
             for (size_t m = b; m < i; ++m)
@@ -1271,7 +1382,7 @@ QString QuoteName(const QString &qualifiedName)
     return QuoteIdent(qualifiedName.toUpper());
 }
 
-Translation Translate(const QString &sql)
+Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
 {
     Translation tr;
     tr.Original = sql;
@@ -1317,7 +1428,7 @@ Translation Translate(const QString &sql)
 
     size_t p = 0;
     std::vector<Node> tree = BuildTree(toks, p, 0);
-    Ctx ctx{&tr.Params, &tr.ParamKeys};
+    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver ? &resolver : nullptr};
     LevelRewriter(tree, ctx).Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
         Node from;

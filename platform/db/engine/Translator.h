@@ -48,6 +48,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 namespace orlex::engine {
@@ -105,9 +106,14 @@ struct Translation {
 bool IsKnownSchema(const QString &name);
 void AddKnownSchema(const QString &name);
 
+// The declared kind of a column of a table ("ORLEX_FIN.TITULO", "VALOR"), Unknown when either
+// is not known. With it the translator knows the columns' kinds inside expressions: a DATE
+// column in || becomes 'DD/MM/YYYY' text, TO_CHAR(date column) uses that mask.
+using ColumnKindResolver = std::function<FieldKind(const QString &table, const QString &column)>;
+
 // Translates one statement (DDL is only classified: StatementKind Ddl, Original kept).
 // Throws EDatabaseError for what it cannot run.
-Translation Translate(const QString &sql);
+Translation Translate(const QString &sql, const ColumnKindResolver &resolver = {});
 
 // Translates an expression or a statement fragment given as tokens (used by the DDL runner for
 // DEFAULT, CHECK and view texts). Binds are refused.

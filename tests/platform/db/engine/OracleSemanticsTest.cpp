@@ -155,6 +155,12 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
          "1"},
         {"select extract(year from sysdate) from dual", "2026"},
         {"select trunc(sysdate) || ' - ' || 'x' from dual", "15/03/2026 - x"},
+        {"select 'Venc: ' || p.data from orlex_fin.parcela p where p.id = 1", "Venc: 31/01/2026"},
+        {"select 'Venc: ' || data from orlex_fin.parcela where id = 1", "Venc: 31/01/2026"},
+        {"select to_char(data) from orlex_fin.parcela where id = 2", "28/02/2026"},
+        {"select to_char(valor) from orlex_fin.parcela where id = 2", "48,8"},
+        {"select (select 'x' || p.data from dual) from orlex_fin.parcela p where p.id = 1",
+         "x31/01/2026"},
         // numbers as text with the suite's masks
         {"select to_char(1234.5, 'FM9990D00') from dual", "1234,50"},
         {"select to_char(0.5, 'FM9990D00') from dual", "0,50"},
