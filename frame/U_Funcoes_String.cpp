@@ -150,10 +150,11 @@ int DigitoCampoLinha(const QVector<int> &d, int inicio, int fim)
 
 QString CalculaDigitoAgenciaConta(const QString &numero)
 {
+    // The zeros count the blanks of the number as passed: " 12" becomes six characters.
     const QString completo = CompletaZerosEsquerda(numero, 7);
-    if (completo.size() > 7)
+    if (completo.size() != 7)
         throw EConvertError(
-            QStringLiteral("'%1' tem mais de 7 dígitos de agência ou conta").arg(numero));
+            QStringLiteral("'%1' não é um número de agência ou conta válido").arg(numero));
     const QVector<int> d = Digitos(completo);
     static const int pesos[7] = {2, 7, 6, 5, 4, 3, 2};
     int soma = 0;

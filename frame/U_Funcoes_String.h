@@ -34,7 +34,7 @@ QString RemoveTrecho(const QString &texto, int posicao, int quantidade);
 // (weights 2..9 from the right); non-digits are skipped; any other modulus gives 0.
 int CalculaDigitoModulo(const QString &digitos, int modulo);
 // Check digit of a bank agency or account number of at most 7 digits (weights 2,7,6,5,4,3,2).
-// A longer number or one with other characters raises EConvertError.
+// A longer number, or one with blanks or other characters, raises EConvertError.
 QString CalculaDigitoAgenciaConta(const QString &numero);
 // The general check digit (position 5, modulo 11) of a 44-digit boleto bar code. Another length
 // is invalid (false); a non-digit raises EConvertError.

@@ -154,16 +154,16 @@ TEST_F(Bases, EnterInADataGridSelectsTheNextColumnWrappingToTheFirst)
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);
     std::unique_ptr<TF_Single_Form> f(TF_Single_Form::Create(nullptr));
-    TQuery query(f.get());
-    query.SetDatabaseName(QStringLiteral("Data_Base"));
-    query.SQL()->SetText(QStringLiteral("select 1 a, 2 b, 3 c from dual"));
-    TDataSource source(f.get());
-    source.SetDataSet(&query);
+    auto *query = new TQuery(f.get());
+    query->SetDatabaseName(QStringLiteral("Data_Base"));
+    query->SQL()->SetText(QStringLiteral("select 1 a, 2 b, 3 c from dual"));
+    auto *source = new TDataSource(f.get());
+    source->SetDataSet(query);
     auto *grade = new TDBGrid(f.get());
     grade->SetParent(f.get());
     grade->SetBounds(8, 50, 300, 120);
-    grade->SetDataSource(&source);
-    query.Open();
+    grade->SetDataSource(source);
+    query->Open();
     orlex::test::ShowActive(f.get());
     grade->SetFocus();
     grade->SetSelectedIndex(1);
@@ -273,11 +273,11 @@ TEST(CliqueTitulo, KeepsOnlyTheLastOrdering)
     QStringList sql{"select a, b", "  from t", "/* Clausula WHERE */", "where a > 0"};
     orlex::frame::OrdenaSQLPorCampo(sql, QStringLiteral("A"));
     orlex::frame::OrdenaSQLPorCampo(sql, QStringLiteral("B"));
-    EXPECT_EQ(sql,
-              (QStringList{"select a, b", "  from t", "/* Clausula WHERE */", "where a > 0",
-                           "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY \"A\""})
-                      .mid(0, 5) +
-                  QStringList{"/* Clausula ORDER BY */", "ORDER BY \"B\""});
+    const QStringList esperado{"select a, b",          "  from t",
+                               "/* Clausula WHERE */", "where a > 0",
+                               "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                               "ORDER BY \"B\""};
+    EXPECT_EQ(sql, esperado);
     // A marker on the first line does not count.
     QStringList primeira{"select x /* Clausula ORDER BY */ from t"};
     orlex::frame::OrdenaSQLPorCampo(primeira, QStringLiteral("X"));
@@ -291,13 +291,14 @@ TEST_F(Bases, CliqueTituloReopensTheQueryOrdered)
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);
     std::unique_ptr<TF_Consult_Form5> f(TF_Consult_Form5::Create(nullptr));
-    TQuery query(f.get());
+    TQuery query;
     query.SetDatabaseName(QStringLiteral("Data_Base"));
     query.SQL()->SetText(QStringLiteral("select 2 N from dual union all select 1 N from dual"));
     query.Open();
     f->CliqueTitulo(&query, QStringLiteral("N"));
     EXPECT_TRUE(query.Active());
     EXPECT_EQ(query.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+    query.Close();
     EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 

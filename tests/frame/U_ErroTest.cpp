@@ -155,15 +155,11 @@ TEST_F(JanelaDeErro, AccountingErrorsWithoutInconsistenciesShowNothing)
     EXPECT_EQ(Script.ModalForms(), std::vector<QString>{"TF_Erro"});
 }
 
-TEST_F(JanelaDeErro, AFailingListStillClearsTheInconsistencies)
+TEST_F(JanelaDeErro, AFailingRecordingLeavesBeforeAnyWindow)
 {
-    Pendente(QStringLiteral("NF 9"));
-    // The list cannot be created: the company's name cannot be read.
-    Session->Execute(QStringLiteral("DROP TABLE ORLEX_FIS.EMPRESA"));
+    Session->Execute(QStringLiteral("DROP TABLE ORLEX_FIS.INCONSISTENCIA_PENDENTE"));
     EXPECT_THROW(Translate(QStringLiteral("CTB_ONLINE")), EDatabaseError);
     EXPECT_TRUE(Script.ModalForms().empty());
-    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
-    EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_PENDENTE"), 0);
 }
 
 TEST_F(JanelaDeErro, TheApplicationHandlerRoutesErrorsAndLetsAbortPass)

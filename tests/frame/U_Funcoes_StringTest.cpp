@@ -108,6 +108,8 @@ TEST(U_Funcoes_String, CheckDigitsModulo10And11)
     EXPECT_EQ(CalculaDigitoAgenciaConta(QStringLiteral("1234567")), u"4");
     EXPECT_THROW(CalculaDigitoAgenciaConta(QStringLiteral("12345678")), EConvertError);
     EXPECT_THROW(CalculaDigitoAgenciaConta(QStringLiteral("12a")), EConvertError);
+    EXPECT_THROW(CalculaDigitoAgenciaConta(QStringLiteral(" 12")), EConvertError);
+    EXPECT_THROW(CalculaDigitoAgenciaConta(QStringLiteral("12 34")), EConvertError);
 }
 
 TEST(U_Funcoes_String, PublishedBoletosOfSeveralBanks)
