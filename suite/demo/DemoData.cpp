@@ -1,5 +1,7 @@
 #include "suite/demo/DemoData.h"
 
+#include "suite/demo/DemoCustodia.h"
+
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -355,6 +357,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
         UpdateConfiguration(connection);
         InsertSalesSettings(connection, summary.Companies);
         InsertKnownErrors(connection);
+        InsertCustodyDemo(connection);
         summary.Users = InsertUsers(connection, random, large ? 10 : 4, summary.Companies,
                                     options.RolePassword);
         connection.Commit();

@@ -8,6 +8,7 @@
 // configured, a random one is generated and stored in the suite's settings file.
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
+#include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
@@ -126,6 +127,14 @@ int main(int argc, char **argv)
             std::shared_ptr<orlex::engine::Connection> connection =
                 orlex::suite::OpenSuiteDatabase(database);
             summary = orlex::suite::FillDemoDatabase(*connection, options);
+            // The bank's answer to the demo custody batch, to be read in the host.
+            QFile retorno(QFileInfo(database).absolutePath() +
+                          QStringLiteral("/RETORNO_CUSTODIA.RET"));
+            if (!retorno.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                retorno.write(orlex::suite::DemoCustodyReturnFile(*connection)) < 0)
+                throw Exception(
+                    QStringLiteral("The file %1 could not be written").arg(retorno.fileName()));
+            out << "Custody return file of the demo batch: " << retorno.fileName() << Qt::endl;
         }
         out << "Demo database " << database << ": " << summary.Companies << " companies, "
             << summary.Users.size() << " users (seed " << options.Seed << ")." << Qt::endl;

@@ -32,8 +32,9 @@ void TCustodiaTestDatabase::SetUp()
     // Until the suite's schema loads the custody tables, the test loads their file itself.
     if (!TabelaExiste(*FConexao, QStringLiteral("ORLEX_FIN.CUSTODIA_CHEQUE")))
         FConexao->ExecuteScript(LeTexto(QStringLiteral(ORLEX_CUSTODIA_DDL)));
-    FConexao->ExecuteScript(
-        LeTexto(QStringLiteral(ORLEX_TEST_DATA "/collection/custodia-base.sql")));
+    if (DadosBase())
+        FConexao->ExecuteScript(
+            LeTexto(QStringLiteral(ORLEX_TEST_DATA "/collection/custodia-base.sql")));
     FDatabase.SetDatabaseName(QStringLiteral("Data_Base"));
     FDatabase.SetHandle(FConexao);
     FAnterior = orlex::ui::SetDialogHandler([this](const orlex::ui::TDialogRequest &r) {

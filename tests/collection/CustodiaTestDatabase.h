@@ -18,6 +18,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // False: only the schema, no custody rows of the fixture.
+    virtual bool DadosBase() const { return true; }
     // The first column of the first row.
     QVariant Valor(const QString &sql);
 
