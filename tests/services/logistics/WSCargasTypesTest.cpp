@@ -106,8 +106,118 @@ TEST_F(WSCargasTypesTest, SameXmlNameInTwoNamespacesIsTwoContracts)
         ASSERT_NE(b, nullptr) << c.Name;
         EXPECT_NE(a, b) << c.Name;
     }
-    EXPECT_EQ(Lookup("Dominio.ObjetosDeValor.WebService.Carga", "Pedido"),
-              &WSCargas::TypeInfo_Pedido2);
+    // Embarcador.Pedido declares no contract Pedido (its products and order data only).
+    EXPECT_EQ(Lookup("Dominio.ObjetosDeValor.Embarcador.Pedido", "Pedido"), nullptr);
+
+    // A name shared by several namespaces: each namespace's type class, and the element class
+    // derived from it, carry the class names the binding gives them.
+    using namespace WSCargas;
+    const struct {
+        const char *Path, *Name;
+        const TTypeInfo &Type, &Element;
+    } classes[] = {
+        {"Dominio.ObjetosDeValor.WebService.Carga", "Pedido", TypeInfo_Pedido7, TypeInfo_Pedido3},
+        {"Dominio.ObjetosDeValor.WebService.Carga.Resumo", "Pedido", TypeInfo_Pedido6,
+         TypeInfo_Pedido2},
+        {"Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", "Pedido", TypeInfo_Pedido8,
+         TypeInfo_Pedido4},
+        {"Dominio.ObjetosDeValor.WebService.Rest.Unilever", "Pedido", TypeInfo_Pedido5,
+         TypeInfo_Pedido},
+        {"Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", TypeInfo_Protocolos4,
+         TypeInfo_Protocolos2},
+        {"Dominio.ObjetosDeValor.Embarcador.Documentos", "Protocolos", TypeInfo_Protocolos3,
+         TypeInfo_Protocolos},
+        {"Dominio.ObjetosDeValor.WebService.Carga", "NotaFiscal", TypeInfo_NotaFiscal4,
+         TypeInfo_NotaFiscal},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "NotaFiscal", TypeInfo_NotaFiscal6,
+         TypeInfo_NotaFiscal3},
+        {"Dominio.ObjetosDeValor.Embarcador.NFe", "NotaFiscal", TypeInfo_NotaFiscal5,
+         TypeInfo_NotaFiscal2},
+        {"Dominio.ObjetosDeValor.WebService.Carga", "Carga", TypeInfo_Carga4, TypeInfo_Carga2},
+        {"Dominio.ObjetosDeValor.WebService.Carga.Resumo", "Carga", TypeInfo_Carga3,
+         TypeInfo_Carga},
+        {"Dominio.ObjetosDeValor.WebService.Carga", "CargaCancelamento",
+         TypeInfo_CargaCancelamento4, TypeInfo_CargaCancelamento2},
+        {"Dominio.ObjetosDeValor.WebService.CargaCancelamento", "CargaCancelamento",
+         TypeInfo_CargaCancelamento3, TypeInfo_CargaCancelamento},
+        {"Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", "Carregamento",
+         TypeInfo_Carregamento4, TypeInfo_Carregamento},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "Carregamento", TypeInfo_Carregamento3,
+         TypeInfo_Carregamento2},
+        {"Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", "Produto",
+         TypeInfo_Produto4, TypeInfo_Produto2},
+        {"Dominio.ObjetosDeValor.Embarcador.Pedido", "Produto", TypeInfo_Produto3,
+         TypeInfo_Produto},
+        {"Dominio.ObjetosDeValor.WebService.Rest", "Motorista", TypeInfo_Motorista4,
+         TypeInfo_Motorista},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista", TypeInfo_Motorista6,
+         TypeInfo_Motorista3},
+        {"Dominio.ObjetosDeValor", "Motorista", TypeInfo_Motorista5, TypeInfo_Motorista2},
+        {"Dominio.ObjetosDeValor.WebService.Rest", "Veiculo", TypeInfo_Veiculo3, TypeInfo_Veiculo},
+        {"Dominio.ObjetosDeValor.Embarcador.Frota", "Veiculo", TypeInfo_Veiculo4,
+         TypeInfo_Veiculo2},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "BlocoCarregamento",
+         TypeInfo_BlocoCarregamento4, TypeInfo_BlocoCarregamento2},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga.MontagemCarga", "BlocoCarregamento",
+         TypeInfo_BlocoCarregamento3, TypeInfo_BlocoCarregamento},
+        {"Dominio.ObjetosDeValor.Embarcador.Financeiro", "CentroResultado",
+         TypeInfo_CentroResultado3, TypeInfo_CentroResultado},
+        {"Dominio.ObjetosDeValor.Embarcador.ConfiguracaoContabil", "CentroResultado",
+         TypeInfo_CentroResultado4, TypeInfo_CentroResultado2},
+        {"Dominio.ObjetosDeValor.Embarcador.Pessoas", "Empresa", TypeInfo_Empresa3,
+         TypeInfo_Empresa},
+        {"Dominio.ObjetosDeValor", "Empresa", TypeInfo_Empresa4, TypeInfo_Empresa2},
+        {"Dominio.ObjetosDeValor.Embarcador.Filial", "Filial", TypeInfo_Filial4, TypeInfo_Filial2},
+        {"Dominio.ObjetosDeValor", "Filial", TypeInfo_Filial3, TypeInfo_Filial},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "CTe", TypeInfo_CTe3, TypeInfo_CTe2},
+        {"Dominio.ObjetosDeValor.WebService.CTe", "CTe", TypeInfo_CTe4, TypeInfo_CTe},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "Observacao", TypeInfo_Observacao3,
+         TypeInfo_Observacao2},
+        {"Dominio.ObjetosDeValor.CTe", "Observacao", TypeInfo_Observacao4, TypeInfo_Observacao},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "UnidadeMedida", TypeInfo_UnidadeMedida3,
+         TypeInfo_UnidadeMedida},
+    };
+    for (const auto &c : classes) {
+        EXPECT_EQ(Lookup(c.Path, c.Name), &c.Type) << c.Path << " " << c.Name;
+        EXPECT_EQ(c.Element.Base, &c.Type) << c.Element.Name;
+    }
+    const struct {
+        const char *Path, *Name;
+        const TTypeInfo &Type;
+    } arrays[] = {
+        {"Dominio.ObjetosDeValor.WebService.Carga", "ArrayOfPedido", TypeInfo_ArrayOfPedido},
+        {"Dominio.ObjetosDeValor.WebService.Rest.Unilever", "ArrayOfPedido",
+         TypeInfo_ArrayOfPedido2},
+        {"Dominio.ObjetosDeValor.WebService.Carga.Resumo", "ArrayOfPedido",
+         TypeInfo_ArrayOfPedido3},
+        {"Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", "ArrayOfPedido",
+         TypeInfo_ArrayOfPedido4},
+        {"Dominio.ObjetosDeValor.WebService.Carga", "ArrayOfProtocolos",
+         TypeInfo_ArrayOfProtocolos2},
+        {"Dominio.ObjetosDeValor.Embarcador.Documentos", "ArrayOfProtocolos",
+         TypeInfo_ArrayOfProtocolos},
+        {"Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira", "ArrayOfProduto",
+         TypeInfo_ArrayOfProduto2},
+        {"Dominio.ObjetosDeValor.Embarcador.Pedido", "ArrayOfProduto", TypeInfo_ArrayOfProduto},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfBlocoCarregamento",
+         TypeInfo_ArrayOfBlocoCarregamento2},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga.MontagemCarga", "ArrayOfBlocoCarregamento",
+         TypeInfo_ArrayOfBlocoCarregamento},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "ArrayOfNotaFiscal", TypeInfo_ArrayOfNotaFiscal3},
+        {"Dominio.ObjetosDeValor.Embarcador.NFe", "ArrayOfNotaFiscal", TypeInfo_ArrayOfNotaFiscal2},
+        {"Dominio.ObjetosDeValor.Embarcador.CTe", "ArrayOfObservacao", TypeInfo_ArrayOfObservacao},
+        {"Dominio.ObjetosDeValor.CTe", "ArrayOfObservacao", TypeInfo_ArrayOfObservacao2},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "ArrayOfMotorista", TypeInfo_ArrayOfMotorista2},
+        {"Dominio.ObjetosDeValor", "ArrayOfMotorista", TypeInfo_ArrayOfMotorista3},
+        {"Dominio.ObjetosDeValor.Embarcador.Frota", "ArrayOfVeiculo", TypeInfo_ArrayOfVeiculo2},
+        {"Dominio.ObjetosDeValor.WebService.CTe", "ArrayOfCTe", TypeInfo_ArrayOfCTe2},
+    };
+    for (const auto &c : arrays) {
+        EXPECT_EQ(Lookup(c.Path, c.Name), &c.Type) << c.Path << " " << c.Name;
+        // The items are the type class of the same namespace.
+        ASSERT_NE(c.Type.ItemType, nullptr);
+        EXPECT_EQ(Lookup(c.Path, QString::fromUtf8(c.Name).mid(7)), c.Type.ItemType) << c.Name;
+    }
     // The enumeration UnidadeMedida is the class UnidadeMedida2 under its XML name.
     EXPECT_EQ(Lookup("Dominio.Enumeradores", "UnidadeMedida"), &WSCargas::TypeInfo_UnidadeMedida2);
     const TTypeInfo *arrayOfDias =
