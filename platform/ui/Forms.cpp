@@ -486,8 +486,12 @@ TWinControl *TForm::ActiveControl() const
 void TForm::SetActiveControl(TWinControl *control)
 {
     FActiveTarget = control;
-    if (control && Widget()->isVisible() && control->CanFocus())
+    if (!Widget()->isVisible())
+        return;
+    if (control && control->CanFocus())
         control->Widget()->setFocus(Qt::OtherFocusReason);
+    else if (!control)
+        Widget()->setFocus(Qt::OtherFocusReason); // the focus leaves the controls: OnExit runs
 }
 
 std::vector<TWinControl *> TForm::TabList(bool checkTabStop) const

@@ -191,6 +191,7 @@ public:
     void BringToFront();
 
     TWinControl *ActiveControl() const;
+    // nullptr takes the focus away from every control (the one that had it runs OnExit).
     void SetActiveControl(TWinControl *control);
     // Moves the focus to the next (or previous) control in tab order, as Tab does.
     void SelectNext(TWinControl *current, bool goForward, bool checkTabStop);

@@ -145,7 +145,8 @@ void Press(TForm *form, int key, Qt::KeyboardModifiers modifiers)
 TWinControl *Focused(TForm *form)
 {
     QWidget *f = form->Widget()->focusWidget();
-    return f ? dynamic_cast<TWinControl *>(orlex::ui::ControlOf(f)) : nullptr;
+    auto *c = f ? dynamic_cast<TWinControl *>(orlex::ui::ControlOf(f)) : nullptr;
+    return c == form ? nullptr : c;
 }
 
 QString SavePicture(TForm *form, const QString &name)

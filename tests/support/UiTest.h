@@ -72,7 +72,7 @@ void Type(TWinControl *control, const QString &text);
 // Presses a key in the widget that has the focus in the form's window (the form itself when
 // none has it), as the user would.
 void Press(TForm *form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// The control that has the focus in the form's window.
+// The control that has the focus in the form's window (nullptr when the form itself has it).
 TWinControl *Focused(TForm *form);
 // Saves the window as a PNG under the test pictures folder (ORLEX_UI_SHOTS, else "ui-shots"
 // beside the test executable); answers the file's path, empty on failure.

@@ -106,3 +106,15 @@ TEST_F(UiKeys, EscOfTheWindowMenuClosesAModalForm)
     Script.OnModal([](TForm *form) { test::Press(form, Qt::Key_Escape); });
     EXPECT_EQ(F->ShowModal(), mrCancel);
 }
+
+TEST_F(UiKeys, TakingTheFocusAwayRunsTheExitHandler)
+{
+    test::Type(F->Edit2, QStringLiteral("abc"));
+    F->Log.clear();
+    F->SetActiveControl(nullptr);
+    EXPECT_EQ(F->Log, (std::vector<QString>{"Exit Edit2"}));
+    EXPECT_EQ(test::Focused(F.get()), nullptr);
+    EXPECT_EQ(F->ActiveControl(), nullptr);
+    F->SetActiveControl(F->Edit2);
+    EXPECT_EQ(test::Focused(F.get()), F->Edit2);
+}
