@@ -40,9 +40,24 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
         {"SOAPAction", '"' + action.toUtf8() + '"'},
     };
     const THttpResponse response = FTransport.Post(FURL, headers, request);
-    Log(QStringLiteral("SOAP response, HTTP %1:\n%2")
-            .arg(response.StatusCode)
-            .arg(QString::fromUtf8(response.Body)));
+    if (OnLog) {
+        // An answer may quote a credential back (a fault naming the refused password): the
+        // log masks it there too, as written and as XML escapes it.
+        QString text = QString::fromUtf8(response.Body);
+        for (int i = 0; i < method->ParamCount; ++i) {
+            const TSoapValue &arg = args[i];
+            if (!method->Params[i].Secret)
+                continue;
+            const QString secret =
+                arg.Kind == TSoapValue::TKind::Integer ? QString::number(arg.Integer) : arg.Text;
+            if (secret.isEmpty())
+                continue;
+            const QString mask = QString::fromUtf8(MaskedValue);
+            text.replace(secret, mask);
+            text.replace(secret.toHtmlEscaped(), mask);
+        }
+        Log(QStringLiteral("SOAP response, HTTP %1:\n%2").arg(response.StatusCode).arg(text));
+    }
 
     const bool looksLikeXml = response.Body.trimmed().startsWith('<');
     if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))

@@ -237,15 +237,34 @@ TEST_F(SoapEnvelopeTest, AnObjectOfAnotherClassIsRefusedByName)
 
 TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
 {
-    Answer("<GravarResponse/>");
-    QString log;
-    FCaller.OnLog = [&](const QString &text) { log += text; };
-    Pessoa2 pessoa;
-    FService->Gravar(&pessoa, Cor::Azul, {}, "S3nh@Secreta");
-    EXPECT_TRUE(FTransport.Body.contains("S3nh@Secreta"));
-    EXPECT_FALSE(log.contains("S3nh@Secreta"));
-    EXPECT_TRUE(log.contains(QStringLiteral(":senha>********</"))) << log.toStdString();
-    EXPECT_TRUE(log.contains("urn:orlex-test/Servico/Gravar")) << log.toStdString();
+    // Each password as sent, as it stands escaped in XML, and an answer that quotes it back.
+    const struct {
+        const char *Secret, *OnTheWire, *Answer;
+    } cases[] = {
+        {"S3nh@Secreta", "S3nh@Secreta", "<GravarResponse/>"},
+        {"S3nh@Secreta", "S3nh@Secreta",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha S3nh@Secreta "
+         "recusada</faultstring></s:Fault>"},
+        {"a&b<c>\"d", "a&amp;b&lt;c&gt;&quot;d",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha a&amp;b&lt;c&gt;&quot;d "
+         "recusada</faultstring></s:Fault>"},
+    };
+    for (const auto &c : cases) {
+        Answer(QString::fromUtf8(c.Answer));
+        QString log;
+        FCaller.OnLog = [&](const QString &text) { log += text; };
+        Pessoa2 pessoa;
+        try {
+            FService->Gravar(&pessoa, Cor::Azul, {}, QString::fromUtf8(c.Secret));
+        } catch (const ERemotableException &fault) {
+            EXPECT_TRUE(fault.Message().contains(QString::fromUtf8(c.Secret)));
+        }
+        EXPECT_TRUE(FTransport.Body.contains(c.OnTheWire)) << c.Secret;
+        EXPECT_FALSE(log.contains(QString::fromUtf8(c.Secret))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QString::fromUtf8(c.OnTheWire))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral(":senha>********</"))) << log.toStdString();
+        EXPECT_TRUE(log.contains("urn:orlex-test/Servico/Gravar")) << log.toStdString();
+    }
 }
 
 TEST_F(SoapEnvelopeTest, SpecifiedFlagsTellWhichElementsTheAnswerCarried)
