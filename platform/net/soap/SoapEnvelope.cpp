@@ -561,7 +561,7 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
         return {};
 
     // The result element: the registered return name, else the only child, else the first
-    // child named Result or Return.
+    // child named Result or Return, whichever of the two comes first.
     const TMethodRegEntry *methodEntry = intf.Method(Utf8(method.Name));
     const QString returnName =
         methodEntry ? ParseOptionText(methodEntry->OptionText).value(QStringLiteral("ReturnName"))
@@ -571,11 +571,11 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
         result = wrapper.Child(returnName, Qt::CaseInsensitive);
     if (!result && wrapper.Children.size() == 1)
         result = &wrapper.Children.first();
-    if (!result) {
-        for (const QString &name : {QStringLiteral("Result"), QStringLiteral("Return")}) {
-            if (!result)
-                result = wrapper.Child(name, Qt::CaseInsensitive);
-        }
+    for (qsizetype i = 0; !result && i < wrapper.Children.size(); ++i) {
+        const QString &name = wrapper.Children[i].Name;
+        if (name.compare(QLatin1String("Result"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("Return"), Qt::CaseInsensitive) == 0)
+            result = &wrapper.Children[i];
     }
     if (!result) {
         if (method.Result->Kind == TTypeKind::Class || method.Result->Kind == TTypeKind::AnyType)

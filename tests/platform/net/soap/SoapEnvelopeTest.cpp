@@ -333,6 +333,7 @@ TEST_F(SoapEnvelopeTest, ResultElementDefaults)
         {"<ContarResponse><qualquer>5</qualquer></ContarResponse>", 5},
         {"<ContarResponse><a>1</a><RETURN>6</RETURN></ContarResponse>", 6},
         {"<ContarResponse><a>1</a><result>7</result><Return>8</Return></ContarResponse>", 7},
+        {"<ContarResponse><a>1</a><Return>9</Return><Result>10</Result></ContarResponse>", 9},
     };
     for (const auto &c : found) {
         Answer(c.Wrapper);
