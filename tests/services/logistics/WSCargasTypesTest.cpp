@@ -308,8 +308,12 @@ bool Xmllint(const QStringList &arguments, QString &output)
 // Each namespace's generated schema accepts what the runtime writes for its types.
 TEST_F(WSCargasTypesTest, GeneratedSchemasAcceptWhatTheRuntimeWrites)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        // CI must check the schemas: there a missing xmllint fails instead of skipping.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "xmllint is not installed";
         GTEST_SKIP() << "xmllint is not installed (libxml2-utils, tools/deps installs it)";
+    }
     QString output;
     EXPECT_TRUE(Xmllint({GenDir + "/WSIntegracaoSafeTrace.wsdl"}, output)) << output.toStdString();
 

@@ -36,8 +36,12 @@ class SoapSchemaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+            // CI must check the schemas: there a missing xmllint fails instead of skipping.
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                FAIL() << "xmllint is not installed";
             GTEST_SKIP() << "xmllint is not installed (libxml2-utils, tools/deps installs it)";
+        }
         RegisterSoapTestBinding();
     }
 
