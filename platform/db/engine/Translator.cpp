@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QReadWriteLock>
 #include <QSet>
+#include <algorithm>
 
 namespace orlex::engine {
 
@@ -94,6 +95,7 @@ QSet<QString> &Schemas()
 struct Node {
     enum Kinds { Tok, Group, Case };
     int Kind = Tok;
+    bool Dead = false; // merged into the node before it (dropped after the first pass)
     Token T;
     std::vector<Node> Kids;
 };
@@ -244,7 +246,18 @@ const QSet<QString> &Reserved()
 
 bool IsReservedIdent(const Token &t)
 {
-    return t.Type == TokenType::Ident && Reserved().contains(t.Text.toUpper());
+    if (t.Type != TokenType::Ident || t.Text.size() > 10)
+        return false;
+    // upper-case into a small buffer: this runs for every identifier of every level
+    char16_t buf[10];
+    const qsizetype n = t.Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.Text[i].unicode();
+        if (c > 127)
+            return false;
+        buf[i] = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    }
+    return Reserved().contains(QStringView(buf, n).toString());
 }
 
 // Arguments of a call: the kid ranges between top-level commas.
@@ -415,8 +428,11 @@ public:
     {
         if (C.Resolver && *C.Resolver)
             CollectTables();
+        FFirstPass = true;
         for (size_t i = 0; i < S.size(); ++i) {
             Node &n = S[i];
+            if (n.Dead)
+                continue;
             if (n.Kind == Node::Group) {
                 if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
                     Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
@@ -447,8 +463,14 @@ public:
                 break;
             }
         }
+        FFirstPass = false;
+        S.erase(std::remove_if(S.begin(), S.end(), [](const Node &n) { return n.Dead; }), S.end());
         if (FForUpdate >= 0)
-            S.erase(S.begin() + FForUpdate, S.end());
+            for (size_t k = 0; k + 1 < S.size(); ++k)
+                if (IsKw(S[k], "FOR") && IsKw(S[k + 1], "UPDATE")) {
+                    S.erase(S.begin() + long(k), S.end());
+                    break;
+                }
         CompoundMembers();
         if (FRownum)
             Rownum();
@@ -533,6 +555,7 @@ private:
         return FParent ? FParent->ResolveColumn(qualifier, column) : FieldKind::Unknown;
     }
     bool FRownum = false;
+    bool FFirstPass = false;
     long FForUpdate = -1;
     mutable QString FSource;
 
@@ -543,6 +566,12 @@ private:
         S[b].Kind = Node::Tok;
         S[b].T = std::move(t);
         S[b].Kids.clear();
+        if (FFirstPass) {
+            // erasing here would move the rest of the level once per name
+            for (size_t k = b + 1; k < e; ++k)
+                S[k].Dead = true;
+            return;
+        }
         S.erase(S.begin() + b + 1, S.begin() + e);
     }
 
