@@ -224,6 +224,17 @@ TEST_F(WSCargasTypesTest, SameXmlNameInTwoNamespacesIsTwoContracts)
         Lookup("Dominio.ObjetosDeValor.Embarcador.Enumeradores", "ArrayOfDiaSemana");
     ASSERT_NE(arrayOfDias, nullptr);
     EXPECT_EQ(arrayOfDias->ItemType, &WSCargas::TypeInfo_DiaSemana);
+    // Its entries travel as one DiaSemana element each, in the enumerations' namespace.
+    const TXmlNode dias = ParseXmlTree(WriteValueDocument(
+        Wcf + "Dominio.ObjetosDeValor.Embarcador.Enumeradores", "DiasRestricaoEntrega",
+        *arrayOfDias, TSoapValue::FromList({TSoapValue::FromEnum(0), TSoapValue::FromEnum(6)})));
+    ASSERT_EQ(dias.Children.size(), 2);
+    for (const TXmlNode &dia : dias.Children) {
+        EXPECT_EQ(dia.Name, "DiaSemana");
+        EXPECT_EQ(dia.Namespace, Wcf + "Dominio.ObjetosDeValor.Embarcador.Enumeradores");
+    }
+    EXPECT_EQ(dias.Children[0].Text, "Domingo");
+    EXPECT_EQ(dias.Children[1].Text, "Sabado");
 }
 
 TEST_F(WSCargasTypesTest, EnumerationsKeepTheirWireNamesAndPositions)
