@@ -199,6 +199,9 @@ struct Ctx {
     QStringList *Params = nullptr;
     QStringList *Keys = nullptr;
     const ColumnKindResolver *Resolver = nullptr;
+    // Oracle gives one NEXTVAL per row: a second reference to the same sequence in the
+    // statement reads the value the first one took.
+    QSet<QString> NextvalSeen;
 
     int ParamIndex(const QString &name)
     {
@@ -663,8 +666,13 @@ private:
         const QString last = parts.last().toUpper();
         if (!anyQuoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             parts.removeLast();
-            const QString fn = last == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_NEXTVAL")
-                                                                : QStringLiteral("ORA_CURRVAL");
+            const QString seq = parts.join(u'.').toUpper();
+            bool next = last == QLatin1String("NEXTVAL");
+            if (next && C.NextvalSeen.contains(seq))
+                next = false;
+            else if (next)
+                C.NextvalSeen.insert(seq);
+            const QString fn = next ? QStringLiteral("ORA_NEXTVAL") : QStringLiteral("ORA_CURRVAL");
             Replace(i, j + 1,
                     MakeAtom(fn + QStringLiteral("('") + parts.join(u'.').toUpper() +
                                  QStringLiteral("')"),
@@ -1144,7 +1152,7 @@ void TranslateBlock(const std::vector<Token> &toks, Translation &tr)
     if (end < 2 || !toks[end - 1].IsKeyword("END"))
         throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: block without END"), 6550);
     --end;
-    Ctx ctx{&tr.Params, &tr.ParamKeys};
+    Ctx ctx{&tr.Params, &tr.ParamKeys, nullptr, {}};
     size_t b = 1;
     while (b < end) {
         size_t i = b;
@@ -1457,7 +1465,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
 
     size_t p = 0;
     std::vector<Node> tree = BuildTree(toks, p, 0);
-    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver ? &resolver : nullptr};
+    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver ? &resolver : nullptr, {}};
     LevelRewriter(tree, ctx).Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
         Node from;

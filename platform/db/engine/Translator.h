@@ -12,7 +12,8 @@
 //   literals  '' -> NULL
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per
 //             statement run); USER, UID -> the session context
-//   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual")
+//   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual"); one
+//             value per row: a second NEXTVAL of the same sequence in the statement reads it
 //   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
 //             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
 //             a dotted call that is not registered fails with ORA-00904 naming it

@@ -188,6 +188,13 @@ TEST_F(Ddl, SequencesPerRowAndCurrvalPerSession)
                   .toInt(),
               3);
     EXPECT_EQ(One(QStringLiteral("select max(id_entidade) from orlex_ven.entidade")).toInt(), 140);
+    // two references in one row take one value
+    C->Execute(
+        QStringLiteral("insert into orlex_ven.entidade (id_entidade, nome) values "
+                       "(orlex_ven.sq_entidade.nextval, 'N' || orlex_ven.sq_entidade.nextval)"));
+    EXPECT_EQ(One(QStringLiteral("select nome from orlex_ven.entidade where id_entidade = 150"))
+                  .toString(),
+              QStringLiteral("N150"));
     // a second session has its own CURRVAL but shares the numbers
     EXPECT_EQ(One(QStringLiteral("select orlex_fin.sq_titulo.nextval from dual")).toInt(), 1);
 }
