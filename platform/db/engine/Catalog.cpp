@@ -825,11 +825,23 @@ void AlterTable(sqlite3 *db, Cursor &c)
         ParseColumn(item, table, col, ks);
         QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                         .arg(QuoteName(table), QuoteName(col.Name), col.Type);
-        if (!col.Default.isEmpty())
+        // SQLite adds a column only with a constant default: SYSDATE and the like fill the
+        // existing rows now and new rows through a trigger (an explicit NULL gets it too)
+        const bool computed = col.Default.contains(u'(');
+        if (!col.Default.isEmpty() && !computed)
             d += QStringLiteral(" DEFAULT (") + col.Default + u')';
-        if (col.NotNull)
+        if (col.NotNull && !computed)
             d += QStringLiteral(" NOT NULL");
         ExecSqlite(db, d);
+        if (computed) {
+            ExecSqlite(db, QStringLiteral("UPDATE %1 SET %2 = (%3)")
+                               .arg(QuoteName(table), QuoteName(col.Name), col.Default));
+            ExecSqlite(db, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN "
+                                          "NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = (%4) WHERE "
+                                          "rowid = NEW.rowid; END")
+                               .arg(QuoteName(table + QStringLiteral("$DEF_") + col.Name),
+                                    QuoteName(table), QuoteName(col.Name), col.Default));
+        }
         for (Constraint &k : ks) {
             if (k.Name.isEmpty())
                 k.Name = Unnamed(db, table);
@@ -924,7 +936,10 @@ void ExecSqlite(sqlite3 *db, const QString &sql)
         throw EDatabaseError(QStringLiteral("ORA-00955: name is already used by an existing "
                                             "object"),
                              955);
-    if (msg.startsWith(QLatin1String("no such table")))
+    if (msg.startsWith(QLatin1String("no such index")))
+        throw EDatabaseError(QStringLiteral("ORA-01418: specified index does not exist"), 1418);
+    if (msg.startsWith(QLatin1String("no such table")) ||
+        msg.startsWith(QLatin1String("no such view")))
         throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
     if (msg.startsWith(QLatin1String("no such column")))
         throw EDatabaseError(QStringLiteral("ORA-00904: \"%1\": invalid identifier")

@@ -23,6 +23,9 @@
 //   DROP TABLE s.t [CASCADE CONSTRAINTS] [PURGE], DROP VIEW, DROP INDEX, DROP SEQUENCE
 //   TRUNCATE TABLE s.t; COMMENT ON ..; GRANT ..; REVOKE .. (the last three have no effect)
 // Refused: ALTER TABLE MODIFY/DROP/RENAME, CREATE SYNONYM, PL/SQL units, partitions.
+// ALTER TABLE ADD of a column whose DEFAULT is computed (SYSDATE, USER): existing rows get the
+// value at once and new rows by a trigger; such a column is not NOT NULL and an explicit NULL
+// also gets the default (SQLite adds columns only with constant defaults).
 //
 // Constraints: primary keys and UNIQUE become SQLite keys or unique indexes, CHECK stays a
 // named CHECK (or triggers when added by ALTER), foreign keys are triggers that raise Oracle's

@@ -1,6 +1,7 @@
 // DDL in Oracle syntax, the declared constraint names in the suite's error texts, sequences.
 #include "platform/db/engine/Engine.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "QtPrint.h"
@@ -164,6 +165,12 @@ TEST_F(Ddl, DefaultsCascadeAndViews)
     C->Execute(QStringLiteral("delete orlex_ven.entidade"));
     Error(QStringLiteral("create table orlex_ven.entidade (x number)"), &code);
     EXPECT_EQ(code, 955);
+    Error(QStringLiteral("drop view orlex_fin.v_nada"), &code);
+    EXPECT_EQ(code, 942);
+    Error(QStringLiteral("drop index orlex_fin.ix_nada"), &code);
+    EXPECT_EQ(code, 1418);
+    Error(QStringLiteral("alter table orlex_ven.entidade modify (nome varchar2(80))"), &code);
+    EXPECT_EQ(code, 900);
 }
 
 TEST_F(Ddl, SequencesPerRowAndCurrvalPerSession)
@@ -197,6 +204,27 @@ TEST_F(Ddl, SequencesPerRowAndCurrvalPerSession)
               QStringLiteral("N150"));
     // a second session has its own CURRVAL but shares the numbers
     EXPECT_EQ(One(QStringLiteral("select orlex_fin.sq_titulo.nextval from dual")).toInt(), 1);
+}
+
+TEST_F(Ddl, AlterTableAddsColumnsAndConstraints)
+{
+    C->ExecuteScript(QStringLiteral(
+        "ALTER TABLE ORLEX_VEN.ENTIDADE ADD (OBS VARCHAR2(100), DATA_X DATE DEFAULT SYSDATE);\n"
+        "ALTER TABLE ORLEX_VEN.ENTIDADE ADD CODIGO_PAI NUMBER(10) CONSTRAINT VEN0001_PAI "
+        "REFERENCES ORLEX_VEN.ENTIDADE (ID_ENTIDADE);\n"));
+    C->Execute(QStringLiteral("insert into orlex_ven.entidade (id_entidade, nome, data_x, "
+                              "codigo_pai) values (2, 'B', :d, 1)"),
+               {{QStringLiteral("d"), QStringLiteral("01/02/2026")}});
+    auto st = C->Prepare(QStringLiteral("select data_x, obs from orlex_ven.entidade where "
+                                        "id_entidade = 2"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(0), EncodeDate(2026, 2, 1));
+    EXPECT_EQ(st->ColumnSize(1), 100);
+    int code = 0;
+    Error(QStringLiteral("update orlex_ven.entidade set codigo_pai = 77 where id_entidade = 2"),
+          &code);
+    EXPECT_EQ(code, 2291);
 }
 
 TEST(DdlSession, GlobalTemporaryTablesKeepRowsPerConnection)
