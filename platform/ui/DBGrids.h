@@ -97,14 +97,24 @@ public:
     void SetDataSource(TDataSource *source);
     TDataSet *DataSet() const;
 
-    // The columns set in the layout or in code; without any, one per visible field.
-    int ColumnCount() const { return int(FColumns.size()); }
-    TColumn *Columns(int index) const { return FColumns.at(size_t(index)).get(); }
+    // The columns set in the layout or in code (hidden ones included); without any, one per
+    // visible field of the open data set.
+    int ColumnCount() const
+    {
+        return int(FColumns.empty() ? FDefaultColumns.size() : FColumns.size());
+    }
+    TColumn *Columns(int index) const
+    {
+        return (FColumns.empty() ? FDefaultColumns : FColumns).at(size_t(index)).get();
+    }
+    // The columns on screen; SelectedIndex counts among them.
+    int VisibleColumnCount() const { return int(FShown.size()); }
+    TColumn *VisibleColumns(int index) const { return FShown.at(size_t(index)); }
     TColumn *AddColumn(const QString &fieldName, const QString &title = QString(), int width = 0);
     void ClearColumns();
     TColumn *ColumnByField(const QString &fieldName) const;
 
-    // The column of the cell that has the focus.
+    // The column of the cell that has the focus, among the visible columns.
     int SelectedIndex() const;
     void SetSelectedIndex(int index);
     TColumn *SelectedColumn() const;

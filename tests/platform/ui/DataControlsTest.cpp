@@ -289,6 +289,9 @@ TEST(UiDataLarge, GridOverManyRowsReadsOnlyWhatItShows)
     test::ShowActive(f.get());
     QTableView *v = grid->View();
     EXPECT_EQ(v->model()->rowCount(), 100000);
+    ASSERT_EQ(grid->ColumnCount(), 2); // one per field when none is set
+    EXPECT_EQ(grid->Columns(1)->Title(), "DESCRICAO");
+    EXPECT_EQ(grid->Columns(0)->Alignment(), taRightJustify);
     EXPECT_LT(v->findChildren<QWidget *>().size(), 40); // no widget per row
     ds.Last();
     EXPECT_EQ(v->currentIndex().row(), 99999);
