@@ -192,8 +192,16 @@ public:
     void Top(const TNode &widget)
     {
         const QString name = widget.Attr("name");
-        if (!name.isEmpty())
-            FForm->SetName(name);
+        if (!name.isEmpty() && name.compare(FForm->Name(), Qt::CaseInsensitive) != 0) {
+            // A second window of the same class under the same owner takes "_1", "_2", ...
+            QString unique = name;
+            TComponent *owner = FForm->Owner();
+            for (int i = 1;
+                 owner && owner->FindComponent(unique) && owner->FindComponent(unique) != FForm;
+                 ++i)
+                unique = QStringLiteral("%1_%2").arg(name).arg(i);
+            FForm->SetName(unique);
+        }
         Apply(widget, FForm, FForm);
     }
 

@@ -88,6 +88,9 @@ void TUiScript::Modal(TForm *form)
     auto action = std::move(FModals.front());
     FModals.pop_front();
     action(form);
+    // An assertion that stopped the action must not leave the test waiting on the window.
+    if (::testing::Test::HasFatalFailure() && form->Modal())
+        form->SetModalResult(mrCancel);
 }
 
 void ShowActive(TForm *form)

@@ -63,6 +63,14 @@ TEST_F(UiForms, LayoutCreatesComponentsAndBindsHandlersByName)
     EXPECT_EQ(f->Panel_ToolBar->Width(), 400); // aligned to the top
 }
 
+TEST_F(UiForms, SecondWindowOfAClassTakesANumberedName)
+{
+    std::unique_ptr<TF_TesteBase> first(TF_TesteBase::Create(Application));
+    std::unique_ptr<TF_TesteBase> second(TF_TesteBase::Create(Application));
+    EXPECT_EQ(first->Name(), "F_TesteBase");
+    EXPECT_EQ(second->Name(), "F_TesteBase_1");
+}
+
 TEST_F(UiForms, MissingHandlerFailsAtCreation)
 {
     try {
