@@ -1,7 +1,7 @@
 #include "tests/collection/RetornoCustodiaFuzz.h"
 
 #include "collection/CodigoCMC7.h"
-#include "collection/U_RetornoCustodiaChequeBradesco.h"
+#include "collection/RetornoCustodiaLayout.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace orlex::collection;
