@@ -87,6 +87,20 @@ bool IsNumeric(sqlite3_value *v)
     return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
 }
 
+// An argument of a date function: a TDateTime, or text that Oracle would convert with the
+// session's date format ('15/03/2026', '15/03/2026 10:30:00').
+double DateArg(sqlite3_context *ctx, sqlite3_value *v)
+{
+    if (IsNumeric(v))
+        return sqlite3_value_double(v);
+    const QString text = RawText(v);
+    try {
+        return OraParseNumber(text);
+    } catch (const EDatabaseError &) {
+        return OraParseDate(text, QString(), Host(ctx)->StatementNow());
+    }
+}
+
 void ResultText(sqlite3_context *ctx, const QString &s)
 {
     if (s.isEmpty()) {
@@ -343,12 +357,12 @@ ORA_FN(FnTrunc)
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
         if (argc > 1 && IsFormatArg(argv[1])) {
-            sqlite3_result_double(ctx, OraTruncDate(Number(argv[0]), RawText(argv[1])));
+            sqlite3_result_double(ctx, OraTruncDate(DateArg(ctx, argv[0]), RawText(argv[1])));
             return;
         }
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc == 1)
             return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        const double v = Number(argv[0]);
+        const double v = DateArg(ctx, argv[0]);
         const int places = argc > 1 ? int(Number(argv[1])) : 0;
         const double r = OraTrunc(v, places);
         if (places <= 0)
@@ -365,7 +379,7 @@ ORA_FN(FnRound)
     Guard(ctx, [&] {
         if (argc > 1 && IsFormatArg(argv[1])) {
             const QString f = RawText(argv[1]).trimmed().toUpper();
-            const double d = Number(argv[0]);
+            const double d = DateArg(ctx, argv[0]);
             if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
                 return sqlite3_result_double(ctx, std::floor(d + 0.5));
             throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers "
@@ -402,7 +416,7 @@ ORA_FN(FnToChar)
         if (IsNumberMask(mask))
             ResultText(ctx, OraFormatNumber(Number(argv[0]), mask));
         else
-            ResultText(ctx, OraFormatDate(Number(argv[0]), mask));
+            ResultText(ctx, OraFormatDate(DateArg(ctx, argv[0]), mask));
     });
 }
 
@@ -411,9 +425,17 @@ ORA_FN(FnToDate)
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        if (IsNumeric(argv[0]) && argc == 1)
-            return sqlite3_result_value(ctx, argv[0]);
         const QString mask = argc > 1 && !IsNull(argv[1]) ? RawText(argv[1]) : QString();
+        // TO_DATE(:data, 'dd/mm/yyyy') with a date bound: Oracle writes it with the session's
+        // format and reads it back, so a mask without hours drops the time. A whole number
+        // beyond the calendar (20260315 for 'yyyymmdd') is read as its digits.
+        if (IsNumeric(argv[0]) && (sqlite3_value_type(argv[0]) == SQLITE_FLOAT ||
+                                   sqlite3_value_int64(argv[0]) <= 2958465)) {
+            const double d = sqlite3_value_double(argv[0]);
+            const bool time =
+                mask.isEmpty() || mask.contains(QLatin1String("HH"), Qt::CaseInsensitive);
+            return sqlite3_result_double(ctx, time ? d : std::floor(d));
+        }
         sqlite3_result_double(ctx, OraParseDate(Text(argv[0]), mask, Host(ctx)->StatementNow()));
     });
 }
@@ -434,7 +456,8 @@ ORA_FN(FnAddMonths)
     if (IsNull(argv[0]) || IsNull(argv[1]))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        sqlite3_result_double(ctx, OraAddMonths(Number(argv[0]), int(std::trunc(Number(argv[1])))));
+        sqlite3_result_double(
+            ctx, OraAddMonths(DateArg(ctx, argv[0]), int(std::trunc(Number(argv[1])))));
     });
 }
 
@@ -443,7 +466,7 @@ ORA_FN(FnLastDay)
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        const double d = Number(argv[0]);
+        const double d = DateArg(ctx, argv[0]);
         int y, m, day;
         DecodeDate(d, y, m, day);
         sqlite3_result_double(ctx, EncodeDate(y, m, DaysInAMonth(y, m)) + (d - std::floor(d)));
@@ -455,7 +478,7 @@ ORA_FN(FnMonthsBetween)
     if (IsNull(argv[0]) || IsNull(argv[1]))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        const double a = Number(argv[0]), b = Number(argv[1]);
+        const double a = DateArg(ctx, argv[0]), b = DateArg(ctx, argv[1]);
         int y1, m1, d1, y2, m2, d2;
         DecodeDate(a, y1, m1, d1);
         DecodeDate(b, y2, m2, d2);
@@ -474,7 +497,7 @@ ORA_FN(FnExtract)
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
         const QString f = RawText(argv[0]);
-        const double d = Number(argv[1]);
+        const double d = DateArg(ctx, argv[1]);
         int y, m, day, h, mi, s, ms;
         DecodeDate(d, y, m, day);
         DecodeTime(d, h, mi, s, ms);

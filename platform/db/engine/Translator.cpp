@@ -623,6 +623,18 @@ private:
                 FRownum = true;
                 return;
             }
+            if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP")) &&
+                i + 1 < S.size() && S[i + 1].Kind == Node::Tok &&
+                S[i + 1].T.Type == TokenType::String) {
+                // DATE '2026-03-15', TIMESTAMP '2026-03-15 10:30:00'
+                const QString mask = u == QLatin1String("DATE")
+                                         ? QStringLiteral("'YYYY-MM-DD'")
+                                         : QStringLiteral("'YYYY-MM-DD HH24:MI:SS'");
+                Replace(i, i + 2,
+                        MakeAtom(QStringLiteral("TO_DATE(%1, %2)").arg(S[i + 1].T.Text, mask),
+                                 FieldKind::Date));
+                return;
+            }
             if (u == QLatin1String("MINUS")) {
                 t = MakeIdent(QStringLiteral("EXCEPT"));
                 return;

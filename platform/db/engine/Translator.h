@@ -9,7 +9,7 @@
 //             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
 //             SYS.DUAL is DUAL; DUAL is a real one-row table of every database.
 //   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
-//   literals  '' -> NULL
+//   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per
 //             statement run); USER, UID -> the session context
 //   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual"); one
