@@ -135,6 +135,7 @@ TForm::TForm(TComponent *owner) : TWinControl(owner, new TFormWidget(this))
     Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
     Widget()->resize(400, 300);
     SetTabStop(false);
+    Widget()->setFocusPolicy(Qt::NoFocus); // a click on the bare window keeps the control's focus
     Screen->FForms.push_back(this);
 }
 
