@@ -1377,12 +1377,15 @@ QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo
         for (const QString &arquivo : arquivos) {
             auto origem = std::make_unique<QPDF>();
             origem->setSuppressWarnings(true);
-            origem->processFile(QFile::encodeName(arquivo).constData());
+            const QByteArray nomeOrigem = QFile::encodeName(arquivo);
+            origem->processFile(nomeOrigem.constData());
             for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*origem).getAllPages())
                 paginas.addPage(pagina, false);
             origens.push_back(std::move(origem));
         }
-        QPDFWriter escritor(destino, QFile::encodeName(temporario.fileName()).constData());
+        // The writer keeps the file name it is given until it writes.
+        const QByteArray nomeSaida = QFile::encodeName(temporario.fileName());
+        QPDFWriter escritor(destino, nomeSaida.constData());
         escritor.write();
     } catch (const std::exception &e) {
         throw Exception(QStringLiteral("Não foi possível juntar os arquivos PDF: %1")
