@@ -4,6 +4,7 @@
 
 #include "platform/db/DBTables.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -90,6 +91,34 @@ TEST_F(Janela, HabilitaControlesMakesEditsReadOnlyAndDisablesTheRest)
     for (TControl *c : std::initializer_list<TControl *>{Button1, Memo1, MaskEdit1, SpeedButton1,
                                                          RadioGroup1, CheckBox1, CheckBox2})
         EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+}
+
+TEST_F(Janela, DataAwareControlsFollowTheirKinds)
+{
+    auto *dbEdit = Cria<TDBEdit>("DBEdit1", Panel1);
+    auto *dbData = Cria<TDBDateEdit>("DBDateEdit1", Panel1);
+    auto *dbMemo = Cria<TDBMemo>("DBMemo1", Panel1);
+    auto *dbLookup = Cria<TDBLookupComboBox>("DBLookupComboBox1", Panel1);
+    auto *dbCheck = Cria<TDBCheckBox>("DBCheckBox1", Panel1);
+    HabilitaControles(form, false);
+    EXPECT_TRUE(dbEdit->ReadOnly());
+    EXPECT_TRUE(dbEdit->Enabled());
+    // A date edit and a memo are other edits; lookups and check boxes are disabled.
+    EXPECT_FALSE(dbData->Enabled());
+    EXPECT_FALSE(dbMemo->Enabled());
+    EXPECT_FALSE(dbLookup->Enabled());
+    EXPECT_FALSE(dbCheck->Enabled());
+    HabilitaControles(form, true);
+    EXPECT_FALSE(dbEdit->ReadOnly());
+    EXPECT_TRUE(dbData->Enabled());
+
+    HabilitaEdicaoControle(dbMemo, 0);
+    EXPECT_TRUE(dbMemo->ReadOnly());
+    EXPECT_TRUE(dbMemo->TabStop());
+    HabilitaEdicaoControle(dbEdit, 0);
+    EXPECT_TRUE(dbEdit->ReadOnly());
+    EXPECT_FALSE(dbEdit->TabStop());
+    EXPECT_EQ(dbEdit->Color(), clMenu);
 }
 
 TEST_F(Janela, HabilitaEdicaoControlesSkipsContainersOfOneControl)
@@ -203,6 +232,19 @@ TEST_F(Preferencias, CheckBoxesAtAnyDepthAreKeptPerUserAndWindow)
     CarregaPreferenciaUsuario(QStringLiteral("TF_Teste"), form);
     EXPECT_TRUE(CheckBox1->Checked());
     EXPECT_FALSE(CheckBox3->Checked());
+}
+
+TEST_F(Preferencias, DataAwareCheckBoxesAreNoPreference)
+{
+    auto *dbCheck = Cria<TDBCheckBox>("DBCheckBox1", Panel3);
+    dbCheck->SetChecked(true);
+    GravaPreferenciaUsuario(QStringLiteral("TF_Teste"), form);
+    auto stmt = conn->Prepare(QStringLiteral("SELECT PREFERENCIA FROM ORLEX.PREFERENCIA_USUARIO"));
+    ASSERT_TRUE(stmt->Step());
+    const QString texto = QString::fromUtf8(stmt->ValueBlob(0));
+    stmt->Reset();
+    EXPECT_TRUE(texto.contains(u"[CheckBox3]"));
+    EXPECT_FALSE(texto.contains(u"DBCheckBox1"));
 }
 
 TEST_F(Preferencias, StoredTextsOfTheSuiteAreRead)
