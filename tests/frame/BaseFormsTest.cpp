@@ -14,6 +14,7 @@
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,7 +194,10 @@ TEST_F(Bases, EscClicksTheExitButtonSoThatTheDescendantsHandlerRuns)
             ++cliques;
             herdado(s);
         };
-        Script.OnModal([](TForm *m) { orlex::test::Press(m, Qt::Key_Escape); });
+        Script.OnModal([](TForm *m) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m->Widget()));
+            orlex::test::Press(m, Qt::Key_Escape);
+        });
         EXPECT_EQ(f->ShowModal(), mrCancel);
         EXPECT_EQ(cliques, 1);
         // Modeless, Sair hides the window.
