@@ -1,0 +1,98 @@
+// The host program's side: the parameters it hands over, the library loaded with dlopen and a
+// menu offering only what the library exports, and orlex-host rendering its window to a PNG.
+#include "suite/host/HostSession.h"
+#include "suite/host/HostWindow.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/UiTest.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace orlex::host;
+
+class Hospedeiro : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override { Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+    QStringList Linhas()
+    {
+        QStringList linhas;
+        auto q = Session->Prepare(QStringLiteral("SELECT NAME || '=' || C_VALUE || '@' || N_VALUE "
+                                                 "FROM ORLEX.ORLEX_SESSION ORDER BY N_VALUE"));
+        q->Reset();
+        while (q->Step())
+            linhas.append(q->ValueText(0));
+        q->Reset();
+        return linhas;
+    }
+    TSessionHandle Session;
+};
+
+TEST_F(Hospedeiro, WritesTheConnectionParametersInOrderWithoutAPassword)
+{
+    Session->Context().User = QStringLiteral("FSILVA");
+    WriteSessionParameters(Session, DefaultSessionParameters(Session, 3, 2));
+    EXPECT_EQ(Linhas(), (QStringList{"*BDE*LANGUAGE=3@1", "*BDE*DEFAULT COMPANY=2@2",
+                                     "*BDE*PATH=:memory:@3", "*BDE*USER NAME=FSILVA@4"}));
+    EXPECT_EQ(FirstCompany(Session), 1);
+}
+
+TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
+{
+    TModuleLibrary library;
+    QString erro;
+    EXPECT_FALSE(library.Load(QStringLiteral("/nao/existe/libM47203_TX58196.so"), erro));
+    EXPECT_FALSE(erro.isEmpty());
+    ASSERT_TRUE(library.Load(QStringLiteral(ORLEX_LIBRARY_FILE), erro)) << erro.toStdString();
+    EXPECT_NE(library.Resolve("DBSync"), nullptr);
+    EXPECT_EQ(library.Resolve("Ex_F_Consulta_Acompanhamento_Operacional"), nullptr);
+
+    THostWindow window(Session, library, 1, 1);
+    EXPECT_TRUE(window.Reattach());
+    EXPECT_TRUE(Linhas().isEmpty()); // the library took them
+    QStringList oferecidas;
+    for (const TModuleExport &e : ModuleExports())
+        if (library.Resolve(e.Name))
+            oferecidas.append(QLatin1String(e.Name));
+    EXPECT_EQ(window.OfferedExports(), oferecidas);
+    QMenu *financeiro = nullptr;
+    for (QAction *a : window.menuBar()->actions())
+        if (a->text() == QStringLiteral("&Financeiro"))
+            financeiro = a->menu();
+    ASSERT_NE(financeiro, nullptr);
+    int ativas = 0;
+    for (QAction *a : financeiro->actions())
+        ativas += a->isEnabled() ? 1 : 0;
+    EXPECT_EQ(ativas, 2 * oferecidas.size());
+    EXPECT_TRUE(window.Reattach());
+    library.Finish();
+    library.Finish();
+}
+
+TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
+{
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("suite.db"));
+    orlex::suite::OpenSuiteDatabase(banco);
+    const QString figura = pasta.filePath(QStringLiteral("shots/host.png"));
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedChannels);
+    host.start(QStringLiteral(ORLEX_HOST_FILE),
+               {QStringLiteral("--db"), banco, QStringLiteral("--screenshot"), figura});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    QImage imagem(figura);
+    ASSERT_FALSE(imagem.isNull());
+    EXPECT_GE(imagem.width(), 600);
+    EXPECT_GE(imagem.height(), 300);
+}
+
+} // namespace
