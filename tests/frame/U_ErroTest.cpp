@@ -77,6 +77,7 @@ TEST_F(JanelaDeErro, ShowsTheUserTextModallyAndCopiesBothTexts)
         Script.OnModal([&mostrado](TForm *f) {
             auto *erro = static_cast<TF_Erro *>(f);
             mostrado = erro->Memo1->Text();
+            orlex::test::SavePicture(erro, QStringLiteral("TF_Erro"));
             erro->Copiarinformaestcnicas1->Click();
             erro->SpeedButton1->Click();
         });
@@ -131,6 +132,7 @@ TEST_F(JanelaDeErro, AccountingErrorsListTheInconsistenciesThenClearThem)
         rodape = lista->L_Total->Caption();
         descricao = lista->Q_Inconsistencia->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
         EXPECT_EQ(lista->Caption(), "Inconsistências Contábeis");
+        orlex::test::SavePicture(lista, QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
         EXPECT_EQ(lista->cxGrid1->Columns(0)->Title(), "Empresa");
         lista->B_Sair->Click();
     });
