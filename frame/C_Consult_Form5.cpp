@@ -3,7 +3,7 @@
 #include "frame/BaseFormKeys.h"
 #include "platform/db/DBTables.h"
 
-ORLEX_HANDLERS(TF_Consult_Form5, ORLEX_HANDLER(B_LocalizaClick))
+ORLEX_HANDLERS(TF_Consult_Form5, ORLEX_HANDLER(B_LocalizaClick), ORLEX_HANDLER(CliqueTitulo))
 
 namespace orlex::frame {
 
@@ -31,14 +31,17 @@ void TF_Consult_Form5::B_LocalizaClick(TObject *)
     orlex::frame::TiraFoco(this);
 }
 
-void TF_Consult_Form5::CliqueTitulo(TQuery *query, const QString &fieldName)
+void TF_Consult_Form5::CliqueTitulo(TColumn *Column)
 {
+    auto *query = dynamic_cast<TQuery *>(Column->Grid()->DataSet());
+    if (!query)
+        return;
     Screen->SetCursor(crHourGlass);
     try {
         QStringList linhas;
         for (int i = 0; i < query->SQL()->Count(); ++i)
             linhas.append(query->SQL()->Get(i));
-        orlex::frame::OrdenaSQLPorCampo(linhas, fieldName);
+        orlex::frame::OrdenaSQLPorCampo(linhas, Column->FieldName());
         query->Close();
         query->SQL()->SetText(linhas.join(u'\n'));
         query->Open();

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "frame/C_Form5.h"
-
-class TQuery;
+#include "platform/ui/DBGrids.h"
 
 class TF_Consult_Form5 : public TF_Single_Form5 {
     ORLEX_FORM(TF_Consult_Form5, TF_Single_Form5)
@@ -17,8 +16,9 @@ public:
     // Takes the focus away from the current control (its exit handler runs); the
     // descendant's own search follows.
     void B_LocalizaClick(TObject *Sender);
-    // Orders the grid's query by the clicked column's field (ascending) and reopens it.
-    void CliqueTitulo(TQuery *query, const QString &fieldName);
+    // Bound by descendants to a data grid's title click: orders the grid's query by the
+    // column's field (always ascending) and opens it again.
+    void CliqueTitulo(TColumn *Column);
 
 protected:
     using inherited::inherited;

@@ -288,22 +288,32 @@ TEST(CliqueTitulo, KeepsOnlyTheLastOrdering)
     EXPECT_EQ(primeira.size(), 4);
 }
 
-TEST_F(Bases, CliqueTituloReopensTheQueryOrdered)
+TEST_F(Bases, CliqueTituloReopensTheGridsQueryOrdered)
 {
     auto session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
     TDatabase database;
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);
     std::unique_ptr<TF_Consult_Form5> f(TF_Consult_Form5::Create(nullptr));
-    TQuery query;
-    query.SetDatabaseName(QStringLiteral("Data_Base"));
-    query.SQL()->SetText(QStringLiteral("select 2 N from dual union all select 1 N from dual"));
-    query.Open();
-    f->CliqueTitulo(&query, QStringLiteral("N"));
-    EXPECT_TRUE(query.Active());
-    EXPECT_EQ(query.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
-    query.Close();
+    auto *query = new TQuery(f.get());
+    query->SetDatabaseName(QStringLiteral("Data_Base"));
+    query->SQL()->SetText(
+        QStringLiteral("select 2 N, 'a' L from dual union all select 1 N, 'b' L from dual"));
+    auto *source = new TDataSource(f.get());
+    source->SetDataSet(query);
+    auto *grade = new TDBGrid(f.get());
+    grade->SetParent(f.get());
+    grade->SetDataSource(source);
+    grade->AddColumn(QStringLiteral("N"));
+    grade->AddColumn(QStringLiteral("L"));
+    query->Open();
+    f->CliqueTitulo(grade->Columns(1));
+    f->CliqueTitulo(grade->Columns(0));
+    EXPECT_TRUE(query->Active());
+    EXPECT_EQ(query->FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+    EXPECT_EQ(query->SQL()->Text().count(QStringLiteral("ORDER BY \"")), 1);
     EXPECT_EQ(Screen->Cursor(), crDefault);
+    f.reset();
 }
 
 } // namespace
