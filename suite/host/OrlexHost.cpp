@@ -140,6 +140,14 @@ int main(int argc, char **argv)
                       QStringLiteral("FILE")});
     parser.process(app);
 
+    bool languageOk = false;
+    const int language = parser.value(QStringLiteral("language")).toInt(&languageOk);
+    if (!languageOk || language < 1 || language > 3) {
+        err << "orlex-host: --language must be 1 (Portuguese), 2 (Spanish) or 3 (English)"
+            << Qt::endl;
+        return 2;
+    }
+
     QString path = parser.value(QStringLiteral("db"));
     if (path.isEmpty()) {
         path = DefaultDatabase();
@@ -164,7 +172,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const int language = parser.value(QStringLiteral("language")).toInt();
     const double company = parser.isSet(QStringLiteral("company"))
                                ? parser.value(QStringLiteral("company")).toDouble()
                                : orlex::host::FirstCompany(session);
