@@ -4,6 +4,7 @@
 
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
+#include "frame/UnitInitializations.h"
 #include "platform/db/DBTables.h"
 #include "suite/host/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
@@ -144,6 +145,9 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     EXPECT_EQ(DataModule_Library->Database1->DriverName(), "ORACLE");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
               (QStringList{"Portuguese", "Spanish", "English"}));
+    // The units' registrations ran in their order: SOAP bindings, then the bank classes.
+    const QStringList unidades{"LogisticsBindings", "blBancos"};
+    EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
 }
@@ -214,6 +218,28 @@ TEST_F(ConexaoPropria, WithoutTheRolePasswordTheConnectionFails)
         EXPECT_FALSE(Database->Connected());
     }
     qunsetenv("ORLEX_CONFIG");
+}
+
+TEST(UnitInitializations, RunInOrderStopAtAFailureAndFinishInReverse)
+{
+    orlex::frame::TUnitInitializations units;
+    QStringList log;
+    bool falha = true;
+    for (const char *nome : {"A", "B", "C"})
+        units.Add({QString::fromLatin1(nome),
+                   [&log, &falha, nome] {
+                       if (*nome == 'B' && falha)
+                           throw Exception(QStringLiteral("B falhou"));
+                       log.append(QStringLiteral("+") + QLatin1String(nome));
+                   },
+                   [&log, nome] { log.append(QStringLiteral("-") + QLatin1String(nome)); }});
+    EXPECT_THROW(units.Initialize(), Exception);
+    EXPECT_EQ(units.Initialized(), QStringList{"A"});
+    falha = false;
+    units.Initialize();
+    units.Initialize();
+    units.Finalize();
+    EXPECT_EQ(log, (QStringList{"+A", "+B", "+C", "-C", "-B", "-A"}));
 }
 
 TEST(GridLocalizer, ReadsTheLanguagesInFileOrder)
