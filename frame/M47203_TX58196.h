@@ -7,6 +7,8 @@
 
 #define ORLEX_EXPORT extern "C" __attribute__((visibility("default")))
 
+// Each export is declared here with ORLEX_EXPORT and listed in M47203_TX58196.map, the only
+// names the shared library makes visible.
 // The second argument is the host's session handle (see suite/host/HostInterface.h); the
 // first and third are ignored.
 ORLEX_EXPORT void DBSync(void *, void *handle, void *);
