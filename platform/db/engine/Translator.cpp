@@ -429,8 +429,7 @@ public:
 
     void Run()
     {
-        if (C.Resolver && *C.Resolver)
-            CollectTables();
+        CollectTables();
         FFirstPass = true;
         for (size_t i = 0; i < S.size(); ++i) {
             Node &n = S[i];
@@ -496,6 +495,8 @@ private:
         size_t from = 0;
         while (from < S.size() && !IsKw(S[from], "FROM"))
             ++from;
+        if (from == S.size() && !S.empty() && IsKw(S[0], "UPDATE"))
+            from = 0; // UPDATE s.t [alias] SET ..
         auto endOfFrom = [&](size_t k) {
             return k >= S.size() || IsKw(S[k], "WHERE") || IsKw(S[k], "GROUP") ||
                    IsKw(S[k], "ORDER") || IsKw(S[k], "HAVING") || IsKw(S[k], "UNION") ||
@@ -541,6 +542,20 @@ private:
             if (!endOfFrom(k))
                 ++k;
         }
+    }
+
+    // A schema-qualified table without an alias is also known by its bare name, as in Oracle
+    // ("select empresa.x from orlex_fis.empresa"): the full name of the table that the bare
+    // qualifier stands for, or an empty text when it is an alias or a table of its own.
+    QString QualifiedTableOf(const QString &qualifier) const
+    {
+        for (const auto &[alias, table] : FTables)
+            if (alias == qualifier)
+                return QString(); // an alias (an explicit one wins) or a bare table
+        for (const auto &[alias, table] : FTables)
+            if (alias == table && table.section(u'.', 1) == qualifier)
+                return table;
+        return FParent ? FParent->QualifiedTableOf(qualifier) : QString();
     }
 
     FieldKind ResolveColumn(const QString &qualifier, const QString &column) const
@@ -730,7 +745,7 @@ private:
                                  r->ResultKind));
                 return;
             }
-        QString text;
+        QString text, qualifier;
         int rest = 0;
         const QString schema = parts[0].toUpper();
         if (IsKnownSchema(schema)) {
@@ -740,7 +755,9 @@ private:
                 text = QuoteName(schema + u'.' + parts[1]);
             rest = 2;
         } else {
-            text = RenderIdent(S[i].T);
+            const QString table = QualifiedTableOf(parts[0].toUpper());
+            text = table.isEmpty() ? RenderIdent(S[i].T) : QuoteName(table);
+            qualifier = table.isEmpty() ? parts[0].toUpper() : table;
             rest = 1;
         }
         for (int p = rest; p < parts.size(); ++p) {
@@ -751,9 +768,8 @@ private:
         if (parts.size() > rest && parts.last() != u'*') {
             ref.Source = text;
             if (parts.size() == rest + 1)
-                ref.Kind = ResolveColumn(rest == 2 ? (schema + u'.' + parts[1]).toUpper()
-                                                   : parts[0].toUpper(),
-                                         parts.last());
+                ref.Kind = ResolveColumn(
+                    rest == 2 ? (schema + u'.' + parts[1]).toUpper() : qualifier, parts.last());
         }
         Replace(i, j + 1, ref);
     }

@@ -8,6 +8,9 @@
 //             "ORLEX_FIN"."TITULO" likewise; the first part must be a known schema (the suite's
 //             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
 //             SYS.DUAL is DUAL; DUAL is a real one-row table of every database.
+//             A schema-qualified table without an alias is also known by its bare name
+//             (select empresa.x from orlex_fis.empresa; user$.user# for sys.user$), in its
+//             query and in the queries nested in it; an explicit alias hides the name.
 //   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
 //   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per

@@ -168,6 +168,13 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select to_char(valor) from orlex_fin.parcela where id = 2", "48,8"},
         {"select (select 'x' || p.data from dual) from orlex_fin.parcela p where p.id = 1",
          "x31/01/2026"},
+        // the bare name of a schema-qualified table qualifies its columns
+        {"select parcela.nome from orlex_fin.parcela where parcela.id = 2", "Beta"},
+        {"select 'Venc: ' || parcela.data from orlex_fin.parcela where parcela.id = 1",
+         "Venc: 31/01/2026"},
+        {"select count(*) from orlex_fin.parcela where exists (select 1 from orlex_fin.parcela p "
+         "where p.id = parcela.id + 1)",
+         "2"},
         // numbers as text with the suite's masks
         {"select to_char(1234.5, 'FM9990D00') from dual", "1234,50"},
         {"select to_char(0.5, 'FM9990D00') from dual", "0,50"},
@@ -186,6 +193,17 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+}
+
+TEST_F(OracleSemantics, AnExplicitAliasHidesTheTableName)
+{
+    int code = 0;
+    try {
+        Eval(QStringLiteral("select parcela.nome from orlex_fin.parcela p"));
+    } catch (const EDatabaseError &e) {
+        code = e.ErrorCode();
+    }
+    EXPECT_EQ(code, 904);
 }
 
 TEST_F(OracleSemantics, RownumFormsLimitTheRows)

@@ -26,6 +26,19 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
          "select \"ORLEX_FIN.TITULO\".valor from \"ORLEX_FIN.TITULO\""},
         {"select x from sys.dual", "select x from DUAL"},
         {"select name, user# from sys.user$", "select name, \"USER#\" from \"SYS.USER$\""},
+        // a schema-qualified table without an alias is also known by its bare name
+        {"select empresa.razao_social from orlex_fis.empresa where empresa.codigo_empresa = :e",
+         "select \"ORLEX_FIS.EMPRESA\".razao_social from \"ORLEX_FIS.EMPRESA\" where "
+         "\"ORLEX_FIS.EMPRESA\".codigo_empresa = ?1"},
+        {"select name from sys.user$ where exists (select * from sys.sysauth$ privs, sys.user$ "
+         "role where privs.grantee# = user$.user# and role.name = :r)",
+         "select name from \"SYS.USER$\" where exists (select * from \"SYS.SYSAUTH$\" privs, "
+         "\"SYS.USER$\" role where privs.\"GRANTEE#\" = \"SYS.USER$\".\"USER#\" and role.name = "
+         "?1)"},
+        {"update orlex_fis.empresa set nome = 'x' where empresa.codigo = 1",
+         "update \"ORLEX_FIS.EMPRESA\" set nome = 'x' where \"ORLEX_FIS.EMPRESA\".codigo = 1"},
+        {"select empresa.nome from orlex_fis.empresa e", // an explicit alias wins
+         "select empresa.nome from \"ORLEX_FIS.EMPRESA\" e"},
         {"select :a, :B, :a, :\"Área Total\", :1 from dual", "select ?1, ?2, ?1, ?3, ?4 from dual"},
         {"select '' , 'it''s' from dual", "select NULL, 'it''s' from dual"},
         {"select sysdate, user, uid from dual",
