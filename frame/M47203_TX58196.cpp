@@ -1,6 +1,9 @@
 #include "frame/M47203_TX58196.h"
 
 #include "banking/blBancos.h"
+#include "collection/CustodiaInterface.h"
+#include "collection/U_RemessaCustodiaChequeBradesco.h"
+#include "collection/U_RetornoCustodiaChequeBradesco.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Funcoes.h"
@@ -119,4 +122,16 @@ void LibExit()
     DataModule_Library = nullptr;
     delete dataModule;
     Estado = TLibraryState::Finished;
+}
+
+void ex_remessa_custodia_cheque_bradesco(void **tela)
+{
+    ExigeEstado();
+    GeraArquivoRemessaCustodia(reinterpret_cast<ICustodiaRemessa *const *>(tela));
+}
+
+void ex_retorno_custodia_cheque_bradesco(void **tela)
+{
+    ExigeEstado();
+    ImportaArquivoRetornoCustodia(reinterpret_cast<ICustodiaRetorno *const *>(tela));
 }

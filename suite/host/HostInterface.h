@@ -27,6 +27,15 @@ using TLibExitProc = void (*)();
 // Ex_F_Consulta_Acompanhamento_Operacional(ignored, modal).
 using TScreenExportProc = void (*)(void *, bool);
 // ex_remessa_custodia_cheque_bradesco / ex_retorno_custodia_cheque_bradesco: a pointer to
-// the host's variable that holds its custody screen.
+// the host's variable that holds its custody screen. The variable is an ICustodiaRemessa *
+// (the remittance screen) or an ICustodiaRetorno * (the return screen), the interfaces of
+// collection/CustodiaInterface.h through which the library reaches the screen's members:
+//     ICustodiaRemessa *tela = this;
+//     ex_remessa_custodia_cheque_bradesco(reinterpret_cast<void **>(&tela));
+// The screen's data sets must stay open and the screen alive during the call. The writer
+// and the reader refuse with a message and end in EAbort; other errors (files, database)
+// reach the host as Exception. The reader applies the return items' cached updates without
+// committing: the host commits its transaction and then calls CommitUpdates. Host and library
+// must come from the same build, since the data sets cross between them.
 using TCustodyExportProc = void (*)(void **);
 }

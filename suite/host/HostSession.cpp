@@ -13,6 +13,11 @@ const std::vector<TModuleExport> &ModuleExports()
     static const std::vector<TModuleExport> exports = {
         {"Ex_F_Consulta_Acompanhamento_Operacional",
          QStringLiteral("&Acompanhamento operacional da cobrança"), TModuleExport::TKind::Screen},
+        {"ex_remessa_custodia_cheque_bradesco",
+         QStringLiteral("&Enviar Arquivo Cheques em Custódia"), TModuleExport::TKind::Custody},
+        {"ex_retorno_custodia_cheque_bradesco",
+         QStringLiteral("Arquivo de &Retorno de Custódia de Cheque"),
+         TModuleExport::TKind::Custody},
     };
     return exports;
 }

@@ -1,6 +1,8 @@
 #include "suite/host/HostWindow.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "suite/host/U_RemessaCustodiaCheque.h"
+#include "suite/host/U_RetornoCustodiaCheque.h"
 
 #include <QAction>
 #include <QLabel>
@@ -51,6 +53,17 @@ void THostWindow::BuildMenu()
                     [this, name] { CallScreenExport(name, false); });
         }
         // Custody exports are called from the host's own custody screens.
+        if (entry.Kind == TModuleExport::TKind::Custody) {
+            QAction *tela = financeiro->addAction(entry.Caption);
+            auto call = reinterpret_cast<TCustodyExportProc>(FLibrary.Resolve(entry.Name));
+            const bool remessa = QByteArray(entry.Name).startsWith("ex_remessa");
+            connect(tela, &QAction::triggered, this, [this, call, remessa] {
+                if (remessa)
+                    TF_RemessaCustodiaCheque(FSession, call, this).exec();
+                else
+                    TF_RetornoCustodiaChequeDetalhe(FSession, call, this).exec();
+            });
+        }
     }
     if (FOffered.isEmpty())
         financeiro->addAction(QStringLiteral("(a biblioteca não exporta telas)"))

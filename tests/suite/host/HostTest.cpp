@@ -70,7 +70,12 @@ TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
     int ativas = 0;
     for (QAction *a : financeiro->actions())
         ativas += a->isEnabled() ? 1 : 0;
-    EXPECT_EQ(ativas, 2 * oferecidas.size());
+    // A screen export has a modal and a modeless entry, a custody export one for its screen.
+    int esperadas = 0;
+    for (const TModuleExport &e : ModuleExports())
+        if (library.Resolve(e.Name))
+            esperadas += e.Kind == TModuleExport::TKind::Screen ? 2 : 1;
+    EXPECT_EQ(ativas, esperadas);
     EXPECT_TRUE(window.Reattach());
     library.Finish();
     library.Finish();

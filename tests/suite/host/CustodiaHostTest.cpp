@@ -1,0 +1,119 @@
+// The custody exports through the host: the library loaded as orlex-host loads it, the host's
+// remittance screen sending the demo batch (compared with the file written by hand from the
+// record layout) and its return screen reading the bank's file into the return items.
+#include "collection/CustodiaInterface.h"
+#include "platform/db/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "suite/demo/DemoData.h"
+#include "suite/host/HostInterface.h"
+#include "suite/host/U_RemessaCustodiaCheque.h"
+#include "suite/host/U_RetornoCustodiaCheque.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/UiTest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+using orlex::host::TSessionHandle;
+
+QByteArray LeArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One library for the process, as in the host.
+void *Biblioteca()
+{
+    static void *handle = dlopen(ORLEX_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    return handle;
+}
+template <class T> T Exportacao(const char *nome)
+{
+    return reinterpret_cast<T>(dlsym(Biblioteca(), nome));
+}
+
+class CustodiaNoHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+
+    void SetUp() override
+    {
+        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        orlex::suite::DemoOptions opcoes;
+        opcoes.RolePassword = QStringLiteral("senha-de-teste");
+        orlex::suite::FillDemoDatabase(*Session, opcoes);
+        Session->Context().Clock = EncodeDateTime(2026, 1, 6, 9, 30, 15, 0);
+        ASSERT_NE(Biblioteca(), nullptr) << dlerror();
+        Exportacao<TDBSyncProc>("DBSync")(nullptr, &Session, nullptr);
+        Envia = Exportacao<TCustodyExportProc>("ex_remessa_custodia_cheque_bradesco");
+        Le = Exportacao<TCustodyExportProc>("ex_retorno_custodia_cheque_bradesco");
+        ASSERT_NE(Envia, nullptr);
+        ASSERT_NE(Le, nullptr);
+    }
+
+    QVariant Valor(const QString &sql)
+    {
+        auto q = Session->Prepare(sql);
+        q->Reset();
+        const QVariant v = q->Step() ? q->Value(0) : QVariant();
+        q->Reset();
+        return v;
+    }
+
+    TSessionHandle Session;
+    TCustodyExportProc Envia = nullptr, Le = nullptr;
+    QTemporaryDir Pasta;
+};
+
+TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
+{
+    const QString remessa = Pasta.filePath(QStringLiteral("CUST0106.REM"));
+    {
+        orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
+        ASSERT_TRUE(tela.LocalizaLote(1));
+        EXPECT_EQ(tela.Q_RemessaChequesCustodia()->RecordCount(), 4);
+        ASSERT_TRUE(tela.Envia(remessa));
+    }
+    const QByteArray esperado =
+        LeArquivo(QStringLiteral(ORLEX_TEST_DATA "/collection/remessa-custodia-demo.txt"));
+    ASSERT_FALSE(esperado.isEmpty());
+    EXPECT_EQ(LeArquivo(remessa), esperado);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME_ARQUIVO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
+                                   " WHERE ID_CUSTODIA_CHEQUE = 1"))
+                  .toString(),
+              remessa);
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT DATA_ENVIO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
+                                          " WHERE ID_CUSTODIA_CHEQUE = 1"))
+                         .toDouble(),
+                     EncodeDateTime(2026, 1, 6, 9, 30, 15, 0));
+
+    const QString retorno = QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia-demo.txt");
+    orlex::host::TF_RetornoCustodiaChequeDetalhe tela(Session, Le);
+    const double lote = tela.Processa(1, retorno);
+    ASSERT_NE(lote, 0);
+    EXPECT_EQ(tela.Q_RetornoCustodia()->RecordCount(), 4);
+    EXPECT_FALSE(Session->InTransaction());
+    auto itens = Session->Prepare(
+        QStringLiteral("SELECT ID_CUSTODIA_CHEQUE_ITEM FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO_ITEM"
+                       " WHERE ID_CUSTODIA_CHEQUE_RETORNO = :R ORDER BY ID_CUSTODIA_RETORNO_ITEM"));
+    itens->Bind(QStringLiteral("R"), lote);
+    itens->Reset();
+    std::vector<int> respondidos;
+    while (itens->Step())
+        respondidos.push_back(int(itens->ValueInt64(0)));
+    itens->Reset();
+    EXPECT_EQ(respondidos, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME_ARQUIVO FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO"
+                                   " WHERE ID_CUSTODIA_CHEQUE_RETORNO = %1")
+                        .arg(lote))
+                  .toString(),
+              retorno);
+}
+
+} // namespace
