@@ -1,5 +1,7 @@
 #include "suite/routines/SuiteRoutines.h"
 
+#include "suite/routines/SuiteUsers.h"
+
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -162,6 +164,8 @@ Routine MakeRoutine(const char *name, bool isFunction, int minArgs, int maxArgs,
 void RegisterAll()
 {
     RoutineRegistry &registry = RoutineRegistry::Instance();
+    registry.SetRoleHandler([](Connection &connection, const QString &role,
+                               const QString &password) { SetRole(connection, role, password); });
     registry.Register(
         MakeRoutine("ORLEX.SET_NLS_PARAMETERS", false, 0, 0, FieldKind::Unknown, SetNlsParameters));
     registry.Register(

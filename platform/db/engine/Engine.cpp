@@ -547,7 +547,8 @@ std::shared_ptr<Statement> ConnectionImpl::Prepare(const QString &sql)
             }
         }
     }
-    if (fresh && kind != Translation::Kind::Ddl) {
+    // a SET ROLE text holds a password: it is not kept
+    if (fresh && kind != Translation::Kind::Ddl && kind != Translation::Kind::SetRole) {
         if (FCache.size() >= kCacheLimit) {
             for (auto &e : FCache) {
                 e->Alive = false;
@@ -655,7 +656,7 @@ void ConnectionImpl::ExecuteScript(const QString &script)
         } catch (const EDatabaseError &e) {
             throw EDatabaseError(e.Message() + QStringLiteral("\n(script statement %1: %2)")
                                                    .arg(i + 1)
-                                                   .arg(statements[i].left(120)),
+                                                   .arg(MaskPasswords(statements[i]).left(120)),
                                  e.ErrorCode());
         }
     }
@@ -818,6 +819,18 @@ bool StatementImpl::Step()
     case K::Rollback:
         FConn->Rollback();
         break;
+    case K::SetRole: {
+        const SetRoleHandlerFn &handler = RoutineRegistry::Instance().RoleHandler();
+        for (const Translation::RoleItem &item : FEntry->Tr.Roles) {
+            if (!handler)
+                throw EDatabaseError(
+                    QStringLiteral("ORA-01924: role '%1' not granted or does not exist")
+                        .arg(item.Role),
+                    1924);
+            handler(*FConn, item.Role, item.Password);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -149,6 +149,13 @@ struct Routine {
     std::function<QVariant(Connection &, QVector<QVariant> &args)> Call;
 };
 
+// "SET ROLE role [IDENTIFIED BY password]": enables the role for the session or raises
+// EDatabaseError (ORA-01924, ORA-01979). The suite registers its check (suite/routines); with no
+// handler registered SET ROLE fails with ORA-01924. The password never reaches a message, a
+// log or TranslatedSql(), and the statement is not kept in the statement cache.
+using SetRoleHandlerFn =
+    std::function<void(Connection &, const QString &role, const QString &password)>;
+
 class RoutineRegistry {
 public:
     static RoutineRegistry &Instance();
@@ -156,8 +163,12 @@ public:
     const Routine *Find(const QString &qualifiedName) const; // case-insensitive
     QStringList Names() const;
 
+    const SetRoleHandlerFn &RoleHandler() const { return FRoleHandler; }
+    void SetRoleHandler(SetRoleHandlerFn handler) { FRoleHandler = std::move(handler); }
+
 private:
     QHash<QString, Routine> FRoutines;
+    SetRoleHandlerFn FRoleHandler;
 };
 
 } // namespace orlex::engine

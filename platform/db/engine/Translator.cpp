@@ -4,6 +4,7 @@
 
 #include <QLatin1String>
 #include <QReadWriteLock>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -1303,7 +1304,54 @@ void TranslateBlock(const std::vector<Token> &toks, Translation &tr)
     }
 }
 
+// SET ROLE r [IDENTIFIED BY p] [, r2 ..], read from the text so that a password is taken
+// as written (a password may begin with a digit).
+void TranslateSetRole(const QString &sql, Translation &tr)
+{
+    tr.StatementKind = Translation::Kind::SetRole;
+    tr.Original = MaskPasswords(sql);
+    tr.Sql = tr.Original.trimmed();
+    static const QRegularExpression head(QStringLiteral("^\\s*SET\\s+ROLE\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression item(
+        QStringLiteral("\\G\\s*(\"[^\"]+\"|[^\\s,;\"]+)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|"
+                       "[^\\s,;\"]+))?\\s*(,|;?\\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch h = head.match(sql);
+    qsizetype pos = h.hasMatch() ? h.capturedEnd() : sql.size();
+    auto unquote = [](const QString &t) {
+        return t.size() > 1 && t.startsWith(u'"') ? t.mid(1, t.size() - 2) : t;
+    };
+    while (pos < sql.size()) {
+        const QRegularExpressionMatch m = item.match(sql, pos, QRegularExpression::NormalMatch,
+                                                     QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            Refuse(QStringLiteral("SET ROLE in this form"));
+        const QString role = m.captured(1);
+        const QString upper = role.toUpper();
+        if (upper == QLatin1String("ALL") || upper == QLatin1String("NONE") ||
+            upper == QLatin1String("IDENTIFIED"))
+            Refuse(QStringLiteral("SET ROLE %1").arg(upper));
+        tr.Roles.append({role.startsWith(u'"') ? unquote(role) : upper, unquote(m.captured(2))});
+        pos = m.capturedEnd();
+        if (m.captured(3) != u',')
+            break;
+    }
+    if (tr.Roles.isEmpty() || pos < sql.size())
+        Refuse(QStringLiteral("SET ROLE in this form"));
+}
+
 } // namespace
+
+QString MaskPasswords(const QString &sql)
+{
+    static const QRegularExpression secret(
+        QStringLiteral("(IDENTIFIED\\s+BY\\s+)(\"[^\"]*\"?|[^\\s,;\"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = sql;
+    out.replace(secret, QStringLiteral("\\1********"));
+    return out;
+}
 
 bool Token::IsKeyword(const char *upper) const
 {
@@ -1480,8 +1528,11 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
     } else if (verb == QLatin1String("ROLLBACK") && toks.size() <= 2) {
         tr.StatementKind = K::Rollback;
         return tr;
+    } else if (verb == QLatin1String("SET") && toks.size() > 1 && toks[1].IsKeyword("ROLE")) {
+        TranslateSetRole(sql, tr);
+        return tr;
     } else if ((verb == QLatin1String("SET") && toks.size() > 1 &&
-                (toks[1].IsKeyword("ROLE") || toks[1].IsKeyword("TRANSACTION")))) {
+                toks[1].IsKeyword("TRANSACTION"))) {
         tr.StatementKind = K::NoOp;
         return tr;
     } else if (verb == QLatin1String("DECLARE"))

@@ -40,7 +40,10 @@
 //             NULLS FIRST descending)
 //   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, several steps;
 //             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps
-//   other     COMMIT, ROLLBACK (the connection's transaction), SET ROLE .. (no effect)
+//   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
+//             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
+//             are refused
+//   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect)
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
 // START WITH, PRIOR, MERGE, DECLARE blocks and PL/SQL control flow inside blocks, SELECT .. INTO,
 // CREATE PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
@@ -91,7 +94,7 @@ struct BlockStep {
 };
 
 struct Translation {
-    enum class Kind { Query, Dml, Ddl, Block, Commit, Rollback, NoOp };
+    enum class Kind { Query, Dml, Ddl, Block, Commit, Rollback, NoOp, SetRole };
     Kind StatementKind = Kind::Dml;
     QString Sql;                    // Query, Dml: the SQLite text
     QStringList Params;             // distinct parameter names as written, in order
@@ -103,8 +106,16 @@ struct Translation {
     QStringList ColumnSources;
     QString ProbeTail;
     QVector<BlockStep> Block; // Block: its steps
-    QString Original;         // the statement as given
+    QString Original;         // the statement as given (SetRole: its password masked)
+    struct RoleItem {
+        QString Role;     // upper-case unless quoted
+        QString Password; // as written, without quotes; empty when not given
+    };
+    QVector<RoleItem> Roles; // SetRole: the roles in order
 };
+
+// The text with the password after every IDENTIFIED BY replaced by asterisks, for messages.
+QString MaskPasswords(const QString &sql);
 
 // Known schema names (upper-case): the suite's schemas and SYS; DDL adds the ones it names.
 bool IsKnownSchema(const QString &name);

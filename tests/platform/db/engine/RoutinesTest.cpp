@@ -173,6 +173,48 @@ TEST_F(Routines, RoutinesRunInTheCallersTransaction)
     EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 3);
 }
 
+TEST_F(Routines, SetRoleRunsTheRegisteredHandlerAndNeverShowsThePassword)
+{
+    auto &reg = RoutineRegistry::Instance();
+    const SetRoleHandlerFn saved = reg.RoleHandler();
+    reg.SetRoleHandler({});
+    // with no handler the role cannot be enabled (never silently ignored)
+    QString msg;
+    try {
+        C->Execute(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY SEGREDO1"));
+    } catch (const EDatabaseError &e) {
+        msg = e.Message();
+        EXPECT_EQ(e.ErrorCode(), 1924);
+    }
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("ORA-01924"))) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("SEGREDO1")));
+    QStringList calls;
+    reg.SetRoleHandler([&](Connection &, const QString &role, const QString &password) {
+        if (password != QLatin1String("SEGREDO1"))
+            throw EDatabaseError(
+                QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role),
+                1979);
+        calls << role;
+    });
+    auto st = C->Prepare(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY SEGREDO1"));
+    EXPECT_FALSE(st->Step());
+    EXPECT_EQ(calls, QStringList{QStringLiteral("ORLEX_USER")});
+    EXPECT_FALSE(st->TranslatedSql().contains(QStringLiteral("SEGREDO1")))
+        << st->TranslatedSql().toStdString();
+    EXPECT_EQ(Code([&] { C->Execute(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY OUTRA")); }),
+              1979);
+    // a script's error names the statement without its password
+    msg.clear();
+    try {
+        C->ExecuteScript(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY OUTRA2;\n"));
+    } catch (const EDatabaseError &e) {
+        msg = e.Message();
+    }
+    EXPECT_TRUE(msg.contains(QStringLiteral("IDENTIFIED BY ********"))) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("OUTRA2")));
+    reg.SetRoleHandler(saved);
+}
+
 TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
 {
     QString msg;

@@ -90,8 +90,30 @@ TEST(Translator, ClassifiesStatements)
     EXPECT_EQ(Translate(QStringLiteral("create table t (x number)")).StatementKind, K::Ddl);
     EXPECT_EQ(Translate(QStringLiteral("commit")).StatementKind, K::Commit);
     EXPECT_EQ(Translate(QStringLiteral("rollback")).StatementKind, K::Rollback);
-    EXPECT_EQ(Translate(QStringLiteral("SET ROLE ORLEX_USER IDENTIFIED BY X")).StatementKind,
-              K::NoOp);
+    EXPECT_EQ(Translate(QStringLiteral("set transaction read only")).StatementKind, K::NoOp);
+    // SET ROLE goes to the role handler; its password never shows in the texts
+    const struct {
+        const char *Sql;
+        QVector<Translation::RoleItem> Roles;
+    } roles[] = {
+        {"SET ROLE ORLEX_USER IDENTIFIED BY 9SEGREDO1", {{"ORLEX_USER", "9SEGREDO1"}}},
+        {"set role orlex_user identified by \"Se gredo\";", {{"ORLEX_USER", "Se gredo"}}},
+        {"SET ROLE a IDENTIFIED BY SEGREDO2, \"b\"", {{"A", "SEGREDO2"}, {"b", ""}}},
+    };
+    for (const auto &c : roles) {
+        const Translation t = Translate(QString::fromUtf8(c.Sql));
+        EXPECT_EQ(t.StatementKind, K::SetRole) << c.Sql;
+        ASSERT_EQ(t.Roles.size(), c.Roles.size()) << c.Sql;
+        for (int i = 0; i < t.Roles.size(); ++i) {
+            EXPECT_EQ(t.Roles[i].Role, c.Roles[i].Role) << c.Sql;
+            EXPECT_EQ(t.Roles[i].Password, c.Roles[i].Password) << c.Sql;
+            if (!c.Roles[i].Password.isEmpty()) {
+                EXPECT_FALSE(t.Sql.contains(c.Roles[i].Password)) << t.Sql.toStdString();
+                EXPECT_FALSE(t.Original.contains(c.Roles[i].Password)) << c.Sql;
+            }
+        }
+        EXPECT_TRUE(t.Roles.size() == 2 || t.Sql.contains(QStringLiteral("********"))) << c.Sql;
+    }
 }
 
 TEST(Translator, RefusesWhatItCannotRunNamingIt)
@@ -110,6 +132,9 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"select a from t where rownum = 1 or a = 2", "ROWNUM"},
         {"select a into :x from t", "INTO"},
         {"select a from t where rownum = 1 union select b from u", "ROWNUM"},
+        {"set role all", "SET ROLE ALL"},
+        {"set role none", "SET ROLE NONE"},
+        {"set role r identified by p q", "SET ROLE in this form"},
     };
     for (const auto &c : cases) {
         QString msg;
