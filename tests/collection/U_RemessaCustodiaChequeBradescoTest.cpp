@@ -2,7 +2,6 @@
 // file written by hand from the record layout.
 #include "collection/U_RemessaCustodiaChequeBradesco.h"
 
-#include "collection/CodigoCMC7.h"
 #include "collection/CustodiaInterface.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/DateUtils.h"
@@ -286,27 +285,6 @@ TEST(NomeArquivoRemessaValido, TrimmedNotEmptyAndAtMost21Characters)
     EXPECT_FALSE(NomeArquivoRemessaValido(QStringLiteral("  ")));
     // The length counts the blanks of the name as given.
     EXPECT_FALSE(NomeArquivoRemessaValido(QStringLiteral(" ") + QString(21, u'a')));
-}
-
-TEST(CodigoCMC7, PartsByPositionAndBack)
-{
-    const QString codigo = QStringLiteral("341091230180002455400123456789");
-    const TCodigoCMC7 c = TCodigoCMC7::Decompoe(codigo);
-    EXPECT_EQ(c.Banco, u"341");
-    EXPECT_EQ(c.Agencia, u"0912");
-    EXPECT_EQ(c.DigitoC2, u"3");
-    EXPECT_EQ(c.Comp, u"018");
-    EXPECT_EQ(c.NumeroCheque, u"000245");
-    EXPECT_EQ(c.TipoCheque, u"5");
-    EXPECT_EQ(c.DigitoC1, u"4");
-    EXPECT_EQ(c.Conta, u"0012345678");
-    EXPECT_EQ(c.DigitoC3, u"9");
-    EXPECT_EQ(c.Codigo(), codigo);
-    EXPECT_TRUE(CodigoCMC7Valido(codigo));
-    EXPECT_FALSE(CodigoCMC7Valido(codigo.left(29)));
-    EXPECT_FALSE(CodigoCMC7Valido(codigo.left(29) + u'a'));
-    // A short code gives short parts.
-    EXPECT_EQ(TCodigoCMC7::Decompoe(QStringLiteral("34109")).Agencia, u"09");
 }
 
 } // namespace

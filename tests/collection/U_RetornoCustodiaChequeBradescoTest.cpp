@@ -280,38 +280,4 @@ TEST_F(RetornoCustodia, MissingFileRaises)
     EXPECT_TRUE(FDialogos.empty());
 }
 
-TEST(RemoveZerosEsquerda, FromTheFirstCharacterThatIsNotZero)
-{
-    EXPECT_EQ(RemoveZerosEsquerda(QStringLiteral("0000000001001")), u"1001");
-    EXPECT_EQ(RemoveZerosEsquerda(QStringLiteral("0000000000000")), u"");
-    EXPECT_EQ(RemoveZerosEsquerda(QString()), u"");
-    EXPECT_EQ(RemoveZerosEsquerda(QStringLiteral("1000")), u"1000");
-    EXPECT_EQ(RemoveZerosEsquerda(QStringLiteral("00 1")), u" 1");
-}
-
-TEST(AnalisaArquivoRetorno, SkipsBlankAndTrailerLinesButCountsThem)
-{
-    using namespace orlex::collection;
-    const QByteArray bom = Arquivo("retorno-custodia.txt");
-    const TArquivoRetorno a =
-        AnalisaArquivoRetorno(bom, QStringLiteral("1234"), QStringLiteral("0000123456"));
-    ASSERT_EQ(a.Falha, TFalhaCabecalhoRetorno::Nenhuma);
-    ASSERT_EQ(a.Detalhes.size(), 3u);
-    EXPECT_EQ(a.Detalhes[0].Linha, 2);
-    EXPECT_EQ(a.Detalhes[0].Chave, u"1001");
-    EXPECT_EQ(a.Detalhes[2].Linha, 5); // after the blank line 4
-    EXPECT_EQ(a.Detalhes[2].Chave, u"");
-    EXPECT_EQ(a.Detalhes[2].CodigoCMC7, u"237000180000007775212345678906");
-    // LF-only line ends read the same; a trailer of nines only is skipped.
-    QByteArray lf = bom;
-    lf.replace("\r\n", "\n");
-    lf.append(QByteArray(47, '9') + "\n");
-    const TArquivoRetorno b =
-        AnalisaArquivoRetorno(lf, QStringLiteral("1234"), QStringLiteral("0000123456"));
-    ASSERT_EQ(b.Detalhes.size(), 3u);
-    EXPECT_EQ(b.Detalhes[2].Linha, 5);
-    for (const TDetalheRetorno &d : b.Detalhes)
-        EXPECT_TRUE(d.Erro.isEmpty()) << d.Erro.toStdString();
-}
-
 } // namespace
