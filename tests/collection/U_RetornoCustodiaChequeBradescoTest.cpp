@@ -210,6 +210,18 @@ TEST_F(RetornoCustodia, BadFilesAreRefusedWithTheirMessageAndNothingIsApplied)
     }
 }
 
+TEST_F(RetornoCustodia, AgencyIsComparedWithItsLeadingZeros)
+{
+    FConexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.AGENCIA SET CODIGO_AGENCIA = 12"));
+    const QByteArray bom = Arquivo("retorno-custodia.txt");
+    EXPECT_THROW(Importa(TrocaLinha(bom, 1, Poe(48, "  12"))), EAbort);
+    ASSERT_EQ(FDialogos.size(), 1u);
+    EXPECT_EQ(FDialogos[0].Text, QStringLiteral("O Arquivo que está sendo importado pertence a "
+                                                "outra Agência. Por favor verifique!"));
+    Importa(TrocaLinha(bom, 1, Poe(48, "0012")));
+    EXPECT_EQ(ItensGravados(), 3);
+}
+
 TEST_F(RetornoCustodia, ImportingTheSameFileAgainStopsAtItsFirstDetailLine)
 {
     Importa(Arquivo("retorno-custodia.txt"), 1);
