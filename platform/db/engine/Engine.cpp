@@ -100,6 +100,19 @@ public:
     int ColumnCount() const override { return FStmt ? sqlite3_column_count(FStmt) : 0; }
     QString ColumnName(int column) const override
     {
+        // an unaliased expression is named as written, as Oracle does
+        const QStringList &names = FEntry->Tr.ColumnNames;
+        if (!names.isEmpty()) {
+            const int count = ColumnCount();
+            const int star = int(names.indexOf(QStringLiteral("*")));
+            const int width = star < 0 ? 1 : count - int(names.size()) + 1; // columns of the *
+            int item = column;
+            if (star >= 0 && column >= star)
+                item = column < star + width ? -1 : column - width + 1;
+            if (width >= 0 && int(names.size()) - 1 + width == count && item >= 0 &&
+                item < names.size() && !names[item].isEmpty() && item != star)
+                return names[item];
+        }
         return QString::fromUtf8(sqlite3_column_name(FStmt, column)).toUpper();
     }
     FieldKind ColumnKind(int column) const override;

@@ -1145,6 +1145,107 @@ void SelectHints(const std::vector<Node> &seq, Translation &tr)
     tr.ProbeTail = Emit(seq, from, end);
 }
 
+// Oracle's names of the unaliased expressions of the (first) select list, from the tokens
+// as written.
+void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
+{
+    auto isOp = [&](size_t k, const char *op) {
+        return toks[k].Type == TokenType::Op && toks[k].Text == QLatin1String(op);
+    };
+    size_t sel = 0;
+    int depth = 0;
+    for (; sel < toks.size(); ++sel) {
+        if (isOp(sel, "("))
+            ++depth;
+        else if (isOp(sel, ")"))
+            --depth;
+        else if (depth == 0 && toks[sel].IsKeyword("SELECT"))
+            break;
+    }
+    if (sel == toks.size())
+        return;
+    size_t b = sel + 1;
+    if (b < toks.size() &&
+        (toks[b].IsKeyword("DISTINCT") || toks[b].IsKeyword("ALL") || toks[b].IsKeyword("UNIQUE")))
+        ++b;
+    QStringList names;
+    bool any = false;
+    depth = 0;
+    for (size_t i = b; i <= toks.size(); ++i) {
+        const bool end = i == toks.size() || (depth == 0 && toks[i].IsKeyword("FROM"));
+        if (!end) {
+            if (isOp(i, "("))
+                ++depth;
+            else if (isOp(i, ")"))
+                --depth;
+            if (depth != 0 || !isOp(i, ","))
+                continue;
+        }
+        const size_t e = i;
+        if (e == b)
+            return;
+        if ((e - b == 1 && isOp(b, "*")) || (e - b >= 2 && isOp(e - 1, "*") && isOp(e - 2, "."))) {
+            if (names.contains(QStringLiteral("*")))
+                return;                   // two stars: the names stay SQLite's
+            names << QStringLiteral("*"); // the columns a star stands for keep SQLite's names
+            b = e + 1;
+            if (end)
+                break;
+            continue;
+        }
+        const Token &last = toks[e - 1];
+        const bool named = e - b >= 2 &&
+                           (last.Type == TokenType::Quoted ||
+                            (last.Type == TokenType::Ident && !IsReservedIdent(last))) &&
+                           !(toks[e - 2].Type == TokenType::Op && toks[e - 2].Text != u')');
+        // a plain column reference: a chain of names that is no pseudo-column, sequence or
+        // routine
+        bool plain = !named;
+        QStringList parts;
+        for (size_t k = b; k < e && plain; ++k) {
+            const bool nameAt = (k - b) % 2 == 0;
+            plain = nameAt ? (toks[k].Type == TokenType::Ident || toks[k].Type == TokenType::Quoted)
+                           : isOp(k, ".");
+            if (nameAt && plain)
+                parts << toks[k].Text;
+        }
+        plain = plain && (e - b) % 2 == 1;
+        if (plain && toks[e - 1].Type == TokenType::Ident) {
+            const QString u = toks[e - 1].Text.toUpper();
+            if (parts.size() == 1)
+                plain = !(u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") ||
+                          u == QLatin1String("CURRENT_DATE") || u == QLatin1String("USER") ||
+                          u == QLatin1String("UID") || u == QLatin1String("ROWNUM"));
+            else
+                plain = u != QLatin1String("NEXTVAL") && u != QLatin1String("CURRVAL") &&
+                        !FindRoutine(parts);
+        }
+        QString name;
+        if (!named && !plain) {
+            for (size_t k = b; k < e; ++k) {
+                const Token &t = toks[k];
+                switch (t.Type) {
+                case TokenType::Quoted:
+                    name += u'"' + t.Text + u'"';
+                    break;
+                case TokenType::Bind:
+                    name += u':' + t.Text.toUpper();
+                    break;
+                default:
+                    name += t.Text.toUpper();
+                }
+            }
+            any = true;
+        }
+        names << name;
+        b = e + 1;
+        if (end)
+            break;
+    }
+    if (any)
+        tr.ColumnNames = names;
+}
+
 // --- anonymous blocks ----------------------------------------------------------------------
 
 QString TokensToOracle(const std::vector<Token> &toks, size_t b, size_t e)
@@ -1552,6 +1653,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
         tree.insert(tree.begin() + 1, from);
     }
     if (tr.StatementKind == K::Query) {
+        OracleColumnNames(toks, tr);
         for (const Node &n : tree)
             if (IsKw(n, "INTO"))
                 Refuse(QStringLiteral("SELECT ... INTO outside PL/SQL"));

@@ -105,6 +105,11 @@ struct Translation {
     // and set operators), so that "SELECT <sources> <tail>" tells the columns' declared types.
     QStringList ColumnSources;
     QString ProbeTail;
+    // Query: the name Oracle gives each select-list item that has no alias and is not a plain
+    // column: the expression as written, upper-cased, without blanks ("NVL(A,0)", "SYSDATE",
+    // "ORLEX.PKG_ORLEX.GET_EMPRESA"); empty for the others; "*" for one star
+    // item (whose columns keep their names). Empty when no item needs it or with two stars.
+    QStringList ColumnNames;
     QVector<BlockStep> Block; // Block: its steps
     QString Original;         // the statement as given (SetRole: its password masked)
     struct RoleItem {

@@ -129,6 +129,37 @@ TEST_F(Routines, PackageFunctionsWithAndWithoutParentheses)
               6553);
 }
 
+TEST_F(Routines, UnaliasedExpressionsAreNamedAsWritten)
+{
+    const struct {
+        const char *Sql;
+        const char *Names;
+    } cases[] = {
+        {"select orlex.pkg_teste.get_empresa, NVL(ORLEX.PKG_TESTE.GET_NADA, 0), "
+         "orlex.pkg_teste.get_empresa e from dual",
+         "ORLEX.PKG_TESTE.GET_EMPRESA,NVL(ORLEX.PKG_TESTE.GET_NADA,0),E"},
+        {"select sysdate, user, uid, 1 + 2, 'a' || texto, texto, l.texto, count(*) from "
+         "orlex.log l",
+         "SYSDATE,USER,UID,1+2,'A'||TEXTO,TEXTO,TEXTO,COUNT(*)"},
+        {"select distinct orlex.sq_teste.nextval, sq_teste.currval as atual from dual",
+         "ORLEX.SQ_TESTE.NEXTVAL,ATUAL"},
+        {"select decode(texto, null, 0, 1), case when texto is null then 0 else 1 end fim, "
+         "trunc(sysdate) - 1 from orlex.log",
+         "DECODE(TEXTO,NULL,0,1),FIM,TRUNC(SYSDATE)-1"},
+        {"select orlex_fin.pkg_teste.dobro(:valor) from dual", "ORLEX_FIN.PKG_TESTE.DOBRO(:VALOR)"},
+        {"select l.*, nvl(texto, 'x'), sysdate from orlex.log l", "TEXTO,NVL(TEXTO,'X'),SYSDATE"},
+        {"select sysdate, l.* from orlex.log l", "SYSDATE,TEXTO"},
+        {"select * from orlex.log", "TEXTO"},
+    };
+    for (const auto &c : cases) {
+        auto st = C->Prepare(QString::fromUtf8(c.Sql));
+        QStringList names;
+        for (int i = 0; i < st->ColumnCount(); ++i)
+            names << st->ColumnName(i);
+        EXPECT_EQ(names.join(u','), QString::fromUtf8(c.Names)) << c.Sql;
+    }
+}
+
 TEST_F(Routines, AnonymousBlocksWithOutBindsAndSeveralSteps)
 {
     auto st = C->Prepare(QStringLiteral(
