@@ -160,7 +160,9 @@ private:
     void EnsureMeta() const;
     bool StepSql();
     void RunBlock();
+    void RunSteps(const BlockStep *steps, size_t count, std::exception_ptr raising);
     QVariant Evaluate(const QString &expr);
+    int64_t FLastRows = -1; // blocks: rows of the last DML step (SQL%ROWCOUNT), -1 before one
 };
 
 class ConnectionImpl final : public Connection, public FunctionHost {
@@ -1039,10 +1041,18 @@ QVariant StatementImpl::Evaluate(const QString &expr)
 
 void StatementImpl::RunBlock()
 {
-    const Translation &tr = FEntry->Tr;
     FRows = 0;
+    FLastRows = -1;
     FConn->BeginStatement();
-    for (const BlockStep &step : tr.Block) {
+    RunSteps(FEntry->Tr.Block.constData(), FEntry->Tr.Block.size(), nullptr);
+}
+
+// raising: inside an exception handler, the error being handled (for RAISE).
+void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exception_ptr raising)
+{
+    const Translation &tr = FEntry->Tr;
+    for (size_t s = 0; s < count; ++s) {
+        const BlockStep &step = steps[s];
         switch (step.StepKind) {
         case BlockStep::Kind::Null:
             break;
@@ -1062,8 +1072,44 @@ void StatementImpl::RunBlock()
             while (st->Step()) {
             }
             FRows += st->RowsAffected();
+            FLastRows = st->RowsAffected();
             break;
         }
+        case BlockStep::Kind::Block:
+            if (!step.HasHandler) {
+                RunSteps(step.Steps.data(), step.Steps.size(), raising);
+                break;
+            }
+            try {
+                RunSteps(step.Steps.data(), step.Steps.size(), raising);
+            } catch (const Exception &) {
+                // WHEN OTHERS: the error is handled unless the handler raises it again
+                const std::exception_ptr error = std::current_exception();
+                RunSteps(step.Handler.data(), step.Handler.size(), error);
+            }
+            break;
+        case BlockStep::Kind::If: {
+            bool holds = false;
+            if (FLastRows >= 0) {
+                const int64_t n = FLastRows, k = step.Count;
+                const QString &c = step.Condition;
+                holds = c == QLatin1String("FOUND")      ? n > 0
+                        : c == QLatin1String("NOTFOUND") ? n == 0
+                        : c == u'='                      ? n == k
+                        : c == QLatin1String("<>")       ? n != k
+                        : c == u'<'                      ? n < k
+                        : c == QLatin1String("<=")       ? n <= k
+                        : c == u'>'                      ? n > k
+                                                         : n >= k;
+            }
+            const std::vector<BlockStep> &branch = holds ? step.Steps : step.Handler;
+            RunSteps(branch.data(), branch.size(), raising);
+            break;
+        }
+        case BlockStep::Kind::Raise:
+            if (raising)
+                std::rethrow_exception(raising);
+            break;
         case BlockStep::Kind::Call: {
             const Routine *r = RoutineRegistry::Instance().Find(step.Routine);
             if (!r || !r->Call)

@@ -39,13 +39,17 @@
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)
 //   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, several steps;
-//             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps
+//             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps; nested
+//             BEGIN .. END; an EXCEPTION WHEN OTHERS THEN handler (of any block: NULL;
+//             ROLLBACK; RAISE; or other steps); IF SQL%ROWCOUNT <op> n | SQL%NOTFOUND |
+//             SQL%FOUND THEN .. [ELSE ..] END IF; on the rows of the last DML step
 //   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
 //             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
 //             are refused
 //   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect)
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
-// START WITH, PRIOR, MERGE, DECLARE blocks and PL/SQL control flow inside blocks, SELECT .. INTO,
+// START WITH, PRIOR, MERGE, DECLARE blocks and any other PL/SQL inside blocks (other IF
+// conditions, ELSIF, loops, named exception handlers, RAISE of a name), SELECT .. INTO,
 // CREATE PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
 // DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
 #pragma once
@@ -81,7 +85,7 @@ std::vector<Token> Tokenize(const QString &sql);
 
 // One step of an anonymous block.
 struct BlockStep {
-    enum class Kind { Call, Sql, Commit, Rollback, Null };
+    enum class Kind { Call, Sql, Commit, Rollback, Null, Block, If, Raise };
     Kind StepKind = Kind::Call;
     QString Routine; // Call: the registered routine's name
     int Target = -1; // Call: parameter index receiving a function's result
@@ -91,6 +95,14 @@ struct BlockStep {
     };
     QVector<Arg> Args;
     QString Sql; // Sql: the statement as written, run through Connection::Prepare
+    // Block: its steps and, with HasHandler, those of its WHEN OTHERS handler (an error of a
+    // step runs them instead of the rest; RAISE among them raises the error again).
+    // If: Steps when the condition on the last DML step's rows holds, else Handler.
+    std::vector<BlockStep> Steps;
+    std::vector<BlockStep> Handler;
+    bool HasHandler = false;
+    QString Condition; // If: "FOUND", "NOTFOUND", or the operator comparing SQL%ROWCOUNT
+    qint64 Count = 0;  // If: with an operator, the number SQL%ROWCOUNT is compared with
 };
 
 struct Translation {

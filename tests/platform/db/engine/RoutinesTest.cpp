@@ -184,6 +184,59 @@ TEST_F(Routines, AnonymousBlocksWithOutBindsAndSeveralSteps)
               900);
 }
 
+TEST_F(Routines, BlocksWithExceptionHandlersAndRowCountConditions)
+{
+    const char *audit = "BEGIN\n  BEGIN\n    insert /*PRG #1*/ into %1 (TEXTO)\n"
+                        "    values ('auditoria');\n  commit;\n EXCEPTION WHEN others THEN\n"
+                        "   null;\n  END;\nEND;";
+    const char *upsert = "BEGIN\n  UPDATE ORLEX.LOG SET TEXTO = :novo WHERE TEXTO = :velho;\n"
+                         "  IF SQL%%1 THEN\n    INSERT INTO ORLEX.LOG (TEXTO) VALUES (:novo);\n"
+                         "  END IF;\nEND;";
+    const struct {
+        QString Sql;
+        const char *Before; // the log's rows before, ',' between them
+        const char *After;  // after the block ran (sorted)
+        int Error;          // the block's error, 0 for none
+    } cases[] = {
+        // the audit writer: an error while logging is ignored
+        {QString::fromLatin1(audit).arg(QStringLiteral("ORLEX.LOG")), "", "auditoria", 0},
+        {QString::fromLatin1(audit).arg(QStringLiteral("ORLEX.NADA")), "x", "x", 0},
+        {QStringLiteral("BEGIN :r := ORLEX.PKG_TESTE.FALHA('x'); EXCEPTION WHEN OTHERS THEN "
+                        "INSERT INTO ORLEX.LOG VALUES ('tratado'); END;"),
+         "", "tratado", 0},
+        // update or insert
+        {QString::fromLatin1(upsert).arg(QStringLiteral("ROWCOUNT = 0")), "a", "a,b", 0},
+        {QString::fromLatin1(upsert).arg(QStringLiteral("ROWCOUNT = 0")), "c", "b", 0},
+        {QString::fromLatin1(upsert).arg(QStringLiteral("NOTFOUND")), "a", "a,b", 0},
+        {QString::fromLatin1(upsert).arg(QStringLiteral("NOTFOUND")), "c,c", "b,b", 0},
+        {QStringLiteral("BEGIN DELETE ORLEX.LOG WHERE TEXTO = 'c'; IF SQL%FOUND THEN INSERT INTO "
+                        "ORLEX.LOG VALUES ('achou'); ELSE INSERT INTO ORLEX.LOG VALUES ('nada'); "
+                        "END IF; END;"),
+         "c", "achou", 0},
+        // a handler that rolls back and raises the error again
+        {QStringLiteral("BEGIN INSERT INTO ORLEX.LOG VALUES ('perdido'); INSERT INTO ORLEX.NADA "
+                        "VALUES (1); EXCEPTION WHEN OTHERS THEN ROLLBACK; RAISE; END;"),
+         "", "", 942},
+    };
+    for (const auto &c : cases) {
+        C->Execute(QStringLiteral("delete from orlex.log"));
+        C->StartTransaction();
+        for (const QString &row : QString::fromLatin1(c.Before).split(u',', Qt::SkipEmptyParts))
+            C->Execute(QStringLiteral("insert into orlex.log values (:t)"),
+                       {{QStringLiteral("t"), row}});
+        QHash<QString, QVariant> binds{{QStringLiteral("novo"), QStringLiteral("b")},
+                                       {QStringLiteral("velho"), QStringLiteral("c")}};
+        EXPECT_EQ(Code([&] { C->Execute(c.Sql, binds); }), c.Error ? c.Error : -1)
+            << c.Sql.toStdString();
+        C->Commit();
+        QStringList rows;
+        auto st = C->Prepare(QStringLiteral("select texto from orlex.log order by texto"));
+        while (st->Step())
+            rows << st->ValueText(0);
+        EXPECT_EQ(rows.join(u','), QString::fromLatin1(c.After)) << c.Sql.toStdString();
+    }
+}
+
 TEST_F(Routines, RoutinesRunInTheCallersTransaction)
 {
     C->StartTransaction();
