@@ -118,3 +118,15 @@ TEST_F(UiKeys, TakingTheFocusAwayRunsTheExitHandler)
     F->SetActiveControl(F->Edit2);
     EXPECT_EQ(test::Focused(F.get()), F->Edit2);
 }
+
+TEST(UiKeysFresh, EscClosesAModalFormNeverShownBefore)
+{
+    test::EnsureApplication();
+    test::TUiScript script;
+    std::unique_ptr<TF_TesteBase> f(TF_TesteBase::Create(nullptr));
+    script.OnModal([](TForm *m) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m->Widget()));
+        test::Press(m, Qt::Key_Escape);
+    });
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+}
