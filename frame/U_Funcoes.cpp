@@ -225,8 +225,7 @@ bool UsuarioPossuiRole(const QString &role)
 {
     auto query = NovaQuery({
         QStringLiteral("SELECT name USERNAME, user# USER_ID"),
-        // The table carries its own name as alias, as the inner query refers to it by that.
-        QStringLiteral("    FROM sys.user$ user$"),
+        QStringLiteral("    FROM sys.user$"),
         QStringLiteral("    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role"),
         QStringLiteral("                          where privs.grantee# = user$.user#"),
         QStringLiteral("                            and privs.privilege# = role.user#"),
