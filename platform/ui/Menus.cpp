@@ -319,7 +319,6 @@ bool TMenu::SetProperty(const QString &name, const QVariant &value, TLoadContext
         return true; // always on / pictures are not shown in menus
     else
         return false;
-    (void)value;
     return true;
 }
 

@@ -154,8 +154,3 @@ void TMultiLang::Loaded()
     else
         Apply();
 }
-
-void TMultiLang::Notification(TComponent *component, TOperation operation)
-{
-    TComponent::Notification(component, operation);
-}

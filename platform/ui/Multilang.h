@@ -66,9 +66,6 @@ public:
     void SetParentComponent(TComponent *) override {}
     void Loaded() override;
 
-protected:
-    void Notification(TComponent *component, TOperation operation) override;
-
 private:
     friend class TMultiLangDispatcher;
     struct TEntry {
