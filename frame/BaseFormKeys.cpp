@@ -5,8 +5,8 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 namespace orlex::frame {
@@ -19,13 +19,16 @@ QString &JanelaAtual()
     return nome;
 }
 
-QAbstractItemView *VisaoDaGrade(TWinControl *control)
+// A grid view: a table or tree of rows and columns, the control's own widget or inside it.
+// Lists and the drop-down lists of combo boxes are not grids.
+bool EGradeVisao(TWinControl *control)
 {
     if (!control || !control->Widget())
-        return nullptr;
-    if (auto *view = qobject_cast<QAbstractItemView *>(control->Widget()))
-        return view;
-    return control->Widget()->findChild<QAbstractItemView *>();
+        return false;
+    QWidget *widget = control->Widget();
+    if (qobject_cast<QTableView *>(widget) || qobject_cast<QTreeView *>(widget))
+        return true;
+    return widget->findChild<QTableView *>() || widget->findChild<QTreeView *>();
 }
 
 bool EDBGrid(TWinControl *control)
@@ -62,7 +65,7 @@ void TrataEnter(TForm *form, QChar &Key, const TEnterRegras &regras)
     }
     if (regras.DeixaMemo && dynamic_cast<TCustomMemo *>(ativo))
         return;
-    if (regras.DeixaGradePacote && VisaoDaGrade(ativo) && !EDBGrid(ativo))
+    if (regras.DeixaGradePacote && EGradeVisao(ativo) && !EDBGrid(ativo))
         return;
     Key = QChar();
     if (!regras.IgnoraFalha) {

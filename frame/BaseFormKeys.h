@@ -13,7 +13,8 @@ namespace orlex::frame {
 
 struct TEnterRegras {
     bool DeixaMemo = false;        // Enter in a memo stays with the memo
-    bool DeixaGradePacote = false; // Enter in a grid view (not a TDBGrid) stays with it
+    bool DeixaGradePacote = false; // Enter in a grid view (a table or tree, not a TDBGrid)
+                                   // stays with it; lists and combo boxes are not grids
     bool IgnoraFalha = false;      // a failure to move the focus is ignored
     bool ExigeFoco = false;        // only when a control has the focus
 };

@@ -10,11 +10,13 @@
 #include "frame/C_Filter5.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -78,16 +80,20 @@ TEST_F(Bases, LayoutsHaveTheirCaptionsHintsAndSizes)
         EXPECT_EQ(c->Hint(), QString::fromUtf8(caso.Hint));
         EXPECT_NE(f->FindComponent("Panel_ToolBar"), nullptr);
     }
+    // Every base, with its client size where it has one of its own; a picture of each.
     const std::pair<TFabrica, QSize> tamanhos[] = {
-        {Fabrica<TF_Global_Form>(), {400, 212}},   {Fabrica<TF_Global_Form5>(), {398, 210}},
-        {Fabrica<TCF_Global_Form7>(), {615, 335}}, {Fabrica<TFilter>(), {356, 148}},
-        {Fabrica<TFilter5>(), {405, 187}},         {Fabrica<TDetail_Form>(), {474, 257}},
-        {Fabrica<TF_Consult_Form>(), {489, 235}},
+        {Fabrica<TF_Global_Form>(), {400, 212}},   {Fabrica<TF_Single_Form>(), {400, 212}},
+        {Fabrica<TF_Global_Form5>(), {398, 210}},  {Fabrica<TF_Single_Form5>(), {398, 210}},
+        {Fabrica<TCF_Global_Form7>(), {615, 335}}, {Fabrica<TCF_Dialog_Form7>(), {615, 335}},
+        {Fabrica<TFilter>(), {356, 148}},          {Fabrica<TFilter5>(), {405, 187}},
+        {Fabrica<TDetail_Form>(), {474, 257}},     {Fabrica<TF_Consult_Form>(), {489, 235}},
+        {Fabrica<TF_Consult_Form5>(), {398, 210}},
     };
     for (const auto &[cria, tamanho] : tamanhos) {
         std::unique_ptr<TForm> f(cria());
         EXPECT_EQ(QSize(f->ClientWidth(), f->ClientHeight()), tamanho)
             << f->ClassName().toStdString();
+        EXPECT_FALSE(orlex::test::SavePicture(f.get(), f->ClassName()).isEmpty());
     }
     std::unique_ptr<TF_Consult_Form5> consulta(TF_Consult_Form5::Create(nullptr));
     EXPECT_FALSE(consulta->b_grafico->Visible());
@@ -146,6 +152,59 @@ TEST_F(Bases, EnterMovesToTheNextControlAndMemosKeepItWhereTheBaseSaysSo)
             EXPECT_EQ(c.Memo1->Text(), "a");
         }
     }
+}
+
+// A grid view of rows and columns that is not a data grid, as the richer grids are.
+class TGradeVisao : public TWinControl {
+public:
+    explicit TGradeVisao(TComponent *owner) : TWinControl(owner, new QTreeView) {}
+};
+
+// Lists and combo boxes are neither memos nor grids: Enter leaves them in every base; a grid
+// view keeps it where the base says so.
+TEST_F(Bases, EnterLeavesListsAndComboBoxesAndGridViewsWhereTheBaseSaysSo)
+{
+    const std::tuple<const char *, TFabrica, bool> bases[] = {
+        {"TF_Single_Form", Fabrica<TF_Single_Form>(), false},
+        {"TF_Single_Form5", Fabrica<TF_Single_Form5>(), true},
+        {"TCF_Global_Form7", Fabrica<TCF_Global_Form7>(), false},
+        {"TFilter", Fabrica<TFilter>(), false},
+        {"TFilter5", Fabrica<TFilter5>(), false},
+    };
+    const std::tuple<const char *, std::function<TWinControl *(TForm *)>, bool> controles[] = {
+        {"TComboBox",
+         [](TForm *f) {
+             auto *c = new TComboBox(f);
+             c->SetItems({QStringLiteral("um"), QStringLiteral("dois")});
+             return c;
+         },
+         false},
+        {"TListBox",
+         [](TForm *f) {
+             auto *c = new TListBox(f);
+             c->SetItems({QStringLiteral("um"), QStringLiteral("dois")});
+             return c;
+         },
+         false},
+        {"grid view", [](TForm *f) { return new TGradeVisao(f); }, true},
+    };
+    for (const auto &[classe, cria, gradeFica] : bases)
+        for (const auto &[tipo, controle, eGrade] : controles) {
+            SCOPED_TRACE(std::string(classe) + " " + tipo);
+            std::unique_ptr<TForm> f(cria());
+            TWinControl *c = controle(f.get());
+            c->SetParent(f.get());
+            c->SetBounds(8, 50, 100, 60);
+            c->SetTabOrder(0);
+            auto *depois = new TEdit(f.get());
+            depois->SetParent(f.get());
+            depois->SetBounds(8, 120, 100, 22);
+            depois->SetTabOrder(1);
+            orlex::test::ShowActive(f.get());
+            c->SetFocus();
+            orlex::test::Press(f.get(), Qt::Key_Return);
+            EXPECT_EQ(orlex::test::Focused(f.get()), eGrade && gradeFica ? c : depois);
+        }
 }
 
 TEST_F(Bases, EnterInADataGridSelectsTheNextColumnWrappingToTheFirst)
