@@ -960,14 +960,18 @@ bool RegraEstado(Inscricao &d, const QString &uf)
     if (uf == u"DF")
         return TrezeDigitos(d);
     if (uf == u"GO") {
-        if (!PrefixoNumerico(d, {{10, 11}, {20, 29}}))
+        // The state's published rule also issues numbers beginning with 15.
+        if (!PrefixoNumerico(d, {{10, 11}, {15, 15}, {20, 29}}))
             return false;
-        // A rest of 1 gives 1 in the range of numbers below, 0 elsewhere.
+        // A rest of 1 gives 1 in the range of numbers below, 0 elsewhere; the number 11094402
+        // was issued with either digit.
         const int resto = d.Soma(1, {9, 8, 7, 6, 5, 4, 3, 2}) % 11;
         const long long n = d.Numero(1, 8);
         int digito = resto == 0 ? 0 : 11 - resto;
         if (resto == 1)
             digito = n >= 10103105 && n <= 10119997 ? 1 : 0;
+        if (n == 11094402 && d.Digito(9) <= 1)
+            return true;
         return d.Digito(9) == digito;
     }
     if (uf == u"MA")

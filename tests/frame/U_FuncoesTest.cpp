@@ -76,6 +76,13 @@ TEST(ValidaInscricaoEstadual, FormsAndLengthsOfTheRules)
         {"101031051", "GO", 0},
         {"101031050", "GO", 1},
         {"200000080", "GO", 0},
+        // GO: numbers beginning with 15; 11094402 ends in 0 or 1, no other digit.
+        {"15.000.000-6", "GO", 0},
+        {"15.000.000-7", "GO", 1},
+        {"12.000.000-6", "GO", 1},
+        {"11.094.402-0", "GO", 0},
+        {"11.094.402-1", "GO", 0},
+        {"11.094.402-2", "GO", 1},
         // AM: a sum below 11 gives 11 minus the sum.
         {"000000019", "AM", 0},
         {"000000012", "AM", 1},
