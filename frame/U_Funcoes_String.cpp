@@ -221,7 +221,9 @@ void SeparaTexto(const QString &texto, const QString &separadores, TStrings &lis
 
 namespace {
 
-// Built-in fixed key suffix of the scrambler (47 characters).
+// Default of the scrambler's fixed key suffix (47 characters). It is a placeholder: the suite's
+// own value is a deployment constant, set through ORLEX_CHAVE_TEXTO where texts written with it
+// must read back. The scrambler is not encryption and the suffix is no secret.
 const QString ChaveFixaPadrao = QStringLiteral("Y1gB*vcoRF0b&%#B6tH!GSHq!Nt0+$G4@dkCIFh1ufa@sTk");
 
 QString &ChaveFixaAtual()
@@ -301,7 +303,10 @@ QString CriptografaTexto(const QString &modo, const QString &texto, const QStrin
         for (qsizetype i = 2; i < texto.size(); i += 2) {
             const int c = ValorHexa(texto, i);
             const int x = c ^ proximaChave();
-            result += QChar(b < x ? x - b : x - b + 255);
+            // Code 255 after the byte 255 was written as 0 ((255 + 255) mod 255); the text holds
+            // codes 1 to 255, so 0 reads back as 255.
+            const int codigo = b < x ? x - b : x - b + 255;
+            result += QChar(codigo == 0 ? 255 : codigo);
             b = c;
         }
         return result;

@@ -212,6 +212,19 @@ TEST(U_Funcoes_String, ScramblerFixedKeyIsASetting)
         QStringLiteral("10%1%2").arg(b1, 2, 16, QChar(u'0')).arg(b2, 2, 16, QChar(u'0')).toUpper();
     EXPECT_EQ(CriptografaTexto(QStringLiteral("D"), gravado, QString()), u"AB");
 
+    // Code 255 after the byte 255 is written as (255 + 255) mod 255 = 0, the key's own code
+    // once scrambled, and reads back as 255: as the first character (after the byte FF) and as
+    // the third (after a second character written as FF).
+    const int k3 = padrao[2].unicode();
+    const QString comFF = QStringLiteral("FF%1FF%2")
+                              .arg(k1, 2, 16, QChar(u'0'))
+                              .arg(k3, 2, 16, QChar(u'0'))
+                              .toUpper();
+    const QString lido = CriptografaTexto(QStringLiteral("D"), comFF, QString());
+    ASSERT_EQ(lido.size(), 3);
+    EXPECT_EQ(lido[0], QChar(0xFF));
+    EXPECT_EQ(lido[2], QChar(0xFF));
+
     orlex::frame::SetChaveFixaTexto(QStringLiteral("outra-chave"));
     EXPECT_NE(CriptografaTexto(QStringLiteral("D"), gravado, QString()), u"AB");
     const QString novo = CriptografaTexto(QStringLiteral("E"), QStringLiteral("AB"), QString());
