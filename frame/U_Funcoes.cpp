@@ -1053,16 +1053,6 @@ bool CaractereEmailValido(QChar c)
            c == u'_' || c == u'-' || c == u'.';
 }
 
-// The characters of an address's local part: those of CaracteresEmailValidos and the signs
-// that a well-formed address may carry there ("nfe+compras@", "o'neil@").
-bool CaracteresLocalEmailValidos(const QString &texto)
-{
-    for (QChar c : texto)
-        if (!CaractereEmailValido(c) && !QStringView(u"!#$%&'*+/=?^`{|}~").contains(c))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool CaracteresEmailValidos(const QString &texto)
@@ -1082,13 +1072,12 @@ bool ValidaEmail(const QString &email)
         return false;
     const QString local = email.left(arroba);
     const QString dominio = email.mid(arroba + 1);
-    // The shortest domain is a one-letter name and a two-letter top-level name ("x.io").
-    if (local.isEmpty() || dominio.size() < 4)
+    if (local.isEmpty() || dominio.size() < 5)
         return false;
     const qsizetype ponto = dominio.indexOf(u'.');
     if (ponto < 0 || ponto + 1 > dominio.size() - 2)
         return false;
-    return CaracteresLocalEmailValidos(local) && CaracteresEmailValidos(dominio);
+    return CaracteresEmailValidos(local) && CaracteresEmailValidos(dominio);
 }
 
 // ---- Text --------------------------------------------------------------------------------

@@ -109,9 +109,13 @@ TEST(ValidaEmail, WellFormedAddresses)
         {"a@b.com", true},
         {"joao.silva@empresa.com.br", true},
         {"financeiro_2@uol.com.br", true},
-        {"nfe+compras@empresa.com.br", true},
-        {"o'neil@x.io", true},
-        {"a@x.io", true},
+        // Only letters, digits, "_", "-" and "." on either side; a domain of at least five
+        // characters whose first dot leaves two after it.
+        {"nfe+compras@empresa.com.br", false},
+        {"o'neil@empresa.com", false},
+        {"a@x.io", false},
+        {"a@bb.co", true},
+        {"a@bbb.co", true},
         {"semarroba.com.br", false},
         {"@empresa.com", false},
         {"a@b.c", false},
