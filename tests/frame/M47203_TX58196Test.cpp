@@ -7,6 +7,7 @@
 #include "frame/UnitInitializations.h"
 #include "platform/db/DBTables.h"
 #include "suite/host/HostInterface.h"
+#include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
@@ -161,7 +162,10 @@ protected:
         DBSync(nullptr, &Session, nullptr);
         ASSERT_TRUE(Pasta.isValid());
         Arquivo = Pasta.filePath(QStringLiteral("suite.db"));
-        orlex::suite::OpenSuiteDatabase(Arquivo);
+        // The session's user (ORLEX, the engine's default) holds the role.
+        auto arquivo = orlex::suite::OpenSuiteDatabase(Arquivo);
+        orlex::suite::CreateRole(*arquivo, orlex::frame::RoleName, QString::fromLatin1(Senha));
+        orlex::suite::GrantRole(*arquivo, QStringLiteral("ORLEX"), orlex::frame::RoleName);
         Database = DataModule_Library->Database1;
         Database->SetHandle(nullptr);
     }
@@ -178,6 +182,7 @@ protected:
         q.Open();
         return q.Fields(0)->AsFloat();
     }
+    static constexpr const char *Senha = "ABC123DEF456GHI789JKL012MNO34";
     QTemporaryDir Pasta;
     QString Arquivo;
     TDatabase *Database = nullptr;
@@ -185,7 +190,7 @@ protected:
 
 TEST_F(ConexaoPropria, SetsTheDefaultCompanyOrOne)
 {
-    qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", "ABC123DEF456GHI789JKL012MNO34");
+    qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", Senha);
     const std::pair<QStringList, double> casos[] = {
         {{"PATH=" + Arquivo, "DEFAULT COMPANY=2"}, 2},
         {{"PATH=" + Arquivo}, 1},
@@ -196,6 +201,7 @@ TEST_F(ConexaoPropria, SetsTheDefaultCompanyOrOne)
         Database->SetHandle(nullptr);
         Database->Params()->SetText(parametros.join(u'\n'));
         Database->Open();
+        EXPECT_TRUE(orlex::suite::SessionRoleEnabled(*Database->Handle(), orlex::frame::RoleName));
         EXPECT_EQ(Empresa(), empresa);
     }
     DataModule_Library->SetEmpresa(3);
@@ -205,8 +211,10 @@ TEST_F(ConexaoPropria, SetsTheDefaultCompanyOrOne)
 TEST_F(ConexaoPropria, WithoutTheRolePasswordTheConnectionFails)
 {
     Database->Params()->SetText("PATH=" + Arquivo);
-    const char *senhas[] = {"", "abc; drop table x"};
+    // Absent, not of the password's form, or not the role's: the password never shows.
+    const char *senhas[] = {"", "abc; drop table x", "ZZZ999YYY888XXX777WWW666VVV55"};
     for (const char *senha : senhas) {
+        SCOPED_TRACE(senha);
         qputenv("ORLEX_ROLE_PASSWORD_ORLEX_USER", senha);
         qputenv("ORLEX_CONFIG", Pasta.filePath(QStringLiteral("nenhum.ini")).toUtf8());
         try {
@@ -214,6 +222,7 @@ TEST_F(ConexaoPropria, WithoutTheRolePasswordTheConnectionFails)
             ADD_FAILURE() << "connected";
         } catch (const EDatabaseError &e) {
             EXPECT_FALSE(e.Message().contains(QLatin1String("drop")));
+            EXPECT_FALSE(*senha && e.Message().contains(QLatin1String(senha)));
         }
         EXPECT_FALSE(Database->Connected());
     }
