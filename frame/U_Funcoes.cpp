@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -597,15 +598,15 @@ void HabilitaControles(TWinControl *container, bool habilita)
         TControl *controle = container->Controls(i);
         if (auto *filho = dynamic_cast<TWinControl *>(controle); filho && filho->ControlCount() > 0)
             HabilitaControles(filho, habilita);
-        if (EditSimples(controle) || ClasseEntre(controle, {"TDBEdit"}))
+        // Classes are matched with their descendants.
+        if (EditSimples(controle) || dynamic_cast<TDBEdit *>(controle))
             SetSomenteLeitura(controle, !habilita);
         else if (dynamic_cast<TCustomEdit *>(controle))
             controle->SetEnabled(habilita);
-        else if (BotaoOuCaixa(controle) ||
+        else if (BotaoOuCaixa(controle) || dynamic_cast<TDBLookupComboBox *>(controle) ||
                  ClasseEntre(controle,
-                             {"TDBCheckBox", "TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit",
-                              "TcxDBDateEdit", "TDBLookupComboBox", "TcxDBCurrencyEdit", "TcxGrid",
-                              "TcxDBCheckBox", "TcxDBSpinEdit"}))
+                             {"TcxRadioGroup", "TcxDBRadioGroup", "TcxDateEdit", "TcxDBDateEdit",
+                              "TcxDBCurrencyEdit", "TcxGrid", "TcxDBCheckBox", "TcxDBSpinEdit"}))
             controle->SetEnabled(habilita);
     }
 }

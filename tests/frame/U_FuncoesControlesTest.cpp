@@ -17,6 +17,18 @@ namespace {
 
 // A window as the record screens build it: panels, a group box with panels of check boxes,
 // edits of several kinds, buttons.
+// Descendants that a screen might declare: classes are matched with their descendants.
+class TDBEditCodigo : public TDBEdit {
+    ORLEX_CLASS(TDBEditCodigo)
+public:
+    using TDBEdit::TDBEdit;
+};
+class TDBLookupCodigo : public TDBLookupComboBox {
+    ORLEX_CLASS(TDBLookupCodigo)
+public:
+    using TDBLookupComboBox::TDBLookupComboBox;
+};
+
 struct Janela : ::testing::Test {
     TForm *form = nullptr;
     TPanel *Panel1, *Panel4, *Panel2, *Panel3;
@@ -100,9 +112,14 @@ TEST_F(Janela, DataAwareControlsFollowTheirKinds)
     auto *dbMemo = Cria<TDBMemo>("DBMemo1", Panel1);
     auto *dbLookup = Cria<TDBLookupComboBox>("DBLookupComboBox1", Panel1);
     auto *dbCheck = Cria<TDBCheckBox>("DBCheckBox1", Panel1);
+    auto *dbEditCodigo = Cria<TDBEditCodigo>("DBEditCodigo1", Panel1);
+    auto *dbLookupCodigo = Cria<TDBLookupCodigo>("DBLookupCodigo1", Panel1);
     HabilitaControles(form, false);
     EXPECT_TRUE(dbEdit->ReadOnly());
     EXPECT_TRUE(dbEdit->Enabled());
+    EXPECT_TRUE(dbEditCodigo->ReadOnly());
+    EXPECT_TRUE(dbEditCodigo->Enabled());
+    EXPECT_FALSE(dbLookupCodigo->Enabled());
     // A date edit and a memo are other edits; lookups and check boxes are disabled.
     EXPECT_FALSE(dbData->Enabled());
     EXPECT_FALSE(dbMemo->Enabled());
