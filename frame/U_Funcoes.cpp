@@ -703,23 +703,23 @@ void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)
     });
     const QByteArray preferencia = ini.Text().toUtf8();
 
+    // One block: the row of the user and window is updated, or made when there is none.
     auto query = NovaQuery({
-        QStringLiteral("UPDATE ORLEX.PREFERENCIA_USUARIO"),
-        QStringLiteral("   SET PREFERENCIA = :PREFERENCIA"),
-        QStringLiteral(" WHERE USERNAME = USER"),
-        QStringLiteral("   AND FORM = :FORM"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  UPDATE ORLEX.PREFERENCIA_USUARIO"),
+        QStringLiteral("     SET PREFERENCIA = :PREFERENCIA"),
+        QStringLiteral("   WHERE USERNAME = USER"),
+        QStringLiteral("     AND FORM = :FORM;"),
+        QStringLiteral("  IF SQL%ROWCOUNT = 0 THEN"),
+        QStringLiteral("    INSERT INTO ORLEX.PREFERENCIA_USUARIO"),
+        QStringLiteral("      (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)"),
+        QStringLiteral(
+            "    VALUES (ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA);"),
+        QStringLiteral("  END IF;"),
+        QStringLiteral("END;"),
     });
-    query->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(preferencia);
     query->ParamByName(QStringLiteral("FORM"))->SetAsString(janela);
-    query->ExecSQL();
-    if (query->RowsAffected() > 0)
-        return;
-    query->SQL()->SetText(
-        QStringLiteral("INSERT INTO ORLEX.PREFERENCIA_USUARIO\n"
-                       "  (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA)\n"
-                       "VALUES (ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL, USER, :FORM, :PREFERENCIA)"));
     query->ParamByName(QStringLiteral("PREFERENCIA"))->SetAsBlob(preferencia);
-    query->ParamByName(QStringLiteral("FORM"))->SetAsString(janela);
     query->ExecSQL();
 }
 
