@@ -459,7 +459,7 @@ void InsereClausulaIn(int chave, const QVariant &valor)
         coluna = QStringLiteral("DATA");
         dado = orlex::db::DateTimeToVariant(std::floor(orlex::db::VariantToDateTime(valor)));
     } else if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::UChar ||
-               tipo == QMetaType::SChar || tipo == QMetaType::Float || tipo == QMetaType::Double ||
+               tipo == QMetaType::Float || tipo == QMetaType::Double ||
                valor.metaType() == QMetaType::fromType<Currency>()) {
         coluna = QStringLiteral("NUMERO");
         dado = valor.metaType() == QMetaType::fromType<Currency>()

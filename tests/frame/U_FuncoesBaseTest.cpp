@@ -471,6 +471,7 @@ TEST_F(Base, KeyListsByValueType)
     InsereClausulaIn(8, QStringLiteral("PR"));
     InsereClausulaIn(9, orlex::db::DateTimeToVariant(EncodeDate(2026, 12, 15) + 0.75));
     InsereClausulaIn(7, short(5));
+    InsereClausulaIn(7, QVariant::fromValue<uchar>(6));
 
     TQuery query;
     query.SetDatabaseName(QStringLiteral("Data_Base"));
@@ -485,10 +486,11 @@ TEST_F(Base, KeyListsByValueType)
         Valor(QStringLiteral("SELECT DATA FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 9")).toDouble(),
         EncodeDate(2026, 12, 15));
     EXPECT_EQ(
-        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 7")).toInt(), 3);
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 7")).toInt(), 4);
 
-    for (const QVariant &ruim : {QVariant(true), Null(), QVariant(), QVariant(qlonglong(3)),
-                                 QVariant(QByteArray("x")), QVariant(uint(3))}) {
+    for (const QVariant &ruim :
+         {QVariant(true), Null(), QVariant(), QVariant(qlonglong(3)), QVariant(QByteArray("x")),
+          QVariant(uint(3)), QVariant::fromValue<ushort>(3), QVariant::fromValue<signed char>(3)}) {
         try {
             InsereClausulaIn(10, ruim);
             ADD_FAILURE() << ruim.typeName();
