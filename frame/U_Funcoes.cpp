@@ -907,13 +907,14 @@ bool SaoPaulo(Inscricao &d)
            d.Digito(12) == d.Soma(1, {3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2}) % 11 % 10;
 }
 
+// Tocantins: the nine-digit form in force, and the old eleven-digit one, whose type digits d3
+// and d4 are not weighted; a number of any other length is read in the old form.
 bool Tocantins(Inscricao &d)
 {
-    if (d.Tamanho() == 11) {
-        const int soma = d.Digito(1) * 9 + d.Digito(2) * 8 + d.Soma(5, {7, 6, 5, 4, 3, 2});
-        return d.Digito(11) == Modulo11(soma);
-    }
-    return NoveDigitos(d);
+    if (d.Tamanho() == 9)
+        return NoveDigitos(d);
+    const int soma = d.Digito(1) * 9 + d.Digito(2) * 8 + d.Soma(5, {7, 6, 5, 4, 3, 2});
+    return d.Digito(11) == Modulo11(soma);
 }
 
 bool PrefixoNumerico(Inscricao &d, std::initializer_list<std::pair<int, int>> faixas)

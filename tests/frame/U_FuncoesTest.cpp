@@ -86,6 +86,10 @@ TEST(ValidaInscricaoEstadual, FormsAndLengthsOfTheRules)
         // AM: a sum below 11 gives 11 minus the sum.
         {"000000019", "AM", 0},
         {"000000012", "AM", 1},
+        // TO: nine digits, or the old form read to its eleventh digit.
+        {"290406366", "TO", 0},
+        {"2904063660", "TO", 1},
+        {"29010227836", "TO", 0},
         // States that pad short numbers with zeros.
         {"3658792", "RS", 1},
         {"12345679", "PI", 0},
