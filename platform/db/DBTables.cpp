@@ -531,6 +531,13 @@ void TQuery::InternalOpen()
                     arena.PutFloat(s, v);
                 break;
             case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
+                const char *utf8 = nullptr;
+                int size = 0;
+                if (stmt->ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
+                    if (size > 0)
+                        arena.PutUtf8(s, utf8, size);
+                    break;
+                }
                 const QString text = stmt->ValueText(c);
                 if (!text.isEmpty())
                     arena.PutText(s, text);

@@ -308,6 +308,43 @@ void RowArena::PutText(int slot, const QString &value)
     Placed(slot, EncodeText(value, FBlock + FRowStart + FRowLen));
 }
 
+void RowArena::PutUtf8(int slot, const char *data, int size)
+{
+    // one byte per character when every character is Latin-1 (U+0000..U+00FF: ASCII, and the
+    // two-byte sequences C2 xx and C3 xx), written straight from the UTF-8 bytes
+    Reserve(size_t(size) + 1);
+    char *dst = FBlock + FRowStart + FRowLen;
+    const auto *src = reinterpret_cast<const uint8_t *>(data);
+    // ASCII, eight bytes at a time, is copied as it is
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < size && src[i] < 0x80)
+        ++i;
+    std::memcpy(dst, src, size_t(i));
+    uint32_t n = uint32_t(i);
+    for (; i < size; ++i) {
+        const uint8_t b = src[i];
+        if (b < 0x80) {
+            dst[n++] = char(b);
+            continue;
+        }
+        if ((b == 0xC2 || b == 0xC3) && i + 1 < size && (src[i + 1] & 0xC0) == 0x80) {
+            dst[n++] = char(((b & 0x03) << 6) | (src[i + 1] & 0x3F));
+            ++i;
+            continue;
+        }
+        // other characters: kept as UTF-16
+        PutText(slot, QString::fromUtf8(data, size));
+        return;
+    }
+    Placed(slot, n | Latin1);
+}
+
 void RowArena::PutBytes(int slot, const QByteArray &value)
 {
     PutVar(slot, value.constData(), uint32_t(value.size()));

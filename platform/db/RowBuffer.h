@@ -105,6 +105,8 @@ public:
     void PutInt(int slot, int64_t value) { PutFixed(slot, &value); }
     void PutFloat(int slot, double value) { PutFixed(slot, &value); }
     void PutText(int slot, const QString &value);
+    // A text given as UTF-8 bytes (size > 0), kept as PutText keeps it, without a QString.
+    void PutUtf8(int slot, const char *data, int size);
     void PutBytes(int slot, const QByteArray &value);
     QByteArray Finish();
 

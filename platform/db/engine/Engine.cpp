@@ -134,6 +134,12 @@ public:
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
         return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, column)) : QString();
     }
+    bool ValueUtf8(int column, const char *&data, int &size) const override
+    {
+        data = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
+        size = data ? sqlite3_column_bytes(FStmt, column) : 0;
+        return true;
+    }
     QByteArray ValueBlob(int column) const override
     {
         const void *p = sqlite3_column_blob(FStmt, column);

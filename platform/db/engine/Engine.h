@@ -98,6 +98,16 @@ public:
     virtual double ValueDouble(int column) const = 0;
     virtual QString ValueText(int column) const = 0;
     virtual QByteArray ValueBlob(int column) const = 0;
+    // The current row's text as UTF-8 bytes, without a copy: valid until the next Step(),
+    // Reset() or other read of the column. NULL and '' give size 0. False when the statement
+    // cannot give it (then use ValueText).
+    virtual bool ValueUtf8(int column, const char *&data, int &size) const
+    {
+        (void)column;
+        data = nullptr;
+        size = 0;
+        return false;
+    }
 
     virtual int64_t RowsAffected() const = 0;
     // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.

@@ -508,11 +508,21 @@ TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
         EXPECT_EQ(l.Text(rows[size_t(i)], 1), QString(300000 + i, QChar(u'a' + i)));
         EXPECT_EQ(l.IsNull(rows[size_t(i)], 2), i % 2 == 0);
     }
-    // Texts beyond Latin-1 keep every character, in rows built either way.
-    for (const QString &t : {QStringLiteral("€ 10,00"), QStringLiteral("Área"), QString()}) {
+    // Texts beyond Latin-1 keep every character, in rows built either way (also from the
+    // UTF-8 bytes of a fetch).
+    for (const QString &t :
+         {QStringLiteral("€ 10,00"), QStringLiteral("Área"), QString(), QStringLiteral("ação ¼ ÿ"),
+          QStringLiteral("plain"), QStringLiteral("fim ç€")}) {
         arena.Begin(l);
         arena.PutText(1, t);
         const QByteArray fetched = arena.Finish();
+        if (!t.isEmpty()) {
+            const QByteArray utf8 = t.toUtf8();
+            arena.Begin(l);
+            arena.PutUtf8(1, utf8.constData(), int(utf8.size()));
+            const QByteArray fromUtf8 = arena.Finish();
+            EXPECT_EQ(fromUtf8, fetched) << t.toStdString();
+        }
         EXPECT_EQ(l.Text(fetched, 1), t);
         EXPECT_EQ(l.Length(fetched, 1), t.size());
         QByteArray built = l.NewRow();
