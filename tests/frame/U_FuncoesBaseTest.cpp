@@ -411,6 +411,7 @@ TEST_F(Base, QueryTextToolsOnARealQuery)
                                         "SELECT E.CODIGO_EMPRESA, E./*NOME_CAMPO*/ NOME\n"
                                         "  FROM ORLEX_FIS.EMPRESA E\n"
                                         " WHERE 1 = 1\n"
+                                        "/* Clausula WHERE */\n"
                                         "/*CRITERIO-01(I)*/ AND E.CODIGO_EMPRESA = :EMPRESA "
                                         "/*CRITERIO-01(F)*/\n"
                                         "/*CRITERIO-U(I)*/ AND E.UF = :UF /*CRITERIO-U(F)*/\n"
@@ -419,7 +420,10 @@ TEST_F(Base, QueryTextToolsOnARealQuery)
     SubstituiTextoSQL(&query, QStringLiteral("/*NOME_CAMPO*/"), QStringLiteral("RAZAO_SOCIAL"));
     SubstituiTextoSQL(&query, QStringLiteral("/*ORDENACAO*/"),
                       QStringLiteral(" ORDER BY CODIGO_EMPRESA DESC  "));
+    SubstituiTextoSQL(&query, QStringLiteral("/* Clausula WHERE */"),
+                      QStringLiteral(" AND E.CODIGO_EMPRESA > 0"));
     EXPECT_TRUE(query.SQL()->Text().contains(u"E.RAZAO_SOCIAL NOME"));
+    EXPECT_TRUE(query.SQL()->Text().contains(u"\r\n AND E.CODIGO_EMPRESA > 0\r\n"));
     ASSERT_NE(query.Params()->FindParam(QStringLiteral("EMPRESA")), nullptr);
 
     AtivaBlocosSQL(&query, {QStringLiteral("CRITERIO-01"), QStringLiteral("CRITERIO-U")}, false);
