@@ -156,7 +156,8 @@ TEST(U_Funcoes, ModuleNameAndLibraries)
 
 TEST(PegaNomeEstacao, RemoteClientNameFirst)
 {
-    const QString computador = QSysInfo::machineHostName().section(u'.', 0, 0).toUpper();
+    // A computer name is kept to 15 characters.
+    const QString computador = QSysInfo::machineHostName().section(u'.', 0, 0).left(15).toUpper();
     qputenv("ClientName", "caixa-03");
     EXPECT_EQ(PegaNomeEstacao(), u"CAIXA-03");
     qputenv("ClientName", "Console");
