@@ -503,7 +503,8 @@ void TQuery::InternalOpen()
         for (int k = 1; FieldDefs().IndexOf(name) >= 0; ++k)
             name = stmt->ColumnName(c) + u'_' + QString::number(k);
         const QVariant first = row ? stmt->Value(c) : QVariant();
-        FieldDefs().Add(name, TypeOfKind(stmt->ColumnKind(c), first), stmt->ColumnSize(c));
+        FieldDefs().Add(name, TypeOfKind(stmt->ColumnKind(c), first), stmt->ColumnSize(c),
+                        stmt->ColumnNotNull(c));
     }
     BindFields();
 

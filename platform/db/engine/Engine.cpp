@@ -26,6 +26,7 @@ struct CacheEntry {
     bool MetaReady = false;
     std::vector<FieldKind> DeclKinds;
     std::vector<int> Sizes;
+    std::vector<char> NotNull;
 };
 
 constexpr int kCacheLimit = 512;
@@ -116,6 +117,11 @@ public:
         return QString::fromUtf8(sqlite3_column_name(FStmt, column)).toUpper();
     }
     FieldKind ColumnKind(int column) const override;
+    bool ColumnNotNull(int column) const override
+    {
+        EnsureMeta();
+        return column >= 0 && column < int(FEntry->NotNull.size()) && FEntry->NotNull[column];
+    }
     int ColumnSize(int column) const override
     {
         EnsureMeta();
@@ -903,6 +909,23 @@ void StatementImpl::EnsureMeta() const
         e.Sizes[i] = size;
         declared[i] = sqlite3_column_decltype(FStmt, i) != nullptr;
     }
+    // NOT NULL of the declared columns that plain column references read
+    e.NotNull.assign(n, 0);
+    static const QRegularExpression nullable(
+        QStringLiteral(
+            "\\b(LEFT|RIGHT|FULL)\\s+(OUTER\\s+)?JOIN\\b|\\b(UNION|EXCEPT|INTERSECT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (e.Tr.StatementKind == Translation::Kind::Query && !nullable.match(e.Tr.Sql).hasMatch())
+        for (int i = 0; i < n; ++i) {
+            const char *database = sqlite3_column_database_name(FStmt, i);
+            const char *table = sqlite3_column_table_name(FStmt, i);
+            const char *column = sqlite3_column_origin_name(FStmt, i);
+            int notNull = 0, primaryKey = 0;
+            if (table && column &&
+                sqlite3_table_column_metadata(FConn->Handle(), database, table, column, nullptr,
+                                              nullptr, &notNull, &primaryKey, nullptr) == SQLITE_OK)
+                e.NotNull[i] = char(notNull || primaryKey);
+        }
     // TRUNC(d), MAX(d), NVL(d, ..), d + 1: the declared type of d decides
     const QStringList &sources = e.Tr.ColumnSources;
     bool probe = false;

@@ -90,6 +90,14 @@ public:
     virtual QString ColumnName(int column) const = 0; // upper-case, as the suite names columns
     virtual FieldKind ColumnKind(int column) const = 0;
     virtual int ColumnSize(int column) const = 0; // declared VARCHAR2 size, else 0
+    // True when the column is a plain reference to a table column declared NOT NULL (or part
+    // of the primary key); false for expressions, and for every column of a query with an
+    // outer join or a set operator (there a NULL can come back all the same).
+    virtual bool ColumnNotNull(int column) const
+    {
+        (void)column;
+        return false;
+    }
 
     // Values of the current row. Typed accessors avoid QVariant on hot paths.
     virtual bool IsNull(int column) const = 0;

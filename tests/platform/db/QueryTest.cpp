@@ -438,6 +438,45 @@ TEST_F(Db, ALiveResultWritesEachPost)
     EXPECT_FALSE(joined->CanModify());
 }
 
+TEST_F(Db, FieldsOfNotNullColumnsAreRequired)
+{
+    const struct {
+        const char *Sql;
+        const char *Required; // one letter per field: R required, - not
+    } cases[] = {
+        {"select codigo, nome, limite from cliente", "R--"},
+        {"select c.codigo x, c.codigo + 0 y, nvl(c.codigo, 0) z, t.id, t.codigo from cliente c "
+         "join titulo t on t.codigo = c.codigo",
+         "R--R-"},
+        {"select c.codigo, t.id from cliente c left join titulo t on t.codigo = c.codigo", "--"},
+        {"select codigo from cliente union select id from titulo", "-"},
+        {"select * from (select codigo, nome from cliente)", "R-"},
+    };
+    for (const auto &c : cases) {
+        TQuery *q = NewQuery(c.Sql);
+        q->Open();
+        QString flags;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            flags += q->Fields(i)->Required() ? u'R' : u'-';
+        EXPECT_EQ(flags, QString::fromLatin1(c.Required)) << c.Sql;
+        delete q;
+    }
+    // a NULL in a NOT NULL column is refused before anything is written
+    TQuery *q = NewQuery("select codigo, nome from cliente");
+    q->SetRequestLive(true);
+    q->Open();
+    q->Append();
+    q->FieldByName("NOME")->SetAsString("Sem código");
+    try {
+        q->Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Field 'CODIGO' must have a value");
+    }
+    EXPECT_EQ(q->State(), dsInsert);
+    q->Cancel();
+}
+
 TEST_F(Db, AStoredProcedureRunsAsABlock)
 {
     orlex::engine::Routine r;
