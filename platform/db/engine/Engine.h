@@ -18,6 +18,9 @@
 //   column's declared kind; else the kind of the current row's value (numbers are Float).
 //   Inside expressions the translator knows the kinds of the columns of the statement's
 //   tables: a DATE in || and in TO_CHAR(d) without a mask reads as 'DD/MM/YYYY'.
+// - ColumnName(): a column's name, or an alias, upper-cased; an unaliased expression is named
+//   as Oracle names it, as written, upper-cased, without blanks ("NVL(A,0)", "SYSDATE").
+//   ColumnNotNull(): a plain column reference to a NOT NULL (or primary-key) column.
 // - Value(): NULL and '' give an invalid QVariant; Float and Date columns give a double (a Date
 //   is its TDateTime), Integer a qlonglong, String and Memo a QString, Blob a QByteArray.
 // - Bind(): a QString (empty is NULL), integral types, double, bool (1/0), QDate/QDateTime/QTime
