@@ -33,8 +33,11 @@ void PreencheGrade(QTableWidget *grade, TDataSet *dataSet,
                            new QTableWidgetItem(dataSet->RowDisplayText(linha + 1, campo)));
         ++coluna;
     }
-    grade->horizontalHeader()->setStretchLastSection(true);
     grade->resizeColumnsToContents();
+    // Sized to its contents the last column no longer fills the grid once it is shown; the
+    // stretch is set again after the sizing so that it holds on every refill.
+    grade->horizontalHeader()->setStretchLastSection(false);
+    grade->horizontalHeader()->setStretchLastSection(true);
 }
 
 } // namespace orlex::host

@@ -202,10 +202,17 @@ void TF_RemessaCustodiaCheque::Atualiza()
 
 void TF_RemessaCustodiaCheque::MostraCheques()
 {
+    // The value goes to the file in cents; the grid shows it in reais.
+    if (TField *valor = FRemessaChequesCustodia.FindField(QStringLiteral("VALOR_CHEQUE")))
+        valor->OnGetText = [](TField *campo, QString &texto, bool) {
+            texto = campo->IsNull()
+                        ? QString()
+                        : FormatFloat(QStringLiteral(",0.00"), campo->AsString().toDouble() / 100);
+        };
     PreencheGrade(FGradeCheques, &FRemessaChequesCustodia,
                   {{"SEQUENCIAL_LINHA", "Linha"},
                    {"CODIGO_BARRA", "CMC-7"},
-                   {"VALOR_CHEQUE", "Valor (centavos)"},
+                   {"VALOR_CHEQUE", "Valor"},
                    {"VENCIMENTO", "Vencimento"},
                    {"CGC", "CNPJ/CPF do emitente"}});
 }

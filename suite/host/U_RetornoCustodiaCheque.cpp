@@ -158,6 +158,8 @@ void TF_RetornoCustodiaChequeDetalhe::AbreItens(double idRetorno)
     FRetornoCustodia.ParamByName(QStringLiteral("ID_CUSTODIA_CHEQUE_RETORNO"))
         ->SetAsFloat(idRetorno);
     FRetornoCustodia.Open();
+    if (TField *valor = FRetornoCustodia.FindField(QStringLiteral("VALOR")))
+        valor->SetDisplayFormat(QStringLiteral(",0.00"));
     PreencheGrade(FGradeItens, &FRetornoCustodia,
                   {{"ID_CUSTODIA_CHEQUE_ITEM", "Item"},
                    {"ID_CUSTODIA_CHEQUE", "Lote"},

@@ -12,6 +12,7 @@
 #include "tests/support/UiTest.h"
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,10 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
         orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
         ASSERT_TRUE(tela.LocalizaLote(1));
         EXPECT_EQ(tela.Q_RemessaChequesCustodia()->RecordCount(), 4);
+        // The grid shows the cheque's value in reais; the file carries it in cents.
+        const auto *cheques = tela.findChild<QTableWidget *>(QStringLiteral("G_Cheques"));
+        ASSERT_NE(cheques, nullptr);
+        EXPECT_EQ(cheques->item(1, 2)->text(), QStringLiteral("3.480,50"));
         ASSERT_TRUE(tela.Envia(remessa));
     }
     const QByteArray esperado =
@@ -98,6 +103,9 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
     const double lote = tela.Processa(1, retorno);
     ASSERT_NE(lote, 0);
     EXPECT_EQ(tela.Q_RetornoCustodia()->RecordCount(), 4);
+    const auto *itensGrade = tela.findChild<QTableWidget *>(QStringLiteral("G_Itens"));
+    ASSERT_NE(itensGrade, nullptr);
+    EXPECT_EQ(itensGrade->item(1, 4)->text(), QStringLiteral("3.480,50"));
     EXPECT_FALSE(Session->InTransaction());
     auto itens = Session->Prepare(
         QStringLiteral("SELECT ID_CUSTODIA_CHEQUE_ITEM FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO_ITEM"
