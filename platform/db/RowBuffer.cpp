@@ -315,19 +315,8 @@ void RowArena::PutUtf8(int slot, const char *data, int size)
     Reserve(size_t(size) + 1);
     char *dst = FBlock + FRowStart + FRowLen;
     const auto *src = reinterpret_cast<const uint8_t *>(data);
-    // ASCII, eight bytes at a time, is copied as it is
-    int i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, src + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < size && src[i] < 0x80)
-        ++i;
-    std::memcpy(dst, src, size_t(i));
-    uint32_t n = uint32_t(i);
-    for (; i < size; ++i) {
+    uint32_t n = 0;
+    for (int i = 0; i < size; ++i) {
         const uint8_t b = src[i];
         if (b < 0x80) {
             dst[n++] = char(b);
