@@ -11,9 +11,13 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -38,6 +42,26 @@ template <class T> T Exportacao(const char *nome)
 {
     return reinterpret_cast<T>(dlsym(Biblioteca(), nome));
 }
+
+// Answers the library's message boxes as they come up and keeps their texts.
+class TRespondeMensagens {
+public:
+    TRespondeMensagens()
+    {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                Textos.append(box->text());
+                box->done(0);
+            }
+        });
+        FTimer.start();
+    }
+    QStringList Textos;
+
+private:
+    QTimer FTimer;
+};
 
 class CustodiaNoHost : public ::testing::Test {
 protected:
@@ -122,6 +146,40 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
                         .arg(lote))
                   .toString(),
               retorno);
+}
+
+TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
+{
+    {
+        TRespondeMensagens respostas;
+        orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
+        ASSERT_TRUE(tela.LocalizaLote(1));
+        EXPECT_FALSE(tela.Envia(Pasta.filePath(QStringLiteral("REMESSA_CUSTODIA_0106.REM"))));
+        EXPECT_EQ(respostas.Textos,
+                  QStringList{QStringLiteral("O nome do arquivo não pode exceder 21 caracteres")});
+    }
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT DATA_ENVIO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
+                                     " WHERE ID_CUSTODIA_CHEQUE = 1"))
+                    .isNull());
+
+    QByteArray outraConta =
+        LeArquivo(QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia-demo.txt"));
+    outraConta.replace(55, 10, "0000045679");
+    const QString caminho = Pasta.filePath(QStringLiteral("OUTRA.RET"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(outraConta);
+    }
+    TRespondeMensagens respostas;
+    orlex::host::TF_RetornoCustodiaChequeDetalhe tela(Session, Le);
+    EXPECT_EQ(tela.Processa(1, caminho), 0);
+    EXPECT_EQ(respostas.Textos,
+              QStringList{QStringLiteral("O Arquivo que está sendo importado não pertence a Conta "
+                                         "Corrente informada. Por favor verifique a Conta!")});
+    EXPECT_FALSE(Session->InTransaction());
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO")).toInt(), 0);
 }
 
 } // namespace
