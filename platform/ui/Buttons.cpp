@@ -131,6 +131,11 @@ void TBitBtn::SetKind(TBitBtnKind kind)
                  {mrIgnore, "&Ignorar"}, {mrAll, "&Todos"}};
     FKind = kind;
     SetModalResult(kinds[kind].Result);
+    // OK answers Enter and Cancel answers Esc.
+    if (kind == bkOK)
+        SetDefault(true);
+    else if (kind == bkCancel)
+        SetCancel(true);
     if (Caption().isEmpty())
         SetCaption(QString::fromUtf8(kinds[kind].Caption));
 }

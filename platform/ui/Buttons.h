@@ -55,7 +55,8 @@ class TBitBtn : public TButton {
 public:
     explicit TBitBtn(TComponent *owner);
     TBitBtnKind Kind() const { return FKind; }
-    // Sets the kind's modal result and, when the caption is empty, its caption.
+    // Sets the kind's modal result and, when the caption is empty, its caption; bkOK makes the
+    // button Default, bkCancel makes it Cancel.
     void SetKind(TBitBtnKind kind);
     void SetGlyph(const QString &fileName);
     bool SetProperty(const QString &name, const QVariant &value,

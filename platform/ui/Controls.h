@@ -314,6 +314,9 @@ protected:
     virtual void DoExit();
     // Focus policy the class has when TabStop is on.
     virtual Qt::FocusPolicy TabFocusPolicy() const { return Qt::StrongFocus; }
+    // Whether the control keeps Enter or Esc (VK_RETURN, VK_ESCAPE) for itself while it has the
+    // focus, so that the form's default or cancel button does not take it (a memo's Enter).
+    virtual bool WantsKey(int key) const { return false; }
 
 private:
     friend class TControl;

@@ -3,12 +3,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -50,6 +52,15 @@ public:
     TForm *FForm;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // A key reaches the window only when the focused control ignored it.
+        if (FForm && FForm->DialogKey(event->key(), event->modifiers())) {
+            event->accept();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         event->ignore();
@@ -395,6 +406,42 @@ void TForm::Close()
 void TForm::WindowCloseRequested()
 {
     Close();
+}
+
+bool TForm::DialogKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    if ((key != Qt::Key_Return && key != Qt::Key_Escape) ||
+        (modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier)))
+        return false;
+    TWinControl *active = ActiveControl();
+    if (active && active->Focused() && active->WantsKey(key))
+        return false;
+    TButton *target = nullptr;
+    // Enter on a focused button clicks that one, not the default.
+    if (key == Qt::Key_Return && active && active->Focused())
+        target = dynamic_cast<TButton *>(active);
+    std::function<void(const TWinControl *)> find = [&](const TWinControl *parent) {
+        for (TControl *c : parent->FControls) {
+            if (target)
+                return;
+            if (auto *b = dynamic_cast<TButton *>(c))
+                if (key == Qt::Key_Return ? b->Default() : b->Cancel())
+                    if (b->CanFocus()) {
+                        target = b;
+                        return;
+                    }
+            if (auto *w = dynamic_cast<TWinControl *>(c))
+                find(w);
+        }
+    };
+    if (!target)
+        find(this);
+    if (!target || !target->CanFocus())
+        return false;
+    Guard(target, [target] { target->Click(); });
+    return true;
 }
 
 void TForm::SetModalResult(TModalResult result)

@@ -269,6 +269,8 @@ private:
                                           const QString &wanted) const;
     // From the window: the close button, activation and show.
     void WindowCloseRequested();
+    // Enter or Esc that no control took: clicks the focused, default or cancel button.
+    bool DialogKey(int key, Qt::KeyboardModifiers modifiers);
     bool CloseQuery();
     void DoClose(TCloseAction &action);
     void DoShow();

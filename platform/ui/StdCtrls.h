@@ -177,6 +177,7 @@ protected:
     QString GetText() const override;
     void SetTextValue(const QString &text) override;
     void DoKeyPress(QChar &key) override;
+    bool WantsKey(int key) const override { return key == VK_RETURN && FWantReturns; }
 
 private:
     bool FWantReturns = true;
@@ -293,7 +294,9 @@ protected:
     QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
 };
 
-// A push button; a ModalResult other than mrNone closes a modal form with it.
+// A push button; a ModalResult other than mrNone closes a modal form with it. Enter on the form
+// clicks its Default button (or the focused button), Esc its Cancel button, unless the focused
+// control keeps the key or the form's key preview swallowed it.
 class TButton : public TWinControl {
     ORLEX_CLASS(TButton)
 public:

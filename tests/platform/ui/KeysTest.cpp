@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace orlex;
 
@@ -129,4 +131,125 @@ TEST(UiKeysFresh, EscClosesAModalFormNeverShownBefore)
         test::Press(m, Qt::Key_Escape);
     });
     EXPECT_EQ(f->ShowModal(), mrCancel);
+}
+
+// A dialog-like form: an edit, a memo, OK (Default), Cancelar (Cancel) and a third button.
+class UiDialogKeys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    void SetUp() override
+    {
+        F.reset(TForm::Create(nullptr));
+        F->SetClientWidth(300);
+        F->SetClientHeight(200);
+        Edit = Add<TEdit>(8, 8);
+        Memo = Add<TMemo>(8, 40, 120, 60);
+        Ok = Add<TButton>(8, 120);
+        Ok->SetCaption(QStringLiteral("OK"));
+        Ok->SetDefault(true);
+        Ok->SetModalResult(mrOk);
+        Cancel = Add<TBitBtn>(100, 120);
+        Cancel->SetKind(bkCancel);
+        Other = Add<TButton>(200, 120);
+        Other->SetCaption(QStringLiteral("Outro"));
+        for (TButton *b : {Ok, static_cast<TButton *>(Cancel), Other})
+            b->OnClick = [this](TObject *s) {
+                Clicks.push_back(static_cast<TComponent *>(s) == Ok      ? "ok"
+                                 : static_cast<TComponent *>(s) == Other ? "outro"
+                                                                         : "cancelar");
+            };
+    }
+    template <class T> T *Add(int left, int top, int width = 80, int height = 24)
+    {
+        auto *c = new T(F.get());
+        c->SetParent(F.get());
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+    test::TUiScript Script;
+    std::unique_ptr<TForm> F;
+    TEdit *Edit = nullptr;
+    TMemo *Memo = nullptr;
+    TButton *Ok = nullptr;
+    TBitBtn *Cancel = nullptr;
+    TButton *Other = nullptr;
+    std::vector<std::string> Clicks;
+};
+
+TEST_F(UiDialogKeys, EnterAndEscClickTheButtonThatAnswersThem)
+{
+    struct Case {
+        const char *Name;
+        TWinControl *Focus;
+        int Key;
+        std::vector<std::string> Clicks;
+    };
+    const Case cases[] = {
+        {"Enter in an edit", Edit, Qt::Key_Return, {"ok"}},
+        {"keypad Enter in an edit", Edit, Qt::Key_Enter, {"ok"}},
+        {"Esc in an edit", Edit, Qt::Key_Escape, {"cancelar"}},
+        {"Enter in a memo", Memo, Qt::Key_Return, {}},
+        {"Esc in a memo", Memo, Qt::Key_Escape, {"cancelar"}},
+        {"Enter on another button", Other, Qt::Key_Return, {"outro"}},
+    };
+    test::ShowActive(F.get());
+    for (const Case &c : cases) {
+        Clicks.clear();
+        c.Focus->SetFocus();
+        test::Press(F.get(), c.Key);
+        EXPECT_EQ(Clicks, c.Clicks) << c.Name;
+    }
+    EXPECT_EQ(Memo->Text(), "\n"); // the memo kept its Enter
+    // A disabled or hidden default button is not clicked.
+    Clicks.clear();
+    Edit->SetFocus();
+    Ok->SetEnabled(false);
+    test::Press(F.get(), Qt::Key_Return);
+    Ok->SetEnabled(true);
+    Cancel->SetVisible(false);
+    test::Press(F.get(), Qt::Key_Escape);
+    EXPECT_TRUE(Clicks.empty());
+}
+
+TEST_F(UiDialogKeys, TheButtonsModalResultClosesTheModalForm)
+{
+    Script.OnModal([this](TForm *) {
+        Edit->SetFocus();
+        test::Press(F.get(), Qt::Key_Return);
+    });
+    EXPECT_EQ(F->ShowModal(), mrOk);
+    Script.OnModal([this](TForm *) {
+        Edit->SetFocus();
+        test::Press(F.get(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(F->ShowModal(), mrCancel);
+    EXPECT_EQ(Clicks, (std::vector<std::string>{"ok", "cancelar"}));
+}
+
+TEST_F(UiDialogKeys, BitButtonKindsAnswerEnterAndEsc)
+{
+    auto *ok = Add<TBitBtn>(8, 160);
+    ok->SetKind(bkOK);
+    EXPECT_TRUE(ok->Default());
+    EXPECT_EQ(ok->ModalResult(), mrOk);
+    EXPECT_TRUE(Cancel->Cancel());
+    EXPECT_EQ(Cancel->ModalResult(), mrCancel);
+    EXPECT_EQ(Cancel->Caption(), "Cancelar");
+}
+
+TEST_F(UiKeys, KeyPreviewThatTakesEnterKeepsItFromTheDefaultButton)
+{
+    // The base moves to the next control on Enter: the default button is not clicked.
+    int clicks = 0;
+    F->Button1->SetDefault(true);
+    F->Button1->OnClick = [&](TObject *) { ++clicks; };
+    F->Edit1->SetFocus();
+    test::Press(F.get(), Qt::Key_Return);
+    EXPECT_EQ(test::Focused(F.get()), F->Edit2);
+    EXPECT_EQ(clicks, 0);
+    // Without the preview the default button answers Enter.
+    F->SetKeyPreview(false);
+    test::Press(F.get(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(test::Focused(F.get()), F->Edit2);
 }
