@@ -1,5 +1,6 @@
 #include "platform/ui/DBGrids.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Forms.h"
 
@@ -637,18 +638,73 @@ bool TDBGrid::LinkEdit()
     return FLink->Edit();
 }
 
+// Rows may be added or deleted from the keyboard: the grid and the data set are writable,
+// editing is on and the data source puts the data set into edit by itself.
+bool TDBGrid::CanChangeRows() const
+{
+    TDataSet *ds = DataSet();
+    return ds && ds->Active() && !FReadOnly && (FOptions & dgEditing) && ds->CanModify() &&
+           !LinkReadOnly() && DataSource() && DataSource()->AutoEdit();
+}
+
+// The editing keys of the original's grid: Esc drops the row's changes, Insert inserts a row,
+// Down on the last row appends one (not from a new row left empty), Ctrl+Del deletes the
+// current row once the user confirms it. Answers whether the key was used.
+bool TDBGrid::EditingKey(QKeyEvent *event)
+{
+    TDataSet *ds = DataSet();
+    if (!ds || !ds->Active())
+        return false;
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
+    const int key = event->key();
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (!editing || EditorMode())
+            return false;
+        Guard(this, [ds] { ds->Cancel(); });
+        return true;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier) {
+        if (!CanChangeRows())
+            return false;
+        SetEditorMode(false);
+        Guard(this, [ds] { ds->Insert(); });
+        return true;
+    }
+    if (key == Qt::Key_Down && mods == Qt::NoModifier) {
+        const int row = FModel->CurrentRow();
+        if (row < 0 || row != FModel->rowCount() - 1 || !CanChangeRows())
+            return false;
+        SetEditorMode(false);
+        if (ds->State() == dsInsert && !ds->Modified())
+            return true; // the new row is still empty: no second one
+        Guard(this, [ds] { ds->Append(); });
+        return true;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::ControlModifier) {
+        if (!CanChangeRows() || (ds->IsEmpty() && ds->State() != dsInsert))
+            return false;
+        SetEditorMode(false);
+        Guard(this, [this, ds] {
+            if ((FOptions & dgConfirmDelete) &&
+                MessageDlg(QStringLiteral("Excluir registro?"), mtConfirmation, {mbYes, mbNo}, 0) !=
+                    mrYes)
+                return;
+            ds->Delete();
+        });
+        return true;
+    }
+    return false;
+}
+
 bool TDBGrid::WidgetEvent(QObject *watched, QEvent *event)
 {
-    // Esc in the grid drops the row's changes, as the original's grid does.
+    // The keys reach the view itself, from the view or ignored by a cell's editor.
     if (event->type() == QEvent::KeyPress && watched == Widget()) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        TDataSet *ds = DataSet();
         const bool swallowed = TWinControl::WidgetEvent(watched, event);
-        if (!swallowed && ke->key() == Qt::Key_Escape && ds && ds->Active() &&
-            (ds->State() == dsEdit || ds->State() == dsInsert) && !EditorMode()) {
-            Guard(this, [ds] { ds->Cancel(); });
+        if (!swallowed && EditingKey(static_cast<QKeyEvent *>(event)))
             return true;
-        }
         return swallowed;
     }
     return TWinControl::WidgetEvent(watched, event);

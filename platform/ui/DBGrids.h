@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QTableView;
 class TDBGrid;
 
@@ -158,6 +159,8 @@ private:
     void ApplyColumnLook();
     bool LinkReadOnly() const;
     bool LinkEdit();
+    bool CanChangeRows() const;
+    bool EditingKey(QKeyEvent *event);
     std::vector<std::unique_ptr<TColumn>> FColumns;
     std::vector<std::unique_ptr<TColumn>> FDefaultColumns;
     std::vector<TColumn *> FShown;

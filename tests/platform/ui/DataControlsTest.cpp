@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orlex;
@@ -260,6 +261,84 @@ TEST_F(UiData, InsertingShowsTheNewRowInTheGrid)
     EXPECT_EQ(m->data(m->index(2, 1)).toString(), "João da Silva");
     Ds->Cancel();
     EXPECT_EQ(m->rowCount(), 3);
+}
+
+TEST_F(UiData, GridKeysInsertAppendAndDeleteRows)
+{
+    QAbstractItemModel *m = F->Grid->View()->model();
+    F->Grid->SetFocus();
+    Ds->SetRecNo(2);
+    test::Press(F.get(), Qt::Key_Insert); // a new row at the current one
+    EXPECT_EQ(Ds->State(), dsInsert);
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(F->Grid->View()->currentIndex().row(), 1);
+    test::Press(F.get(), Qt::Key_Escape);
+    EXPECT_EQ(Ds->State(), dsBrowse);
+    EXPECT_EQ(m->rowCount(), 3);
+
+    Ds->Last();
+    test::Press(F.get(), Qt::Key_Down); // on the last row: a new row after it
+    EXPECT_EQ(Ds->State(), dsInsert);
+    EXPECT_EQ(F->Grid->View()->currentIndex().row(), 3);
+    test::Press(F.get(), Qt::Key_Down); // the new row is empty: no second one
+    EXPECT_EQ(m->rowCount(), 4);
+    Field("CODIGO")->SetAsInteger(4);
+    Field("NOME")->SetAsString(QStringLiteral("Nova"));
+    test::Press(F.get(), Qt::Key_Down); // posts it and appends the next
+    EXPECT_EQ(Ds->RecordCount(), 4);
+    EXPECT_EQ(Ds->State(), dsInsert);
+    test::Press(F.get(), Qt::Key_Escape);
+    EXPECT_EQ(m->rowCount(), 4);
+    Ds->Edit();
+    Field("NOME")->SetAsString(QStringLiteral("Nova Ltda")); // leaving the row posts it
+    test::Press(F.get(), Qt::Key_Up);
+    EXPECT_EQ(Ds->State(), dsBrowse);
+    EXPECT_EQ(Ds->RecNo(), 3);
+    Ds->Last();
+    EXPECT_EQ(Field("NOME")->AsString(), "Nova Ltda");
+
+    // Ctrl+Del asks first; No keeps the row.
+    Script.Answer(mrNo);
+    test::Press(F.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Ds->RecordCount(), 4);
+    const orlex::ui::TDialogRequest &asked = Script.Last().Request;
+    EXPECT_EQ(asked.Text, "Excluir registro?");
+    EXPECT_EQ(asked.Type, mtConfirmation);
+    ASSERT_EQ(asked.Buttons.size(), 2u);
+    EXPECT_EQ(asked.Buttons[0].Caption, "Sim");
+    EXPECT_EQ(asked.Buttons[1].Caption, "Não");
+    Script.Answer(mrYes);
+    test::Press(F.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Ds->RecordCount(), 3);
+    EXPECT_EQ(Field("NOME")->AsString(), "Cooperativa Vale");
+}
+
+TEST_F(UiData, GridKeysChangeNoRowsOfAGridThatCannotEdit)
+{
+    struct Case {
+        const char *Name;
+        std::function<void(bool)> Set;
+    } cases[] = {
+        {"read-only grid", [this](bool on) { F->Grid->SetReadOnly(on); }},
+        {"grid without editing",
+         [this](bool on) {
+             F->Grid->SetOptions(on ? F->Grid->Options() & ~dgEditing
+                                    : F->Grid->Options() | dgEditing);
+         }},
+        {"data source without AutoEdit", [this](bool on) { F->DS_Cliente->SetAutoEdit(!on); }},
+    };
+    F->Grid->SetFocus();
+    for (const Case &c : cases) {
+        c.Set(true);
+        Ds->Last();
+        for (auto [key, mods] :
+             {std::pair{Qt::Key_Insert, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::NoModifier},
+              std::pair{Qt::Key_Delete, Qt::ControlModifier}})
+            test::Press(F.get(), key, mods); // an unexpected dialog fails the test
+        EXPECT_EQ(Ds->State(), dsBrowse) << c.Name;
+        EXPECT_EQ(Ds->RecordCount(), 3) << c.Name;
+        c.Set(false);
+    }
 }
 
 TEST(UiDataLarge, GridOverManyRowsReadsOnlyWhatItShows)
