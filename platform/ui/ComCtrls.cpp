@@ -50,7 +50,10 @@ void TToolBar::AlignControls()
             if (b->Style() == tbsSeparator || b->Style() == tbsDivider)
                 h = FButtonHeight;
             else {
+                // With captions shown a button is as wide as its caption needs.
                 w = FButtonWidth;
+                if (FShowCaptions && !b->Caption().isEmpty())
+                    w = std::max(w, b->Button()->sizeHint().width());
                 h = FButtonHeight;
             }
         }

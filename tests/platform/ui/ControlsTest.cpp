@@ -211,3 +211,87 @@ TEST_F(UiControls, TimerRunsItsHandler)
     timer->SetInterval(1);
     QTRY_COMPARE(ticks, 2);
 }
+
+TEST_F(UiControls, EveryControlKindShowsItsPortugueseText)
+{
+    F->SetClientWidth(520);
+    F->SetClientHeight(420);
+    F->SetCaption(QStringLiteral("Cadastro de Ações — Situação"));
+    auto *menu = new TMainMenu(F.get());
+    for (const char *caption : {"&Arquivo", "&Edição", "Aj&uda"}) {
+        auto *item = new TMenuItem(F.get());
+        item->SetCaption(QString::fromUtf8(caption));
+        menu->Items()->Add(item);
+    }
+    F->SetMenu(menu);
+    auto *tools = new TToolBar(F.get());
+    tools->SetParent(F.get());
+    tools->SetAlign(alTop);
+    tools->SetHeight(30);
+    tools->SetShowCaptions(true);
+    auto *incluir = new TToolButton(F.get());
+    incluir->SetParent(tools);
+    incluir->SetCaption(QStringLiteral("&Inclusão"));
+    auto *grava = new TSpeedButton(F.get());
+    grava->SetParent(tools);
+    grava->SetBounds(90, 0, 80, 26);
+    grava->SetCaption(QStringLiteral("&Grava"));
+    auto *status = new TStatusBar(F.get());
+    status->SetParent(F.get());
+    status->SetAlign(alBottom);
+    status->SetHeight(20);
+    status->AddPanel(150, QStringLiteral("Usuário: João"));
+    status->AddPanel(150, QStringLiteral("Conexão ativa"));
+    auto *panel = new TPanel(F.get());
+    panel->SetParent(F.get());
+    panel->SetAlign(alClient);
+    panel->SetCaption(QString());
+    auto add = [&](auto *c, TWinControl *parent, int left, int top, int width, int height) {
+        c->SetParent(parent);
+        c->SetBounds(left, top, width, height);
+        return c;
+    };
+    add(new TLabel(F.get()), panel, 8, 8, 100, 16)->SetCaption(QStringLiteral("&Descrição:"));
+    add(new TEdit(F.get()), panel, 8, 26, 160, 22)->SetText(QStringLiteral("Razão Social Ltda"));
+    auto *cpf = add(new TMaskEdit(F.get()), panel, 8, 54, 160, 22);
+    cpf->SetEditMask(QStringLiteral("000.000.000-00;0;_"));
+    cpf->SetText(QStringLiteral("12345678909"));
+    add(new TMemo(F.get()), panel, 8, 82, 160, 50)
+        ->SetLines({QStringLiteral("Observação: ç ã õ é"), QStringLiteral("Segunda linha")});
+    auto *ativo = add(new TCheckBox(F.get()), panel, 8, 138, 160, 20);
+    ativo->SetCaption(QStringLiteral("Ativo"));
+    ativo->SetChecked(true);
+    auto *tipo = add(new TRadioGroup(F.get()), panel, 8, 162, 160, 70);
+    tipo->SetCaption(QStringLiteral("Situação"));
+    tipo->SetItems({QStringLiteral("Aberto"), QStringLiteral("Baixado")});
+    tipo->SetItemIndex(0);
+    auto *combo = add(new TComboBox(F.get()), panel, 180, 8, 150, 22);
+    combo->SetItems({QStringLiteral("São Paulo"), QStringLiteral("Curitiba")});
+    combo->SetItemIndex(0);
+    add(new TListBox(F.get()), panel, 180, 36, 150, 50)
+        ->SetItems({QStringLiteral("Crédito"), QStringLiteral("Débito")});
+    add(new TButton(F.get()), panel, 180, 92, 75, 25)->SetCaption(QStringLiteral("&Confirmar"));
+    add(new TBitBtn(F.get()), panel, 260, 92, 75, 25)->SetKind(bkCancel);
+    auto *bevel = add(new TBevel(F.get()), panel, 180, 122, 150, 4);
+    bevel->SetShape(bsBottomLine);
+    auto *progress = add(new TProgressBar(F.get()), panel, 180, 132, 150, 16);
+    progress->SetPosition(40);
+    auto *group = add(new TGroupBox(F.get()), panel, 180, 154, 150, 78);
+    group->SetCaption(QStringLiteral("Endereço"));
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkCyan);
+    add(new TImage(F.get()), group, 8, 20, 32, 32)->SetPicture(picture);
+    auto *pages = add(new TPageControl(F.get()), panel, 340, 8, 160, 224);
+    for (const char *caption : {"Geral", "Histórico"}) {
+        auto *sheet = new TTabSheet(F.get());
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(QString::fromUtf8(caption));
+    }
+    pages->SetActivePageIndex(0);
+    new TTimer(F.get());
+    test::ShowActive(F.get());
+    EXPECT_EQ(cpf->EditText(), "123.456.789-09");
+    EXPECT_EQ(combo->Text(), "São Paulo");
+    const QString file = test::SavePicture(F.get(), QStringLiteral("EveryControlKind"));
+    EXPECT_FALSE(file.isEmpty());
+}
