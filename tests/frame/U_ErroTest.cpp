@@ -4,13 +4,16 @@
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
+#include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -95,10 +98,34 @@ TEST_F(JanelaDeErro, ShowsTheUserTextModallyAndCopiesBothTexts)
 
 TEST_F(JanelaDeErro, UnknownErrorsShowTheirOwnTextAndFecharCloses)
 {
-    Script.OnModal([](TForm *f) { static_cast<TF_Erro *>(f)->Fechar1->Click(); });
-    Translate(QStringLiteral("Falha qualquer"));
-    EXPECT_EQ(Erro->Memo1->Text(), "Falha qualquer");
-    EXPECT_EQ(Erro->ModalResult(), mrOk);
+    // Enter ("Fechar"'s shortcut while the text has the focus), "Fechar" and "&OK" close the
+    // window with OK. Enter first: it needs the window active, as it is when first shown.
+    const std::pair<const char *, std::function<void(TF_Erro *)>> fechos[] = {
+        {"Enter",
+         [](TF_Erro *f) {
+             EXPECT_TRUE(QTest::qWaitForWindowActive(f->Widget()));
+             EXPECT_EQ(orlex::test::Focused(f), f->Memo1);
+             orlex::test::Press(f, Qt::Key_Return);
+         }},
+        {"Fechar", [](TF_Erro *f) { f->Fechar1->Click(); }},
+        {"OK", [](TF_Erro *f) { orlex::test::Click(f->SpeedButton1); }},
+    };
+    for (const auto &[nome, fecha] : fechos) {
+        SCOPED_TRACE(nome);
+        Erro->SetModalResult(mrNone);
+        Script.OnModal([&fecha](TForm *f) {
+            auto *erro = static_cast<TF_Erro *>(f);
+            fecha(erro);
+            if (erro->ModalResult() == mrNone) {
+                ADD_FAILURE() << "still open";
+                erro->SetModalResult(mrCancel);
+            }
+        });
+        Translate(QStringLiteral("Falha qualquer"));
+        EXPECT_EQ(Erro->Memo1->Text(), "Falha qualquer");
+        EXPECT_EQ(Erro->ModalResult(), mrOk);
+        EXPECT_FALSE(Erro->Visible());
+    }
     EXPECT_EQ(Erro->Caption(), "Mensagem");
     EXPECT_EQ(Erro->ClientWidth(), 479);
     EXPECT_EQ(Erro->ClientHeight(), 208);
@@ -121,25 +148,41 @@ TEST_F(JanelaDeErro, AFailingTranslationLeavesTheHandlerWithoutAWindow)
 TEST_F(JanelaDeErro, AccountingErrorsListTheInconsistenciesThenClearThem)
 {
     Erro->sMensagemTecnica = QStringLiteral("anterior");
+    Session->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL)"
+                                    " VALUES (4, 'Cooperativa Três Rios')"));
+    Session->Context().Empresa = 4;
+    Session->Context().Clock = EncodeDate(2026, 12, 15) + EncodeTime(14, 30, 0, 0);
     Pendente(QStringLiteral("NF 123"));
     Pendente(QStringLiteral("NF 124"));
     int linhas = -1;
-    QString rodape, descricao;
+    QString rodape, descricao, empresa, periodo;
+    QStringList colunas;
     Script.OnModal([&](TForm *f) {
         auto *lista = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia *>(f);
         ASSERT_NE(lista, nullptr);
         linhas = lista->Q_Inconsistencia->RecordCount();
         rodape = lista->L_Total->Caption();
         descricao = lista->Q_Inconsistencia->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+        empresa = lista->sEmpresaContabil;
+        periodo = lista->sPeriodoContabil;
         EXPECT_EQ(lista->Caption(), "Inconsistências Contábeis");
+        EXPECT_EQ(lista->B_Imprime->Caption(), "&Imprime");
+        EXPECT_EQ(lista->B_Imprime->Hint(), "Imprimir o relatório");
         orlex::test::SavePicture(lista, QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
-        EXPECT_EQ(lista->cxGrid1->Columns(0)->Title(), "Empresa");
+        for (int i = 0; i < lista->cxGrid1->ColumnCount(); ++i)
+            colunas.append(lista->cxGrid1->Columns(i)->FieldName() + u'|' +
+                           lista->cxGrid1->Columns(i)->Title());
         lista->B_Sair->Click();
     });
     Translate(QStringLiteral("ORA-20001: CTB_ONLINE lançamento inconsistente"));
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(rodape, "Total:2");
     EXPECT_EQ(descricao.size(), 250);
+    EXPECT_EQ(empresa, "COOPERATIVA TRêS RIOS");
+    EXPECT_EQ(periodo, "15/12/2026 a 15/12/2026");
+    EXPECT_EQ(colunas,
+              (QStringList{"CODIGO_EMPRESA|Empresa", "DATA|Data", "CHAVE|Chave", "ESPECIE|Espécie",
+                           "DOCUMENTO|Documento", "DESCRICAO|Descrição"}));
     EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
     EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_PENDENTE"), 0);
     EXPECT_EQ(Erro->sMensagemTecnica, "anterior");
