@@ -34,6 +34,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
 {
     TF_Single_Form5::FormCreate(Sender);
     cxGrid1->View()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // One line per row: a long description is cut at the column's edge, not at its first space.
+    cxGrid1->View()->setWordWrap(false);
     // Printing needs the report layer, which this window does not have yet.
     B_Imprime->SetEnabled(false);
     Q_Inconsistencia->Open();

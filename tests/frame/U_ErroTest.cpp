@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -168,6 +169,8 @@ TEST_F(JanelaDeErro, AccountingErrorsListTheInconsistenciesThenClearThem)
         EXPECT_EQ(lista->Caption(), "Inconsistências Contábeis");
         EXPECT_EQ(lista->B_Imprime->Caption(), "&Imprime");
         EXPECT_EQ(lista->B_Imprime->Hint(), "Imprimir o relatório");
+        // A row is one line: the description is not cut at its first space.
+        EXPECT_FALSE(lista->cxGrid1->View()->wordWrap());
         orlex::test::SavePicture(lista, QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
         for (int i = 0; i < lista->cxGrid1->ColumnCount(); ++i)
             colunas.append(lista->cxGrid1->Columns(i)->FieldName() + u'|' +
