@@ -17,6 +17,7 @@
 namespace {
 
 const char *const ControlProperty = "orlexControl";
+const char *const WatchedProperty = "orlexWatched"; // a widget of a control's own (an editor)
 
 struct TColorName {
     const char *Name;
@@ -245,8 +246,10 @@ TControl::~TControl()
 
 void TControl::WatchWidget(QWidget *widget)
 {
-    if (widget && FBridge)
+    if (widget && FBridge) {
         widget->installEventFilter(FBridge);
+        widget->setProperty(WatchedProperty, true);
+    }
 }
 
 void TControl::DetachEvents()
@@ -783,9 +786,18 @@ void TWinControl::DoExit()
 bool TWinControl::HandleKey(QObject *watched, QKeyEvent *event)
 {
     QWidget *focus = Widget()->window()->focusWidget();
-    // Only where the key starts: a key that a child ignored climbs to its parents' widgets.
+    // Only where the key starts: a key that a child ignored climbs to its parents' widgets, and
+    // one that a control's editor ignored reaches the control's other watched widgets too.
     if (focus ? ControlOf(focus) != this : watched != Widget())
         return false;
+    if (focus) {
+        QWidget *origin = focus;
+        while (origin && !origin->property(ControlProperty).isValid() &&
+               !origin->property(WatchedProperty).toBool())
+            origin = origin->parentWidget();
+        if (watched != origin)
+            return false;
+    }
     TForm *form = ParentForm();
     const bool preview = form && form != this && form->KeyPreview();
     int key = event->key() == Qt::Key_Enter ? Qt::Key_Return : event->key();

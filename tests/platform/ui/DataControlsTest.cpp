@@ -380,3 +380,27 @@ TEST(UiDataLarge, GridOverManyRowsReadsOnlyWhatItShows)
     EXPECT_EQ(ds.Fields(0)->AsInteger(), 50000);
     delete grid; // before its data source
 }
+
+TEST_F(UiData, DownInTheCellEditorOfTheLastRowAppendsOnce)
+{
+    int downs = 0;
+    F->SetKeyPreview(true);
+    F->OnKeyDown = [&](TObject *, int &key, TShiftState) {
+        if (key == VK_DOWN)
+            ++downs;
+    };
+    QTableView *v = F->Grid->View();
+    Ds->Last();
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(2, 1));
+    QTest::keyClicks(v, "Z");
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, v);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(Ds->RecordCount(), 3);
+    EXPECT_EQ(Ds->State(), dsInsert);
+    Ds->Cancel();
+    Ds->Last();
+    EXPECT_EQ(Field("NOME")->AsString(), "Z"); // the editor's text was posted first
+}
