@@ -11,6 +11,9 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,6 +154,26 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());
+}
+
+TEST_F(Biblioteca, TheGridTextsComeFromTheFileBesideTheProgramInItsSecondLanguage)
+{
+    DBSync(nullptr, &Session, nullptr);
+    const QString arquivo =
+        QDir(QCoreApplication::applicationDirPath()).filePath("traducaodevexpress.ini");
+    ASSERT_EQ(orlex::frame::GridTranslationFile(), arquivo);
+    ASSERT_FALSE(QFile::exists(arquivo));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[English]\nGridNoData=<No data>\n[Português]\nGridNoData=<Sem dados>\n");
+    f.close();
+    TGridLocalizer *localizer = DataModule_Library->cxLocalizer;
+    DataModule_Library->DataModuleCreate(DataModule_Library);
+    QFile::remove(arquivo);
+    EXPECT_TRUE(localizer->Active());
+    EXPECT_EQ(localizer->LanguageIndex(), 1);
+    EXPECT_EQ(localizer->Text("GridNoData", "x"), "<Sem dados>");
+    localizer->SetActive(false);
 }
 
 // The connection of the module's own (never the host's road): role, NLS, default company.
