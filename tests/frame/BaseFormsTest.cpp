@@ -94,6 +94,17 @@ TEST_F(Bases, LayoutsHaveTheirCaptionsHintsAndSizes)
         EXPECT_EQ(QSize(f->ClientWidth(), f->ClientHeight()), tamanho)
             << f->ClassName().toStdString();
         EXPECT_FALSE(orlex::test::SavePicture(f.get(), f->ClassName()).isEmpty());
+        // The frame: a 37-pixel tool-bar panel; buttons of 67 × 25 in the dialog bases.
+        auto *painel = dynamic_cast<TPanel *>(f->FindComponent("Panel_ToolBar"));
+        auto *barra = dynamic_cast<TToolBar *>(f->FindComponent("ToolBar1"));
+        ASSERT_TRUE(painel && barra);
+        EXPECT_EQ(painel->Height(), 37);
+        const bool dialogo = f->ClassName() == "TCF_Dialog_Form7" ||
+                             f->ClassName().startsWith("TFilter") ||
+                             f->ClassName() == "TDetail_Form";
+        EXPECT_EQ(QSize(barra->ButtonWidth(), barra->ButtonHeight()),
+                  dialogo ? QSize(67, 25) : QSize(70, 26))
+            << f->ClassName().toStdString();
     }
     std::unique_ptr<TF_Consult_Form5> consulta(TF_Consult_Form5::Create(nullptr));
     EXPECT_FALSE(consulta->b_grafico->Visible());
