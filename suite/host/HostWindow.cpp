@@ -55,20 +55,45 @@ void THostWindow::BuildMenu()
         // Custody exports are called from the host's own custody screens.
         if (entry.Kind == TModuleExport::TKind::Custody) {
             QAction *tela = financeiro->addAction(entry.Caption);
-            auto call = reinterpret_cast<TCustodyExportProc>(FLibrary.Resolve(entry.Name));
-            const bool remessa = QByteArray(entry.Name).startsWith("ex_remessa");
-            connect(tela, &QAction::triggered, this, [this, call, remessa] {
-                if (remessa)
-                    TF_RemessaCustodiaCheque(FSession, call, this).exec();
-                else
-                    TF_RetornoCustodiaChequeDetalhe(FSession, call, this).exec();
-            });
+            const char *name = entry.Name;
+            connect(tela, &QAction::triggered, this,
+                    [this, name] { OpenCustodyScreen(name, true); });
         }
     }
     if (FOffered.isEmpty())
         financeiro->addAction(QStringLiteral("(a biblioteca não exporta telas)"))
             ->setEnabled(false);
     UpdateSummary();
+}
+
+void THostWindow::OpenCustodyScreen(const char *name, bool modal)
+{
+    auto call = reinterpret_cast<TCustodyExportProc>(FLibrary.Resolve(name));
+    if (!call)
+        return;
+    QDialog *tela;
+    if (QByteArray(name).startsWith("ex_remessa"))
+        tela = new TF_RemessaCustodiaCheque(FSession, call, this);
+    else
+        tela = new TF_RetornoCustodiaChequeDetalhe(FSession, call, this);
+    if (modal) {
+        tela->exec();
+        delete tela;
+        return;
+    }
+    tela->setAttribute(Qt::WA_DeleteOnClose);
+    tela->show();
+}
+
+void THostWindow::OpenExport(const char *name)
+{
+    for (const TModuleExport &entry : ModuleExports())
+        if (qstrcmp(entry.Name, name) == 0) {
+            if (entry.Kind == TModuleExport::TKind::Custody)
+                OpenCustodyScreen(name, false);
+            else
+                CallScreenExport(name, false);
+        }
 }
 
 void THostWindow::UpdateSummary()

@@ -21,6 +21,12 @@ public:
     bool Reattach();
     // Calls a screen export (modal or not); an error is shown, not raised.
     void CallScreenExport(const char *name, bool modal);
+    // Opens the host's custody screen that calls the named custody export: modal from the menu,
+    // modeless (freed when closed) for --open, so that a screenshot can show it.
+    void OpenCustodyScreen(const char *name, bool modal);
+    // Opens what an export shows, modeless (for --open): a screen export, or the custody
+    // screen that calls a custody export.
+    void OpenExport(const char *name);
     // The names of the exports the menu offers.
     QStringList OfferedExports() const { return FOffered; }
 

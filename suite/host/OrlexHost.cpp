@@ -188,7 +188,7 @@ int main(int argc, char **argv)
             if (!window->OfferedExports().contains(QString::fromLatin1(name)))
                 err << "orlex-host: the library does not export " << name << Qt::endl;
             else
-                window->CallScreenExport(name.constData(), false);
+                window->OpenExport(name.constData());
         }
         if (parser.isSet(QStringLiteral("screenshot"))) {
             const QString shot = parser.value(QStringLiteral("screenshot"));
