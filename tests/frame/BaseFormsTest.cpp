@@ -224,26 +224,36 @@ TEST_F(Bases, EnterInADataGridSelectsTheNextColumnWrappingToTheFirst)
     TDatabase database;
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);
-    std::unique_ptr<TF_Single_Form> f(TF_Single_Form::Create(nullptr));
-    auto *query = new TQuery(f.get());
-    query->SetDatabaseName(QStringLiteral("Data_Base"));
-    query->SQL()->SetText(QStringLiteral("select 1 a, 2 b, 3 c from dual"));
-    auto *source = new TDataSource(f.get());
-    source->SetDataSet(query);
-    auto *grade = new TDBGrid(f.get());
-    grade->SetParent(f.get());
-    grade->SetBounds(8, 50, 300, 120);
-    grade->SetDataSource(source);
-    query->Open();
-    orlex::test::ShowActive(f.get());
-    grade->SetFocus();
-    grade->SetSelectedIndex(1);
-    orlex::test::Press(f.get(), Qt::Key_Return);
-    EXPECT_EQ(grade->SelectedIndex(), 2);
-    orlex::test::Press(f.get(), Qt::Key_Return);
-    EXPECT_EQ(grade->SelectedIndex(), 0);
-    EXPECT_EQ(orlex::test::Focused(f.get()), grade);
-    f.reset();
+    const std::pair<const char *, TFabrica> bases[] = {
+        {"TF_Single_Form", Fabrica<TF_Single_Form>()},
+        {"TF_Single_Form5", Fabrica<TF_Single_Form5>()},
+        {"TCF_Global_Form7", Fabrica<TCF_Global_Form7>()},
+        {"TFilter", Fabrica<TFilter>()},
+        {"TFilter5", Fabrica<TFilter5>()},
+    };
+    for (const auto &[classe, cria] : bases) {
+        SCOPED_TRACE(classe);
+        std::unique_ptr<TForm> f(cria());
+        auto *query = new TQuery(f.get());
+        query->SetDatabaseName(QStringLiteral("Data_Base"));
+        query->SQL()->SetText(QStringLiteral("select 1 a, 2 b, 3 c from dual"));
+        auto *source = new TDataSource(f.get());
+        source->SetDataSet(query);
+        auto *grade = new TDBGrid(f.get());
+        grade->SetParent(f.get());
+        grade->SetBounds(8, 50, 300, 90);
+        grade->SetDataSource(source);
+        query->Open();
+        orlex::test::ShowActive(f.get());
+        grade->SetFocus();
+        grade->SetSelectedIndex(1);
+        orlex::test::Press(f.get(), Qt::Key_Return);
+        EXPECT_EQ(grade->SelectedIndex(), 2);
+        orlex::test::Press(f.get(), Qt::Key_Return);
+        EXPECT_EQ(grade->SelectedIndex(), 0);
+        EXPECT_EQ(orlex::test::Focused(f.get()), grade);
+        f.reset();
+    }
 }
 
 TEST_F(Bases, EscClicksTheExitButtonSoThatTheDescendantsHandlerRuns)
