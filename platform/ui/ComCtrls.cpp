@@ -113,6 +113,11 @@ void TToolButton::SetStyle(TToolButtonStyle style)
     Button()->setCheckable(style == tbsCheck);
     const bool line = style == tbsSeparator || style == tbsDivider;
     Button()->setEnabled(!line);
+    // A divider is a thin vertical line between groups of buttons; a separator is blank.
+    Button()->setStyleSheet(
+        style == tbsDivider ? QStringLiteral("QToolButton { border: none; border-left: 1px solid "
+                                             "palette(mid); margin: 4px 3px; }")
+                            : QString());
     if (line && Width() > 8)
         SetWidth(8);
 }

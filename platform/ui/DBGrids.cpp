@@ -318,6 +318,8 @@ TDBGrid::TDBGrid(TComponent *owner)
     v->setItemDelegate(new TGridDelegate(this, v));
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Cells show one line, cut at the column's edge, as the classic grid does.
+    v->setWordWrap(false);
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     v->horizontalHeader()->setSectionsClickable(true);
