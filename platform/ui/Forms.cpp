@@ -335,6 +335,10 @@ void TForm::SetVisible(bool visible)
     if (!Offscreen())
         w->raise();
     w->activateWindow();
+    // Without a window manager a window shown again is not made active by the platform, so
+    // its shortcuts would not fire: make it the active window ourselves.
+    if (Offscreen() && QApplication::activeWindow() != w)
+        QApplication::setActiveWindow(w);
     TWinControl *target = FActiveTarget;
     if (!target || !target->CanFocus()) {
         auto list = TabList(true);

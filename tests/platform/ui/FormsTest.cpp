@@ -181,8 +181,12 @@ TEST_F(UiForms, ShowModalRunsUntilTheScriptClosesItAndReturnsTheModalResult)
     ASSERT_EQ(Script.ModalForms().size(), 1u);
     EXPECT_EQ(Script.ModalForms().front(), "TF_TesteDesc");
 
-    // Shown again, the exit button's Close() answers cancel.
-    Script.OnModal([](TForm *form) { test::Click(static_cast<TF_TesteDesc *>(form)->B_Sair); });
+    // Shown again, it is the active window again (its shortcuts depend on it), and the exit
+    // button's Close() answers cancel.
+    Script.OnModal([](TForm *form) {
+        EXPECT_EQ(QApplication::activeWindow(), form->Widget());
+        test::Click(static_cast<TF_TesteDesc *>(form)->B_Sair);
+    });
     EXPECT_EQ(f->ShowModal(), mrCancel);
 }
 
