@@ -1516,6 +1516,11 @@ void TDataSet::Post()
             e.Old = e.Cur;
         else if (e.Status == usUnmodified || e.Status == usModified)
             e.Status = e.Cur == e.Old ? usUnmodified : usModified;
+        if (!SortFields().isEmpty()) { // an edited key moves the row to its place
+            const uint32_t id = e.Id;
+            SortView(SortFields());
+            FCur = ViewPosOfId(id);
+        }
     } else {
         const int pos = std::clamp(FInsertPos, 0, int(FView.size()));
         int index = int(FRows.size());
@@ -1610,7 +1615,14 @@ void TDataSet::Refresh()
     CheckBrowseMode();
     Fire(BeforeRefresh);
     const int pos = FCur;
+    // The rows read again keep the bookmarks of the rows that stood in their places.
+    std::vector<uint32_t> ids;
+    ids.reserve(FRows.size());
+    for (const RowEntry &e : FRows)
+        ids.push_back(e.Id);
     InternalRefresh();
+    for (size_t i = 0; i < FRows.size() && i < ids.size(); ++i)
+        FRows[i].Id = ids[i];
     RebuildView();
     FCur = pos;
     Resync();

@@ -484,10 +484,27 @@ void TQuery::BindParams(orlex::engine::Statement &stmt)
     }
 }
 
+QVariantList TQuery::MasterKey() const
+{
+    QVariantList key;
+    const TDataSet *master = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!master || !master->Active())
+        return key;
+    for (int i = 0; i < FParams.Count(); ++i) {
+        const TParam *p = FParams.Items(i);
+        if (p->Bound())
+            continue;
+        if (const TField *f = master->FindField(p->Name()))
+            key.append(f->AsVariant());
+    }
+    return key;
+}
+
 void TQuery::InternalOpen()
 {
     auto stmt = Statement();
     BindParams(*stmt);
+    FMasterKey = MasterKey();
     if (!stmt->IsQuery())
         DatabaseError(QStringLiteral("The statement returns no rows: use ExecSQL"));
     struct ResetOnExit {
@@ -612,9 +629,12 @@ void TQuery::MasterLink::ActiveChanged()
         FQuery->RefreshFromMaster();
 }
 
+// A change of the master's row reopens the detail only when the values it reads from the
+// master differ: an edit, post or refresh of the same master row keeps the detail as it is,
+// pending cached changes included.
 void TQuery::MasterLink::RecordChanged(TField *field)
 {
-    if (!field && Active())
+    if (!field && Active() && FQuery->Active() && FQuery->MasterKey() != FQuery->FMasterKey)
         FQuery->RefreshFromMaster();
 }
 

@@ -183,6 +183,8 @@ private:
     std::shared_ptr<orlex::engine::Statement> Statement();
     void BindParams(orlex::engine::Statement &stmt);
     void RefreshFromMaster();
+    // The master's values for the parameters that take them, as the detail last read them.
+    QVariantList MasterKey() const;
     QString LiveTable() const;
 
     TStringList FSQL;
@@ -192,6 +194,7 @@ private:
     const orlex::engine::Connection *FStmtConnection = nullptr; // FStmt's, to see a re-attach
     int64_t FRowsAffected = 0;
     MasterLink FMasterLink{this};
+    QVariantList FMasterKey;
 };
 
 // The statements that write one cached row: ModifySQL and DeleteSQL find the row by its old

@@ -539,3 +539,146 @@ TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fixture, CancelOfAnInsertedRowGoesBackToTheRowItStoodOn)
+{
+    AddThree();
+    cds->SetRecNo(2);
+    Watch();
+    cds->Insert();
+    cds->FieldByName("CODIGO")->SetAsInteger(9);
+    cds->Cancel();
+    EXPECT_EQ(log, (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                           "AfterScroll", "BeforeCancel", "AfterCancel"}));
+    EXPECT_EQ(cds->RecordCount(), 3);
+    EXPECT_EQ(cds->RecNo(), 2);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
+}
+
+TEST_F(Fixture, EditingRefusesWhatTheClassicDataSetRefuses)
+{
+    EXPECT_THROW(cds->Delete(), EDatabaseError) << "an empty data set";
+    AddThree();
+    cds->SetReadOnly(true);
+    EXPECT_FALSE(cds->CanModify());
+    for (auto op : {&TDataSet::Edit, &TDataSet::Append, &TDataSet::Insert, &TDataSet::Delete}) {
+        try {
+            (cds->*op)();
+            ADD_FAILURE() << "a read-only data set was changed";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), "Cannot modify a read-only dataset");
+        }
+        EXPECT_EQ(cds->State(), dsBrowse);
+    }
+    EXPECT_EQ(cds->RecordCount(), 3);
+    cds->SetReadOnly(false);
+    cds->Close();
+    try {
+        cds->Edit();
+        ADD_FAILURE() << "a closed data set went into edit";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
+    }
+}
+
+TEST_F(Fixture, FieldTextsFollowTheWorkstationSettings)
+{
+    cds->FieldDefs().Add("DIA", ftDate);
+    cds->Close();
+    cds->CreateDataSet();
+    TField *codigo = cds->FieldByName("CODIGO"), *nome = cds->FieldByName("NOME");
+    TField *valor = cds->FieldByName("VALOR"), *data = cds->FieldByName("DATA");
+    TField *dia = cds->FieldByName("DIA");
+    cds->Append();
+    EXPECT_EQ(codigo->AsString(), "");
+    EXPECT_EQ(codigo->AsInteger(), 0);
+    EXPECT_EQ(valor->AsString(), "");
+    EXPECT_EQ(valor->AsFloat(), 0);
+    EXPECT_EQ(data->AsString(), "");
+    EXPECT_EQ(nome->AsString(), "");
+    valor->SetAsFloat(1234.56);
+    EXPECT_EQ(valor->AsString(), "1234,56");
+    valor->SetDisplayFormat("#,##0.00");
+    EXPECT_EQ(valor->DisplayText(), "1.234,56");
+    nome->SetAsString("2,5");
+    EXPECT_DOUBLE_EQ(nome->AsFloat(), 2.5);
+    valor->SetAsString("3,25");
+    EXPECT_DOUBLE_EQ(valor->AsFloat(), 3.25);
+    const TDateTime when = EncodeDate(2023, 3, 15) + EncodeTime(10, 30, 0, 0);
+    dia->SetAsDateTime(when);
+    EXPECT_EQ(dia->AsString(), "15/03/2023");
+    data->SetAsDateTime(EncodeDate(2023, 3, 15));
+    EXPECT_EQ(data->AsString(), "15/03/2023");
+    data->SetAsDateTime(when);
+    EXPECT_EQ(data->AsString(), "15/03/2023 10:30:00");
+    data->SetDisplayFormat("dd/mm/yyyy");
+    EXPECT_EQ(data->DisplayText(), "15/03/2023");
+    data->SetAsString("01/02/2024");
+    EXPECT_EQ(data->AsDateTime(), EncodeDate(2024, 2, 1));
+
+    // A control's text goes through OnSetText, and comes back through OnGetText.
+    nome->OnSetText = [](TField *f, const QString &text) { f->SetAsString(text.toUpper()); };
+    nome->OnGetText = [](TField *f, QString &text, bool display) {
+        text = display ? QStringLiteral("<%1>").arg(f->AsString()) : f->AsString();
+    };
+    nome->SetText("ana");
+    EXPECT_EQ(nome->AsString(), "ANA");
+    EXPECT_EQ(nome->DisplayText(), "<ANA>");
+    EXPECT_EQ(nome->Text(), "ANA");
+}
+
+TEST_F(Fixture, FilteredCountsAndLocatesOnlyTheRowsItShows)
+{
+    AddThree();
+    cds->OnFilterRecord = [](TDataSet *ds, bool &accept) {
+        accept = ds->FieldByName("VALOR")->AsFloat() > 15;
+    };
+    cds->SetFiltered(true);
+    EXPECT_EQ(cds->RecordCount(), 2);
+    EXPECT_FALSE(cds->Locate("CODIGO", 1));
+    EXPECT_TRUE(cds->Locate("CODIGO;NOME", QVariantList{3, "álvaro"}, loCaseInsensitive));
+    EXPECT_EQ(cds->RecNo(), 2);
+    EXPECT_TRUE(cds->Locate("CODIGO", "2", loPartialKey)) << "a number given as text";
+    EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "bruno");
+    cds->SetFiltered(false);
+    EXPECT_EQ(cds->RecordCount(), 3);
+}
+
+TEST_F(Fixture, AnIndexKeepsAnEditedRowInItsPlaceAndTheBookmarkOnIt)
+{
+    AddThree();
+    cds->SetIndexFieldNames("CODIGO");
+    cds->First();
+    const TBookmark bm = cds->GetBookmark();
+    cds->Edit();
+    cds->FieldByName("CODIGO")->SetAsInteger(5);
+    cds->Post();
+    EXPECT_EQ(cds->RecNo(), 3) << "the edited row moves to its place in the index";
+    EXPECT_EQ(cds->FieldByName("NOME")->AsString(), "Ana Paula");
+    cds->First();
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
+    ASSERT_TRUE(cds->BookmarkValid(bm));
+    cds->GotoBookmark(bm);
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 5);
+}
+
+TEST_F(Fixture, DisableControlsSilencesTheLinksButNotTheDataSetEvents)
+{
+    AddThree();
+    auto *src = new TDataSource(&owner);
+    src->SetDataSet(cds);
+    int changes = 0, scrolls = 0;
+    src->OnDataChange = [&](TObject *, TField *) { ++changes; };
+    cds->AfterScroll = [&](TDataSet *) { ++scrolls; };
+    cds->DisableControls();
+    cds->Next();
+    cds->Next();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(scrolls, 2);
+    cds->EnableControls();
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace

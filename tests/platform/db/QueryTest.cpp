@@ -504,3 +504,136 @@ TEST_F(Db, AStoredProcedureRunsAsABlock)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Db, ADetailReopensOnlyWhenTheMastersKeyChanges)
+{
+    TQuery *master = NewQuery("select codigo, nome from cliente order by codigo");
+    master->SetCachedUpdates(true);
+    auto *src = new TDataSource(&owner);
+    src->SetDataSet(master);
+    TQuery *detail = NewQuery("select id, valor from titulo where codigo = :codigo order by id");
+    detail->SetCachedUpdates(true);
+    detail->SetDataSource(src);
+    int opens = 0;
+    detail->AfterOpen = [&](TDataSet *) { ++opens; };
+    master->Open();
+    detail->Open();
+    ASSERT_EQ(opens, 1);
+    detail->Edit();
+    detail->FieldByName("VALOR")->SetAsFloat(99);
+    detail->Post();
+
+    // Editing the master's other fields keeps the detail and its pending change.
+    master->Edit();
+    master->FieldByName("NOME")->SetAsString("Ana Maria");
+    master->Post();
+    master->Refresh();
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(detail->UpdatesPending());
+    EXPECT_EQ(detail->FieldByName("VALOR")->AsFloat(), 99);
+
+    master->Next();
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(detail->RecordCount(), 1);
+    master->First();
+    EXPECT_EQ(opens, 3);
+    EXPECT_EQ(detail->RecordCount(), 2);
+}
+
+TEST_F(Db, ABookmarkSurvivesARefresh)
+{
+    TQuery *q = NewQuery("select codigo, nome from cliente order by codigo");
+    q->Open();
+    q->Last();
+    const TBookmark bm = q->GetBookmark();
+    q->First();
+    q->Refresh();
+    ASSERT_TRUE(q->BookmarkValid(bm));
+    q->GotoBookmark(bm);
+    EXPECT_EQ(q->FieldByName("CODIGO")->AsInteger(), 3);
+}
+
+TEST_F(Cached, AnUpdateObjectWithoutTheStatementOfAChangeFailsTheApply)
+{
+    upd->DeleteSQL()->Clear();
+    q->Delete();
+    EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+    EXPECT_EQ(Count("select count(*) from titulo"), 3);
+    EXPECT_TRUE(q->UpdatesPending());
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    EXPECT_EQ(q->RecordCount(), 3);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
+}
+
+TEST_F(Cached, TheUpdateActionsOfTheHandlers)
+{
+    struct Case {
+        const char *name;
+        TUpdateAction recordAction; // what OnUpdateRecord answers for the modify
+        bool throws;
+        int64_t valorAfter; // of row 10
+    };
+    for (const Case &c : {Case{"applied", uaApplied, false, 5}, Case{"fail", uaFail, true, 5},
+                          Case{"abort", uaAbort, true, 5}, Case{"skip", uaSkip, false, 5}}) {
+        SCOPED_TRACE(c.name);
+        q->CancelUpdates();
+        q->First();
+        q->Edit();
+        q->FieldByName("VALOR")->SetAsFloat(50);
+        q->Post();
+        Add(70, 1, 1);
+        q->OnUpdateRecord = [&](TDataSet *, TUpdateKind kind, TUpdateAction &action) {
+            if (kind == ukModify)
+                action = c.recordAction;
+            else {
+                upd->Apply(kind);
+                action = uaApplied;
+            }
+        };
+        if (c.throws)
+            EXPECT_ANY_THROW(q->ApplyUpdates());
+        else
+            EXPECT_NO_THROW(q->ApplyUpdates());
+        EXPECT_EQ(Count("select valor from titulo where id = 10"), c.valorAfter);
+        EXPECT_EQ(Count("select count(*) from titulo where id = 70"), c.throws ? 0 : 1);
+        EXPECT_TRUE(q->UpdatesPending()) << "the cache stays until CommitUpdates";
+        conn->Execute("delete from titulo where id = 70");
+    }
+    q->CancelUpdates();
+
+    // The error handler may retry after mending the cause.
+    q->OnUpdateRecord = nullptr;
+    Add(10, 1, 1); // takes a key in use
+    int tries = 0;
+    q->OnUpdateError = [&](TDataSet *ds, EDatabaseError &, TUpdateKind, TUpdateAction &action) {
+        ++tries;
+        conn->Execute("delete from titulo where id = 10");
+        action = tries == 1 ? uaRetry : uaFail;
+        (void)ds;
+    };
+    q->ApplyUpdates();
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(Count("select valor from titulo where id = 10"), 1);
+}
+
+TEST_F(Cached, RevertRecordGivesBackOneRowOnly)
+{
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(50);
+    q->Post();
+    q->Next();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(60);
+    q->Post();
+    q->RevertRecord();
+    EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), 6);
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    q->First();
+    EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), 50);
+    EXPECT_EQ(q->UpdateStatus(), usModified);
+}
+
+} // namespace
