@@ -23,7 +23,7 @@ bool Carregada = false;
 TLibraryState Estado = TLibraryState::Loaded;
 
 // The units' own registrations, in the order the library's units are initialized: the SOAP
-// bindings of the logistics and e-document services, then the boleto bank classes.
+// bindings of the logistics services, then the boleto bank classes.
 void RegistraUnidades(TUnitInitializations &units)
 {
     units.Add({QStringLiteral("LogisticsBindings"), [] { RegisterLogisticsBindings(); }, {}});
@@ -39,6 +39,16 @@ void ExigeEstado()
 {
     if (Estado == TLibraryState::Finished)
         throw Exception(QStringLiteral("A biblioteca já foi finalizada (LibExit)."));
+}
+
+// The screen and file exports need the connection that DBSync attached: before it, the
+// objects created at load and the host's session are missing.
+void ExigeSessao()
+{
+    ExigeEstado();
+    if (Estado != TLibraryState::Attached)
+        throw Exception(
+            QStringLiteral("A biblioteca ainda não recebeu a sessão do banco de dados (DBSync)."));
 }
 
 } // namespace
@@ -126,12 +136,12 @@ void LibExit()
 
 void ex_remessa_custodia_cheque_bradesco(void **tela)
 {
-    ExigeEstado();
+    ExigeSessao();
     GeraArquivoRemessaCustodia(reinterpret_cast<ICustodiaRemessa *const *>(tela));
 }
 
 void ex_retorno_custodia_cheque_bradesco(void **tela)
 {
-    ExigeEstado();
+    ExigeSessao();
     ImportaArquivoRetornoCustodia(reinterpret_cast<ICustodiaRetorno *const *>(tela));
 }

@@ -16,6 +16,7 @@ ORLEX_EXPORT void LibExit();
 // The check-custody exports: the argument is the address of the host's variable holding its
 // remittance screen (an ICustodiaRemessa *) or its return screen (an ICustodiaRetorno *), see
 // collection/CustodiaInterface.h; each passes it unchanged to the file writer or reader.
+// Before DBSync and after LibExit they raise, touching nothing.
 ORLEX_EXPORT void ex_remessa_custodia_cheque_bradesco(void **tela);
 ORLEX_EXPORT void ex_retorno_custodia_cheque_bradesco(void **tela);
 

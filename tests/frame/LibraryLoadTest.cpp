@@ -132,6 +132,34 @@ TEST(CargaDaBibliotecaSemDBSync, LibExitFreesAndSucceeds)
         ::testing::ExitedWithCode(0), "");
 }
 
+// In a process of its own: the custody exports before the first DBSync raise without touching
+// the host's screen (the variable holds no screen here).
+TEST(CargaDaBibliotecaSemDBSync, TheCustodyExportsRaiseBeforeDBSync)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            orlex::test::EnsureApplication();
+            TBiblioteca biblioteca;
+            if (!biblioteca.Handle)
+                std::exit(2);
+            int recusas = 0;
+            for (const char *nome :
+                 {"ex_remessa_custodia_cheque_bradesco", "ex_retorno_custodia_cheque_bradesco"}) {
+                auto exporta = reinterpret_cast<TCustodyExportProc>(dlsym(biblioteca.Handle, nome));
+                void *tela = nullptr;
+                try {
+                    exporta(&tela);
+                } catch (const Exception &e) {
+                    recusas += e.Message().contains(QLatin1String("DBSync")) ? 1 : 0;
+                }
+            }
+            biblioteca.LibExit();
+            std::exit(recusas == 2 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Last: nothing of the library is used after it.
 TEST_F(CargaDaBiblioteca, ZLibExitAfterDBSync)
 {
