@@ -1068,7 +1068,7 @@ QString OraFormatNumber(double value, const QString &maskIn)
         if (c == u'9' || c == u'0')
             ++intSlots;
     if (intDigits.size() > intSlots) {
-        return QString(int(mask.size()) + (fm ? 0 : 1) + 1, u'#');
+        return QString(int(mask.size()) + 1, u'#'); // the mask's width and its sign's
     }
     // position of the first forced zero
     int firstZero = -1;
@@ -1368,8 +1368,10 @@ TDateTime OraParseDate(const QString &textIn, const QString &maskIn, TDateTime n
         DateError(1843, "not a valid month");
     if (y < 1 || y > 9999)
         DateError(1841, "(full) year must be between -4713 and +9999, and not be 0");
-    if (d < 1 || d > DaysInAMonth(y, m))
+    if (d < 1 || d > 31)
         DateError(1847, "day of month must be between 1 and last day of month");
+    if (d > DaysInAMonth(y, m))
+        DateError(1839, "date not valid for month specified");
     if (h > 23)
         DateError(1850, "hour must be between 0 and 23");
     if (mi > 59)

@@ -478,6 +478,7 @@ public:
         if (FRownum)
             Rownum();
         Chains();
+        DateComparisons();
         NullsOrder();
     }
 
@@ -910,6 +911,69 @@ private:
                 if (end || i >= S.size())
                     break;
                 b = i + 1;
+            }
+        }
+    }
+
+    // A text literal or a bind compared with a date (d = '15/03/2026', d BETWEEN :a AND :b,
+    // d IN ('..', '..')) is read as a date with the session's format, as Oracle converts it;
+    // SQLite would compare a number with a text and never match.
+    static bool IsTextOrBind(const Node &n)
+    {
+        if (n.Kind != Node::Tok)
+            return false;
+        if (n.T.Type == TokenType::String)
+            return true;
+        return n.T.Type == TokenType::Atom && n.T.Text.startsWith(u'?') &&
+               n.T.Kind == FieldKind::Unknown;
+    }
+
+    static void AsDate(Node &n)
+    {
+        n.T = MakeAtom(QStringLiteral("TO_DATE(") + n.T.Text + u')', FieldKind::Date);
+    }
+
+    // The kind of the operand that ends just before k (a call is a name and its group).
+    FieldKind KindBefore(size_t k) const
+    {
+        if (k == 0)
+            return FieldKind::Unknown;
+        size_t b = k - 1;
+        if (S[b].Kind == Node::Group && b > 0 && S[b - 1].Kind == Node::Tok &&
+            S[b - 1].T.Type == TokenType::Ident && !IsReservedIdent(S[b - 1].T))
+            --b;
+        return InferKind(S, b, k);
+    }
+
+    static bool IsComparison(const Node &n)
+    {
+        return IsOp(n, "=") || IsOp(n, "<>") || IsOp(n, "!=") || IsOp(n, "^=") || IsOp(n, "<") ||
+               IsOp(n, ">") || IsOp(n, "<=") || IsOp(n, ">=");
+    }
+
+    void DateComparisons()
+    {
+        for (size_t k = 1; k + 1 < S.size(); ++k) {
+            if (IsComparison(S[k])) {
+                if (IsTextOrBind(S[k + 1]) && KindBefore(k) == FieldKind::Date)
+                    AsDate(S[k + 1]);
+                else if (IsTextOrBind(S[k - 1]) &&
+                         InferKind(S, k + 1, Operand(k + 1)) == FieldKind::Date)
+                    AsDate(S[k - 1]);
+                continue;
+            }
+            const size_t left = k >= 2 && IsKw(S[k - 1], "NOT") ? k - 1 : k;
+            if (IsKw(S[k], "BETWEEN") && KindBefore(left) == FieldKind::Date) {
+                if (IsTextOrBind(S[k + 1]))
+                    AsDate(S[k + 1]);
+                if (k + 3 < S.size() && IsKw(S[k + 2], "AND") && IsTextOrBind(S[k + 3]))
+                    AsDate(S[k + 3]);
+            } else if (IsKw(S[k], "IN") && S[k + 1].Kind == Node::Group &&
+                       KindBefore(left) == FieldKind::Date) {
+                auto &kids = S[k + 1].Kids;
+                for (const auto &[b, e] : SplitArgs(kids))
+                    if (e == b + 1 && IsTextOrBind(kids[b]))
+                        AsDate(kids[b]);
             }
         }
     }
@@ -1806,6 +1870,17 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
         Node from;
         from.T = MakeIdent(QStringLiteral("FROM"));
         tree.insert(tree.begin() + 1, from);
+    }
+    // DELETE FROM s.t x WHERE .., UPDATE s.t x SET ..: SQLite takes the alias only after AS
+    const size_t target = verb == QLatin1String("DELETE") ? 2 : 1;
+    if ((verb == QLatin1String("DELETE") || verb == QLatin1String("UPDATE")) &&
+        target + 1 < tree.size() && tree[target + 1].Kind == Node::Tok &&
+        !IsKw(tree[target + 1], "AS") &&
+        ((tree[target + 1].T.Type == TokenType::Ident && !IsReservedIdent(tree[target + 1].T)) ||
+         tree[target + 1].T.Type == TokenType::Quoted)) {
+        Node as;
+        as.T = MakeIdent(QStringLiteral("AS"));
+        tree.insert(tree.begin() + long(target) + 1, as);
     }
     if (tr.StatementKind == K::Query) {
         OracleColumnNames(toks, tr);

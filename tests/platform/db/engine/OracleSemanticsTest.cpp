@@ -190,6 +190,8 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select to_char(0.25) from dual", ",25"},
         {"select to_char(123) from dual", "123"},
         {"select to_char(99999, 'FM990') from dual", "####"},
+        {"select to_char(12345, '9999') from dual", "#####"},
+        {"select to_char(12345, '9990D00') from dual", "########"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
@@ -258,6 +260,48 @@ TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("2"));
 }
 
+TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
+{
+    const Case cases[] = {
+        {"select count(*) from orlex_fin.parcela where data = '28/02/2026'", "1"},
+        {"select count(*) from orlex_fin.parcela where '28/02/2026' = data", "1"},
+        {"select count(*) from orlex_fin.parcela where data >= '28/02/2026'", "2"},
+        {"select count(*) from orlex_fin.parcela p where p.data < '15/03/2026 13:45'", "2"},
+        {"select count(*) from orlex_fin.parcela where trunc(data) = '15/03/2026'", "1"},
+        {"select count(*) from orlex_fin.parcela where data between '01/02/2026' and "
+         "'15/03/2026'",
+         "1"},
+        {"select count(*) from orlex_fin.parcela where data not between '01/02/2026' and "
+         "'15/03/2026'",
+         "2"},
+        {"select count(*) from orlex_fin.parcela where data in ('31/01/2026', '28/02/2026')", "2"},
+        {"select count(*) from orlex_fin.parcela where to_char(data, 'dd/mm/yyyy') = "
+         "'28/02/2026'",
+         "1"},
+        {"select count(*) from orlex_fin.parcela where nome = 'Beta'", "1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+    auto st = C->Prepare(
+        QStringLiteral("select count(*) from orlex_fin.parcela where data between :a and :b"));
+    st->Bind(QStringLiteral("a"), QStringLiteral("28/02/2026"));
+    st->Bind(QStringLiteral("b"), EncodeDate(2026, 3, 31));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 2);
+}
+
+TEST_F(OracleSemantics, UpdateAndDeleteTakeATableAlias)
+{
+    EXPECT_EQ(C->Execute(QStringLiteral(
+                  "update orlex_fin.parcela p set valor = valor + 1 where p.id = 1")),
+              1);
+    EXPECT_EQ(Eval(QStringLiteral("select valor from orlex_fin.parcela where id = 1")),
+              QStringLiteral("18.399999999999999"));
+    EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_fin.parcela p where p.id = 2")), 1);
+    EXPECT_EQ(C->Execute(QStringLiteral("delete from orlex_fin.parcela p where p.id = 3")), 1);
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("1"));
+}
+
 TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
 {
     auto st = C->Prepare(QStringLiteral(
@@ -295,7 +339,9 @@ TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
     const struct {
         const char *Text, *Mask;
         int Code;
-    } bad[] = {{"31/02/2026", "dd/mm/yyyy", 1847},
+    } bad[] = {{"31/02/2026", "dd/mm/yyyy", 1839},
+               {"29/02/2025", "dd/mm/yyyy", 1839},
+               {"32/03/2026", "dd/mm/yyyy", 1847},
                {"15/13/2026", "dd/mm/yyyy", 1843},
                {"ab/03/2026", "dd/mm/yyyy", 1858},
                {"15/03/2026 x", "dd/mm/yyyy", 1830},
