@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTextStream>
 
 namespace orlex::host {
 
@@ -149,6 +150,8 @@ void THostWindow::ShowError(const QString &text)
     statusBar()->showMessage(text);
     if (isVisible() && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
         QMessageBox::critical(this, windowTitle(), text);
+    else // no window shows it (offscreen, e.g. --screenshot): the reason goes to the terminal
+        QTextStream(stderr) << "orlex-host: " << text << Qt::endl;
 }
 
 } // namespace orlex::host

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,22 @@ TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
     EXPECT_EQ(ativas, esperadas);
     EXPECT_TRUE(window.Reattach());
     library.Finish();
+    library.Finish();
+}
+
+TEST_F(Hospedeiro, AFailedAttachShowsTheLibrarysReason)
+{
+    TModuleLibrary library;
+    QString erro;
+    ASSERT_TRUE(library.Load(QStringLiteral(ORLEX_LIBRARY_FILE), erro)) << erro.toStdString();
+    TSessionHandle semTabela = orlex::engine::Connection::Open(QStringLiteral(":memory:"));
+    THostWindow window(semTabela, library, 1, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(window.Reattach());
+    const QString saida = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ORA-00942")))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("orlex-host: ORA-00942"))) << saida.toStdString();
     library.Finish();
 }
 
