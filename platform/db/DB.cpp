@@ -1334,7 +1334,7 @@ int TDataSet::RecNo() const
     return FCur < 0 ? 0 : FCur + 1;
 }
 
-void TDataSet::DoScrollEvents(const std::function<void()> &move)
+template <typename Move> void TDataSet::DoScrollEvents(Move &&move)
 {
     Fire(BeforeScroll);
     move();

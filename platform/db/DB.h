@@ -556,7 +556,7 @@ private:
     friend class TDataSource;
 
     void SetState(TDataSetState state);
-    void DoScrollEvents(const std::function<void()> &move);
+    template <typename Move> void DoScrollEvents(Move &&move); // no std::function per move
     bool RowVisible(int rowIndex);
     const QByteArray *ActiveRow() const;
     const QByteArray *ActiveOld() const;
