@@ -111,7 +111,9 @@ void THostWindow::UpdateSummary()
             .arg(FLanguage)
             .arg(QString::number(FCompany, 'f', 0))
             .arg(FAttachments));
-    statusBar()->showMessage(QStringLiteral("Sessão anexada à biblioteca"));
+    statusBar()->showMessage(FAttachments > 0
+                                 ? QStringLiteral("Sessão anexada à biblioteca")
+                                 : QStringLiteral("Sessão ainda não entregue à biblioteca"));
 }
 
 bool THostWindow::Reattach()

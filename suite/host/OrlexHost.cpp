@@ -148,6 +148,13 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    bool companyOk = true;
+    const double givenCompany = parser.value(QStringLiteral("company")).toDouble(&companyOk);
+    if (parser.isSet(QStringLiteral("company")) && (!companyOk || givenCompany < 1)) {
+        err << "orlex-host: --company must be a company code (a number from 1)" << Qt::endl;
+        return 2;
+    }
+
     QString path = parser.value(QStringLiteral("db"));
     if (path.isEmpty()) {
         path = DefaultDatabase();
@@ -172,9 +179,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double company = parser.isSet(QStringLiteral("company"))
-                               ? parser.value(QStringLiteral("company")).toDouble()
-                               : orlex::host::FirstCompany(session);
+    const double company =
+        parser.isSet(QStringLiteral("company")) ? givenCompany : orlex::host::FirstCompany(session);
     int result = 0;
     {
         auto window =
@@ -183,9 +189,11 @@ int main(int argc, char **argv)
         if (!attached)
             err << "orlex-host: DBSync failed" << Qt::endl;
         window->show();
+        bool opened = true;
         if (attached && parser.isSet(QStringLiteral("open"))) {
             const QByteArray name = parser.value(QStringLiteral("open")).toLatin1();
-            if (!window->OfferedExports().contains(QString::fromLatin1(name)))
+            opened = window->OfferedExports().contains(QString::fromLatin1(name));
+            if (!opened)
                 err << "orlex-host: the library does not export " << name << Qt::endl;
             else
                 window->OpenExport(name.constData());
@@ -195,7 +203,7 @@ int main(int argc, char **argv)
             if (!SaveScreenshot(window.get(), shot)) {
                 err << "orlex-host: " << shot << " could not be written" << Qt::endl;
                 result = 1;
-            } else if (!attached)
+            } else if (!attached || !opened)
                 result = 1;
         } else
             result = app.exec();

@@ -117,4 +117,32 @@ TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
     EXPECT_GE(imagem.height(), 300);
 }
 
+// Arguments it cannot use end the program before anything is loaded, and an export to open
+// that the library does not have fails the run (the picture is still written).
+TEST(OrlexHost, RefusesArgumentsItCannotUse)
+{
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("suite.db"));
+    orlex::suite::OpenSuiteDatabase(banco);
+    const QString figura = pasta.filePath(QStringLiteral("host.png"));
+    const std::pair<QStringList, int> casos[] = {
+        {{"--language", "4"}, 2},
+        {{"--language", "inglês"}, 2},
+        {{"--company", "abc"}, 2},
+        {{"--company", "0"}, 2},
+        {{"--open", "Ex_F_Consulta_Acompanhamento_Operacional"}, 1},
+        {{"--open", "PegaParametrosSessao"}, 1},
+        {{"--company", "2", "--language", "3"}, 0},
+    };
+    for (const auto &[argumentos, codigo] : casos) {
+        SCOPED_TRACE(argumentos.join(u' ').toStdString());
+        QProcess host;
+        host.start(QStringLiteral(ORLEX_HOST_FILE),
+                   QStringList{"--db", banco, "--screenshot", figura} + argumentos);
+        ASSERT_TRUE(host.waitForFinished(120000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), codigo) << host.readAllStandardError().toStdString();
+    }
+}
+
 } // namespace
