@@ -479,6 +479,8 @@ public:
             Rownum();
         Chains();
         DateComparisons();
+        if (!FWrapLimit.isEmpty())
+            WrapRowSource();
         NullsOrder();
     }
 
@@ -575,6 +577,7 @@ private:
         return FParent ? FParent->ResolveColumn(qualifier, column) : FieldKind::Unknown;
     }
     bool FRownum = false;
+    QString FWrapLimit; // ROWNUM's limit on the rows of the source (RowsBeforeResult)
     bool FFirstPass = false;
     long FForUpdate = -1;
     mutable QString FSource;
@@ -849,10 +852,89 @@ private:
             for (size_t k = where; k < S.size(); ++k)
                 if (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"))
                     Refuse(QStringLiteral("ROWNUM in a compound query"));
+            if (RowsBeforeResult(sel, from)) {
+                FWrapLimit = limit; // after the chains, so that the condition is translated
+                return;
+            }
             Node l;
             l.T = MakeAtom(QStringLiteral("LIMIT ") + limit);
             S.push_back(l);
         }
+    }
+
+    // Oracle numbers the rows before grouping, DISTINCT, aggregates and analytic functions
+    // ("select count(*) from t where .. and rownum = 1" counts at most one row); a LIMIT
+    // would cut the result instead.
+    bool RowsBeforeResult(size_t sel, size_t from) const
+    {
+        if (sel + 1 < S.size() && (IsKw(S[sel + 1], "DISTINCT") || IsKw(S[sel + 1], "UNIQUE")))
+            return true;
+        for (size_t k = from; k < S.size(); ++k)
+            if (IsKw(S[k], "GROUP") || IsKw(S[k], "HAVING"))
+                return true;
+        static const QSet<QString> aggregates = {
+            QStringLiteral("COUNT"),    QStringLiteral("SUM"),    QStringLiteral("AVG"),
+            QStringLiteral("MIN"),      QStringLiteral("MAX"),    QStringLiteral("STDDEV"),
+            QStringLiteral("VARIANCE"), QStringLiteral("LISTAGG")};
+        std::function<bool(const std::vector<Node> &, size_t, size_t)> scan =
+            [&](const std::vector<Node> &seq, size_t b, size_t e) {
+                for (size_t k = b; k < e; ++k) {
+                    const Node &n = seq[k];
+                    if (n.Kind == Node::Group) {
+                        if (!n.Kids.empty() && IsKw(n.Kids[0], "SELECT"))
+                            continue;
+                        if (scan(n.Kids, 0, n.Kids.size()))
+                            return true;
+                    } else if (n.Kind == Node::Case) {
+                        if (scan(n.Kids, 0, n.Kids.size()))
+                            return true;
+                    } else if (n.T.Type == TokenType::Ident && k + 1 < e &&
+                               seq[k + 1].Kind == Node::Group &&
+                               (aggregates.contains(n.T.Text.toUpper()) || IsKw(n, "OVER"))) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+        return scan(S, sel, from);
+    }
+
+    // The rows of a one-table source, first n of them, become the source of the query:
+    // "SELECT list FROM (SELECT * FROM t x WHERE .. LIMIT n) x GROUP BY ..".
+    void WrapRowSource()
+    {
+        size_t from = 0;
+        while (from < S.size() && !IsKw(S[from], "FROM"))
+            ++from;
+        size_t end = from + 1, where = S.size();
+        while (end < S.size() && !IsKw(S[end], "GROUP") && !IsKw(S[end], "HAVING") &&
+               !IsKw(S[end], "ORDER")) {
+            if (IsKw(S[end], "WHERE") && where == S.size())
+                where = end;
+            ++end;
+        }
+        const size_t itemsEnd = std::min(where, end);
+        bool single = FTables.size() == 1 && from + 1 < itemsEnd;
+        for (size_t k = from + 1; k < itemsEnd && single; ++k)
+            single = !IsOp(S[k], ",") && !IsKw(S[k], "JOIN") && S[k].Kind != Node::Group;
+        if (!single)
+            Refuse(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate over more "
+                                  "than one table"));
+        const auto &[alias, table] = FTables.front();
+        Node name;
+        name.T = MakeAtom(alias == table ? QuoteName(table) : QuoteIdent(alias));
+        Node inner;
+        inner.Kind = Node::Group;
+        Node sel, star, fromKw, limit;
+        sel.T = MakeIdent(QStringLiteral("SELECT"));
+        star.T = MakeOp(QStringLiteral("*"));
+        fromKw.T = MakeIdent(QStringLiteral("FROM"));
+        limit.T = MakeAtom(QStringLiteral("LIMIT ") + FWrapLimit);
+        inner.Kids = {sel, star, fromKw};
+        inner.Kids.insert(inner.Kids.end(), S.begin() + long(from) + 1, S.begin() + long(end));
+        inner.Kids.push_back(limit);
+        S.erase(S.begin() + long(from) + 1, S.begin() + long(end));
+        S.insert(S.begin() + long(from) + 1, {inner, name});
     }
 
     // "(SELECT ..) UNION (SELECT ..)": SQLite takes no parenthesised members, so each becomes

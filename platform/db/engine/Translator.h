@@ -32,7 +32,10 @@
 //             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -)
 //   sets      MINUS -> EXCEPT; "(SELECT ..) UNION (SELECT ..)" members -> SELECT * FROM (..)
 //   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number or a bind) -> LIMIT;
-//             ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is refused
+//             (with GROUP BY, DISTINCT, an aggregate or OVER, the LIMIT goes on the rows of the
+//             one table: FROM (SELECT * FROM t x WHERE .. LIMIT n) x; over a join it is
+//             refused); ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is
+//             refused
 //   DELETE t WHERE .. -> DELETE FROM t WHERE ..; DELETE [FROM] t x / UPDATE t x SET -> "AS x";
 //             SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops the lock clause (a writer holds the
 //             whole database anyway)

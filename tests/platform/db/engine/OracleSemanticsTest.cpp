@@ -222,6 +222,20 @@ TEST_F(OracleSemantics, RownumFormsLimitTheRows)
         {"select id from (select id from orlex_fin.parcela order by id desc) where rownum = 1",
          "3"},
         {"select max(n) from (select rownum n, id from orlex_fin.parcela)", "3"},
+        // the rows are numbered before grouping, DISTINCT, aggregates and analytic functions
+        {"select count(*) from orlex_fin.parcela where rownum <= 2", "2"},
+        {"select count(*) from orlex_fin.parcela p where p.valor > 20 and rownum = 1", "1"},
+        {"select nvl(sum(p.valor), 0) from orlex_fin.parcela p where rownum <= 2 and "
+         "p.valor * 2 > 50",
+         "82.599999999999994"},
+        {"select count(*) from (select distinct nvl(nome, 'x') from orlex_fin.parcela where "
+         "rownum <= 2)",
+         "2"},
+        {"select count(*) from (select nome, count(*) from orlex_fin.parcela where rownum <= 2 "
+         "group by nome)",
+         "2"},
+        {"select max(n) from (select count(*) over () n from orlex_fin.parcela where rownum <= 2)",
+         "2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
