@@ -1499,9 +1499,7 @@ void TDataSet::FieldChanged(TField *field)
 void TDataSet::Post()
 {
     CheckActive();
-    if (FState != dsEdit && FState != dsInsert)
-        return;
-    UpdateRecord();
+    UpdateRecord(); // refuses a data set that is not being edited, as the classic one does
     DataEvent(deCheckBrowseMode);
     Fire(BeforePost);
     for (TField *f : FDataFields)

@@ -561,6 +561,12 @@ TEST_F(Fixture, EditingRefusesWhatTheClassicDataSetRefuses)
 {
     EXPECT_THROW(cds->Delete(), EDatabaseError) << "an empty data set";
     AddThree();
+    try {
+        cds->Post();
+        ADD_FAILURE() << "a post without an edit passed for a success";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), "Dataset not in edit or insert mode");
+    }
     cds->SetReadOnly(true);
     EXPECT_FALSE(cds->CanModify());
     for (auto op : {&TDataSet::Edit, &TDataSet::Append, &TDataSet::Insert, &TDataSet::Delete}) {

@@ -637,3 +637,57 @@ TEST_F(Cached, RevertRecordGivesBackOneRowOnly)
 }
 
 } // namespace
+
+namespace {
+
+// The record window's save: start a transaction when none is open, post, apply, the window's
+// own writes, commit; on failure roll back, go back into edit and let the user save again.
+TEST_F(Cached, TheRecordWindowsSaveCanFailAndBeRepeated)
+{
+    bool dependentFails = true;
+    auto save = [&] {
+        if (!db->InTransaction())
+            db->StartTransaction();
+        try {
+            q->Post();
+            q->ApplyUpdates();
+            if (dependentFails) // the window's own writes in the same transaction
+                conn->Execute("insert into titulo (id) values (10)");
+            conn->Execute("insert into cliente (codigo, nome) values (9, 'dependente')");
+            db->Commit();
+        } catch (...) {
+            if (db->InTransaction())
+                db->Rollback();
+            q->Edit();
+            throw;
+        }
+        q->CommitUpdates();
+    };
+    for (bool inserting : {true, false}) {
+        SCOPED_TRACE(inserting ? "a new row" : "a changed row");
+        dependentFails = true;
+        if (inserting) {
+            q->Append();
+            q->FieldByName("ID")->SetAsInteger(80);
+        } else {
+            ASSERT_TRUE(q->Locate("ID", 80));
+            q->Edit();
+        }
+        q->FieldByName("VALOR")->SetAsFloat(inserting ? 8 : 9);
+        EXPECT_ANY_THROW(save());
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(q->State(), dsEdit);
+        EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), inserting ? 8 : 9);
+        EXPECT_EQ(Count("select count(*) from cliente where codigo = 9"), 0);
+        EXPECT_EQ(Count("select count(*) from titulo where id = 80"), inserting ? 0 : 1);
+        EXPECT_EQ(q->UpdateStatus(), inserting ? usInserted : usModified);
+
+        dependentFails = false;
+        save();
+        EXPECT_FALSE(q->UpdatesPending());
+        EXPECT_EQ(Count("select valor from titulo where id = 80"), inserting ? 8 : 9);
+        conn->Execute("delete from cliente where codigo = 9");
+    }
+}
+
+} // namespace
