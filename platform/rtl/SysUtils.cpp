@@ -664,6 +664,9 @@ QString FormatFloat(const QString &format, double value, const TFormatSettings &
     QString text = FormatSection(negativeSection ? sections[1] : sections[0], d, settings, isZero);
     if (isZero && sections.size() >= 3 && !sections[2].isEmpty())
         return FormatSection(sections[2], Decimal(), settings, isZero);
+    // A negative value that rounds to zero is zero: the positive section shows it, unsigned.
+    if (isZero && negativeSection)
+        return FormatSection(sections[0], Decimal(), settings, isZero);
     if (negative && !negativeSection && !isZero)
         text.prepend(u'-');
     return text;
@@ -968,9 +971,10 @@ int Sign(int v)
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-char16_t AsciiLower(char16_t c)
+// CompareText orders by the upper-case letters, as the original does ("_" after "A").
+char16_t AsciiUpper(char16_t c)
 {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
 }
 
 bool IsAscii(const QString &s)
@@ -1001,7 +1005,7 @@ int CompareText(const QString &a, const QString &b)
 {
     const int n = int(std::min(a.size(), b.size()));
     for (int i = 0; i < n; ++i) {
-        const char16_t x = AsciiLower(a[i].unicode()), y = AsciiLower(b[i].unicode());
+        const char16_t x = AsciiUpper(a[i].unicode()), y = AsciiUpper(b[i].unicode());
         if (x != y)
             return x < y ? -1 : 1;
     }

@@ -112,7 +112,8 @@ QString CurrToStr(const Currency &value);
 // Formats with a mask: "0" digit, "#" optional digit, "." decimal separator, "," thousands
 // grouping, "E+00"/"E-00" exponent, "xx" or 'xx' literal, any other character copied; up to
 // three sections "positive;negative;zero" (the negative section shows no sign of its own, the
-// zero section serves values that round to zero). Rounding is half away from zero.
+// zero section, else the positive one without a sign, serves values that round to zero, negative
+// ones included). Rounding is half away from zero.
 // Examples: FormatFloat("#,##0.00", 1234.5) = "1.234,50"; FormatFloat("000000", 42) = "000042".
 QString FormatFloat(const QString &format, double value);
 QString FormatFloat(const QString &format, double value, const TFormatSettings &settings);
@@ -185,7 +186,8 @@ QString UpperCase(const QString &s);
 QString LowerCase(const QString &s);
 QString AnsiUpperCase(const QString &s);
 QString AnsiLowerCase(const QString &s);
-// ASCII-case-insensitive equality and order (<0, 0, >0); CompareStr is ordinal.
+// ASCII-case-insensitive equality and order (<0, 0, >0), letters compared as capitals
+// ("_" after "a"); CompareStr is ordinal.
 bool SameText(const QString &a, const QString &b);
 int CompareText(const QString &a, const QString &b);
 int CompareStr(const QString &a, const QString &b);

@@ -290,6 +290,52 @@ TEST(TStringList, SortAndCustomSort)
     EXPECT_EQ(Lines(list), QStringList({"10", "100", "9"}));
 }
 
+TEST(TStringList, SortedPaymentFormsKeepTheOrderTheyAreDefinedIn)
+{
+    // The items of a sorted payment-form combo: accents, case, blanks, hyphens and a trailing
+    // tab must not move any of them from the order in which they are defined.
+    const QStringList defined = {
+        "Cadastro de favorecidos \t",
+        "Cartão Salário\t",
+        "Cheque Pagamento / Administrativo\t",
+        "Crédito em Conta Corrente\t",
+        "Crédito em Conta Poupança\t",
+        "Débito em Conta Corrente\t",
+        "Depósito Judicial em Conta Corrente\t",
+        "Depósito Judicial em Poupança\t",
+        "DOC/TED\t",
+        "Extrato de Conta Corrente\t",
+        "Extrato de Conta Investimento\t",
+        "Extrato para Gestão de Caixa\t",
+        "Liquidação de Títulos do Próprio Banco",
+        "OP à Disposição\t",
+        "Pagamento com Autenticação\t",
+        "Pagamento de Contas e Tributos com Código de Barras\t",
+        "Pagamento de Títulos de Outros Bancos",
+        "Pix QR-CODE",
+        "Pix Transferência",
+        "TED - Mesma Titularidade \t",
+        "TED - Outra Titularidade \t",
+        "TED para Transferência de Conta Investimento\t",
+        "Tributo - DARF Normal\t",
+        "Tributo - DARF Simples\t",
+        "Tributo - DARJ\t",
+        "Tributo - DPVAT\t",
+        "Tributo - GARE-SP DR\t",
+        "Tributo - GARE-SP ICMS\t",
+        "Tributo - GARE-SP ITCMD\t",
+        "Tributo - GPS (Guia da Previdência Social)\t",
+        "Tributo - IPTU - Prefeituras\t",
+        "Tributo - IPVA\t",
+        "Tributo - Licenciamento\t",
+    };
+    TStringList list;
+    list.SetSorted(true);
+    for (auto it = defined.crbegin(); it != defined.crend(); ++it)
+        list.Add(*it);
+    EXPECT_EQ(Lines(list), defined);
+}
+
 TEST(TStringList, ObjectsFollowTheirLinesAndOwnedOnesAreFreed)
 {
     int freed = 0;

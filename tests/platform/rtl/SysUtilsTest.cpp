@@ -69,6 +69,20 @@ TEST(SysUtils, FormatFloatMasks)
         {"0.00E+00", 9.999, "1,00E+01"},
         {"#,##0", 1234567, "1.234.567"},
         {"#,#", 1234, "1.234"},
+        // Masks of the module's grids and reports.
+        {",0.00", 1234567.891, "1.234.567,89"},
+        {",0.00", 0.005, "0,01"},
+        {",0.000", -0.001, "-0,001"},
+        {",0.0000", 0.00125, "0,0013"},
+        {"##,###,##0.##", 1234.5, "1.234,5"},
+        {"##,###,##0.##", 7, "7"},
+        {",0.00;-,0.00", -1234.5, "-1.234,50"},
+        {",0.00;-,0.00", -1e-14, "0,00"}, // a balance left by binary arithmetic
+        {"#,0.00;-#,0.00", -0.004, "0,00"},
+        {"#,##0.00;(#,##0.00)", -0.001, "0,00"},
+        {"Total:,0", 12345, "Total:12.345"},
+        {"00000-000", 87010420, "87010-420"},
+        {"0000000000", 456789, "0000456789"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected))
@@ -302,6 +316,8 @@ TEST(SysUtils, CaseAndComparison)
     EXPECT_LT(CompareText("abc", "ABD"), 0);
     EXPECT_GT(CompareText("abcd", "ABC"), 0);
     EXPECT_EQ(CompareText("ABC", "abc"), 0);
+    EXPECT_GT(CompareText("_a", "ab"), 0); // compared as capitals: "_" comes after "A"
+    EXPECT_LT(CompareText("A_", "A{"), 0);
     EXPECT_NE(CompareStr("ABC", "abc"), 0);
     // Names collate by their letters first, then by accents and case.
     EXPECT_LT(AnsiCompareText("Avila", "Ávila"), 0);
