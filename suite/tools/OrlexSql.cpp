@@ -5,7 +5,8 @@
 // Statements come from -e options and trailing arguments, in order, else from standard
 // input (interactive with a prompt when it is a terminal). Query results are printed as
 // tab-separated lines under a header of column names; errors go to standard error and the
-// exit status is 1 (2 for a wrong command line).
+// exit status is 1 (2 for a wrong command line). Changes are kept up to a ROLLBACK: what is
+// pending at the end is committed, also when a script stopped at an error.
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
@@ -92,8 +93,7 @@ int main(int argc, char **argv)
             QTextStream in(stdin);
             ok = console.RunScript(in.readAll());
         }
-        if (connection->InTransaction())
-            ok ? connection->Commit() : connection->Rollback();
+        connection->Commit();
         return ok ? 0 : 1;
     } catch (const Exception &e) {
         err << "orlex-sql: " << e.Message() << Qt::endl;

@@ -31,6 +31,24 @@ int SkipNoise(const QString &text, int pos)
     return pos;
 }
 
+// Statements that change rows open a transaction, as in Oracle: ROLLBACK undoes them up to
+// the last COMMIT.
+bool ChangesRows(const QString &word)
+{
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+           word == QLatin1String("DELETE") || word == QLatin1String("MERGE") ||
+           word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
+}
+
+// Definitions commit what is pending first, as in Oracle.
+bool IsDefinition(const QString &word)
+{
+    return word == QLatin1String("CREATE") || word == QLatin1String("ALTER") ||
+           word == QLatin1String("DROP") || word == QLatin1String("TRUNCATE") ||
+           word == QLatin1String("RENAME") || word == QLatin1String("COMMENT") ||
+           word == QLatin1String("GRANT") || word == QLatin1String("REVOKE");
+}
+
 bool IsBlockStart(const QString &statement)
 {
     const QString word = FirstWord(statement);
@@ -214,6 +232,10 @@ bool SqlConsole::RunStatement(const QString &statement)
 {
     try {
         const QString word = FirstWord(statement);
+        if (ChangesRows(word) && !FConnection.InTransaction())
+            FConnection.StartTransaction();
+        else if (IsDefinition(word))
+            FConnection.Commit();
         std::shared_ptr<orlex::engine::Statement> query = FConnection.Prepare(statement);
         query->Reset();
         if (!query->IsQuery()) {

@@ -46,7 +46,10 @@ public:
     // when any statement failed.
     bool RunInteractive(QTextStream &in);
 
-    // Runs one statement; returns false after printing its error.
+    // Runs one statement; returns false after printing its error. A statement that changes
+    // rows (or a block) opens a transaction when none is open, which COMMIT and ROLLBACK end;
+    // a definition (CREATE, DROP...) commits what is pending first. The caller commits what is
+    // left at the end.
     bool RunStatement(const QString &statement);
 
 private:

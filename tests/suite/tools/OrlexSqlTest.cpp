@@ -90,3 +90,31 @@ TEST_F(OrlexSql, AScriptStopsAtItsFirstError)
     const SqlRun check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
     EXPECT_EQ(check.Out, QStringLiteral("USUARIO\nANTES\n"));
 }
+
+TEST_F(OrlexSql, RollbackUndoesTheChangesSinceTheLastCommit)
+{
+    struct Case {
+        const char *script;
+        const char *kept; // the users left in the log afterwards
+    };
+    const Case cases[] = {
+        {"insert into ORLEX.LOG_ORLEX (USUARIO) values ('A');\nrollback;\n", ""},
+        {"insert into ORLEX.LOG_ORLEX (USUARIO) values ('A');\ncommit;\n"
+         "insert into ORLEX.LOG_ORLEX (USUARIO) values ('B');\nrollback;\n",
+         "A\n"},
+        {"insert into ORLEX.LOG_ORLEX (USUARIO) values ('A');\n"
+         "update ORLEX.LOG_ORLEX set USUARIO = 'C';\n",
+         "C\n"},
+        {"insert into ORLEX.LOG_ORLEX (USUARIO) values ('A');\n"
+         "create table ORLEX.TMP_CONSOLE (ID number);\nrollback;\n",
+         "A\n"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(Sql({QStringLiteral("delete from ORLEX.LOG_ORLEX")}).ExitCode, 0);
+        const SqlRun run = Sql({}, c.script);
+        EXPECT_EQ(run.ExitCode, 0) << c.script << run.Err.toStdString();
+        const SqlRun check = Sql({QStringLiteral("select USUARIO from ORLEX.LOG_ORLEX")});
+        EXPECT_EQ(check.Out, QStringLiteral("USUARIO\n") + QLatin1String(c.kept)) << c.script;
+        Sql({QStringLiteral("drop table ORLEX.TMP_CONSOLE")});
+    }
+}
