@@ -3,6 +3,7 @@
 #include "platform/db/engine/Translator.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -567,9 +568,27 @@ void CreateConversionTriggers(sqlite3 *db, const QString &table, bool temporary)
         else
             continue;
         const QString col = QuoteName(r[0]);
+        // NUMBER(p, s), NUMBER(p), INTEGER: Oracle keeps the value rounded to the scale
+        static const QRegularExpression scaled(
+            QStringLiteral("^(?:NUMBER|DECIMAL|NUMERIC)\\((?:\\d+|\\*)(?:,(\\d+))?\\)$"));
+        const QRegularExpressionMatch m = scaled.match(t);
+        QString scale;
+        if (m.hasMatch())
+            scale = m.captured(1).isEmpty() ? QStringLiteral("0") : m.captured(1);
+        else if (t == QLatin1String("INT") || t == QLatin1String("INTEGER") ||
+                 t == QLatin1String("SMALLINT"))
+            scale = QStringLiteral("0");
+        if (m.hasMatch() && m.captured(0).contains(u'*') && m.captured(1).isEmpty())
+            scale.clear(); // NUMBER(*): no scale
+        QString value =
+            QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN %2(%1) ELSE %1 END").arg(col, fn);
+        if (!scale.isEmpty()) {
+            value = QStringLiteral("ROUND(%1, %2)").arg(value, scale);
+            when << QStringLiteral("(typeof(NEW.%1) = 'real' AND NEW.%1 <> ROUND(NEW.%1, %2))")
+                        .arg(col, scale);
+        }
         when << QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
-        sets << QStringLiteral("%1 = CASE WHEN typeof(%1) = 'text' THEN %2(%1) ELSE %1 END")
-                    .arg(col, fn);
+        sets << QStringLiteral("%1 = %2").arg(col, value);
         names << col;
     }
     for (const char *ev : {"I", "U"}) {

@@ -33,7 +33,10 @@
 // back as ORA-00001, ORA-01400, ORA-02290, ORA-02291 or ORA-02292 with that name.
 // Text written into a DATE or NUMBER column is converted as Oracle does ('15/03/2026' by
 // TO_DATE's default mask, '1,5' as 1.5); text that is neither raises ORA-01858/ORA-01722.
-// Not kept from Oracle: CHAR(n) blank padding, unique keys treating partly NULL keys as equal,
+// A number written into NUMBER(p,s), NUMBER(p) or INTEGER is kept rounded to that scale, as
+// Oracle stores it (33.333.. in NUMBER(15,2) is 33.33).
+// Not kept from Oracle: CHAR(n) blank padding, VARCHAR2 lengths and NUMBER precisions
+// (ORA-12899 and ORA-01438 are not raised), unique keys treating partly NULL keys as equal,
 // sequence MAXVALUE/CYCLE limits.
 #pragma once
 

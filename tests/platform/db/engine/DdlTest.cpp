@@ -227,6 +227,33 @@ TEST_F(Ddl, AlterTableAddsColumnsAndConstraints)
     EXPECT_EQ(code, 2291);
 }
 
+TEST_F(Ddl, NumbersAreKeptAtTheColumnsScale)
+{
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.RATEIO (ID INTEGER, PARTE NUMBER(15,2), QTD NUMBER(5), "
+        "TAXA NUMBER, FATOR NUMBER(*,4));\n"
+        "INSERT INTO ORLEX_FIN.RATEIO VALUES (1.6, 100 / 3, 2.5, 1 / 8, 1 / 3);\n"));
+    auto st =
+        C->Prepare(QStringLiteral("select id, parte, qtd, taxa, fator from orlex_fin.rateio"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 2);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), 33.33);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(2), 3);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(3), 0.125);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(4), 0.3333);
+    C->Execute(
+        QStringLiteral("update orlex_fin.rateio set parte = :p, qtd = -2.5, fator = '2,00005'"),
+        {{QStringLiteral("p"), 1.005}});
+    st->Reset();
+    ASSERT_TRUE(st->Step());
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), 1.01);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(2), -3);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(4), 2.0001);
+    EXPECT_EQ(
+        One(QStringLiteral("select count(*) from orlex_fin.rateio where parte * 3 = 3.03")).toInt(),
+        1);
+}
+
 TEST(DdlSession, GlobalTemporaryTablesKeepRowsPerConnection)
 {
     auto c = Connection::Open(QStringLiteral(":memory:"));
