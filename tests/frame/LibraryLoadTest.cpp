@@ -172,6 +172,12 @@ TEST_F(CargaDaBiblioteca, ZLibExitAfterDBSync)
         ADD_FAILURE() << "DBSync after LibExit";
     } catch (const Exception &) {
     }
+    for (const char *nome :
+         {"ex_remessa_custodia_cheque_bradesco", "ex_retorno_custodia_cheque_bradesco"}) {
+        auto exporta = reinterpret_cast<TCustodyExportProc>(dlsym(Biblioteca().Handle, nome));
+        void *tela = nullptr;
+        EXPECT_THROW(exporta(&tela), Exception) << nome;
+    }
 }
 
 } // namespace
