@@ -1559,12 +1559,18 @@ void TDataSet::Cancel()
         return;
     DataEvent(deCheckBrowseMode);
     Fire(BeforeCancel);
+    // Dropping a new row moves back to the row it stood on: the scroll events, as Insert's.
+    const bool scrolls = FState == dsInsert;
+    if (scrolls)
+        Fire(BeforeScroll);
     FEditRow.clear();
     FModified = false;
     SetState(dsBrowse);
     Resync();
     DataEvent(deDataSetChange);
     Fire(AfterCancel);
+    if (scrolls)
+        Fire(AfterScroll);
 }
 
 void TDataSet::Delete()

@@ -550,8 +550,9 @@ TEST_F(Fixture, CancelOfAnInsertedRowGoesBackToTheRowItStoodOn)
     cds->Insert();
     cds->FieldByName("CODIGO")->SetAsInteger(9);
     cds->Cancel();
-    EXPECT_EQ(log, (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
-                           "AfterScroll", "BeforeCancel", "AfterCancel"}));
+    EXPECT_EQ(log,
+              (Events{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+                      "BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}));
     EXPECT_EQ(cds->RecordCount(), 3);
     EXPECT_EQ(cds->RecNo(), 2);
     EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
