@@ -1964,6 +1964,32 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
         as.T = MakeIdent(QStringLiteral("AS"));
         tree.insert(tree.begin() + long(target) + 1, as);
     }
+    if (verb == QLatin1String("UPDATE")) {
+        // UPDATE t x SET x.col = ..: SQLite takes the bare column name
+        size_t k = 1;
+        while (k < tree.size() && !IsKw(tree[k], "SET"))
+            ++k;
+        for (size_t item = k + 1; item + 1 < tree.size() && !IsKw(tree[item], "WHERE");) {
+            Node &target = tree[item];
+            if (target.Kind == Node::Tok && target.T.Type == TokenType::Atom &&
+                !target.T.Source.isEmpty() && IsOp(tree[item + 1], "=")) {
+                qsizetype dot = -1;
+                bool quoted = false;
+                for (qsizetype c = 0; c < target.T.Text.size(); ++c) {
+                    if (target.T.Text[c] == u'"')
+                        quoted = !quoted;
+                    else if (target.T.Text[c] == u'.' && !quoted)
+                        dot = c;
+                }
+                if (dot >= 0)
+                    target.T = MakeAtom(target.T.Text.mid(dot + 1));
+            }
+            while (item < tree.size() && !IsOp(tree[item], ",") && !IsKw(tree[item], "WHERE"))
+                ++item;
+            if (item < tree.size() && IsOp(tree[item], ","))
+                ++item;
+        }
+    }
     if (tr.StatementKind == K::Query) {
         OracleColumnNames(toks, tr);
         for (const Node &n : tree)

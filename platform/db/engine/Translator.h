@@ -36,9 +36,9 @@
 //             one table: FROM (SELECT * FROM t x WHERE .. LIMIT n) x; over a join it is
 //             refused); ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is
 //             refused
-//   DELETE t WHERE .. -> DELETE FROM t WHERE ..; DELETE [FROM] t x / UPDATE t x SET -> "AS x";
-//             SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops the lock clause (a writer holds the
-//             whole database anyway)
+//   DELETE t WHERE .. -> DELETE FROM t WHERE ..; DELETE [FROM] t x / UPDATE t x SET -> "AS x",
+//             and SET x.col = .. -> SET col = ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops
+//             the lock clause (a writer holds the whole database anyway)
 //   dates     a text literal or bind compared with a date (=, <>, <, BETWEEN, IN (..)) is read
 //             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026')
 //   LIKE      case-sensitive, as Oracle's (set on the connection)

@@ -311,6 +311,11 @@ TEST_F(OracleSemantics, UpdateAndDeleteTakeATableAlias)
               1);
     EXPECT_EQ(Eval(QStringLiteral("select valor from orlex_fin.parcela where id = 1")),
               QStringLiteral("18.399999999999999"));
+    EXPECT_EQ(C->Execute(QStringLiteral("update orlex_fin.parcela p set p.nome = 'x', "
+                                        "p.valor = 1 where p.id = 2")),
+              1);
+    EXPECT_EQ(Eval(QStringLiteral("select nome || valor from orlex_fin.parcela where id = 2")),
+              QStringLiteral("x1"));
     EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_fin.parcela p where p.id = 2")), 1);
     EXPECT_EQ(C->Execute(QStringLiteral("delete from orlex_fin.parcela p where p.id = 3")), 1);
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("1"));
