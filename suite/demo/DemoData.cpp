@@ -327,8 +327,11 @@ QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int co
             const bool noDelete = random.Between(0, 2) == 0;
             if (noDelete)
                 InsertRights(connection, name, 0, 0, 1);
-            user.Profile = QStringLiteral("%1 %2, financeiro: empresas %3%4")
-                               .arg(first, surname, granted.join(QStringLiteral(", ")),
+            user.Profile = QStringLiteral("%1 %2, financeiro: %3 %4%5")
+                               .arg(first, surname,
+                                    granted.size() == 1 ? QStringLiteral("empresa")
+                                                        : QStringLiteral("empresas"),
+                                    granted.join(QStringLiteral(", ")),
                                     noDelete ? QStringLiteral(", sem exclusão") : QString());
         }
         users.append(user);

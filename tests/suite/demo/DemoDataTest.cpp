@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,11 @@ TEST(DemoData, TheSameSeedGivesTheSameData)
         EXPECT_TRUE(orlex::suite::CheckUserPassword(*first, user.Name, user.Password))
             << user.Name.toStdString();
         EXPECT_EQ(user.Password, user.Password.toLower());
+        // One company is "empresa N", several are "empresas N, M".
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("empresas \\d+($|,\\s[^\\d])"))
+                         .match(user.Profile)
+                         .hasMatch())
+            << user.Profile.toStdString();
         first->Context().User = user.Name;
         orlex::suite::SetRole(*first, QStringLiteral("ORLEX_USER"), QStringLiteral("PAPELDETESTE"));
     }
