@@ -373,8 +373,9 @@ QString TField::GetText(bool displayText) const
     if (IsFloatType(FDataType) || IsIntType(FDataType)) {
         if (!fmt.isEmpty())
             return FormatFloat(fmt, AsFloat());
-        if (FCurrency && displayText)
-            return FloatToStrF(AsFloat(), ffCurrency, 15, 2);
+        if (FCurrency && IsFloatType(FDataType)) // money: its decimals in the editor too
+            return FloatToStrF(AsFloat(), displayText ? ffCurrency : ffFixed, 15,
+                               orlex::rtl::CurrentFormatSettings().CurrencyDecimals);
         return AsString();
     }
     if (IsDateType(FDataType) && !FDisplayFormat.isEmpty() && displayText)

@@ -609,6 +609,11 @@ TEST_F(Fixture, FieldTextsFollowTheWorkstationSettings)
     EXPECT_EQ(valor->AsString(), "1234,56");
     valor->SetDisplayFormat("#,##0.00");
     EXPECT_EQ(valor->DisplayText(), "1.234,56");
+    valor->SetDisplayFormat("");
+    valor->SetCurrency(true);
+    valor->SetAsFloat(1234.5);
+    EXPECT_EQ(valor->DisplayText(), "R$ 1.234,50");
+    EXPECT_EQ(valor->Text(), "1234,50");
     nome->SetAsString("2,5");
     EXPECT_DOUBLE_EQ(nome->AsFloat(), 2.5);
     valor->SetAsString("3,25");
