@@ -420,15 +420,18 @@ template <typename Fn> void TField::Write(Fn &&store)
         store(l, *row);
         return;
     }
-    const QByteArray before = *row;
+    if (!OnValidate) {
+        store(l, *row);
+        ds->FieldChanged(this);
+        return;
+    }
+    const QByteArray before = *row; // given back when OnValidate refuses the value
     store(l, *row);
-    if (OnValidate) {
-        try {
-            OnValidate(this);
-        } catch (...) {
-            *row = before;
-            throw;
-        }
+    try {
+        OnValidate(this);
+    } catch (...) {
+        *row = before;
+        throw;
     }
     ds->FieldChanged(this);
 }
