@@ -1739,6 +1739,8 @@ bool TDataSet::BookmarkValid(const TBookmark &bookmark) const
 
 void TDataSet::GotoBookmark(const TBookmark &bookmark)
 {
+    if (bookmark.isEmpty()) // the bookmark of no row (taken on an empty data set): no move
+        return;
     CheckBrowseMode();
     int pos = -1;
     if (bookmark.size() == sizeof(uint32_t)) {

@@ -660,7 +660,12 @@ TEST_F(Fixture, FilteredCountsAndLocatesOnlyTheRowsItShows)
 
 TEST_F(Fixture, AnIndexKeepsAnEditedRowInItsPlaceAndTheBookmarkOnIt)
 {
+    const TBookmark none = cds->GetBookmark(); // of an empty data set
+    EXPECT_TRUE(none.isEmpty());
     AddThree();
+    cds->Last();
+    EXPECT_NO_THROW(cds->GotoBookmark(none));
+    EXPECT_EQ(cds->RecNo(), 3) << "the bookmark of no row moves nowhere";
     cds->SetIndexFieldNames("CODIGO");
     cds->First();
     const TBookmark bm = cds->GetBookmark();
