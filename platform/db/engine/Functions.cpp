@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +243,19 @@ ORA_FN(FnDateText)
     ResultText(ctx, OraFormatDate(sqlite3_value_double(argv[0]), QStringLiteral("DD/MM/YYYY")));
 }
 
+// A sum or difference carries the absolute precision of its largest operand, not more: the
+// result is rounded to 15 significant digits of that operand (100.5 - 100.4 is 0.1, not
+// 0.0999999999999943), as Oracle's decimal arithmetic gives it exactly.
+double RoundAtScaleOf(double r, double magnitude)
+{
+    if (magnitude == 0 || !std::isfinite(magnitude) || !std::isfinite(r) || magnitude >= 1e15)
+        return r;
+    const int k = 14 - int(std::floor(std::log10(magnitude)));
+    if (k > 22)
+        return r;
+    return std::round(r * kPow10[k]) / kPow10[k];
+}
+
 template <int Op> void Arith(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (IsNull(argv[0]) || IsNull(argv[1]))
@@ -274,6 +288,8 @@ template <int Op> void Arith(sqlite3_context *ctx, int, sqlite3_value **argv)
                 throw EDatabaseError(QStringLiteral("ORA-01476: divisor is equal to zero"), 1476);
             r = a / b;
         }
+        if (Op <= 1)
+            r = RoundAtScaleOf(r, std::max(std::fabs(a), std::fabs(b)));
         r = Round15(r);
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
             sqlite3_value_type(argv[1]) == SQLITE_INTEGER && r == std::trunc(r) &&
@@ -532,7 +548,9 @@ ORA_FN(FnMod)
             return sqlite3_result_int64(ctx, b == 0 ? a : a % b);
         }
         const double a = Number(argv[0]), b = Number(argv[1]);
-        ResultNumber(ctx, b == 0 ? a : Round15(std::fmod(a, b)));
+        ResultNumber(ctx, b == 0 ? a
+                                 : Round15(RoundAtScaleOf(std::fmod(a, b),
+                                                          std::max(std::fabs(a), std::fabs(b)))));
     });
 }
 
@@ -865,6 +883,7 @@ struct SumState {
     int64_t IntSum;
     double Sum;
     double Comp;
+    double MaxAbs; // the largest addend's magnitude (RoundAtScaleOf)
     bool Real;
 };
 
@@ -877,6 +896,7 @@ void SumAddReal(SumState *s, double x)
     else
         s->Comp += (x - t) + s->Sum;
     s->Sum = t;
+    s->MaxAbs = std::max(s->MaxAbs, std::fabs(x));
 }
 
 template <int Sign> void SumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -898,6 +918,7 @@ template <int Sign> void SumStep(sqlite3_context *ctx, int, sqlite3_value **argv
         if (!s->Real) {
             s->Real = true;
             s->Sum = double(s->IntSum);
+            s->MaxAbs = std::fabs(s->Sum);
             s->IntSum = 0;
         }
         SumAddReal(s, Sign * Number(argv[0]));
@@ -911,7 +932,7 @@ template <bool Avg, bool Final> void SumValue(sqlite3_context *ctx)
         return sqlite3_result_null(ctx);
     if (!s->Real && !Avg)
         return sqlite3_result_int64(ctx, s->IntSum);
-    const double total = s->Real ? s->Sum + s->Comp : double(s->IntSum);
+    const double total = s->Real ? RoundAtScaleOf(s->Sum + s->Comp, s->MaxAbs) : double(s->IntSum);
     if (Avg)
         return sqlite3_result_double(ctx, Round15(total / double(s->Count)));
     sqlite3_result_double(ctx, Round15(total));

@@ -6,7 +6,9 @@
 // Numbers: integers stay 64-bit integers; any + - * / or SUM/AVG with a non-integer operand is
 // computed in double and rounded to 15 significant digits, the precision a double carries
 // exactly, so that sums Oracle's decimal arithmetic gives exactly compare equal (17.4 + 48.8 +
-// 33.8 = 100). SUM accumulates with compensated (Neumaier) summation before that rounding.
+// 33.8 = 100). SUM accumulates with compensated (Neumaier) summation before that rounding. A
+// sum or difference (+, -, SUM, AVG, MOD) is also rounded to 15 significant digits of its
+// largest operand, so that 100.5 - 100.4 = 0.1 and 1234567.89 - 1234567.88 = 0.01.
 // ROUND and TRUNC round the decimal value (ROUND(2.675, 2) = 2.68), half away from zero.
 // Text of numbers (implicit conversion, TO_CHAR without mask): decimal ',' as the session's
 // NLS settings, no leading zero before the decimal (",5"), no exponent.

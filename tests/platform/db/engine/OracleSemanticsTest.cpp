@@ -78,6 +78,13 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select 7 / 2 from dual", "3.5"},
         {"select 1.1 * 3 from dual", "3.2999999999999998"},
         {"select case when 1.1 * 3 = 3.3 then 1 else 0 end from dual", "1"},
+        // a difference is as exact as its operands (no binary residue of the larger one)
+        {"select case when 100.5 - 100.4 = 0.1 then 1 else 0 end from dual", "1"},
+        {"select case when 1234567.89 - 1234567.88 = 0.01 then 1 else 0 end from dual", "1"},
+        {"select case when mod(10, 3.3) = 0.1 then 1 else 0 end from dual", "1"},
+        {"select case when sum(v) = 0.1 and avg(v) = 0.05 then 1 else 0 end from (select 100.5 v "
+         "from dual union all select -100.4 from dual)",
+         "1"},
         // numbers
         {"select round(2.675, 2) from dual", "2.6800000000000002"},
         {"select round(-2.5) from dual", "-3"},
