@@ -1350,8 +1350,11 @@ TDateTime OraParseDate(const QString &textIn, const QString &maskIn, TDateTime n
         } else if (name == QLatin1String("YY")) {
             y = (ny / 100) * 100 + readInt(2);
         } else if (name == QLatin1String("RR")) {
-            const int v = readInt(2);
-            y = v < 50 ? 2000 + v : 1900 + v;
+            // RR takes a four-digit year as it is
+            skipSeparators();
+            const int start = p;
+            const int v = readInt(4);
+            y = p - start > 2 ? v : (v < 50 ? 2000 + v : 1900 + v);
         } else if (name == QLatin1String("MM"))
             m = readInt(2);
         else if (name == QLatin1String("MONTH"))

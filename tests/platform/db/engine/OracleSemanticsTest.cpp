@@ -363,6 +363,18 @@ TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
     EXPECT_DOUBLE_EQ(OraParseDate(QStringLiteral("10"), QStringLiteral("dd"), now),
                      EncodeDate(2026, 3, 10));
     const struct {
+        const char *Text;
+        int Year;
+    } rr[] = {{"01/01/26", 2026},
+              {"01/01/49", 2049},
+              {"01/01/50", 1950},
+              {"01/01/2026", 2026},
+              {"01/01/1999", 1999}};
+    for (const auto &r : rr)
+        EXPECT_DOUBLE_EQ(OraParseDate(QString::fromLatin1(r.Text), QStringLiteral("dd/mm/rr"), now),
+                         EncodeDate(r.Year, 1, 1))
+            << r.Text;
+    const struct {
         const char *Text, *Mask;
         int Code;
     } bad[] = {{"31/02/2026", "dd/mm/yyyy", 1839},
