@@ -462,6 +462,10 @@ public:
             case TokenType::Quoted:
                 Name(i);
                 break;
+            case TokenType::Op:
+                if (n.T.Text == u'@')
+                    Refuse(QStringLiteral("database link (@)"));
+                break;
             default:
                 break;
             }
@@ -661,6 +665,13 @@ private:
             }
             if (u == QLatin1String("CONNECT") || u == QLatin1String("PRIOR"))
                 Refuse(QStringLiteral("hierarchical query (CONNECT BY / PRIOR)"));
+            if (u == QLatin1String("WITHIN") && i + 1 < S.size() && IsKw(S[i + 1], "GROUP"))
+                Refuse(QStringLiteral("WITHIN GROUP (LISTAGG)"));
+            if (u == QLatin1String("RETURNING"))
+                Refuse(QStringLiteral("RETURNING .. INTO"));
+            if ((u == QLatin1String("ALL") || u == QLatin1String("FIRST")) && i == 1 &&
+                IsKw(S[0], "INSERT"))
+                Refuse(QStringLiteral("multi-table INSERT %1").arg(u));
             if (u == QLatin1String("START") && i + 1 < S.size() && IsKw(S[i + 1], "WITH"))
                 Refuse(QStringLiteral("hierarchical query (START WITH)"));
             if (u == QLatin1String("FOR") && i + 1 < S.size() && IsKw(S[i + 1], "UPDATE") &&

@@ -54,7 +54,8 @@
 //             are refused
 //   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect)
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
-// START WITH, PRIOR, MERGE, DECLARE blocks and any other PL/SQL inside blocks (other IF
+// START WITH, PRIOR, MERGE, LISTAGG .. WITHIN GROUP, RETURNING .. INTO, INSERT ALL/FIRST,
+// database links (@), DECLARE blocks and any other PL/SQL inside blocks (other IF
 // conditions, ELSIF, loops, named exception handlers, RAISE of a name), SELECT .. INTO,
 // CREATE PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
 // DDL is run by the DDL runner (Ddl.h), which lists what it accepts.

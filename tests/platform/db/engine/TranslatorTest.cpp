@@ -144,6 +144,11 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"set role all", "SET ROLE ALL"},
         {"set role none", "SET ROLE NONE"},
         {"set role r identified by p q", "SET ROLE in this form"},
+        {"select listagg(a, ',') within group (order by a) from t", "WITHIN GROUP"},
+        {"update t set a = 1 returning b into :x", "RETURNING"},
+        {"insert all into t values (1) select * from dual", "INSERT ALL"},
+        {"select a from t@link", "database link"},
+        {"select count(*) from a, b where a.x = b.x and rownum = 1", "more than one table"},
     };
     for (const auto &c : cases) {
         QString msg;
