@@ -20,6 +20,7 @@
 
 class TDataSet;
 class TDataSource;
+struct TFilterExpression;
 class TDataLink;
 class TField;
 
@@ -479,9 +480,14 @@ public:
     TBookmark Bookmark() const { return GetBookmark(); }
     void SetBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
 
-    // Filter (OnFilterRecord decides; Filtered switches it).
+    // Filter (the Filter expression and OnFilterRecord decide; Filtered switches it). The
+    // expression compares fields and constants ("(ATRASO >= 10) and (30 >= ATRASO)",
+    // "NOME = 'Ana'", "DATA IS NULL") with =, <>, <, >, <=, >=, AND, OR, NOT and parentheses;
+    // a malformed one raises when it is set.
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool filtered);
+    QString Filter() const { return FFilterText; }
+    void SetFilter(const QString &expression);
 
     void DisableControls();
     void EnableControls();
@@ -603,6 +609,8 @@ private:
     QByteArray *FOverrideCalc = nullptr;
     bool FCalculating = false;
     bool FFiltering = false;
+    QString FFilterText;
+    std::shared_ptr<const TFilterExpression> FFilterExpr;
 };
 
 // The row the fields read: the override of a row being filtered, calculated or written, the

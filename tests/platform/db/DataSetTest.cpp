@@ -699,3 +699,54 @@ TEST_F(Fixture, DisableControlsSilencesTheLinksButNotTheDataSetEvents)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fixture, AFilterExpressionShowsTheRowsItAccepts)
+{
+    AddThree();
+    Add(4, "Davi", 40);
+    cds->Edit();
+    cds->FieldByName("DATA")->SetAsDateTime(EncodeDate(2024, 2, 1));
+    cds->Post();
+    cds->SetFiltered(true);
+    struct Case {
+        const char *filter;
+        QStringList names;
+    };
+    for (const Case &c : {
+             Case{"(VALOR >= 15) and ( 30 >= VALOR)", {"bruno", "Álvaro"}},
+             Case{"NOME = 'Ana Paula' or CODIGO > 3", {"Ana Paula", "Davi"}},
+             Case{"not (CODIGO <> 2)", {"bruno"}},
+             Case{"CODIGO > -1 and VALOR < 10.6", {"Ana Paula"}},
+             Case{"DATA IS NULL and [VALOR] < 20.5", {"Ana Paula", "bruno"}},
+             Case{"DATA is not null", {"Davi"}},
+             Case{"DATA = '01/02/2024'", {"Davi"}},
+             Case{"NOME = 'd''Ávila'", {}},
+             Case{"", {"Ana Paula", "bruno", "Álvaro", "Davi"}},
+         }) {
+        SCOPED_TRACE(c.filter);
+        cds->SetFilter(c.filter);
+        QStringList seen;
+        for (cds->First(); !cds->Eof(); cds->Next())
+            seen << cds->FieldByName("NOME")->AsString();
+        EXPECT_EQ(seen, c.names);
+        EXPECT_EQ(cds->RecordCount(), c.names.size());
+    }
+    // The handler narrows what the expression lets through.
+    cds->SetFilter("CODIGO >= 2");
+    cds->OnFilterRecord = [](TDataSet *ds, bool &accept) {
+        accept = ds->FieldByName("CODIGO")->AsInteger() != 3;
+    };
+    cds->SetFiltered(false);
+    cds->SetFiltered(true);
+    EXPECT_EQ(cds->RecordCount(), 2);
+
+    for (const char *bad : {"CODIGO >", "(CODIGO = 1", "NOME = 'aberto", "CODIGO ! 1", "VALOR - 1"})
+        EXPECT_THROW(cds->SetFilter(bad), EDatabaseError) << bad;
+    EXPECT_THROW(cds->SetFilter("NADA = 1"), EDatabaseError);
+    EXPECT_EQ(cds->Filter(), "CODIGO >= 2") << "a refused expression changes nothing";
+    EXPECT_EQ(cds->RecordCount(), 2);
+}
+
+} // namespace
