@@ -2,6 +2,7 @@
 // searching, filters, bookmarks, calculated and lookup fields, data sources and links.
 #include "platform/db/DBClient.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -570,9 +571,12 @@ TEST_F(Fixture, EditingRefusesWhatTheClassicDataSetRefuses)
     }
     cds->SetReadOnly(true);
     EXPECT_FALSE(cds->CanModify());
-    for (auto op : {&TDataSet::Edit, &TDataSet::Append, &TDataSet::Insert, &TDataSet::Delete}) {
+    TClientDataSet *d = cds;
+    const std::function<void()> ops[] = {[d] { d->Edit(); }, [d] { d->Append(); },
+                                         [d] { d->Insert(); }, [d] { d->Delete(); }};
+    for (const auto &op : ops) {
         try {
-            (cds->*op)();
+            op();
             ADD_FAILURE() << "a read-only data set was changed";
         } catch (const EDatabaseError &e) {
             EXPECT_EQ(e.Message(), "Cannot modify a read-only dataset");
