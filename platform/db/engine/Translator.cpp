@@ -481,6 +481,7 @@ public:
         CompoundMembers();
         if (FRownum)
             Rownum();
+        DateArguments();
         Chains();
         DateComparisons();
         if (!FWrapLimit.isEmpty())
@@ -1042,6 +1043,42 @@ private:
     {
         return IsOp(n, "=") || IsOp(n, "<>") || IsOp(n, "!=") || IsOp(n, "^=") || IsOp(n, "<") ||
                IsOp(n, ">") || IsOp(n, "<=") || IsOp(n, ">=");
+    }
+
+    // NVL(d, '01/01/1900'), NVL2(x, d, '..'), DECODE(x, 1, d, '..'), GREATEST(d, '..'): the
+    // value takes the kind of the first, as Oracle converts the others to it.
+    void DateArguments()
+    {
+        for (size_t k = 0; k + 1 < S.size(); ++k) {
+            if (S[k].Kind != Node::Tok || S[k].T.Type != TokenType::Ident ||
+                S[k + 1].Kind != Node::Group)
+                continue;
+            const QString u = S[k].T.Text.toUpper();
+            auto &kids = S[k + 1].Kids;
+            const auto args = SplitArgs(kids);
+            std::vector<size_t> others;
+            size_t first = 0;
+            if (u == QLatin1String("COALESCE") || u == QLatin1String("GREATEST") ||
+                u == QLatin1String("LEAST")) {
+                for (size_t a = 1; a < args.size(); ++a)
+                    others.push_back(a);
+            } else if (u == QLatin1String("NVL2") && args.size() == 3) {
+                first = 1;
+                others.push_back(2);
+            } else if (u == QLatin1String("DECODE") && args.size() >= 3) {
+                first = 2;
+                for (size_t a = 4; a < args.size(); a += 2)
+                    others.push_back(a);
+                if (args.size() % 2 == 0)
+                    others.push_back(args.size() - 1);
+            }
+            if (others.empty() ||
+                InferKind(kids, args[first].first, args[first].second) != FieldKind::Date)
+                continue;
+            for (size_t a : others)
+                if (args[a].second == args[a].first + 1 && IsTextOrBind(kids[args[a].first]))
+                    AsDate(kids[args[a].first]);
+        }
     }
 
     void DateComparisons()

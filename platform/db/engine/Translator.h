@@ -40,7 +40,8 @@
 //             and SET x.col = .. -> SET col = ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops
 //             the lock clause (a writer holds the whole database anyway)
 //   dates     a text literal or bind compared with a date (=, <>, <, BETWEEN, IN (..)) is read
-//             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026')
+//             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026'); so is
+//             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)

@@ -300,6 +300,22 @@ TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
          "'28/02/2026'",
          "1"},
         {"select count(*) from orlex_fin.parcela where nome = 'Beta'", "1"},
+        // the other arguments of NVL, NVL2, DECODE, GREATEST take the date's kind
+        {"select count(*) from orlex_fin.parcela where nvl(data, '01/01/1900') < "
+         "to_date('01/02/2026', 'dd/mm/yyyy')",
+         "1"},
+        {"select to_char(nvl(data, '01/01/1900') + 1, 'dd/mm/yyyy') from orlex_fin.parcela "
+         "where id = 1",
+         "01/02/2026"},
+        {"select to_char(decode(id, 1, data, '01/01/1900'), 'dd/mm/yyyy') from "
+         "orlex_fin.parcela where id = 2",
+         "01/01/1900"},
+        {"select to_char(nvl2(nome, data, '02/01/1900'), 'dd/mm/yyyy') from orlex_fin.parcela "
+         "where id = 3",
+         "02/01/1900"},
+        {"select to_char(greatest(data, '01/03/2026'), 'dd/mm/yyyy') from orlex_fin.parcela "
+         "where id = 2",
+         "01/03/2026"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
