@@ -938,6 +938,37 @@ template <bool Avg, bool Final> void SumValue(sqlite3_context *ctx)
     sqlite3_result_double(ctx, Round15(total));
 }
 
+// ORA_SCALAR(x): the value of a scalar subquery's one row (NULL for none); a second row raises
+// Oracle's ORA-01427 where SQLite would take the first.
+struct ScalarState {
+    int64_t Count;
+    sqlite3_value *Value;
+};
+
+void ScalarStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *s = static_cast<ScalarState *>(sqlite3_aggregate_context(ctx, sizeof(ScalarState)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    if (++s->Count == 1) {
+        s->Value = sqlite3_value_dup(argv[0]);
+        return;
+    }
+    Fail(ctx,
+         EDatabaseError(QStringLiteral("ORA-01427: single-row subquery returns more than one row"),
+                        1427));
+}
+
+void ScalarFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<ScalarState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->Value)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, s->Value);
+    sqlite3_value_free(s->Value);
+    s->Value = nullptr;
+}
+
 // --- the registration ----------------------------------------------------------------------
 
 struct Def {
@@ -1546,6 +1577,8 @@ void RegisterFunctions(sqlite3 *db, FunctionHost *host)
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,
                                    SumStep<1>, SumValue<false, true>, SumValue<false, false>,
                                    SumStep<-1>, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SCALAR", 1, SQLITE_UTF8, host, nullptr, ScalarStep,
+                               ScalarFinal, nullptr);
     sqlite3_create_window_function(db, "AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,
                                    SumStep<1>, SumValue<true, true>, SumValue<true, false>,
                                    SumStep<-1>, nullptr);

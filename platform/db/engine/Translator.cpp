@@ -421,6 +421,38 @@ void CheckArity(const Routine &r, int count)
                              6553);
 }
 
+// An aggregate or analytic call in seq[b, e), outside nested queries.
+bool ContainsAggregate(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"),    QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"),      QStringLiteral("MIN"),
+                                             QStringLiteral("MAX"),      QStringLiteral("STDDEV"),
+                                             QStringLiteral("VARIANCE"), QStringLiteral("LISTAGG")};
+    for (size_t k = b; k < e; ++k) {
+        const Node &n = seq[k];
+        if (n.Kind == Node::Group) {
+            if (!n.Kids.empty() && IsKw(n.Kids[0], "SELECT"))
+                continue;
+            if (ContainsAggregate(n.Kids, 0, n.Kids.size()))
+                return true;
+        } else if (n.Kind == Node::Case) {
+            if (ContainsAggregate(n.Kids, 0, n.Kids.size()))
+                return true;
+        } else if (n.T.Type == TokenType::Ident && k + 1 < e && seq[k + 1].Kind == Node::Group &&
+                   (aggregates.contains(n.T.Text.toUpper()) || IsKw(n, "OVER"))) {
+            return true;
+        } else if (n.T.Type == TokenType::Atom) {
+            // a translated chain (ORA_ADD(MAX(x), 1)) or ROWNUM's ROW_NUMBER() OVER ()
+            static const QRegularExpression call(
+                QStringLiteral("\\b(COUNT|SUM|AVG|MIN|MAX|STDDEV|VARIANCE|LISTAGG|OVER)\\s*\\("),
+                QRegularExpression::CaseInsensitiveOption);
+            if (n.T.Text.contains(call))
+                return true;
+        }
+    }
+    return false;
+}
+
 class LevelRewriter {
 public:
     LevelRewriter(std::vector<Node> &seq, Ctx &ctx, const LevelRewriter *parent = nullptr)
@@ -481,6 +513,7 @@ public:
         CompoundMembers();
         if (FRownum)
             Rownum();
+        ScalarSubqueries();
         DateArguments();
         Chains();
         DateComparisons();
@@ -1043,6 +1076,86 @@ private:
     {
         return IsOp(n, "=") || IsOp(n, "<>") || IsOp(n, "!=") || IsOp(n, "^=") || IsOp(n, "<") ||
                IsOp(n, ">") || IsOp(n, "<=") || IsOp(n, ">=");
+    }
+
+    // A scalar subquery of one plain item, "(SELECT e FROM .. WHERE ..)", becomes
+    // "(SELECT ORA_SCALAR(e) FROM ..)": a second row raises ORA-01427 as in Oracle, where SQLite
+    // would take the first. Subqueries with DISTINCT, aggregates, GROUP BY, ORDER BY, a LIMIT or
+    // set operators are left as they are.
+    static void SingleRow(Node &g)
+    {
+        auto &q = g.Kids;
+        if (q.size() < 3 || !IsKw(q[0], "SELECT") || IsKw(q[1], "DISTINCT") ||
+            IsKw(q[1], "UNIQUE") || IsKw(q[1], "ALL"))
+            return;
+        size_t from = 1;
+        while (from < q.size() && !IsKw(q[from], "FROM"))
+            ++from;
+        if (from == q.size() || from == 1)
+            return;
+        for (size_t k = 1; k < from; ++k)
+            if (IsOp(q[k], ",") || IsOp(q[k], "*") || IsKw(q[k], "ROWNUM"))
+                return;
+        for (size_t k = from; k < q.size(); ++k)
+            if (IsKw(q[k], "GROUP") || IsKw(q[k], "HAVING") || IsKw(q[k], "ORDER") ||
+                IsKw(q[k], "UNION") || IsKw(q[k], "EXCEPT") || IsKw(q[k], "INTERSECT") ||
+                IsKw(q[k], "LIMIT") ||
+                (q[k].Kind == Node::Tok && q[k].T.Type == TokenType::Atom &&
+                 q[k].T.Text.startsWith(QLatin1String("LIMIT"))))
+                return;
+        if (ContainsAggregate(q, 1, from))
+            return;
+        size_t end = from;
+        for (size_t k = 1; k < from; ++k)
+            if (IsKw(q[k], "AS")) {
+                end = k;
+                break;
+            }
+        if (end == from && from - 1 >= 2 && q[from - 1].Kind == Node::Tok &&
+            (q[from - 1].T.Type == TokenType::Ident || q[from - 1].T.Type == TokenType::Quoted) &&
+            !IsReservedIdent(q[from - 1].T) && q[from - 2].Kind == Node::Tok &&
+            q[from - 2].T.Type != TokenType::Op)
+            end = from - 1; // an alias
+        Node fn;
+        fn.T = MakeIdent(QStringLiteral("ORA_SCALAR"));
+        Node args;
+        args.Kind = Node::Group;
+        args.Kids.assign(q.begin() + 1, q.begin() + long(end));
+        q.erase(q.begin() + 1, q.begin() + long(from));
+        q.insert(q.begin() + 1, {fn, args});
+    }
+
+    static bool IsSubquery(const Node &n)
+    {
+        return n.Kind == Node::Group && !n.Kids.empty() && IsKw(n.Kids[0], "SELECT");
+    }
+
+    void ScalarSubqueries()
+    {
+        size_t from = 0;
+        while (from < S.size() && !IsKw(S[from], "FROM"))
+            ++from;
+        const bool query = !S.empty() && IsKw(S[0], "SELECT");
+        for (size_t k = 1; k < S.size(); ++k) {
+            if (IsSubquery(S[k])) {
+                const Node &p = S[k - 1];
+                const bool scalar = IsComparison(p) || IsArith(p) || IsKw(p, "SELECT") ||
+                                    IsKw(p, "THEN") || IsKw(p, "ELSE") || IsKw(p, "WHEN") ||
+                                    IsKw(p, "WHERE") || IsKw(p, "AND") || IsKw(p, "OR") ||
+                                    IsKw(p, "HAVING") || (IsOp(p, ",") && query && k < from);
+                if (scalar &&
+                    !(k + 1 < S.size() && (IsKw(S[k + 1], "UNION") || IsKw(S[k + 1], "EXCEPT") ||
+                                           IsKw(S[k + 1], "INTERSECT"))))
+                    SingleRow(S[k]);
+            } else if (S[k].Kind == Node::Group && S[k - 1].Kind == Node::Tok &&
+                       S[k - 1].T.Type == TokenType::Ident && !IsReservedIdent(S[k - 1].T)) {
+                // the arguments of a call: NVL((SELECT ..), 0)
+                auto &kids = S[k].Kids;
+                for (const auto &[b, e] : SplitArgs(kids))
+                    if (e == b + 1 && IsSubquery(kids[b]))
+                        SingleRow(kids[b]);
+            }
+        }
     }
 
     // NVL(d, '01/01/1900'), NVL2(x, d, '..'), DECODE(x, 1, d, '..'), GREATEST(d, '..'): the

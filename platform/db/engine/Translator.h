@@ -39,6 +39,8 @@
 //   DELETE t WHERE .. -> DELETE FROM t WHERE ..; DELETE [FROM] t x / UPDATE t x SET -> "AS x",
 //             and SET x.col = .. -> SET col = ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops
 //             the lock clause (a writer holds the whole database anyway)
+//   subquery  a scalar subquery of one plain item -> (SELECT ORA_SCALAR(e) FROM ..): a second
+//             row raises ORA-01427 (not with DISTINCT, aggregates, GROUP BY, ORDER BY, ROWNUM)
 //   dates     a text literal or bind compared with a date (=, <>, <, BETWEEN, IN (..)) is read
 //             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026'); so is
 //             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST

@@ -327,6 +327,37 @@ TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
     EXPECT_EQ(st->ValueInt64(0), 2);
 }
 
+TEST_F(OracleSemantics, AScalarSubqueryOfTwoRowsRaisesOra01427)
+{
+    const Case one[] = {
+        {"select (select nome from orlex_fin.parcela where id = 2) from dual", "Beta"},
+        {"select (select nome from orlex_fin.parcela where id = 9) from dual", "<null>"},
+        {"select nvl((select p.nome n from orlex_fin.parcela p where p.id = 3), '-') from dual",
+         "-"},
+        {"select (select max(id) + 1 from orlex_fin.parcela) from dual", "4"},
+        {"select (select id from orlex_fin.parcela where rownum = 1) from dual", "1"},
+        {"select count(*) from orlex_fin.parcela p where p.id = (select q.id from "
+         "orlex_fin.parcela q where q.nome = 'Beta')",
+         "1"},
+        {"select count(*) from orlex_fin.parcela where id in (select id from orlex_fin.parcela)",
+         "3"},
+    };
+    for (const Case &c : one)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+    for (const char *sql :
+         {"select (select nome from orlex_fin.parcela where id > 1) from dual",
+          "select count(*) from dual where 1 = (select id from orlex_fin.parcela)",
+          "update orlex_fin.parcela set valor = (select valor from orlex_fin.parcela)"}) {
+        int code = 0;
+        try {
+            C->Execute(QString::fromUtf8(sql));
+        } catch (const EDatabaseError &e) {
+            code = e.ErrorCode();
+        }
+        EXPECT_EQ(code, 1427) << sql;
+    }
+}
+
 TEST_F(OracleSemantics, UpdateAndDeleteTakeATableAlias)
 {
     EXPECT_EQ(C->Execute(QStringLiteral(
