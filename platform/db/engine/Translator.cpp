@@ -1194,29 +1194,49 @@ private:
         }
     }
 
+    // A text or bind compared with a number is read as a number by TO_NUMBER ('10,5' with the
+    // session's decimal comma), as Oracle converts it; SQLite would compare it as text.
+    static bool Converts(FieldKind k)
+    {
+        return k == FieldKind::Date || k == FieldKind::Integer || k == FieldKind::Float;
+    }
+
+    static void AsKind(Node &n, FieldKind k)
+    {
+        if (k == FieldKind::Date)
+            AsDate(n);
+        else
+            n.T = MakeAtom(QStringLiteral("TO_NUMBER(") + n.T.Text + u')', FieldKind::Float);
+    }
+
     void DateComparisons()
     {
         for (size_t k = 1; k + 1 < S.size(); ++k) {
             if (IsComparison(S[k])) {
-                if (IsTextOrBind(S[k + 1]) && KindBefore(k) == FieldKind::Date)
-                    AsDate(S[k + 1]);
+                FieldKind kind = FieldKind::Unknown;
+                if (IsTextOrBind(S[k + 1]) && Converts(kind = KindBefore(k)))
+                    AsKind(S[k + 1], kind);
                 else if (IsTextOrBind(S[k - 1]) &&
-                         InferKind(S, k + 1, Operand(k + 1)) == FieldKind::Date)
-                    AsDate(S[k - 1]);
+                         Converts(kind = InferKind(S, k + 1, Operand(k + 1))))
+                    AsKind(S[k - 1], kind);
                 continue;
             }
             const size_t left = k >= 2 && IsKw(S[k - 1], "NOT") ? k - 1 : k;
-            if (IsKw(S[k], "BETWEEN") && KindBefore(left) == FieldKind::Date) {
+            if (!IsKw(S[k], "BETWEEN") && !IsKw(S[k], "IN"))
+                continue;
+            const FieldKind kind = KindBefore(left);
+            if (!Converts(kind))
+                continue;
+            if (IsKw(S[k], "BETWEEN")) {
                 if (IsTextOrBind(S[k + 1]))
-                    AsDate(S[k + 1]);
+                    AsKind(S[k + 1], kind);
                 if (k + 3 < S.size() && IsKw(S[k + 2], "AND") && IsTextOrBind(S[k + 3]))
-                    AsDate(S[k + 3]);
-            } else if (IsKw(S[k], "IN") && S[k + 1].Kind == Node::Group &&
-                       KindBefore(left) == FieldKind::Date) {
+                    AsKind(S[k + 3], kind);
+            } else if (S[k + 1].Kind == Node::Group) {
                 auto &kids = S[k + 1].Kids;
                 for (const auto &[b, e] : SplitArgs(kids))
                     if (e == b + 1 && IsTextOrBind(kids[b]))
-                        AsDate(kids[b]);
+                        AsKind(kids[b], kind);
             }
         }
     }

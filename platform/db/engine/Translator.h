@@ -43,7 +43,8 @@
 //             row raises ORA-01427 (not with DISTINCT, aggregates, GROUP BY, ORDER BY, ROWNUM)
 //   dates     a text literal or bind compared with a date (=, <>, <, BETWEEN, IN (..)) is read
 //             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026'); so is
-//             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST
+//             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST; one
+//             compared with a number is read by TO_NUMBER ('10,5')
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)

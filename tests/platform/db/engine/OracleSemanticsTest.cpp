@@ -281,7 +281,7 @@ TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("2"));
 }
 
-TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
+TEST_F(OracleSemantics, TextComparedWithADateOrANumberIsConverted)
 {
     const Case cases[] = {
         {"select count(*) from orlex_fin.parcela where data = '28/02/2026'", "1"},
@@ -300,6 +300,9 @@ TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
          "'28/02/2026'",
          "1"},
         {"select count(*) from orlex_fin.parcela where nome = 'Beta'", "1"},
+        {"select count(*) from orlex_fin.parcela where valor = '48,8'", "1"},
+        {"select count(*) from orlex_fin.parcela where valor between '17,4' and '33,8'", "2"},
+        {"select count(*) from orlex_fin.parcela where id in ('1', '3,0')", "2"},
         // the other arguments of NVL, NVL2, DECODE, GREATEST take the date's kind
         {"select count(*) from orlex_fin.parcela where nvl(data, '01/01/1900') < "
          "to_date('01/02/2026', 'dd/mm/yyyy')",
@@ -325,6 +328,11 @@ TEST_F(OracleSemantics, TextComparedWithADateIsReadAsADate)
     st->Bind(QStringLiteral("b"), EncodeDate(2026, 3, 31));
     ASSERT_TRUE(st->Step());
     EXPECT_EQ(st->ValueInt64(0), 2);
+    auto number =
+        C->Prepare(QStringLiteral("select count(*) from orlex_fin.parcela where valor = :v"));
+    number->Bind(QStringLiteral("v"), QStringLiteral("17,4"));
+    ASSERT_TRUE(number->Step());
+    EXPECT_EQ(number->ValueInt64(0), 1);
 }
 
 TEST_F(OracleSemantics, AScalarSubqueryOfTwoRowsRaisesOra01427)
