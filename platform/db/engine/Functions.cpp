@@ -999,7 +999,12 @@ double Round15(double v)
     return std::round(v * kPow10[k]) / kPow10[k];
 }
 
-double OraRound(double v, int places)
+namespace {
+
+// Applies round or trunc at the given number of decimal places (negative: tens, hundreds, ...),
+// as Oracle's ROUND(n, p) and TRUNC(n, p) do; the scaled value is first brought to 15
+// significant digits so that 2.675 * 100 rounds as the decimal it was typed as.
+template <typename Op> double AtPlaces(double v, int places, Op op)
 {
     if (!std::isfinite(v))
         return v;
@@ -1007,28 +1012,24 @@ double OraRound(double v, int places)
         return v;
     if (places >= 0) {
         const double p = kPow10[places];
-        return std::round(Round15(v * p)) / p;
+        return op(Round15(v * p)) / p;
     }
     if (-places > 22)
         return 0;
     const double p = kPow10[-places];
-    return std::round(Round15(v / p)) * p;
+    return op(Round15(v / p)) * p;
+}
+
+} // namespace
+
+double OraRound(double v, int places)
+{
+    return AtPlaces(v, places, [](double x) { return std::round(x); });
 }
 
 double OraTrunc(double v, int places)
 {
-    if (!std::isfinite(v))
-        return v;
-    if (places > 22)
-        return v;
-    if (places >= 0) {
-        const double p = kPow10[places];
-        return std::trunc(Round15(v * p)) / p;
-    }
-    if (-places > 22)
-        return 0;
-    const double p = kPow10[-places];
-    return std::trunc(Round15(v / p)) * p;
+    return AtPlaces(v, places, [](double x) { return std::trunc(x); });
 }
 
 QString OraNumberText(double v)
