@@ -29,13 +29,3 @@ void TblBanco133::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     TblBanco208().FormatarBoleto(ATitulo, AAgenciaCodigoCedente, ANossoNumero, ACarteira,
                                  AEspecieDocumento, AUsoBanco);
 }
-
-bool TblBanco133::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco133::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

@@ -36,13 +36,3 @@ void TblBanco208::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AEspecieDocumento = QStringLiteral("DM");
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
-
-bool TblBanco208::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco208::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

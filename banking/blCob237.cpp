@@ -74,13 +74,3 @@ void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
         AUsoBanco = Valor(ATitulo, cUsoBanco);
     }
 }
-
-bool TblBanco237::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco237::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

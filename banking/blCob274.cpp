@@ -29,13 +29,3 @@ void TblBanco274::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     TblBanco208().FormatarBoleto(ATitulo, AAgenciaCodigoCedente, ANossoNumero, ACarteira,
                                  AEspecieDocumento, AUsoBanco);
 }
-
-bool TblBanco274::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco274::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

@@ -34,13 +34,3 @@ void TblBanco329::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AEspecieDocumento = QStringLiteral("DM");
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
-
-bool TblBanco329::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco329::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

@@ -35,13 +35,3 @@ void TblBanco336::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AEspecieDocumento = QStringLiteral("DM");
     AUsoBanco = Valor(ATitulo, cUsoBanco);
 }
-
-bool TblBanco336::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco336::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

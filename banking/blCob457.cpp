@@ -29,13 +29,3 @@ void TblBanco457::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     TblBanco208().FormatarBoleto(ATitulo, AAgenciaCodigoCedente, ANossoNumero, ACarteira,
                                  AEspecieDocumento, AUsoBanco);
 }
-
-bool TblBanco457::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco457::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

@@ -13,6 +13,4 @@ public:
     void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
-    bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
-    bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
 };

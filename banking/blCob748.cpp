@@ -55,13 +55,3 @@ void TblBanco748::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AEspecieDocumento = QStringLiteral("DM");
     UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
 }
-
-bool TblBanco748::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco748::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

@@ -50,13 +50,3 @@ void TblBanco756::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AEspecieDocumento = QStringLiteral("DM");
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
-
-bool TblBanco756::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
-{
-    return false;
-}
-
-bool TblBanco756::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
-{
-    return false;
-}

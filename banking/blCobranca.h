@@ -451,8 +451,9 @@ public:
     virtual void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco) = 0;
-    virtual bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) = 0;
-    virtual bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) = 0;
+    // A bank whose remittance and return layouts are not built answers false to both.
+    virtual bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) { return false; }
+    virtual bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) { return false; }
     // Whether the class offers the named method of the contract; every bank class offers all
     // six, and the dispatch refuses a method that a class does not offer.
     virtual bool PublicaMetodo(const QString &AMetodo) const { return true; }
