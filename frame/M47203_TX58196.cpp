@@ -1,6 +1,6 @@
 #include "frame/M47203_TX58196.h"
 
-#include "banking/blBancos.h"
+#include "banking/boleto/blBancos.h"
 #include "collection/CustodiaInterface.h"
 #include "collection/U_RemessaCustodiaChequeBradesco.h"
 #include "collection/U_RetornoCustodiaChequeBradesco.h"

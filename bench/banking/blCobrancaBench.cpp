@@ -1,7 +1,7 @@
 // Titles per second through the boleto library: from a title's data to its bar code and
 // digitable line, and on to the bar image, over titles of all 34 banks.
-#include "banking/blBancos.h"
-#include "banking/blCobranca.h"
+#include "banking/boleto/blBancos.h"
+#include "banking/boleto/blCobranca.h"
 
 #include <benchmark/benchmark.h>
 

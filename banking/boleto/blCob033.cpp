@@ -1,0 +1,53 @@
+#include "banking/boleto/blCob033.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco033::GetNomeBanco()
+{
+    return QStringLiteral("Santander");
+}
+
+QString TblBanco033::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    const bool longo = Valor(ATitulo, cNossoNumero).size() > 7;
+    return Modulo11(longo ? Digitos(ATitulo, cNossoNumero, 12) : Digitos(ATitulo, cNossoNumero, 7),
+                    9, false);
+}
+
+QString TblBanco033::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    const QString nossoNumero = Valor(ATitulo, cNossoNumero).size() > 7
+                                    ? Digitos(ATitulo, cNossoNumero, 12)
+                                    : QStringLiteral("00000") + Digitos(ATitulo, cNossoNumero, 7);
+    return QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + nossoNumero +
+           CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("0") +
+           Digitos(ATitulo, cCarteira, 3);
+}
+
+void TblBanco033::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente =
+        Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+        (Valor(ATitulo, cCodigoCedente).size() > 7 ? Campo(ATitulo, cCodigoCedente, 9)
+                                                   : Campo(ATitulo, cCodigoCedente, 7));
+    ANossoNumero = (Valor(ATitulo, cNossoNumero).size() > 7 ? Campo(ATitulo, cNossoNumero, 12)
+                                                            : Campo(ATitulo, cNossoNumero, 7)) +
+                   QStringLiteral("-") + ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco033::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("033"), GetNomeBanco());
+}
+
+bool TblBanco033::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("033"), GetNomeBanco());
+}

@@ -1,0 +1,36 @@
+#include "banking/boleto/blCob094.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco094::GetNomeBanco()
+{
+    return QStringLiteral("Banco FINAXIS");
+}
+
+QString TblBanco094::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 10));
+}
+
+QString TblBanco094::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
+           Digitos(ATitulo, cCarteira, 2) + QStringLiteral("3");
+}
+
+void TblBanco094::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoAgencia) + QStringLiteral("/") +
+                            CodigoCedente7(ATitulo) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoCodigoCedente);
+    ANossoNumero = Campo(Valor(ATitulo, cNossoNumero).left(10), 10) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 2);
+    AEspecieDocumento = QStringLiteral("DM");
+    UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
+}

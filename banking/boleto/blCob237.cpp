@@ -1,0 +1,76 @@
+#include "banking/boleto/blCob237.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco237::GetNomeBanco()
+{
+    return QStringLiteral("BRADESCO S.A.");
+}
+
+QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
+    if (correspondente == QLatin1String("320"))
+        return DigitoP(Digitos(ATitulo, cCarteira, 2) +
+                       Digitos(ATitulo, cCodigoAgenciaCorrespondente, 2) +
+                       Digitos(ATitulo, cNossoNumero, 9));
+    if (correspondente == QLatin1String("422")) {
+        const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        return DigitoP(Digitos(ATitulo, cCarteira, 2) + AnoCorrente() + nossoNumero +
+                       Modulo11RestoZeroUm(nossoNumero, 9, false));
+    }
+    return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
+}
+
+QString TblBanco237::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
+    const QString inicio = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2);
+    if (correspondente == QLatin1String("229") || correspondente == QLatin1String("707"))
+        return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoCedente, 7) +
+               QStringLiteral("0");
+    if (correspondente == QLatin1String("422")) {
+        const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        return inicio + AnoCorrente() + nossoNumero + Modulo11RestoZeroUm(nossoNumero, 9, false) +
+               Digitos(ATitulo, cNumeroConta, 7) + QStringLiteral("0");
+    }
+    return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
+           QStringLiteral("0");
+}
+
+void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    const TblContaBancaria *conta = ATitulo->Cedente()->ContaBancaria();
+    const QString correspondente = conta->BancoCorrespondente().trimmed();
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoAgencia) + QStringLiteral("/") +
+                            CodigoCedente7(ATitulo) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoCodigoCedente);
+    AEspecieDocumento = QStringLiteral("DM");
+    if (correspondente.isEmpty() && conta->NossoNumeroRegraPadrao() == 1) {
+        ANossoNumero = Campo(ATitulo, cCarteira, 3) + QStringLiteral("/") +
+                       Campo(Valor(ATitulo, cNossoNumero).left(4), 4) + QStringLiteral("/") +
+                       Campo(ATitulo, cNossoNumero, 7) + QStringLiteral("-") +
+                       ATitulo->CalcularDigitoNossoNumero();
+        ACarteira = Campo(ATitulo, cCarteira, 3);
+        UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
+    } else if (correspondente == QLatin1String("422")) {
+        ANossoNumero = Campo(ATitulo, cCarteira, 2) + QStringLiteral("/") + AnoCorrente() +
+                       Campo(ATitulo, cNossoNumero, 8) +
+                       Modulo11RestoZeroUm(Valor(ATitulo, cNossoNumero), 9, false) +
+                       QStringLiteral("-") + ATitulo->CalcularDigitoNossoNumero();
+        ACarteira = Campo(ATitulo, cCarteira, 2);
+        AUsoBanco = UsoBancoAparado(ATitulo).isEmpty() ? QStringLiteral("CIP130")
+                                                       : UsoBancoAparado(ATitulo);
+    } else {
+        ANossoNumero = Campo(ATitulo, cCarteira, 2) + QStringLiteral("/") +
+                       Campo(ATitulo, cNossoNumero, 11) + QStringLiteral("-") +
+                       ATitulo->CalcularDigitoNossoNumero();
+        ACarteira = Campo(ATitulo, cCarteira, 2);
+        AUsoBanco = Valor(ATitulo, cUsoBanco);
+    }
+}

@@ -1,0 +1,50 @@
+#include "banking/boleto/blCob275.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco275::GetNomeBanco()
+{
+    return QStringLiteral("Banco Real S.A.");
+}
+
+QString TblBanco275::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo10(Digitos(ATitulo, cNossoNumero, 15) + Digitos(ATitulo, cCodigoAgencia, 4) +
+                    Digitos(ATitulo, cNumeroConta, 7));
+}
+
+QString TblBanco275::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    // The bank's layout has, after the account, its collection digit (modulo 10 of nosso
+    // número, agency and account) rather than the account's own check digit, as bank 356 does.
+    const QString agenciaConta =
+        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7);
+    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
+}
+
+void TblBanco275::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                            Campo(ATitulo, cNumeroConta, 7) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoConta);
+    ANossoNumero = Campo(ATitulo, cNossoNumero, 15) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 1);
+    AEspecieDocumento.clear();
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco275::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("275"), GetNomeBanco());
+}
+
+bool TblBanco275::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("275"), GetNomeBanco());
+}

@@ -1,0 +1,16 @@
+// Rules of bank 329 (QI SCD) for boletos: the bank's name, the nosso número's check digit,
+// the free field of the bar code, the texts of the printed page and the CNAB entry points.
+#pragma once
+
+#include "banking/boleto/blCobranca.h"
+
+class TblBanco329 : public TblRegrasBanco {
+    ORLEX_CLASS(TblBanco329)
+public:
+    QString GetNomeBanco() override;
+    QString CalcularDigitoNossoNumero(TblTitulo *ATitulo) override;
+    QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo) override;
+    void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento,
+                        QString &AUsoBanco) override;
+};

@@ -1,0 +1,66 @@
+#include "banking/boleto/blCob347.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco347::GetNomeBanco()
+{
+    return QStringLiteral("SUDAMERIS");
+}
+
+QString TblBanco347::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo11(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 6), 9, false);
+}
+
+QString TblBanco347::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    const QString agenciaCedente =
+        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCodigoCedente, 7);
+    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    return agenciaCedente + Modulo10(nossoNumero + agenciaCedente) + nossoNumero;
+}
+
+void TblBanco347::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente =
+        Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral(".") +
+        Campo(ATitulo, cCodigoCedente, 7) + QStringLiteral(".") +
+        Modulo10(Campo(ATitulo, cNossoNumero, 13) + Campo(ATitulo, cCodigoAgencia, 4) +
+                 Campo(ATitulo, cCodigoCedente, 7));
+    ANossoNumero = Campo(ATitulo, cNossoNumero, 13);
+    ACarteira = CampoEsquerda(ATitulo, cCarteira, 2);
+    switch (ATitulo->EspecieDocumento()) {
+    case edDuplicataMercantil:
+    case edDuplicataMercantialIndicacao:
+        AEspecieDocumento = QStringLiteral("01");
+        break;
+    case edDuplicataServico:
+    case edDuplicataServicoIndicacao:
+        AEspecieDocumento = QStringLiteral("08");
+        break;
+    case edNotaSeguro:
+        AEspecieDocumento = QStringLiteral("03");
+        break;
+    case edRecibo:
+        AEspecieDocumento = QStringLiteral("05");
+        break;
+    default:
+        AEspecieDocumento.clear();
+        break;
+    }
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco347::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("347"), GetNomeBanco());
+}
+
+bool TblBanco347::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("347"), GetNomeBanco(), true);
+}

@@ -1,0 +1,90 @@
+#include "banking/boleto/blCob399.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+namespace {
+
+// An account of correspondent 637 with a one-character digit is printed and coded as six digits
+// and the digit; every other account as five digits and a two-character digit.
+bool Correspondente637(const TblTitulo *ATitulo)
+{
+    return Valor(ATitulo, cBancoCorrespondente) == QLatin1String("637") &&
+           Valor(ATitulo, cDigitoConta).size() == 1;
+}
+
+QString ContaComDigito(const TblTitulo *ATitulo)
+{
+    if (Correspondente637(ATitulo))
+        return Digitos(ATitulo, cNumeroConta, 6) + Digitos(ATitulo, cDigitoConta, 1);
+    return Digitos(ATitulo, cNumeroConta, 5) + Digitos(ATitulo, cDigitoConta, 2);
+}
+
+} // namespace
+
+QString TblBanco399::GetNomeBanco()
+{
+    return QStringLiteral("HSBC");
+}
+
+QString TblBanco399::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    if (ATitulo->CobrancaRegistrada() != 0)
+        return Modulo11(Digitos(ATitulo, cNossoNumero, 10), 7, false);
+    const QString nossoNumero = Valor(ATitulo, cNossoNumero);
+    return Modulo11(CampoNumerico(QStringLiteral("NossoNumero"), nossoNumero,
+                                  std::max(int(nossoNumero.size()), 1)),
+                    9, false);
+}
+
+QString TblBanco399::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    if (ATitulo->CobrancaRegistrada() != 0)
+        return Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo) +
+               Digitos(ATitulo, cCodigoAgencia, 4) + ContaComDigito(ATitulo) +
+               QStringLiteral("001");
+    const QString nossoNumero = Valor(ATitulo, cNossoNumero);
+    return Digitos(ATitulo, cCodigoCedente, 7) +
+           CampoNumerico(QStringLiteral("NossoNumero"),
+                         nossoNumero.left(std::max(int(nossoNumero.size()) - 3, 0)), 13) +
+           Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
+}
+
+void TblBanco399::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AEspecieDocumento.clear();
+    if (ATitulo->CobrancaRegistrada() != 1)
+        return;
+    if (Correspondente637(ATitulo))
+        AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                                Campo(ATitulo, cNumeroConta, 6) + QStringLiteral("-") +
+                                Valor(ATitulo, cDigitoConta);
+    else
+        AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                                Campo(ATitulo, cNumeroConta, 5) + QStringLiteral("-") +
+                                Campo(ATitulo, cDigitoConta, 2);
+    ANossoNumero = Campo(ATitulo, cNossoNumero, 10) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco399::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("399"), GetNomeBanco());
+}
+
+bool TblBanco399::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("399"), GetNomeBanco());
+}
+
+int TblBanco399::DataJuliano(TDateTime DT)
+{
+    int ano, mes, dia;
+    DecodeDate(DT, ano, mes, dia);
+    const int diaDoAno = int(DT) - int(EncodeDate(ano, 1, 1)) + 1;
+    return diaDoAno * 10 + ano % 10;
+}

@@ -1,0 +1,53 @@
+#include "banking/boleto/blCob409.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco409::GetNomeBanco()
+{
+    return QStringLiteral("UNIBANCO");
+}
+
+QString TblBanco409::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo11(Digitos(ATitulo, cNossoNumero, 10), 9, false);
+}
+
+QString TblBanco409::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    int ano, mes, dia;
+    DecodeDate(ATitulo->DataVencimento(), ano, mes, dia);
+    const QString nossoNumero =
+        Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo);
+    return QStringLiteral("04") + QString::asprintf("%02d%02d%02d", ano % 100, mes, dia) +
+           Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
+           Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
+}
+
+void TblBanco409::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = CampoBrancos(ATitulo, cCodigoAgencia, 4) + QStringLiteral("-") +
+                            Campo(ATitulo, cDigitoAgencia, 1) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoCedente, 6) + QStringLiteral("-") +
+                            Campo(ATitulo, cDigitoCodigoCedente, 1);
+    const QString nossoNumero =
+        Campo(ATitulo, cNossoNumero, 10) + ATitulo->CalcularDigitoNossoNumero();
+    ANossoNumero = QStringLiteral("1/") + nossoNumero + QStringLiteral("/") +
+                   Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
+    ACarteira = CampoEsquerda(ATitulo, cCarteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco409::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("409"), GetNomeBanco());
+}
+
+bool TblBanco409::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("409"), GetNomeBanco());
+}

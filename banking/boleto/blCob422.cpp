@@ -1,0 +1,47 @@
+#include "banking/boleto/blCob422.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco422::GetNomeBanco()
+{
+    return QStringLiteral("Banco Safra");
+}
+
+QString TblBanco422::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo11RestoZeroUm(Digitos(ATitulo, cNossoNumero, 8), 9, false);
+}
+
+QString TblBanco422::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return QStringLiteral("7") + Digitos(ATitulo, cCodigoAgencia, 5) +
+           Digitos(ATitulo, cNumeroConta, 8) + Digitos(ATitulo, cDigitoCodigoCedente, 1) +
+           Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
+           QStringLiteral("2");
+}
+
+void TblBanco422::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 5) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoCedente, 8) + QStringLiteral("-") +
+                            Campo(ATitulo, cDigitoCodigoCedente, 1);
+    ANossoNumero = Campo(ATitulo, cNossoNumero, 8) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 2);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco422::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("422"), GetNomeBanco());
+}
+
+bool TblBanco422::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("422"), GetNomeBanco());
+}

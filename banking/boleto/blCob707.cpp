@@ -1,0 +1,40 @@
+#include "banking/boleto/blCob707.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco707::GetNomeBanco()
+{
+    return QStringLiteral("DAYCOVAL");
+}
+
+QString TblBanco707::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 3) +
+                    Digitos(ATitulo, cNossoNumero, 10));
+}
+
+QString TblBanco707::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 3) +
+           Digitos(ATitulo, cCodigoConvenio, 7) + Digitos(ATitulo, cNossoNumero, 10) +
+           CalcularDigitoNossoNumero(ATitulo);
+}
+
+void TblBanco707::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoAgencia) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoCedente, 7) + QStringLiteral("-") +
+                            Valor(ATitulo, cDigitoCodigoCedente);
+    ANossoNumero = Campo(ATitulo, cCodigoAgencia, 4) + Valor(ATitulo, cDigitoAgencia) +
+                   QStringLiteral("/") + Campo(ATitulo, cCarteira, 3) + QStringLiteral("/") +
+                   Campo(ATitulo, cNossoNumero, 10) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = Valor(ATitulo, cUsoBanco);
+}

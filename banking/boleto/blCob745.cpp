@@ -1,0 +1,47 @@
+#include "banking/boleto/blCob745.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+QString TblBanco745::GetNomeBanco()
+{
+    return QStringLiteral("CITIBANK");
+}
+
+QString TblBanco745::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo11Simples(Digitos(ATitulo, cNossoNumero, 11));
+}
+
+QString TblBanco745::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    return QStringLiteral("3") + Digitos(ATitulo, cCarteira, 3) +
+           Digitos(ATitulo, cCodigoConvenio, 9) + Digitos(ATitulo, cNossoNumero, 11) +
+           CalcularDigitoNossoNumero(ATitulo);
+}
+
+void TblBanco745::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral("/") +
+                            Campo(ATitulo, cCodigoConvenio, 9);
+    ANossoNumero = Campo(ATitulo, cNossoNumero, 10) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    if (ATitulo->EspecieDocumento() == edDuplicataMercantil)
+        AEspecieDocumento = QStringLiteral("DM");
+    else if (ATitulo->EspecieDocumento() == edDuplicataMercantialIndicacao)
+        AEspecieDocumento = QStringLiteral("DMI");
+    AUsoBanco = UsoBancoAparado(ATitulo);
+}
+
+bool TblBanco745::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
+{
+    RecusaRemessa(QStringLiteral("745"), GetNomeBanco());
+}
+
+bool TblBanco745::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    RecusaRetorno(QStringLiteral("745"), GetNomeBanco());
+}

@@ -1,0 +1,57 @@
+#include "banking/boleto/blCob748.h"
+
+#include <algorithm>
+
+using namespace orlex::banking;
+
+namespace {
+
+// The beneficiary code, or the account number when the code is zero (a code too long for its
+// five digits is refused, not cut to zeros and replaced by the account).
+QString CodigoBeneficiario(const TblTitulo *ATitulo)
+{
+    const QString codigo = Digitos(ATitulo, cCodigoCedente, 5);
+    return codigo == QLatin1String("00000") ? Digitos(ATitulo, cNumeroConta, 5) : codigo;
+}
+
+} // namespace
+
+QString TblBanco748::GetNomeBanco()
+{
+    return QStringLiteral("SICREDI");
+}
+
+QString TblBanco748::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
+{
+    return Modulo11(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
+                        CodigoBeneficiario(ATitulo) + Digitos(ATitulo, cNossoNumero, 8),
+                    9, false);
+}
+
+QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    const QString inicio =
+        (ATitulo->CobrancaRegistrada() == 1 ? QStringLiteral("1") : QStringLiteral("3")) +
+        Digitos(ATitulo, cCarteira, 1) +
+        CampoNumerico(QStringLiteral("NossoNumero"),
+                      Valor(ATitulo, cNossoNumero) + CalcularDigitoNossoNumero(ATitulo), 9) +
+        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
+        CodigoBeneficiario(ATitulo) + QStringLiteral("10");
+    return inicio + Modulo11(inicio, 9, false);
+}
+
+void TblBanco748::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
+                                 QString &ANossoNumero, QString &ACarteira,
+                                 QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    AAgenciaCodigoCedente = Campo(ATitulo, cCodigoAgencia, 4) + QStringLiteral(".") +
+                            Valor(ATitulo, cPostoAgencia) + QStringLiteral(".") +
+                            Campo(ATitulo, cCodigoCedente, 5);
+    const QString nossoNumero = Valor(ATitulo, cNossoNumero);
+    ANossoNumero = Campo(nossoNumero.left(2), 2) + QStringLiteral("/") +
+                   Campo(nossoNumero.mid(2, 6), 6) + QStringLiteral("-") +
+                   ATitulo->CalcularDigitoNossoNumero();
+    ACarteira = Campo(ATitulo, cCarteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
+}

@@ -1,0 +1,913 @@
+#include "banking/boleto/blCobranca.h"
+
+#include "banking/boleto/blBancos.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QColor>
+#include <QDate>
+#include <QFont>
+#include <QPainter>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+// ---------------------------------------------------------------------------------------------
+// Digit helpers
+
+namespace {
+
+int ValorDigito(const QString &ADigitos, int AIndex)
+{
+    const ushort c = ADigitos.at(AIndex).unicode();
+    if (c < '0' || c > '9')
+        throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(ADigitos));
+    return c - '0';
+}
+
+void ExigeDigitos(const QString &ADigitos)
+{
+    if (ADigitos.isEmpty())
+        throw EConvertError(QStringLiteral("\"\" não é um número válido"));
+    for (int i = 0; i < ADigitos.size(); ++i)
+        ValorDigito(ADigitos, i);
+}
+
+// Sum of the digits weighted 2, 3 ... APesoMaximo, 2 again, from the rightmost digit leftwards.
+int SomaModulo11(const QString &ADigitos, int APesoMaximo)
+{
+    ExigeDigitos(ADigitos);
+    int soma = 0;
+    int peso = 2;
+    for (int i = ADigitos.size() - 1; i >= 0; --i) {
+        soma += ValorDigito(ADigitos, i) * peso;
+        peso = peso >= APesoMaximo ? 2 : peso + 1;
+    }
+    return soma;
+}
+
+bool LetraOuDigito(ushort c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool CaractereAdmitido(ushort c)
+{
+    static const QString sinais = QStringLiteral("`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>");
+    return c == ' ' || LetraOuDigito(c) || sinais.contains(QChar(c));
+}
+
+QChar SemAcento(QChar c)
+{
+    static const QString a = QStringLiteral("ÀÁÂÃÄ"), e = QStringLiteral("ÈÉÊË"),
+                         i = QStringLiteral("ÌÍÎÏ"), o = QStringLiteral("ÒÓÔÕÖ"),
+                         u = QStringLiteral("ÙÚÛÜ");
+    if (a.contains(c))
+        return u'A';
+    if (c == u'Ç')
+        return u'C';
+    if (e.contains(c))
+        return u'E';
+    if (i.contains(c))
+        return u'I';
+    if (c == u'Ñ')
+        return u'N';
+    if (o.contains(c))
+        return u'O';
+    if (u.contains(c))
+        return u'U';
+    return u' ';
+}
+
+QString DataTexto(TDateTime AData)
+{
+    int y, m, d;
+    DecodeDate(AData, y, m, d);
+    return QString::asprintf("%02d/%02d/%04d", d, m, y);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared routines
+
+QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerda,
+                      QChar APreenchimento)
+{
+    QChar preenchimento = LetraOuDigito(APreenchimento.unicode()) ? APreenchimento : QChar(u' ');
+    // Capitals one character at a time (accented letters keep their accent here), trimmed.
+    QString texto;
+    texto.reserve(ATexto.size());
+    for (QChar c : ATexto)
+        texto.append(c.toUpper());
+    int inicio = 0, fim = int(texto.size());
+    while (inicio < fim && texto.at(inicio).unicode() <= ' ')
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1).unicode() <= ' ')
+        --fim;
+    texto = texto.mid(inicio, fim - inicio);
+    for (QChar &c : texto)
+        if (!CaractereAdmitido(c.unicode()))
+            c = SemAcento(c);
+    const int largura = std::max(ALargura, 0);
+    QString resultado;
+    if (AAlinhadoEsquerda) {
+        resultado = texto.left(largura);
+        resultado += QString(largura - int(resultado.size()), preenchimento);
+    } else {
+        resultado = texto.right(largura);
+        resultado.prepend(QString(largura - int(resultado.size()), preenchimento));
+    }
+    return resultado.toUpper();
+}
+
+QString Modulo10(const QString &ADigitos)
+{
+    ExigeDigitos(ADigitos);
+    int soma = 0;
+    int peso = 2;
+    for (int i = ADigitos.size() - 1; i >= 0; --i) {
+        const int produto = ValorDigito(ADigitos, i) * peso;
+        soma += produto / 10 + produto % 10;
+        peso = peso == 2 ? 1 : 2;
+    }
+    return QString::number((10 - soma % 10) % 10);
+}
+
+QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto)
+{
+    const int resto = SomaModulo11(ADigitos, APesoMaximo) % 11;
+    if (AResto)
+        return QString::number(resto);
+    const int digito = 11 - resto;
+    return digito > 9 ? QStringLiteral("0") : QString::number(digito);
+}
+
+QString Modulo11Simples(const QString &ADigitos)
+{
+    return Modulo11(ADigitos, 9, false);
+}
+
+QString Modulo10Pesos(const QString &ADigitos)
+{
+    static const char pesos[] = "019731973197319731973";
+    ExigeDigitos(ADigitos);
+    if (ADigitos.size() > 21)
+        throw EConvertError(
+            QStringLiteral("\"%1\" excede os 21 dígitos do módulo 10 com pesos").arg(ADigitos));
+    int soma = 0;
+    for (int i = 0; i < ADigitos.size(); ++i)
+        soma += ValorDigito(ADigitos, i) * (pesos[i] - '0');
+    return QString::number(soma % 10);
+}
+
+QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto)
+{
+    const int resto = SomaModulo11(ADigitos, ABase) % 11;
+    if (AResto)
+        return QString::number(resto);
+    if (resto == 0)
+        return QStringLiteral("1");
+    if (resto == 1)
+        return QStringLiteral("0");
+    return QString::number(11 - resto);
+}
+
+QString RemoverZerosEsquerda(const QString &ATexto)
+{
+    for (int i = 0; i < ATexto.size(); ++i) {
+        const ushort c = ATexto.at(i).unicode();
+        if (c == '-' || (c >= '1' && c <= '9'))
+            return ATexto.mid(i);
+    }
+    return QString();
+}
+
+QString AplicarMascara(const QString &AMascara, const QString &ATexto)
+{
+    // The sections: the mask, then whether the text holds the literals, then the blank.
+    QList<int> separadores;
+    for (int i = 0; i < AMascara.size(); ++i) {
+        if (AMascara.at(i) == u'\\')
+            ++i;
+        else if (AMascara.at(i) == u';')
+            separadores << i;
+    }
+    const QString mascara = separadores.isEmpty() ? AMascara : AMascara.left(separadores[0]);
+    bool salvaLiterais = true;
+    QChar branco = u'_';
+    if (separadores.size() >= 1) {
+        const int fim = separadores.size() >= 2 ? separadores[1] : int(AMascara.size());
+        salvaLiterais =
+            AMascara.mid(separadores[0] + 1, fim - separadores[0] - 1) != QLatin1String("0");
+    }
+    if (separadores.size() >= 2 && separadores[1] + 1 < AMascara.size())
+        branco = AMascara.at(separadores[1] + 1);
+
+    struct Posicao {
+        bool Entrada;
+        QChar Caractere; // the literal, for a literal position
+        int Caixa;       // 1 capitals, -1 small letters, 0 as typed
+    };
+    static const QString entradas = QStringLiteral("09#LlAaCc");
+    std::vector<Posicao> posicoes;
+    bool direita = false;
+    int caixa = 0;
+    for (int i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        if (c == u'!') {
+            direita = true;
+        } else if (c == u'<' && i + 1 < mascara.size() && mascara.at(i + 1) == u'>') {
+            caixa = 0;
+            ++i;
+        } else if (c == u'>') {
+            caixa = 1;
+        } else if (c == u'<') {
+            caixa = -1;
+        } else if (c == u'\\' && i + 1 < mascara.size()) {
+            posicoes.push_back({false, mascara.at(++i), 0});
+        } else if (entradas.contains(c)) {
+            posicoes.push_back({true, QChar(), caixa});
+        } else {
+            posicoes.push_back({false, c == u'_' ? QChar(u' ') : c, 0});
+        }
+    }
+
+    // The characters that go into the input positions.
+    QString caracteres;
+    if (salvaLiterais) {
+        int j = 0;
+        for (const Posicao &p : posicoes) {
+            if (j >= ATexto.size())
+                break;
+            if (!p.Entrada) {
+                if (ATexto.at(j) == p.Caractere)
+                    ++j;
+                continue;
+            }
+            caracteres += ATexto.at(j++);
+        }
+    } else {
+        caracteres = ATexto;
+    }
+    int entradasTotal = 0;
+    for (const Posicao &p : posicoes)
+        entradasTotal += p.Entrada;
+    caracteres = caracteres.left(entradasTotal);
+    const int faltam = entradasTotal - int(caracteres.size());
+    if (direita)
+        caracteres.prepend(QString(faltam, branco));
+    else
+        caracteres.append(QString(faltam, branco));
+
+    QString resultado;
+    int k = 0;
+    for (const Posicao &p : posicoes) {
+        if (!p.Entrada) {
+            resultado += p.Caractere;
+            continue;
+        }
+        QChar c = caracteres.at(k++);
+        resultado += p.Caixa > 0 ? c.toUpper() : p.Caixa < 0 ? c.toLower() : c;
+    }
+    return resultado;
+}
+
+QString FatorVencimento(TDateTime AData)
+{
+    // The factor counts days from 07/10/1997; having reached 9999 on 21/02/2025 it started again
+    // at 1000 on 22/02/2025.
+    static const TDateTime base1997 = EncodeDate(1997, 10, 7);
+    static const TDateTime base2025 = EncodeDate(2025, 2, 22);
+    if (AData == 0)
+        throw EConvertError(QStringLiteral("Data de vencimento não informada"));
+    const TDateTime dia = std::floor(AData);
+    if (dia < base1997)
+        throw EConvertError(QStringLiteral("Data de vencimento %1 anterior a 07/10/1997, a base "
+                                           "do fator de vencimento")
+                                .arg(DataTexto(AData)));
+    const int64_t fator =
+        dia >= base2025 ? int64_t(dia - base2025) + 1000 : int64_t(dia - base1997);
+    return QString::number(fator);
+}
+
+namespace orlex::banking {
+
+QString Campo(const QString &AValor, int ALargura)
+{
+    return FormatarCampo(AValor, ALargura, false, u'0');
+}
+
+QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALargura)
+{
+    const QString normalizado =
+        FormatarCampo(AValor, std::max(int(AValor.size()), ALargura), false, u'0');
+    for (QChar c : normalizado)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            throw EConvertError(
+                QStringLiteral("Campo %1 inválido: \"%2\" não é numérico").arg(ANomeCampo, AValor));
+    if (RemoverZerosEsquerda(normalizado).size() > ALargura)
+        throw EConvertError(QStringLiteral("Campo %1 inválido: \"%2\" excede %3 dígitos")
+                                .arg(ANomeCampo, AValor)
+                                .arg(ALargura));
+    return normalizado.right(ALargura);
+}
+
+QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
+{
+    const TblCedente *cedente = ATitulo->Cedente();
+    const TblContaBancaria *conta = cedente->ContaBancaria();
+    switch (ACampo) {
+    case cCodigoAgencia:
+        return conta->CodigoAgencia();
+    case cDigitoAgencia:
+        return conta->DigitoAgencia();
+    case cPostoAgencia:
+        return conta->PostoAgencia();
+    case cNumeroConta:
+        return conta->NumeroConta();
+    case cDigitoConta:
+        return conta->DigitoConta();
+    case cBancoCorrespondente:
+        return conta->BancoCorrespondente();
+    case cCodigoAgenciaCorrespondente:
+        return conta->CodigoAgenciaCorrespondente();
+    case cTipoConta:
+        return conta->TipoConta();
+    case cTipoContrato:
+        return conta->TipoContrato();
+    case cNumeroContrato:
+        return conta->NumeroContrato();
+    case cDigitoContrato:
+        return conta->DigitoContrato();
+    case cUsoBanco:
+        return conta->UsoBanco();
+    case cCodigoCedente:
+        return cedente->CodigoCedente();
+    case cDigitoCodigoCedente:
+        return cedente->DigitoCodigoCedente();
+    case cCodigoConvenio:
+        return cedente->CodigoConvenio();
+    case cCodigoEmpresaBanco:
+        return cedente->CodigoEmpresaBanco();
+    case cNossoNumero:
+        return ATitulo->NossoNumero();
+    case cCarteira:
+        return ATitulo->Carteira();
+    case cParcela:
+        return ATitulo->Parcela();
+    case cDataJuliana:
+        return ATitulo->DataJuliana();
+    }
+    return QString();
+}
+
+QString NomeCampo(TCampoTitulo ACampo)
+{
+    static const char *const nomes[] = {"CodigoAgencia",
+                                        "DigitoAgencia",
+                                        "PostoAgencia",
+                                        "NumeroConta",
+                                        "DigitoConta",
+                                        "BancoCorrespondente",
+                                        "CodigoAgenciaCorrespondente",
+                                        "TipoConta",
+                                        "TipoContrato",
+                                        "NumeroContrato",
+                                        "DigitoContrato",
+                                        "UsoBanco",
+                                        "CodigoCedente",
+                                        "DigitoCodigoCedente",
+                                        "CodigoConvenio",
+                                        "CodigoEmpresaBanco",
+                                        "NossoNumero",
+                                        "Carteira",
+                                        "Parcela",
+                                        "DataJuliana"};
+    return QLatin1String(nomes[ACampo]);
+}
+
+QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    return CampoNumerico(NomeCampo(ACampo), Valor(ATitulo, ACampo), ALargura);
+}
+
+QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    return FormatarCampo(Valor(ATitulo, ACampo), ALargura, false, u'0');
+}
+
+QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    return FormatarCampo(Valor(ATitulo, ACampo), ALargura, false, u' ');
+}
+
+QString CampoEsquerda(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    return FormatarCampo(Valor(ATitulo, ACampo), ALargura, true, u' ');
+}
+
+QString CodigoCedente7(const TblTitulo *ATitulo)
+{
+    const QString codigo = ATitulo->Cedente()->CodigoCedente();
+    return FormatarCampo(codigo, std::max(7, int(codigo.trimmed().size())), false, u'0');
+}
+
+QString UsoBancoAparado(const TblTitulo *ATitulo)
+{
+    return ATitulo->Cedente()->ContaBancaria()->UsoBanco().trimmed();
+}
+
+void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBanco)
+{
+    if (!UsoBancoAparado(ATitulo).isEmpty())
+        AUsoBanco = Campo(ATitulo, cUsoBanco, ALargura);
+}
+
+QString AnoCorrente()
+{
+    return QString::asprintf("%02d", QDate::currentDate().year() % 100);
+}
+
+QString DigitoP(const QString &ADigitos)
+{
+    const int resto = Modulo11(ADigitos, 7, true).toInt();
+    if (resto == 1)
+        return QStringLiteral("P");
+    if (resto == 0)
+        return QStringLiteral("0");
+    return QString::number(11 - resto);
+}
+
+QString DigitosChaveAsbace(const QString &ADigitos)
+{
+    // d1: modulo 10 whose products of 10 or more count minus 9.
+    ExigeDigitos(ADigitos);
+    int soma = 0;
+    int peso = 2;
+    for (int i = ADigitos.size() - 1; i >= 0; --i) {
+        int produto = ValorDigito(ADigitos, i) * peso;
+        soma += produto >= 10 ? produto - 9 : produto;
+        peso = peso == 2 ? 1 : 2;
+    }
+    int d1 = (10 - soma % 10) % 10;
+    // d2: modulo 11 with base 7 over the digits and d1; a rest of 1 raises d1 and tries again
+    // (two values of d1 never leave the same rest).
+    int resto = Modulo11(ADigitos + QString::number(d1), 7, true).toInt();
+    if (resto == 1) {
+        d1 = (d1 + 1) % 10;
+        resto = Modulo11(ADigitos + QString::number(d1), 7, true).toInt();
+    }
+    const int d2 = resto == 0 ? 0 : 11 - resto;
+    return QString::number(d1) + QString::number(d2);
+}
+
+void RecusaRemessa(const QString &ACodigo, const QString &ANome)
+{
+    throw Exception(
+        QStringLiteral("Geração de arquivo remessa não está disponível para o banco %1 - %2")
+            .arg(ACodigo, ANome));
+}
+
+void RecusaRetorno(const QString &ACodigo, const QString &ANome, bool AMensagemRemessa)
+{
+    const QString mensagem =
+        AMensagemRemessa
+            ? QStringLiteral("Processamento de arquivo remessa não está disponível para o banco "
+                             "%1 - %2")
+            : QStringLiteral("Processamento de arquivo retorno não está disponível para o banco "
+                             "%1 - %2");
+    throw Exception(mensagem.arg(ACodigo, ANome));
+}
+
+} // namespace orlex::banking
+
+// ---------------------------------------------------------------------------------------------
+// Registry and dispatch
+
+namespace {
+
+struct RegistroBancos {
+    std::mutex Trava;
+    std::vector<std::pair<QString, TblRegrasBancoFactory>> Classes;
+};
+
+RegistroBancos &Registro()
+{
+    static RegistroBancos registro;
+    return registro;
+}
+
+} // namespace
+
+namespace orlex::banking {
+void RegistraClasseBanco(const QString &AClassName, TblRegrasBancoFactory AFactory)
+{
+    RegistroBancos &registro = Registro();
+    std::lock_guard<std::mutex> guarda(registro.Trava);
+    for (const auto &classe : registro.Classes)
+        if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
+            return;
+    registro.Classes.emplace_back(AClassName, AFactory);
+}
+} // namespace orlex::banking
+
+void RegisterBancoClass(const QString &AClassName, TblRegrasBancoFactory AFactory)
+{
+    RegisterBoletoBanks();
+    orlex::banking::RegistraClasseBanco(AClassName, AFactory);
+}
+
+TblRegrasBancoFactory FindBancoClass(const QString &AClassName)
+{
+    RegisterBoletoBanks();
+    RegistroBancos &registro = Registro();
+    std::lock_guard<std::mutex> guarda(registro.Trava);
+    for (const auto &classe : registro.Classes)
+        if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
+            return classe.second;
+    return nullptr;
+}
+
+QStringList RegisteredBancoClasses()
+{
+    RegisterBoletoBanks();
+    RegistroBancos &registro = Registro();
+    std::lock_guard<std::mutex> guarda(registro.Trava);
+    QStringList nomes;
+    for (const auto &classe : registro.Classes)
+        nomes << classe.first;
+    return nomes;
+}
+
+std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const QString &AMetodo,
+                                                 const QString &ASemClasse,
+                                                 const QString &ASemMetodo,
+                                                 const QString &ACodigoMensagem)
+{
+    const QString chave = FormatarCampo(ACodigo, 3, false, u'0');
+    const QString codigo = ACodigoMensagem.isEmpty() ? chave : ACodigoMensagem;
+    TblRegrasBancoFactory criar = FindBancoClass(QStringLiteral("TblBanco") + chave);
+    if (!criar)
+        throw Exception(ASemClasse.arg(codigo));
+    std::unique_ptr<TblRegrasBanco> regras = criar();
+    if (!regras->PublicaMetodo(AMetodo))
+        throw Exception(ASemMetodo.arg(codigo));
+    return regras;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Address, bank, account and parties
+
+void TblEndereco::Assign(const TblEndereco *AEndereco)
+{
+    SetRua(AEndereco->Rua());
+    SetNumero(AEndereco->Numero());
+    SetComplemento(AEndereco->Complemento());
+    SetBairro(AEndereco->Bairro());
+    SetCidade(AEndereco->Cidade());
+    SetEstado(AEndereco->Estado());
+    SetCEP(AEndereco->CEP());
+    SetEMail(AEndereco->EMail());
+}
+
+void TblBanco::SetCodigo(const QString &value)
+{
+    const QString codigo = FormatarCampo(value, 3, false, u'0');
+    FCodigo = codigo == QLatin1String("000") ? QString() : codigo;
+}
+
+QString TblBanco::Digito() const
+{
+    return FCodigo.isEmpty() ? QString() : Modulo11(FCodigo, 9, false);
+}
+
+QString TblBanco::Nome() const
+{
+    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
+        FCodigo, QStringLiteral("GetNomeBanco"), QStringLiteral("O banco %1 não está disponível"),
+        QStringLiteral("O nome do banco %1 não está disponível"));
+    return regras->GetNomeBanco();
+}
+
+void TblBanco::Assign(const TblBanco *ABanco)
+{
+    SetCodigo(ABanco->Codigo());
+}
+
+TblContaBancaria::TblContaBancaria() : FBanco(std::make_unique<TblBanco>()) {}
+
+TblContaBancaria::~TblContaBancaria() = default;
+
+void TblContaBancaria::Assign(const TblContaBancaria *AContaBancaria)
+{
+    // The correspondent bank, CIP, the responsibility flag and the two print rules belong to
+    // the account's configuration and stay as they are.
+    FBanco->Assign(AContaBancaria->Banco());
+    SetCodigoAgencia(AContaBancaria->CodigoAgencia());
+    SetDigitoAgencia(AContaBancaria->DigitoAgencia());
+    SetPostoAgencia(AContaBancaria->PostoAgencia());
+    SetNumeroConta(AContaBancaria->NumeroConta());
+    SetDigitoConta(AContaBancaria->DigitoConta());
+    SetNomeCliente(AContaBancaria->NomeCliente());
+    SetTipoConta(AContaBancaria->TipoConta());
+    SetUsoBanco(AContaBancaria->UsoBanco());
+    SetTipoContrato(AContaBancaria->TipoContrato());
+    SetNumeroContrato(AContaBancaria->NumeroContrato());
+    SetDigitoContrato(AContaBancaria->DigitoContrato());
+}
+
+TblPessoa::TblPessoa()
+    : FEndereco(std::make_unique<TblEndereco>()),
+      FContaBancaria(std::make_unique<TblContaBancaria>())
+{
+}
+
+TblPessoa::~TblPessoa() = default;
+
+void TblPessoa::Assign(const TblPessoa *APessoa)
+{
+    SetTipoInscricao(APessoa->TipoInscricao());
+    SetNumeroCPFCGC(APessoa->NumeroCPFCGC());
+    SetNome(APessoa->Nome());
+    SetEnderecoCedente(APessoa->EnderecoCedente());
+    SetRazaoSocial(APessoa->RazaoSocial());
+    FEndereco->Assign(APessoa->Endereco());
+    FContaBancaria->Assign(APessoa->ContaBancaria());
+}
+
+void TblCedente::Assign(const TblCedente *ACedente)
+{
+    TblPessoa::Assign(ACedente);
+    SetCodigoConvenio(ACedente->CodigoConvenio());
+    SetCodigoCedente(ACedente->CodigoCedente());
+    SetDigitoCodigoCedente(ACedente->DigitoCodigoCedente());
+    SetLinhaDigitavelRecibPagador(ACedente->LinhaDigitavelRecibPagador());
+    SetCedente7posicoes(ACedente->Cedente7posicoes());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title
+
+TblTitulo::TblTitulo(TComponent *AOwner)
+    : TComponent(AOwner), FCedente(std::make_unique<TblCedente>()),
+      FSacado(std::make_unique<TblPessoa>()), FSacadoAvalista(std::make_unique<TblPessoa>()),
+      FEmissaoQrCode(std::make_unique<TEmissaoQrCode>()),
+      FQRCodePix(std::make_unique<TQrCodePIX>()), FInstrucoes(std::make_unique<TStringList>())
+{
+}
+
+TblTitulo::~TblTitulo() = default;
+
+void TblTitulo::Assign(const TblTitulo *ATitulo)
+{
+    // DataJuliana, ChaveASBACE, the PIX members and TipoImpressaoBoleto stay as they are.
+    SetOcorrenciaOriginal(ATitulo->OcorrenciaOriginal());
+    SetTipoOcorrencia(ATitulo->TipoOcorrencia());
+    SetMotivoRejeicaoComando(ATitulo->MotivoRejeicaoComando());
+    FCedente->Assign(ATitulo->Cedente());
+    FSacado->Assign(ATitulo->Sacado());
+    FSacadoAvalista->Assign(ATitulo->SacadoAvalista());
+    SetLocalPagamento(ATitulo->LocalPagamento());
+    SetSeuNumero(ATitulo->SeuNumero());
+    SetNossoNumero(ATitulo->NossoNumero());
+    SetNumeroDocumento(ATitulo->NumeroDocumento());
+    SetCarteira(ATitulo->Carteira());
+    SetAceiteDocumento(ATitulo->AceiteDocumento());
+    SetImprimeComprovanteEntrega(ATitulo->ImprimeComprovanteEntrega());
+    SetImprimeFichaRegistro(ATitulo->ImprimeFichaRegistro());
+    SetEspecieDocumento(ATitulo->EspecieDocumento());
+    SetDataProcessamento(ATitulo->DataProcessamento());
+    SetDataDocumento(ATitulo->DataDocumento());
+    SetDataVencimento(ATitulo->DataVencimento());
+    SetDataOcorrencia(ATitulo->DataOcorrencia());
+    SetDataCredito(ATitulo->DataCredito());
+    SetDataAbatimento(ATitulo->DataAbatimento());
+    SetDataDesconto(ATitulo->DataDesconto());
+    SetDataMoraJuros(ATitulo->DataMoraJuros());
+    SetDataProtesto(ATitulo->DataProtesto());
+    SetDataBaixa(ATitulo->DataBaixa());
+    SetValorDocumento(ATitulo->ValorDocumento());
+    SetValorDespesaCobranca(ATitulo->ValorDespesaCobranca());
+    SetValorAbatimento(ATitulo->ValorAbatimento());
+    SetValorDesconto(ATitulo->ValorDesconto());
+    SetValorMoraJuros(ATitulo->ValorMoraJuros());
+    SetValorIOF(ATitulo->ValorIOF());
+    SetValorOutrasDespesas(ATitulo->ValorOutrasDespesas());
+    SetValorOutrosCreditos(ATitulo->ValorOutrosCreditos());
+    SetInstrucoes(*ATitulo->Instrucoes());
+    SetEmissaoBoleto(ATitulo->EmissaoBoleto());
+    SetDescontoAbatimento(ATitulo->DescontoAbatimento());
+    SetValorCobrado(ATitulo->ValorCobrado());
+    SetParcela(ATitulo->Parcela());
+    SetTipoIdentificadorBoleto(ATitulo->TipoIdentificadorBoleto());
+    SetCobrancaRegistrada(ATitulo->CobrancaRegistrada());
+    SetGeraObsevacaoPadraoVariaveis(ATitulo->GeraObsevacaoPadraoVariaveis());
+}
+
+namespace {
+
+// The key of the title's bank and the code that its messages and bar code show: an account of
+// bank 229 reads 237 there (its class is still looked up as 229).
+std::pair<QString, QString> CodigosBancoTitulo(const TblTitulo *ATitulo)
+{
+    const QString chave =
+        FormatarCampo(ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo(), 3, false, u'0');
+    return {chave, chave == QLatin1String("229") ? QStringLiteral("237") : chave};
+}
+
+} // namespace
+
+QString TblTitulo::CalcularDigitoNossoNumero() const
+{
+    const auto [chave, codigo] = CodigosBancoTitulo(this);
+    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
+        chave, QStringLiteral("CalcularDigitoNossoNumero"),
+        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+        QStringLiteral("O cálculo do dígito do nosso número para o banco %1 não está disponível"),
+        codigo);
+    return regras->CalcularDigitoNossoNumero(const_cast<TblTitulo *>(this));
+}
+
+std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
+{
+    const auto [chave, codigo] = CodigosBancoTitulo(this);
+    const QString fator = FormatarCampo(FatorVencimento(DataVencimento()), 4, false, u'0');
+    const int64_t centavos = ValorDocumento().Cents();
+    if (centavos < 0 || centavos > 9999999999LL)
+        throw EConvertError(QStringLiteral("Campo ValorDocumento inválido: %1 não cabe nos 10 "
+                                           "dígitos de valor do código de barras")
+                                .arg(ValorDocumento().ToString(2)));
+    const QString valor = QStringLiteral("%1").arg(centavos, 10, 10, QChar(u'0'));
+
+    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
+        chave, QStringLiteral("GetCampoLivreCodigoBarra"),
+        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+        QStringLiteral("A geração de código de barras para títulos do banco %1 não está "
+                       "disponível"),
+        codigo);
+    const QString campoLivre = regras->GetCampoLivreCodigoBarra(this);
+    bool numerico = campoLivre.size() == 25;
+    for (QChar c : campoLivre)
+        numerico = numerico && c.unicode() >= '0' && c.unicode() <= '9';
+    if (!numerico)
+        throw EConvertError(
+            QStringLiteral("Campo livre do código de barras do banco %1 inválido: \"%2\"")
+                .arg(codigo, campoLivre));
+    SetChaveASBACE(chave == QLatin1String("021") ? campoLivre : QString());
+
+    const QString semDigito = codigo + QStringLiteral("9") + fator + valor + campoLivre;
+    QString digito = Modulo11(semDigito, 9, false);
+    if (digito == QLatin1String("0"))
+        digito = QStringLiteral("1");
+    auto codigoBarras = std::make_unique<TblCodigoBarras>();
+    codigoBarras->SetCodigo(semDigito.left(4) + digito + semDigito.mid(4));
+    return codigoBarras;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar code
+
+QString TblCodigoBarras::LinhaDigitavel() const
+{
+    bool valido = FCodigo.size() == 44;
+    for (QChar c : FCodigo)
+        valido = valido && c.unicode() >= '0' && c.unicode() <= '9';
+    if (!valido)
+        throw EConvertError(
+            QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
+    const QString campo1 = FCodigo.mid(0, 4) + FCodigo.mid(19, 5);
+    const QString campo2 = FCodigo.mid(24, 10);
+    const QString campo3 = FCodigo.mid(34, 10);
+    const QString d1 = campo1 + Modulo10(campo1);
+    const QString d2 = campo2 + Modulo10(campo2);
+    const QString d3 = campo3 + Modulo10(campo3);
+    return d1.left(5) + u'.' + d1.mid(5) + u' ' + d2.left(5) + u'.' + d2.mid(5) + u' ' +
+           d3.left(5) + u'.' + d3.mid(5) + u' ' + FCodigo.mid(4, 1) + u' ' + FCodigo.mid(5, 14);
+}
+
+QImage TblCodigoBarras::Imagem() const
+{
+    static const char *const padroes[10] = {"00110", "10001", "01001", "11000", "00101",
+                                            "10100", "01100", "00011", "10010", "01010"};
+    constexpr int altura = 50;
+    QString digitos = FCodigo;
+    bool valido = true;
+    for (QChar c : digitos)
+        valido = valido && c.unicode() >= '0' && c.unicode() <= '9';
+    if (!valido) {
+        QImage erro(100, altura, QImage::Format_RGB32);
+        erro.fill(Qt::white);
+        QPainter pintor(&erro);
+        pintor.setPen(Qt::black);
+        pintor.drawText(erro.rect(), Qt::AlignCenter, QStringLiteral("Erro"));
+        return erro;
+    }
+    if (digitos.size() % 2 != 0)
+        digitos.prepend(u'0');
+    // Elements: 0 narrow, 1 wide; bars and spaces alternate, the first a bar.
+    QByteArray elementos("0000");
+    for (int i = 0; i + 1 < digitos.size(); i += 2) {
+        const char *barras = padroes[digitos.at(i).unicode() - '0'];
+        const char *espacos = padroes[digitos.at(i + 1).unicode() - '0'];
+        for (int k = 0; k < 5; ++k) {
+            elementos.append(barras[k]);
+            elementos.append(espacos[k]);
+        }
+    }
+    elementos.append("100");
+    int largura = 0;
+    for (char e : elementos)
+        largura += e == '1' ? 3 : 1;
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    int x = 0;
+    for (int i = 0; i < elementos.size(); ++i) {
+        const int w = elementos.at(i) == '1' ? 3 : 1;
+        if (i % 2 == 0)
+            pintor.fillRect(x, 0, w, altura, Qt::black);
+        x += w;
+    }
+    return imagem;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title list
+
+TblTituloList::~TblTituloList()
+{
+    Clear();
+}
+
+void TblTituloList::CheckIndex(int Index, bool AllowEnd) const
+{
+    if (Index < 0 || Index > Count() || (!AllowEnd && Index == Count()))
+        throw Exception(QStringLiteral("Índice da lista fora dos limites (%1)").arg(Index));
+}
+
+int TblTituloList::Add(const TblTitulo *ATitulo)
+{
+    auto copia = std::make_unique<TblTitulo>(nullptr);
+    copia->Assign(ATitulo);
+    FItems.push_back(copia.release());
+    return Count() - 1;
+}
+
+void TblTituloList::Insert(int Index, TblTitulo *ATitulo)
+{
+    CheckIndex(Index, true);
+    FItems.insert(FItems.begin() + Index, ATitulo);
+}
+
+void TblTituloList::SetItem(int Index, TblTitulo *ATitulo)
+{
+    CheckIndex(Index, false);
+    TblTitulo *antigo = FItems[size_t(Index)];
+    FItems[size_t(Index)] = ATitulo;
+    if (antigo != ATitulo)
+        delete antigo;
+}
+
+TblTitulo *TblTituloList::GetItem(int Index) const
+{
+    CheckIndex(Index, false);
+    return FItems[size_t(Index)];
+}
+
+int TblTituloList::Remove(TblTitulo *ATitulo)
+{
+    const int indice = IndexOf(ATitulo);
+    if (indice >= 0) {
+        FItems.erase(FItems.begin() + indice);
+        delete ATitulo;
+    }
+    return indice;
+}
+
+int TblTituloList::IndexOf(const TblTitulo *ATitulo) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i] == ATitulo)
+            return int(i);
+    return -1;
+}
+
+void TblTituloList::Clear()
+{
+    std::vector<TblTitulo *> itens;
+    itens.swap(FItems);
+    for (TblTitulo *titulo : itens)
+        delete titulo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collection batch
+
+TblCobranca::TblCobranca(TComponent *AOwner)
+    : TComponent(AOwner), FTitulos(std::make_unique<TblTituloList>()),
+      FRelatorio(std::make_unique<TStringList>())
+{
+}
+
+TblCobranca::~TblCobranca() = default;
