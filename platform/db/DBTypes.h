@@ -1,0 +1,126 @@
+// The types shared by the data-set protocol's classes: field, state, event and update kinds,
+// the event signatures, and the conversions between TDateTime and the QVariant that a field
+// or parameter carries.
+#pragma once
+
+#include "platform/db/RowBuffer.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TDataSet;
+class TDataSource;
+struct TFilterExpression;
+class TDataLink;
+class TField;
+
+enum TFieldType {
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFixedChar,
+    ftWideString,
+    ftLargeint
+};
+
+enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
+
+enum TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsNewValue,
+    dsOldValue,
+    dsCurValue
+};
+
+enum TDataEvent {
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState,
+    deCheckBrowseMode,
+    deFocusControl
+};
+
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int; // loCaseInsensitive | loPartialKey
+
+enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+
+// A bookmark names one row of one data set; an empty bookmark names none.
+using TBookmark = QByteArray;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet *DataSet)>;
+using TFilterRecordEvent = std::function<void(TDataSet *DataSet, bool &Accept)>;
+using TFieldNotifyEvent = std::function<void(TField *Sender)>;
+using TFieldGetTextEvent = std::function<void(TField *Sender, QString &Text, bool DisplayText)>;
+using TFieldSetTextEvent = std::function<void(TField *Sender, const QString &Text)>;
+using TDataChangeEvent = std::function<void(TObject *Sender, TField *Field)>;
+using TUpdateRecordEvent =
+    std::function<void(TDataSet *DataSet, TUpdateKind UpdateKind, TUpdateAction &UpdateAction)>;
+using TUpdateErrorEvent = std::function<void(TDataSet *DataSet, EDatabaseError &E,
+                                             TUpdateKind UpdateKind, TUpdateAction &UpdateAction)>;
+
+namespace orlex::db {
+// A date-time travels in a QVariant as a QDateTime in UTC (no daylight-saving gaps), so that a
+// variant still tells a date from a number.
+QVariant DateTimeToVariant(TDateTime value);
+bool VariantIsDateTime(const QVariant &value);
+// Accepts QDateTime, QDate and numbers (days); throws EConvertError for anything else.
+TDateTime VariantToDateTime(const QVariant &value);
+SlotKind StorageOf(TFieldType type);
+
+inline bool IsDateType(TFieldType t)
+{
+    return t == ftDate || t == ftTime || t == ftDateTime;
+}
+inline bool IsIntType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+inline bool IsFloatType(TFieldType t)
+{
+    return t == ftFloat || t == ftCurrency || t == ftBCD;
+}
+inline bool IsTextType(TFieldType t)
+{
+    return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo;
+}
+
+// Numeric comparison of two variants (dates as days), else text (case as asked); Null sorts
+// first.
+int CompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive);
+
+[[noreturn]] void DatabaseError(const QString &message);
+} // namespace orlex::db

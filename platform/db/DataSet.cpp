@@ -1,0 +1,1089 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/FilterExpression.h"
+
+#include <algorithm>
+
+using orlex::db::CompareValues;
+using orlex::db::DatabaseError;
+using orlex::db::IsTextType;
+using orlex::db::RowLayout;
+using orlex::db::SlotKind;
+
+namespace {
+
+QString NotFound(const QString &name)
+{
+    return QStringLiteral("Field '%1' not found").arg(name);
+}
+
+const QByteArray &EmptyRow()
+{
+    static const QByteArray empty;
+    return empty;
+}
+
+QStringList SplitNames(const QString &names)
+{
+    QStringList out;
+    for (const QString &n : names.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = n.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
+// Restores the active-row override of a data set when a scope ends.
+template <typename T> struct Restore {
+    T &Ref;
+    T Saved;
+    explicit Restore(T &ref) : Ref(ref), Saved(ref) {}
+    ~Restore() { Ref = Saved; }
+};
+
+void CheckFilterFields(const TFilterExpression *expr, const TDataSet *ds)
+{
+    if (expr)
+        expr->CheckFields(ds);
+}
+
+} // namespace
+
+// ---- TDataSet -----------------------------------------------------------------------------
+
+TDataSet::TDataSet(TComponent *owner) : TComponent(owner) {}
+
+TDataSet::~TDataSet()
+{
+    FState = dsInactive;
+    for (TDataSource *s : std::vector<TDataSource *>(FDataSources)) {
+        s->FDataSet = nullptr;
+        s->NotifyState();
+    }
+    FDataSources.clear();
+    DestroyDefaultFields();
+    for (TField *f : FFields)
+        f->FDataSet = nullptr;
+    FFields.clear();
+    FDataFields.clear();
+    FCalcFields.clear();
+}
+
+TDataSetState TDataSet::State() const
+{
+    if (FCalculating)
+        return dsCalcFields;
+    if (FFiltering)
+        return dsFilter;
+    return FState;
+}
+
+void TDataSet::CheckActive() const
+{
+    if (FState == dsInactive)
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckInactive() const
+{
+    if (FState != dsInactive)
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (FState == state)
+        return;
+    FState = state;
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    CheckActivate();
+    Fire(BeforeOpen);
+    try {
+        ClearRows();
+        InternalOpen();
+        if (FFiltered)
+            CheckFilterFields(FFilterExpr.get(), this);
+    } catch (...) {
+        ClearRows();
+        InternalClose();
+        throw;
+    }
+    RebuildView();
+    FCur = FView.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FView.empty();
+    FModified = false;
+    FState = dsBrowse;
+    CalculateFields(); // before the controls hear of the open
+    DataEvent(deUpdateState);
+    Fire(AfterOpen);
+    if (!IsEmpty())
+        Fire(AfterScroll);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    Fire(BeforeClose);
+    SetState(dsInactive);
+    InternalClose();
+    ClearRows();
+    FModified = false;
+    Fire(AfterClose);
+}
+
+void TDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::ClearRows()
+{
+    FRows.clear();
+    FView.clear();
+    FCur = -1;
+    FBof = FEof = true;
+    FEditRow.clear();
+    FCalcRow.clear();
+    FArena.Clear();
+}
+
+void TDataSet::InternalRefresh()
+{
+    ClearRows();
+    InternalOpen();
+}
+
+// ---- fields
+
+TField *TDataSet::FindField(const QString &name) const
+{
+    for (TField *f : FFields)
+        if (f->FFieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TField *TDataSet::FieldByName(const QString &name) const
+{
+    TField *f = FindField(name);
+    if (!f)
+        DatabaseError(NotFound(name));
+    return f;
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (TField *f : FFields)
+        out.append(f->FFieldName);
+    return out;
+}
+
+void TDataSet::AddField(TField *field)
+{
+    FFields.push_back(field);
+    field->FDataSet = this;
+}
+
+void TDataSet::RemoveField(TField *field)
+{
+    auto drop = [field](std::vector<TField *> &v) {
+        v.erase(std::remove(v.begin(), v.end(), field), v.end());
+    };
+    drop(FFields);
+    drop(FDataFields);
+    drop(FCalcFields);
+    field->FDataSet = nullptr;
+}
+
+void TDataSet::DestroyDefaultFields()
+{
+    std::vector<TField *> defaults;
+    for (TField *f : FFields)
+        if (f->FDefault)
+            defaults.push_back(f);
+    for (TField *f : defaults)
+        delete f;
+}
+
+void TDataSet::BindFields()
+{
+    std::vector<TField *> data;
+    for (int i = 0; i < FFieldDefs.Count(); ++i) {
+        const TFieldDef &def = FFieldDefs.Items(i);
+        TField *f = nullptr;
+        for (TField *c : FFields)
+            if (c->FFieldKind == fkData &&
+                c->FFieldName.compare(def.Name, Qt::CaseInsensitive) == 0 &&
+                std::find(data.begin(), data.end(), c) == data.end()) {
+                f = c;
+                break;
+            }
+        if (f && f->FDefault && f->FDataType != def.DataType) {
+            delete f;
+            f = nullptr;
+        }
+        if (!f) {
+            f = CreateField(def.DataType, this, def.Size);
+            f->FFieldName = def.Name;
+            f->FDefault = true;
+            AddField(f);
+        }
+        if (f->FDefault) {
+            f->FSize = def.Size;
+            f->FRequired = def.Required;
+        }
+        f->FFieldNo = i + 1;
+        data.push_back(f);
+    }
+    std::vector<TField *> stale;
+    for (TField *f : FFields)
+        if (f->FFieldKind == fkData && std::find(data.begin(), data.end(), f) == data.end()) {
+            if (!f->FDefault)
+                DatabaseError(NotFound(f->FFieldName));
+            stale.push_back(f);
+        }
+    for (TField *f : stale)
+        delete f;
+
+    std::vector<TField *> calc;
+    for (TField *f : FFields)
+        if (f->FFieldKind != fkData)
+            calc.push_back(f);
+    FFields = data;
+    FFields.insert(FFields.end(), calc.begin(), calc.end());
+    FDataFields = data;
+    FCalcFields = calc;
+
+    std::vector<SlotKind> kinds;
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i]->FSlot = int(i);
+        kinds.push_back(orlex::db::StorageOf(data[i]->FDataType));
+    }
+    FLayout = RowLayout(kinds);
+    std::vector<SlotKind> calcKinds;
+    for (size_t i = 0; i < calc.size(); ++i) {
+        calc[i]->FSlot = int(i);
+        calc[i]->FFieldNo = 0;
+        calcKinds.push_back(orlex::db::StorageOf(calc[i]->FDataType));
+    }
+    FCalcLayout = RowLayout(calcKinds);
+}
+
+void TDataSet::AddRow(QByteArray row)
+{
+    RowEntry e;
+    e.Old = row;
+    e.Cur = std::move(row);
+    e.Id = FNextId++;
+    FRows.push_back(std::move(e));
+}
+
+// ---- the active row
+
+const QByteArray *TDataSet::ActiveOld() const
+{
+    if (FOverrideRow)
+        return FOverrideOld;
+    if (FState == dsInsert)
+        return &EmptyRow();
+    if (FCur >= 0 && size_t(FCur) < FView.size())
+        return &FRows[size_t(FView[size_t(FCur)])].Old;
+    return nullptr;
+}
+
+QByteArray *TDataSet::CalcRow()
+{
+    return FOverrideCalc ? FOverrideCalc : &FCalcRow;
+}
+
+void TDataSet::ComputeCalc(QByteArray &calcRow)
+{
+    Restore<QByteArray *> rc(FOverrideCalc);
+    Restore<bool> rf(FCalculating);
+    calcRow = FCalcLayout.NewRow();
+    FOverrideCalc = &calcRow;
+    FCalculating = true;
+    for (TField *f : FCalcFields) {
+        if (f->FFieldKind != fkLookup || !f->FLookupDataSet || !f->FLookupDataSet->Active())
+            continue;
+        const QStringList keys = SplitNames(f->FKeyFields);
+        QVariantList values;
+        for (const QString &k : keys)
+            values.append(FieldByName(k)->AsVariant());
+        const QVariant v = f->FLookupDataSet->Lookup(
+            f->FLookupKeyFields, values.size() == 1 ? values[0] : QVariant(values),
+            f->FLookupResultField);
+        f->SetAsVariant(v);
+    }
+    if (OnCalcFields)
+        OnCalcFields(this);
+}
+
+void TDataSet::CalculateFields()
+{
+    if (FCalcFields.empty() || FCalculating || FState == dsInactive)
+        return;
+    if (!ActiveRow()) {
+        FCalcRow = FCalcLayout.NewRow();
+        return;
+    }
+    QByteArray row;
+    ComputeCalc(row);
+    FCalcRow = row;
+}
+
+void TDataSet::WithActiveEntry(int rowIndex, const std::function<void()> &fn)
+{
+    Restore<const QByteArray *> r1(FOverrideRow), r2(FOverrideOld);
+    Restore<QByteArray *> r3(FOverrideCalc);
+    QByteArray calc;
+    FOverrideRow = &FRows[size_t(rowIndex)].Cur;
+    FOverrideOld = &FRows[size_t(rowIndex)].Old;
+    if (!FCalcFields.empty())
+        ComputeCalc(calc);
+    FOverrideCalc = &calc;
+    fn();
+}
+
+QVariant TDataSet::ValueAtView(int viewPos, const TField *field) const
+{
+    auto *self = const_cast<TDataSet *>(this);
+    if (viewPos < 0 || size_t(viewPos) >= FView.size())
+        return QVariant();
+    if (viewPos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow)
+        return field->AsVariant(); // the row being edited shows what was typed
+    const RowEntry &e = FRows[size_t(FView[size_t(viewPos)])];
+    if (field->FFieldKind == fkData)
+        return field->ReadVariant(e.Cur);
+    QVariant out;
+    self->WithActiveEntry(FView[size_t(viewPos)], [&] { out = field->AsVariant(); });
+    return out;
+}
+
+QVariant TDataSet::RowValue(int recNo, const TField *field) const
+{
+    return ValueAtView(recNo - 1, field);
+}
+
+QString TDataSet::RowDisplayText(int recNo, const TField *field) const
+{
+    const int pos = recNo - 1;
+    if (pos < 0 || size_t(pos) >= FView.size())
+        return QString();
+    if (pos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow)
+        return field->DisplayText();
+    auto *self = const_cast<TDataSet *>(this);
+    QString out;
+    self->WithActiveEntry(FView[size_t(pos)], [&] { out = field->DisplayText(); });
+    return out;
+}
+
+// ---- view: filter, order, visibility
+
+void TDataSet::SetFilter(const QString &expression)
+{
+    std::shared_ptr<const TFilterExpression> expr;
+    if (!expression.trimmed().isEmpty())
+        expr = orlex::db::ParseFilterExpression(expression);
+    if (Active() && FFiltered)
+        CheckBrowseMode();
+    if (expr && Active())
+        expr->CheckFields(this);
+    FFilterText = expression;
+    FFilterExpr = std::move(expr);
+    if (Active() && FFiltered) {
+        RebuildView();
+        FCur = FView.empty() ? -1 : 0;
+        FBof = true;
+        FEof = FView.empty();
+        DataEvent(deDataSetChange);
+    }
+}
+
+bool TDataSet::RowVisible(int rowIndex)
+{
+    const RowEntry &e = FRows[size_t(rowIndex)];
+    if (e.Status == usDeleted)
+        return false;
+    if (!FFiltered || (!OnFilterRecord && !FFilterExpr))
+        return true;
+    bool accept = true;
+    Restore<bool> rf(FFiltering);
+    WithActiveEntry(rowIndex, [&] {
+        FFiltering = true;
+        if (FFilterExpr)
+            accept = FFilterExpr->Eval(this);
+        if (accept && OnFilterRecord)
+            OnFilterRecord(this, accept);
+    });
+    return accept;
+}
+
+void TDataSet::RebuildView()
+{
+    FView.clear();
+    FView.reserve(FRows.size());
+    for (size_t i = 0; i < FRows.size(); ++i)
+        if (RowVisible(int(i)))
+            FView.push_back(int(i));
+    const QStringList sort = SortFields();
+    if (!sort.isEmpty())
+        SortView(sort);
+}
+
+void TDataSet::SortView(const QStringList &fieldNames)
+{
+    std::vector<TField *> keys;
+    for (const QString &n : fieldNames)
+        if (TField *f = FindField(n); f && f->FFieldKind == fkData)
+            keys.push_back(f);
+    if (keys.empty())
+        return;
+    const RowLayout &l = FLayout;
+    std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
+        const QByteArray &ra = FRows[size_t(a)].Cur, &rb = FRows[size_t(b)].Cur;
+        for (TField *f : keys) {
+            const int s = f->FSlot;
+            const bool na = l.IsNull(ra, s), nb = l.IsNull(rb, s);
+            if (na || nb) {
+                if (na != nb)
+                    return na;
+                continue;
+            }
+            int c = 0;
+            switch (l.Kind(s)) {
+            case SlotKind::Int: {
+                const int64_t x = l.Int(ra, s), y = l.Int(rb, s);
+                c = x < y ? -1 : (x > y ? 1 : 0);
+                break;
+            }
+            case SlotKind::Float: {
+                const double x = l.Float(ra, s), y = l.Float(rb, s);
+                c = x < y ? -1 : (x > y ? 1 : 0);
+                break;
+            }
+            case SlotKind::Text:
+                c = l.Text(ra, s).compare(l.Text(rb, s));
+                break;
+            case SlotKind::Bytes:
+                c = l.Bytes(ra, s).compare(l.Bytes(rb, s));
+                break;
+            }
+            if (c)
+                return c < 0;
+        }
+        return false;
+    });
+}
+
+int TDataSet::ViewPosOfId(uint32_t id) const
+{
+    for (size_t i = 0; i < FView.size(); ++i)
+        if (FRows[size_t(FView[i])].Id == id)
+            return int(i);
+    return -1;
+}
+
+void TDataSet::Resync()
+{
+    if (FView.empty()) {
+        FCur = -1;
+        FBof = FEof = true;
+        return;
+    }
+    FCur = std::clamp(FCur, 0, int(FView.size()) - 1);
+}
+
+void TDataSet::SetFiltered(bool filtered)
+{
+    if (filtered == FFiltered)
+        return;
+    if (!Active()) {
+        FFiltered = filtered;
+        return;
+    }
+    CheckBrowseMode();
+    if (filtered && FFilterExpr)
+        FFilterExpr->CheckFields(this);
+    FFiltered = filtered;
+    RebuildView();
+    FCur = FView.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FView.empty();
+    DataEvent(deDataSetChange);
+}
+
+// ---- navigation
+
+bool TDataSet::IsEmpty() const
+{
+    return FView.empty() && FState != dsInsert;
+}
+
+int TDataSet::RecordCount() const
+{
+    CheckActive();
+    return int(FView.size());
+}
+
+int TDataSet::RecNo() const
+{
+    if (FState == dsInsert)
+        return FInsertPos + 1;
+    return FCur < 0 ? 0 : FCur + 1;
+}
+
+template <typename Move> void TDataSet::DoScrollEvents(Move &&move)
+{
+    Fire(BeforeScroll);
+    move();
+    DataEvent(deDataSetScroll);
+    Fire(AfterScroll);
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    DoScrollEvents([this] {
+        FCur = FView.empty() ? -1 : 0;
+        FBof = true;
+        FEof = FView.empty();
+    });
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    DoScrollEvents([this] {
+        FCur = int(FView.size()) - 1;
+        FEof = true;
+        FBof = FView.empty();
+    });
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof))
+        return 0;
+    int moved = 0;
+    DoScrollEvents([&] {
+        FBof = FEof = false;
+        const int target = FCur + distance;
+        if (target >= int(FView.size())) {
+            moved = int(FView.size()) - 1 - FCur;
+            FCur = int(FView.size()) - 1;
+            FEof = true;
+        } else if (target < 0) {
+            moved = -FCur;
+            FCur = FView.empty() ? -1 : 0;
+            FBof = true;
+        } else {
+            moved = distance;
+            FCur = target;
+        }
+        if (FView.empty())
+            FBof = FEof = true;
+    });
+    return moved;
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    if (FView.empty())
+        return;
+    const int target = std::clamp(recNo, 1, int(FView.size())) - 1;
+    DoScrollEvents([&] {
+        FCur = target;
+        FBof = FEof = false;
+    });
+}
+
+// ---- editing
+
+void TDataSet::UpdateRecord()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (FState == dsEdit || FState == dsInsert) {
+        UpdateRecord();
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::InsertOrAppend(bool append)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    FInsertPos = append || FCur < 0 ? int(FView.size()) : FCur;
+    FEditRow = FLayout.NewRow();
+    SetState(dsInsert);
+    try {
+        Fire(OnNewRecord);
+    } catch (...) {
+        FEditRow.clear();
+        SetState(dsBrowse);
+        Resync();
+        DataEvent(deDataSetChange);
+        throw;
+    }
+    FModified = false;
+    DataEvent(deDataSetChange);
+    Fire(AfterInsert);
+    Fire(AfterScroll);
+}
+
+void TDataSet::Insert()
+{
+    InsertOrAppend(false);
+}
+void TDataSet::Append()
+{
+    InsertOrAppend(true);
+}
+
+void TDataSet::Edit()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        return;
+    CheckActive();
+    if (FView.empty()) {
+        Insert();
+        return;
+    }
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    Fire(BeforeEdit);
+    FEditRow = FRows[size_t(FView[size_t(FCur)])].Cur;
+    SetState(dsEdit);
+    FModified = false;
+    DataEvent(deRecordChange);
+    Fire(AfterEdit);
+}
+
+void TDataSet::FieldChanged(TField *field)
+{
+    if (field->FFieldKind == fkData || field->FFieldKind == fkInternalCalc)
+        FModified = true;
+    CalculateFields();
+    if (field->OnChange)
+        field->OnChange(field);
+    DataEvent(deFieldChange, field);
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    UpdateRecord(); // refuses a data set that is not being edited, as the classic one does
+    DataEvent(deCheckBrowseMode);
+    Fire(BeforePost);
+    for (TField *f : FDataFields)
+        if (f->FRequired && !f->FReadOnly && f->IsNull())
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+    if (!FCachedUpdates)
+        WriteRow(FState == dsInsert ? ukInsert : ukModify);
+    if (FState == dsEdit) {
+        RowEntry &e = FRows[size_t(FView[size_t(FCur)])];
+        e.Cur = FEditRow;
+        if (!FCachedUpdates)
+            e.Old = e.Cur;
+        else if (e.Status == usUnmodified || e.Status == usModified)
+            e.Status = e.Cur == e.Old ? usUnmodified : usModified;
+        if (!SortFields().isEmpty()) { // an edited key moves the row to its place
+            const uint32_t id = e.Id;
+            SortView(SortFields());
+            FCur = ViewPosOfId(id);
+        }
+    } else {
+        const int pos = std::clamp(FInsertPos, 0, int(FView.size()));
+        int index = int(FRows.size());
+        if (size_t(pos) < FView.size())
+            index = FView[size_t(pos)];
+        else if (!FView.empty())
+            index = FView.back() + 1;
+        RowEntry e;
+        e.Cur = FEditRow;
+        e.Old = FCachedUpdates ? QByteArray() : e.Cur;
+        e.Status = FCachedUpdates ? usInserted : usUnmodified;
+        e.Id = FNextId++;
+        FRows.insert(FRows.begin() + index, std::move(e));
+        for (int &v : FView)
+            if (v >= index)
+                ++v;
+        FView.insert(FView.begin() + pos, index);
+        FCur = pos;
+        const QStringList sort = SortFields();
+        if (!sort.isEmpty()) {
+            const uint32_t id = FRows[size_t(index)].Id;
+            SortView(sort);
+            FCur = ViewPosOfId(id);
+        }
+        FBof = FEof = false;
+    }
+    FEditRow.clear();
+    FModified = false;
+    SetState(dsBrowse);
+    Resync();
+    DataEvent(deDataSetChange);
+    Fire(AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    if (FState != dsEdit && FState != dsInsert)
+        return;
+    DataEvent(deCheckBrowseMode);
+    Fire(BeforeCancel);
+    // Dropping a new row moves back to the row it stood on: the scroll events, as Insert's.
+    const bool scrolls = FState == dsInsert;
+    if (scrolls)
+        Fire(BeforeScroll);
+    FEditRow.clear();
+    FModified = false;
+    SetState(dsBrowse);
+    Resync();
+    DataEvent(deDataSetChange);
+    Fire(AfterCancel);
+    if (scrolls)
+        Fire(AfterScroll);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FView.empty())
+        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    DataEvent(deCheckBrowseMode);
+    Fire(BeforeDelete);
+    Fire(BeforeScroll);
+    const int index = FView[size_t(FCur)];
+    if (!FCachedUpdates)
+        WithActiveEntry(index, [&] { WriteRow(ukDelete); });
+    if (FState == dsEdit) {
+        FEditRow.clear();
+        FModified = false;
+    }
+    RowEntry &e = FRows[size_t(index)];
+    if (FCachedUpdates && e.Status != usInserted) {
+        e.Status = usDeleted;
+    } else {
+        FRows.erase(FRows.begin() + index);
+        for (int &v : FView)
+            if (v > index)
+                --v;
+    }
+    FView.erase(FView.begin() + FCur);
+    SetState(dsBrowse);
+    Resync();
+    if (!FView.empty())
+        FEof = false;
+    DataEvent(deDataSetChange);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+}
+
+void TDataSet::Refresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    Fire(BeforeRefresh);
+    const int pos = FCur;
+    // The rows read again keep the bookmarks of the rows that stood in their places.
+    std::vector<uint32_t> ids;
+    ids.reserve(FRows.size());
+    for (const RowEntry &e : FRows)
+        ids.push_back(e.Id);
+    InternalRefresh();
+    for (size_t i = 0; i < FRows.size() && i < ids.size(); ++i)
+        FRows[i].Id = ids[i];
+    RebuildView();
+    FCur = pos;
+    Resync();
+    FBof = FCur <= 0;
+    FEof = FView.empty();
+    DataEvent(deDataSetChange);
+    Fire(AfterRefresh);
+}
+
+// ---- searching
+
+int TDataSet::FindRow(const QString &keyFields, const QVariant &keyValues, TLocateOptions options)
+{
+    CheckActive();
+    const QStringList names = SplitNames(keyFields);
+    if (names.isEmpty())
+        DatabaseError(QStringLiteral("No key fields given"));
+    std::vector<TField *> fields;
+    for (const QString &n : names)
+        fields.push_back(FieldByName(n));
+    QVariantList values;
+    if (names.size() == 1)
+        values.append(keyValues.typeId() == QMetaType::QVariantList &&
+                              keyValues.toList().size() == 1
+                          ? keyValues.toList().first()
+                          : keyValues);
+    else
+        values = keyValues.toList();
+    if (values.size() != int(fields.size()))
+        DatabaseError(QStringLiteral("Number of key values does not match the key fields"));
+    const bool ci = options & loCaseInsensitive;
+    const bool partial = options & loPartialKey;
+    for (size_t pos = 0; pos < FView.size(); ++pos) {
+        bool match = true;
+        for (size_t k = 0; k < fields.size() && match; ++k) {
+            const QVariant v = ValueAtView(int(pos), fields[k]);
+            const QVariant &key = values[int(k)];
+            if (key.isNull() || v.isNull()) {
+                match = key.isNull() && v.isNull();
+            } else if (IsTextType(fields[k]->FDataType)) {
+                const QString s = v.toString();
+                const QString t = key.toString();
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                match = partial ? s.startsWith(t, cs) : s.compare(t, cs) == 0;
+            } else {
+                QVariant kv = key;
+                double d = 0;
+                if (kv.typeId() == QMetaType::QString && TryStrToFloat(kv.toString(), d))
+                    kv = d; // a number written as text, in the workstation's format
+                match = CompareValues(v, kv, ci) == 0;
+            }
+        }
+        if (match)
+            return int(pos);
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    Fire(BeforeScroll);
+    const int pos = FindRow(keyFields, keyValues, options);
+    if (pos < 0)
+        return false;
+    FCur = pos;
+    FBof = FEof = false;
+    DataEvent(deDataSetScroll);
+    Fire(AfterScroll);
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString &keyFields, const QVariant &keyValues,
+                          const QString &resultFields)
+{
+    const int pos = FindRow(keyFields, keyValues, 0);
+    if (pos < 0)
+        return QVariant();
+    const QStringList names = SplitNames(resultFields);
+    if (names.size() == 1)
+        return ValueAtView(pos, FieldByName(names[0]));
+    QVariantList out;
+    for (const QString &n : names)
+        out.append(ValueAtView(pos, FieldByName(n)));
+    return out;
+}
+
+// ---- bookmarks
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (FCur < 0 || size_t(FCur) >= FView.size())
+        return TBookmark();
+    const uint32_t id = FRows[size_t(FView[size_t(FCur)])].Id;
+    return TBookmark(reinterpret_cast<const char *>(&id), sizeof id);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark &bookmark) const
+{
+    if (bookmark.size() != sizeof(uint32_t) || !Active())
+        return false;
+    uint32_t id;
+    std::memcpy(&id, bookmark.constData(), sizeof id);
+    return ViewPosOfId(id) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark &bookmark)
+{
+    if (bookmark.isEmpty()) // the bookmark of no row (taken on an empty data set): no move
+        return;
+    CheckBrowseMode();
+    int pos = -1;
+    if (bookmark.size() == sizeof(uint32_t)) {
+        uint32_t id;
+        std::memcpy(&id, bookmark.constData(), sizeof id);
+        pos = ViewPosOfId(id);
+    }
+    if (pos < 0)
+        DatabaseError(QStringLiteral("Record not found"));
+    DoScrollEvents([&] {
+        FCur = pos;
+        FBof = FEof = false;
+    });
+}
+
+// ---- controls and events
+
+void TDataSet::DisableControls()
+{
+    if (FDisableCount++ == 0) {
+        FDisableState = FState;
+        FEnableEvent = false;
+    }
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0 || --FDisableCount > 0)
+        return;
+    if (FState != FDisableState)
+        DataEvent(deUpdateState);
+    if (FState != dsInactive && (FEnableEvent || FState == FDisableState))
+        DataEvent(deDataSetChange);
+    FEnableEvent = false;
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField *field)
+{
+    if (event == deDataSetChange || event == deDataSetScroll || event == deRecordChange)
+        CalculateFields();
+    if (FDisableCount > 0) {
+        FEnableEvent = true;
+        return;
+    }
+    for (TDataSource *s : std::vector<TDataSource *>(FDataSources))
+        s->DataEvent(event, field);
+}
+
+void TDataSet::AddDataSource(TDataSource *source)
+{
+    FDataSources.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource *source)
+{
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), source),
+                       FDataSources.end());
+}
+
+// ---- cached updates
+
+TUpdateStatus TDataSet::UpdateStatus() const
+{
+    if (FState == dsInsert)
+        return usInserted;
+    if (FCur < 0 || size_t(FCur) >= FView.size())
+        return usUnmodified;
+    return FRows[size_t(FView[size_t(FCur)])].Status;
+}
+
+bool TDataSet::UpdatesPending() const
+{
+    for (const RowEntry &e : FRows)
+        if (e.Status != usUnmodified)
+            return true;
+    return false;
+}
+
+void TDataSet::CommitCache()
+{
+    const uint32_t id =
+        FCur >= 0 && size_t(FCur) < FView.size() ? FRows[size_t(FView[size_t(FCur)])].Id : 0;
+    FRows.erase(std::remove_if(FRows.begin(), FRows.end(),
+                               [](const RowEntry &e) { return e.Status == usDeleted; }),
+                FRows.end());
+    for (RowEntry &e : FRows) {
+        e.Old = e.Cur;
+        e.Status = usUnmodified;
+    }
+    RebuildView();
+    const int pos = id ? ViewPosOfId(id) : -1;
+    FCur = pos >= 0 ? pos : FCur;
+    Resync();
+}
+
+void TDataSet::CancelCache()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        Cancel();
+    const int pos = FCur;
+    FRows.erase(std::remove_if(FRows.begin(), FRows.end(),
+                               [](const RowEntry &e) { return e.Status == usInserted; }),
+                FRows.end());
+    for (RowEntry &e : FRows) {
+        if (e.Status == usModified || e.Status == usDeleted) // a deleted row may have been edited
+            e.Cur = e.Old;
+        e.Status = usUnmodified;
+    }
+    RebuildView();
+    FCur = pos;
+    Resync();
+    FBof = FCur <= 0;
+    FEof = FView.empty();
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::RevertCurrent()
+{
+    if (FState == dsEdit || FState == dsInsert)
+        Cancel();
+    if (FCur < 0 || size_t(FCur) >= FView.size())
+        return;
+    const int index = FView[size_t(FCur)];
+    RowEntry &e = FRows[size_t(index)];
+    if (e.Status == usInserted) {
+        FRows.erase(FRows.begin() + index);
+        for (int &v : FView)
+            if (v > index)
+                --v;
+        FView.erase(FView.begin() + FCur);
+    } else if (e.Status == usModified) {
+        e.Cur = e.Old;
+        e.Status = usUnmodified;
+    }
+    Resync();
+    DataEvent(deDataSetChange);
+}

@@ -1,0 +1,230 @@
+// TDataSet, the base of every data set: open and close, navigation, editing with its events,
+// searching, bookmarks, filters, calculated and lookup fields, cached updates; rows live in
+// compact buffers (see RowBuffer.h).
+#pragma once
+
+#include "platform/db/DBTypes.h"
+#include "platform/db/Fields.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The base of every data set. A subclass supplies the rows (InternalOpen) and, for a data
+// set that writes to a database, the writing of a posted or deleted row (WriteRow).
+class TDataSet : public TComponent {
+    ORLEX_CLASS(TDataSet)
+public:
+    explicit TDataSet(TComponent *owner = nullptr);
+    ~TDataSet() override;
+
+    // Open and close.
+    void Open();
+    void Close();
+    bool Active() const { return FState != dsInactive; }
+    void SetActive(bool active);
+    // dsCalcFields while OnCalcFields runs, dsFilter while OnFilterRecord runs.
+    TDataSetState State() const;
+
+    // Fields.
+    int FieldCount() const { return int(FFields.size()); }
+    TField *Fields(int index) const { return FFields.at(size_t(index)); }
+    TField *FindField(const QString &name) const;
+    TField *FieldByName(const QString &name) const; // raises "Field 'X' not found"
+    TFieldDefs &FieldDefs() { return FFieldDefs; }
+    const TFieldDefs &FieldDefs() const { return FFieldDefs; }
+    QStringList FieldNames() const;
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const;
+    int RecordCount() const;
+    int RecNo() const; // 1-based; 0 when there is no current row
+    void SetRecNo(int recNo);
+
+    // Editing.
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();
+    // Asks the linked controls to write their pending edits into the fields.
+    void UpdateRecord();
+    bool Modified() const { return FModified; }
+    virtual bool CanModify() const { return !FReadOnly; }
+    void Refresh();
+
+    // Searching: several fields as "A;B" with a QVariantList of values.
+    bool Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = 0);
+    QVariant Lookup(const QString &keyFields, const QVariant &keyValues,
+                    const QString &resultFields);
+
+    // Bookmarks.
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark &bookmark);
+    void FreeBookmark(TBookmark &bookmark) { bookmark.clear(); }
+    bool BookmarkValid(const TBookmark &bookmark) const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void SetBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
+
+    // Filter (the Filter expression and OnFilterRecord decide; Filtered switches it). The
+    // expression compares fields and constants ("(ATRASO >= 10) and (30 >= ATRASO)",
+    // "NOME = 'Ana'", "DATA IS NULL") with =, <>, <, >, <=, >=, AND, OR, NOT and parentheses;
+    // a malformed one raises when it is set.
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool filtered);
+    QString Filter() const { return FFilterText; }
+    void SetFilter(const QString &expression);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // Cached updates and the status of the current row.
+    TUpdateStatus UpdateStatus() const;
+    bool UpdatesPending() const;
+
+    // A value of another row without moving (for grids): recNo is 1-based; the current row
+    // while it is edited gives the values being typed.
+    QVariant RowValue(int recNo, const TField *field) const;
+    QString RowDisplayText(int recNo, const TField *field) const;
+
+    // Events.
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
+    TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+    TFilterRecordEvent OnFilterRecord;
+
+protected:
+    struct RowEntry {
+        QByteArray Cur;
+        QByteArray Old; // as read (or as last written); empty for an inserted row
+        TUpdateStatus Status = usUnmodified;
+        uint32_t Id = 0;
+    };
+
+    // Subclass hooks.
+    virtual void InternalOpen() = 0; // define fields (BindFields) and add rows (AddRow)
+    virtual void InternalClose() {}
+    virtual void InternalRefresh(); // default: reopen through InternalOpen
+    // Writes a posted (ukModify/ukInsert) or deleted row of a data set without cached
+    // updates; the row is the active one while this runs. Raise to refuse.
+    virtual void WriteRow(TUpdateKind kind) {}
+    virtual void CheckActivate() {}
+
+    // Makes the fields for FieldDefs (keeping fields made in code and matching them by name)
+    // and the row layouts.
+    void BindFields();
+    void AddRow(QByteArray row);
+    // Where the fetch loop writes its rows (then AddRow(Arena().Finish())).
+    orlex::db::RowArena &Arena() { return FArena; }
+    const orlex::db::RowLayout &DataLayout() const { return FLayout; }
+    // The data fields in slot order.
+    const std::vector<TField *> &DataFields() const { return FDataFields; }
+
+    // Cached updates.
+    bool FCachedUpdates = false;
+    bool FReadOnly = false;
+    std::vector<RowEntry> FRows;
+    orlex::db::RowArena FArena; // the bytes of the fetched rows
+    // Runs fn with the entry as the active row (fields read its Cur, OldValue its Old).
+    void WithActiveEntry(int rowIndex, const std::function<void()> &fn);
+    void CommitCache();
+    void CancelCache();
+    void RevertCurrent();
+    void DataEvent(TDataEvent event, TField *field = nullptr);
+    void CheckActive() const;
+    void CheckInactive() const;
+    void Resync();
+    void RebuildView();
+    void SortView(const QStringList &fieldNames);
+    virtual QStringList SortFields() const { return {}; }
+    void ClearRows();
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    void SetState(TDataSetState state);
+    template <typename Move> void DoScrollEvents(Move &&move); // no std::function per move
+    bool RowVisible(int rowIndex);
+    const QByteArray *ActiveRow() const;
+    const QByteArray *ActiveOld() const;
+    QByteArray *CalcRow();
+    void CalculateFields();
+    void ComputeCalc(QByteArray &calcRow);
+    int FindRow(const QString &keyFields, const QVariant &keyValues, TLocateOptions options);
+    void FieldChanged(TField *field);
+    void AddField(TField *field);
+    void RemoveField(TField *field);
+    void DestroyDefaultFields();
+    void InsertOrAppend(bool append);
+    void Fire(const TDataSetNotifyEvent &event)
+    {
+        if (event)
+            event(this);
+    }
+    void AddDataSource(TDataSource *source);
+    void RemoveDataSource(TDataSource *source);
+    int ViewPosOfId(uint32_t id) const;
+    QVariant ValueAtView(int viewPos, const TField *field) const;
+
+    TDataSetState FState = dsInactive;
+    std::vector<TField *> FFields;
+    std::vector<TField *> FDataFields;
+    std::vector<TField *> FCalcFields;
+    TFieldDefs FFieldDefs;
+    orlex::db::RowLayout FLayout, FCalcLayout;
+    std::vector<int> FView; // visible rows in order: indexes into FRows
+    int FCur = -1;          // position in FView
+    bool FBof = true, FEof = true;
+    bool FModified = false, FFiltered = false;
+    QByteArray FEditRow; // the row being edited or inserted
+    QByteArray FCalcRow; // calculated values of the active row
+    int FInsertPos = 0;  // view position of the row being inserted
+    uint32_t FNextId = 1;
+    int FDisableCount = 0;
+    bool FEnableEvent = false;
+    TDataSetState FDisableState = dsInactive;
+    std::vector<TDataSource *> FDataSources;
+    // While set, fields read this row instead of the active one.
+    const QByteArray *FOverrideRow = nullptr;
+    const QByteArray *FOverrideOld = nullptr;
+    QByteArray *FOverrideCalc = nullptr;
+    bool FCalculating = false;
+    bool FFiltering = false;
+    QString FFilterText;
+    std::shared_ptr<const TFilterExpression> FFilterExpr;
+};
+
+// The row the fields read: the override of a row being filtered, calculated or written, the
+// row being edited, else the current row. Inline: every field read goes through it.
+inline const QByteArray *TDataSet::ActiveRow() const
+{
+    if (FOverrideRow)
+        return FOverrideRow;
+    if (FState == dsEdit || FState == dsInsert)
+        return &FEditRow;
+    if (FCur >= 0 && size_t(FCur) < FView.size())
+        return &FRows[size_t(FView[size_t(FCur)])].Cur;
+    return nullptr;
+}
+
+inline const QByteArray *TField::Buffer() const
+{
+    if (!FDataSet)
+        return nullptr;
+    return FFieldKind == fkData ? FDataSet->ActiveRow() : FDataSet->CalcRow();
+}

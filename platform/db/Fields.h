@@ -1,0 +1,241 @@
+// The TField family: one column of a data set's current row, or a calculated or lookup value,
+// read and written in any of its conversions; CreateField and the field definitions a data
+// set opens with.
+#pragma once
+
+#include "platform/db/DBTypes.h"
+#include "platform/rtl/Currency.h"
+
+#include <vector>
+
+// One column of a data set's current row (or a calculated or lookup value). Owned by its
+// owner component: fields made in code with the data set as owner die with it, fields the
+// data set makes on open for its columns are its own.
+class TField : public TComponent {
+    ORLEX_CLASS(TField)
+public:
+    explicit TField(TComponent *owner = nullptr);
+    ~TField() override;
+
+    TDataSet *DataSet() const { return FDataSet; }
+    // Joins a data set (which must be closed); nullptr leaves it.
+    void SetDataSet(TDataSet *dataSet);
+
+    QString FieldName() const { return FFieldName; }
+    void SetFieldName(const QString &name) { FFieldName = name; }
+    TFieldType DataType() const { return FDataType; }
+    TFieldKind FieldKind() const { return FFieldKind; }
+    void SetFieldKind(TFieldKind kind) { FFieldKind = kind; }
+    bool Calculated() const { return FFieldKind == fkCalculated || FFieldKind == fkInternalCalc; }
+    bool Lookup() const { return FFieldKind == fkLookup; }
+    int Size() const { return FSize; }
+    void SetSize(int size) { FSize = size; }
+    int Index() const;                       // position in the data set's Fields
+    int FieldNo() const { return FFieldNo; } // 1-based column number; 0 for calculated
+
+    QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
+    void SetDisplayLabel(const QString &label) { FDisplayLabel = label; }
+    QString DisplayName() const { return DisplayLabel(); }
+    QString DisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const QString &format) { FDisplayFormat = format; }
+    QString EditFormat() const { return FEditFormat; }
+    void SetEditFormat(const QString &format) { FEditFormat = format; }
+    QString EditMask() const { return FEditMask; }
+    void SetEditMask(const QString &mask) { FEditMask = mask; }
+    int DisplayWidth() const
+    {
+        return FDisplayWidth > 0 ? FDisplayWidth : (FSize > 0 ? FSize : 10);
+    }
+    void SetDisplayWidth(int width) { FDisplayWidth = width; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool visible) { FVisible = visible; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
+    bool Required() const { return FRequired; }
+    void SetRequired(bool required) { FRequired = required; }
+    // TFloatField: show as money.
+    bool Currency() const { return FCurrency; }
+    void SetCurrency(bool currency) { FCurrency = currency; }
+
+    // Lookup fields: KeyFields of this data set matched against LookupKeyFields of
+    // LookupDataSet give LookupResultField.
+    TDataSet *LookupDataSet() const { return FLookupDataSet; }
+    void SetLookupDataSet(TDataSet *dataSet) { FLookupDataSet = dataSet; }
+    QString LookupKeyFields() const { return FLookupKeyFields; }
+    void SetLookupKeyFields(const QString &names) { FLookupKeyFields = names; }
+    QString LookupResultField() const { return FLookupResultField; }
+    void SetLookupResultField(const QString &name) { FLookupResultField = name; }
+    QString KeyFields() const { return FKeyFields; }
+    void SetKeyFields(const QString &names) { FKeyFields = names; }
+
+    bool IsNull() const;
+    QString AsString() const;
+    int AsInteger() const;
+    int64_t AsLargeInt() const;
+    double AsFloat() const;
+    ::Currency AsCurrency() const;
+    TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    QVariant AsVariant() const;
+    QVariant Value() const { return AsVariant(); }
+    QByteArray AsBytes() const;
+    // The value when the row was read (before this edit, or before the pending cached update);
+    // Null for a new row.
+    QVariant OldValue() const;
+    QVariant NewValue() const { return AsVariant(); }
+    // Text for display (DisplayFormat, OnGetText) and for editing (EditFormat).
+    QString DisplayText() const { return GetText(true); }
+    QString Text() const { return GetText(false); }
+
+    void SetAsString(const QString &value);
+    void SetAsInteger(int value) { SetAsLargeInt(value); }
+    void SetAsLargeInt(int64_t value);
+    void SetAsFloat(double value);
+    void SetAsCurrency(::Currency value) { SetAsFloat(value.ToDouble()); }
+    void SetAsDateTime(TDateTime value);
+    void SetAsBoolean(bool value);
+    void SetAsVariant(const QVariant &value);
+    void SetValue(const QVariant &value) { SetAsVariant(value); }
+    void SetAsBytes(const QByteArray &value);
+    // Typing into a control: OnSetText when set, else parsed as AsString.
+    void SetText(const QString &text);
+    void Clear();
+
+    TFieldNotifyEvent OnValidate;
+    TFieldNotifyEvent OnChange;
+    TFieldGetTextEvent OnGetText;
+    TFieldSetTextEvent OnSetText;
+
+protected:
+    explicit TField(TComponent *owner, TFieldType type, int size = 0);
+    virtual QString GetText(bool displayText) const;
+    void SetDataType(TFieldType type) { FDataType = type; }
+
+private:
+    friend class TDataSet;
+    const QByteArray *Buffer() const;
+    QVariant ReadVariant(const QByteArray &row) const;
+    // Writes through the data set: edit state checks, OnValidate, OnChange.
+    template <typename Fn> void Write(Fn &&store);
+    void CheckWritable() const;
+
+    TDataSet *FDataSet = nullptr;
+    QString FFieldName;
+    TFieldType FDataType = ftUnknown;
+    TFieldKind FFieldKind = fkData;
+    int FSize = 0;
+    int FFieldNo = 0;
+    int FSlot = -1;        // slot in the data row, or in the calculated row
+    bool FDefault = false; // made by the data set for a column
+    QString FDisplayLabel, FDisplayFormat, FEditFormat, FEditMask;
+    int FDisplayWidth = 0;
+    bool FVisible = true, FReadOnly = false, FRequired = false, FCurrency = false;
+    TDataSet *FLookupDataSet = nullptr;
+    QString FLookupKeyFields, FLookupResultField, FKeyFields;
+};
+
+class TStringField : public TField {
+    ORLEX_CLASS(TStringField)
+public:
+    explicit TStringField(TComponent *owner = nullptr) : TField(owner, ftString, 20) {}
+};
+class TIntegerField : public TField {
+    ORLEX_CLASS(TIntegerField)
+public:
+    explicit TIntegerField(TComponent *owner = nullptr) : TField(owner, ftInteger) {}
+};
+class TSmallintField : public TField {
+    ORLEX_CLASS(TSmallintField)
+public:
+    explicit TSmallintField(TComponent *owner = nullptr) : TField(owner, ftSmallint) {}
+};
+class TLargeintField : public TField {
+    ORLEX_CLASS(TLargeintField)
+public:
+    explicit TLargeintField(TComponent *owner = nullptr) : TField(owner, ftLargeint) {}
+};
+class TBooleanField : public TField {
+    ORLEX_CLASS(TBooleanField)
+public:
+    explicit TBooleanField(TComponent *owner = nullptr) : TField(owner, ftBoolean) {}
+};
+class TFloatField : public TField {
+    ORLEX_CLASS(TFloatField)
+public:
+    explicit TFloatField(TComponent *owner = nullptr) : TField(owner, ftFloat) {}
+
+protected:
+    TFloatField(TComponent *owner, TFieldType type) : TField(owner, type) {}
+};
+class TCurrencyField : public TFloatField {
+    ORLEX_CLASS(TCurrencyField)
+public:
+    explicit TCurrencyField(TComponent *owner = nullptr) : TFloatField(owner, ftCurrency)
+    {
+        SetCurrency(true);
+    }
+};
+// Kept as a double, as the suite's numbers are; AsCurrency gives the four-decimal value.
+class TBCDField : public TFloatField {
+    ORLEX_CLASS(TBCDField)
+public:
+    explicit TBCDField(TComponent *owner = nullptr) : TFloatField(owner, ftBCD) {}
+};
+class TDateTimeField : public TField {
+    ORLEX_CLASS(TDateTimeField)
+public:
+    explicit TDateTimeField(TComponent *owner = nullptr) : TField(owner, ftDateTime) {}
+
+protected:
+    TDateTimeField(TComponent *owner, TFieldType type) : TField(owner, type) {}
+};
+class TDateField : public TDateTimeField {
+    ORLEX_CLASS(TDateField)
+public:
+    explicit TDateField(TComponent *owner = nullptr) : TDateTimeField(owner, ftDate) {}
+};
+class TTimeField : public TDateTimeField {
+    ORLEX_CLASS(TTimeField)
+public:
+    explicit TTimeField(TComponent *owner = nullptr) : TDateTimeField(owner, ftTime) {}
+};
+class TBlobField : public TField {
+    ORLEX_CLASS(TBlobField)
+public:
+    explicit TBlobField(TComponent *owner = nullptr) : TField(owner, ftBlob) {}
+
+protected:
+    TBlobField(TComponent *owner, TFieldType type) : TField(owner, type) {}
+};
+class TMemoField : public TBlobField {
+    ORLEX_CLASS(TMemoField)
+public:
+    explicit TMemoField(TComponent *owner = nullptr) : TBlobField(owner, ftMemo) {}
+};
+class TGraphicField : public TBlobField {
+    ORLEX_CLASS(TGraphicField)
+public:
+    explicit TGraphicField(TComponent *owner = nullptr) : TBlobField(owner, ftGraphic) {}
+};
+
+// Makes the field class that fits a type.
+TField *CreateField(TFieldType type, TComponent *owner, int size = 0);
+
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    bool Required = false;
+};
+
+class TFieldDefs {
+public:
+    TFieldDef &Add(const QString &name, TFieldType type, int size = 0, bool required = false);
+    int Count() const { return int(FDefs.size()); }
+    const TFieldDef &Items(int index) const { return FDefs.at(size_t(index)); }
+    int IndexOf(const QString &name) const;
+    void Clear() { FDefs.clear(); }
+
+private:
+    std::vector<TFieldDef> FDefs;
+};

@@ -1,0 +1,31 @@
+// The filter expression of a data set: comparisons of fields and constants with AND, OR, NOT,
+// parentheses and IS [NOT] NULL, parsed once when the filter is set and evaluated on the
+// active row.
+#pragma once
+
+#include "platform/db/DBTypes.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct TFilterExpression {
+    enum Kind { And, Or, Not, Compare, IsNull };
+    struct Operand {
+        QString Field; // empty for a constant
+        QVariant Value;
+    };
+    Kind kind = Compare;
+    std::unique_ptr<TFilterExpression> A, B;
+    Operand L, R;
+    QString Op; // of a comparison; "NOT" for IS NOT NULL
+
+    bool Eval(const TDataSet *ds) const;
+    // Raises "Field 'X' not found" for a field the data set does not have.
+    void CheckFields(const TDataSet *ds) const;
+};
+
+namespace orlex::db {
+// Raises EDatabaseError "Invalid filter expression: <text>" for a malformed one.
+std::unique_ptr<TFilterExpression> ParseFilterExpression(const QString &text);
+} // namespace orlex::db

@@ -1,0 +1,120 @@
+#include "platform/db/engine/translator/Tree.h"
+
+#include <QLatin1String>
+
+namespace orlex::engine::translator {
+
+FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
+{
+    const auto args = SplitArgs(group.Kids);
+    auto arg = [&](size_t i) {
+        return i < args.size() ? InferKind(group.Kids, args[i].first, args[i].second)
+                               : FieldKind::Unknown;
+    };
+    static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
+                                        QStringLiteral("LAST_DAY"), QStringLiteral("NEXT_DAY")};
+    static const QSet<QString> firstArg = {QStringLiteral("TRUNC"),    QStringLiteral("ROUND"),
+                                           QStringLiteral("COALESCE"), QStringLiteral("MIN"),
+                                           QStringLiteral("MAX"),      QStringLiteral("GREATEST"),
+                                           QStringLiteral("LEAST"),    QStringLiteral("NULLIF")};
+    static const QSet<QString> strings = {
+        QStringLiteral("TO_CHAR"),       QStringLiteral("SUBSTR"),
+        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),
+        QStringLiteral("LPAD"),          QStringLiteral("RPAD"),
+        QStringLiteral("TRIM"),          QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"),         QStringLiteral("REPLACE"),
+        QStringLiteral("INITCAP"),       QStringLiteral("ORA_CONCAT"),
+        QStringLiteral("CHAR"),          QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("REGEXP_REPLACE")};
+    if (upper == QLatin1String("ORA_CALL"))
+        return callKind;
+    if (dates.contains(upper))
+        return FieldKind::Date;
+    if (firstArg.contains(upper)) {
+        if (upper == QLatin1String("ROUND") || upper == QLatin1String("TRUNC")) {
+            // TRUNC(n, 2) is a number; TRUNC(d) and TRUNC(d, 'MM') keep the date.
+            const FieldKind k = arg(0);
+            return k == FieldKind::Date ? k : FieldKind::Unknown;
+        }
+        return arg(0);
+    }
+    if (upper == QLatin1String("DECODE"))
+        return arg(2);
+    if (upper == QLatin1String("NVL2"))
+        return arg(1);
+    if (strings.contains(upper))
+        return FieldKind::String;
+    if (upper == QLatin1String("COUNT") || upper == QLatin1String("TO_NUMBER") ||
+        upper == QLatin1String("MONTHS_BETWEEN"))
+        return FieldKind::Float;
+    return FieldKind::Unknown;
+}
+
+FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    while (b < e && (IsOp(seq[b], "+") || IsOp(seq[b], "-")))
+        ++b;
+    if (b >= e)
+        return FieldKind::Unknown;
+    const Node &n = seq[b];
+    if (n.Kind == Node::Group)
+        return InferKind(n.Kids, 0, n.Kids.size());
+    if (n.Kind == Node::Case) {
+        for (size_t i = 0; i + 1 < n.Kids.size(); ++i)
+            if (IsKw(n.Kids[i], "THEN")) {
+                size_t j = i + 1;
+                while (j < n.Kids.size() && !IsKw(n.Kids[j], "WHEN") && !IsKw(n.Kids[j], "ELSE"))
+                    ++j;
+                return InferKind(n.Kids, i + 1, j);
+            }
+        return FieldKind::Unknown;
+    }
+    if (n.T.Type == TokenType::Atom)
+        return n.T.Kind;
+    if (n.T.Type == TokenType::String)
+        return FieldKind::String;
+    if (n.T.Type == TokenType::Ident && b + 1 < e && seq[b + 1].Kind == Node::Group)
+        return InferCall(n.T.Text.toUpper(), seq[b + 1], n.T.Kind);
+    if (n.T.Type == TokenType::Ident)
+        return n.T.Kind;
+    return FieldKind::Unknown;
+}
+
+QString InferSource(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    while (b < e && (IsOp(seq[b], "+") || IsOp(seq[b], "-")))
+        ++b;
+    if (b >= e)
+        return QString();
+    const Node &n = seq[b];
+    if (n.Kind == Node::Group)
+        return InferSource(n.Kids, 0, n.Kids.size());
+    if (n.Kind != Node::Tok)
+        return QString();
+    if (n.T.Type == TokenType::Atom)
+        return n.T.Source;
+    if (n.T.Type == TokenType::Quoted)
+        return RenderIdent(n.T);
+    if (n.T.Type != TokenType::Ident || IsReservedIdent(n.T))
+        return QString();
+    const bool call = b + 1 < e && seq[b + 1].Kind == Node::Group;
+    if (!call)
+        return n.T.IsKeyword("NULL") ? QString() : RenderIdent(n.T);
+    const QString u = n.T.Text.toUpper();
+    const auto args = SplitArgs(seq[b + 1].Kids);
+    size_t arg = 99;
+    if (u == QLatin1String("TRUNC") || u == QLatin1String("ROUND") ||
+        u == QLatin1String("COALESCE") || u == QLatin1String("MIN") || u == QLatin1String("MAX") ||
+        u == QLatin1String("GREATEST") || u == QLatin1String("LEAST") ||
+        u == QLatin1String("NULLIF"))
+        arg = 0;
+    else if (u == QLatin1String("NVL2"))
+        arg = 1;
+    else if (u == QLatin1String("DECODE"))
+        arg = 2;
+    if (arg >= args.size())
+        return QString();
+    return InferSource(seq[b + 1].Kids, args[arg].first, args[arg].second);
+}
+
+} // namespace orlex::engine::translator

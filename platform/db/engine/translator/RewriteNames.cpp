@@ -1,0 +1,359 @@
+// Names: the tables of a level, schema-qualified names, pseudo-columns, sequences, routine calls
+// and the functions renamed on the way.
+#include "platform/db/engine/translator/Rewriter.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QLatin1String>
+#include <algorithm>
+
+namespace orlex::engine::translator {
+
+void LevelRewriter::Run()
+{
+    CollectTables();
+    FFirstPass = true;
+    for (size_t i = 0; i < S.size(); ++i) {
+        Node &n = S[i];
+        if (n.Dead)
+            continue;
+        if (n.Kind == Node::Group) {
+            if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
+                Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
+            LevelRewriter(n.Kids, C, this).Run();
+            continue;
+        }
+        if (n.Kind == Node::Case) {
+            // a CASE sees the tables of its level
+            LevelRewriter inner(n.Kids, C, this);
+            inner.FTables = FTables;
+            inner.FInheritTables = true;
+            inner.Run();
+            continue;
+        }
+        switch (n.T.Type) {
+        case TokenType::Bind:
+            n.T = MakeAtom(u'?' + QString::number(C.ParamIndex(n.T.Text)));
+            break;
+        case TokenType::String:
+            if (n.T.Text.size() == 2)
+                n.T = MakeAtom(QStringLiteral("NULL"));
+            break;
+        case TokenType::Ident:
+        case TokenType::Quoted:
+            Name(i);
+            break;
+        case TokenType::Op:
+            if (n.T.Text == u'@')
+                Refuse(QStringLiteral("database link (@)"));
+            break;
+        default:
+            break;
+        }
+    }
+    FFirstPass = false;
+    S.erase(std::remove_if(S.begin(), S.end(), [](const Node &n) { return n.Dead; }), S.end());
+    if (FForUpdate >= 0)
+        for (size_t k = 0; k + 1 < S.size(); ++k)
+            if (IsKw(S[k], "FOR") && IsKw(S[k + 1], "UPDATE")) {
+                S.erase(S.begin() + long(k), S.end());
+                break;
+            }
+    CompoundMembers();
+    if (FRownum)
+        Rownum();
+    ScalarSubqueries();
+    DateArguments();
+    Chains();
+    DateComparisons();
+    if (!FWrapLimit.isEmpty())
+        WrapRowSource();
+    NullsOrder();
+}
+
+// The tables of this level's FROM clause, with their aliases, read from the raw tokens.
+void LevelRewriter::CollectTables()
+{
+    if (FInheritTables)
+        return;
+    size_t from = 0;
+    while (from < S.size() && !IsKw(S[from], "FROM"))
+        ++from;
+    if (from == S.size() && !S.empty() && IsKw(S[0], "UPDATE"))
+        from = 0; // UPDATE s.t [alias] SET ..
+    auto endOfFrom = [&](size_t k) {
+        return k >= S.size() || IsKw(S[k], "WHERE") || IsKw(S[k], "GROUP") || IsKw(S[k], "ORDER") ||
+               IsKw(S[k], "HAVING") || IsKw(S[k], "UNION") || IsKw(S[k], "MINUS") ||
+               IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT") || IsKw(S[k], "CONNECT") ||
+               IsKw(S[k], "START") || IsKw(S[k], "FOR") || IsKw(S[k], "SET");
+    };
+    size_t k = from + 1;
+    while (!endOfFrom(k)) {
+        QString table;
+        if (S[k].Kind == Node::Group) {
+            ++k;
+        } else if (S[k].Kind == Node::Tok &&
+                   (S[k].T.Type == TokenType::Ident || S[k].T.Type == TokenType::Quoted)) {
+            QStringList parts{S[k].T.Text.toUpper()};
+            ++k;
+            while (k + 1 < S.size() && IsOp(S[k], ".") && S[k + 1].Kind == Node::Tok &&
+                   (S[k + 1].T.Type == TokenType::Ident || S[k + 1].T.Type == TokenType::Quoted)) {
+                parts << S[k + 1].T.Text.toUpper();
+                k += 2;
+            }
+            table = parts.size() == 2 && parts[0] == QLatin1String("SYS") &&
+                            parts[1] == QLatin1String("DUAL")
+                        ? QStringLiteral("DUAL")
+                        : parts.join(u'.');
+        }
+        QString alias = table;
+        if (k < S.size() && IsKw(S[k], "AS"))
+            ++k;
+        if (k < S.size() && S[k].Kind == Node::Tok &&
+            ((S[k].T.Type == TokenType::Ident && !IsReservedIdent(S[k].T) &&
+              !S[k].T.IsKeyword("JOIN")) ||
+             S[k].T.Type == TokenType::Quoted)) {
+            alias = S[k].T.Text.toUpper();
+            ++k;
+        }
+        if (!table.isEmpty())
+            FTables.push_back({alias, table});
+        // on to the next table: after a comma or a JOIN
+        while (!endOfFrom(k) && !IsOp(S[k], ",") && !IsKw(S[k], "JOIN"))
+            ++k;
+        if (!endOfFrom(k))
+            ++k;
+    }
+}
+
+// A schema-qualified table without an alias is also known by its bare name, as in Oracle
+// ("select empresa.x from orlex_fis.empresa"): the full name of the table that the bare
+// qualifier stands for, or an empty text when it is an alias or a table of its own.
+QString LevelRewriter::QualifiedTableOf(const QString &qualifier) const
+{
+    for (const auto &[alias, table] : FTables)
+        if (alias == qualifier)
+            return QString(); // an alias (an explicit one wins) or a bare table
+    for (const auto &[alias, table] : FTables)
+        if (alias == table && table.section(u'.', 1) == qualifier)
+            return table;
+    return FParent ? FParent->QualifiedTableOf(qualifier) : QString();
+}
+
+FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &column) const
+{
+    if (!C.Resolver || !*C.Resolver)
+        return FieldKind::Unknown;
+    const QString col = column.toUpper();
+    for (const auto &[alias, table] : FTables) {
+        if (!qualifier.isEmpty() && qualifier != alias && qualifier != table)
+            continue;
+        const FieldKind k = (*C.Resolver)(table, col);
+        if (k != FieldKind::Unknown || !qualifier.isEmpty())
+            return k;
+    }
+    return FParent ? FParent->ResolveColumn(qualifier, column) : FieldKind::Unknown;
+}
+
+void LevelRewriter::Replace(size_t b, size_t e, Token t)
+{
+    S[b].Kind = Node::Tok;
+    S[b].T = std::move(t);
+    S[b].Kids.clear();
+    if (FFirstPass) {
+        // erasing here would move the rest of the level once per name
+        for (size_t k = b + 1; k < e; ++k)
+            S[k].Dead = true;
+        return;
+    }
+    S.erase(S.begin() + b + 1, S.begin() + e);
+}
+
+void LevelRewriter::Name(size_t i)
+{
+    QStringList parts{S[i].T.Text};
+    bool anyQuoted = S[i].T.Type == TokenType::Quoted;
+    size_t j = i;
+    while (j + 2 < S.size() && IsOp(S[j + 1], ".") && S[j + 2].Kind == Node::Tok &&
+           (S[j + 2].T.Type == TokenType::Ident || S[j + 2].T.Type == TokenType::Quoted ||
+            IsOp(S[j + 2], "*"))) {
+        anyQuoted = anyQuoted || S[j + 2].T.Type == TokenType::Quoted;
+        parts << S[j + 2].T.Text;
+        j += 2;
+    }
+    if (CallFollows(j) && S[j + 1].Kids.size() == 1 && IsOp(S[j + 1].Kids[0], "+"))
+        Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
+    if (parts.size() == 1)
+        Single(i);
+    else
+        Dotted(i, j, parts, anyQuoted);
+}
+
+void LevelRewriter::Single(size_t i)
+{
+    Token &t = S[i].T;
+    if (t.Type == TokenType::Quoted)
+        return;
+    const QString u = t.Text.toUpper();
+    const bool call = CallFollows(i);
+    if (!call) {
+        if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") ||
+            u == QLatin1String("CURRENT_DATE")) {
+            t = MakeAtom(QStringLiteral("ORA_SYSDATE()"), FieldKind::Date);
+            return;
+        }
+        if (u == QLatin1String("USER")) {
+            t = MakeAtom(QStringLiteral("ORA_USER()"), FieldKind::String);
+            return;
+        }
+        if (u == QLatin1String("UID")) {
+            t = MakeAtom(QStringLiteral("ORA_UID()"), FieldKind::Integer);
+            return;
+        }
+        if (u == QLatin1String("ROWNUM")) {
+            FRownum = true;
+            return;
+        }
+        if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP")) && i + 1 < S.size() &&
+            S[i + 1].Kind == Node::Tok && S[i + 1].T.Type == TokenType::String) {
+            // DATE '2026-03-15', TIMESTAMP '2026-03-15 10:30:00'
+            const QString mask = u == QLatin1String("DATE")
+                                     ? QStringLiteral("'YYYY-MM-DD'")
+                                     : QStringLiteral("'YYYY-MM-DD HH24:MI:SS'");
+            Replace(i, i + 2,
+                    MakeAtom(QStringLiteral("TO_DATE(%1, %2)").arg(S[i + 1].T.Text, mask),
+                             FieldKind::Date));
+            return;
+        }
+        if (u == QLatin1String("MINUS")) {
+            t = MakeIdent(QStringLiteral("EXCEPT"));
+            return;
+        }
+        if (u == QLatin1String("CONNECT") || u == QLatin1String("PRIOR"))
+            Refuse(QStringLiteral("hierarchical query (CONNECT BY / PRIOR)"));
+        if (u == QLatin1String("WITHIN") && i + 1 < S.size() && IsKw(S[i + 1], "GROUP"))
+            Refuse(QStringLiteral("WITHIN GROUP (LISTAGG)"));
+        if (u == QLatin1String("RETURNING"))
+            Refuse(QStringLiteral("RETURNING .. INTO"));
+        if ((u == QLatin1String("ALL") || u == QLatin1String("FIRST")) && i == 1 &&
+            IsKw(S[0], "INSERT"))
+            Refuse(QStringLiteral("multi-table INSERT %1").arg(u));
+        if (u == QLatin1String("START") && i + 1 < S.size() && IsKw(S[i + 1], "WITH"))
+            Refuse(QStringLiteral("hierarchical query (START WITH)"));
+        if (u == QLatin1String("FOR") && i + 1 < S.size() && IsKw(S[i + 1], "UPDATE") &&
+            FForUpdate < 0) {
+            FForUpdate = long(i);
+            return;
+        }
+        if (!IsReservedIdent(t) && C.Resolver)
+            t.Kind = ResolveColumn(QString(), u);
+        return;
+    }
+    if (u == QLatin1String("NVL"))
+        t.Text = QStringLiteral("COALESCE");
+    else if (u == QLatin1String("CHR"))
+        t.Text = QStringLiteral("CHAR");
+    else if (u == QLatin1String("CONCAT"))
+        t.Text = QStringLiteral("ORA_CONCAT");
+    else if (u == QLatin1String("EXTRACT")) {
+        auto &kids = S[i + 1].Kids;
+        if (kids.size() < 3 || kids[0].Kind != Node::Tok || kids[0].T.Type != TokenType::Ident ||
+            !IsKw(kids[1], "FROM"))
+            Refuse(QStringLiteral("EXTRACT without \"field FROM value\""));
+        Token field;
+        field.Type = TokenType::String;
+        field.Text = u'\'' + kids[0].T.Text.toUpper() + u'\'';
+        kids[0].T = field;
+        kids[1].T = MakeOp(QStringLiteral(","));
+        t.Text = QStringLiteral("ORA_EXTRACT");
+    } else if (u.contains(u'$') || u.contains(u'#'))
+        Refuse(QStringLiteral("function %1").arg(u));
+}
+
+void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted)
+{
+    const QString last = parts.last().toUpper();
+    if (!anyQuoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+        parts.removeLast();
+        const QString seq = parts.join(u'.').toUpper();
+        bool next = last == QLatin1String("NEXTVAL");
+        if (next && C.NextvalSeen.contains(seq))
+            next = false;
+        else if (next)
+            C.NextvalSeen.insert(seq);
+        const QString fn = next ? QStringLiteral("ORA_NEXTVAL") : QStringLiteral("ORA_CURRVAL");
+        Replace(
+            i, j + 1,
+            MakeAtom(fn + QStringLiteral("('") + parts.join(u'.').toUpper() + QStringLiteral("')"),
+                     FieldKind::Float));
+        return;
+    }
+    if (CallFollows(j)) {
+        const Routine *r = anyQuoted ? nullptr : FindRoutine(parts);
+        if (!r && parts.size() == 2 && IsKnownSchema(parts[0].toUpper())) {
+            // INSERT INTO s.t (cols), or an unregistered schema function: the name
+            // stays a name and SQLite reports what it is not
+            Replace(i, j + 1, MakeAtom(QuoteName(parts.join(u'.'))));
+            return;
+        }
+        if (!r)
+            throw EDatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier")
+                                     .arg(OracleIdentifierText(parts)),
+                                 904);
+        auto &kids = S[j + 1].Kids;
+        CheckArity(*r, int(SplitArgs(kids).size()));
+        Token name;
+        name.Type = TokenType::String;
+        name.Text = u'\'' + r->Name.toUpper() + u'\'';
+        Node nameNode;
+        nameNode.T = name;
+        if (!kids.empty()) {
+            Node comma;
+            comma.T = MakeOp(QStringLiteral(","));
+            kids.insert(kids.begin(), comma);
+        }
+        kids.insert(kids.begin(), nameNode);
+        Token call = MakeIdent(QStringLiteral("ORA_CALL"));
+        call.Kind = r->ResultKind;
+        Replace(i, j + 1, call);
+        return;
+    }
+    if (!anyQuoted)
+        if (const Routine *r = FindRoutine(parts)) {
+            CheckArity(*r, 0);
+            Replace(
+                i, j + 1,
+                MakeAtom(QStringLiteral("ORA_CALL('") + r->Name.toUpper() + QStringLiteral("')"),
+                         r->ResultKind));
+            return;
+        }
+    QString text, qualifier;
+    int rest = 0;
+    const QString schema = parts[0].toUpper();
+    if (IsKnownSchema(schema)) {
+        if (schema == QLatin1String("SYS") && parts[1].toUpper() == QLatin1String("DUAL"))
+            text = QStringLiteral("DUAL");
+        else
+            text = QuoteName(schema + u'.' + parts[1]);
+        rest = 2;
+    } else {
+        const QString table = QualifiedTableOf(parts[0].toUpper());
+        text = table.isEmpty() ? RenderIdent(S[i].T) : QuoteName(table);
+        qualifier = table.isEmpty() ? parts[0].toUpper() : table;
+        rest = 1;
+    }
+    for (int p = rest; p < parts.size(); ++p) {
+        const Token &pt = S[i + 2 * p].T;
+        text += u'.' + (pt.Type == TokenType::Op ? pt.Text : RenderIdent(pt));
+    }
+    Token ref = MakeAtom(text);
+    if (parts.size() > rest && parts.last() != u'*') {
+        ref.Source = text;
+        if (parts.size() == rest + 1)
+            ref.Kind = ResolveColumn(rest == 2 ? (schema + u'.' + parts[1]).toUpper() : qualifier,
+                                     parts.last());
+    }
+    Replace(i, j + 1, ref);
+}
+
+} // namespace orlex::engine::translator

@@ -1,0 +1,183 @@
+// Query shapes: members of compound queries, the NULLs order of ORDER BY, scalar subqueries.
+#include "platform/db/engine/translator/Rewriter.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QLatin1String>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace orlex::engine::translator {
+
+namespace {
+
+// An aggregate or analytic call in seq[b, e), outside nested queries.
+bool ContainsAggregate(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"),    QStringLiteral("SUM"),
+                                             QStringLiteral("AVG"),      QStringLiteral("MIN"),
+                                             QStringLiteral("MAX"),      QStringLiteral("STDDEV"),
+                                             QStringLiteral("VARIANCE"), QStringLiteral("LISTAGG")};
+    for (size_t k = b; k < e; ++k) {
+        const Node &n = seq[k];
+        if (n.Kind == Node::Group) {
+            if (!n.Kids.empty() && IsKw(n.Kids[0], "SELECT"))
+                continue;
+            if (ContainsAggregate(n.Kids, 0, n.Kids.size()))
+                return true;
+        } else if (n.Kind == Node::Case) {
+            if (ContainsAggregate(n.Kids, 0, n.Kids.size()))
+                return true;
+        } else if (n.T.Type == TokenType::Ident && k + 1 < e && seq[k + 1].Kind == Node::Group &&
+                   (aggregates.contains(n.T.Text.toUpper()) || IsKw(n, "OVER"))) {
+            return true;
+        } else if (n.T.Type == TokenType::Atom) {
+            // a translated chain (ORA_ADD(MAX(x), 1)) or ROWNUM's ROW_NUMBER() OVER ()
+            static const QRegularExpression call(
+                QStringLiteral("\\b(COUNT|SUM|AVG|MIN|MAX|STDDEV|VARIANCE|LISTAGG|OVER)\\s*\\("),
+                QRegularExpression::CaseInsensitiveOption);
+            if (n.T.Text.contains(call))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// "(SELECT ..) UNION (SELECT ..)": SQLite takes no parenthesised members, so each becomes
+// "SELECT * FROM (SELECT ..)".
+void LevelRewriter::CompoundMembers()
+{
+    auto isSet = [&](size_t k) {
+        return k < S.size() &&
+               (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"));
+    };
+    for (size_t k = 0; k < S.size(); ++k) {
+        if (S[k].Kind != Node::Group || S[k].Kids.empty() ||
+            !(IsKw(S[k].Kids[0], "SELECT") || IsKw(S[k].Kids[0], "WITH")))
+            continue;
+        size_t prev = k;
+        while (prev > 0 && IsKw(S[prev - 1], "ALL"))
+            --prev;
+        const bool member =
+            (k == 0 && isSet(k + 1)) || isSet(k + 1) || (prev > 0 && isSet(prev - 1));
+        if (!member)
+            continue;
+        Node sel, star, from;
+        sel.T = MakeIdent(QStringLiteral("SELECT"));
+        star.T = MakeOp(QStringLiteral("*"));
+        from.T = MakeIdent(QStringLiteral("FROM"));
+        S.insert(S.begin() + long(k), {sel, star, from});
+        k += 3;
+    }
+}
+
+// Oracle sorts NULLs last in ascending order and first in descending order; SQLite the
+// other way round. Items that say where their NULLs go are left alone.
+void LevelRewriter::NullsOrder()
+{
+    for (size_t k = 0; k + 1 < S.size(); ++k) {
+        if (!IsKw(S[k], "ORDER") || !IsKw(S[k + 1], "BY"))
+            continue;
+        size_t b = k + 2;
+        for (size_t i = b;; ++i) {
+            const bool end = i >= S.size() || IsKw(S[i], "LIMIT") || IsKw(S[i], "OFFSET") ||
+                             IsKw(S[i], "ROWS") || IsKw(S[i], "RANGE") ||
+                             (S[i].Kind == Node::Tok && S[i].T.Type == TokenType::Atom &&
+                              S[i].T.Text.startsWith(QLatin1String("LIMIT ")));
+            if (!end && !IsOp(S[i], ","))
+                continue;
+            bool given = i == b;
+            for (size_t m = b; m < i && !given; ++m)
+                given = IsKw(S[m], "NULLS");
+            if (!given) {
+                Node nulls;
+                nulls.T = MakeAtom(IsKw(S[i - 1], "DESC") ? QStringLiteral("NULLS FIRST")
+                                                          : QStringLiteral("NULLS LAST"));
+                S.insert(S.begin() + long(i), nulls);
+                ++i;
+            }
+            if (end || i >= S.size())
+                break;
+            b = i + 1;
+        }
+    }
+}
+
+// A scalar subquery of one plain item, "(SELECT e FROM .. WHERE ..)", becomes
+// "(SELECT ORA_SCALAR(e) FROM ..)": a second row raises ORA-01427 as in Oracle, where SQLite
+// would take the first. Subqueries with DISTINCT, aggregates, GROUP BY, ORDER BY, a LIMIT or
+// set operators are left as they are.
+void LevelRewriter::SingleRow(Node &g)
+{
+    auto &q = g.Kids;
+    if (q.size() < 3 || !IsKw(q[0], "SELECT") || IsKw(q[1], "DISTINCT") || IsKw(q[1], "UNIQUE") ||
+        IsKw(q[1], "ALL"))
+        return;
+    size_t from = 1;
+    while (from < q.size() && !IsKw(q[from], "FROM"))
+        ++from;
+    if (from == q.size() || from == 1)
+        return;
+    for (size_t k = 1; k < from; ++k)
+        if (IsOp(q[k], ",") || IsOp(q[k], "*") || IsKw(q[k], "ROWNUM"))
+            return;
+    for (size_t k = from; k < q.size(); ++k)
+        if (IsKw(q[k], "GROUP") || IsKw(q[k], "HAVING") || IsKw(q[k], "ORDER") ||
+            IsKw(q[k], "UNION") || IsKw(q[k], "EXCEPT") || IsKw(q[k], "INTERSECT") ||
+            IsKw(q[k], "LIMIT") ||
+            (q[k].Kind == Node::Tok && q[k].T.Type == TokenType::Atom &&
+             q[k].T.Text.startsWith(QLatin1String("LIMIT"))))
+            return;
+    if (ContainsAggregate(q, 1, from))
+        return;
+    size_t end = from;
+    for (size_t k = 1; k < from; ++k)
+        if (IsKw(q[k], "AS")) {
+            end = k;
+            break;
+        }
+    if (end == from && from - 1 >= 2 && q[from - 1].Kind == Node::Tok &&
+        (q[from - 1].T.Type == TokenType::Ident || q[from - 1].T.Type == TokenType::Quoted) &&
+        !IsReservedIdent(q[from - 1].T) && q[from - 2].Kind == Node::Tok &&
+        q[from - 2].T.Type != TokenType::Op)
+        end = from - 1; // an alias
+    Node fn;
+    fn.T = MakeIdent(QStringLiteral("ORA_SCALAR"));
+    Node args;
+    args.Kind = Node::Group;
+    args.Kids.assign(q.begin() + 1, q.begin() + long(end));
+    q.erase(q.begin() + 1, q.begin() + long(from));
+    q.insert(q.begin() + 1, {fn, args});
+}
+
+void LevelRewriter::ScalarSubqueries()
+{
+    size_t from = 0;
+    while (from < S.size() && !IsKw(S[from], "FROM"))
+        ++from;
+    const bool query = !S.empty() && IsKw(S[0], "SELECT");
+    for (size_t k = 1; k < S.size(); ++k) {
+        if (IsSubquery(S[k])) {
+            const Node &p = S[k - 1];
+            const bool scalar = IsComparison(p) || IsArith(p) || IsKw(p, "SELECT") ||
+                                IsKw(p, "THEN") || IsKw(p, "ELSE") || IsKw(p, "WHEN") ||
+                                IsKw(p, "WHERE") || IsKw(p, "AND") || IsKw(p, "OR") ||
+                                IsKw(p, "HAVING") || (IsOp(p, ",") && query && k < from);
+            if (scalar &&
+                !(k + 1 < S.size() && (IsKw(S[k + 1], "UNION") || IsKw(S[k + 1], "EXCEPT") ||
+                                       IsKw(S[k + 1], "INTERSECT"))))
+                SingleRow(S[k]);
+        } else if (S[k].Kind == Node::Group && S[k - 1].Kind == Node::Tok &&
+                   S[k - 1].T.Type == TokenType::Ident && !IsReservedIdent(S[k - 1].T)) {
+            // the arguments of a call: NVL((SELECT ..), 0)
+            auto &kids = S[k].Kids;
+            for (const auto &[b, e] : SplitArgs(kids))
+                if (e == b + 1 && IsSubquery(kids[b]))
+                    SingleRow(kids[b]);
+        }
+    }
+}
+
+} // namespace orlex::engine::translator

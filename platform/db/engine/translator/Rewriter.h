@@ -1,0 +1,109 @@
+// The rewriter of one level of a statement's tree: a level is the top of the statement, or
+// the inside of one parenthesis or CASE. Run rewrites the names of the level and recurses
+// into its groups, then runs the passes of each family over the level; each family lives in
+// its own source (RewriteNames, RewriteRownum, RewriteQueries, RewriteConversions,
+// RewriteExpressions).
+#pragma once
+
+#include "platform/db/engine/translator/Tree.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace orlex::engine::translator {
+
+class LevelRewriter {
+public:
+    LevelRewriter(std::vector<Node> &seq, Ctx &ctx, const LevelRewriter *parent = nullptr)
+        : S(seq), C(ctx), FParent(parent)
+    {
+    }
+
+    void Run();
+
+private:
+    std::vector<Node> &S;
+    Ctx &C;
+    const LevelRewriter *FParent;
+    std::vector<std::pair<QString, QString>> FTables; // alias (or name), table; upper-case
+    bool FInheritTables = false;
+    bool FRownum = false;
+    QString FWrapLimit; // ROWNUM's limit on the rows of the source (RowsBeforeResult)
+    bool FFirstPass = false;
+    long FForUpdate = -1;
+    mutable QString FSource;
+
+    // Names (RewriteNames.cpp).
+    void CollectTables();
+    QString QualifiedTableOf(const QString &qualifier) const;
+    FieldKind ResolveColumn(const QString &qualifier, const QString &column) const;
+    bool CallFollows(size_t j) const { return j + 1 < S.size() && S[j + 1].Kind == Node::Group; }
+    void Replace(size_t b, size_t e, Token t);
+    void Name(size_t i);
+    void Single(size_t i);
+    void Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted);
+
+    // ROWNUM (RewriteRownum.cpp).
+    void Rownum();
+    bool RowsBeforeResult(size_t sel, size_t from) const;
+    void WrapRowSource();
+
+    // Query shapes (RewriteQueries.cpp).
+    void CompoundMembers();
+    void NullsOrder();
+    static void SingleRow(Node &g);
+    void ScalarSubqueries();
+    static bool IsSubquery(const Node &n)
+    {
+        return n.Kind == Node::Group && !n.Kids.empty() && IsKw(n.Kids[0], "SELECT");
+    }
+
+    // Implicit conversions (RewriteConversions.cpp).
+    static bool IsTextOrBind(const Node &n)
+    {
+        if (n.Kind != Node::Tok)
+            return false;
+        if (n.T.Type == TokenType::String)
+            return true;
+        return n.T.Type == TokenType::Atom && n.T.Text.startsWith(u'?') &&
+               n.T.Kind == FieldKind::Unknown;
+    }
+    static void AsDate(Node &n)
+    {
+        n.T = MakeAtom(QStringLiteral("TO_DATE(") + n.T.Text + u')', FieldKind::Date);
+    }
+    static bool IsComparison(const Node &n)
+    {
+        return IsOp(n, "=") || IsOp(n, "<>") || IsOp(n, "!=") || IsOp(n, "^=") || IsOp(n, "<") ||
+               IsOp(n, ">") || IsOp(n, "<=") || IsOp(n, ">=");
+    }
+    static bool Converts(FieldKind k)
+    {
+        return k == FieldKind::Date || k == FieldKind::Integer || k == FieldKind::Float;
+    }
+    static void AsKind(Node &n, FieldKind k)
+    {
+        if (k == FieldKind::Date)
+            AsDate(n);
+        else
+            n.T = MakeAtom(QStringLiteral("TO_NUMBER(") + n.T.Text + u')', FieldKind::Float);
+    }
+    FieldKind KindBefore(size_t k) const;
+    void DateArguments();
+    void DateComparisons();
+
+    // Expressions (RewriteExpressions.cpp).
+    static bool IsArith(const Node &n)
+    {
+        return IsOp(n, "+") || IsOp(n, "-") || IsOp(n, "*") || IsOp(n, "/") || IsOp(n, "||");
+    }
+    bool IsBoundary(const Node &n) const;
+    size_t Operand(size_t k) const;
+    void DateToChar();
+    void Chains();
+    QString Render(const std::vector<std::pair<size_t, size_t>> &opnds,
+                   const std::vector<QString> &ops, FieldKind &kind) const;
+};
+
+} // namespace orlex::engine::translator

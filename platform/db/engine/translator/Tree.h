@@ -1,0 +1,102 @@
+// The translator's statement tree and what its parts share: the tokens grouped by
+// parentheses and CASE .. END into a tree, its rendering back into SQL text, the names SQLite
+// reserves, the kind of value an expression yields, the routines a call names, and the
+// context of one translation (its binds and NEXTVALs). Internal to the translator; the public
+// header is Translator.h.
+#pragma once
+
+#include "platform/db/engine/Translator.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace orlex::engine::translator {
+
+// Raises ORA-00900 naming what the embedded engine does not run.
+[[noreturn]] void Refuse(const QString &what);
+
+Token MakeAtom(const QString &text, FieldKind kind = FieldKind::Unknown);
+Token MakeOp(const QString &text);
+Token MakeIdent(const QString &text);
+QString QuoteIdent(const QString &name);
+// Identifiers that SQLite would not take bare.
+QString RenderIdent(const Token &t);
+
+// --- the statement tree --------------------------------------------------------------------
+
+struct Node {
+    enum Kinds { Tok, Group, Case };
+    int Kind = Tok;
+    bool Dead = false; // merged into the node before it (dropped after the first pass)
+    Token T;
+    std::vector<Node> Kids;
+};
+
+inline bool IsOp(const Node &n, const char *op)
+{
+    return n.Kind == Node::Tok && n.T.Type == TokenType::Op && n.T.Text == QLatin1String(op);
+}
+
+inline bool IsKw(const Node &n, const char *kw)
+{
+    return n.Kind == Node::Tok && n.T.IsKeyword(kw);
+}
+
+// The nodes up to the end of the level: closing is 0 at the top level, 1 inside a
+// parenthesis, 2 inside a CASE. Throws ORA-00907 / ORA-00905 for an unbalanced one.
+std::vector<Node> BuildTree(const std::vector<Token> &toks, size_t &i, int closing);
+QString EmitNode(const Node &n);
+QString Emit(const std::vector<Node> &seq, size_t b, size_t e);
+bool IsReservedIdent(const Token &t);
+// Arguments of a call: the kid ranges between top-level commas.
+std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids);
+
+// --- kinds of values (Kinds.cpp) -----------------------------------------------------------
+
+FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind);
+FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e);
+// The column whose declared kind the expression in seq[b, e) takes, else empty.
+QString InferSource(const std::vector<Node> &seq, size_t b, size_t e);
+
+// --- routines ------------------------------------------------------------------------------
+
+const Routine *FindRoutine(const QStringList &parts);
+QString OracleIdentifierText(const QStringList &parts);
+void CheckArity(const Routine &r, int count);
+
+// --- translation context -------------------------------------------------------------------
+
+// --- translation context -------------------------------------------------------------------
+
+struct Ctx {
+    QStringList *Params = nullptr;
+    QStringList *Keys = nullptr;
+    const ColumnKindResolver *Resolver = nullptr;
+    // Oracle gives one NEXTVAL per row: a second reference to the same sequence in the
+    // statement reads the value the first one took.
+    QSet<QString> NextvalSeen;
+
+    int ParamIndex(const QString &name)
+    {
+        if (!Params)
+            throw EDatabaseError(
+                QStringLiteral("ORA-01027: bind variables not allowed for data definition "
+                               "operations (:%1)")
+                    .arg(name),
+                1027);
+        const QString key = name.toUpper();
+        int idx = Keys->indexOf(key);
+        if (idx < 0) {
+            Params->append(name);
+            Keys->append(key);
+            idx = Keys->size() - 1;
+        }
+        return idx + 1;
+    }
+};
+
+} // namespace orlex::engine::translator
