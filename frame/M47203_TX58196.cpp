@@ -11,7 +11,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
 #include "services/logistics/LogisticsBindings.h"
-#include "suite/host/HostInterface.h"
+#include "suite/interface/HostInterface.h"
 
 #include <QApplication>
 

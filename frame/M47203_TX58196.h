@@ -9,7 +9,7 @@
 
 // Each export is declared here with ORLEX_EXPORT and listed in M47203_TX58196.map, the only
 // names the shared library makes visible.
-// The second argument is the host's session handle (see suite/host/HostInterface.h); the
+// The second argument is the host's session handle (see suite/interface/HostInterface.h); the
 // first and third are ignored.
 ORLEX_EXPORT void DBSync(void *, void *handle, void *);
 ORLEX_EXPORT void LibExit();

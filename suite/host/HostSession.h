@@ -3,7 +3,7 @@
 // resolved by name, and the calls of DBSync and LibExit.
 #pragma once
 
-#include "suite/host/HostInterface.h"
+#include "suite/interface/HostInterface.h"
 
 #include <QList>
 #include <QPair>

@@ -5,7 +5,7 @@
 
 #include "collection/CustodiaInterface.h"
 #include "platform/db/DBTables.h"
-#include "suite/host/HostInterface.h"
+#include "suite/interface/HostInterface.h"
 
 #include <QDialog>
 

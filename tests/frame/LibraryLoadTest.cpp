@@ -2,7 +2,7 @@
 // session hand-over through the host's handle, re-attach, errors reaching the host, and
 // LibExit (also without DBSync, in a process of its own).
 #include "platform/rtl/SysUtils.h"
-#include "suite/host/HostInterface.h"
+#include "suite/interface/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 

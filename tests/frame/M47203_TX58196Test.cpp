@@ -6,7 +6,7 @@
 #include "frame/U_Erro.h"
 #include "frame/UnitInitializations.h"
 #include "platform/db/DBTables.h"
-#include "suite/host/HostInterface.h"
+#include "suite/interface/HostInterface.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"

@@ -5,9 +5,9 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/demo/DemoData.h"
-#include "suite/host/HostInterface.h"
 #include "suite/host/U_RemessaCustodiaCheque.h"
 #include "suite/host/U_RetornoCustodiaCheque.h"
+#include "suite/interface/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
 
