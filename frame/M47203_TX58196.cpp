@@ -7,6 +7,7 @@
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Funcoes.h"
+#include "frame/U_Preview.h"
 #include "frame/UnitInitializations.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
@@ -22,10 +23,12 @@ namespace {
 bool Carregada = false;
 TLibraryState Estado = TLibraryState::Loaded;
 
-// The units' own registrations, in the order the library's units are initialized: the SOAP
-// bindings of the logistics services, then the boleto bank classes.
+// The units' own registrations, in the order the library's units are initialized: the preview
+// window of the band reports, the SOAP bindings of the logistics services, then the boleto bank
+// classes.
 void RegistraUnidades(TUnitInitializations &units)
 {
+    units.Add({QStringLiteral("U_Preview"), [] { InstalaPreview(); }, {}});
     units.Add({QStringLiteral("LogisticsBindings"), [] { RegisterLogisticsBindings(); }, {}});
     units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
 }

@@ -1,5 +1,7 @@
 #include "platform/report/QuickRpt.h"
 
+#include "platform/report/Viewer.h"
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Forms.h"
@@ -86,8 +88,6 @@ TPreviewHandler &PreviewHandler()
 
 } // namespace
 
-void DefaultPreview(TQuickRep *report); // the plain preview window (Viewer.cpp)
-
 TPreviewHandler SetPreviewHandler(TPreviewHandler handler)
 {
     TPreviewHandler previous = std::move(PreviewHandler());
@@ -113,6 +113,7 @@ void RegisterReportClasses()
     orlex::ui::RegisterComponentClass<TQRShape>();
     orlex::ui::RegisterComponentClass<TQRImage>();
     orlex::ui::RegisterComponentClass<TQRDBImage>();
+    orlex::ui::RegisterComponentClass<TppViewer>();
 }
 
 namespace {
@@ -1516,6 +1517,8 @@ bool TQuickRep::SetProperty(const QString &name, const QVariant &value, TLoadCon
         FLastPageFooter = options.contains(QLatin1String("LastPageFooter"), Qt::CaseInsensitive);
     } else if (Is(name, "PreviewInitialState"))
         FPreviewMaximized = ToEnum(value, {"wsNormal", "wsMinimized", "wsMaximized"}) == 2;
+    else if (Is(name, "PreviewZoomToFit"))
+        FPreviewZoomToFit = ToBool(value);
     else if (Is(name, "PrinterName"))
         FPrinterName = ToText(value);
     else if (Is(name, "Copies"))

@@ -521,9 +521,11 @@ public:
     void SetPrinterName(const QString &name) { FPrinterName = name; }
     int Copies() const { return FCopies; }
     void SetCopies(int copies) { FCopies = copies; }
-    // How the preview opens: maximised, zoomed to fit the page.
+    // How the preview opens: maximised; the whole page (else the page's width).
     bool PreviewMaximized() const { return FPreviewMaximized; }
     void SetPreviewMaximized(bool maximized) { FPreviewMaximized = maximized; }
+    bool PreviewZoomToFit() const { return FPreviewZoomToFit; }
+    void SetPreviewZoomToFit(bool fit) { FPreviewZoomToFit = fit; }
 
     // The bands, in the order they were added.
     int BandCount() const { return int(FBands.size()); }
@@ -590,7 +592,7 @@ private:
     TDataSet *FDataSet = nullptr;
     QString FReportTitle;
     bool FPrintIfEmpty = false, FFirstPageHeader = true, FLastPageFooter = true;
-    bool FPreviewMaximized = true;
+    bool FPreviewMaximized = true, FPreviewZoomToFit = false;
     QString FPrinterName;
     int FCopies = 1;
     QString FDeviceType = QStringLiteral("Printer"), FTextFileName;

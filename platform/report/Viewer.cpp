@@ -349,7 +349,7 @@ void DefaultPreview(TQuickRep *report)
     viewer->SetName(QStringLiteral("ppViewer1"));
     viewer->SetParent(form.get());
     viewer->SetAlign(alClient);
-    viewer->SetZoomSetting(zsWholePage);
+    viewer->SetZoomSetting(report->PreviewZoomToFit() ? zsWholePage : zsPageWidth);
     viewer->SetReport(report);
     form->SetKeyPreview(true);
     form->OnKeyDown = [f = form.get()](TObject *, int &key, TShiftState) {

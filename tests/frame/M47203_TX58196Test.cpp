@@ -149,8 +149,9 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     EXPECT_EQ(DataModule_Library->Database1->DriverName(), "ORACLE");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
               (QStringList{"Portuguese", "Spanish", "English"}));
-    // The units' registrations ran in their order: SOAP bindings, then the bank classes.
-    const QStringList unidades{"LogisticsBindings", "blBancos"};
+    // The units' registrations ran in their order: the preview window, the SOAP bindings, then
+    // the bank classes.
+    const QStringList unidades{"U_Preview", "LogisticsBindings", "blBancos"};
     EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());

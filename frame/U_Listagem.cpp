@@ -1,0 +1,92 @@
+#include "frame/U_Listagem.h"
+
+ORLEX_HANDLERS(TF_Listagem)
+
+namespace orlex::frame {
+
+TAlignment AlinhamentoNumerico(const TField *campo)
+{
+    if (!campo)
+        return taLeftJustify;
+    switch (campo->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftLargeint:
+        return taRightJustify;
+    default:
+        return taLeftJustify;
+    }
+}
+
+void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
+                   const std::vector<TColunaListagem> &colunas)
+{
+    if (!dados)
+        return;
+    TQuickRep *relatorio = partes.Relatorio;
+    relatorio->SetDataSet(dados);
+    // The width landscape A4 gains over portrait.
+    constexpr double GanhoPaisagem = 328;
+    for (const TColunaListagem &coluna : colunas) {
+        double esquerda = 0;
+        for (int i = 0; i < partes.Cabecalho->PrintableCount(); ++i)
+            esquerda = std::max(esquerda, partes.Cabecalho->Printables(i)->Right());
+        auto *titulo = new TQRLabel(partes.Dono);
+        titulo->SetParent(partes.Cabecalho);
+        titulo->SetBounds(esquerda, 1, coluna.Largura, 15);
+        titulo->SetCaption(coluna.Titulo);
+        titulo->SetAutoSize(false);
+        titulo->SetTransparent(true);
+        titulo->Font()->SetSize(8);
+        titulo->Font()->SetStyle(fsBold);
+        titulo->SetAlignment(coluna.AlinhamentoTitulo);
+        auto *texto = new TQRDBText(partes.Dono);
+        texto->SetParent(partes.Detalhe);
+        texto->SetBounds(esquerda, 1, coluna.Largura, 14);
+        texto->SetAutoSize(false);
+        texto->SetDataSet(dados);
+        texto->SetDataField(coluna.Campo);
+        texto->Font()->SetSize(8);
+        texto->SetAlignment(coluna.Alinhamento);
+        if (texto->Right() > partes.Detalhe->Width() &&
+            relatorio->Page()->Orientation() == poPortrait) {
+            relatorio->Page()->SetOrientation(poLandscape);
+            for (TQRPrintable *p : partes.Rodape)
+                p->SetLeft(p->Left() + GanhoPaisagem);
+        }
+        if (texto->Right() > partes.Detalhe->Width()) {
+            delete texto;
+            delete titulo;
+        }
+    }
+}
+
+} // namespace orlex::frame
+
+void TF_Listagem::CriaRelatorio(TDBGrid *Grid)
+{
+    std::vector<orlex::frame::TColunaListagem> colunas;
+    for (int i = 0; i < Grid->ColumnCount(); ++i) {
+        TColumn *c = Grid->Columns(i);
+        if (!c->Visible())
+            continue;
+        // A grid's title is aligned as its column.
+        colunas.push_back({c->FieldName(), c->Title(), c->Width(), c->Alignment(), c->Alignment()});
+    }
+    CriaRelatorio(Grid->DataSet(), colunas);
+}
+
+void TF_Listagem::CriaRelatorio(TDataSet *dados,
+                                const std::vector<orlex::frame::TColunaListagem> &colunas)
+{
+    orlex::frame::MontaListagem({QuickRep,
+                                 ColumnHeaderBand1,
+                                 DetailBand1,
+                                 {QRLabelEmissao, QRSysDataEmissao, QRLabelPagina, QRSysDataPagina},
+                                 this},
+                                dados, colunas);
+}
