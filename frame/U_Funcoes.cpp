@@ -1,5 +1,8 @@
 #include "frame/U_Funcoes.h"
 
+#include "platform/report/ReportOutput.h"
+#include "platform/report/Spreadsheet.h"
+
 #include "frame/U_Funcoes_String.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
@@ -13,13 +16,11 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -35,7 +36,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <xlsxwriter.h>
 
 // ---- Database ------------------------------------------------------------------------------
 
@@ -1307,9 +1307,8 @@ namespace {
 bool ManipuladorPadrao(const QString &verbo, const QString &arquivo)
 {
     if (verbo == u"print")
-        // The absolute name begins with "/", so it can never be read as an option of lp.
-        return QProcess::startDetached(QStringLiteral("lp"), {arquivo});
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+        return orlex::report::SpoolFile(arquivo, QString(), 1, nullptr);
+    return orlex::report::OpenWithDesktop(arquivo);
 }
 
 orlex::frame::TManipuladorArquivo &ManipuladorArquivo()
@@ -1464,72 +1463,29 @@ void SetEscolheArquivo(TEscolheArquivo escolhe)
     EscolheArquivo() = escolhe ? std::move(escolhe) : TEscolheArquivo(EscolhePadrao);
 }
 
+QString EscolheArquivoSalvar(const QString &titulo, const QString &filtro)
+{
+    return EscolheArquivo()(titulo, filtro);
+}
+
 void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,
                        const std::vector<TColunaExportacao> &colunas)
 {
-    const QByteArray nome = QFile::encodeName(arquivo);
-    lxw_workbook *pasta = workbook_new(nome.constData());
-    if (!pasta)
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
-    lxw_worksheet *planilha = workbook_add_worksheet(pasta, nullptr);
-    lxw_format *titulo = workbook_add_format(pasta);
-    format_set_bold(titulo);
-
-    // One format per column (a number or date format), made once.
-    std::vector<lxw_format *> formatos;
+    // Numbers in the column's display format, dates and times by their type.
+    std::vector<orlex::report::TSheetColumn> planilha;
     for (const TColunaExportacao &coluna : colunas) {
-        lxw_format *formato = nullptr;
-        QString texto;
+        orlex::report::TSheetColumn c{coluna.Titulo, coluna.Campo,
+                                      orlex::report::CellKindOf(coluna.Campo), QString()};
         if (coluna.Campo && CampoNumerico(coluna.Campo))
-            texto = FormatoNumero(coluna.Campo->DisplayFormat());
+            c.NumberFormat = FormatoNumero(coluna.Campo->DisplayFormat());
         else if (coluna.Campo && CampoData(coluna.Campo))
-            texto = coluna.Campo->DataType() == ftTime   ? QStringLiteral("hh:mm:ss")
-                    : coluna.Campo->DataType() == ftDate ? QStringLiteral("dd/mm/yyyy")
-                                                         : QStringLiteral("dd/mm/yyyy hh:mm:ss");
-        if (!texto.isEmpty()) {
-            formato = workbook_add_format(pasta);
-            format_set_num_format(formato, texto.toUtf8().constData());
-        }
-        formatos.push_back(formato);
+            c.NumberFormat = coluna.Campo->DataType() == ftTime ? QStringLiteral("hh:mm:ss")
+                             : coluna.Campo->DataType() == ftDate
+                                 ? QStringLiteral("dd/mm/yyyy")
+                                 : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        planilha.push_back(std::move(c));
     }
-
-    lxw_row_t linha = 0;
-    for (size_t c = 0; c < colunas.size(); ++c)
-        worksheet_write_string(planilha, linha, lxw_col_t(c),
-                               colunas[c].Titulo.toUtf8().constData(), titulo);
-    if (dados && dados->Active()) {
-        const TBookmark marca = dados->GetBookmark();
-        dados->DisableControls();
-        try {
-            for (dados->First(); !dados->Eof(); dados->Next()) {
-                ++linha;
-                for (size_t c = 0; c < colunas.size(); ++c) {
-                    const TField *campo = colunas[c].Campo;
-                    if (!campo || campo->IsNull())
-                        continue;
-                    if (CampoNumerico(campo) || CampoData(campo))
-                        worksheet_write_number(
-                            planilha, linha, lxw_col_t(c),
-                            CampoData(campo) ? campo->AsDateTime() : campo->AsFloat(), formatos[c]);
-                    else if (campo->DataType() != ftBlob && campo->DataType() != ftGraphic)
-                        worksheet_write_string(planilha, linha, lxw_col_t(c),
-                                               campo->DisplayText().toUtf8().constData(), nullptr);
-                }
-            }
-        } catch (...) {
-            dados->EnableControls();
-            workbook_close(pasta);
-            QFile::remove(arquivo);
-            throw;
-        }
-        if (dados->BookmarkValid(marca))
-            dados->GotoBookmark(marca);
-        dados->EnableControls();
-    }
-    const lxw_error erro = workbook_close(pasta);
-    if (erro != LXW_NO_ERROR)
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+    orlex::report::WriteXlsx(arquivo, QString(), dados, planilha, true);
 }
 
 void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &colunas)

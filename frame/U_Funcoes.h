@@ -203,10 +203,12 @@ void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,
 // arquivo não suportada!"), the sheet written and "Exportação do grid concluída." shown.
 void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &colunas);
 
-// The save dialog of PegaArquivoExportacao: title and filter in, chosen file out (empty when
-// cancelled). Tests replace it; an empty function restores the desktop's dialog.
+// The save dialog of PegaArquivoExportacao and of the report export: title and filter in,
+// chosen file out (empty when cancelled). Tests replace it; an empty function restores the
+// desktop's dialog.
 using TEscolheArquivo = std::function<QString(const QString &titulo, const QString &filtro)>;
 void SetEscolheArquivo(TEscolheArquivo escolhe);
+QString EscolheArquivoSalvar(const QString &titulo, const QString &filtro);
 
 // How files are handed to the desktop: verb "open" or "print" and the absolute file name; true
 // when handed over. Tests replace it; an empty function restores the desktop's handler.

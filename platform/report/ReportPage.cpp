@@ -23,7 +23,8 @@ struct TTextFont {
 
 const TTextFont &TextFont(const QFont &font)
 {
-    static std::vector<TTextFont> cache;
+    // Kept until the process ends: raw fonts must not be freed after the application object.
+    static std::vector<TTextFont> &cache = *new std::vector<TTextFont>;
     static size_t last = 0;
     if (last < cache.size() && cache[last].Font == font)
         return cache[last];

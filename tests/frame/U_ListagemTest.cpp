@@ -254,6 +254,9 @@ TEST_F(Listagem, PreviewPagesZoomsKeysAndPrintsToAFile)
     l->QuickRep->Preview();
     orlex::report::SetPrintDialogHandler(std::move(anterior));
     EXPECT_EQ(F_Preview, nullptr);
+    Application->ProcessMessages(); // the released window is freed
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TF_Preview *>(Application->Components(i)), nullptr);
     EXPECT_TRUE(Executa("pdftotext", {impresso, "-"}).contains("Cliente 200"));
 }
 

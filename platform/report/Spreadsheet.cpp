@@ -1,0 +1,129 @@
+#include "platform/report/Spreadsheet.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+namespace orlex::report {
+
+TCellKind CellKindOf(const TField *field)
+{
+    if (!field)
+        return TCellKind::Skip;
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+        return TCellKind::Number;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return TCellKind::DateTime;
+    case ftBlob:
+    case ftGraphic:
+    case ftBytes:
+        return TCellKind::Skip;
+    default:
+        return TCellKind::Text;
+    }
+}
+
+void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,
+               const std::vector<TSheetColumn> &columns, bool boldTitles)
+{
+    // Written beside the target under a name of its own, renamed when complete.
+    const QFileInfo target(fileName);
+    QTemporaryFile temporary(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!temporary.open())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    temporary.close();
+    const QByteArray name = QFile::encodeName(temporary.fileName());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go to the file as they are written
+    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+    if (!book)
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    const QByteArray sheetUtf8 = sheetName.toUtf8();
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
+    lxw_format *title = nullptr;
+    if (boldTitles) {
+        title = workbook_add_format(book);
+        format_set_bold(title);
+    }
+    std::vector<lxw_format *> formats;
+    for (const TSheetColumn &c : columns) {
+        lxw_format *f = nullptr;
+        if (!c.NumberFormat.isEmpty()) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, c.NumberFormat.toUtf8().constData());
+        }
+        formats.push_back(f);
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].Title.toUtf8().constData(),
+                               title);
+    auto fail = [&] {
+        workbook_close(book);
+        QFile::remove(temporary.fileName());
+    };
+    if (data && data->Active()) {
+        const TBookmark mark = data->GetBookmark();
+        data->DisableControls();
+        try {
+            lxw_row_t row = 0;
+            for (data->First(); !data->Eof(); data->Next()) {
+                ++row;
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    const TSheetColumn &col = columns[c];
+                    if (!col.Field || col.Field->IsNull() || col.Kind == TCellKind::Skip)
+                        continue;
+                    if (col.Kind == TCellKind::Number)
+                        worksheet_write_number(sheet, row, lxw_col_t(c), col.Field->AsFloat(),
+                                               formats[c]);
+                    else if (col.Kind == TCellKind::DateTime)
+                        worksheet_write_number(sheet, row, lxw_col_t(c), col.Field->AsDateTime(),
+                                               formats[c]);
+                    else
+                        worksheet_write_string(sheet, row, lxw_col_t(c),
+                                               col.Field->DisplayText().toUtf8().constData(),
+                                               nullptr);
+                }
+            }
+        } catch (...) {
+            if (data->BookmarkValid(mark))
+                data->GotoBookmark(mark);
+            data->EnableControls();
+            fail();
+            throw;
+        }
+        if (data->BookmarkValid(mark))
+            data->GotoBookmark(mark);
+        data->EnableControls();
+    }
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(temporary.fileName());
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                            .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+    }
+    QFile::remove(fileName);
+    if (!QFile::rename(temporary.fileName(), fileName)) {
+        QFile::remove(temporary.fileName());
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
+    }
+    temporary.setAutoRemove(false);
+}
+
+} // namespace orlex::report

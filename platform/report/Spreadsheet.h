@@ -1,0 +1,36 @@
+// Spreadsheet files (.xlsx, through libxlsxwriter) of a data set's rows: a header row of titles,
+// then one row per record with typed cells (numbers, whole numbers and dates as values, the
+// rest as text). The file appears only when complete.
+#pragma once
+
+#include "platform/db/DB.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace orlex::report {
+
+enum class TCellKind { Text, Number, DateTime, Skip };
+
+// A column of the sheet: its title, the field it shows, the kind of its cells and, for numbers
+// and dates, the spreadsheet's number format ("#,##0.00", "dd/mm/yyyy"; empty: none).
+struct TSheetColumn {
+    QString Title;
+    const TField *Field = nullptr;
+    TCellKind Kind = TCellKind::Text;
+    QString NumberFormat;
+};
+
+// Numbers for the number fields, date-times for the date and time fields, nothing for
+// pictures and binary fields, text for the rest.
+TCellKind CellKindOf(const TField *field);
+
+// Writes the sheet: row 0 the titles (bold when asked), then the records from the first to the
+// last (Null cells stay empty, text cells hold the field's display text); the data set's row
+// and controls are restored. Raises Exception when the file cannot be written; a failure
+// leaves an earlier file of that name as it was.
+void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,
+               const std::vector<TSheetColumn> &columns, bool boldTitles = false);
+
+} // namespace orlex::report
