@@ -49,9 +49,7 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
     temporary.close();
     const QByteArray name = QFile::encodeName(temporary.fileName());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE; // rows go to the file as they are written
-    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+    lxw_workbook *book = workbook_new(name.constData());
     if (!book)
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(fileName));
     const QByteArray sheetUtf8 = sheetName.toUtf8();
