@@ -18,7 +18,7 @@ QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                        Digitos(ATitulo, cNossoNumero, 9));
     if (correspondente == QLatin1String("422")) {
         const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
-        return DigitoP(Digitos(ATitulo, cCarteira, 2) + AnoCorrente() + nossoNumero +
+        return DigitoP(Digitos(ATitulo, cCarteira, 2) + AnoTitulo(ATitulo) + nossoNumero +
                        Modulo11RestoZeroUm(nossoNumero, 9, false));
     }
     return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
@@ -33,8 +33,9 @@ QString TblBanco237::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
                QStringLiteral("0");
     if (correspondente == QLatin1String("422")) {
         const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
-        return inicio + AnoCorrente() + nossoNumero + Modulo11RestoZeroUm(nossoNumero, 9, false) +
-               Digitos(ATitulo, cNumeroConta, 7) + QStringLiteral("0");
+        return inicio + AnoTitulo(ATitulo) + nossoNumero +
+               Modulo11RestoZeroUm(nossoNumero, 9, false) + Digitos(ATitulo, cNumeroConta, 7) +
+               QStringLiteral("0");
     }
     return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
            QStringLiteral("0");
@@ -59,7 +60,7 @@ void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
         ACarteira = Campo(ATitulo, cCarteira, 3);
         UsoBancoSeDefinido(ATitulo, 7, AUsoBanco);
     } else if (correspondente == QLatin1String("422")) {
-        ANossoNumero = Campo(ATitulo, cCarteira, 2) + QStringLiteral("/") + AnoCorrente() +
+        ANossoNumero = Campo(ATitulo, cCarteira, 2) + QStringLiteral("/") + AnoTitulo(ATitulo) +
                        Campo(ATitulo, cNossoNumero, 8) +
                        Modulo11RestoZeroUm(Valor(ATitulo, cNossoNumero), 9, false) +
                        QStringLiteral("-") + ATitulo->CalcularDigitoNossoNumero();

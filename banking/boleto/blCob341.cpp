@@ -23,11 +23,21 @@ QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
+    // Portfolios 106, 107, 122, 142, 143, 195, 196 and 198 carry the client's document number
+    // (seu número, 7 digits) and the client code (5 digits) in place of agency and account,
+    // closed by the modulo-10 digit of the 23 digits before it and a zero.
+    static const QStringList especiais = {"106", "107", "122", "142", "143", "195", "196", "198"};
+    const QString carteira = Digitos(ATitulo, cCarteira, 3);
+    if (especiais.contains(carteira)) {
+        const QString campos = carteira + Digitos(ATitulo, cNossoNumero, 8) +
+                               Digitos(ATitulo, cNumeroDocumento, 7) +
+                               Digitos(ATitulo, cCodigoEmpresaBanco, 5);
+        return campos + Modulo10(campos) + QStringLiteral("0");
+    }
     const QString agenciaConta =
         Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5);
-    return Digitos(ATitulo, cCarteira, 3) + Digitos(ATitulo, cNossoNumero, 8) +
-           CalcularDigitoNossoNumero(ATitulo) + agenciaConta + Modulo10(agenciaConta) +
-           QStringLiteral("000");
+    return carteira + Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
+           agenciaConta + Modulo10(agenciaConta) + QStringLiteral("000");
 }
 
 void TblBanco341::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -6,10 +6,12 @@ using namespace orlex::banking;
 
 namespace {
 
-// The beneficiary code, or the account number when the code is zero (a code too long for its
-// five digits is refused, not cut to zeros and replaced by the account).
+// The beneficiary code, or the account number when the code is empty or zero (a code too long
+// for its five digits is refused, not cut to zeros and replaced by the account).
 QString CodigoBeneficiario(const TblTitulo *ATitulo)
 {
+    if (Valor(ATitulo, cCodigoCedente).trimmed().isEmpty())
+        return Digitos(ATitulo, cNumeroConta, 5);
     const QString codigo = Digitos(ATitulo, cCodigoCedente, 5);
     return codigo == QLatin1String("00000") ? Digitos(ATitulo, cNumeroConta, 5) : codigo;
 }
@@ -36,7 +38,9 @@ QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
         CampoNumerico(QStringLiteral("NossoNumero"),
                       Valor(ATitulo, cNossoNumero) + CalcularDigitoNossoNumero(ATitulo), 9) +
         Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
-        CodigoBeneficiario(ATitulo) + QStringLiteral("10");
+        CodigoBeneficiario(ATitulo) +
+        // "1" when the bar code carries a value, "0" for a title without one; then a zero.
+        (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00"));
     return inicio + Modulo11(inicio, 9, false);
 }
 

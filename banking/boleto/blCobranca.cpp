@@ -5,7 +5,6 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QColor>
-#include <QDate>
 #include <QFont>
 #include <QPainter>
 #include <cmath>
@@ -358,6 +357,8 @@ QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
         return ATitulo->Parcela();
     case cDataJuliana:
         return ATitulo->DataJuliana();
+    case cNumeroDocumento:
+        return ATitulo->NumeroDocumento();
     }
     return QString();
 }
@@ -383,13 +384,20 @@ QString NomeCampo(TCampoTitulo ACampo)
                                         "NossoNumero",
                                         "Carteira",
                                         "Parcela",
-                                        "DataJuliana"};
+                                        "DataJuliana",
+                                        "NumeroDocumento"};
     return QLatin1String(nomes[ACampo]);
 }
 
 QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
 {
-    return CampoNumerico(NomeCampo(ACampo), Valor(ATitulo, ACampo), ALargura);
+    const QString valor = Valor(ATitulo, ACampo);
+    const bool obrigatorio = ACampo == cNossoNumero || ACampo == cCodigoAgencia ||
+                             ACampo == cNumeroConta || ACampo == cCodigoCedente;
+    if (obrigatorio && valor.trimmed().isEmpty())
+        throw EConvertError(
+            QStringLiteral("Campo %1 inválido: não foi informado").arg(NomeCampo(ACampo)));
+    return CampoNumerico(NomeCampo(ACampo), valor, ALargura);
 }
 
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
@@ -424,9 +432,14 @@ void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBan
         AUsoBanco = Campo(ATitulo, cUsoBanco, ALargura);
 }
 
-QString AnoCorrente()
+QString AnoTitulo(const TblTitulo *ATitulo)
 {
-    return QString::asprintf("%02d", QDate::currentDate().year() % 100);
+    TDateTime data = ATitulo->DataDocumento();
+    if (data == 0)
+        data = ATitulo->DataProcessamento();
+    if (data == 0)
+        data = Date();
+    return QString::asprintf("%02d", YearOf(data) % 100);
 }
 
 QString DigitoP(const QString &ADigitos)
@@ -640,6 +653,9 @@ void TblCedente::Assign(const TblCedente *ACedente)
 {
     TblPessoa::Assign(ACedente);
     SetCodigoConvenio(ACedente->CodigoConvenio());
+    // The company's code at the bank goes into the free field of banks 653 and 341 (special
+    // portfolios): a copy without it would give another bar code.
+    SetCodigoEmpresaBanco(ACedente->CodigoEmpresaBanco());
     SetCodigoCedente(ACedente->CodigoCedente());
     SetDigitoCodigoCedente(ACedente->DigitoCodigoCedente());
     SetLinhaDigitavelRecibPagador(ACedente->LinhaDigitavelRecibPagador());

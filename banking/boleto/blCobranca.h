@@ -522,10 +522,13 @@ enum TCampoTitulo {
     cNossoNumero,
     cCarteira,
     cParcela,
-    cDataJuliana
+    cDataJuliana,
+    cNumeroDocumento
 };
 QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo);
-// Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts).
+// Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts). The
+// checked form also refuses an empty nosso número, agency, account or beneficiary code, which
+// would otherwise give a zero-filled field that every check digit accepts.
 QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 // X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
@@ -537,8 +540,9 @@ QString CodigoCedente7(const TblTitulo *ATitulo);
 QString UsoBancoAparado(const TblTitulo *ATitulo);
 // UsoBanco[n] when the trimmed UsoBanco is not empty; otherwise AUsoBanco stays.
 void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBanco);
-// The last two digits of the current year.
-QString AnoCorrente();
+// The last two digits of the year of the title's issue date (DataDocumento), else of its
+// processing date, else of the clock's date: a reprint keeps the year of the first print.
+QString AnoTitulo(const TblTitulo *ATitulo);
 // The P-for-1 rule: rest 1 gives "P", rest 0 gives "0", else 11 minus the rest (base 7).
 QString DigitoP(const QString &ADigitos);
 // Bank 021's double digit of the free field.

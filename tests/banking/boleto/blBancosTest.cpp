@@ -705,3 +705,98 @@ TEST(TblBanco399, DataJulianoIsDayOfYearAndLastYearDigit)
     EXPECT_EQ(hsbc.DataJuliano(EncodeDate(2024, 12, 31)), 3664);
     EXPECT_EQ(hsbc.DataJuliano(EncodeDate(2030, 1, 1) + 0.75), 10);
 }
+
+TEST(CampoLivre, ItauSpecialPortfoliosCarryDocumentAndClientCode)
+{
+    // Portfolio, nosso número, seu número (the document number), client code, the modulo-10
+    // digit of those 23 digits and a zero: agency and account take no part.
+    for (const char *carteira : {"106", "107", "122", "142", "143", "195", "196", "198"}) {
+        auto titulo = TituloDoBanco("341");
+        titulo->SetCarteira(carteira);
+        titulo->SetNumeroDocumento("1234567");
+        titulo->Cedente()->SetCodigoEmpresaBanco("12345");
+        const QString campos = QString(carteira) + "00041873" + "1234567" + "12345";
+        const QString livre = titulo->CodigoBarra()->Codigo().mid(19);
+        EXPECT_EQ(livre, campos + QString::number(DigitoCampo(campos)) + "0") << carteira;
+        titulo->Cedente()->ContaBancaria()->SetNumeroConta("99999");
+        EXPECT_EQ(titulo->CodigoBarra()->Codigo().mid(19), livre) << carteira;
+        titulo->SetNumeroDocumento("12345678");
+        EXPECT_THAT(MensagemDe([&] { titulo->CodigoBarra(); }).toStdString(),
+                    HasSubstr("Campo NumeroDocumento inválido: \"12345678\" excede 7 dígitos"));
+    }
+    // Any other portfolio keeps agency and account.
+    auto titulo = TituloDoBanco("341");
+    titulo->SetCarteira("109");
+    EXPECT_EQ(titulo->CodigoBarra()->Codigo().mid(31, 9), "306418325");
+}
+
+TEST(CampoLivre, SicrediMarksATitleWithoutValue)
+{
+    auto titulo = TituloDoBanco("748");
+    EXPECT_EQ(titulo->CodigoBarra()->Codigo().mid(19 + 22, 2), "10");
+    titulo->SetValorDocumento(Currency());
+    const QString livre = titulo->CodigoBarra()->Codigo().mid(19);
+    EXPECT_EQ(livre.mid(22, 2), "00");
+    EXPECT_EQ(livre.right(1), Modulo11(livre.left(24), 9, false));
+}
+
+TEST(BadInput, EmptyKeyFieldsAreRefusedNamingThem)
+{
+    struct Caso {
+        const char *banco;
+        const char *campo;
+        std::function<void(TblTitulo *)> esvazia;
+    };
+    auto conta = [](TblTitulo *t) { return t->Cedente()->ContaBancaria(); };
+    const Caso casos[] = {
+        {"341", "CodigoAgencia", [&](TblTitulo *t) { conta(t)->SetCodigoAgencia(""); }},
+        {"237", "CodigoAgencia", [&](TblTitulo *t) { conta(t)->SetCodigoAgencia("  "); }},
+        {"341", "NumeroConta", [&](TblTitulo *t) { conta(t)->SetNumeroConta(""); }},
+        {"237", "NumeroConta", [&](TblTitulo *t) { conta(t)->SetNumeroConta(""); }},
+        {"104", "CodigoCedente", [&](TblTitulo *t) { t->Cedente()->SetCodigoCedente(""); }},
+        {"756", "CodigoCedente", [&](TblTitulo *t) { t->Cedente()->SetCodigoCedente(""); }},
+        // Bank 748 takes the account for an empty code; with neither it names the account.
+        {"748", "NumeroConta",
+         [&](TblTitulo *t) {
+             t->Cedente()->SetCodigoCedente("");
+             conta(t)->SetNumeroConta("");
+         }},
+    };
+    for (const Caso &c : casos) {
+        auto titulo = TituloDoBanco(c.banco);
+        c.esvazia(titulo.get());
+        EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+                  QStringLiteral("Campo %1 inválido: não foi informado").arg(c.campo))
+            << c.banco << " " << c.campo;
+    }
+    for (const QString &banco : CodigosDosBancos()) {
+        auto titulo = TituloDoBanco(banco);
+        titulo->SetNossoNumero("");
+        EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+                  "Campo NossoNumero inválido: não foi informado")
+            << banco.toStdString();
+    }
+}
+
+TEST(Correspondente422, YearComesFromTheTitleNotTheClock)
+{
+    auto titulo = TituloDoBanco("237");
+    titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("422");
+    titulo->SetNossoNumero("1");
+    auto anoNoCampo = [&] { return titulo->CodigoBarra()->Codigo().mid(19 + 6, 2); };
+    SetNowForTests(EncodeDate(2031, 1, 2));
+    titulo->SetDataDocumento(EncodeDate(2029, 12, 30));
+    titulo->SetDataProcessamento(EncodeDate(2030, 1, 5));
+    EXPECT_EQ(anoNoCampo(), "29"); // the issue date first: a reprint keeps the year
+    const QString digito = titulo->CalcularDigitoNossoNumero();
+    titulo->SetDataDocumento(0);
+    EXPECT_EQ(anoNoCampo(), "30"); // then the processing date
+    titulo->SetDataProcessamento(0);
+    EXPECT_EQ(anoNoCampo(), "31"); // then the clock
+    TextosPagina textos = Formata(titulo.get());
+    EXPECT_EQ(textos.NossoNumero.mid(3, 2), "31");
+    titulo->SetDataDocumento(EncodeDate(2029, 6, 1));
+    EXPECT_EQ(titulo->CalcularDigitoNossoNumero(), digito);
+    EXPECT_EQ(Formata(titulo.get()).NossoNumero.mid(3, 2), "29");
+    SetNowForTests(std::nullopt);
+}

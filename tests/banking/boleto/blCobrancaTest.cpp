@@ -209,6 +209,12 @@ TEST(TblTitulo, AssignCopiesTheTitleButKeepsTheLocalSettings)
     EXPECT_EQ(copia.Cedente()->ContaBancaria()->Banco()->Codigo(), "237");
     EXPECT_EQ(copia.Cedente()->ContaBancaria()->NumeroConta(), "18325");
     EXPECT_EQ(copia.Sacado()->NumeroCPFCGC(), "12345678909");
+    // The company's code at the bank is copied: bank 653's free field needs it.
+    EXPECT_EQ(copia.Cedente()->CodigoEmpresaBanco(), "00417283");
+    auto indusval = TituloDoBanco("653");
+    TblTitulo copia653(nullptr);
+    copia653.Assign(indusval.get());
+    EXPECT_EQ(copia653.CodigoBarra()->Codigo(), indusval->CodigoBarra()->Codigo());
     // Kept as they were in the copy.
     EXPECT_EQ(copia.Cedente()->IdentificacaoEmpresa(), "");
     EXPECT_EQ(copia.Cedente()->ContaBancaria()->BancoCorrespondente(), "");
