@@ -13,6 +13,13 @@ public:
     void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;
+    // By the batch's layout: CNAB 240 or CNAB 400; false for laOutro.
     bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
+    // By the width of the first line: CNAB 240 or CNAB 400.
     bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
+
+    bool GerarRemessaCNAB240(TblCobranca *&ACobranca, TStringList *&Remessa);
+    bool GerarRemessaCNAB400(TblCobranca *&ACobranca, TStringList *&Remessa);
+    bool LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorno);
+    bool LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorno);
 };

@@ -15,4 +15,11 @@ public:
                         QString &AUsoBanco) override;
     bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
     bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
+
+    // The CNAB 400 remittance and return that banks 341 and 653 share, with the code and the
+    // name of the bank at work.
+    static bool GerarRemessaCNAB400(TblCobranca *ACobranca, TStringList *ARemessa,
+                                    const QString &ACodigo, const QString &ANome);
+    static bool LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorno,
+                                  const QString &ACodigo, const QString &ANome);
 };

@@ -1,5 +1,7 @@
 #include "banking/boleto/blCob653.h"
 
+#include "banking/boleto/blCob341.h"
+
 #include <algorithm>
 
 using namespace orlex::banking;
@@ -33,14 +35,15 @@ void TblBanco653::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCede
     AUsoBanco = UsoBancoAparado(ATitulo);
 }
 
+// The bank's CNAB 400 files are those of bank 341 with its own code and name.
 bool TblBanco653::GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa)
 {
-    // The CNAB files of this bank are written and read by the CNAB unit of the library.
-    return false;
+    return TblBanco341::GerarRemessaCNAB400(ACobranca, Remessa, QStringLiteral("653"),
+                                            GetNomeBanco());
 }
 
 bool TblBanco653::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
-    // The CNAB files of this bank are written and read by the CNAB unit of the library.
-    return false;
+    return TblBanco341::LerRetornoCNAB400(ACobranca, Retorno, QStringLiteral("653"),
+                                          GetNomeBanco());
 }

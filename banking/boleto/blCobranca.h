@@ -422,7 +422,8 @@ private:
     std::vector<TblTitulo *> FItems;
 };
 
-// A collection batch: the titles of one CNAB file and the file's identity.
+// A collection batch: the titles of one CNAB file and the file's identity. The file layouts
+// belong to the bank classes; the batch picks the class and hands the titles or lines over.
 class TblCobranca : public TComponent {
     ORLEX_CLASS(TblCobranca)
     BL_PROPERTY(QString, NomeArquivo, )
@@ -434,11 +435,22 @@ public:
     explicit TblCobranca(TComponent *AOwner);
     ~TblCobranca() override;
     TblTituloList *Titulos() const { return FTitulos.get(); }
-    TStringList *Relatorio() const { return FRelatorio.get(); }
+
+    // Writes the remittance of the titles to NomeArquivo through the writer of the first
+    // title's bank and answers the writer's result. The file is written only when the writer
+    // answers true, whole (a temporary file renamed over it), or not at all.
+    bool GerarRemessa();
+    // Reads the return file NomeArquivo into Titulos through the reader of the bank its header
+    // names; false (and no titles) for a file of fewer than three lines. A file that the reader
+    // refuses leaves no title in the batch: a return is read whole or not at all.
+    bool LerRetorno();
+    // The plain-text report of the batch; the caller owns the list. Relatorio builds a new one
+    // on every read.
+    std::unique_ptr<TStringList> GerarRelatorio() const;
+    std::unique_ptr<TStringList> Relatorio() const { return GerarRelatorio(); }
 
 private:
     std::unique_ptr<TblTituloList> FTitulos;
-    std::unique_ptr<TStringList> FRelatorio;
 };
 
 // The contract of a bank's rule class ("TblBanco" and the bank's three-digit code). The classes
@@ -547,6 +559,11 @@ QString AnoTitulo(const TblTitulo *ATitulo);
 QString DigitoP(const QString &ADigitos);
 // Bank 021's double digit of the free field.
 QString DigitosChaveAsbace(const QString &ADigitos);
+// The text of an occurrence kind in the batch's report.
+QString TextoOcorrencia(TTipoOcorrencia ATipo);
+// Reads a return file's content as TblCobranca::LerRetorno reads the file named by the batch
+// (layout detection, the bank's reader); the batch's NomeArquivo names the file in messages.
+bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo);
 // The refusals of the CNAB entry points of a bank without remittance or return files.
 [[noreturn]] void RecusaRemessa(const QString &ACodigo, const QString &ANome);
 [[noreturn]] void RecusaRetorno(const QString &ACodigo, const QString &ANome,

@@ -137,8 +137,9 @@ TEST(TblBancoNome, AnswersEveryBankThroughTheDispatch)
 
 TEST(CnabEntryPoints, ReturnFalseOrRefuseByBank)
 {
-    // R: refuses; W: refuses with the remittance wording on the return; F: returns False.
-    const QString tipos = "F F R R R R R F R R R R R W F R F F F R R R F R W F F F F R F F F R";
+    // R: refuses; W: refuses with the remittance wording on the return; F: returns False;
+    // C: writes and reads its CNAB files (tested with the files).
+    const QString tipos = "F F R R R R R C R R R R R W C R F F C R R R F R W F F F F R F F F R";
     const QStringList porBanco = tipos.split(u' ');
     ASSERT_EQ(porBanco.size(), 34);
     for (int i = 0; i < 34; ++i) {
@@ -150,6 +151,8 @@ TEST(CnabEntryPoints, ReturnFalseOrRefuseByBank)
         TStringList lista;
         TStringList *linhas = &lista;
         const QString nome = regras->GetNomeBanco();
+        if (porBanco[i] == "C")
+            continue;
         if (porBanco[i] == "F") {
             EXPECT_FALSE(regras->GerarRemessa(ponteiro, linhas)) << codigo.toStdString();
             EXPECT_FALSE(regras->LerRetorno(ponteiro, linhas)) << codigo.toStdString();

@@ -1,6 +1,7 @@
 #include "banking/boleto/blCobranca.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/banking/boleto/BoletoTestData.h"
+#include "tests/banking/boleto/CnabTestData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -281,7 +282,7 @@ TEST(TblCobranca, StartsAsAReturnInCnab400)
     EXPECT_EQ(cobranca.NumeroArquivo(), 0);
     ASSERT_NE(cobranca.Titulos(), nullptr);
     EXPECT_EQ(cobranca.Titulos()->Count(), 0);
-    EXPECT_EQ(cobranca.Relatorio()->Count(), 0);
+    EXPECT_EQ(cobranca.Relatorio()->Count(), 9); // the head of the report only
 }
 
 TEST(CodigoBarra, ValueFieldIsExactCents)
@@ -355,4 +356,296 @@ TEST(AplicarMascara, FormatsByTheEditMask)
     };
     for (const auto &[mascara, texto, esperado] : casos)
         EXPECT_EQ(AplicarMascara(mascara, texto), esperado) << mascara << " " << texto;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The batch's CNAB files
+
+namespace {
+
+// A bank class that offers none of the contract's methods.
+class TblBanco996 : public TblRegrasBanco {
+    ORLEX_CLASS(TblBanco996)
+public:
+    QString GetNomeBanco() override { return "996"; }
+    QString CalcularDigitoNossoNumero(TblTitulo *) override { return "0"; }
+    QString GetCampoLivreCodigoBarra(TblTitulo *) override { return QString(25, u'0'); }
+    void FormatarBoleto(TblTitulo *, QString &, QString &, QString &, QString &, QString &) override
+    {
+    }
+    bool PublicaMetodo(const QString &) const override { return false; }
+};
+
+std::unique_ptr<TblRegrasBanco> CriaSemMetodos()
+{
+    return std::make_unique<TblBanco996>();
+}
+
+void Grava(const QString &ANome, const QByteArray &ABytes)
+{
+    QFile arquivo(ANome);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(ABytes);
+}
+
+// Reads the bytes as a return file through the batch.
+struct Leitura {
+    bool Lido = false;
+    QString Mensagem;
+    std::unique_ptr<TblCobranca> Cobranca = std::make_unique<TblCobranca>(nullptr);
+};
+
+Leitura LerArquivo(const QByteArray &ABytes)
+{
+    static QTemporaryDir pasta;
+    Leitura leitura;
+    const QString nome = pasta.filePath("retorno.ret");
+    Grava(nome, ABytes);
+    leitura.Cobranca->SetNomeArquivo(nome);
+    leitura.Cobranca->Titulos()->Add(cnabtest::Titulo("341", 0).get());
+    try {
+        leitura.Lido = leitura.Cobranca->LerRetorno();
+    } catch (const Exception &e) {
+        leitura.Mensagem = e.Message();
+        leitura.Mensagem.replace(nome, "retorno.ret");
+    }
+    return leitura;
+}
+
+} // namespace
+
+TEST(TblCobrancaRemessa, GoesToTheFirstTitlesBank)
+{
+    RegisterBancoClass("TblBanco996", &CriaSemMetodos);
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath("remessa.rem");
+    auto remessa = [&](const char *ABanco, std::function<void(TblCobranca *)> AMuda = nullptr) {
+        auto cobranca = cnabtest::Lote("341", 1);
+        cobranca->Titulos()->GetItem(0)->Cedente()->ContaBancaria()->Banco()->SetCodigo(ABanco);
+        if (AMuda)
+            AMuda(cobranca.get());
+        cobranca->SetNomeArquivo(nome);
+        QFile::remove(nome);
+        return cnabtest::MensagemDe([&] {
+            if (!cobranca->GerarRemessa())
+                throw Exception("false");
+        });
+    };
+    EXPECT_EQ(
+        remessa("341", [](TblCobranca *c) { c->Titulos()->Add(cnabtest::Titulo("104", 0).get()); }),
+        "Titulo não pertence ao banco 341 - Banco Itaú S.A.");
+    EXPECT_FALSE(QFile::exists(nome));
+    // Code 1 is bank 001, whose class refuses remittances; 237's answers false.
+    EXPECT_EQ(
+        remessa("1"),
+        "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA");
+    EXPECT_EQ(remessa("237"), "false");
+    EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_EQ(remessa("999"),
+              "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+    EXPECT_EQ(remessa("996"), "A geração de arquivo remessa para o banco 996 não está disponível");
+    // The file's folder must exist: the file system's error passes through.
+    auto cobranca = cnabtest::Lote("341", 1);
+    cobranca->SetNomeArquivo(pasta.filePath("nao-existe/remessa.rem"));
+    EXPECT_THROW(cobranca->GerarRemessa(), EFCreateError);
+    EXPECT_EQ(cobranca->TipoMovimento(), tmRemessa);
+}
+
+TEST(TblCobrancaRemessa, WritesAsciiRecordsEachEndedByCrLf)
+{
+    QTemporaryDir pasta;
+    auto cobranca = cnabtest::Lote("341", 3);
+    cobranca->SetNomeArquivo(pasta.filePath("remessa.rem"));
+    ASSERT_TRUE(cobranca->GerarRemessa());
+    const QByteArray bytes = cnabtest::Bytes(pasta.filePath("remessa.rem"));
+    ASSERT_EQ(bytes.size(), 5 * 402);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bytes.mid(i * 402 + 400, 2), "\r\n");
+    for (char c : bytes)
+        EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127));
+    // Nothing but the file is left in the folder: the temporary file was renamed over it.
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"remessa.rem"});
+}
+
+TEST(TblCobrancaRetorno, DetectsTheLayoutByTheFirstLine)
+{
+    const QByteArray itau = cnabtest::Bytes(cnabtest::Caminho("341-cnab400-return.ret"));
+    const QList<QByteArray> linhas = itau.split('\n');
+    auto primeiras = [&](int AQuantas) {
+        QByteArray bytes;
+        for (int i = 0; i < AQuantas; ++i)
+            bytes += linhas[i] + "\n";
+        return bytes;
+    };
+    for (int n : {1, 2}) {
+        Leitura l = LerArquivo(primeiras(n));
+        EXPECT_FALSE(l.Lido) << n;
+        EXPECT_EQ(l.Mensagem, "") << n;
+        EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0) << n;
+    }
+    struct Caso {
+        QByteArray cabecalho;
+        const char *mensagem;
+        TLayoutArquivo layout;
+    };
+    const QByteArray caixa = cnabtest::Bytes(cnabtest::Caminho("104-cnab240-return.ret")).left(240);
+    const Caso casos[] = {
+        {linhas[0].left(399),
+         "retorno.ret não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400",
+         laOutro},
+        {linhas[0] + " ",
+         "retorno.ret não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400",
+         laOutro},
+        {"01REMESSA" + linhas[0].mid(9),
+         "retorno.ret não é um arquivo de retorno de cobrança com layout CNAB400", laCNAB400},
+        {caixa.left(142) + "1" + caixa.mid(143),
+         "retorno.ret não é um arquivo de retorno de cobrança com layout CNAB240", laCNAB240},
+        {linhas[0].left(76) + "999" + linhas[0].mid(79),
+         "Processamento de arquivos remessa / retorno para o banco 999 não está disponível",
+         laCNAB400},
+        {linhas[0].left(76) + "001" + linhas[0].mid(79),
+         "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil "
+         "SA",
+         laCNAB400},
+    };
+    for (const Caso &c : casos) {
+        Leitura l = LerArquivo(c.cabecalho + "\n" + linhas[1] + "\n" + linhas[2] + "\n");
+        EXPECT_EQ(l.Mensagem, QString::fromUtf8(c.mensagem)) << c.mensagem;
+        EXPECT_EQ(l.Cobranca->LayoutArquivo(), c.layout) << c.mensagem;
+        EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
+    }
+    // A CNAB 240 header of bank 237, whose class reads no return: read, and no title.
+    Leitura bradesco = LerArquivo("237" + caixa.mid(3) + "\n" + caixa + "\n" + caixa + "\n");
+    EXPECT_TRUE(bradesco.Lido);
+    EXPECT_EQ(bradesco.Mensagem, "");
+    EXPECT_EQ(bradesco.Cobranca->Titulos()->Count(), 0);
+    EXPECT_EQ(bradesco.Cobranca->TipoMovimento(), tmRetorno);
+
+    TblCobranca ausente(nullptr);
+    ausente.SetNomeArquivo("/nao/existe.ret");
+    EXPECT_EQ(cnabtest::MensagemDe([&] { ausente.LerRetorno(); }),
+              "O arquivo /nao/existe.ret não foi localizado");
+}
+
+TEST(TblCobrancaRetorno, ReadsAnyLineEndAndKeepsNothingOfARefusedFile)
+{
+    const QByteArray lf = cnabtest::Bytes(cnabtest::Caminho("341-cnab400-return.ret"));
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    QByteArray cr = lf;
+    cr.replace("\n", "\r");
+    for (const QByteArray &bytes : {lf, crlf, cr, lf.chopped(1), crlf + "\r\n\r\n", lf + "\n"}) {
+        Leitura l = LerArquivo(bytes);
+        EXPECT_TRUE(l.Lido) << l.Mensagem.toStdString();
+        EXPECT_EQ(l.Cobranca->Titulos()->Count(), 52);
+    }
+    // A refused file leaves no title in the batch, not even those before the fault.
+    QByteArray ruim = lf;
+    ruim.replace(400 + 1 + 50 * 401 + 295, 6, "999999");
+    Leitura l = LerArquivo(ruim);
+    EXPECT_FALSE(l.Lido);
+    EXPECT_EQ(l.Mensagem, "Linha 52 do retorno, campo DataCredito (posições 296 a 301): "
+                          "\"999999\" não é uma data válida");
+    EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
+    EXPECT_EQ(l.Cobranca->NumeroArquivo(), 0);
+}
+
+TEST(TblCobrancaRelatorio, PrintsTheBatchAndItsTitles)
+{
+    TblCobranca cobranca(nullptr);
+    cobranca.SetNomeArquivo("retorno.ret");
+    cobranca.SetNumeroArquivo(17);
+    cobranca.SetDataArquivo(EncodeDateTime(2024, 3, 15, 14, 5, 9, 0));
+    auto *t = cnabtest::Titulo("341", 0).release();
+    cobranca.Titulos()->Insert(0, t);
+    t->SetTipoOcorrencia(toRetornoLiquidado);
+    t->SetCarteira("110");
+    t->Cedente()->ContaBancaria()->SetImprimirDigitoBoleto(1);
+    t->SetDataCredito(EncodeDate(2024, 4, 18));
+    t->SetValorDocumento(Currency::Parse("100,00"));
+    t->SetValorDespesaCobranca(Currency::Parse("2,50"));
+    t->SetValorDesconto(Currency::Parse("5,00"));
+    t->SetDataDesconto(0);
+    t->SetValorMoraJuros(Currency::Parse("1,00"));
+    t->SetDataMoraJuros(EncodeDate(2024, 4, 16));
+    t->SetValorIOF(Currency::Parse("0,38"));
+    t->SetDataProtesto(0);
+    const QString igual(80, u'='), traco(80, u'-');
+    const QStringList esperado = {
+        igual,
+        "",
+        "Nome do arquivo  : retorno.ret",
+        "Número do arquivo: 17",
+        "Data do arquivo  : 15/03/2024 14:05:09",
+        "Layout do arquivo: CNAB400",
+        "Tipo de movimento: Retorno",
+        "",
+        igual,
+        "",
+        "Tipo ocorrência  : O título foi liquidado",
+        "Seu número       : NF 1001/1",
+        "Nosso número     : 12345678-8",
+        "Carteira         : 110",
+        "Número documento : 1001",
+        "Data documento   : 15/03/2024",
+        "Data vencimento  : 15/04/2024",
+        "Data crédito     : 18/04/2024",
+        "Valor documento  : 100,00",
+        "Despesa cobrança : 2,50",
+        "Valor desconto   : 5,00",
+        "Juros a partir de: 16/04/2024",
+        "Valor juros/dia  : 1,00",
+        "Valor IOF        : 0,38",
+        "Valor do crédito : 93,50",
+        "CEDENTE",
+        " Nome / CNPJ     : Agropecuária Três Irmãos Ltda / 12.345.678/0001-90",
+        " Banco/Ag./Conta : 341-7 - Banco Itaú S.A. / 0057 / 12345-6",
+        " Código cedente  : 123456-7",
+        "SACADO",
+        " Nome / CPF      : José da Conceição /    .123.456.789-09",
+        " Endereço        : Rua São João 123 Apto 4 - Centro - Toledo - PR - 85900-   ",
+        "<INSTRUÇÕES>     :",
+        "Não receber após 30 dias\r\nMulta de 2%\r\n",
+        "",
+        traco,
+    };
+    std::unique_ptr<TStringList> relatorio = cobranca.Relatorio();
+    ASSERT_EQ(relatorio->Count(), esperado.size());
+    for (int i = 0; i < relatorio->Count(); ++i)
+        EXPECT_EQ(relatorio->Get(i), esperado[i]) << i;
+    EXPECT_NE(cobranca.Relatorio().get(), relatorio.get());
+
+    // A discount with its date, the kinds without a text of their own, a value of zero.
+    t->SetDataDesconto(EncodeDate(2024, 4, 10));
+    t->SetTipoOcorrencia(toRetornoLiquidadoParcialmente);
+    t->SetValorDocumento(Currency());
+    const QStringList linhas = [&] {
+        QStringList l;
+        auto r = cobranca.GerarRelatorio();
+        for (int i = 0; i < r->Count(); ++i)
+            l << r->Get(i);
+        return l;
+    }();
+    EXPECT_TRUE(linhas.contains("Desconto até     : 10/04/2024"));
+    EXPECT_TRUE(linhas.contains("Vr. desconto/dia : 5,00"));
+    EXPECT_FALSE(linhas.contains("Valor desconto   : 5,00"));
+    EXPECT_TRUE(linhas.contains("Tipo ocorrência  : Outra ocorrência não identificada"));
+    EXPECT_TRUE(linhas.contains("Valor documento  : 0,00"));
+    EXPECT_TRUE(linhas.contains(" Nome / CPF      : José da Conceição /    .123.456.789-09"));
+    t->Sacado()->SetTipoInscricao(tiOutro);
+    EXPECT_EQ(cobranca.Relatorio()->Get(31), " Nome / Inscrição: José da Conceição / 12345678909");
+}
+
+TEST(TextoOcorrencia, ReportTextsOfTheKinds)
+{
+    using orlex::banking::TextoOcorrencia;
+    EXPECT_EQ(TextoOcorrencia(toRemessaRegistrar), "Registrar o título no banco");
+    EXPECT_EQ(TextoOcorrencia(toRemessaAlterarNumeroControle), "Outra ocorrência não identificada");
+    EXPECT_EQ(TextoOcorrencia(toRemessaOutrasOcorrencias), "Outras ocorrências de remessa");
+    EXPECT_EQ(TextoOcorrencia(toRetornoBaixado), "O título foi baixado");
+    EXPECT_EQ(TextoOcorrencia(toRetornoRecebimentoInstrucaoDispensarJuros),
+              "Recebimento de instrucão para dispensar juros");
+    EXPECT_EQ(TextoOcorrencia(toRetornoDebitoTarifas), "Débito de tarifas");
+    EXPECT_EQ(TextoOcorrencia(toRetornoAcertoDepositaria), "Outra ocorrência não identificada");
+    EXPECT_EQ(TextoOcorrencia(toRetornoOutrasOcorrencias), "Outra ocorrência de retorno");
 }

@@ -1,0 +1,360 @@
+#include "banking/boleto/blCnab.h"
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cmath>
+
+namespace orlex::banking::cnab {
+
+namespace {
+
+bool EhDigito(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// The decimal digits of a non-negative number, zero-filled to the width, into ADestino.
+void EscreveDigitos(QChar *ADestino, int ALargura, qint64 AValor)
+{
+    for (int i = ALargura - 1; i >= 0; --i) {
+        ADestino[i] = QChar(u'0' + char16_t(AValor % 10));
+        AValor /= 10;
+    }
+}
+
+qint64 Potencia10(int AExpoente)
+{
+    qint64 p = 1;
+    for (int i = 0; i < AExpoente && i < 18; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Remittance records
+
+TRegistroRemessa::TRegistroRemessa(int ATamanho, int ANumero, const TblTitulo *ATitulo)
+    : FTexto(ATamanho, u' '), FNumero(ANumero), FTitulo(ATitulo)
+{
+}
+
+void TRegistroRemessa::Recusa(int APosicao, int ALargura, const char *ACampo,
+                              const QString &AMotivo) const
+{
+    QString mensagem = QStringLiteral("Remessa não gerada: campo %1 (registro %2, posições %3 a "
+                                      "%4) %5")
+                           .arg(QLatin1String(ACampo))
+                           .arg(FNumero)
+                           .arg(APosicao)
+                           .arg(APosicao + ALargura - 1)
+                           .arg(AMotivo);
+    if (FTitulo)
+        mensagem += QStringLiteral(" - Nosso número: %1 / Seu número: %2")
+                        .arg(FTitulo->NossoNumero(), FTitulo->SeuNumero());
+    throw Exception(mensagem);
+}
+
+void TRegistroRemessa::Escreve(int APosicao, QStringView ATexto)
+{
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    for (QChar c : ATexto)
+        *destino++ = c;
+}
+
+void TRegistroRemessa::Literal(int APosicao, QLatin1String ATexto)
+{
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    for (char c : ATexto)
+        *destino++ = QChar::fromLatin1(c);
+}
+
+void TRegistroRemessa::Numerico(int APosicao, int ALargura, const QString &AValor,
+                                const char *ACampo)
+{
+    const QStringView valor = QStringView(AValor).trimmed();
+    int inicio = 0;
+    for (QChar c : valor)
+        if (!EhDigito(c))
+            Recusa(APosicao, ALargura, ACampo, QStringLiteral("\"%1\" não é numérico").arg(AValor));
+    while (inicio < valor.size() && valor.at(inicio) == u'0')
+        ++inicio;
+    const QStringView significativos = valor.mid(inicio);
+    if (significativos.size() > ALargura)
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("\"%1\" excede %2 dígitos").arg(AValor).arg(ALargura));
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    const int zeros = ALargura - int(significativos.size());
+    for (int i = 0; i < zeros; ++i)
+        destino[i] = u'0';
+    for (int i = 0; i < significativos.size(); ++i)
+        destino[zeros + i] = significativos.at(i);
+}
+
+void TRegistroRemessa::Inteiro(int APosicao, int ALargura, qint64 AValor, const char *ACampo)
+{
+    if (AValor < 0 || AValor >= Potencia10(ALargura))
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("%1 não cabe em %2 dígitos").arg(AValor).arg(ALargura));
+    EscreveDigitos(FTexto.data() + (APosicao - 1), ALargura, AValor);
+}
+
+void TRegistroRemessa::Alfanumerico(int APosicao, int ALargura, const QString &AValor)
+{
+    Escreve(APosicao, FormatarCampo(AValor, ALargura, true, u' '));
+}
+
+void TRegistroRemessa::Formatado(int APosicao, int ALargura, const QString &AValor, bool AEsquerda,
+                                 QChar APreenchimento)
+{
+    Escreve(APosicao, FormatarCampo(AValor, ALargura, AEsquerda, APreenchimento));
+}
+
+void TRegistroRemessa::Zeros(int APosicao, int ALargura)
+{
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    for (int i = 0; i < ALargura; ++i)
+        destino[i] = u'0';
+}
+
+void TRegistroRemessa::Data(int APosicao, int ALargura, TDateTime AData, const char *ACampo)
+{
+    if (AData == 0)
+        Recusa(APosicao, ALargura, ACampo, QStringLiteral("data não informada"));
+    int ano, mes, dia;
+    DecodeDate(AData, ano, mes, dia);
+    if (ALargura == 6 && (ano < 1970 || ano > 2069))
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("o ano %1 não cabe em dois dígitos (1970 a 2069)").arg(ano));
+    if (ALargura == 8 && (ano < 1 || ano > 9999))
+        Recusa(APosicao, ALargura, ACampo, QStringLiteral("ano %1 fora do calendário").arg(ano));
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    EscreveDigitos(destino, 2, dia);
+    EscreveDigitos(destino + 2, 2, mes);
+    EscreveDigitos(destino + 4, ALargura - 4, ALargura == 6 ? ano % 100 : ano);
+}
+
+void TRegistroRemessa::DataOuZeros(int APosicao, int ALargura, TDateTime AData, const char *ACampo)
+{
+    if (AData == 0)
+        Zeros(APosicao, ALargura);
+    else
+        Data(APosicao, ALargura, AData, ACampo);
+}
+
+void TRegistroRemessa::Hora(int APosicao, TDateTime AData)
+{
+    int hora, minuto, segundo, milissegundo;
+    DecodeTime(AData, hora, minuto, segundo, milissegundo);
+    QChar *destino = FTexto.data() + (APosicao - 1);
+    EscreveDigitos(destino, 2, hora);
+    EscreveDigitos(destino + 2, 2, minuto);
+    EscreveDigitos(destino + 4, 2, segundo);
+}
+
+void TRegistroRemessa::Valor(int APosicao, int ALargura, Currency AValor, const char *ACampo)
+{
+    const qint64 centavos = AValor.Cents();
+    if (centavos < 0)
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("valor negativo %1").arg(AValor.ToString(2)));
+    if (centavos >= Potencia10(ALargura))
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("o valor %1 não cabe em %2 dígitos de centavos")
+                   .arg(AValor.ToString(2))
+                   .arg(ALargura));
+    EscreveDigitos(FTexto.data() + (APosicao - 1), ALargura, centavos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Return records
+
+void TRegistroRetorno::Recusa(int APosicao, int ALargura, const char *ACampo,
+                              const QString &AMotivo) const
+{
+    throw EConvertError(QStringLiteral("Linha %1 do retorno, campo %2 (posições %3 a %4): %5")
+                            .arg(FNumero)
+                            .arg(QLatin1String(ACampo))
+                            .arg(APosicao)
+                            .arg(APosicao + ALargura - 1)
+                            .arg(AMotivo));
+}
+
+bool TRegistroRetorno::EmBranco(int APosicao, int ALargura) const
+{
+    for (QChar c : Trecho(APosicao, ALargura))
+        if (c != u' ')
+            return false;
+    return true;
+}
+
+qint64 TRegistroRetorno::Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const
+{
+    const QStringView trecho = Trecho(APosicao, ALargura);
+    const QStringView numero = trecho.trimmed();
+    AVazio = numero.isEmpty();
+    qint64 valor = 0;
+    for (QChar c : numero) {
+        if (!EhDigito(c))
+            Recusa(APosicao, ALargura, ACampo,
+                   QStringLiteral("\"%1\" não é um número").arg(trecho.toString()));
+        valor = valor * 10 + (c.unicode() - '0');
+    }
+    return valor;
+}
+
+int TRegistroRetorno::Inteiro(int APosicao, int ALargura, const char *ACampo) const
+{
+    bool vazio;
+    return int(Digitos(APosicao, ALargura, ACampo, vazio));
+}
+
+int TRegistroRetorno::InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const
+{
+    bool vazio;
+    const int valor = int(Digitos(APosicao, ALargura, ACampo, vazio));
+    if (vazio)
+        Recusa(APosicao, ALargura, ACampo, QStringLiteral("não foi informado"));
+    return valor;
+}
+
+Currency TRegistroRetorno::Valor(int APosicao, int ALargura, const char *ACampo) const
+{
+    bool vazio;
+    return Currency::FromCents(Digitos(APosicao, ALargura, ACampo, vazio));
+}
+
+TDateTime TRegistroRetorno::Data(int APosicao, int ALargura, const char *ACampo) const
+{
+    const QStringView trecho = Trecho(APosicao, ALargura);
+    bool nenhuma = true;
+    for (QChar c : trecho)
+        nenhuma = nenhuma && (c == u' ' || c == u'0');
+    if (nenhuma)
+        return 0;
+    int partes[3] = {0, 0, 0};
+    const int larguras[3] = {2, 2, ALargura - 4};
+    int inicio = 0;
+    bool valida = true;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < larguras[p]; ++i) {
+            const QChar c = trecho.at(inicio + i);
+            valida = valida && EhDigito(c);
+            partes[p] = partes[p] * 10 + (c.unicode() - '0');
+        }
+        inicio += larguras[p];
+    }
+    int ano = partes[2];
+    if (ALargura == 6)
+        ano += ano > 69 ? 1900 : 2000;
+    TDateTime data = 0;
+    if (!valida || !TryEncodeDate(ano, partes[1], partes[0], data))
+        Recusa(APosicao, ALargura, ACampo,
+               QStringLiteral("\"%1\" não é uma data válida").arg(trecho.toString()));
+    return data;
+}
+
+void ExigeTamanho(const QString &ALinha, int ANumeroLinha, int ATamanho)
+{
+    if (ALinha.size() != ATamanho)
+        RecusaLinha(ANumeroLinha, QStringLiteral("o registro tem %1 caracteres, o layout pede %2")
+                                      .arg(ALinha.size())
+                                      .arg(ATamanho));
+}
+
+void RecusaLinha(int ANumeroLinha, const QString &AMotivo)
+{
+    throw EConvertError(QStringLiteral("Linha %1 do retorno: %2").arg(ANumeroLinha).arg(AMotivo));
+}
+
+void ExigeTrailer(const TStrings &ALinhas, QChar ATipo, int APosicaoTipo)
+{
+    const int ultima = ALinhas.Count() - 1;
+    const QString linha = ultima >= 0 ? ALinhas.Get(ultima) : QString();
+    if (ultima <= 0 || linha.size() < APosicaoTipo || linha.at(APosicaoTipo - 1) != ATipo)
+        RecusaLinha(ultima + 1, QStringLiteral("o arquivo termina sem o registro trailer"));
+}
+
+void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitulo>> &ATitulos,
+                    TDateTime ADataArquivo, int ANumeroArquivo)
+{
+    ACobranca->SetDataArquivo(ADataArquivo);
+    ACobranca->SetNumeroArquivo(ANumeroArquivo);
+    TblTituloList *titulos = ACobranca->Titulos();
+    for (auto &titulo : ATitulos)
+        titulos->Insert(titulos->Count(), titulo.release());
+    ATitulos.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void CarregaLinhas(const QByteArray &ABytes, TStrings &ALinhas)
+{
+    const char *dados = ABytes.constData();
+    const qsizetype tamanho = ABytes.size();
+    QStringList lidas;
+    qsizetype uteis = 0; // lines up to the last one that is not empty
+    qsizetype inicio = 0;
+    while (inicio < tamanho) {
+        qsizetype fim = inicio;
+        while (fim < tamanho && dados[fim] != '\n' && dados[fim] != '\r')
+            ++fim;
+        lidas.append(QString::fromLatin1(dados + inicio, fim - inicio));
+        if (fim > inicio)
+            uteis = lidas.size();
+        if (fim + 1 < tamanho && dados[fim] == '\r' && dados[fim + 1] == '\n')
+            ++fim;
+        inicio = fim + 1;
+    }
+    lidas.resize(uteis);
+    ALinhas.Clear();
+    ALinhas.AddStrings(lidas);
+}
+
+void GravaRemessa(const TStrings &ARemessa, const QString &ANomeArquivo)
+{
+    const int largura = ARemessa.Count() > 0 ? int(ARemessa.Get(0).size()) : 0;
+    for (int i = 0; i < ARemessa.Count(); ++i) {
+        const QString linha = ARemessa.Get(i);
+        bool ascii = linha.size() == largura;
+        for (QChar c : linha)
+            ascii = ascii && c.unicode() >= 32 && c.unicode() < 127;
+        if (!ascii)
+            throw Exception(QStringLiteral("Remessa não gerada: o registro %1 não tem %2 "
+                                           "caracteres ASCII")
+                                .arg(i + 1)
+                                .arg(largura));
+    }
+    TStringList linhas;
+    linhas.Assign(ARemessa);
+    linhas.SetLineBreak(QStringLiteral("\r\n"));
+    linhas.SaveToFile(ANomeArquivo, TEncoding::ANSI);
+}
+
+QString CodigoInscricao(TTipoInscricao ATipo, const char *APessoaFisica,
+                        const char *APessoaJuridica, const char *AOutro)
+{
+    switch (ATipo) {
+    case tiPessoaFisica:
+        return QLatin1String(APessoaFisica);
+    case tiPessoaJuridica:
+        return QLatin1String(APessoaJuridica);
+    default:
+        return QLatin1String(AOutro);
+    }
+}
+
+TTipoInscricao TipoInscricao(QStringView ACodigo, QStringView APessoaFisica,
+                             QStringView APessoaJuridica)
+{
+    if (ACodigo == APessoaFisica)
+        return tiPessoaFisica;
+    if (ACodigo == APessoaJuridica)
+        return tiPessoaJuridica;
+    return tiOutro;
+}
+
+} // namespace orlex::banking::cnab

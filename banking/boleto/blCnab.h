@@ -1,0 +1,133 @@
+// The fixed-width records of the CNAB files that the bank classes write and read: a remittance
+// record filled field by field (numeric, alphanumeric, dates, values in cents), a return record
+// read field by field with errors that name the line and the field, and the splitting of a
+// return file's bytes into its records.
+#pragma once
+
+#include "banking/boleto/blCobranca.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+namespace orlex::banking::cnab {
+
+// A remittance record of a fixed width, blank until its fields are written. Positions are
+// 1-based and inclusive, as the bank layouts give them. A value that does not fit its field
+// raises Exception naming the field, the record and the title: a numeric field refuses a
+// non-digit and more significant digits than it holds (a cut nosso número or account would
+// register another title), a value refuses a negative amount or one too large, a date refuses
+// no date (0) and, in the two-digit form, a year outside 1970-2069 (read back as 19xx/20xx).
+class TRegistroRemessa {
+public:
+    // ANumero is the record's place in the file (1 for the header), for the messages.
+    TRegistroRemessa(int ATamanho, int ANumero, const TblTitulo *ATitulo = nullptr);
+
+    void Literal(int APosicao, QLatin1String ATexto);
+    // N: digits right-aligned with zeros on the left; an empty value gives zeros.
+    void Numerico(int APosicao, int ALargura, const QString &AValor, const char *ACampo);
+    void Inteiro(int APosicao, int ALargura, qint64 AValor, const char *ACampo);
+    // A: FormatarCampo left-aligned with blanks (capitals, accents folded, cut on the right).
+    void Alfanumerico(int APosicao, int ALargura, const QString &AValor);
+    // FormatarCampo with another alignment or fill (a postal code filled with zeros, a state
+    // right-aligned).
+    void Formatado(int APosicao, int ALargura, const QString &AValor, bool AEsquerda,
+                   QChar APreenchimento);
+    void Zeros(int APosicao, int ALargura);
+    // DDMMAA (width 6) or DDMMAAAA (width 8); the OuZeros form writes zeros for no date.
+    void Data(int APosicao, int ALargura, TDateTime AData, const char *ACampo);
+    void DataOuZeros(int APosicao, int ALargura, TDateTime AData, const char *ACampo);
+    // hhmmss.
+    void Hora(int APosicao, TDateTime AData);
+    // V: the amount in whole cents, zero-filled.
+    void Valor(int APosicao, int ALargura, Currency AValor, const char *ACampo);
+
+    const QString &Texto() const { return FTexto; }
+
+private:
+    [[noreturn]] void Recusa(int APosicao, int ALargura, const char *ACampo,
+                             const QString &AMotivo) const;
+    void Escreve(int APosicao, QStringView ATexto);
+
+    QString FTexto;
+    int FNumero;
+    const TblTitulo *FTitulo;
+};
+
+// A return record being read. The line must already have the layout's width (ExigeTamanho);
+// positions are 1-based and inclusive. A field that does not hold what it must raises
+// EConvertError naming the line and the field.
+class TRegistroRetorno {
+public:
+    TRegistroRetorno(QStringView ALinha, int ANumeroLinha) : FLinha(ALinha), FNumero(ANumeroLinha)
+    {
+    }
+
+    QStringView Trecho(int APosicao, int ALargura) const
+    {
+        return FLinha.mid(APosicao - 1, ALargura);
+    }
+    QChar Caractere(int APosicao) const { return FLinha.at(APosicao - 1); }
+    // The characters as they stand, or without blanks at either end.
+    QString Texto(int APosicao, int ALargura) const
+    {
+        return Trecho(APosicao, ALargura).toString();
+    }
+    QString Aparado(int APosicao, int ALargura) const
+    {
+        return Trecho(APosicao, ALargura).trimmed().toString();
+    }
+    bool EmBranco(int APosicao, int ALargura) const;
+    // Digits only, blanks around them allowed; all blanks read as 0.
+    int Inteiro(int APosicao, int ALargura, const char *ACampo) const;
+    // As Inteiro, but a field without any digit is refused.
+    int InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const;
+    // An amount in cents; all blanks read as 0.
+    Currency Valor(int APosicao, int ALargura, const char *ACampo) const;
+    // DDMMAA (width 6; AA above 69 is 19AA, else 20AA) or DDMMAAAA (width 8). Blanks or zeros
+    // are no date (0): files leave the credit date blank on records that are no payment.
+    TDateTime Data(int APosicao, int ALargura, const char *ACampo) const;
+
+    int NumeroLinha() const { return FNumero; }
+
+private:
+    [[noreturn]] void Recusa(int APosicao, int ALargura, const char *ACampo,
+                             const QString &AMotivo) const;
+    qint64 Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const;
+
+    QStringView FLinha;
+    int FNumero;
+};
+
+// Refuses a line of another width than the layout's, naming it (ANumeroLinha is 1-based).
+void ExigeTamanho(const QString &ALinha, int ANumeroLinha, int ATamanho);
+// Refusals that name the line: a record kind or segment the layout does not have, a record
+// out of its place.
+[[noreturn]] void RecusaLinha(int ANumeroLinha, const QString &AMotivo);
+
+// Refuses a return whose last line is not its file trailer (the record kind ATipo at
+// APosicaoTipo), naming that line: a file cut short would otherwise give part of its titles.
+void ExigeTrailer(const TStrings &ALinhas, QChar ATipo, int APosicaoTipo);
+// Hands a return's titles to the batch with the file's date and number, once the whole file
+// has been read.
+void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitulo>> &ATitulos,
+                    TDateTime ADataArquivo, int ANumeroArquivo);
+
+// Splits a return file's bytes into its records: lines end in CR LF, LF or CR, the last one may
+// have no end, and empty lines at the end of the file are dropped. Each byte is one character
+// (Latin-1), so that positions are byte positions whatever the bank's code page.
+void CarregaLinhas(const QByteArray &ABytes, TStrings &ALinhas);
+
+// The batch's remittance written to a file of bytes: every record ASCII and of one width, each
+// followed by CR LF, through a temporary file renamed over the target only once it is complete.
+void GravaRemessa(const TStrings &ARemessa, const QString &ANomeArquivo);
+
+// The inscription code of a party in the layouts: the three kinds in order.
+QString CodigoInscricao(TTipoInscricao ATipo, const char *APessoaFisica,
+                        const char *APessoaJuridica, const char *AOutro);
+TTipoInscricao TipoInscricao(QStringView ACodigo, QStringView APessoaFisica,
+                             QStringView APessoaJuridica);
+
+} // namespace orlex::banking::cnab
