@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace orlex::banking::cnab {
 
@@ -182,6 +183,12 @@ void TRegistroRetorno::Recusa(int APosicao, int ALargura, const char *ACampo,
                             .arg(AMotivo));
 }
 
+void TRegistroRetorno::RecusaNumero(int APosicao, int ALargura, const char *ACampo) const
+{
+    Recusa(APosicao, ALargura, ACampo,
+           QStringLiteral("\"%1\" não é um número").arg(Trecho(APosicao, ALargura)));
+}
+
 bool TRegistroRetorno::EmBranco(int APosicao, int ALargura) const
 {
     for (QChar c : Trecho(APosicao, ALargura))
@@ -192,15 +199,31 @@ bool TRegistroRetorno::EmBranco(int APosicao, int ALargura) const
 
 qint64 TRegistroRetorno::Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const
 {
-    const QStringView trecho = Trecho(APosicao, ALargura);
-    const QStringView numero = trecho.trimmed();
-    AVazio = numero.isEmpty();
+    // Blanks around the digits are allowed; a pointer walk, as every amount of every record
+    // passes here.
+    const QChar *inicio = FLinha.data() + (APosicao - 1);
+    const QChar *fim = inicio + ALargura;
+    // Most amounts of a record are zeros.
+    static const char16_t zeros[] = u"000000000000000000";
+    if (ALargura <= 18 && std::memcmp(inicio, zeros, size_t(ALargura) * sizeof(char16_t)) == 0) {
+        AVazio = false;
+        return 0;
+    }
+    const QChar *p = inicio;
+    while (p < fim && p->unicode() == ' ')
+        ++p;
+    const QChar *q = fim;
+    while (q > p && q[-1].unicode() == ' ')
+        --q;
+    AVazio = p == q;
+    if (q - p > 18)
+        RecusaNumero(APosicao, ALargura, ACampo);
     qint64 valor = 0;
-    for (QChar c : numero) {
-        if (!EhDigito(c))
-            Recusa(APosicao, ALargura, ACampo,
-                   QStringLiteral("\"%1\" não é um número").arg(trecho.toString()));
-        valor = valor * 10 + (c.unicode() - '0');
+    for (; p < q; ++p) {
+        const unsigned digito = unsigned(p->unicode()) - '0';
+        if (digito > 9)
+            RecusaNumero(APosicao, ALargura, ACampo);
+        valor = valor * 10 + digito;
     }
     return valor;
 }

@@ -75,6 +75,15 @@ public:
     {
         return Trecho(APosicao, ALargura).toString();
     }
+    // The characters as they stand, sharing the text of AAnterior when they are the same (the
+    // beneficiary's fields repeat on every record of a file) and kept in it otherwise.
+    QString Texto(int APosicao, int ALargura, QString &AAnterior) const
+    {
+        const QStringView trecho = Trecho(APosicao, ALargura);
+        if (trecho != AAnterior)
+            AAnterior = trecho.toString();
+        return AAnterior;
+    }
     QString Aparado(int APosicao, int ALargura) const
     {
         return Trecho(APosicao, ALargura).trimmed().toString();
@@ -95,6 +104,9 @@ public:
 private:
     [[noreturn]] void Recusa(int APosicao, int ALargura, const char *ACampo,
                              const QString &AMotivo) const;
+    // Out of the way of the digit loops: the refusals build their messages only when raised.
+    [[noreturn, gnu::cold, gnu::noinline]] void RecusaNumero(int APosicao, int ALargura,
+                                                             const char *ACampo) const;
     qint64 Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const;
 
     QStringView FLinha;

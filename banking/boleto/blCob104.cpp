@@ -668,6 +668,8 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
 
     const int ultima = Retorno->Count() - 1;
     std::vector<std::unique_ptr<TblTitulo>> lidos;
+    lidos.reserve(size_t(Retorno->Count() / 2));
+    QString anteriores[3];
     TblTitulo *atual = nullptr; // the title of the last segment T, until its segment U
     for (int i = 2; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
@@ -710,16 +712,16 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             // Modality (40-41) and the 15 digits of the bank's nosso número (42-56): the
             // library's 17-digit nosso número of the bank.
             titulo->SetNossoNumero(d.Texto(40, 17));
-            titulo->SetSeuNumero(d.Texto(59, 11));
+            titulo->SetSeuNumero(d.Texto(59, 11, anteriores[0]));
             titulo->SetDataVencimento(d.Data(74, 8, "DataVencimento"));
             titulo->SetValorDocumento(d.Valor(82, 15, "ValorDocumento"));
             TblPessoa *sacado = titulo->Sacado();
             sacado->SetTipoInscricao(
                 orlex::banking::cnab::TipoInscricao(d.Trecho(133, 1), u"1", u"2"));
-            sacado->SetNumeroCPFCGC(d.Texto(134, 15));
+            sacado->SetNumeroCPFCGC(d.Texto(134, 15, anteriores[1]));
             sacado->SetNome(d.Aparado(149, 40));
             titulo->SetValorDespesaCobranca(d.Valor(199, 15, "ValorDespesaCobranca"));
-            titulo->SetMotivoRejeicaoComando(d.Texto(214, 10));
+            titulo->SetMotivoRejeicaoComando(d.Texto(214, 10, anteriores[2]));
             atual = titulo.get();
             lidos.push_back(std::move(titulo));
         } else if (segmento == u'U') {
@@ -771,6 +773,8 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
 
     const int ultima = Retorno->Count() - 1;
     std::vector<std::unique_ptr<TblTitulo>> lidos;
+    lidos.reserve(size_t(Retorno->Count()));
+    QString anteriores[6];
     for (int i = 1; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
         ExigeTamanho(linha, i + 1, 400);
@@ -793,16 +797,16 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
         TblContaBancaria *conta = cedente->ContaBancaria();
         cedente->SetTipoInscricao(
             orlex::banking::cnab::TipoInscricao(d.Trecho(2, 2), u"01", u"02"));
-        cedente->SetNumeroCPFCGC(d.Texto(4, 14));
+        cedente->SetNumeroCPFCGC(d.Texto(4, 14, anteriores[0]));
         cedente->SetNome(nomeCedente);
-        cedente->SetCodigoCedente(d.Texto(21, 6));
-        cedente->SetDigitoCodigoCedente(d.Texto(27, 1));
+        cedente->SetCodigoCedente(d.Texto(21, 6, anteriores[1]));
+        cedente->SetDigitoCodigoCedente(d.Texto(27, 1, anteriores[2]));
         conta->Banco()->SetCodigo(Codigo104);
         conta->SetCodigoAgencia(agencia);
-        titulo->SetSeuNumero(d.Texto(32, 25));
+        titulo->SetSeuNumero(d.Texto(32, 25, anteriores[3]));
         titulo->SetNossoNumero(d.Texto(57, 17));
-        titulo->SetMotivoRejeicaoComando(d.Texto(80, 3));
-        titulo->SetCarteira(d.Texto(107, 2));
+        titulo->SetMotivoRejeicaoComando(d.Texto(80, 3, anteriores[4]));
+        titulo->SetCarteira(d.Texto(107, 2, anteriores[5]));
         titulo->SetTipoOcorrencia(
             OcorrenciaRetorno400(d.InteiroObrigatorio(109, 2, "TipoOcorrencia")));
         titulo->SetValorDocumento(d.Valor(153, 13, "ValorDocumento"));

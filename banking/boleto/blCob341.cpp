@@ -354,6 +354,8 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
 
     // Titles are gathered apart and handed to the batch only once the whole file is read.
     std::vector<std::unique_ptr<TblTitulo>> lidos;
+    lidos.reserve(size_t(ARetorno->Count()));
+    QString anteriores[6];
     const int ultima = ARetorno->Count() - 1;
     for (int i = 1; i <= ultima; ++i) {
         const QString linha = ARetorno->Get(i);
@@ -381,17 +383,17 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
         TblContaBancaria *conta = cedente->ContaBancaria();
         cedente->SetTipoInscricao(
             orlex::banking::cnab::TipoInscricao(d.Trecho(2, 2), u"01", u"02"));
-        cedente->SetNumeroCPFCGC(d.Texto(4, 14));
+        cedente->SetNumeroCPFCGC(d.Texto(4, 14, anteriores[0]));
         cedente->SetNome(nomeCedente);
         conta->Banco()->SetCodigo(ACodigo);
-        conta->SetCodigoAgencia(d.Texto(18, 4));
-        conta->SetNumeroConta(d.Texto(24, 5));
+        conta->SetCodigoAgencia(d.Texto(18, 4, anteriores[1]));
+        conta->SetNumeroConta(d.Texto(24, 5, anteriores[2]));
         cedente->SetCodigoCedente(conta->NumeroConta());
-        conta->SetDigitoConta(d.Texto(29, 1));
+        conta->SetDigitoConta(d.Texto(29, 1, anteriores[3]));
         cedente->SetDigitoCodigoCedente(conta->DigitoConta());
-        titulo->SetSeuNumero(d.Texto(38, 25));
+        titulo->SetSeuNumero(d.Texto(38, 25, anteriores[4]));
         titulo->SetNossoNumero(d.Texto(63, 8));
-        titulo->SetCarteira(d.Texto(83, 3));
+        titulo->SetCarteira(d.Texto(83, 3, anteriores[5]));
         titulo->SetTipoOcorrencia(
             OcorrenciaRetorno(d.InteiroObrigatorio(109, 2, "TipoOcorrencia")));
         titulo->SetValorDocumento(d.Valor(153, 13, "ValorDocumento"));

@@ -93,34 +93,59 @@ QString DataTexto(TDateTime AData)
 // ---------------------------------------------------------------------------------------------
 // Shared routines
 
+namespace {
+
+// The characters a field keeps: the blank, digits, letters and the 32 signs; a table for ASCII.
+struct TabelaAdmitidos {
+    bool Admitido[128] = {};
+    TabelaAdmitidos()
+    {
+        for (int c = 0; c < 128; ++c)
+            Admitido[c] = CaractereAdmitido(ushort(c));
+    }
+};
+
+// One character of a field: in capitals, and an accented capital folded or anything outside
+// the allowed set blanked.
+QChar NormalizaCaractere(QChar c)
+{
+    static const TabelaAdmitidos tabela;
+    const ushort u = c.unicode();
+    if (u < 128) {
+        if (u >= 'a' && u <= 'z')
+            return QChar(ushort(u - 'a' + 'A'));
+        return tabela.Admitido[u] ? c : QChar(u' ');
+    }
+    const QChar maiuscula = c.toUpper();
+    if (maiuscula.unicode() < 128 && tabela.Admitido[maiuscula.unicode()])
+        return maiuscula;
+    return SemAcento(maiuscula);
+}
+
+} // namespace
+
 QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerda,
                       QChar APreenchimento)
 {
-    QChar preenchimento = LetraOuDigito(APreenchimento.unicode()) ? APreenchimento : QChar(u' ');
-    // Capitals one character at a time (accented letters keep their accent here), trimmed.
-    QString texto;
-    texto.reserve(ATexto.size());
-    for (QChar c : ATexto)
-        texto.append(c.toUpper());
-    int inicio = 0, fim = int(texto.size());
-    while (inicio < fim && texto.at(inicio).unicode() <= ' ')
+    // Trimmed of blanks (anything up to the space) at both ends, then cut to the width on the
+    // side away from the alignment and filled on the other; every kept character is normalised
+    // (the normalisation keeps one character for one, so cutting first gives the same field).
+    const QChar preenchimento =
+        LetraOuDigito(APreenchimento.unicode()) ? APreenchimento.toUpper() : QChar(u' ');
+    const QChar *dados = ATexto.constData();
+    int inicio = 0, fim = int(ATexto.size());
+    while (inicio < fim && dados[inicio].unicode() <= ' ')
         ++inicio;
-    while (fim > inicio && texto.at(fim - 1).unicode() <= ' ')
+    while (fim > inicio && dados[fim - 1].unicode() <= ' ')
         --fim;
-    texto = texto.mid(inicio, fim - inicio);
-    for (QChar &c : texto)
-        if (!CaractereAdmitido(c.unicode()))
-            c = SemAcento(c);
     const int largura = std::max(ALargura, 0);
-    QString resultado;
-    if (AAlinhadoEsquerda) {
-        resultado = texto.left(largura);
-        resultado += QString(largura - int(resultado.size()), preenchimento);
-    } else {
-        resultado = texto.right(largura);
-        resultado.prepend(QString(largura - int(resultado.size()), preenchimento));
-    }
-    return resultado.toUpper();
+    const int copia = std::min(fim - inicio, largura);
+    const int origem = AAlinhadoEsquerda ? inicio : fim - copia;
+    QString resultado(largura, preenchimento);
+    QChar *destino = resultado.data() + (AAlinhadoEsquerda ? 0 : largura - copia);
+    for (int i = 0; i < copia; ++i)
+        destino[i] = NormalizaCaractere(dados[origem + i]);
+    return resultado;
 }
 
 QString Modulo10(const QString &ADigitos)
@@ -589,6 +614,13 @@ void TblEndereco::Assign(const TblEndereco *AEndereco)
 
 void TblBanco::SetCodigo(const QString &value)
 {
+    // Three digits are stored as they are (the common case, without formatting).
+    if (value.size() == 3 && value.at(0).isDigit() && value.at(1).isDigit() &&
+        value.at(2).isDigit() && value.at(0).unicode() < 128 && value.at(1).unicode() < 128 &&
+        value.at(2).unicode() < 128) {
+        FCodigo = value == QLatin1String("000") ? QString() : value;
+        return;
+    }
     const QString codigo = FormatarCampo(value, 3, false, u'0');
     FCodigo = codigo == QLatin1String("000") ? QString() : codigo;
 }
@@ -611,7 +643,7 @@ void TblBanco::Assign(const TblBanco *ABanco)
     SetCodigo(ABanco->Codigo());
 }
 
-TblContaBancaria::TblContaBancaria() : FBanco(std::make_unique<TblBanco>()) {}
+TblContaBancaria::TblContaBancaria() = default;
 
 TblContaBancaria::~TblContaBancaria() = default;
 
@@ -619,7 +651,7 @@ void TblContaBancaria::Assign(const TblContaBancaria *AContaBancaria)
 {
     // The correspondent bank, CIP, the responsibility flag and the two print rules belong to
     // the account's configuration and stay as they are.
-    FBanco->Assign(AContaBancaria->Banco());
+    FBanco.Assign(AContaBancaria->Banco());
     SetCodigoAgencia(AContaBancaria->CodigoAgencia());
     SetDigitoAgencia(AContaBancaria->DigitoAgencia());
     SetPostoAgencia(AContaBancaria->PostoAgencia());
@@ -633,11 +665,7 @@ void TblContaBancaria::Assign(const TblContaBancaria *AContaBancaria)
     SetDigitoContrato(AContaBancaria->DigitoContrato());
 }
 
-TblPessoa::TblPessoa()
-    : FEndereco(std::make_unique<TblEndereco>()),
-      FContaBancaria(std::make_unique<TblContaBancaria>())
-{
-}
+TblPessoa::TblPessoa() = default;
 
 TblPessoa::~TblPessoa() = default;
 
@@ -648,8 +676,8 @@ void TblPessoa::Assign(const TblPessoa *APessoa)
     SetNome(APessoa->Nome());
     SetEnderecoCedente(APessoa->EnderecoCedente());
     SetRazaoSocial(APessoa->RazaoSocial());
-    FEndereco->Assign(APessoa->Endereco());
-    FContaBancaria->Assign(APessoa->ContaBancaria());
+    FEndereco.Assign(APessoa->Endereco());
+    FContaBancaria.Assign(APessoa->ContaBancaria());
 }
 
 void TblCedente::Assign(const TblCedente *ACedente)
@@ -669,10 +697,7 @@ void TblCedente::Assign(const TblCedente *ACedente)
 // Title
 
 TblTitulo::TblTitulo(TComponent *AOwner)
-    : TComponent(AOwner), FCedente(std::make_unique<TblCedente>()),
-      FSacado(std::make_unique<TblPessoa>()), FSacadoAvalista(std::make_unique<TblPessoa>()),
-      FEmissaoQrCode(std::make_unique<TEmissaoQrCode>()),
-      FQRCodePix(std::make_unique<TQrCodePIX>()), FInstrucoes(std::make_unique<TStringList>())
+    : TComponent(AOwner), FQRCodePix(std::make_unique<TQrCodePIX>())
 {
 }
 
@@ -684,9 +709,9 @@ void TblTitulo::Assign(const TblTitulo *ATitulo)
     SetOcorrenciaOriginal(ATitulo->OcorrenciaOriginal());
     SetTipoOcorrencia(ATitulo->TipoOcorrencia());
     SetMotivoRejeicaoComando(ATitulo->MotivoRejeicaoComando());
-    FCedente->Assign(ATitulo->Cedente());
-    FSacado->Assign(ATitulo->Sacado());
-    FSacadoAvalista->Assign(ATitulo->SacadoAvalista());
+    FCedente.Assign(ATitulo->Cedente());
+    FSacado.Assign(ATitulo->Sacado());
+    FSacadoAvalista.Assign(ATitulo->SacadoAvalista());
     SetLocalPagamento(ATitulo->LocalPagamento());
     SetSeuNumero(ATitulo->SeuNumero());
     SetNossoNumero(ATitulo->NossoNumero());

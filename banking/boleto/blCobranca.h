@@ -211,11 +211,11 @@ class TblContaBancaria : public TObject {
 public:
     TblContaBancaria();
     ~TblContaBancaria() override;
-    TblBanco *Banco() const { return FBanco.get(); }
+    TblBanco *Banco() const { return &FBanco; }
     void Assign(const TblContaBancaria *AContaBancaria);
 
 private:
-    std::unique_ptr<TblBanco> FBanco;
+    mutable TblBanco FBanco;
 };
 
 // A party of the boleto (payer, guarantor, and the base of the beneficiary).
@@ -229,13 +229,13 @@ class TblPessoa : public TObject {
 public:
     TblPessoa();
     ~TblPessoa() override;
-    TblEndereco *Endereco() const { return FEndereco.get(); }
-    TblContaBancaria *ContaBancaria() const { return FContaBancaria.get(); }
+    TblEndereco *Endereco() const { return &FEndereco; }
+    TblContaBancaria *ContaBancaria() const { return &FContaBancaria; }
     void Assign(const TblPessoa *APessoa);
 
 private:
-    std::unique_ptr<TblEndereco> FEndereco;
-    std::unique_ptr<TblContaBancaria> FContaBancaria;
+    mutable TblEndereco FEndereco;
+    mutable TblContaBancaria FContaBancaria;
 };
 
 // The beneficiary: a party with its codes at the bank.
@@ -357,15 +357,15 @@ public:
     explicit TblTitulo(TComponent *AOwner);
     ~TblTitulo() override;
 
-    TblCedente *Cedente() const { return FCedente.get(); }
-    TblPessoa *Sacado() const { return FSacado.get(); }
-    TblPessoa *SacadoAvalista() const { return FSacadoAvalista.get(); }
-    TEmissaoQrCode *EmissaoQrCode() const { return FEmissaoQrCode.get(); }
+    TblCedente *Cedente() const { return &FCedente; }
+    TblPessoa *Sacado() const { return &FSacado; }
+    TblPessoa *SacadoAvalista() const { return &FSacadoAvalista; }
+    TEmissaoQrCode *EmissaoQrCode() const { return &FEmissaoQrCode; }
     // The result of the last PIX call, owned by the title and freed with it.
     TQrCodePIX *QRCodePix() const { return FQRCodePix.get(); }
     // The instruction lines of the page; writing copies the given lines into the title's list.
-    TStringList *Instrucoes() const { return FInstrucoes.get(); }
-    void SetInstrucoes(const TStrings &value) { FInstrucoes->Assign(value); }
+    TStringList *Instrucoes() const { return &FInstrucoes; }
+    void SetInstrucoes(const TStrings &value) { FInstrucoes.Assign(value); }
     void SetQRCodePix(std::unique_ptr<TQrCodePIX> value) { FQRCodePix = std::move(value); }
 
     void Assign(const TblTitulo *ATitulo);
@@ -378,12 +378,14 @@ public:
     std::unique_ptr<TblCodigoBarras> CodigoBarra();
 
 private:
-    std::unique_ptr<TblCedente> FCedente;
-    std::unique_ptr<TblPessoa> FSacado;
-    std::unique_ptr<TblPessoa> FSacadoAvalista;
-    std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
+    // The companions are members: a title is one allocation (a return of thousands of titles
+    // spends its time in the allocator otherwise); the PIX result is handed over, so apart.
+    mutable TblCedente FCedente;
+    mutable TblPessoa FSacado;
+    mutable TblPessoa FSacadoAvalista;
+    mutable TEmissaoQrCode FEmissaoQrCode;
     std::unique_ptr<TQrCodePIX> FQRCodePix;
-    std::unique_ptr<TStringList> FInstrucoes;
+    mutable TStringList FInstrucoes;
 };
 
 // A list of titles that frees the titles it holds.
