@@ -152,6 +152,7 @@ class Binding:
     def __init__(self):
         self.name = None
         self.source = None
+        self.units = 1  # source units the contract classes are spread over
         self.namespaces = {}
         self.types = []
         self.interfaces = []
@@ -193,6 +194,10 @@ def parse(path):
             current = None
             if head == "binding":
                 binding.name = tokens[1]
+                attrs, _ = split_attrs(tokens[2:], where)
+                binding.units = int(attrs.get("units", "1"))
+                if binding.units < 1:
+                    raise DescriptionError(where + ": units must be 1 or more")
             elif head == "namespace":
                 alias = tokens[1]
                 if len(tokens) == 4 and tokens[2] == "wcf":
@@ -581,7 +586,11 @@ def emit_class_decl(b, t, w):
         if optional:
             body += " F%s_Specified = true;" % f.cpp
         w("    %s%s() const { return F%s; }" % (getter, f.cpp, f.cpp))
-        w("    void Set%s(%svalue) { %s }" % (f.cpp, arg, body))
+        if is_object(f.type) or array_of_objects(f.type):
+            # Out of line: deleting the old objects needs their complete class.
+            w("    void Set%s(%svalue);" % (f.cpp, arg))
+        else:
+            w("    void Set%s(%svalue) { %s }" % (f.cpp, arg, body))
         if optional:
             w("    bool %s_Specified() const { return F%s_Specified; }" % (f.cpp, f.cpp))
     w("")
@@ -615,10 +624,7 @@ def emit_class_decl(b, t, w):
     w("")
 
 
-def emit_source(binding, rel_source):
-    b = binding
-    out = []
-    w = out.append
+def source_prologue(b, rel_source, w):
     w("// Generated from %s by tools/soapgen.py; do not edit." % rel_source)
     w('#include "%s.h"' % os.path.join(os.path.dirname(rel_source), b.name))
     w("")
@@ -629,6 +635,34 @@ def emit_source(binding, rel_source):
     w("")
     w("namespace %s {" % b.name)
     w("")
+
+
+def class_units(b):
+    """The contracts split into b.units runs of about the same number of fields, in order."""
+    contracts = ordered_contracts(b)
+    if b.units == 1:
+        return [contracts]
+    total = sum(len(t.fields) + 4 for t in contracts)
+    units, current, size = [], [], 0
+    for t in contracts:
+        current.append(t)
+        size += len(t.fields) + 4
+        if size * b.units >= total * (len(units) + 1) and len(units) < b.units - 1:
+            units.append(current)
+            current = []
+    units.append(current)
+    while len(units) < b.units:
+        units.append([])
+    return units
+
+
+def emit_sources(binding, rel_source):
+    """The main unit (types other than contracts, interfaces, registration) and, with units
+    above 1, one unit per run of contract classes: [(file suffix, text)]."""
+    b = binding
+    out = []
+    w = out.append
+    source_prologue(b, rel_source, w)
     for ns in b.namespaces.values():
         w("static const char *const Ns_%s = %s;" % (cpp_ident(ns.alias), c_string(ns.uri)))
     w("")
@@ -644,14 +678,26 @@ def emit_source(binding, rel_source):
             w("const TTypeInfo TypeInfo_%s{TTypeKind::Array, %s, \"\", nullptr, 0, &%s};"
               % (t.cls, c_string(t.cls), type_info_ref(b, t.item)))
     w("")
-    for t in ordered_contracts(b):
-        emit_class_def(b, t, w)
+    units = class_units(b)
+    if b.units == 1:
+        for t in units[0]:
+            emit_class_def(b, t, w)
     for intf in b.interfaces:
         emit_interface(b, intf, w)
     w("} // namespace %s" % b.name)
     w("")
     emit_registration(b, w)
-    return "\n".join(out) + "\n"
+    result = [("", "\n".join(out) + "\n")]
+    if b.units > 1:
+        for n, contracts in enumerate(units, 1):
+            out = []
+            w = out.append
+            source_prologue(b, rel_source, w)
+            for t in contracts:
+                emit_class_def(b, t, w)
+            w("} // namespace %s" % b.name)
+            result.append(("_%d" % n, "\n".join(out) + "\n"))
+    return result
 
 
 def emit_class_def(b, t, w):
@@ -673,6 +719,26 @@ def emit_class_def(b, t, w):
     w("")
     if not t.fields:
         return
+    for f in t.fields:
+        if is_object(f.type):
+            vt = value_type(b, f.type)
+            w("void %s::Set%s(%svalue)" % (c, f.cpp, vt))
+            w("{")
+            w("    if (F%s != value)" % f.cpp)
+            w("        delete F%s;" % f.cpp)
+            w("    F%s = value;" % f.cpp)
+            if f.flags & 1:
+                w("    F%s_Specified = true;" % f.cpp)
+            w("}")
+            w("")
+        elif array_of_objects(f.type):
+            w("void %s::Set%s(%s value)" % (c, f.cpp, value_type(b, f.type)))
+            w("{")
+            w("    ReplaceItems(F%s, value);" % f.cpp)
+            if f.flags & 1:
+                w("    F%s_Specified = true;" % f.cpp)
+            w("}")
+            w("")
     # Destruction: arrays of objects in declaration order, item by item, then single objects.
     w("%s::~%s()" % (c, c))
     w("{")
@@ -794,8 +860,79 @@ def option_text(pairs):
 
 
 def emit_registration(b, w):
+    """The registration routine, as two tables of steps run in order (a table compiles far
+    lighter than a call per step)."""
     w("namespace {")
     w("int RegisterCount = 0;")
+    w("")
+    w("// One call of the invokable registry: 0 method info, 1 parameter info.")
+    w("struct TIntfStep {")
+    w("    int Call;")
+    w("    const TIntfInfo *Intf;")
+    w("    const char *Method;")
+    w("    const char *Param;")
+    w("    const char *Options;")
+    w("    int Flags;")
+    w("};")
+    w("// One call of the type registry: 0 XSInfo, 1 XSClass, 2 external field name.")
+    w("struct TTypeStep {")
+    w("    int Call;")
+    w("    const TTypeInfo *Type;")
+    w("    const char *Ns;")
+    w("    const char *Name;")
+    w("    const char *Ext;")
+    w("};")
+    steps = []
+    for intf in b.interfaces:
+        info = "&%s::IntfInfo_%s" % (b.name, intf.name)
+        for op in intf.operations:
+            if op.return_name is None and op.flags is None:
+                continue
+            text = option_text([("ReturnName", op.return_name)] if op.return_name else [])
+            steps.append("{0, %s, %s, nullptr, %s, %s}" % (info, c_string(op.name),
+                                                          c_string(text), op.flags or "0"))
+            for p in op.params:
+                if p.reg is None:
+                    continue
+                pairs = []
+                if p.ns:
+                    pairs.append(("Namespace", b.namespaces[p.ns].uri))
+                if p.item:
+                    pairs.append(("ArrayItemName", p.item))
+                steps.append("{1, %s, %s, %s, %s, %d}" % (info, c_string(op.name),
+                                                          c_string(p.name),
+                                                          c_string(option_text(pairs)), p.reg))
+            if op.return_name and op.result_ns:
+                text = option_text([("Namespace", b.namespaces[op.result_ns].uri)])
+                steps.append("{1, %s, %s, %s, %s, 4}" % (info, c_string(op.name),
+                                                         c_string(op.return_name),
+                                                         c_string(text)))
+    if steps:
+        w("const TIntfStep IntfSteps[] = {")
+        for step in steps:
+            w("    %s," % step)
+        w("};")
+    types = []
+    for t in b.types:
+        ns = "%s::Ns_%s" % (b.name, cpp_ident(t.ns.alias))
+        ext = c_string(t.xml_name) if t.xml_name != t.cls else "\"\""
+        if t.kind in ("enum", "array"):
+            types.append("{0, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.cls, ns, c_string(t.cls), ext))
+            continue
+        types.append("{1, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.cls, ns, c_string(t.cls), ext))
+        for f in t.fields:
+            if f.item:
+                types.append("{2, &%s::TypeInfo_%s, nullptr, %s, %s}"
+                             % (b.name, t.cls, c_string(f.name),
+                                c_string(option_text([("ArrayItemName", f.item)]))))
+        ext = c_string(t.xml_name) if t.xml_name != t.element else "\"\""
+        types.append("{1, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.element, ns, c_string(t.element),
+                                                        ext))
+    if types:
+        w("const TTypeStep TypeSteps[] = {")
+        for step in types:
+            w("    %s," % step)
+        w("};")
     w("} // namespace")
     w("")
     w("void Register%s()" % b.name)
@@ -812,46 +949,31 @@ def emit_registration(b, w):
               % (info, c_string(intf.action)))
         if intf.document:
             w("    InvRegistry().RegisterInvokeOptions(%s, ioDocument);" % info)
-        for op in intf.operations:
-            if op.return_name is None and op.flags is None:
-                continue
-            text = option_text([("ReturnName", op.return_name)] if op.return_name else [])
-            w("    InvRegistry().RegisterMethodInfo(%s, %s, QString(), QString::fromUtf8(%s), %s);"
-              % (info, c_string(op.name), c_string(text), op.flags or "0"))
-            for p in op.params:
-                if p.reg is None:
-                    continue
-                pairs = []
-                if p.ns:
-                    pairs.append(("Namespace", b.namespaces[p.ns].uri))
-                if p.item:
-                    pairs.append(("ArrayItemName", p.item))
-                w("    InvRegistry().RegisterParamInfo(%s, %s, %s, QString(), "
-                  "QString::fromUtf8(%s), %d);"
-                  % (info, c_string(op.name), c_string(p.name), c_string(option_text(pairs)),
-                     p.reg))
-            if op.return_name and op.result_ns:
-                text = option_text([("Namespace", b.namespaces[op.result_ns].uri)])
-                w("    InvRegistry().RegisterParamInfo(%s, %s, %s, QString(), "
-                  "QString::fromUtf8(%s), 4);"
-                  % (info, c_string(op.name), c_string(op.return_name), c_string(text)))
-    for t in b.types:
-        ns = "QString::fromUtf8(Ns_%s)" % cpp_ident(t.ns.alias)
-        ext = c_string(t.xml_name) if t.xml_name != t.cls else "\"\""
-        if t.kind in ("enum", "array"):
-            w("    RemTypeRegistry().RegisterXSInfo(TypeInfo_%s, %s, %s, QString::fromUtf8(%s));"
-              % (t.cls, ns, c_string(t.cls), ext))
-            continue
-        w("    RemTypeRegistry().RegisterXSClass(TypeInfo_%s, %s, %s, QString::fromUtf8(%s), "
-          "false, ocDefault);" % (t.cls, ns, c_string(t.cls), ext))
-        for f in t.fields:
-            if f.item:
-                w("    RemTypeRegistry().RegisterExternalPropName(TypeInfo_%s, %s, "
-                  "QString::fromUtf8(%s));"
-                  % (t.cls, c_string(f.name), c_string(option_text([("ArrayItemName", f.item)]))))
-        ext = c_string(t.xml_name) if t.xml_name != t.element else "\"\""
-        w("    RemTypeRegistry().RegisterXSClass(TypeInfo_%s, %s, %s, QString::fromUtf8(%s), "
-          "false, ocDefault);" % (t.element, ns, c_string(t.element), ext))
+    if steps:
+        w("    for (const TIntfStep &step : IntfSteps) {")
+        w("        if (step.Call == 0)")
+        w("            InvRegistry().RegisterMethodInfo(*step.Intf, QString::fromUtf8(step.Method),")
+        w("                                             QString(), QString::fromUtf8(step.Options),")
+        w("                                             step.Flags);")
+        w("        else")
+        w("            InvRegistry().RegisterParamInfo(*step.Intf, QString::fromUtf8(step.Method),")
+        w("                                            QString::fromUtf8(step.Param), QString(),")
+        w("                                            QString::fromUtf8(step.Options), step.Flags);")
+        w("    }")
+    if types:
+        w("    for (const TTypeStep &step : TypeSteps) {")
+        w("        if (step.Call == 0)")
+        w("            RemTypeRegistry().RegisterXSInfo(*step.Type, QString::fromUtf8(step.Ns),")
+        w("                                             QString::fromUtf8(step.Name),")
+        w("                                             QString::fromUtf8(step.Ext));")
+        w("        else if (step.Call == 1)")
+        w("            RemTypeRegistry().RegisterXSClass(*step.Type, QString::fromUtf8(step.Ns),")
+        w("                                              QString::fromUtf8(step.Name),")
+        w("                                              QString::fromUtf8(step.Ext), false, ocDefault);")
+        w("        else")
+        w("            RemTypeRegistry().RegisterExternalPropName(*step.Type, QString::fromUtf8(step.Name),")
+        w("                                                       QString::fromUtf8(step.Ext));")
+        w("    }")
     w("}")
     w("")
     w("void Finalize%s()" % b.name)
@@ -1090,7 +1212,8 @@ def main(argv):
     os.makedirs(outdir, exist_ok=True)
     try:
         write_if_changed(os.path.join(outdir, binding.name + ".h"), emit_header(binding, rel))
-        write_if_changed(os.path.join(outdir, binding.name + ".cpp"), emit_source(binding, rel))
+        for suffix, text in emit_sources(binding, rel):
+            write_if_changed(os.path.join(outdir, binding.name + suffix + ".cpp"), text)
         wsdl_path = os.path.join(outdir, binding.name + ".wsdl")
         write_if_changed(wsdl_path, emit_wsdl(binding) if binding.interfaces else
                          "<!-- %s declares no interface -->\n" % binding.name)

@@ -43,7 +43,8 @@ TEST_F(WSCargasTypesTest, RegistersItsTypesOnceAfterTheTraceabilityBinding)
     EXPECT_EQ(RemTypeRegistry().Entries().size(), 648);
 
     const QList<TIntfRegEntry> interfaces = InvRegistry().Entries();
-    ASSERT_EQ(interfaces.size(), 1);
+    ASSERT_EQ(interfaces.size(), 2); // the traceability interface, then ICargas
+    EXPECT_EQ(interfaces[1].Info, &WSCargas::IntfInfo_ICargas);
     EXPECT_EQ(interfaces[0].Info, &WSIntegracaoSafeTrace::IntfInfo_LeitorCarnesWS);
     EXPECT_EQ(interfaces[0].Namespace, "http://www.safetrace.com.br/");
     EXPECT_EQ(interfaces[0].Encoding, "UTF-8");

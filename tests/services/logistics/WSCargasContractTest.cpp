@@ -1,0 +1,264 @@
+// The cargo-integration binding against the provider's own contract tables, carried as an
+// expectation file: the registered interface (namespace, SOAPAction, style, every operation
+// with its result and registered parameters in order) and every registered type (class names,
+// fields in order with their types, flags and item names, array items, enumeration values).
+// What is compared is what the generated code registers, so a slip in the description fails.
+#include "platform/net/soap/InvokeRegistry.h"
+#include "platform/net/soap/TypeRegistry.h"
+#include "services/logistics/LogisticsBindings.h"
+#include "services/logistics/WSCargas.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace orlex::soap;
+
+namespace {
+
+struct TExpectedLine {
+    QString Kind; // interface, operation, param, enum, array, contract, field
+    QString Name;
+    QHash<QString, QString> Attrs;
+    int Line = 0;
+};
+
+QList<TExpectedLine> ReadExpected()
+{
+    QFile file(QStringLiteral(ORLEX_LOGISTICS_TEST_DATA "/WSCargas.expected"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<TExpectedLine> lines;
+    int number = 0;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        ++number;
+        const QString text = QString::fromUtf8(raw);
+        if (text.isEmpty() || text.startsWith('#'))
+            continue;
+        TExpectedLine line;
+        line.Line = number;
+        // "kind name key=value ..."; the values of values= run to the end of the line.
+        const qsizetype valuesAt = text.indexOf(QStringLiteral(" values="));
+        const QString head = valuesAt < 0 ? text : text.left(valuesAt);
+        const QStringList tokens = head.split(' ', Qt::SkipEmptyParts);
+        line.Kind = tokens.value(0);
+        line.Name = tokens.value(1);
+        for (qsizetype i = 2; i < tokens.size(); ++i) {
+            const qsizetype eq = tokens[i].indexOf('=');
+            line.Attrs.insert(tokens[i].left(eq), tokens[i].mid(eq + 1));
+        }
+        if (valuesAt >= 0)
+            line.Attrs.insert(QStringLiteral("values"), text.mid(valuesAt + 8));
+        lines.append(line);
+    }
+    return lines;
+}
+
+// A type as the expectation names it: a wire type, or "namespace|XML name".
+QString Describe(const TTypeInfo *type)
+{
+    if (!type)
+        return QStringLiteral("(none)");
+    switch (type->Kind) {
+    case TTypeKind::Enum:
+    case TTypeKind::Array:
+    case TTypeKind::Class: {
+        TRemRegEntry entry;
+        if (!RemTypeRegistry().Find(*type, entry))
+            return QStringLiteral("(unregistered %1)").arg(QString::fromUtf8(type->Name));
+        return entry.Namespace + '|' + entry.XmlName();
+    }
+    default:
+        return QString::fromUtf8(type->XsdName);
+    }
+}
+
+QString Options(const QHash<QString, QString> &attrs)
+{
+    QStringList pairs;
+    if (!attrs.value("ns").isEmpty())
+        pairs << QStringLiteral("Namespace=\"%1\"").arg(attrs.value("ns"));
+    if (!attrs.value("item").isEmpty())
+        pairs << QStringLiteral("ArrayItemName=\"%1\"").arg(attrs.value("item"));
+    return pairs.isEmpty() ? QString() : '[' + pairs.join(QStringLiteral(", ")) + ']';
+}
+
+class WSCargasContractTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterLogisticsBindings();
+        FExpected = ReadExpected();
+        ASSERT_FALSE(FExpected.isEmpty()) << "the expectation file is missing";
+    }
+
+    QList<TExpectedLine> FExpected;
+};
+
+TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
+{
+    TIntfRegEntry intf;
+    ASSERT_TRUE(InvRegistry().Find(WSCargas::IntfInfo_ICargas, intf));
+    const TIntfInfo &info = WSCargas::IntfInfo_ICargas;
+    int op = -1;
+    int param = 0;
+    int registered = 0;
+    QList<const TExpectedLine *> regParams;
+    auto closeOperation = [&]() {
+        if (op < 0)
+            return;
+        const TMethodMeta &meta = info.Methods[op];
+        EXPECT_EQ(param, meta.ParamCount) << meta.Name;
+        const TMethodRegEntry *entry = intf.Method(QString::fromUtf8(meta.Name));
+        ASSERT_NE(entry, nullptr) << meta.Name;
+        // Registered parameters in declaration order, then the result pseudo-parameter.
+        ASSERT_EQ(entry->Params.size(), regParams.size() + 1) << meta.Name;
+        for (qsizetype i = 0; i < regParams.size(); ++i) {
+            const TExpectedLine &p = *regParams[i];
+            EXPECT_EQ(entry->Params[i].Name, p.Name) << meta.Name;
+            EXPECT_EQ(entry->Params[i].Flags, p.Attrs.value("reg").toInt()) << p.Name.toStdString();
+            EXPECT_EQ(entry->Params[i].OptionText, Options(p.Attrs)) << p.Name.toStdString();
+            EXPECT_TRUE(entry->Params[i].ExtName.isEmpty());
+        }
+        registered += int(entry->Params.size());
+        regParams.clear();
+    };
+    for (const TExpectedLine &line : FExpected) {
+        if (line.Kind == "interface") {
+            EXPECT_EQ(line.Name, QString::fromUtf8(info.Name));
+            EXPECT_EQ(intf.Namespace, line.Attrs.value("ns"));
+            EXPECT_EQ(intf.Encoding, line.Attrs.value("encoding"));
+            EXPECT_EQ(intf.IsDocument(), line.Attrs.value("style") == "document");
+            EXPECT_TRUE(intf.HasDefaultSOAPAction);
+            EXPECT_EQ(intf.SOAPActionTemplate, line.Attrs.value("action"));
+        } else if (line.Kind == "operation") {
+            closeOperation();
+            ++op;
+            param = 0;
+            ASSERT_LT(op, info.MethodCount) << line.Name.toStdString();
+            const TMethodMeta &meta = info.Methods[op];
+            EXPECT_EQ(QString::fromUtf8(meta.Name), line.Name) << "operation " << op + 1;
+            EXPECT_EQ(Describe(meta.Result), line.Attrs.value("result")) << meta.Name;
+            const TMethodRegEntry *entry = intf.Method(line.Name);
+            ASSERT_NE(entry, nullptr) << meta.Name;
+            EXPECT_EQ(entry->OptionText,
+                      QStringLiteral("[ReturnName=\"%1\"]").arg(line.Attrs.value("return")));
+            EXPECT_EQ(entry->Flags, line.Attrs.value("flags").toInt());
+            EXPECT_EQ(intf.SOAPAction(line.Name), "http://tempuri.org/ICargas/" + line.Name);
+            // The result pseudo-parameter closes the operation's entries.
+            ASSERT_FALSE(entry->Params.isEmpty());
+            EXPECT_EQ(entry->Params.last().Name, line.Attrs.value("return"));
+            EXPECT_EQ(entry->Params.last().Flags, 4);
+            EXPECT_EQ(entry->Params.last().OptionText,
+                      QStringLiteral("[Namespace=\"%1\"]").arg(line.Attrs.value("resultns")));
+        } else if (line.Kind == "param") {
+            const TMethodMeta &meta = info.Methods[op];
+            ASSERT_LT(param, meta.ParamCount) << meta.Name;
+            EXPECT_EQ(QString::fromUtf8(meta.Params[param].Name), line.Name) << meta.Name;
+            EXPECT_EQ(Describe(meta.Params[param].Type), line.Attrs.value("type"))
+                << meta.Name << " " << meta.Params[param].Name;
+            if (line.Attrs.value("reg") != "-")
+                regParams.append(&line);
+            ++param;
+        }
+    }
+    closeOperation();
+    EXPECT_EQ(op + 1, info.MethodCount);
+    EXPECT_EQ(info.MethodCount, 101);
+    EXPECT_EQ(registered, 187);
+}
+
+TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
+{
+    // The binding's entries by qualified name: type class (or type) and element class.
+    QHash<QString, TRemRegEntry> types;
+    QHash<QString, TRemRegEntry> elements;
+    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+        if (QString::fromUtf8(entry.Type->Name).isEmpty())
+            continue;
+        const QString key = entry.Namespace + '|' + entry.XmlName();
+        if (entry.Type->Kind == TTypeKind::Class && entry.Type->Base &&
+            entry.Type->FieldCount == 0 && types.contains(key))
+            elements.insert(key, entry);
+        else if (!types.contains(key))
+            types.insert(key, entry);
+    }
+    QSet<QString> seen;
+    const TTypeInfo *contract = nullptr;
+    QList<const TFieldInfo *> fields;
+    int field = 0;
+    QString contractKey;
+    auto closeContract = [&]() {
+        if (contract) {
+            EXPECT_EQ(field, fields.size()) << contract->Name << ": fields missing from the tables";
+        }
+        contract = nullptr;
+    };
+    int counts[3] = {0, 0, 0};
+    for (const TExpectedLine &line : FExpected) {
+        const std::string where =
+            QStringLiteral("line %1 %2").arg(line.Line).arg(line.Name).toStdString();
+        if (line.Kind == "enum" || line.Kind == "array" || line.Kind == "contract") {
+            closeContract();
+            ASSERT_TRUE(types.contains(line.Name)) << "not registered: " << where;
+            seen.insert(line.Name);
+            const TRemRegEntry &entry = types[line.Name];
+            EXPECT_EQ(entry.Name, line.Attrs.value("class")) << where;
+            EXPECT_EQ(QString::fromUtf8(entry.Type->Name), line.Attrs.value("class")) << where;
+        }
+        if (line.Kind == "enum") {
+            ++counts[2];
+            const TTypeInfo &type = *types[line.Name].Type;
+            ASSERT_EQ(type.Kind, TTypeKind::Enum) << where;
+            QStringList values;
+            for (int i = 0; i < type.ValueCount; ++i)
+                values << QString::fromUtf8(type.Values[i]);
+            EXPECT_EQ(values.join(' '), line.Attrs.value("values")) << where;
+        } else if (line.Kind == "array") {
+            ++counts[1];
+            const TTypeInfo &type = *types[line.Name].Type;
+            ASSERT_EQ(type.Kind, TTypeKind::Array) << where;
+            EXPECT_EQ(Describe(type.ItemType), line.Attrs.value("item")) << where;
+        } else if (line.Kind == "contract") {
+            ++counts[0];
+            contract = types[line.Name].Type;
+            contractKey = line.Name;
+            ASSERT_EQ(contract->Kind, TTypeKind::Class) << where;
+            EXPECT_EQ(contract->Base, nullptr)
+                << where; // no contract of the family extends another
+            ASSERT_TRUE(elements.contains(line.Name)) << "no element class: " << where;
+            EXPECT_EQ(elements[line.Name].Name, line.Attrs.value("element")) << where;
+            EXPECT_EQ(elements[line.Name].Type->Base, contract) << where;
+            fields = AllFields(*contract);
+            field = 0;
+        } else if (line.Kind == "field") {
+            ASSERT_NE(contract, nullptr) << where;
+            ASSERT_LT(field, fields.size()) << contract->Name << ": " << where;
+            const TFieldInfo &info = *fields[field++];
+            const std::string at = contractKey.toStdString() + " " + where;
+            EXPECT_EQ(QString::fromUtf8(info.Name), line.Name) << at;
+            EXPECT_EQ(Describe(info.Type), line.Attrs.value("type")) << at;
+            EXPECT_EQ(info.Flags, line.Attrs.value("flags").toInt()) << at;
+            const QString option = RemTypeRegistry().FieldOption(*contract, line.Name);
+            const QString item = line.Attrs.value("item");
+            EXPECT_EQ(option, item.isEmpty() ? QString()
+                                             : QStringLiteral("[ArrayItemName=\"%1\"]").arg(item))
+                << at;
+        }
+    }
+    closeContract();
+    EXPECT_EQ(counts[0], 234);
+    EXPECT_EQ(counts[1], 89);
+    EXPECT_EQ(counts[2], 91);
+    // Nothing registered by the binding is missing from the tables.
+    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+        const QString key = entry.Namespace + '|' + entry.XmlName();
+        if (entry.Namespace.startsWith("http://schemas.") && !seen.contains(key))
+            ADD_FAILURE() << "registered but not in the tables: " << key.toStdString();
+    }
+}
+
+} // namespace

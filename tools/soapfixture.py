@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""Reads the provider's contract tables of the cargo-integration service (a Markdown document
+with one numbered section per topic) and writes them as a neutral expectation file that the
+binding's tests carry: the interface with its operations and registered parameters, every
+contract with its classes and fields in order, every array and enumeration.
+
+    soapfixture.py DOCUMENT OUT
+
+The document is read only here; the tests read OUT. The tables are cross-checked against the
+counts that the document states in its prose, so a misread table fails here, and a slip in the
+binding description fails the tests that compare the generated binding with OUT.
+"""
+
+import re
+import sys
+
+WCF = "http://schemas.datacontract.org/2004/07/"
+ARRAYS = "http://schemas.microsoft.com/2003/10/Serialization/Arrays"
+TEMPURI = "http://tempuri.org/"
+WIRE = {"string", "int", "short", "unsignedByte", "long", "double", "boolean", "dateTime",
+        "decimal", "anyType"}
+ROOT = "Dominio.ObjetosDeValor"
+
+
+# A reference to another numbered section of the document ("Word 1.23").
+SECTION_REF = re.compile(r"^[A-Z][a-z]+ (\d+\.\d+)$")
+
+
+class Failure(Exception):
+    pass
+
+
+def sections(text):
+    """The numbered sections of the document: number -> list of lines."""
+    out, current = {}, None
+    for line in text.splitlines():
+        m = re.match(r"^# \S+ (\d+\.\d+):", line)
+        if m:
+            current = out.setdefault(m.group(1), [])
+        elif line.startswith("# "):
+            current = None
+        elif current is not None:
+            current.append(line)
+    return out
+
+
+def cells(line):
+    return [c.strip() for c in line.strip().strip("|").split("|")]
+
+
+def ticks(text):
+    return re.findall(r"`([^`]+)`", text)
+
+
+def split_top(text, sep=";"):
+    """Splits at sep outside parentheses."""
+    parts, depth, cur = [], 0, ""
+    for ch in text:
+        if ch == "(":
+            depth += 1
+        elif ch == ")":
+            depth -= 1
+        if ch == sep and depth == 0:
+            parts.append(cur.strip())
+            cur = ""
+        else:
+            cur += ch
+    if cur.strip():
+        parts.append(cur.strip())
+    return parts
+
+
+def ns_uri(path):
+    path = path.strip()
+    if path in ("serialization arrays", "the WCF serialization-arrays namespace"):
+        return ARRAYS
+    if path == "root":
+        path = ROOT
+    elif not (path.startswith("Dominio.") or path.startswith("ZIV.")):
+        path = ROOT + "." + path
+    return WCF + path
+
+
+class Index:
+    """Every type by namespace: kind and the section that gives it."""
+
+    def __init__(self, lines):
+        self.types = {}  # (uri, name) -> kind
+        self.section_of = {}  # uri -> set of sections
+        for line in lines:
+            if not line.startswith("| `") and not line.startswith("| the WCF"):
+                continue
+            c = cells(line)
+            if len(c) != 5 or not re.match(r"\d+\.\d+$", c[1]):
+                continue
+            uri = ns_uri(c[0].strip("`"))
+            self.section_of.setdefault(uri, set()).add(c[1])
+            for kind, cell in (("contract", c[2]), ("array", c[3]), ("enum", c[4])):
+                for name in ticks(cell):
+                    if (uri, name) in self.types:
+                        raise Failure("index lists %s twice in %s" % (name, uri))
+                    self.types[(uri, name)] = kind
+
+    def resolve(self, name, qualifier, home, section=None):
+        """The namespace of a type named in a table: by its qualifier, else home, else the
+        enumerations."""
+        if name in WIRE:
+            return None
+        candidates = []
+        q = (qualifier or "").strip()
+        paths = [p.strip() for p in q.split(",") if p.strip()]
+        path_quals = [p for p in paths if not SECTION_REF.match(p) and p != "enumeration"]
+        part_quals = [SECTION_REF.match(p).group(1) for p in paths if SECTION_REF.match(p)]
+        if path_quals:
+            candidates = [ns_uri(path_quals[0])]
+        elif part_quals:
+            candidates = [u for u, s in self.section_of.items() if part_quals[0] in s]
+        elif q == "enumeration":
+            candidates = [u for (u, n), k in self.types.items() if k == "enum" and n == name]
+        else:
+            candidates = [home]
+        found = [u for u in candidates if (u, name) in self.types]
+        if not found and not q and section:
+            # A type of another namespace of the same section goes without qualifier.
+            found = [u for u, s in self.section_of.items()
+                     if section in s and (u, name) in self.types]
+        if not found and not path_quals and not part_quals:
+            found = [u for (u, n), k in self.types.items() if n == name and k == "enum"]
+        if len(found) != 1:
+            raise Failure("cannot resolve %s (%s) from %s: %s" % (name, q, home, found))
+        return found[0]
+
+
+FIELD_INLINE = re.compile(
+    r"^`(?P<name>[^`]+)`:?\s+(?P<type>`[^`]+`|\w+)(?:\s*\((?!item )(?P<qual>[^)]*)\))?"
+    r"(?:\s+(?P<flags>on|o|n))?(?:\s*\(item `(?P<item1>[^`]+)`\))?"
+    r"(?:,\s*item `(?P<item2>[^`]+)`)?$")
+
+
+class Model:
+    def __init__(self, index):
+        self.index = index
+        self.contracts = {}  # (uri, name) -> dict
+        self.order = []
+        self.arrays = {}
+        self.enums = {}
+        self.section = None
+
+    def add_contract(self, uri, name, cls, element, fields):
+        key = (uri, name)
+        if key in self.contracts:
+            raise Failure("contract %s given twice" % name)
+        if self.index.types.get(key) != "contract":
+            raise Failure("contract %s not in the index of %s" % (name, uri))
+        self.contracts[key] = {"class": cls, "element": element, "fields": fields}
+        self.order.append(key)
+
+    def field(self, home, name, type_text, qual, flags, item):
+        t = type_text.strip("`")
+        uri = self.index.resolve(t, qual, home, self.section)
+        return {"name": name, "type": t, "ns": uri, "flags": {"": 0, "o": 1, "n": 4,
+                                                             "on": 5}[flags or ""],
+                "item": item or ""}
+
+
+def parse_inline_fields(model, home, text):
+    fields = []
+    for item_text in split_top(text):
+        m = FIELD_INLINE.match(item_text)
+        if not m:
+            raise Failure("cannot read field %r" % item_text)
+        fields.append(model.field(home, m.group("name"), m.group("type"), m.group("qual"),
+                                  m.group("flags"), m.group("item1") or m.group("item2")))
+    return fields
+
+
+TYPE_CELL = re.compile(r"^(?P<type>`[^`]+`|\w+)(?:\s*\((?!item )(?P<qual>[^)]*)\))?"
+                       r"(?:\s*\(item `(?P<item1>[^`]+)`\))?(?:,\s*item `(?P<item2>[^`]+)`)?$")
+
+
+def parse_contract_sections(model, secs, numbers, defaults):
+    declared_counts = []
+    for number in numbers:
+        model.section = number
+        home = defaults.get(number)
+        lines = secs[number]
+        i = 0
+        pending = None  # (name, cls, element, count) of a field table to come
+        while i < len(lines):
+            line = lines[i]
+            m = re.match(r"^(?:Namespace|Contracts? of|Other contracts of|Contract and array of|"
+                         r"Arrays of) `([^`]+)`", line)
+            if m:
+                home = ns_uri(m.group(1))
+            m = re.match(r"^`(\w+)` \(classes `(\w+)` / `(\w+)`\),.* (\d+) fields", line)
+            if m:
+                pending = (m.group(1), m.group(2), m.group(3), int(m.group(4)))
+            m = re.match(r"^Contract `(\w+)` of `([^`]+)` \(type class `(\w+)`, element class "
+                         r"`(\w+)`\)", line)
+            if m:
+                home = ns_uri(m.group(2))
+                pending = (m.group(1), m.group(3), m.group(4), None)
+            if line.startswith("| Contract |") and "Fields in order" in line:
+                i += 2
+                while i < len(lines) and lines[i].startswith("| `"):
+                    c = cells(lines[i])
+                    name = c[0].strip("`")
+                    cls, element = [x.strip().strip("`") for x in c[1].split("/")]
+                    model.add_contract(home, name, cls, element,
+                                       parse_inline_fields(model, home, c[2]))
+                    i += 1
+                continue
+            if re.match(r"^\| (# \| )?Field \| Type \| Flags \|", line):
+                if not pending:
+                    raise Failure("field table without its contract in %s" % number)
+                numbered = line.startswith("| # ")
+                i += 2
+                fields = []
+                while i < len(lines) and lines[i].startswith("|"):
+                    c = cells(lines[i])
+                    if numbered:
+                        if int(c[0]) != len(fields) + 1:
+                            raise Failure("field numbers out of order near %s" % c[1])
+                        c = c[1:]
+                    m2 = TYPE_CELL.match(c[1])
+                    if not m2:
+                        raise Failure("cannot read type %r" % c[1])
+                    fields.append(model.field(home, c[0].strip("`"), m2.group("type"),
+                                              m2.group("qual"), c[2],
+                                              m2.group("item1") or m2.group("item2")))
+                    i += 1
+                name, cls, element, count = pending
+                if count is not None and count != len(fields):
+                    raise Failure("%s: %d fields read, %d stated" % (name, len(fields), count))
+                if count is not None:
+                    declared_counts.append(name)
+                model.add_contract(home, name, cls, element, fields)
+                pending = None
+                continue
+            if line.startswith("| Array | Class | Element contract |"):
+                i += 2
+                while i < len(lines) and lines[i].startswith("| `"):
+                    c = cells(lines[i])
+                    name, cls = c[0].strip("`"), c[1].strip("`")
+                    m2 = TYPE_CELL.match(c[2])
+                    element = m2.group("type").strip("`")
+                    qual = m2.group("qual")
+                    if qual and not SECTION_REF.match(qual):
+                        qual = {"CTe": "CTe", "Embarcador.CTe": "Embarcador.CTe"}.get(qual, qual)
+                    item_uri = model.index.resolve(element, qual, home)
+                    add_array(model, home, name, cls, element, item_uri)
+                    i += 1
+                continue
+            i += 1
+    return declared_counts
+
+
+def add_array(model, uri, name, cls, item, item_uri):
+    key = (uri, name)
+    if key in model.arrays:
+        raise Failure("array %s given twice" % name)
+    if model.index.types.get(key) != "array":
+        raise Failure("array %s not in the index of %s" % (name, uri))
+    model.arrays[key] = {"class": cls, "item": item, "item_ns": item_uri}
+
+
+def parse_envelopes(model, lines):
+    ziv = WCF + "ZIV.WebService"
+    i = 0
+    envelopes = pages = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("| Envelope | Classes |"):
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                cls, element = [x.strip().strip("`") for x in c[1].split("/")]
+                m = re.match(r"^(?P<type>`[^`]+`|\w+)(?: \((?P<qual>[^)]*)\))?"
+                             r"(?:, item `(?P<item>[^`]+)`)?$", c[2])
+                qual = m.group("qual")
+                qual = qual.split(";")[0] if qual else None
+                payload = model.field(ziv, "Objeto", m.group("type"),
+                                      qual if qual and not SECTION_REF.match(qual) else None,
+                                      c[3], m.group("item"))
+                fields = [
+                    model.field(ziv, "CodigoMensagem", "int", None, "o", None),
+                    model.field(ziv, "DataRetorno", "string", None, "on", None),
+                    model.field(ziv, "Mensagem", "string", None, "on", None),
+                    payload,
+                    model.field(ziv, "Status", "boolean", None, "o", None),
+                ]
+                model.add_contract(ziv, name, cls, element, fields)
+                envelopes += 1
+                i += 1
+            continue
+        if line.startswith("| Page | Classes |"):
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                cls, element = [x.strip().strip("`") for x in c[1].split("/")]
+                m = re.match(r"^`([^`]+)` \(([^;)]*)[^)]*\), item `([^`]+)`$", c[2])
+                fields = [
+                    model.field(ziv, "Itens", m.group(1), m.group(2), "on", m.group(3)),
+                    model.field(ziv, "NumeroTotalDeRegistro", "int", None, "o", None),
+                ]
+                model.add_contract(ziv, name, cls, element, fields)
+                pages += 1
+                i += 1
+            continue
+        if line.startswith("| Array | Item type | Item element name |"):
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                item = {"variant (any simple value)": "anyType"}.get(c[1], c[1])
+                add_array(model, ARRAYS, name, name, item, None)
+                i += 1
+            continue
+        i += 1
+    return envelopes, pages
+
+
+def parse_enums(model, lines):
+    home = None
+    for line in lines:
+        m = re.match(r"^Enumerations? of `([^`]+)`", line)
+        if m:
+            home = ns_uri(m.group(1))
+        if home and line.startswith("| `") and len(cells(line)) == 3:
+            c = cells(line)
+            m = re.match(r"^`(\w+)`(?: \(type `(\w+)`\))?$", c[0])
+            name, cls = m.group(1), m.group(2) or m.group(1)
+            values = ticks(c[1])
+            key = (home, name)
+            if model.index.types.get(key) != "enum":
+                raise Failure("enumeration %s not in the index" % name)
+            model.enums[key] = {"class": cls, "values": values}
+    # The one array of an enumeration is told in prose.
+    emb = WCF + "Dominio.ObjetosDeValor.Embarcador.Enumeradores"
+    add_array(model, emb, "ArrayOfDiaSemana", "ArrayOfDiaSemana", "DiaSemana", emb)
+
+
+def parse_interface(model, lines):
+    ops = []
+    for line in lines:
+        c = cells(line)
+        if len(c) != 4 or not c[0].isdigit():
+            continue
+        if int(c[0]) != len(ops) + 1:
+            raise Failure("operation numbers out of order at %s" % c[1])
+        name = c[1].strip("`")
+        params = []
+        if c[2] != "none":
+            for item_text in split_top(c[2]):
+                m = re.match(r"^`(?P<name>\w+)` (?P<type>`\w+`|\w+)(?: \((?P<qual>[^)]*)\))?"
+                             r" (?P<mark>[n0-])$", item_text)
+                if not m:
+                    raise Failure("cannot read parameter %r" % item_text)
+                t = m.group("type").strip("`")
+                qual = m.group("qual") or ""
+                path, _, item = qual.partition(";")
+                item = ticks(item)[0] if item else ""
+                uri = model.index.resolve(t, path, None) if t not in WIRE else None
+                reg = {"n": 4, "0": 0, "-": None}[m.group("mark")]
+                params.append({"name": m.group("name"), "type": t, "ns": uri, "reg": reg,
+                               "nsopt": ns_uri(path) if path else "", "item": item})
+        result = c[3].strip("`")
+        ops.append({"name": name, "params": params, "result": result})
+    return ops
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.stderr.write(__doc__)
+        return 2
+    with open(argv[1], encoding="utf-8") as f:
+        secs = sections(f.read())
+    index = Index(secs["9.120"])
+    model = Model(index)
+    envelopes, pages = parse_envelopes(model, secs["9.103"])
+    carga = WCF + "Dominio.ObjetosDeValor.WebService.Carga"
+    numbered = parse_contract_sections(
+        model, secs, ["9.104", "9.105", "9.106", "9.107", "9.108", "9.109", "9.110", "9.111",
+                      "9.112", "9.113", "9.114", "9.115"], {"9.104": carga, "9.105": carga})
+    parse_enums(model, secs["9.116"])
+    ops = parse_interface(model, secs["9.102"])
+
+    # The counts the document states.
+    kinds = {}
+    for k in index.types.values():
+        kinds[k] = kinds.get(k, 0) + 1
+    checks = [
+        ("envelopes", envelopes, 29), ("pages", pages, 9),
+        ("contracts", len(model.contracts), kinds.get("contract")),
+        ("contracts in the index", kinds.get("contract"), 234),
+        ("arrays", len(model.arrays), 89), ("arrays in the index", kinds.get("array"), 89),
+        ("enumerations", len(model.enums), 91),
+        ("operations", len(ops), 101),
+        ("parameter entries with results",
+         sum(1 for o in ops for p in o["params"] if p["reg"] is not None) + len(ops), 187),
+        ("unregistered parameters", sum(1 for o in ops for p in o["params"] if p["reg"] is None),
+         71),
+        ("field tables with a stated count", len(numbered), 2),
+    ]
+    for what, got, want in checks:
+        if got != want:
+            raise Failure("%s: %s read, %s stated" % (what, got, want))
+    for key in index.types:
+        if key not in model.contracts and key not in model.arrays and key not in model.enums:
+            raise Failure("%s of %s has no table" % (key[1], key[0]))
+    envelope_of = {o["result"] for o in ops}
+    for r in envelope_of:
+        if (WCF + "ZIV.WebService", r) not in model.contracts:
+            raise Failure("result %s is no envelope" % r)
+
+    out = []
+    w = out.append
+    w("# Expected shape of the cargo-integration binding WSCargas, one item a line.")
+    w("# Generated by tools/soapfixture.py from the provider's contract tables; do not edit.")
+    w("interface ICargas ns=%s action=%sICargas/%%operationName%% style=document encoding=utf-8"
+      % (TEMPURI, TEMPURI))
+    ziv = WCF + "ZIV.WebService"
+    for o in ops:
+        w("operation %s result=%s|%s return=%sResult flags=5 resultns=%s"
+          % (o["name"], ziv, o["result"], o["name"], ziv))
+        for p in o["params"]:
+            t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
+            reg = "-" if p["reg"] is None else str(p["reg"])
+            w("param %s type=%s reg=%s ns=%s item=%s"
+              % (p["name"], t, reg, p["nsopt"], p["item"]))
+    for (uri, name), e in sorted(model.enums.items()):
+        w("enum %s|%s class=%s values=%s" % (uri, name, e["class"], " ".join(e["values"])))
+    for (uri, name), a in sorted(model.arrays.items()):
+        item = a["item"] if a["item_ns"] is None else "%s|%s" % (a["item_ns"], a["item"])
+        w("array %s|%s class=%s item=%s" % (uri, name, a["class"], item))
+    for key in sorted(model.contracts):
+        c = model.contracts[key]
+        w("contract %s|%s class=%s element=%s" % (key[0], key[1], c["class"], c["element"]))
+        for f in c["fields"]:
+            t = f["type"] if f["ns"] is None else "%s|%s" % (f["ns"], f["type"])
+            w("field %s type=%s flags=%d item=%s" % (f["name"], t, f["flags"], f["item"]))
+    with open(argv[2], "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except Failure as error:
+        sys.stderr.write("soapfixture: %s\n" % error)
+        sys.exit(1)
