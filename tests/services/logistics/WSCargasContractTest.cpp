@@ -8,12 +8,15 @@
 #include "services/logistics/LogisticsBindings.h"
 #include "services/logistics/WSCargas.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace orlex::soap;
 
@@ -259,6 +262,95 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
         if (entry.Namespace.startsWith("http://schemas.") && !seen.contains(key))
             ADD_FAILURE() << "registered but not in the tables: " << key.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The service stack's suffix for a generic contract over an argument of that namespace: the
+// first six bytes of the MD5 of the namespace behind a blank, in base64 without padding,
+// '/' and '+' written as "_S" and "_P".
+QString NamespaceDigest(const QString &nameSpace)
+{
+    const QByteArray md5 =
+        QCryptographicHash::hash((' ' + nameSpace).toUtf8(), QCryptographicHash::Md5);
+    QString digest = QString::fromLatin1(md5.left(6).toBase64(QByteArray::OmitTrailingEquals));
+    digest.replace('/', QStringLiteral("_S"));
+    digest.replace('+', QStringLiteral("_P"));
+    return digest;
+}
+
+TEST(WSCargasGenericNamesTest, SuffixesFollowTheArgumentNamespace)
+{
+    RegisterLogisticsBindings();
+    const QString ziv = QStringLiteral("http://schemas.datacontract.org/2004/07/ZIV.WebService");
+    // The suffixes the provider's names carry where they are not the digest of the namespace
+    // as registered here (the provider's published names are kept as they are).
+    const QHash<QString, QString> provider = {
+        {"Dominio.ObjetosDeValor.WebService.Carga", "VQbIXuKl"},
+        {"Dominio.ObjetosDeValor.Embarcador.Carga", "YCIsJlsP"},
+        {"Dominio.ObjetosDeValor.Embarcador.Documentos", "oGuvdyq5"},
+        {"Dominio.ObjetosDeValor.WebService.Carga.Resumo", "pqvO6z3K"},
+        {"Dominio.ObjetosDeValor.WebService.CargaCancelamento", "g6I2ue_Sm"},
+        {"Dominio.ObjetosDeValor.Embarcador.Pedido", "knUzgH84"},
+        {"Dominio.ObjetosDeValor.WebService.Pedido", "R2jBdO9H"},
+        {"Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TRAZTvlX"},
+        {"ZIV.WebService", "51p1vPsU"},
+        {"http://schemas.microsoft.com/2003/10/Serialization/Arrays", "uHEDJ7Dj"},
+    };
+    QHash<QString, QString> used; // namespace -> suffix found in the names
+    QStringList mismatches;
+    int checked = 0;
+    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+        const QString name = entry.XmlName();
+        const bool envelope = name.startsWith("RetornoOf");
+        if (entry.Namespace != ziv || (!envelope && !name.startsWith("PaginacaoOf")) ||
+            entry.Type->FieldCount == 0)
+            continue;
+        ++checked;
+        const QString generic = envelope ? "RetornoOf" : "PaginacaoOf";
+        const QString fieldName = envelope ? "Objeto" : "Itens";
+        const TTypeInfo *argument = nullptr;
+        for (const TFieldInfo *f : AllFields(*entry.Type)) {
+            if (QLatin1String(f->Name) == fieldName)
+                argument = f->Type;
+        }
+        ASSERT_NE(argument, nullptr) << name.toStdString();
+        if (!envelope) // a page is generic over the items of its list
+            argument = argument->ItemType;
+        if (!IsObjectKind(argument->Kind) && argument->Kind != TTypeKind::Enum &&
+            argument->Kind != TTypeKind::Array) {
+            // A built-in XML Schema type: its name and no suffix.
+            EXPECT_EQ(name, generic + QString::fromUtf8(argument->XsdName)) << name.toStdString();
+            continue;
+        }
+        TRemRegEntry arg;
+        ASSERT_TRUE(RemTypeRegistry().Find(*argument, arg)) << name.toStdString();
+        const QString stem = generic + arg.XmlName();
+        ASSERT_TRUE(name.startsWith(stem)) << name.toStdString() << " over " << stem.toStdString();
+        const QString suffix = name.mid(stem.size());
+        // One suffix per namespace, across every envelope and page.
+        EXPECT_EQ(used.value(arg.Namespace, suffix), suffix) << name.toStdString();
+        used.insert(arg.Namespace, suffix);
+        const QString digest = NamespaceDigest(arg.Namespace);
+        if (suffix != digest) {
+            QString path = arg.Namespace;
+            path.remove(QStringLiteral("http://schemas.datacontract.org/2004/07/"));
+            EXPECT_EQ(provider.value(path), suffix)
+                << name.toStdString() << ": suffix " << suffix.toStdString() << ", digest "
+                << digest.toStdString();
+            const QString line = QStringLiteral("%1: %2 (digest of %3: %4)")
+                                     .arg(name, suffix, arg.Namespace, digest);
+            if (!mismatches.contains(line))
+                mismatches << line;
+        }
+    }
+    EXPECT_EQ(checked, 38);
+    EXPECT_EQ(used.size(), provider.size());
+    // The report: names whose suffix is the provider's rather than the digest.
+    for (const QString &line : mismatches)
+        std::cout << "suffix differs from the digest: " << line.toStdString() << '\n';
 }
 
 } // namespace
