@@ -344,6 +344,22 @@ const TTypeInfo &ActualClass(const TXmlNode &node, const TTypeInfo &declared)
     return declared;
 }
 
+bool IsScalarKind(TTypeKind kind)
+{
+    switch (kind) {
+    case TTypeKind::Int:
+    case TTypeKind::Short:
+    case TTypeKind::UnsignedByte:
+    case TTypeKind::Long:
+    case TTypeKind::Double:
+    case TTypeKind::Boolean:
+    case TTypeKind::Enum:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared)
 {
     const TTypeInfo &type = ActualClass(node, declared);
@@ -363,6 +379,8 @@ TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared)
         }
         if (index < 0)
             continue; // an element the contract does not know
+        if (child.IsNil() && IsScalarKind(fields[index]->Type->Kind))
+            continue; // a number, truth value or enumeration has no nil: it stays unassigned
         object->SetFieldValue(index, ReadValue(child, *fields[index]->Type));
     }
     return object.release();

@@ -3,7 +3,9 @@
 // "recebido:" and the text of its first parameter. A request whose parameters carry the text
 // FAULT is answered with a SOAP fault, one that carries SLOW after three seconds. GET /last
 // tells what the last request brought: its SOAPAction header, raw envelope and parsed arguments.
-// Started with "echo" after the WSDL, each operation answers with its first argument instead.
+// Started with "echo" after the WSDL, each operation answers with its first argument instead;
+// with "retorno", with a result envelope of the cargo-integration service whose Mensagem is
+// "recebido:" and the JSON of the arguments.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -11,6 +13,7 @@ const soap = require('soap');
 
 const wsdlFile = process.argv[2];
 const echo = process.argv[3] === 'echo';
+const retorno = process.argv[3] === 'retorno';
 const wsdl = fs.readFileSync(wsdlFile, 'utf8');
 // Every service of the WSDL, its port and the path of its address; operations of all port
 // types answer on every port (their handlers are alike).
@@ -29,7 +32,8 @@ for (const name of operations) {
     const text = JSON.stringify(args);
     const first = args && Object.values(args)[0];
     const result = {[name + 'Result']: echo ? first
-                                            : 'recebido:' + (typeof first === 'string' ? first : '')};
+                    : retorno ? {CodigoMensagem: 200, Mensagem: 'recebido:' + text, Status: true}
+                              : 'recebido:' + (typeof first === 'string' ? first : '')};
     if (text.includes('FAULT')) {
       throw {Fault: {faultcode: 'soap:Server', faultstring: 'Empresa não autorizada',
                      detail: {codigo: '403'}, statusCode: 500}};
