@@ -20,9 +20,20 @@ void InitCurlOnce()
     });
 }
 
+struct TBodySink {
+    QByteArray *Body;
+    qint64 Limit; // 0: none
+    bool Exceeded = false;
+};
+
 size_t CollectBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *sink = static_cast<TBodySink *>(target);
+    if (sink->Limit > 0 && sink->Body->size() + qint64(size * count) > sink->Limit) {
+        sink->Exceeded = true;
+        return 0; // curl stops the transfer
+    }
+    sink->Body->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -127,13 +138,18 @@ THttpResponse THttpClient::Perform(const QString &url, const THttpHeaders &heade
 
     THttpResponse response;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.Body);
+    TBodySink sink{&response.Body, FSettings.MaxResponseBytes};
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, CollectHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.Headers);
 
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(h);
+    if (sink.Exceeded)
+        throw ENetError(QStringLiteral("A resposta de %1 passa do limite de %2 bytes")
+                            .arg(url)
+                            .arg(FSettings.MaxResponseBytes));
     if (code != CURLE_OK) {
         const QString detail =
             QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));

@@ -55,7 +55,8 @@ struct THttpSettings {
     QString ClientCertPassword; // key or bundle password
     QString Proxy;              // e.g. "http://proxy:3128"; empty: none
     int ConnectTimeoutMs = 30000;
-    int TimeoutMs = 120000; // whole exchange; 0: no limit
+    int TimeoutMs = 120000;                     // whole exchange; 0: no limit
+    qint64 MaxResponseBytes = 64 * 1024 * 1024; // a longer body fails the call; 0: no limit
 };
 
 class THttpClient : public THttpTransport {

@@ -182,7 +182,8 @@ void TXSDateTime::XSToNative(const QString &text)
                        match.captured(3).toInt(), check) ||
         !TryEncodeTime(match.captured(4).toInt(), match.captured(5).toInt(),
                        match.captured(6).toInt(), 0, check))
-        throw EConvertError(QStringLiteral("'%1' is not a valid xsd:dateTime").arg(text));
+        throw EConvertError(
+            QStringLiteral("'%1' não é uma data e hora xsd:dateTime válida").arg(text));
     FText = trimmed;
 }
 
@@ -224,7 +225,7 @@ void TXSDecimal::SetDecimalString(const QString &text)
     static const QRegularExpression pattern(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)$)"));
     const QString trimmed = text.trimmed();
     if (!pattern.match(trimmed).hasMatch())
-        throw EConvertError(QStringLiteral("'%1' is not a valid xsd:decimal").arg(text));
+        throw EConvertError(QStringLiteral("'%1' não é um número xsd:decimal válido").arg(text));
     FText = trimmed;
 }
 

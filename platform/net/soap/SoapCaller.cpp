@@ -21,12 +21,12 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
 {
     TIntfRegEntry entry;
     if (!InvRegistry().Find(FInterface, entry))
-        throw ESOAPError(QStringLiteral("Interface %1 is not registered")
+        throw ESOAPError(QStringLiteral("A interface %1 não está registrada")
                              .arg(QString::fromUtf8(FInterface.Name)));
     const TMethodMeta *method = FindMethod(FInterface, QString::fromUtf8(operation));
     if (!method)
         throw ESOAPError(
-            QStringLiteral("Interface %1 has no operation %2")
+            QStringLiteral("A interface %1 não tem a operação %2")
                 .arg(QString::fromUtf8(FInterface.Name), QString::fromUtf8(operation)));
 
     const QByteArray request = WriteRequest(entry, *method, args);
@@ -39,7 +39,22 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
         {"Content-Type", "text/xml; charset=utf-8"},
         {"SOAPAction", '"' + action.toUtf8() + '"'},
     };
-    const THttpResponse response = FTransport.Post(FURL, headers, request);
+    THttpResponse response;
+    try {
+        response = FTransport.Post(FURL, headers, request);
+    } catch (const ENetTimeout &error) {
+        throw ESOAPTimeout(
+            QStringLiteral("O serviço em %1 não respondeu a tempo: %2").arg(FURL, error.Message()));
+    } catch (const ENetError &error) {
+        throw ESOAPTransportError(QStringLiteral("Não foi possível chamar o serviço em %1: %2")
+                                      .arg(FURL, error.Message()));
+    }
+    if (response.Body.size() > FLimits.MaxBytes)
+        throw ESOAPError(QStringLiteral("A resposta do serviço em %1 tem %2 bytes, mais que o "
+                                        "limite de %3 bytes")
+                             .arg(FURL)
+                             .arg(response.Body.size())
+                             .arg(FLimits.MaxBytes));
     if (OnLog) {
         // An answer may quote a credential back (a fault naming the refused password): the
         // log masks it there too, as written and as XML escapes it.
@@ -62,7 +77,10 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
     const bool looksLikeXml = response.Body.trimmed().startsWith('<');
     if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))
         throw ESOAPHTTPException(
-            QStringLiteral("The service at %1 answered HTTP %2").arg(FURL).arg(response.StatusCode),
+            QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(FURL).arg(response.StatusCode),
             response.StatusCode);
-    return ReadResponse(entry, *method, response.Body);
+    TReadOptions options;
+    options.Limits = FLimits;
+    options.OnMemberNotReceived = OnMemberNotReceived;
+    return ReadResponse(entry, *method, response.Body, options);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/soap/Remotable.h"
+#include "platform/net/soap/SoapXml.h"
 
 #include <functional>
 
@@ -19,10 +20,18 @@ public:
 
     // Receives the request (credentials masked), the HTTP status and the response of each call.
     std::function<void(const QString &)> OnLog;
+    // Told of each required member that a contract expects and an answer lacks (the member
+    // keeps its empty value and the call goes on).
+    std::function<void(const QString &className, const QString &member)> OnMemberNotReceived;
+
+    // What an answer may cost: its size (64 MB by default) and the memory of its tree.
+    const orlex::soap::TXmlLimits &Limits() const { return FLimits; }
+    void SetLimits(const orlex::soap::TXmlLimits &limits) { FLimits = limits; }
 
     // Calls an operation; args are its parameters in declaration order. The result owns what it
-    // holds. Raises ERemotableException for a fault, ENetTimeout when the transport's time-out
-    // runs out, ENetError for other transport failures, ESOAPError for answers it cannot read.
+    // holds. Raises ERemotableException for a fault, ESOAPTimeout when the transport's time-out
+    // runs out, ESOAPTransportError for other transport failures, ESOAPHTTPException for an
+    // HTTP error without envelope, ESOAPError for answers it cannot read or that pass the limits.
     orlex::soap::TSoapValue Invoke(const char *operation,
                                    const QList<orlex::soap::TSoapValue> &args);
 
@@ -32,4 +41,5 @@ private:
     const orlex::soap::TIntfInfo &FInterface;
     QString FURL;
     THttpTransport &FTransport;
+    orlex::soap::TXmlLimits FLimits;
 };

@@ -26,7 +26,7 @@ TRemRegEntry RegisteredEntry(const TTypeInfo &type)
 {
     TRemRegEntry entry;
     if (!RemTypeRegistry().Find(type, entry))
-        throw ESOAPError(QStringLiteral("Type %1 is not registered").arg(Utf8(type.Name)));
+        throw ESOAPError(QStringLiteral("O tipo %1 não está registrado").arg(Utf8(type.Name)));
     return entry;
 }
 
@@ -55,7 +55,7 @@ QString FormatDouble(double value)
 QString EnumName(const TTypeInfo &type, int ordinal)
 {
     if (ordinal < 0 || ordinal >= type.ValueCount)
-        throw ESOAPError(QStringLiteral("Value %1 is out of the range of enumeration %2")
+        throw ESOAPError(QStringLiteral("O valor %1 está fora da enumeração %2")
                              .arg(ordinal)
                              .arg(Utf8(type.Name)));
     return Utf8(type.Values[ordinal]);
@@ -228,8 +228,8 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
 {
     const TTypeInfo &actual = object.ClassTypeInfo();
     if (actual.Kind != TTypeKind::Class || !InheritsFrom(&actual, &declared))
-        throw ESOAPError(QStringLiteral("Class %1 cannot be sent as %2: it is not a remotable "
-                                        "class of that type")
+        throw ESOAPError(QStringLiteral("A classe %1 não pode ser enviada como %2: não é uma "
+                                        "classe remota desse tipo")
                              .arg(object.ClassName(), Utf8(declared.Name)));
     const TRemRegEntry actualEntry = RegisteredEntry(actual);
     StartElement(nameSpace, name);
@@ -241,8 +241,18 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
     const QList<const TFieldInfo *> fields = AllFields(actual);
     // The fields' namespaces are declared once here rather than on every field.
     QStringList fieldNamespaces;
-    for (int i = 0; i < int(fields.size()); ++i)
-        fieldNamespaces << RegisteredEntry(*DeclaringClass(actual, i)).Namespace;
+    const TTypeInfo *declaring = nullptr;
+    QString declaringNs;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const TTypeInfo *type = DeclaringClass(actual, i);
+        if (type != declaring) {
+            declaring = type;
+            declaringNs = RemTypeRegistry().NamespaceOf(*type);
+            if (declaringNs.isNull())
+                RegisteredEntry(*type); // raises: not registered
+        }
+        fieldNamespaces << declaringNs;
+    }
     QStringList added;
     if (!FEncoded) {
         for (const QString &ns : fieldNamespaces) {
@@ -275,7 +285,7 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
 
 [[noreturn]] void BadValue(const TXmlNode &node, const QString &what)
 {
-    throw ESOAPError(QStringLiteral("Element %1 holds '%2', which is not %3")
+    throw ESOAPError(QStringLiteral("O elemento %1 traz '%2', que não é %3")
                          .arg(node.Name, node.Text.left(200), what));
 }
 
@@ -300,7 +310,7 @@ double ReadDouble(const TXmlNode &node)
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
     if (!ok)
-        BadValue(node, QStringLiteral("a double"));
+        BadValue(node, QStringLiteral("um double"));
     return value;
 }
 
@@ -311,7 +321,7 @@ bool ReadBoolean(const TXmlNode &node)
         return true;
     if (text == QLatin1String("false") || text == QLatin1String("0"))
         return false;
-    BadValue(node, QStringLiteral("a boolean"));
+    BadValue(node, QStringLiteral("um boolean"));
 }
 
 QVariant ReadVariant(const TXmlNode &node)
@@ -321,10 +331,10 @@ QVariant ReadVariant(const TXmlNode &node)
     if (type == QLatin1String("int") || type == QLatin1String("short") ||
         type == QLatin1String("byte") || type == QLatin1String("unsignedByte"))
         return int(ReadInteger(node, std::numeric_limits<int>::min(),
-                               std::numeric_limits<int>::max(), QStringLiteral("an int")));
+                               std::numeric_limits<int>::max(), QStringLiteral("um int")));
     if (type == QLatin1String("long"))
         return ReadInteger(node, std::numeric_limits<qint64>::min(),
-                           std::numeric_limits<qint64>::max(), QStringLiteral("a long"));
+                           std::numeric_limits<qint64>::max(), QStringLiteral("um long"));
     if (type == QLatin1String("double") || type == QLatin1String("float") ||
         type == QLatin1String("decimal"))
         return ReadDouble(node);
@@ -360,15 +370,19 @@ bool IsScalarKind(TTypeKind kind)
     }
 }
 
-TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared)
+TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared, const TReadOptions *options)
 {
     const TTypeInfo &type = ActualClass(node, declared);
     if (!type.Create)
-        throw ESOAPError(QStringLiteral("Class %1 cannot be created").arg(Utf8(type.Name)));
+        throw ESOAPError(QStringLiteral("A classe %1 não pode ser criada").arg(Utf8(type.Name)));
     std::unique_ptr<TRemotable> object(type.Create());
     const QList<const TFieldInfo *> fields = AllFields(type);
+    QList<bool> received(fields.size(), false);
+    int next = 0; // fields come in declaration order: the one after the last found first
     for (const TXmlNode &child : node.Children) {
         int index = -1;
+        if (next < int(fields.size()) && child.Name == QLatin1String(fields[next]->Name))
+            index = next;
         for (int i = 0; i < int(fields.size()) && index < 0; ++i) {
             if (child.Name == QLatin1String(fields[i]->Name))
                 index = i;
@@ -381,14 +395,23 @@ TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared)
             continue; // an element the contract does not know
         if (child.IsNil() && IsScalarKind(fields[index]->Type->Kind))
             continue; // a number, truth value or enumeration has no nil: it stays unassigned
-        object->SetFieldValue(index, ReadValue(child, *fields[index]->Type));
+        received[index] = true;
+        next = index + 1;
+        object->SetFieldValue(index, ReadValue(child, *fields[index]->Type, options));
+    }
+    // A required member that did not come keeps its empty value; the caller is told.
+    if (options && options->OnMemberNotReceived) {
+        for (int i = 0; i < int(fields.size()); ++i) {
+            if (!received[i] && !(fields[i]->Flags & sfOptional))
+                options->OnMemberNotReceived(Utf8(type.Name), Utf8(fields[i]->Name));
+        }
     }
     return object.release();
 }
 
 } // namespace
 
-TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
+TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOptions *options)
 {
     using L = std::numeric_limits<qint64>;
     if (node.IsNil())
@@ -399,15 +422,16 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
     case TTypeKind::Int:
         return TSoapValue::FromInteger(ReadInteger(node, std::numeric_limits<qint32>::min(),
                                                    std::numeric_limits<qint32>::max(),
-                                                   QStringLiteral("an int")));
+                                                   QStringLiteral("um int")));
     case TTypeKind::Short:
-        return TSoapValue::FromInteger(ReadInteger(node, -32768, 32767, QStringLiteral("a short")));
+        return TSoapValue::FromInteger(
+            ReadInteger(node, -32768, 32767, QStringLiteral("um short")));
     case TTypeKind::UnsignedByte:
         return TSoapValue::FromInteger(
-            ReadInteger(node, 0, 255, QStringLiteral("an unsignedByte")));
+            ReadInteger(node, 0, 255, QStringLiteral("um unsignedByte")));
     case TTypeKind::Long:
         return TSoapValue::FromInteger(
-            ReadInteger(node, L::min(), L::max(), QStringLiteral("a long")));
+            ReadInteger(node, L::min(), L::max(), QStringLiteral("um long")));
     case TTypeKind::Double:
         return TSoapValue::FromFloat(ReadDouble(node));
     case TTypeKind::Boolean:
@@ -417,7 +441,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
         try {
             value->XSToNative(node.Text);
         } catch (const EConvertError &) {
-            BadValue(node, QStringLiteral("a dateTime"));
+            BadValue(node, QStringLiteral("um dateTime"));
         }
         return TSoapValue::FromObject(value.release());
     }
@@ -426,7 +450,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
         try {
             value->SetDecimalString(node.Text);
         } catch (const EConvertError &) {
-            BadValue(node, QStringLiteral("a decimal"));
+            BadValue(node, QStringLiteral("um decimal"));
         }
         return TSoapValue::FromObject(value.release());
     }
@@ -438,13 +462,13 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
             if (text == Utf8(type.Values[i]))
                 return TSoapValue::FromEnum(i);
         }
-        BadValue(node, QStringLiteral("a value of enumeration ") + Utf8(type.Name));
+        BadValue(node, QStringLiteral("um valor da enumeração ") + Utf8(type.Name));
     }
     case TTypeKind::Array: {
         TSoapValue list = TSoapValue::FromList({});
         try {
             for (const TXmlNode &child : node.Children)
-                list.Items.append(ReadValue(child, *type.ItemType));
+                list.Items.append(ReadValue(child, *type.ItemType, options));
         } catch (...) {
             FreeValue(list);
             throw;
@@ -452,7 +476,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type)
         return list;
     }
     case TTypeKind::Class:
-        return TSoapValue::FromObject(ReadObject(node, type));
+        return TSoapValue::FromObject(ReadObject(node, type, options));
     }
     return {};
 }
@@ -475,7 +499,7 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                         const QList<TSoapValue> &args, bool maskSecrets)
 {
     if (args.size() != method.ParamCount)
-        throw ESOAPError(QStringLiteral("Operation %1 takes %2 parameters, %3 given")
+        throw ESOAPError(QStringLiteral("A operação %1 recebe %2 parâmetros, %3 dados")
                              .arg(Utf8(method.Name))
                              .arg(method.ParamCount)
                              .arg(args.size()));
@@ -557,21 +581,22 @@ namespace {
 } // namespace
 
 TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
-                        const QByteArray &response)
+                        const QByteArray &response, const TReadOptions &options)
 {
-    const TXmlNode envelope = ParseXmlTree(response);
+    const TXmlNode envelope = ParseXmlTree(response, options.Limits);
     const bool soapNs = envelope.Namespace == QLatin1String(SoapEnvelopeNs) ||
                         envelope.Namespace == QLatin1String(Soap12EnvelopeNs);
     if (!soapNs || envelope.Name != QLatin1String("Envelope"))
-        throw ESOAPError(QStringLiteral("The answer is not a SOAP envelope (document element %1)")
-                             .arg(envelope.Name));
+        throw ESOAPError(
+            QStringLiteral("A resposta não é um envelope SOAP (elemento do documento: %1)")
+                .arg(envelope.Name));
     const TXmlNode *body = nullptr;
     for (const TXmlNode &child : envelope.Children) {
         if (child.Namespace == envelope.Namespace && child.Name == QLatin1String("Body"))
             body = &child;
     }
     if (!body || body->Children.isEmpty())
-        throw ESOAPError(QStringLiteral("The SOAP answer has no body"));
+        throw ESOAPError(QStringLiteral("A resposta SOAP não tem corpo"));
     const TXmlNode &wrapper = body->Children.first();
     if (wrapper.Name == QLatin1String("Fault") && wrapper.Namespace == envelope.Namespace)
         RaiseFault(wrapper);
@@ -602,7 +627,7 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
                                         "return not found, received \"%1\"")
                              .arg(NodeToXml(wrapper)));
     }
-    return ReadValue(*result, *method.Result);
+    return ReadValue(*result, *method.Result, &options);
 }
 
 } // namespace orlex::soap

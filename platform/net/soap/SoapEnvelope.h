@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace orlex::soap {
 
 extern const char *const MaskedValue;
@@ -18,16 +20,25 @@ extern const char *const MaskedValue;
 QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                         const QList<TSoapValue> &args, bool maskSecrets = false);
 
+// How an answer is read: what it may cost, and whom to tell of a required member that a
+// contract expects and the answer lacks (the member keeps its empty value; no error).
+struct TReadOptions {
+    TXmlLimits Limits;
+    std::function<void(const QString &className, const QString &member)> OnMemberNotReceived;
+};
+
 // Reads the response of a call. A fault raises ERemotableException; an answer that is no
-// SOAP envelope or lacks a required result raises ESOAPError. The value owns what it holds.
+// SOAP envelope, passes the limits or lacks a required result raises ESOAPError. The value
+// owns what it holds.
 TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
-                        const QByteArray &response);
+                        const QByteArray &response, const TReadOptions &options = {});
 
 // One value as a document of its own, its element named name in nameSpace, the way a field
 // or parameter of that type travels in document style (also used to check against schemas).
 QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, const TTypeInfo &type,
                               const TSoapValue &value, const QString &itemName = QString());
 // Reads an element as a value of type; the value owns what it holds.
-TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type);
+TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type,
+                     const TReadOptions *options = nullptr);
 
 } // namespace orlex::soap

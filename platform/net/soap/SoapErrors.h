@@ -25,6 +25,21 @@ private:
     int FStatusCode;
 };
 
+// The service could not be reached, or the transport failed before the answer was complete;
+// the message names the address and the transport's reason.
+class ESOAPTransportError : public ESOAPError {
+public:
+    using ESOAPError::ESOAPError;
+    QString ClassName() const override { return QStringLiteral("ESOAPTransportError"); }
+};
+
+// The transport's time-out ran out before the answer was complete.
+class ESOAPTimeout : public ESOAPTransportError {
+public:
+    using ESOAPTransportError::ESOAPTransportError;
+    QString ClassName() const override { return QStringLiteral("ESOAPTimeout"); }
+};
+
 // A SOAP fault: Message() is the fault string; the detail is kept as XML text.
 class ERemotableException : public Exception {
 public:

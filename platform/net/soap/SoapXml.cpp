@@ -3,6 +3,7 @@
 #include "platform/net/soap/SoapErrors.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -42,17 +43,51 @@ namespace {
 
 [[noreturn]] void Fail(const QXmlStreamReader &reader, const QString &what)
 {
-    throw ESOAPError(QStringLiteral("Invalid XML in the SOAP answer (line %1, column %2): %3")
+    throw ESOAPError(QStringLiteral("XML inválido na resposta SOAP (linha %1, coluna %2): %3")
                          .arg(reader.lineNumber())
                          .arg(reader.columnNumber())
                          .arg(what));
 }
 
+// One copy of each name, namespace and attribute value text that repeats, shared by the nodes.
+class TStringPool {
+public:
+    QString Get(QStringView text)
+    {
+        auto it = FStrings.constFind(text.toString());
+        if (it != FStrings.constEnd())
+            return *it;
+        const QString copy = text.toString();
+        FStrings.insert(copy);
+        FBytes += copy.size() * 2 + 32;
+        return copy;
+    }
+    qint64 Bytes() const { return FBytes; }
+
+private:
+    QSet<QString> FStrings;
+    qint64 FBytes = 0;
+};
+
 } // namespace
 
-TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth)
+TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits)
 {
+    if (xml.size() > limits.MaxBytes)
+        throw ESOAPError(QStringLiteral("A resposta SOAP tem %1 bytes, mais que o limite de %2 "
+                                        "bytes")
+                             .arg(xml.size())
+                             .arg(limits.MaxBytes));
     QXmlStreamReader reader(xml);
+    TStringPool pool;
+    qint64 treeBytes = 0;
+    auto spend = [&](qint64 bytes) {
+        treeBytes += bytes;
+        if (treeBytes + pool.Bytes() > limits.MaxTreeBytes)
+            Fail(reader, QStringLiteral("a árvore do documento passa do limite de %1 bytes de "
+                                        "memória")
+                             .arg(limits.MaxTreeBytes));
+    };
     // Prefix bindings in scope, innermost last, to resolve xsi:type values.
     QList<QHash<QString, QString>> scopes;
     QList<TXmlNode> stack;
@@ -71,28 +106,29 @@ TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            Fail(reader, QStringLiteral("a document type declaration is not allowed"));
+            Fail(reader, QStringLiteral("declarações de tipo de documento não são aceitas"));
         case QXmlStreamReader::EntityReference:
-            Fail(reader, QStringLiteral("entity references are not allowed"));
+            Fail(reader, QStringLiteral("referências a entidades não são aceitas"));
         case QXmlStreamReader::StartElement: {
-            if (stack.size() >= maxDepth)
-                Fail(reader, QStringLiteral("elements nested too deeply"));
+            if (stack.size() >= limits.MaxDepth)
+                Fail(reader, QStringLiteral("elementos aninhados em profundidade demais"));
+            spend(qint64(sizeof(TXmlNode)) * 2); // the node and its slot in the parent's list
             QHash<QString, QString> scope;
             for (const auto &declaration : reader.namespaceDeclarations())
-                scope.insert(declaration.prefix().toString(),
-                             declaration.namespaceUri().toString());
+                scope.insert(pool.Get(declaration.prefix()), pool.Get(declaration.namespaceUri()));
             scopes.append(scope);
             TXmlNode node;
-            node.Namespace = reader.namespaceUri().toString();
-            node.Name = reader.name().toString();
+            node.Namespace = pool.Get(reader.namespaceUri());
+            node.Name = pool.Get(reader.name());
             for (const auto &attribute : reader.attributes()) {
-                node.Attributes.append({attribute.namespaceUri().toString(),
-                                        attribute.name().toString(), attribute.value().toString()});
+                spend(qint64(sizeof(TXmlAttribute)) * 2 + attribute.value().size() * 2);
+                node.Attributes.append({pool.Get(attribute.namespaceUri()),
+                                        pool.Get(attribute.name()), attribute.value().toString()});
                 if (attribute.namespaceUri() == QLatin1String(XsiNs) &&
                     attribute.name() == QLatin1String("type")) {
                     const QString value = attribute.value().toString().trimmed();
                     const qsizetype colon = value.indexOf(QLatin1Char(':'));
-                    node.XsiTypeName = colon < 0 ? value : value.mid(colon + 1);
+                    node.XsiTypeName = pool.Get(colon < 0 ? value : value.mid(colon + 1));
                     node.XsiTypeNamespace =
                         resolvePrefix(colon < 0 ? QString() : value.left(colon));
                 }
@@ -104,6 +140,7 @@ TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth)
             TXmlNode node = std::move(stack.last());
             stack.removeLast();
             scopes.removeLast();
+            node.Children.squeeze();
             if (stack.isEmpty()) {
                 root = std::move(node);
                 haveRoot = true;
@@ -113,8 +150,10 @@ TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth)
             break;
         }
         case QXmlStreamReader::Characters:
-            if (!stack.isEmpty())
+            if (!stack.isEmpty()) {
+                spend(reader.text().size() * 2);
                 stack.last().Text += reader.text();
+            }
             break;
         default:
             break;
@@ -123,7 +162,7 @@ TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth)
     if (reader.hasError())
         Fail(reader, reader.errorString());
     if (!haveRoot)
-        Fail(reader, QStringLiteral("no document element"));
+        Fail(reader, QStringLiteral("o documento não tem elemento"));
     return root;
 }
 

@@ -1,5 +1,6 @@
 // A small read-only XML tree for SOAP answers, built with QXmlStreamReader. Documents with a
-// DTD are refused, so no entity (external or internal) is ever expanded, and nesting is capped.
+// DTD are refused, so no entity (external or internal) is ever expanded; the document's size,
+// its nesting and the memory of the tree are capped.
 #pragma once
 
 #include <QByteArray>
@@ -36,9 +37,18 @@ struct TXmlNode {
     const TXmlNode *Child(const QString &name, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 };
 
+// What a document may cost to read. The tree's memory is estimated as it grows (names and
+// namespaces are shared between nodes), so a small document of very many elements is refused
+// before it takes the memory.
+struct TXmlLimits {
+    qint64 MaxBytes = 64 * 1024 * 1024;      // the document's size
+    qint64 MaxTreeBytes = 256 * 1024 * 1024; // the tree's memory
+    int MaxDepth = 200;
+};
+
 // Raises ESOAPError with the reader's message for a document that is not well-formed, has a
-// DTD, or nests deeper than maxDepth.
-TXmlNode ParseXmlTree(const QByteArray &xml, int maxDepth = 200);
+// DTD, or passes one of the limits.
+TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits = TXmlLimits());
 // The node written back as XML text (for messages).
 QString NodeToXml(const TXmlNode &node);
 

@@ -22,6 +22,12 @@ void TRemotableTypeRegistry::Enter(const TTypeInfo &type, const QString &nameSpa
     entry.IsScalar = isScalar;
     entry.MultiRefOpt = multiRefOpt;
     FEntries.append(entry);
+    // Lookups answer with the first entry of a type or of a qualified name.
+    if (!FFirstOfType.contains(&type))
+        FFirstOfType.insert(&type, FEntries.size() - 1);
+    const QString key = nameSpace + QLatin1Char('\n') + entry.XmlName();
+    if (!FFirstOfName.contains(key))
+        FFirstOfName.insert(key, FEntries.size() - 1);
 }
 
 void TRemotableTypeRegistry::RegisterXSClass(const TTypeInfo &type, const QString &nameSpace,
@@ -42,51 +48,50 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TTypeInfo &type,
                                                       const QString &optionText)
 {
     QMutexLocker lock(&FLock);
-    for (TRemRegEntry &entry : FEntries) {
-        if (entry.Type == &type) {
-            entry.FieldOptions.append({fieldName, optionText});
-            return;
-        }
-    }
+    const auto it = FFirstOfType.constFind(&type);
+    if (it != FFirstOfType.constEnd())
+        FEntries[*it].FieldOptions.append({fieldName, optionText});
     // A type not registered yet: the pair is dropped, as the registration order rules out.
 }
 
 bool TRemotableTypeRegistry::Find(const TTypeInfo &type, TRemRegEntry &entry) const
 {
     QMutexLocker lock(&FLock);
-    for (const TRemRegEntry &candidate : FEntries) {
-        if (candidate.Type == &type) {
-            entry = candidate;
-            return true;
-        }
-    }
-    return false;
+    const auto it = FFirstOfType.constFind(&type);
+    if (it == FFirstOfType.constEnd())
+        return false;
+    entry = FEntries[*it];
+    return true;
+}
+
+QString TRemotableTypeRegistry::NamespaceOf(const TTypeInfo &type) const
+{
+    QMutexLocker lock(&FLock);
+    const auto it = FFirstOfType.constFind(&type);
+    return it == FFirstOfType.constEnd() ? QString() : FEntries[*it].Namespace;
 }
 
 bool TRemotableTypeRegistry::FindByXmlName(const QString &nameSpace, const QString &xmlName,
                                            TRemRegEntry &entry) const
 {
     QMutexLocker lock(&FLock);
-    for (const TRemRegEntry &candidate : FEntries) {
-        if (candidate.Namespace == nameSpace && candidate.XmlName() == xmlName) {
-            entry = candidate;
-            return true;
-        }
-    }
-    return false;
+    const auto it = FFirstOfName.constFind(nameSpace + QLatin1Char('\n') + xmlName);
+    if (it == FFirstOfName.constEnd())
+        return false;
+    entry = FEntries[*it];
+    return true;
 }
 
 QString TRemotableTypeRegistry::FieldOption(const TTypeInfo &type, const QString &fieldName) const
 {
     QMutexLocker lock(&FLock);
     for (const TTypeInfo *t = &type; t; t = t->Base) {
-        for (const TRemRegEntry &entry : FEntries) {
-            if (entry.Type != t)
-                continue;
-            for (const auto &pair : entry.FieldOptions) {
-                if (pair.first == fieldName)
-                    return pair.second;
-            }
+        const auto it = FFirstOfType.constFind(t);
+        if (it == FFirstOfType.constEnd())
+            continue;
+        for (const auto &pair : FEntries[*it].FieldOptions) {
+            if (pair.first == fieldName)
+                return pair.second;
         }
     }
     return {};

@@ -5,6 +5,7 @@
 
 #include "platform/net/soap/Remotable.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -35,6 +36,8 @@ public:
 
     // The first entry of the type (its first registration), if any.
     bool Find(const orlex::soap::TTypeInfo &type, TRemRegEntry &entry) const;
+    // The namespace of the type's first entry, or an empty text.
+    QString NamespaceOf(const orlex::soap::TTypeInfo &type) const;
     // The first entry whose namespace and XML name are these.
     bool FindByXmlName(const QString &nameSpace, const QString &xmlName, TRemRegEntry &entry) const;
     // The option text registered for a field, searching the class and then its bases.
@@ -47,6 +50,8 @@ private:
 
     mutable QMutex FLock;
     QList<TRemRegEntry> FEntries;
+    QHash<const orlex::soap::TTypeInfo *, qsizetype> FFirstOfType;
+    QHash<QString, qsizetype> FFirstOfName; // namespace, newline, XML name
 };
 
 TRemotableTypeRegistry &RemTypeRegistry();

@@ -66,6 +66,22 @@ TEST_F(HttpClientTest, GetAndErrorStatusesComeBackAsResponses)
     EXPECT_EQ(client.Post(FPeer.Url(QStringLiteral("/status/500")), {}, "x").StatusCode, 500);
 }
 
+TEST_F(HttpClientTest, AnswerLongerThanTheLimitFailsTheCall)
+{
+    THttpSettings settings;
+    settings.MaxResponseBytes = 1000;
+    THttpClient client(settings);
+    // The peer echoes the body: 2,000 bytes come back and the transfer stops past 1,000.
+    try {
+        client.Post(FPeer.Url(QStringLiteral("/grande")), {}, QByteArray(2000, 'x'));
+        FAIL() << "an answer past the limit was taken";
+    } catch (const ENetError &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("passa do limite de 1000 bytes")))
+            << error.Message().toStdString();
+    }
+    EXPECT_EQ(client.Post(FPeer.Url(QStringLiteral("/pequena")), {}, "x").StatusCode, 200);
+}
+
 TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
 {
     THttpSettings settings;

@@ -108,7 +108,7 @@ TEST_F(SafeTraceRoundTripTest, SlowPeerEndsInATimeOut)
     FSettings.TimeoutMs = 500;
     THttpClient client(FSettings);
     TSoapCaller caller(IntfInfo_LeitorCarnesWS, ServiceUrl(), client);
-    EXPECT_THROW(GetLeitorCarnesWS(caller)->xml("<a/>", "SLOW", "x"), ENetTimeout);
+    EXPECT_THROW(GetLeitorCarnesWS(caller)->xml("<a/>", "SLOW", "x"), ESOAPTimeout);
 }
 
 TEST_F(SafeTraceRoundTripTest, WrongAddressIsAnHttpError)

@@ -490,3 +490,105 @@ TEST(SoapValueTest, DateTimeAndDecimalTexts)
 }
 
 } // namespace
+
+namespace {
+
+class TFailingTransport : public THttpTransport {
+public:
+    explicit TFailingTransport(bool timeout) : FTimeout(timeout) {}
+    THttpResponse Post(const QString &, const THttpHeaders &, const QByteArray &) override
+    {
+        if (FTimeout)
+            throw ENetTimeout("Time-out calling x");
+        throw ENetError("Connection refused");
+    }
+    THttpResponse Get(const QString &, const THttpHeaders &) override { return {}; }
+
+private:
+    bool FTimeout;
+};
+
+TEST_F(SoapEnvelopeTest, AnswersPastTheLimitsAreRefusedBeforeTheyTakeTheMemory)
+{
+    TXmlLimits limits;
+    limits.MaxBytes = 4096;
+    limits.MaxTreeBytes = 1024 * 1024;
+    FCaller.SetLimits(limits);
+    // Too large: refused by its size, whatever it holds.
+    Answer("<ContarResponse><r>1</r><x>" + QString(5000, 'a') + "</x></ContarResponse>");
+    try {
+        FService->Contar("x");
+        FAIL() << "an answer past the size limit was read";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().contains("limite de 4096 bytes"))
+            << error.Message().toStdString();
+    }
+    // Small but of very many empty elements: refused by the memory its tree would take.
+    QByteArray many = "<a>";
+    for (int i = 0; i < 100000; ++i)
+        many += "<b/>";
+    many += "</a>";
+    limits.MaxBytes = 1024 * 1024;
+    try {
+        ParseXmlTree(many, limits);
+        FAIL() << "a tree past the memory limit was built";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().contains("limite de 1048576 bytes de mem"))
+            << error.Message().toStdString();
+    }
+    // Within the limits the same shape is read.
+    limits.MaxTreeBytes = 64 * 1024 * 1024;
+    EXPECT_EQ(ParseXmlTree(many, limits).Children.size(), 100000);
+    // An answer within the limits is read as before.
+    FCaller.SetLimits(TXmlLimits());
+    Answer("<ContarResponse><r>3</r></ContarResponse>");
+    EXPECT_EQ(FService->Contar("x"), 3);
+}
+
+TEST_F(SoapEnvelopeTest, RequiredMemberMissingFromTheAnswerIsReportedNotRaised)
+{
+    QStringList missing;
+    FCaller.OnMemberNotReceived = [&](const QString &cls, const QString &member) {
+        missing << cls + '.' + member;
+    };
+    // Codigo and Residencia are required; Nome is optional.
+    Answer("<GravarResponse xmlns=\"urn:orlex-test\"><GravarResult xmlns:d=\"" + Dc +
+           "\"><d:Nome>Ana</d:Nome><d:Enderecos><d:Endereco><d:Cidade>Lapa</d:Cidade>"
+           "</d:Endereco></d:Enderecos></GravarResult></GravarResponse>");
+    Pessoa2 pessoa;
+    const std::unique_ptr<Pessoa2> back = FService->Gravar(&pessoa, Cor::Azul, {}, "s");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Nome(), "Ana");
+    EXPECT_EQ(back->Codigo(), 0);
+    EXPECT_EQ(back->Residencia(), nullptr);
+    EXPECT_EQ(missing, QStringList({"Pessoa2.Codigo", "Pessoa2.Residencia"}));
+}
+
+TEST_F(SoapEnvelopeTest, TransportFailuresRaiseTheRuntimeOwnErrorsInPortuguese)
+{
+    for (const bool timeout : {false, true}) {
+        TFailingTransport transport(timeout);
+        TSoapCaller caller(IntfInfo_Servico, "http://127.0.0.1:1/servico", transport);
+        try {
+            GetServico(caller)->Contar("x");
+            FAIL() << "no error";
+        } catch (const ESOAPTimeout &error) {
+            EXPECT_TRUE(timeout);
+            EXPECT_TRUE(error.Message().startsWith("O serviço em http://127.0.0.1:1/servico não "
+                                                   "respondeu a tempo"));
+        } catch (const ESOAPTransportError &error) {
+            EXPECT_FALSE(timeout);
+            EXPECT_EQ(error.Message(), "Não foi possível chamar o serviço em "
+                                       "http://127.0.0.1:1/servico: Connection refused");
+        }
+    }
+    FTransport.Answer = THttpResponse{503, {}, "Service Unavailable"};
+    try {
+        FService->Contar("x");
+        FAIL() << "no error";
+    } catch (const ESOAPHTTPException &error) {
+        EXPECT_EQ(error.Message(), "O serviço em http://127.0.0.1:1/servico respondeu HTTP 503");
+    }
+}
+
+} // namespace
