@@ -27,3 +27,15 @@ private:
     int FPort = 0;
     QString FError;
 };
+
+// In a test or its SetUp: skips when the SOAP peer cannot run here, and fails instead on CI,
+// which must show the round trip.
+#define ORLEX_REQUIRE_SOAP_PEER()                                                                  \
+    do {                                                                                           \
+        const QString missingPeer = TNodePeer::MissingReason(true);                                \
+        if (!missingPeer.isEmpty()) {                                                              \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                FAIL() << "no SOAP peer: " << missingPeer.toStdString();                           \
+            GTEST_SKIP() << "no SOAP peer: " << missingPeer.toStdString();                         \
+        }                                                                                          \
+    } while (false)

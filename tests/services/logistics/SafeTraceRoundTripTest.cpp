@@ -27,13 +27,7 @@ class SafeTraceRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString missing = TNodePeer::MissingReason(true);
-        if (!missing.isEmpty()) {
-            // CI must show the round trip: there a missing peer fails instead of skipping.
-            if (qEnvironmentVariable("CI") == QLatin1String("true"))
-                FAIL() << "no SOAP peer: " << missing.toStdString();
-            GTEST_SKIP() << "no SOAP peer: " << missing.toStdString();
-        }
+        ORLEX_REQUIRE_SOAP_PEER();
         ASSERT_TRUE(FPeer.Start(Peer, {Wsdl})) << FPeer.Error().toStdString();
         RegisterLogisticsBindings();
         FSettings.TimeoutMs = 20000;

@@ -19,13 +19,7 @@ namespace {
 
 TEST(SoapPeerRoundTripTest, ContractTravelsToThePeerAndBack)
 {
-    const QString missing = TNodePeer::MissingReason(true);
-    if (!missing.isEmpty()) {
-        // CI must show the round trip: there a missing peer fails instead of skipping.
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "no SOAP peer: " << missing.toStdString();
-        GTEST_SKIP() << "no SOAP peer: " << missing.toStdString();
-    }
+    ORLEX_REQUIRE_SOAP_PEER();
     TNodePeer peer;
     ASSERT_TRUE(peer.Start(
         QStringLiteral(ORLEX_SOAP_TEST_DIR "/soap_peer.js"),
