@@ -33,10 +33,14 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
     const QString action = entry.SOAPAction(QString::fromUtf8(method->Name));
     if (OnLog)
         Log(QStringLiteral("SOAP request to %1 (SOAPAction \"%2\"):\n%3")
-                .arg(FURL, action, QString::fromUtf8(WriteRequest(entry, *method, args, true))));
+                .arg(FURL, action,
+                     (IsLatin1(entry.Encoding)
+                          ? QString::fromLatin1(WriteRequest(entry, *method, args, true))
+                          : QString::fromUtf8(WriteRequest(entry, *method, args, true)))));
 
     const THttpHeaders headers = {
-        {"Content-Type", "text/xml; charset=utf-8"},
+        {"Content-Type",
+         IsLatin1(entry.Encoding) ? "text/xml; charset=ISO-8859-1" : "text/xml; charset=utf-8"},
         {"SOAPAction", '"' + action.toUtf8() + '"'},
     };
     THttpResponse response;

@@ -15,6 +15,11 @@ namespace orlex::soap {
 
 const char *const MaskedValue = "********";
 
+bool IsLatin1(const QString &encoding)
+{
+    return encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 
 QString Utf8(const char *text)
@@ -63,7 +68,10 @@ QString EnumName(const TTypeInfo &type, int ordinal)
 
 class TValueWriter {
 public:
-    TValueWriter(QXmlStreamWriter &writer, bool encoded) : FWriter(writer), FEncoded(encoded) {}
+    TValueWriter(QXmlStreamWriter &writer, bool encoded, bool latin1 = false)
+        : FWriter(writer), FEncoded(encoded), FLatin1(latin1)
+    {
+    }
 
     // One field, parameter or item: its element named name in nameSpace.
     void Write(const QString &nameSpace, const QString &name, const TTypeInfo &type,
@@ -76,10 +84,14 @@ private:
     void WriteXsiType(const QString &typeName);
     void WriteObject(const QString &nameSpace, const QString &name, const TTypeInfo &declared,
                      const TRemotable &object);
-    void WriteVariant(const QVariant &variant);
+    void WriteVariant(const QString &name, const QVariant &variant);
+    // A text of the message; in an ISO-8859-1 message a character outside that charset fails
+    // the call naming the element, so that nothing is replaced silently.
+    void WriteText(const QString &name, const QString &text);
 
     QXmlStreamWriter &FWriter;
     bool FEncoded;
+    bool FLatin1;
     QStringList FDeclared; // namespaces declared by the contracts being written
 };
 
@@ -103,7 +115,23 @@ void TValueWriter::WriteXsiType(const QString &typeName)
     FWriter.writeAttribute(Utf8(XsiNs), QStringLiteral("type"), typeName);
 }
 
-void TValueWriter::WriteVariant(const QVariant &variant)
+void TValueWriter::WriteText(const QString &name, const QString &text)
+{
+    if (FLatin1) {
+        for (const QChar c : text) {
+            if (c.unicode() > 0xFF)
+                throw ESOAPError(QStringLiteral("O campo %1 tem o caractere \"%2\" (U+%3), que "
+                                                "a codificação ISO-8859-1 não representa")
+                                     .arg(name, QString(c),
+                                          QString::number(c.unicode(), 16)
+                                              .toUpper()
+                                              .rightJustified(4, QLatin1Char('0'))));
+        }
+    }
+    FWriter.writeCharacters(text);
+}
+
+void TValueWriter::WriteVariant(const QString &name, const QVariant &variant)
 {
     switch (variant.typeId()) {
     case QMetaType::Bool:
@@ -132,7 +160,7 @@ void TValueWriter::WriteVariant(const QVariant &variant)
         break;
     default:
         WriteXsiType(QStringLiteral("xsd:string"));
-        FWriter.writeCharacters(variant.toString());
+        WriteText(name, variant.toString());
         break;
     }
 }
@@ -168,7 +196,7 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
     case TTypeKind::String:
         if (FEncoded)
             WriteXsiType(QStringLiteral("xsd:string"));
-        FWriter.writeCharacters(mask ? Utf8(MaskedValue) : value.Text);
+        WriteText(name, mask ? Utf8(MaskedValue) : value.Text);
         break;
     case TTypeKind::Int:
     case TTypeKind::Short:
@@ -199,10 +227,10 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         FWriter.writeCharacters(static_cast<const TXSDecimal *>(value.Object)->DecimalString());
         break;
     case TTypeKind::AnyType:
-        WriteVariant(value.Variant);
+        WriteVariant(name, value.Variant);
         break;
     case TTypeKind::Enum:
-        FWriter.writeCharacters(EnumName(type, value.Ordinal));
+        WriteText(name, EnumName(type, value.Ordinal));
         break;
     case TTypeKind::Array: {
         const TTypeInfo &item = *type.ItemType;
@@ -508,9 +536,17 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
     const QString operation =
         methodEntry && !methodEntry->ExtName.isEmpty() ? methodEntry->ExtName : Utf8(method.Name);
 
+    // Qt writes XML bytes in UTF-8 only: an ISO-8859-1 message is written as text and encoded
+    // here, its declaration naming the charset its bytes are in.
+    const bool latin1 = IsLatin1(intf.Encoding);
     QByteArray xml;
-    QXmlStreamWriter writer(&xml);
-    writer.writeStartDocument();
+    QString text;
+    std::unique_ptr<QXmlStreamWriter> writerOwner = latin1
+                                                        ? std::make_unique<QXmlStreamWriter>(&text)
+                                                        : std::make_unique<QXmlStreamWriter>(&xml);
+    QXmlStreamWriter &writer = *writerOwner;
+    if (!latin1)
+        writer.writeStartDocument();
     writer.writeNamespace(Utf8(SoapEnvelopeNs), QStringLiteral("SOAP-ENV"));
     writer.writeNamespace(Utf8(XsdNs), QStringLiteral("xsd"));
     writer.writeNamespace(Utf8(XsiNs), QStringLiteral("xsi"));
@@ -523,7 +559,7 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                               Utf8(SoapEncodingNs));
     writer.writeStartElement(intf.Namespace, operation);
 
-    TValueWriter values(writer, !document);
+    TValueWriter values(writer, !document, latin1);
     for (int i = 0; i < method.ParamCount; ++i) {
         const TParamMeta &param = method.Params[i];
         const TParamRegEntry *reg = nullptr;
@@ -544,6 +580,14 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
     writer.writeEndElement(); // Body
     writer.writeEndElement(); // Envelope
     writer.writeEndDocument();
+    if (latin1) {
+        xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + text.toLatin1();
+        // Names and namespaces are checked too: a character that has no byte fails the call.
+        if (QString::fromLatin1(xml.constData() + 43, xml.size() - 43) != text)
+            throw ESOAPError(QStringLiteral("A mensagem da operação %1 tem caracteres que a "
+                                            "codificação ISO-8859-1 não representa")
+                                 .arg(Utf8(method.Name)));
+    }
     return xml;
 }
 

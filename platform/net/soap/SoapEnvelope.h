@@ -15,6 +15,10 @@ namespace orlex::soap {
 
 extern const char *const MaskedValue;
 
+// Whether an interface's declared encoding is ISO-8859-1: its messages are then written in that
+// charset (declaration and bytes alike); every other one is written in UTF-8.
+bool IsLatin1(const QString &encoding);
+
 // The request envelope of one call; args are the parameters in declaration order. With
 // maskSecrets the values of credential parameters are replaced by MaskedValue (for logs).
 QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,

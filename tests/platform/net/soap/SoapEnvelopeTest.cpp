@@ -592,3 +592,46 @@ TEST_F(SoapEnvelopeTest, TransportFailuresRaiseTheRuntimeOwnErrorsInPortuguese)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SoapEnvelopeTest, Iso88591InterfaceWritesItsBytesInThatCharsetAndRefusesOthers)
+{
+    TSoapCaller caller(IntfInfo_ServicoRpc, "http://127.0.0.1:1/rpc", FTransport);
+    // The answer in ISO-8859-1 too, declared so.
+    FTransport.Answer = THttpResponse{
+        200,
+        {},
+        QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope xmlns:s=\"") +
+            SoapEnvelopeNs +
+            "\"><s:Body><ns:SomarResponse xmlns:ns=\"urn:orlex-test\">"
+            "<return>7</return></ns:SomarResponse></s:Body></s:Envelope>"};
+    EXPECT_EQ(GetServicoRpc(caller)->Somar(1, "Poupança à vista"), 7);
+    const QByteArray &sent = FTransport.Body;
+    EXPECT_TRUE(sent.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    EXPECT_TRUE(sent.contains("Poupan\xE7"
+                              "a \xE0 vista"))
+        << sent.toStdString();
+    EXPECT_FALSE(sent.contains("\xC3\xA7")); // no UTF-8 sequence
+    EXPECT_EQ(FTransport.Header("Content-Type"), "text/xml; charset=ISO-8859-1");
+    // Read back by a reader that honours the declaration, the text is the same.
+    EXPECT_EQ(ParseXmlTree(sent).Child("Body")->Children.first().Children[1].Text,
+              "Poupança à vista");
+    // A character the charset lacks fails the call, naming the parameter; nothing is sent.
+    FTransport.Body.clear();
+    try {
+        GetServicoRpc(caller)->Somar(1, "custo de 10 €");
+        FAIL() << "a character outside ISO-8859-1 was sent";
+    } catch (const ESOAPError &error) {
+        EXPECT_EQ(error.Message(), "O campo b tem o caractere \"€\" (U+20AC), que a codificação "
+                                   "ISO-8859-1 não representa");
+    }
+    EXPECT_TRUE(FTransport.Body.isEmpty());
+    // The UTF-8 interfaces are unchanged.
+    Answer("<ContarResponse><r>1</r></ContarResponse>");
+    FService->Contar("custo de 10 €");
+    EXPECT_TRUE(FTransport.Body.contains("\xE2\x82\xAC"));
+    EXPECT_EQ(FTransport.Header("Content-Type"), "text/xml; charset=utf-8");
+}
+
+} // namespace

@@ -92,4 +92,31 @@ TEST(SoapPeerRoundTripTest, ContractTravelsToThePeerAndBack)
     EXPECT_FALSE(back->Nascimento_Specified());
 }
 
+// An ISO-8859-1 message on the wire, checked byte by byte by a peer of its own.
+TEST(SoapPeerRoundTripTest, Iso88591MessageTravelsInThatCharset)
+{
+    const QString missing = TNodePeer::MissingReason(false);
+    if (!missing.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "no node peer: " << missing.toStdString();
+        GTEST_SKIP() << "no node peer: " << missing.toStdString();
+    }
+    TNodePeer peer;
+    ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/latin1_peer.js")))
+        << peer.Error().toStdString();
+    RegisterSoapTestBinding();
+    THttpClient client;
+    TSoapCaller caller(IntfInfo_ServicoRpc, peer.Url("/rpc"), client);
+    // Eight letters, eight bytes in ISO-8859-1 (nine in UTF-8); the answer carries an ISO-8859-1
+    // byte of its own, which the reader takes by the answer's declaration.
+    EXPECT_EQ(GetServicoRpc(caller)->Somar(0, "Poupança"), 8);
+    const QJsonObject last =
+        QJsonDocument::fromJson(client.Get(peer.Url("/last"), {}).Body).object();
+    EXPECT_EQ(last["contentType"].toString(), "text/xml; charset=ISO-8859-1");
+    EXPECT_EQ(last["declared"].toString(), "ISO-8859-1");
+    EXPECT_EQ(last["b"].toString(), "Poupança");
+    EXPECT_EQ(last["bHex"].toString(), "506f7570616ee761");
+    EXPECT_FALSE(last["utf8Sequences"].toBool());
+}
+
 } // namespace
