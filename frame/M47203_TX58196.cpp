@@ -11,6 +11,7 @@
 #include "frame/UnitInitializations.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Forms.h"
+#include "services/edocs/EdocsBindings.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "suite/interface/HostInterface.h"
 
@@ -24,12 +25,19 @@ bool Carregada = false;
 TLibraryState Estado = TLibraryState::Loaded;
 
 // The units' own registrations, in the order the library's units are initialized: the preview
-// window of the band reports, the SOAP bindings of the logistics services, then the boleto bank
-// classes.
+// window of the band reports, the SOAP binding modules of the logistics and e-document services
+// interleaved as the library loads them (where two modules register one XML name, a lookup finds
+// the first), then the boleto bank classes.
 void RegistraUnidades(TUnitInitializations &units)
 {
     units.Add({QStringLiteral("U_Preview"), [] { InstalaPreview(); }, {}});
-    units.Add({QStringLiteral("LogisticsBindings"), [] { RegisterLogisticsBindings(); }, {}});
+    units.Add(
+        {QStringLiteral("WSIntegracaoSafeTrace"), [] { RegisterWSIntegracaoSafeTrace(); }, {}});
+    units.Add({QStringLiteral("WSCargas"), [] { RegisterWSCargas(); }, {}});
+    units.Add({QStringLiteral("InvoiceCareServices1"), [] { RegisterInvoiceCareServices1(); }, {}});
+    units.Add(
+        {QStringLiteral("U_RoterizacaoVisilogWS"), [] { RegisterU_RoterizacaoVisilogWS(); }, {}});
+    units.Add({QStringLiteral("U_AverbacaoSeguroATM"), [] { RegisterU_AverbacaoSeguroATM(); }, {}});
     units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
 }
 

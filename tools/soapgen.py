@@ -30,6 +30,8 @@ BUILTINS = {
     "anyType": ("TypeAnyType", "QVariant", "const QVariant &", "FromVariant", "Variant"),
 }
 OBJECT_BUILTINS = {"dateTime": "TXSDateTime", "decimal": "TXSDecimal"}
+SIMPLE_KINDS = {"string": "String", "int": "Int", "short": "Short", "unsignedByte": "UnsignedByte",
+                "long": "Long", "double": "Double", "boolean": "Boolean", "anyType": "AnyType"}
 
 WELL_KNOWN = {
     "tempuri": "http://tempuri.org/",
@@ -180,13 +182,13 @@ def parse(path):
     with open(path, encoding="utf-8") as f:
         lines = f.readlines()
     for number, raw in enumerate(lines, 1):
-        text = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("#") else ""
-        if not text.strip():
-            continue
+        # '#' starts a comment outside double quotes (a SOAPAction may hold one).
         try:
-            tokens = shlex.split(text, posix=True)
+            tokens = shlex.split(raw, comments=True, posix=True)
         except ValueError as error:
             raise DescriptionError("%s:%d: %s" % (path, number, error))
+        if not tokens:
+            continue
         where = "%s:%d" % (path, number)
         indented = raw[0] in " \t"
         head = tokens[0]
@@ -209,7 +211,7 @@ def parse(path):
                 else:
                     raise DescriptionError(where + ": namespace ALIAS URI | wcf PATH | tempuri")
                 binding.namespaces[alias] = Namespace(alias, uri)
-            elif head in ("enum", "array", "contract"):
+            elif head in ("enum", "array", "contract", "simple"):
                 attrs, bare = split_attrs(tokens[1:], where)
                 if len(bare) != 1 or "ns" not in attrs:
                     raise DescriptionError(where + ": %s NAME ns=ALIAS [...]" % head)
@@ -335,6 +337,10 @@ def resolve(binding):
         return t
 
     for t in binding.types:
+        if t.kind == "simple":
+            if t.item not in BUILTINS or t.item in OBJECT_BUILTINS:
+                raise DescriptionError(t.line + ": simple NAME ns=ALIAS of=WIRE (a text or number type)")
+            continue
         if t.kind == "array":
             ref = t.item
             if ref is None:
@@ -385,8 +391,14 @@ def type_info_ref(binding, t):
     return q(binding, "TypeInfo_" + t.cls)
 
 
+def base_of(t):
+    """A simple type travels as its wire base."""
+    return t.item if isinstance(t, Type) and t.kind == "simple" else t
+
+
 def value_type(binding, t):
     """The C++ type of a field holding t."""
+    t = base_of(t)
     if isinstance(t, str):
         return BUILTINS[t][1]
     if t.kind == "contract":
@@ -395,6 +407,7 @@ def value_type(binding, t):
 
 
 def is_object(t):
+    t = base_of(t)
     return (isinstance(t, str) and t in OBJECT_BUILTINS) or \
         (isinstance(t, Type) and t.kind == "contract")
 
@@ -404,6 +417,7 @@ def object_class(binding, t):
 
 
 def is_scalar(t):
+    t = base_of(t)
     if isinstance(t, str):
         return t in ("int", "short", "unsignedByte", "long", "double", "boolean")
     return t.kind == "enum"
@@ -419,6 +433,7 @@ def field_count(t):
 
 def to_value(binding, t, expr):
     """A borrowing TSoapValue for a C++ expression of type t."""
+    t = base_of(t)
     if isinstance(t, str):
         maker = BUILTINS[t][3]
         return "orlex::soap::TSoapValue::%s(%s)" % (maker, expr)
@@ -434,6 +449,7 @@ def to_value(binding, t, expr):
 
 def from_value(binding, t, expr):
     """A C++ expression of type t taken from the owning TSoapValue expr (objects released)."""
+    t = base_of(t)
     if isinstance(t, str):
         if t in OBJECT_BUILTINS:
             return "orlex::soap::TakeObject<%s>(%s)" % (OBJECT_BUILTINS[t], expr)
@@ -450,6 +466,7 @@ def from_value(binding, t, expr):
 
 
 def param_type(binding, t):
+    t = base_of(t)
     if isinstance(t, str):
         return BUILTINS[t][2]
     if t.kind == "contract":
@@ -460,6 +477,7 @@ def param_type(binding, t):
 
 
 def result_type(binding, t):
+    t = base_of(t)
     if t is None:
         return "void"
     if isinstance(t, str):
@@ -510,6 +528,8 @@ def emit_header(binding, rel_source):
     w("namespace %s {" % b.name)
     w("")
     for t in b.types:
+        if t.kind == "simple":
+            w("extern const orlex::soap::TTypeInfo TypeInfo_%s; // travels as %s" % (t.cls, t.item))
         if t.kind == "enum":
             w("enum class %s {" % t.cls)
             for _, cpp in t.values:
@@ -677,6 +697,9 @@ def emit_sources(binding, rel_source):
         elif t.kind == "array":
             w("const TTypeInfo TypeInfo_%s{TTypeKind::Array, %s, \"\", nullptr, 0, &%s};"
               % (t.cls, c_string(t.cls), type_info_ref(b, t.item)))
+        elif t.kind == "simple":
+            w("const TTypeInfo TypeInfo_%s{TTypeKind::%s, %s, %s};"
+              % (t.cls, SIMPLE_KINDS[t.item], c_string(t.cls), c_string(t.item)))
     w("")
     units = class_units(b)
     if b.units == 1:
@@ -916,7 +939,7 @@ def emit_registration(b, w):
     for t in b.types:
         ns = "%s::Ns_%s" % (b.name, cpp_ident(t.ns.alias))
         ext = c_string(t.xml_name) if t.xml_name != t.cls else "\"\""
-        if t.kind in ("enum", "array"):
+        if t.kind in ("enum", "array", "simple"):
             types.append("{0, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.cls, ns, c_string(t.cls), ext))
             continue
         types.append("{1, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.cls, ns, c_string(t.cls), ext))
@@ -1009,6 +1032,13 @@ def schema_body(b, ns, w, prefix_of, locations):
     types = [t for t in b.types if t.ns is ns]
     body = []
     for t in types:
+        if t.kind == "simple":
+            body.append('  <xsd:simpleType name=%s>' % quoteattr(t.xml_name))
+            body.append('    <xsd:restriction base="xsd:%s"/>' % t.item)
+            body.append('  </xsd:simpleType>')
+            body.append('  <xsd:element name=%s type="%s"/>'
+                        % (quoteattr(t.xml_name), xsd_type(b, t, prefix_of)))
+            continue
         if t.kind == "enum":
             body.append('  <xsd:simpleType name=%s>' % quoteattr(t.xml_name))
             body.append('    <xsd:restriction base="xsd:string">')

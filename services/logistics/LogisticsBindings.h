@@ -2,5 +2,11 @@
 // module of this folder with the SOAP layer, in the order the library loads them.
 #pragma once
 
-// Explicit and idempotent (each module registers once); the library calls it when it loads.
+// The binding modules of this folder, one registration routine each (generated); the library
+// runs them at load interleaved with the e-document modules.
+void RegisterWSIntegracaoSafeTrace();
+void RegisterWSCargas();
+
+// Every module of this folder in load order. Explicit and idempotent (each module registers
+// once).
 void RegisterLogisticsBindings();

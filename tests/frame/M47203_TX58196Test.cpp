@@ -151,7 +151,13 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
               (QStringList{"Portuguese", "Spanish", "English"}));
     // The units' registrations ran in their order: the preview window, the SOAP bindings, then
     // the bank classes.
-    const QStringList unidades{"U_Preview", "LogisticsBindings", "blBancos"};
+    const QStringList unidades{"U_Preview",
+                               "WSIntegracaoSafeTrace",
+                               "WSCargas",
+                               "InvoiceCareServices1",
+                               "U_RoterizacaoVisilogWS",
+                               "U_AverbacaoSeguroATM",
+                               "blBancos"};
     EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.
     EXPECT_FALSE(DataModule_Library->cxLocalizer->Active());

@@ -114,8 +114,8 @@ TEST(SoapPeerRoundTripTest, Iso88591MessageTravelsInThatCharset)
         QJsonDocument::fromJson(client.Get(peer.Url("/last"), {}).Body).object();
     EXPECT_EQ(last["contentType"].toString(), "text/xml; charset=ISO-8859-1");
     EXPECT_EQ(last["declared"].toString(), "ISO-8859-1");
-    EXPECT_EQ(last["b"].toString(), "Poupança");
-    EXPECT_EQ(last["bHex"].toString(), "506f7570616ee761");
+    EXPECT_EQ(last["params"].toObject()["b"].toString(), "Poupança");
+    EXPECT_EQ(last["hex"].toObject()["b"].toString(), "506f7570616ee761");
     EXPECT_FALSE(last["utf8Sequences"].toBool());
 }
 
