@@ -82,6 +82,9 @@ private:
     void StartElement(const QString &nameSpace, const QString &name);
     void WriteNil(const QString &nameSpace, const QString &name);
     void WriteXsiType(const QString &typeName);
+    // The qualified name of a type for xsi:type and arrayType, its namespace declared on the
+    // element being written when it is not the XML Schema's.
+    QString TypeQName(const TTypeInfo &type);
     void WriteObject(const QString &nameSpace, const QString &name, const TTypeInfo &declared,
                      const TRemotable &object);
     void WriteVariant(const QString &name, const QVariant &variant);
@@ -108,6 +111,16 @@ void TValueWriter::WriteNil(const QString &nameSpace, const QString &name)
     StartElement(nameSpace, name);
     FWriter.writeAttribute(Utf8(XsiNs), QStringLiteral("nil"), QStringLiteral("true"));
     FWriter.writeEndElement();
+}
+
+QString TValueWriter::TypeQName(const TTypeInfo &type)
+{
+    if (type.Kind != TTypeKind::Enum && type.Kind != TTypeKind::Array &&
+        type.Kind != TTypeKind::Class)
+        return QStringLiteral("xsd:") + Utf8(type.XsdName);
+    const TRemRegEntry entry = RegisteredEntry(type);
+    FWriter.writeNamespace(entry.Namespace, QStringLiteral("ns1"));
+    return QStringLiteral("ns1:") + entry.XmlName();
 }
 
 void TValueWriter::WriteXsiType(const QString &typeName)
@@ -230,6 +243,8 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         WriteVariant(name, value.Variant);
         break;
     case TTypeKind::Enum:
+        if (FEncoded)
+            WriteXsiType(TypeQName(type));
         WriteText(name, EnumName(type, value.Ordinal));
         break;
     case TTypeKind::Array: {
@@ -241,6 +256,13 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         }
         const QString itemElement =
             !itemName.isEmpty() ? itemName : (FEncoded ? QStringLiteral("item") : XmlNameOf(item));
+        if (FEncoded) {
+            // A SOAP-encoded array names its item type and count.
+            WriteXsiType(QStringLiteral("SOAP-ENC:Array"));
+            FWriter.writeAttribute(
+                Utf8(SoapEncodingNs), QStringLiteral("arrayType"),
+                QStringLiteral("%1[%2]").arg(TypeQName(item)).arg(value.Items.size()));
+        }
         for (const TSoapValue &element : value.Items)
             Write(itemNs, itemElement, item, element, sfNillable, QString(), QString());
         break;
@@ -261,7 +283,9 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
                              .arg(object.ClassName(), Utf8(declared.Name)));
     const TRemRegEntry actualEntry = RegisteredEntry(actual);
     StartElement(nameSpace, name);
-    if (&actual != &declared) {
+    if (FEncoded) {
+        WriteXsiType(TypeQName(actual));
+    } else if (&actual != &declared) {
         // A derived contract in place of its base names its own type.
         FWriter.writeNamespace(actualEntry.Namespace, QStringLiteral("xt"));
         WriteXsiType(QStringLiteral("xt:") + actualEntry.XmlName());
@@ -593,6 +617,43 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
 
 namespace {
 
+void CollectIds(const TXmlNode &node, QHash<QString, const TXmlNode *> &ids)
+{
+    const QString id = node.Attribute(QString(), QStringLiteral("id"));
+    if (!id.isEmpty())
+        ids.insert(id, &node);
+    for (const TXmlNode &child : node.Children)
+        CollectIds(child, ids);
+}
+
+// The node with every reference replaced by the element it names (its name kept); a chain
+// deeper than the nesting limit, as a loop of references makes, fails the call, and so does an
+// answer whose references would multiply its tree past the budget of nodes.
+TXmlNode ResolveReferences(const TXmlNode &node, const QHash<QString, const TXmlNode *> &ids,
+                           int depth, qint64 &budget)
+{
+    if (depth > 200)
+        throw ESOAPError(QStringLiteral("Referências da resposta SOAP em laço ou aninhadas "
+                                        "demais"));
+    if (--budget < 0)
+        throw ESOAPError(QStringLiteral("As referências da resposta SOAP a fazem passar do "
+                                        "limite de memória"));
+    TXmlNode resolved = node;
+    const QString href = node.Attribute(QString(), QStringLiteral("href"));
+    if (href.startsWith(QLatin1Char('#'))) {
+        const TXmlNode *target = ids.value(href.mid(1));
+        if (!target)
+            throw ESOAPError(
+                QStringLiteral("A resposta SOAP refere %1, que não está nela").arg(href));
+        resolved = *target;
+        resolved.Namespace = node.Namespace;
+        resolved.Name = node.Name;
+    }
+    for (TXmlNode &child : resolved.Children)
+        child = ResolveReferences(child, ids, depth + 1, budget);
+    return resolved;
+}
+
 [[noreturn]] void RaiseFault(const TXmlNode &fault)
 {
     auto childText = [&](const char *name) {
@@ -671,7 +732,14 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
                                         "return not found, received \"%1\"")
                              .arg(NodeToXml(wrapper)));
     }
-    return ReadValue(*result, *method.Result, &options);
+    // Multi-reference answers (rpc with SOAP encoding): an element with href="#x" stands for the
+    // element of the body whose id is x.
+    QHash<QString, const TXmlNode *> ids;
+    CollectIds(*body, ids);
+    if (ids.isEmpty())
+        return ReadValue(*result, *method.Result, &options);
+    qint64 budget = options.Limits.MaxTreeBytes / qint64(2 * sizeof(TXmlNode));
+    return ReadValue(ResolveReferences(*result, ids, 0, budget), *method.Result, &options);
 }
 
 } // namespace orlex::soap

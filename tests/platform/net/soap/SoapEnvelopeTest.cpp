@@ -635,3 +635,68 @@ TEST_F(SoapEnvelopeTest, Iso88591InterfaceWritesItsBytesInThatCharsetAndRefusesO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SoapEnvelopeTest, RpcEncodedPartsCarryTheirTypesAndMultiReferencesAreRead)
+{
+    TSoapCaller caller(IntfInfo_ServicoRpc, "http://127.0.0.1:1/rpc", FTransport);
+    const std::unique_ptr<ServicoRpc> rpc = GetServicoRpc(caller);
+    // The result and one of its fields stand apart in the body, named by href and id.
+    Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#id0\"/>"
+           "</ns:ListarResponse><multiRef id=\"id0\" xsi:type=\"dc:Endereco\" xmlns:dc=\"" +
+           Dc +
+           "\"><Cidade href=\"#id1\"/><Numero xsi:type=\"xsd:int\">12</Numero></multiRef>"
+           "<multiRef id=\"id1\" xsi:type=\"xsd:string\">Recife</multiRef>");
+    Endereco2 endereco;
+    endereco.SetNumero(3);
+    const std::unique_ptr<Endereco2> back = rpc->Listar({"Lapa", "Sé"}, Cor::Verde, &endereco);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Cidade(), "Recife");
+    EXPECT_EQ(back->Numero(), 12);
+
+    // Every part names its type; the array is a SOAP-encoded array of its item type and count.
+    const TXmlNode op = SentOperation();
+    EXPECT_EQ(ChildNames(op), QStringList({"cidades", "cor", "endereco"}));
+    const TXmlNode &cidades = op.Children[0];
+    EXPECT_EQ(cidades.XsiTypeNamespace, SoapEncodingNs);
+    EXPECT_EQ(cidades.XsiTypeName, "Array");
+    EXPECT_EQ(cidades.Attribute(SoapEncodingNs, "arrayType"), "xsd:string[2]");
+    EXPECT_EQ(ChildNames(cidades), QStringList({"item", "item"}));
+    EXPECT_EQ(cidades.Children[1].XsiTypeName, "string");
+    EXPECT_EQ(cidades.Children[1].Text, "Sé");
+    EXPECT_EQ(op.Children[1].XsiTypeNamespace, Dc);
+    EXPECT_EQ(op.Children[1].XsiTypeName, "Cor");
+    EXPECT_EQ(op.Children[1].Text, "Verde");
+    EXPECT_EQ(op.Children[2].XsiTypeNamespace, Dc);
+    EXPECT_EQ(op.Children[2].XsiTypeName, "Endereco");
+    EXPECT_EQ(op.Children[2].Child("Numero")->XsiTypeName, "int");
+
+    // A reference that names nothing, or a loop of references, fails the call.
+    Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#falta\"/>"
+           "</ns:ListarResponse><multiRef id=\"id0\"/>");
+    EXPECT_THROW(rpc->Listar({}, Cor::Azul, &endereco), ESOAPError);
+    Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#a\"/>"
+           "</ns:ListarResponse><multiRef id=\"a\"><Cidade href=\"#a\"/></multiRef>");
+    EXPECT_THROW(rpc->Listar({}, Cor::Azul, &endereco), ESOAPError);
+    // Nor may references multiply a small answer: ten levels of ten references each.
+    QString layers;
+    for (int level = 0; level < 10; ++level) {
+        layers += QStringLiteral("<multiRef id=\"n%1\">").arg(level);
+        for (int i = 0; i < 10; ++i)
+            layers += level < 9 ? QStringLiteral("<x href=\"#n%1\"/>").arg(level + 1)
+                                : QStringLiteral("<x/>");
+        layers += QStringLiteral("</multiRef>");
+    }
+    Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#n0\"/>"
+           "</ns:ListarResponse>" +
+           layers);
+    try {
+        rpc->Listar({}, Cor::Azul, &endereco);
+        FAIL() << "ten billion nodes were built";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().contains("limite de memória")) << error.Message().toStdString();
+    }
+}
+
+} // namespace
