@@ -28,14 +28,15 @@ private:
     QString FError;
 };
 
-// In a test or its SetUp: skips when the SOAP peer cannot run here, and fails instead on CI,
-// which must show the round trip.
-#define ORLEX_REQUIRE_SOAP_PEER()                                                                  \
+// In a test or its SetUp: skips when node (and, when asked, the npm soap package) cannot run
+// here, and fails instead on CI, which must show the round trip.
+#define ORLEX_REQUIRE_NODE_PEER(needsSoapPackage)                                                  \
     do {                                                                                           \
-        const QString missingPeer = TNodePeer::MissingReason(true);                                \
+        const QString missingPeer = TNodePeer::MissingReason(needsSoapPackage);                    \
         if (!missingPeer.isEmpty()) {                                                              \
             if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
-                FAIL() << "no SOAP peer: " << missingPeer.toStdString();                           \
-            GTEST_SKIP() << "no SOAP peer: " << missingPeer.toStdString();                         \
+                FAIL() << "no node peer: " << missingPeer.toStdString();                           \
+            GTEST_SKIP() << "no node peer: " << missingPeer.toStdString();                         \
         }                                                                                          \
     } while (false)
+#define ORLEX_REQUIRE_SOAP_PEER() ORLEX_REQUIRE_NODE_PEER(true)

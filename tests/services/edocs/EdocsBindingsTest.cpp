@@ -78,12 +78,7 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
 
 TEST_F(EdocsBindingsTest, AtmCallTravelsInIso88591WithTypedParts)
 {
-    const QString missing = TNodePeer::MissingReason(false);
-    if (!missing.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "no node peer: " << missing.toStdString();
-        GTEST_SKIP() << "no node peer: " << missing.toStdString();
-    }
+    ORLEX_REQUIRE_NODE_PEER(false);
     TNodePeer peer;
     ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/latin1_peer.js")))
         << peer.Error().toStdString();

@@ -95,12 +95,7 @@ TEST(SoapPeerRoundTripTest, ContractTravelsToThePeerAndBack)
 // An ISO-8859-1 message on the wire, checked byte by byte by a peer of its own.
 TEST(SoapPeerRoundTripTest, Iso88591MessageTravelsInThatCharset)
 {
-    const QString missing = TNodePeer::MissingReason(false);
-    if (!missing.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "no node peer: " << missing.toStdString();
-        GTEST_SKIP() << "no node peer: " << missing.toStdString();
-    }
+    ORLEX_REQUIRE_NODE_PEER(false);
     TNodePeer peer;
     ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/latin1_peer.js")))
         << peer.Error().toStdString();
