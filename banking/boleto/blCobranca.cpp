@@ -19,33 +19,65 @@
 
 namespace {
 
-int ValorDigito(const QString &ADigitos, int AIndex)
+[[noreturn, gnu::cold, gnu::noinline]] void RecusaDigitos(QStringView ADigitos)
 {
-    const ushort c = ADigitos.at(AIndex).unicode();
-    if (c < '0' || c > '9')
-        throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(ADigitos));
-    return c - '0';
+    throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(ADigitos));
 }
 
-void ExigeDigitos(const QString &ADigitos)
+// Refuses a text that is empty or holds anything but digits.
+void ExigeDigitos(QStringView ADigitos)
 {
     if (ADigitos.isEmpty())
-        throw EConvertError(QStringLiteral("\"\" não é um número válido"));
-    for (int i = 0; i < ADigitos.size(); ++i)
-        ValorDigito(ADigitos, i);
+        RecusaDigitos(ADigitos);
+    for (qsizetype i = 0; i < ADigitos.size(); ++i)
+        if (unsigned(ADigitos[i].unicode()) - '0' > 9)
+            RecusaDigitos(ADigitos);
+}
+
+int ValorDigito(QStringView ADigitos, qsizetype AIndex)
+{
+    return ADigitos[AIndex].unicode() - '0';
 }
 
 // Sum of the digits weighted 2, 3 ... APesoMaximo, 2 again, from the rightmost digit leftwards.
-int SomaModulo11(const QString &ADigitos, int APesoMaximo)
+int SomaModulo11(QStringView ADigitos, int APesoMaximo)
 {
     ExigeDigitos(ADigitos);
     int soma = 0;
     int peso = 2;
-    for (int i = ADigitos.size() - 1; i >= 0; --i) {
+    for (qsizetype i = ADigitos.size() - 1; i >= 0; --i) {
         soma += ValorDigito(ADigitos, i) * peso;
         peso = peso >= APesoMaximo ? 2 : peso + 1;
     }
     return soma;
+}
+
+int SomaModulo10(QStringView ADigitos)
+{
+    ExigeDigitos(ADigitos);
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = ADigitos.size() - 1; i >= 0; --i) {
+        const int produto = ValorDigito(ADigitos, i) * peso;
+        soma += produto / 10 + produto % 10;
+        peso = 3 - peso;
+    }
+    return soma;
+}
+
+// One decimal digit as text, without building a string.
+const QString &TextoDigito(int ADigito)
+{
+    static const QString digitos[10] = {
+        QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+        QStringLiteral("8"), QStringLiteral("9")};
+    return digitos[ADigito];
+}
+
+QString TextoNumero(int AValor)
+{
+    return AValor >= 0 && AValor <= 9 ? TextoDigito(AValor) : QString::number(AValor);
 }
 
 bool LetraOuDigito(ushort c)
@@ -141,7 +173,8 @@ QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerd
     const int largura = std::max(ALargura, 0);
     const int copia = std::min(fim - inicio, largura);
     const int origem = AAlinhadoEsquerda ? inicio : fim - copia;
-    QString resultado(largura, preenchimento);
+    QString resultado(largura, Qt::Uninitialized);
+    std::fill(resultado.data(), resultado.data() + largura, preenchimento);
     QChar *destino = resultado.data() + (AAlinhadoEsquerda ? 0 : largura - copia);
     for (int i = 0; i < copia; ++i)
         destino[i] = NormalizaCaractere(dados[origem + i]);
@@ -150,24 +183,16 @@ QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerd
 
 QString Modulo10(const QString &ADigitos)
 {
-    ExigeDigitos(ADigitos);
-    int soma = 0;
-    int peso = 2;
-    for (int i = ADigitos.size() - 1; i >= 0; --i) {
-        const int produto = ValorDigito(ADigitos, i) * peso;
-        soma += produto / 10 + produto % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    return QString::number((10 - soma % 10) % 10);
+    return TextoDigito((10 - SomaModulo10(ADigitos) % 10) % 10);
 }
 
 QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto)
 {
     const int resto = SomaModulo11(ADigitos, APesoMaximo) % 11;
     if (AResto)
-        return QString::number(resto);
+        return TextoNumero(resto);
     const int digito = 11 - resto;
-    return digito > 9 ? QStringLiteral("0") : QString::number(digito);
+    return TextoDigito(digito > 9 ? 0 : digito);
 }
 
 QString Modulo11Simples(const QString &ADigitos)
@@ -185,19 +210,19 @@ QString Modulo10Pesos(const QString &ADigitos)
     int soma = 0;
     for (int i = 0; i < ADigitos.size(); ++i)
         soma += ValorDigito(ADigitos, i) * (pesos[i] - '0');
-    return QString::number(soma % 10);
+    return TextoDigito(soma % 10);
 }
 
 QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto)
 {
     const int resto = SomaModulo11(ADigitos, ABase) % 11;
     if (AResto)
-        return QString::number(resto);
+        return TextoNumero(resto);
     if (resto == 0)
-        return QStringLiteral("1");
+        return TextoDigito(1);
     if (resto == 1)
-        return QStringLiteral("0");
-    return QString::number(11 - resto);
+        return TextoDigito(0);
+    return TextoNumero(11 - resto);
 }
 
 QString RemoverZerosEsquerda(const QString &ATexto)
@@ -300,7 +325,10 @@ QString AplicarMascara(const QString &AMascara, const QString &ATexto)
     return resultado;
 }
 
-QString FatorVencimento(TDateTime AData)
+namespace {
+
+// The due-date factor as a number (see FatorVencimento).
+int64_t FatorVencimentoNumero(TDateTime AData)
 {
     // The factor counts days from 07/10/1997; having reached 9999 on 21/02/2025 it started again
     // at 1000 on 22/02/2025.
@@ -313,9 +341,14 @@ QString FatorVencimento(TDateTime AData)
         throw EConvertError(QStringLiteral("Data de vencimento %1 anterior a 07/10/1997, a base "
                                            "do fator de vencimento")
                                 .arg(DataTexto(AData)));
-    const int64_t fator =
-        dia >= base2025 ? int64_t(dia - base2025) + 1000 : int64_t(dia - base1997);
-    return QString::number(fator);
+    return dia >= base2025 ? int64_t(dia - base2025) + 1000 : int64_t(dia - base1997);
+}
+
+} // namespace
+
+QString FatorVencimento(TDateTime AData)
+{
+    return QString::number(FatorVencimentoNumero(AData));
 }
 
 namespace orlex::banking {
@@ -325,8 +358,45 @@ QString Campo(const QString &AValor, int ALargura)
     return FormatarCampo(AValor, ALargura, false, u'0');
 }
 
+namespace {
+
+// A value of digits only (blanks around them allowed) that fits the width, zero-filled to it;
+// false for anything else (the checked forms then say why).
+bool CampoDeDigitos(const QString &AValor, int ALargura, QString &ACampo)
+{
+    const QChar *inicio = AValor.constData(), *fim = inicio + AValor.size();
+    while (inicio < fim && inicio->unicode() <= ' ')
+        ++inicio;
+    while (fim > inicio && fim[-1].unicode() <= ' ')
+        --fim;
+    const QStringView valor(inicio, fim);
+    if (valor.isEmpty() || ALargura < 0)
+        return false;
+    qsizetype zerosEsquerda = 0;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        const char16_t c = valor[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        if (c == u'0' && zerosEsquerda == i)
+            ++zerosEsquerda;
+    }
+    if (valor.size() - zerosEsquerda > ALargura)
+        return false;
+    ACampo = QString(ALargura, Qt::Uninitialized);
+    const qsizetype copia = std::min<qsizetype>(valor.size(), ALargura);
+    QChar *destino = ACampo.data();
+    std::fill(destino, destino + (ALargura - copia), QChar(u'0'));
+    std::copy(valor.end() - copia, valor.end(), destino + (ALargura - copia));
+    return true;
+}
+
+} // namespace
+
 QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALargura)
 {
+    QString campo;
+    if (CampoDeDigitos(AValor, ALargura, campo))
+        return campo;
     const QString normalizado =
         FormatarCampo(AValor, std::max(int(AValor.size()), ALargura), false, u'0');
     for (QChar c : normalizado)
@@ -420,9 +490,12 @@ QString NomeCampo(TCampoTitulo ACampo)
 QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
 {
     const QString valor = Valor(ATitulo, ACampo);
+    QString campo;
+    if (CampoDeDigitos(valor, ALargura, campo))
+        return campo;
     const bool obrigatorio = ACampo == cNossoNumero || ACampo == cCodigoAgencia ||
                              ACampo == cNumeroConta || ACampo == cCodigoCedente;
-    if (obrigatorio && valor.trimmed().isEmpty())
+    if (obrigatorio && QStringView(valor).trimmed().isEmpty())
         throw EConvertError(
             QStringLiteral("Campo %1 inválido: não foi informado").arg(NomeCampo(ACampo)));
     return CampoNumerico(NomeCampo(ACampo), valor, ALargura);
@@ -531,12 +604,30 @@ namespace {
 struct RegistroBancos {
     std::mutex Trava;
     std::vector<std::pair<QString, TblRegrasBancoFactory>> Classes;
+    // The classes named "TblBanco" and three digits, by their code: the lookup of every title
+    // reads one slot, without lock or scan.
+    std::atomic<TblRegrasBancoFactory> PorCodigo[1000] = {};
 };
 
 RegistroBancos &Registro()
 {
     static RegistroBancos registro;
     return registro;
+}
+
+// The code of a class name "TblBanco" followed by three digits (any case), else -1.
+int CodigoDaClasse(QStringView ANome)
+{
+    if (ANome.size() != 11 || !ANome.left(8).startsWith(u"TblBanco", Qt::CaseInsensitive))
+        return -1;
+    int codigo = 0;
+    for (qsizetype i = 8; i < 11; ++i) {
+        const unsigned d = unsigned(ANome[i].unicode()) - '0';
+        if (d > 9)
+            return -1;
+        codigo = codigo * 10 + int(d);
+    }
+    return codigo;
 }
 
 } // namespace
@@ -550,6 +641,9 @@ void RegistraClasseBanco(const QString &AClassName, TblRegrasBancoFactory AFacto
         if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
             return;
     registro.Classes.emplace_back(AClassName, AFactory);
+    const int codigo = CodigoDaClasse(AClassName);
+    if (codigo >= 0)
+        registro.PorCodigo[codigo].store(AFactory, std::memory_order_release);
 }
 } // namespace orlex::banking
 
@@ -563,6 +657,9 @@ TblRegrasBancoFactory FindBancoClass(const QString &AClassName)
 {
     RegisterBoletoBanks();
     RegistroBancos &registro = Registro();
+    const int codigo = CodigoDaClasse(AClassName);
+    if (codigo >= 0)
+        return registro.PorCodigo[codigo].load(std::memory_order_acquire);
     std::lock_guard<std::mutex> guarda(registro.Trava);
     for (const auto &classe : registro.Classes)
         if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
@@ -581,14 +678,48 @@ QStringList RegisteredBancoClasses()
     return nomes;
 }
 
+namespace {
+
+// A bank code of three ASCII digits as a number, else -1.
+int CodigoNumerico(QStringView ACodigo)
+{
+    if (ACodigo.size() != 3)
+        return -1;
+    int codigo = 0;
+    for (QChar c : ACodigo) {
+        const unsigned d = unsigned(c.unicode()) - '0';
+        if (d > 9)
+            return -1;
+        codigo = codigo * 10 + int(d);
+    }
+    return codigo;
+}
+
+// The code through FormatarCampo to three digits; three digits stay the same text.
+QString CodigoTresDigitos(const QString &ACodigo)
+{
+    return CodigoNumerico(ACodigo) >= 0 ? ACodigo : FormatarCampo(ACodigo, 3, false, u'0');
+}
+
+TblRegrasBancoFactory ClasseDoCodigo(const QString &AChave)
+{
+    const int codigo = CodigoNumerico(AChave);
+    if (codigo < 0)
+        return FindBancoClass(QStringLiteral("TblBanco") + AChave);
+    RegisterBoletoBanks();
+    return Registro().PorCodigo[codigo].load(std::memory_order_acquire);
+}
+
+} // namespace
+
 std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const QString &AMetodo,
                                                  const QString &ASemClasse,
                                                  const QString &ASemMetodo,
                                                  const QString &ACodigoMensagem)
 {
-    const QString chave = FormatarCampo(ACodigo, 3, false, u'0');
+    const QString chave = CodigoTresDigitos(ACodigo);
     const QString codigo = ACodigoMensagem.isEmpty() ? chave : ACodigoMensagem;
-    TblRegrasBancoFactory criar = FindBancoClass(QStringLiteral("TblBanco") + chave);
+    TblRegrasBancoFactory criar = ClasseDoCodigo(chave);
     if (!criar)
         throw Exception(ASemClasse.arg(codigo));
     std::unique_ptr<TblRegrasBanco> regras = criar();
@@ -755,8 +886,7 @@ namespace {
 // bank 229 reads 237 there (its class is still looked up as 229).
 std::pair<QString, QString> CodigosBancoTitulo(const TblTitulo *ATitulo)
 {
-    const QString chave =
-        FormatarCampo(ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo(), 3, false, u'0');
+    const QString chave = CodigoTresDigitos(ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo());
     return {chave, chave == QLatin1String("229") ? QStringLiteral("237") : chave};
 }
 
@@ -773,16 +903,50 @@ QString TblTitulo::CalcularDigitoNossoNumero() const
     return regras->CalcularDigitoNossoNumero(const_cast<TblTitulo *>(this));
 }
 
+namespace {
+
+bool SoDigitos(const QString &ATexto)
+{
+    for (QChar c : ATexto)
+        if (unsigned(c.unicode()) - '0' > 9)
+            return false;
+    return true;
+}
+
+// Writes the decimal digits of a non-negative number, zero-filled to the width.
+void EscreveNumero(char16_t *ADestino, int ALargura, int64_t AValor)
+{
+    for (int i = ALargura - 1; i >= 0; --i) {
+        ADestino[i] = char16_t(u'0' + AValor % 10);
+        AValor /= 10;
+    }
+}
+
+// Modulo10 of the digits (weights 2, 1, 2 ... from the right; digit sums of the products).
+int DigitoModulo10(const char16_t *ADigitos, int ATamanho)
+{
+    int soma = 0;
+    int peso = 2;
+    for (int i = ATamanho - 1; i >= 0; --i) {
+        const int produto = (ADigitos[i] - u'0') * peso;
+        soma += produto > 9 ? produto - 9 : produto;
+        peso = 3 - peso;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+} // namespace
+
 std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
 {
     const auto [chave, codigo] = CodigosBancoTitulo(this);
-    const QString fator = FormatarCampo(FatorVencimento(DataVencimento()), 4, false, u'0');
+    // The factor keeps its last four digits (from 14/10/2049 it has five).
+    const int64_t fator = FatorVencimentoNumero(DataVencimento()) % 10000;
     const int64_t centavos = ValorDocumento().Cents();
     if (centavos < 0 || centavos > 9999999999LL)
         throw EConvertError(QStringLiteral("Campo ValorDocumento inválido: %1 não cabe nos 10 "
                                            "dígitos de valor do código de barras")
                                 .arg(ValorDocumento().ToString(2)));
-    const QString valor = QStringLiteral("%1").arg(centavos, 10, 10, QChar(u'0'));
 
     std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
         chave, QStringLiteral("GetCampoLivreCodigoBarra"),
@@ -791,21 +955,37 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
                        "disponível"),
         codigo);
     const QString campoLivre = regras->GetCampoLivreCodigoBarra(this);
-    bool numerico = campoLivre.size() == 25;
-    for (QChar c : campoLivre)
-        numerico = numerico && c.unicode() >= '0' && c.unicode() <= '9';
-    if (!numerico)
+    if (campoLivre.size() != 25 || !SoDigitos(campoLivre))
         throw EConvertError(
             QStringLiteral("Campo livre do código de barras do banco %1 inválido: \"%2\"")
                 .arg(codigo, campoLivre));
     SetChaveASBACE(chave == QLatin1String("021") ? campoLivre : QString());
 
-    const QString semDigito = codigo + QStringLiteral("9") + fator + valor + campoLivre;
-    QString digito = Modulo11(semDigito, 9, false);
-    if (digito == QLatin1String("0"))
-        digito = QStringLiteral("1");
+    // Bank, currency 9, the general digit, factor, value in cents and the free field; the digit
+    // is Modulo11 (weights 2 to 9 from the right) of the other 43, with 0, 1 and 10 written 1.
+    char16_t d[44];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = codigo.at(i).unicode();
+        if (d[i] < u'0' || d[i] > u'9')
+            throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(codigo));
+    }
+    d[3] = u'9';
+    EscreveNumero(d + 5, 4, fator);
+    EscreveNumero(d + 9, 10, centavos);
+    for (int i = 0; i < 25; ++i)
+        d[19 + i] = campoLivre.at(i).unicode();
+    int soma = 0;
+    int peso = 2;
+    for (int i = 43; i >= 0; --i) {
+        if (i == 4)
+            continue;
+        soma += (d[i] - u'0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
     auto codigoBarras = std::make_unique<TblCodigoBarras>();
-    codigoBarras->SetCodigo(semDigito.left(4) + digito + semDigito.mid(4));
+    codigoBarras->SetCodigo(QString(reinterpret_cast<const QChar *>(d), 44));
     return codigoBarras;
 }
 
@@ -814,20 +994,32 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
 
 QString TblCodigoBarras::LinhaDigitavel() const
 {
-    bool valido = FCodigo.size() == 44;
-    for (QChar c : FCodigo)
-        valido = valido && c.unicode() >= '0' && c.unicode() <= '9';
-    if (!valido)
+    if (FCodigo.size() != 44 || !SoDigitos(FCodigo))
         throw EConvertError(
             QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
-    const QString campo1 = FCodigo.mid(0, 4) + FCodigo.mid(19, 5);
-    const QString campo2 = FCodigo.mid(24, 10);
-    const QString campo3 = FCodigo.mid(34, 10);
-    const QString d1 = campo1 + Modulo10(campo1);
-    const QString d2 = campo2 + Modulo10(campo2);
-    const QString d3 = campo3 + Modulo10(campo3);
-    return d1.left(5) + u'.' + d1.mid(5) + u' ' + d2.left(5) + u'.' + d2.mid(5) + u' ' +
-           d3.left(5) + u'.' + d3.mid(5) + u' ' + FCodigo.mid(4, 1) + u' ' + FCodigo.mid(5, 14);
+    // Written in place: each field's digits, its Modulo10 digit, the full stop after the fifth
+    // digit and the blanks between the fields.
+    const char16_t *c = reinterpret_cast<const char16_t *>(FCodigo.constData());
+    char16_t campo[11];
+    QString linha(54, Qt::Uninitialized);
+    char16_t *l = reinterpret_cast<char16_t *>(linha.data());
+    l[11] = l[24] = l[37] = l[39] = u' ';
+    auto escreveCampo = [&](int APosicao, int ATamanho) {
+        campo[ATamanho] = char16_t(u'0' + DigitoModulo10(campo, ATamanho));
+        for (int i = 0; i <= ATamanho; ++i)
+            l[APosicao + i + (i >= 5)] = campo[i];
+        l[APosicao + 5] = u'.';
+    };
+    std::copy(c, c + 4, campo);
+    std::copy(c + 19, c + 24, campo + 4);
+    escreveCampo(0, 9);
+    std::copy(c + 24, c + 34, campo);
+    escreveCampo(12, 10);
+    std::copy(c + 34, c + 44, campo);
+    escreveCampo(25, 10);
+    l[38] = c[4];
+    std::copy(c + 5, c + 19, l + 40);
+    return linha;
 }
 
 QImage TblCodigoBarras::Imagem() const
@@ -835,44 +1027,56 @@ QImage TblCodigoBarras::Imagem() const
     static const char *const padroes[10] = {"00110", "10001", "01001", "11000", "00101",
                                             "10100", "01100", "00011", "10010", "01010"};
     constexpr int altura = 50;
-    QString digitos = FCodigo;
-    bool valido = true;
-    for (QChar c : digitos)
-        valido = valido && c.unicode() >= '0' && c.unicode() <= '9';
-    if (!valido) {
+    if (!SoDigitos(FCodigo)) {
         QImage erro(100, altura, QImage::Format_RGB32);
         erro.fill(Qt::white);
-        QPainter pintor(&erro);
-        pintor.setPen(Qt::black);
-        pintor.drawText(erro.rect(), Qt::AlignCenter, QStringLiteral("Erro"));
-        return erro;
+        {
+            QPainter pintor(&erro);
+            pintor.setPen(Qt::black);
+            pintor.drawText(erro.rect(), Qt::AlignCenter, QStringLiteral("Erro"));
+        }
+        return erro.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     }
-    if (digitos.size() % 2 != 0)
-        digitos.prepend(u'0');
-    // Elements: 0 narrow, 1 wide; bars and spaces alternate, the first a bar.
-    QByteArray elementos("0000");
-    for (int i = 0; i + 1 < digitos.size(); i += 2) {
-        const char *barras = padroes[digitos.at(i).unicode() - '0'];
-        const char *espacos = padroes[digitos.at(i + 1).unicode() - '0'];
+    // Elements: 0 narrow, 1 wide; bars and spaces alternate, the first a bar. An odd number of
+    // digits is led by a 0.
+    const qsizetype pares = (FCodigo.size() + 1) / 2;
+    std::vector<char> elementos(size_t(4 + pares * 10 + 3), '0');
+    const bool impar = FCodigo.size() % 2 != 0;
+    auto digito = [&](qsizetype i) {
+        const qsizetype j = impar ? i - 1 : i;
+        return j < 0 ? 0 : FCodigo.at(j).unicode() - '0';
+    };
+    size_t e = 4;
+    for (qsizetype p = 0; p < pares; ++p) {
+        const char *barras = padroes[digito(2 * p)];
+        const char *espacos = padroes[digito(2 * p + 1)];
         for (int k = 0; k < 5; ++k) {
-            elementos.append(barras[k]);
-            elementos.append(espacos[k]);
+            elementos[e++] = barras[k];
+            elementos[e++] = espacos[k];
         }
     }
-    elementos.append("100");
+    elementos[e] = '1';
     int largura = 0;
-    for (char e : elementos)
-        largura += e == '1' ? 3 : 1;
-    QImage imagem(largura, altura, QImage::Format_RGB32);
-    imagem.fill(Qt::white);
-    QPainter pintor(&imagem);
+    for (char elemento : elementos)
+        largura += elemento == '1' ? 3 : 1;
+    // A monochrome image (index 1 black): the first scanline is painted bit by bit and copied
+    // to the other 49.
+    QImage imagem(largura, altura, QImage::Format_Mono);
+    imagem.setColor(0, qRgb(255, 255, 255));
+    imagem.setColor(1, qRgb(0, 0, 0));
+    uchar *bits = imagem.bits();
+    const qsizetype bytes = imagem.bytesPerLine();
+    std::fill(bits, bits + bytes, uchar(0));
     int x = 0;
-    for (int i = 0; i < elementos.size(); ++i) {
-        const int w = elementos.at(i) == '1' ? 3 : 1;
+    for (size_t i = 0; i < elementos.size(); ++i) {
+        const int w = elementos[i] == '1' ? 3 : 1;
         if (i % 2 == 0)
-            pintor.fillRect(x, 0, w, altura, Qt::black);
+            for (int k = x; k < x + w; ++k)
+                bits[k >> 3] |= uchar(0x80 >> (k & 7));
         x += w;
     }
+    for (int y = 1; y < altura; ++y)
+        std::copy(bits, bits + bytes, bits + y * bytes);
     return imagem;
 }
 
