@@ -1,19 +1,60 @@
 # Shared build helpers of the project.
 #
-#   orlex_library(<target> SOURCES ... [DEPS ...] [QT])
+#   orlex_library(<target> SOURCES ... [DEPS ...] [QT] [PCH NONE|CORE|GUI|WIDGETS])
 #       A static library of our own code: warnings are errors, the repository root is on the
 #       include path (headers are included as "platform/rtl/SysUtils.h").
-#   orlex_test(<target> SOURCES ... [DEPS ...] [SANITIZE])
-#       A GoogleTest executable registered with CTest; runs offscreen with the test data folder
-#       in ORLEX_TEST_DATA. SANITIZE marks the pure-logic tests that also run under ASan/UBSan.
+#   orlex_test(<target> SOURCES ... [DEPS ...] [SANITIZE] [PCH ...])
+#       A GoogleTest executable registered with CTest; runs offscreen. It finds the checkout's
+#       files and the build's products at run time (tests/support/TestPaths.h): no absolute
+#       path reaches the compiler, so a clone in another folder hits the compiler cache.
+#       SANITIZE marks the pure-logic tests that also run under ASan/UBSan.
 #   orlex_bench(<target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable, run by tools/bench.
+#
+# Precompiled headers: a library or test of four units or more precompiles the Qt and standard
+# headers most units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would
+# make every unit slower). The set follows the target: WIDGETS with QT or a widget library
+# among its DEPS, GUI with Qt6::Gui or the boleto library, else CORE; PCH NONE turns it off.
+# The header list holds no header of ours, so a unit still has to include what it uses.
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
+# Found here, at the top, so that every folder shares these imported targets.
+find_package(Qt6 REQUIRED COMPONENTS Core Test)
+
+# Qt's test library would give every test its source and build folders as compile definitions
+# (for QFINDTESTDATA, which no test uses); they would make each clone's compile lines differ.
+get_target_property(orlex_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+if(orlex_qt_test_defs)
+  list(FILTER orlex_qt_test_defs EXCLUDE REGEX "QT_TESTCASE_(SOURCE|BUILD)DIR")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${orlex_qt_test_defs}")
+endif()
 
 set(ORLEX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
-set(ORLEX_TEST_DATA ${CMAKE_SOURCE_DIR}/tests/data)
+
+set(ORLEX_PCH_CORE
+  <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QString> <QStringList> <QVariant>
+  <algorithm> <functional> <memory> <vector>)
+set(ORLEX_PCH_GUI ${ORLEX_PCH_CORE} <QColor> <QFont> <QImage> <QPainter>)
+set(ORLEX_PCH_WIDGETS ${ORLEX_PCH_GUI} <QApplication> <QEvent> <QKeyEvent> <QLabel> <QWidget>)
+
+function(_orlex_pch target set deps sources qt)
+  if(NOT set)
+    list(LENGTH sources count)
+    if(count LESS 4)
+      return()
+    endif()
+    set(set CORE)
+    if(qt OR deps MATCHES "Qt6::Widgets|orlex_ui|orlex_frame_|orlex_test_support|orlex_host")
+      set(set WIDGETS)
+    elseif(deps MATCHES "Qt6::Gui|orlex_banking_boleto")
+      set(set GUI)
+    endif()
+  endif()
+  if(NOT set STREQUAL "NONE")
+    target_precompile_headers(${target} PRIVATE ${ORLEX_PCH_${set}})
+  endif()
+endfunction()
 
 function(_orlex_common target)
   target_compile_options(${target} PRIVATE ${ORLEX_WARNINGS})
@@ -25,9 +66,10 @@ function(_orlex_common target)
 endfunction()
 
 function(orlex_library target)
-  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   _orlex_common(${target})
+  _orlex_pch(${target} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC OFF)
   endif()
@@ -37,14 +79,15 @@ function(orlex_library target)
 endfunction()
 
 function(orlex_test target)
-  cmake_parse_arguments(A "SANITIZE;QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE;QT" "PCH" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   _orlex_common(${target})
+  _orlex_pch(${target} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE ORLEX_TEST_DATA="${ORLEX_TEST_DATA}")
+  target_link_libraries(${target} PRIVATE ${A_DEPS} orlex_test_paths GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   add_test(NAME ${target} COMMAND ${target})
   set(labels "")
   if(A_SANITIZE)

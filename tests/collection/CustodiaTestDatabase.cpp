@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 
@@ -31,10 +32,11 @@ void TCustodiaTestDatabase::SetUp()
     FConexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
     // Until the suite's schema loads the custody tables, the test loads their file itself.
     if (!TabelaExiste(*FConexao, QStringLiteral("ORLEX_FIN.CUSTODIA_CHEQUE")))
-        FConexao->ExecuteScript(LeTexto(QStringLiteral(ORLEX_CUSTODIA_DDL)));
+        FConexao->ExecuteScript(LeTexto(
+            orlex::test::SourcePath(QStringLiteral("suite/schema/ORLEX_FIN_CUSTODIA.sql"))));
     if (DadosBase())
         FConexao->ExecuteScript(
-            LeTexto(QStringLiteral(ORLEX_TEST_DATA "/collection/custodia-base.sql")));
+            LeTexto(orlex::test::TestData(QStringLiteral("collection/custodia-base.sql"))));
     FDatabase.SetDatabaseName(QStringLiteral("Data_Base"));
     FDatabase.SetHandle(FConexao);
     FAnterior = orlex::ui::SetDialogHandler([this](const orlex::ui::TDialogRequest &r) {

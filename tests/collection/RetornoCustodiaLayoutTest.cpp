@@ -1,6 +1,7 @@
 // The custody files as text: the CMC-7 code by position and the return file's first pass.
 #include "collection/RetornoCustodiaLayout.h"
 #include "collection/CodigoCMC7.h"
+#include "tests/support/TestPaths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,7 +11,7 @@ namespace {
 
 QByteArray Arquivo(const char *nome)
 {
-    QFile f(QStringLiteral(ORLEX_TEST_DATA "/collection/") + QLatin1String(nome));
+    QFile f(orlex::test::TestData(QStringLiteral("collection/")) + QLatin1String(nome));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -1,6 +1,7 @@
 // The return file reader's first pass on mutations of the hand-written return file: no
 // crash, and only sound details handed on.
 #include "tests/collection/RetornoCustodiaFuzz.h"
+#include "tests/support/TestPaths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +22,7 @@ struct TSorteio {
 
 TEST(RetornoCustodiaMutation, MutatedFilesNeverCrashTheReader)
 {
-    QFile f(QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia.txt"));
+    QFile f(orlex::test::TestData(QStringLiteral("collection/retorno-custodia.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bom = f.readAll();
     const char trocas[] = {'0', '9', ' ', '\r', '\n', 'A', '\0', '\xC7', '\t'};

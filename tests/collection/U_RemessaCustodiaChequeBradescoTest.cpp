@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,7 +153,7 @@ TEST_F(RemessaCustodia, WritesTheBatchAsTheHandWrittenFile)
     tela.Cheques({ChequeEmpresa, ChequePessoa, ChequeSemEmitente}, "0000000191065");
     GeraArquivoRemessaCustodia(&referencia);
     const QByteArray esperado =
-        LeArquivo(QStringLiteral(ORLEX_TEST_DATA "/collection/remessa-custodia.txt"));
+        LeArquivo(orlex::test::TestData(QStringLiteral("collection/remessa-custodia.txt")));
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(LeArquivo(tela.Caminho), esperado);
     EXPECT_TRUE(dialogos.empty());

@@ -5,6 +5,7 @@
 #include "collection/CustodiaInterface.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/collection/CustodiaTestDatabase.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,7 +16,7 @@ namespace {
 
 QByteArray Arquivo(const char *nome)
 {
-    QFile f(QStringLiteral(ORLEX_TEST_DATA "/collection/") + QLatin1String(nome));
+    QFile f(orlex::test::TestData(QStringLiteral("collection/")) + QLatin1String(nome));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/interface/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QStringList>
@@ -20,7 +21,10 @@ struct TBiblioteca {
 
     TBiblioteca()
     {
-        Handle = dlopen(ORLEX_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+        Handle = dlopen(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so"))
+                            .toLocal8Bit()
+                            .constData(),
+                        RTLD_NOW | RTLD_LOCAL);
         if (!Handle)
             return;
         DBSync = reinterpret_cast<TDBSyncProc>(dlsym(Handle, "DBSync"));

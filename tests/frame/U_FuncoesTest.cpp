@@ -1,6 +1,7 @@
 #include "frame/U_Funcoes.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QSet>
@@ -12,7 +13,7 @@ using orlex::frame::EscolheNomeEstacao;
 
 TEST(ValidaInscricaoEstadual, PublishedRegistrationsOfEveryState)
 {
-    QFile file(QStringLiteral(ORLEX_TEST_DATA "/frame/ie.tsv"));
+    QFile file(orlex::test::TestData(QStringLiteral("frame/ie.tsv")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QTextStream in(&file);
     QSet<QString> estados;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QSet>
@@ -19,7 +20,7 @@ struct Boleto {
 // Published boleto examples of several banks: bank, bar code, digitable line as printed.
 QVector<Boleto> BoletosPublicados()
 {
-    QFile file(QStringLiteral(ORLEX_TEST_DATA "/frame/boletos.tsv"));
+    QFile file(orlex::test::TestData(QStringLiteral("frame/boletos.tsv")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QTextStream in(&file);
     QVector<Boleto> result;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "banking/boleto/blCobranca.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QMap>
@@ -24,7 +25,7 @@ namespace boletotest {
 inline std::vector<QStringList> LerTabela(const QString &ANome)
 {
     std::vector<QStringList> linhas;
-    QFile arquivo(QStringLiteral(ORLEX_TEST_DATA "/banking/") + ANome);
+    QFile arquivo(orlex::test::TestData(QStringLiteral("banking/")) + ANome);
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
         return linhas;
     QTextStream entrada(&arquivo);

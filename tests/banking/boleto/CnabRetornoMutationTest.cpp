@@ -1,6 +1,7 @@
 // The CNAB return readers on mutations of the published return files: no crash, no loop, and
 // a file refused whole or read whole.
 #include "tests/banking/boleto/CnabRetornoFuzz.h"
+#include "tests/support/TestPaths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +22,7 @@ struct TSorteio {
 
 QByteArray Arquivo(const char *ANome)
 {
-    QFile f(QStringLiteral(ORLEX_TEST_DATA "/banking/cnab/") + ANome);
+    QFile f(orlex::test::TestData(QStringLiteral("banking/cnab/")) + ANome);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

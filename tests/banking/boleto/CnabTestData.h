@@ -7,6 +7,7 @@
 #include "banking/boleto/blCobranca.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/banking/boleto/BoletoTestData.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ namespace cnabtest {
 
 inline QString Caminho(const QString &ANome)
 {
-    return QStringLiteral(ORLEX_TEST_DATA "/banking/cnab/") + ANome;
+    return orlex::test::TestData(QStringLiteral("banking/cnab/")) + ANome;
 }
 
 inline QByteArray Bytes(const QString &ACaminho)

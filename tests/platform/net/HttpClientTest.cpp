@@ -3,6 +3,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "NodePeer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,8 @@
 
 namespace {
 
-const QString PeerScript = QStringLiteral(ORLEX_NET_TEST_DIR "/http_peer.js");
+const QString PeerScript =
+    orlex::test::SourcePath(QStringLiteral("tests/platform/net/http_peer.js"));
 
 class HttpClientTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "services/logistics/LogisticsBindings.h"
 
 #include "NodePeer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,7 +81,8 @@ TEST_F(EdocsBindingsTest, AtmCallTravelsInIso88591WithTypedParts)
 {
     ORLEX_REQUIRE_NODE_PEER(false);
     TNodePeer peer;
-    ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/latin1_peer.js")))
+    ASSERT_TRUE(peer.Start(
+        orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/latin1_peer.js"))))
         << peer.Error().toStdString();
     THttpClient client;
     TSoapCaller caller(U_AverbacaoSeguroATM::IntfInfo_ATMWebSvrPortType, peer.Url("/atm"), client);
@@ -117,8 +119,9 @@ TEST_F(EdocsBindingsTest, RoutePlanningCallThroughTheSoapPeer)
 {
     ORLEX_REQUIRE_SOAP_PEER();
     TNodePeer peer;
-    ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/soap_peer.js"),
-                           {QStringLiteral(ORLEX_EDOCS_GEN_DIR "/U_RoterizacaoVisilogWS.wsdl")}))
+    ASSERT_TRUE(peer.Start(
+        orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/soap_peer.js")),
+        {orlex::test::BuildPath(QStringLiteral("services/edocs/U_RoterizacaoVisilogWS.wsdl"))}))
         << peer.Error().toStdString();
     THttpSettings settings;
     settings.TimeoutMs = 20000;

@@ -7,6 +7,7 @@
 #include "services/logistics/WSIntegracaoSafeTrace.h"
 
 #include "NodePeer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,8 +20,10 @@ using namespace WSIntegracaoSafeTrace;
 
 namespace {
 
-const QString Wsdl = QStringLiteral(ORLEX_LOGISTICS_GEN_DIR "/WSIntegracaoSafeTrace.wsdl");
-const QString Peer = QStringLiteral(ORLEX_SOAP_PEER);
+const QString Wsdl =
+    orlex::test::BuildPath(QStringLiteral("services/logistics/WSIntegracaoSafeTrace.wsdl"));
+const QString Peer =
+    orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/soap_peer.js"));
 const QString ServiceNs = QStringLiteral("http://www.safetrace.com.br/");
 
 class SafeTraceRoundTripTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "services/logistics/WSCargas.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -31,7 +32,8 @@ struct TExpectedLine {
 
 QList<TExpectedLine> ReadExpected()
 {
-    QFile file(QStringLiteral(ORLEX_LOGISTICS_TEST_DATA "/WSCargas.expected"));
+    QFile file(
+        orlex::test::SourcePath(QStringLiteral("tests/services/logistics/data/WSCargas.expected")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<TExpectedLine> lines;

@@ -8,6 +8,7 @@
 #include "services/logistics/WSCargas.h"
 
 #include "NodePeer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,8 +26,9 @@ protected:
     {
         ORLEX_REQUIRE_SOAP_PEER();
         ASSERT_TRUE(FPeer.Start(
-            QStringLiteral(ORLEX_SOAP_PEER),
-            {QStringLiteral(ORLEX_LOGISTICS_GEN_DIR "/WSCargas.wsdl"), QStringLiteral("retorno")}))
+            orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/soap_peer.js")),
+            {orlex::test::BuildPath(QStringLiteral("services/logistics/WSCargas.wsdl")),
+             QStringLiteral("retorno")}))
             << FPeer.Error().toStdString();
         RegisterLogisticsBindings();
         THttpSettings settings;

@@ -7,6 +7,7 @@
 #include "services/logistics/LogisticsBindings.h"
 #include "services/logistics/WSCargas.h"
 #include "services/logistics/WSIntegracaoSafeTrace.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -21,7 +22,7 @@ using namespace orlex::soap;
 namespace {
 
 const QString Wcf = QStringLiteral("http://schemas.datacontract.org/2004/07/");
-const QString GenDir = QStringLiteral(ORLEX_LOGISTICS_GEN_DIR);
+const QString GenDir = orlex::test::BuildPath(QStringLiteral("services/logistics"));
 
 class WSCargasTypesTest : public ::testing::Test {
 protected:

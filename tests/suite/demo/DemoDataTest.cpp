@@ -2,6 +2,7 @@
 #include "platform/db/engine/Engine.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -119,7 +120,7 @@ TEST(OrlexDemo, RefusesToOverwriteWithoutForce)
     auto run = [&](const QStringList &args) {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ORLEX_DEMO_EXE), args);
+        process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-demo")), args);
         EXPECT_TRUE(process.waitForFinished(120000));
         return std::make_pair(process.exitCode(),
                               QString::fromUtf8(process.readAllStandardOutput()));

@@ -9,6 +9,7 @@
 #include "suite/host/U_RetornoCustodiaCheque.h"
 #include "suite/interface/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -35,7 +36,10 @@ QByteArray LeArquivo(const QString &caminho)
 // One library for the process, as in the host.
 void *Biblioteca()
 {
-    static void *handle = dlopen(ORLEX_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    static void *handle = dlopen(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so"))
+                                     .toLocal8Bit()
+                                     .constData(),
+                                 RTLD_NOW | RTLD_LOCAL);
     return handle;
 }
 template <class T> T Exportacao(const char *nome)
@@ -110,7 +114,7 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
         ASSERT_TRUE(tela.Envia(remessa));
     }
     const QByteArray esperado =
-        LeArquivo(QStringLiteral(ORLEX_TEST_DATA "/collection/remessa-custodia-demo.txt"));
+        LeArquivo(orlex::test::TestData(QStringLiteral("collection/remessa-custodia-demo.txt")));
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(LeArquivo(remessa), esperado);
     EXPECT_EQ(Valor(QStringLiteral("SELECT NOME_ARQUIVO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
@@ -122,7 +126,8 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
                          .toDouble(),
                      EncodeDateTime(2026, 1, 6, 9, 30, 15, 0));
 
-    const QString retorno = QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia-demo.txt");
+    const QString retorno =
+        orlex::test::TestData(QStringLiteral("collection/retorno-custodia-demo.txt"));
     orlex::host::TF_RetornoCustodiaChequeDetalhe tela(Session, Le);
     const double lote = tela.Processa(1, retorno);
     ASSERT_NE(lote, 0);
@@ -163,7 +168,7 @@ TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
                     .isNull());
 
     QByteArray outraConta =
-        LeArquivo(QStringLiteral(ORLEX_TEST_DATA "/collection/retorno-custodia-demo.txt"));
+        LeArquivo(orlex::test::TestData(QStringLiteral("collection/retorno-custodia-demo.txt")));
     outraConta.replace(55, 10, "0000045679");
     const QString caminho = Pasta.filePath(QStringLiteral("OUTRA.RET"));
     {

@@ -3,6 +3,7 @@
 #include "suite/host/HostSession.h"
 #include "suite/host/HostWindow.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QAction>
@@ -51,7 +52,9 @@ TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
     QString erro;
     EXPECT_FALSE(library.Load(QStringLiteral("/nao/existe/libM47203_TX58196.so"), erro));
     EXPECT_FALSE(erro.isEmpty());
-    ASSERT_TRUE(library.Load(QStringLiteral(ORLEX_LIBRARY_FILE), erro)) << erro.toStdString();
+    ASSERT_TRUE(
+        library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")), erro))
+        << erro.toStdString();
     EXPECT_NE(library.Resolve("DBSync"), nullptr);
     EXPECT_EQ(library.Resolve("Ex_F_Consulta_Acompanhamento_Operacional"), nullptr);
 
@@ -86,7 +89,9 @@ TEST_F(Hospedeiro, AFailedAttachShowsTheLibrarysReason)
 {
     TModuleLibrary library;
     QString erro;
-    ASSERT_TRUE(library.Load(QStringLiteral(ORLEX_LIBRARY_FILE), erro)) << erro.toStdString();
+    ASSERT_TRUE(
+        library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")), erro))
+        << erro.toStdString();
     TSessionHandle semTabela = orlex::engine::Connection::Open(QStringLiteral(":memory:"));
     THostWindow window(semTabela, library, 1, 1);
     testing::internal::CaptureStderr();
@@ -106,7 +111,7 @@ TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
     const QString figura = pasta.filePath(QStringLiteral("shots/host.png"));
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedChannels);
-    host.start(QStringLiteral(ORLEX_HOST_FILE),
+    host.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-host")),
                {QStringLiteral("--db"), banco, QStringLiteral("--screenshot"), figura});
     ASSERT_TRUE(host.waitForFinished(120000));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
@@ -137,7 +142,7 @@ TEST(OrlexHost, RefusesArgumentsItCannotUse)
     for (const auto &[argumentos, codigo] : casos) {
         SCOPED_TRACE(argumentos.join(u' ').toStdString());
         QProcess host;
-        host.start(QStringLiteral(ORLEX_HOST_FILE),
+        host.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-host")),
                    QStringList{"--db", banco, "--screenshot", figura} + argumentos);
         ASSERT_TRUE(host.waitForFinished(120000));
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);

@@ -1,3 +1,5 @@
+#include "tests/support/TestPaths.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ protected:
     SqlRun Sql(const QStringList &args, const QByteArray &input = QByteArray())
     {
         QProcess process;
-        process.start(QStringLiteral(ORLEX_SQL_EXE),
+        process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-sql")),
                       QStringList{QStringLiteral("--db"), DatabasePath()} + args);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);

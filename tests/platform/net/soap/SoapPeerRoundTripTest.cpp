@@ -6,6 +6,7 @@
 #include "tests/platform/net/soap/SoapTestBinding.h"
 
 #include "NodePeer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,8 +23,9 @@ TEST(SoapPeerRoundTripTest, ContractTravelsToThePeerAndBack)
     ORLEX_REQUIRE_SOAP_PEER();
     TNodePeer peer;
     ASSERT_TRUE(peer.Start(
-        QStringLiteral(ORLEX_SOAP_TEST_DIR "/soap_peer.js"),
-        {QStringLiteral(ORLEX_SOAP_TEST_GEN_DIR "/SoapTestBinding.wsdl"), QStringLiteral("echo")}))
+        orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/soap_peer.js")),
+        {orlex::test::BuildPath(QStringLiteral("tests/platform/net/soap/SoapTestBinding.wsdl")),
+         QStringLiteral("echo")}))
         << peer.Error().toStdString();
     RegisterSoapTestBinding();
 
@@ -97,7 +99,8 @@ TEST(SoapPeerRoundTripTest, Iso88591MessageTravelsInThatCharset)
 {
     ORLEX_REQUIRE_NODE_PEER(false);
     TNodePeer peer;
-    ASSERT_TRUE(peer.Start(QStringLiteral(ORLEX_SOAP_TEST_DIR "/latin1_peer.js")))
+    ASSERT_TRUE(peer.Start(
+        orlex::test::SourcePath(QStringLiteral("tests/platform/net/soap/latin1_peer.js"))))
         << peer.Error().toStdString();
     RegisterSoapTestBinding();
     THttpClient client;

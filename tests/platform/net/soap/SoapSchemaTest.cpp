@@ -3,6 +3,7 @@
 #include "platform/net/soap/SoapEnvelope.h"
 
 #include "tests/platform/net/soap/SoapTestBinding.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,7 +17,7 @@ using namespace SoapTestBinding;
 
 namespace {
 
-const QString GenDir = QStringLiteral(ORLEX_SOAP_TEST_GEN_DIR);
+const QString GenDir = orlex::test::BuildPath(QStringLiteral("tests/platform/net/soap"));
 const QString Dc = "http://schemas.datacontract.org/2004/07/Orlex.Teste";
 const QString Outro = "http://schemas.datacontract.org/2004/07/Orlex.Teste.Outro";
 
