@@ -1,9 +1,11 @@
 // orlex-host: stands for the suite's host program.
 //
-//   orlex-host [--db FILE] [--language N] [--company N] [--open EXPORT] [--screenshot FILE]
+//   orlex-host [--db FILE [--create]] [--language N] [--company N] [--open EXPORT]
+//              [--screenshot FILE]
 //
 // Opens the suite database (default: the demo database in the user's data folder, created
-// with orlex-demo from this program's folder when missing), hands its session over to the
+// with orlex-demo from this program's folder when missing; a --db FILE that does not exist is
+// refused unless --create asks for a new, empty suite database), hands its session over to the
 // module's library (loaded from this program's folder), and shows a window whose menu calls
 // the library's exports. --open calls a screen export (not modal) once attached;
 // --screenshot renders the window and the screens the exports opened to a PNG and exits.
@@ -127,6 +129,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption(
         {QStringLiteral("db"), QStringLiteral("Suite database file."), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("create"),
+         QStringLiteral("Creates the --db file with the suite's schema when missing.")});
     parser.addOption({QStringLiteral("language"),
                       QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("N"),
                       QStringLiteral("1")});
@@ -164,7 +169,10 @@ int main(int argc, char **argv)
 
     orlex::host::TSessionHandle session;
     try {
-        session = orlex::suite::OpenSuiteDatabase(path);
+        session =
+            orlex::suite::OpenSuiteDatabase(path, parser.isSet(QStringLiteral("create"))
+                                                      ? orlex::engine::OpenMode::CreateWhenMissing
+                                                      : orlex::engine::OpenMode::MustExist);
     } catch (const Exception &e) {
         err << "orlex-host: " << path << ": " << e.Message() << Qt::endl;
         return 1;

@@ -29,20 +29,38 @@ QHash<QString, QString> LoadedSchemas(orlex::engine::Connection &connection)
     return loaded;
 }
 
-// Loads one schema file unless the database holds it already. The check runs inside the
-// write transaction, so that two programs creating the same new file do not both load it.
-void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script)
+// Refuses a schema recorded from another text of its file.
+void CheckSameText(orlex::engine::Connection &connection, const SchemaScript &script,
+                   const QString &recorded, const QString &hash)
+{
+    if (recorded != hash)
+        throw EDatabaseError(QStringLiteral("The schema %1 of the database %2 was created from "
+                                            "another version of its DDL; create the database again")
+                                 .arg(script.Schema, connection.Path()));
+}
+
+// Loads one schema file unless the database holds it already. The database is only read when
+// it holds the schema (so that opening needs no write lock and works on a file that cannot be
+// written); a missing schema is checked again inside the write transaction, so that two
+// programs creating the same new file do not both load it.
+void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script,
+                const QHash<QString, QString> &loadedBefore)
 {
     const QString hash = SchemaScriptHash(script);
+    const auto before = loadedBefore.constFind(script.Schema.toUpper());
+    if (before != loadedBefore.constEnd()) {
+        CheckSameText(connection, script, before.value(), hash);
+        return;
+    }
     const bool ownTransaction = !connection.InTransaction();
     if (ownTransaction)
         connection.StartTransaction();
-    bool otherText = false;
+    QString otherText;
     try {
         const QHash<QString, QString> loaded = LoadedSchemas(connection);
         const auto found = loaded.constFind(script.Schema.toUpper());
         if (found != loaded.constEnd()) {
-            otherText = found.value() != hash;
+            otherText = found.value();
         } else {
             connection.ExecuteScript(script.Text);
             connection.Execute(QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
@@ -61,10 +79,8 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
             QStringLiteral("Schema %1 could not be created: %2").arg(script.Schema, e.Message()),
             databaseError ? databaseError->ErrorCode() : 0);
     }
-    if (otherText)
-        throw EDatabaseError(QStringLiteral("The schema %1 of the database %2 was created from "
-                                            "another version of its DDL; create the database again")
-                                 .arg(script.Schema, connection.Path()));
+    if (!otherText.isEmpty())
+        CheckSameText(connection, script, otherText, hash);
 }
 
 } // namespace
@@ -77,14 +93,17 @@ QString SchemaScriptHash(const SchemaScript &script)
 
 void CreateSuiteSchema(orlex::engine::Connection &connection)
 {
+    const QHash<QString, QString> loaded = LoadedSchemas(connection);
     for (const SchemaScript &script : SuiteSchemaScripts())
-        LoadScript(connection, script);
+        LoadScript(connection, script, loaded);
 }
 
-std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path)
+std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path,
+                                                             orlex::engine::OpenMode mode)
 {
     RegisterSuiteRoutines();
-    std::shared_ptr<orlex::engine::Connection> connection = orlex::engine::Connection::Open(path);
+    std::shared_ptr<orlex::engine::Connection> connection =
+        orlex::engine::Connection::Open(path, mode);
     CreateSuiteSchema(*connection);
     return connection;
 }

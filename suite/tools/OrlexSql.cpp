@@ -1,7 +1,8 @@
 // orlex-sql: the suite's SQL console on an embedded database file.
 //
-//   orlex-sql --db FILE [--user NAME] [-e "statement;"]... [statement...]
+//   orlex-sql --db FILE [--create] [--user NAME] [-e "statement;"]... [statement...]
 //
+// A FILE that does not exist is refused unless --create asks for a new suite database.
 // Statements come from -e options and trailing arguments, in order, else from standard
 // input (interactive with a prompt when it is a terminal). Query results are printed as
 // tab-separated lines under a header of column names; errors go to standard error and the
@@ -26,7 +27,8 @@ int Usage(QTextStream &err, const QString &problem)
 {
     if (!problem.isEmpty())
         err << "orlex-sql: " << problem << Qt::endl;
-    err << "usage: orlex-sql --db FILE [--user NAME] [-e STATEMENT]... [STATEMENT...]" << Qt::endl;
+    err << "usage: orlex-sql --db FILE [--create] [--user NAME] [-e STATEMENT]... [STATEMENT...]"
+        << Qt::endl;
     return 2;
 }
 
@@ -39,6 +41,7 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
 
     QString database;
+    bool create = false;
     QString user;
     QStringList scripts;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -56,6 +59,8 @@ int main(int argc, char **argv)
                 user = value;
             else
                 scripts.append(value);
+        } else if (arg == QLatin1String("--create")) {
+            create = true;
         } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
             Usage(out, QString());
             return 0;
@@ -69,8 +74,9 @@ int main(int argc, char **argv)
         return Usage(err, QStringLiteral("--db is required"));
 
     try {
-        std::shared_ptr<orlex::engine::Connection> connection =
-            orlex::suite::OpenSuiteDatabase(database);
+        std::shared_ptr<orlex::engine::Connection> connection = orlex::suite::OpenSuiteDatabase(
+            database, create ? orlex::engine::OpenMode::CreateWhenMissing
+                             : orlex::engine::OpenMode::MustExist);
         if (!user.isEmpty()) {
             const int id = orlex::suite::UserId(*connection, user);
             if (id < 0) {

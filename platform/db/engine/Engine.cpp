@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -194,32 +195,121 @@ public:
             sqlite3_close_v2(FDb);
     }
 
-    void OpenFile()
+    void OpenFile(OpenMode mode)
     {
+        const bool inMemory = FPath.isEmpty() || FPath == QLatin1String(":memory:");
+        if (mode == OpenMode::MustExist && !inMemory && !QFileInfo(FPath).isFile())
+            throw EDatabaseError(QStringLiteral("ORA-01157: cannot identify/lock data file - the "
+                                                "database \"%1\" does not exist")
+                                     .arg(FPath),
+                                 1157);
         const QByteArray p = FPath.toUtf8();
-        const int rc = sqlite3_open_v2(
-            p.constData(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-            nullptr);
-        if (rc != SQLITE_OK) {
-            const QString msg =
-                FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("out of memory");
-            throw EDatabaseError(
-                QStringLiteral("ORA-12154: could not open the database \"%1\" (%2)")
-                    .arg(FPath, msg),
-                12154);
-        }
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                          (mode == OpenMode::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
+        const int rc = sqlite3_open_v2(p.constData(), &FDb, flags, nullptr);
+        if (rc != SQLITE_OK)
+            RaiseOpen(rc);
         sqlite3_extended_result_codes(FDb, 1);
         sqlite3_busy_timeout(FDb, 10000);
-        if (FPath != QLatin1String(":memory:") && !FPath.isEmpty())
-            ExecSqlite(FDb, QStringLiteral("PRAGMA journal_mode=WAL"));
-        ExecSqlite(FDb, QStringLiteral("PRAGMA synchronous=FULL"));
-        ExecSqlite(FDb, QStringLiteral("PRAGMA foreign_keys=ON"));
-        ExecSqlite(FDb, QStringLiteral("PRAGMA recursive_triggers=ON"));
-        ExecSqlite(FDb, QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        // Only a new file (or one in another journal mode) is switched to WAL, which writes;
+        // an existing suite database is only read here.
+        if (!inMemory && OpenQuery("PRAGMA journal_mode").compare(u"wal", Qt::CaseInsensitive))
+            OpenQuery("PRAGMA journal_mode=WAL");
+        OpenQuery("PRAGMA synchronous=FULL");
+        OpenQuery("PRAGMA foreign_keys=ON");
+        OpenQuery("PRAGMA recursive_triggers=ON");
+        OpenQuery("PRAGMA case_sensitive_like=ON");
         RegisterFunctions(FDb, this);
-        EnsureCatalog(FDb);
-        CreateSessionTables(FDb);
-        FDeleteRows = DeleteRowsTables(FDb);
+        try {
+            EnsureCatalog(FDb);
+            CreateSessionTables(FDb);
+            FDeleteRows = DeleteRowsTables(FDb);
+        } catch (const EDatabaseError &) {
+            // The catalog's own statements report SQLite's errors as SQL errors; a file that
+            // cannot be read or written is reported as such.
+            const int ext = sqlite3_extended_errcode(FDb);
+            if (IsOpenFailure(ext))
+                RaiseOpen(ext);
+            throw;
+        }
+    }
+
+    // Runs one statement while opening and returns the first column of its first row; a
+    // failure is reported as what happened to the file.
+    QString OpenQuery(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(FDb, sql, -1, &st, nullptr);
+        QString value;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                value =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(FDb);
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_OK)
+            RaiseOpen(rc);
+        return value;
+    }
+
+    static bool IsOpenFailure(int rc)
+    {
+        switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The failure to open or first read the file, with Oracle's matching error.
+    [[noreturn]] void RaiseOpen(int rc)
+    {
+        const QString detail =
+            FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("out of memory");
+        switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            throw EDatabaseError(QStringLiteral("ORA-01122: database file \"%1\" failed "
+                                                "verification check (%2)")
+                                     .arg(FPath, detail),
+                                 1122);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
+                                                "specified or timeout expired (the database "
+                                                "\"%1\" is locked by another session)")
+                                     .arg(FPath),
+                                 54);
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only access "
+                                                "(the database \"%1\" or its folder cannot be "
+                                                "written: %2)")
+                                     .arg(FPath, detail),
+                                 16000);
+        default:
+            if ((rc & 0xff) == SQLITE_CANTOPEN && QFileInfo(FPath).isFile() &&
+                !QFileInfo(QFileInfo(FPath).absolutePath()).isWritable())
+                throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only "
+                                                    "access (the folder of the database \"%1\" "
+                                                    "cannot be written: %2)")
+                                         .arg(FPath, detail),
+                                     16000);
+            throw EDatabaseError(
+                QStringLiteral("ORA-12154: could not open the database \"%1\" (%2)")
+                    .arg(FPath, detail),
+                12154);
+        }
     }
 
     // Connection
@@ -438,6 +528,9 @@ QString QuotedPath(const QString &dotted)
         throw EDatabaseError(
             QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
             904);
+    if ((rc & 0xff) == SQLITE_READONLY)
+        throw EDatabaseError(
+            QStringLiteral("ORA-16000: database open for read-only access (%1)").arg(msg), 16000);
     if (rc == SQLITE_BUSY || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
                                             "specified or timeout expired"),
@@ -1181,10 +1274,10 @@ void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exceptio
 
 } // namespace
 
-std::shared_ptr<Connection> Connection::Open(const QString &path)
+std::shared_ptr<Connection> Connection::Open(const QString &path, OpenMode mode)
 {
     auto conn = std::make_shared<ConnectionImpl>(path);
-    conn->OpenFile();
+    conn->OpenFile(mode);
     return conn;
 }
 

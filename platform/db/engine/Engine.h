@@ -127,11 +127,20 @@ public:
     virtual QString TranslatedSql() const = 0;
 };
 
+// Whether Connection::Open may create a database file that does not exist.
+enum class OpenMode { CreateWhenMissing, MustExist };
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    // Opens (creating when missing) an SQLite file, or ":memory:". WAL, synchronous=FULL,
-    // foreign keys, busy time-out; the suite's functions are registered on the connection.
-    static std::shared_ptr<Connection> Open(const QString &path);
+    // Opens an SQLite file, or ":memory:"; a missing file is created only with
+    // CreateWhenMissing (else ORA-01157). WAL, synchronous=FULL, foreign keys, busy time-out;
+    // the suite's functions are registered on the connection. Opening an existing suite
+    // database only reads it, so it works while another session writes and on a file that
+    // cannot be written. A file that is not a database raises ORA-01122, a lock that outlasts
+    // the busy time-out ORA-00054, a file or folder that cannot be written where writing is
+    // needed ORA-16000 (also for any later write).
+    static std::shared_ptr<Connection> Open(const QString &path,
+                                            OpenMode mode = OpenMode::CreateWhenMissing);
     virtual ~Connection() = default;
 
     virtual QString Path() const = 0;

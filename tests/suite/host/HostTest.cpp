@@ -7,6 +7,7 @@
 #include "tests/support/UiTest.h"
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,6 +149,29 @@ TEST(OrlexHost, RefusesArgumentsItCannotUse)
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.exitCode(), codigo) << host.readAllStandardError().toStdString();
     }
+}
+
+// A --db file that does not exist is refused before anything is loaded, unless --create asks
+// for a new suite database.
+TEST(OrlexHost, CreatesAMissingDatabaseOnlyWhenAskedTo)
+{
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("digitado-errado.db"));
+    const QString figura = pasta.filePath(QStringLiteral("host.png"));
+    QProcess recusa;
+    recusa.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-host")),
+                 {"--db", banco, "--screenshot", figura});
+    ASSERT_TRUE(recusa.waitForFinished(120000));
+    EXPECT_EQ(recusa.exitCode(), 1);
+    EXPECT_TRUE(recusa.readAllStandardError().contains("ORA-01157"));
+    EXPECT_FALSE(QFile::exists(banco));
+
+    QProcess cria;
+    cria.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-host")),
+               {"--db", banco, "--create", "--screenshot", figura});
+    ASSERT_TRUE(cria.waitForFinished(120000));
+    EXPECT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(banco));
 }
 
 } // namespace

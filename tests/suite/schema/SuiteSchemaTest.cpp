@@ -3,8 +3,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using orlex::engine::Connection;
 
@@ -83,6 +86,59 @@ TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
         "UPDATE ORLEX.VERSAO_SCHEMA SET HASH_SCRIPT = 'antigo' WHERE ESQUEMA = 'ORLEX_FIS'"));
     connection.reset();
     EXPECT_THROW(orlex::suite::OpenSuiteDatabase(DatabasePath()), EDatabaseError);
+}
+
+// Opening a database that holds the schema takes no write lock: it works, and a query runs,
+// while another session holds a write transaction.
+TEST_F(SuiteSchemaFile, OpensAndReadsWhileAnotherSessionWrites)
+{
+    auto writer = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    writer->StartTransaction();
+    writer->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                   "VALUES (1, 'EMPRESA UM')"));
+    auto reader =
+        orlex::suite::OpenSuiteDatabase(DatabasePath(), orlex::engine::OpenMode::MustExist);
+    EXPECT_EQ(Scalar(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(), 0);
+    writer->Commit();
+    EXPECT_EQ(Scalar(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(), 1);
+}
+
+TEST_F(SuiteSchemaFile, AMissingFileIsCreatedOnlyWhenAskedTo)
+{
+    try {
+        orlex::suite::OpenSuiteDatabase(DatabasePath(), orlex::engine::OpenMode::MustExist);
+        ADD_FAILURE() << "a missing database was opened";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.ErrorCode(), 1157) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(DatabasePath()));
+}
+
+// A database whose folder the user cannot write: the failure says so, with Oracle's error for a
+// read-only database (a write-ahead-log database is read through files beside it, which such a
+// folder cannot hold). Run as another user when the test runs as root.
+TEST_F(SuiteSchemaFile, AFolderThatCannotBeWrittenIsReportedAsReadOnly)
+{
+    orlex::suite::OpenSuiteDatabase(DatabasePath());
+    QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        try {
+            orlex::suite::OpenSuiteDatabase(DatabasePath(), orlex::engine::OpenMode::MustExist);
+        } catch (const EDatabaseError &e) {
+            _exit(e.ErrorCode() == 16000 ? 0 : 1);
+        }
+        _exit(2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another error, 2: no error, 3: no other user";
 }
 
 // The hand-over table and the work tables are private to the connection that writes them.

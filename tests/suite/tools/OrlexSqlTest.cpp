@@ -1,5 +1,6 @@
 #include "tests/support/TestPaths.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,11 +15,17 @@ struct SqlRun {
 
 class OrlexSql : public ::testing::Test {
 protected:
+    // Runs the console on the fixture's database, created when missing.
     SqlRun Sql(const QStringList &args, const QByteArray &input = QByteArray())
     {
+        return Run(QStringList{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--create")} +
+                       args,
+                   input);
+    }
+    SqlRun Run(const QStringList &args, const QByteArray &input = QByteArray())
+    {
         QProcess process;
-        process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-sql")),
-                      QStringList{QStringLiteral("--db"), DatabasePath()} + args);
+        process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-sql")), args);
         EXPECT_TRUE(process.waitForStarted());
         process.write(input);
         process.closeWriteChannel();
@@ -65,6 +72,30 @@ TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
     const SqlRun badUser = Sql({QStringLiteral("--user"), QStringLiteral("NINGUEM"),
                                 QStringLiteral("-e"), QStringLiteral("select 1 from dual")});
     EXPECT_EQ(badUser.ExitCode, 2);
+}
+
+// A mistyped --db is not made into a new, empty suite database, and a file that cannot be used
+// is reported as what it is.
+TEST_F(OrlexSql, RefusesAMissingOrForeignDatabaseFile)
+{
+    const QString missing = FDir.filePath(QStringLiteral("mistyped.db"));
+    const SqlRun absent = Run({QStringLiteral("--db"), missing, QStringLiteral("-e"),
+                               QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(absent.ExitCode, 1);
+    EXPECT_TRUE(absent.Err.contains(QStringLiteral("ORA-01157"))) << absent.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString foreign = FDir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(foreign);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(4096, 'x'));
+    notes.close();
+    const SqlRun notDatabase = Run({QStringLiteral("--db"), foreign, QStringLiteral("-e"),
+                                    QStringLiteral("select 1 from dual")});
+    EXPECT_EQ(notDatabase.ExitCode, 1);
+    EXPECT_TRUE(notDatabase.Err.contains(QStringLiteral("ORA-01122")))
+        << notDatabase.Err.toStdString();
+    EXPECT_FALSE(notDatabase.Err.contains(QStringLiteral("journal_mode")));
 }
 
 TEST_F(OrlexSql, StatementsAndBlocksFromStandardInput)
