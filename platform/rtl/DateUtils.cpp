@@ -265,6 +265,9 @@ TDateTime IncMonth(TDateTime value, int months)
 
 TDateTime IncYear(TDateTime value, int years)
 {
+    // No year of the calendar is more than 9999 years from another.
+    if (years > 9999 || years < -9999)
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     return IncMonth(value, years * 12);
 }
 

@@ -748,7 +748,8 @@ QString Format(const QString &format, std::initializer_list<TVarRec> args,
         if (star && i < n && format[i] == u'*') {
             if (next >= argc || argv[next].GetKind() != TVarRec::Kind::Integer)
                 ThrowFormat(format);
-            value = int(argv[next++].AsInteger());
+            // A width or precision given by the argument is capped as a written one is.
+            value = int(std::clamp<long long>(argv[next++].AsInteger(), -1000000, 1000000));
             ++i;
             return true;
         }

@@ -77,6 +77,10 @@ TEST(DateUtils, IncMonthClampsToTheEndOfShorterMonths)
     EXPECT_EQ(Ymd(IncMonth(EncodeDateTime(1899, 11, 30, 6, 0, 0, 0))), "1899-12-30 06:00:00.000");
     EXPECT_EQ(Ymd(IncYear(EncodeDate(2024, 2, 29))), "2025-02-28 00:00:00.000");
     EXPECT_THROW(IncMonth(EncodeDate(9999, 12, 1)), EConvertError);
+    // A count of years whose months overflow an int is out of range, not wrapped around.
+    for (int years : {2000000000, -2000000000, 178956971, 10000, -10000})
+        EXPECT_THROW(IncYear(EncodeDate(2024, 1, 1), years), EConvertError) << years;
+    EXPECT_EQ(Ymd(IncYear(EncodeDate(9999, 1, 1), -9998)), "0001-01-01 00:00:00.000");
 }
 
 TEST(DateUtils, DayArithmeticAndParts)

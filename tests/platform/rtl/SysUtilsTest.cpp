@@ -246,6 +246,9 @@ TEST(SysUtils, FormatSpecifiers)
         EXPECT_EQ(Format(c.format, c.args), QString::fromUtf8(c.expected))
             << c.format.toStdString();
     EXPECT_EQ(Format("%.2f", {1.5}, TFormatSettings::Invariant()), "1.50");
+    // A width given by '*' is capped as a written one is, not a string of two billion blanks.
+    EXPECT_EQ(Format("%*d", {2000000000, 5}).size(), Format("%2000000000d", {5}).size());
+    EXPECT_EQ(Format("%.*s|", {-5, "abc"}), "abc|");
     EXPECT_THROW(Format("%d", {"x"}), EConvertError);
     EXPECT_THROW(Format("%d", {1.5}), EConvertError);
     EXPECT_THROW(Format("%s", {1}), EConvertError);
