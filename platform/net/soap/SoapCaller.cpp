@@ -4,7 +4,102 @@
 #include "platform/net/soap/SoapEnvelope.h"
 #include "platform/net/soap/SoapErrors.h"
 
+#include <vector>
+
 using namespace orlex::soap;
+
+namespace {
+
+// The character an entity or character reference at text[i] stands for, with its length; 0
+// when text[i] starts none.
+char32_t XmlReference(const QString &text, qsizetype i, qsizetype &length)
+{
+    static const struct {
+        QLatin1String Name;
+        char32_t Char;
+    } named[] = {{QLatin1String("&amp;"), u'&'},
+                 {QLatin1String("&lt;"), u'<'},
+                 {QLatin1String("&gt;"), u'>'},
+                 {QLatin1String("&quot;"), u'"'},
+                 {QLatin1String("&apos;"), u'\''}};
+    for (const auto &n : named)
+        if (QStringView(text).mid(i).startsWith(n.Name)) {
+            length = n.Name.size();
+            return n.Char;
+        }
+    if (!QStringView(text).mid(i).startsWith(QLatin1String("&#")))
+        return 0;
+    const qsizetype end = text.indexOf(u';', i + 2);
+    if (end < 0 || end - i > 12)
+        return 0;
+    const QStringView digits = QStringView(text).mid(i + 2, end - i - 2);
+    bool ok = false;
+    const uint code =
+        digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10FFFF)
+        return 0;
+    length = end - i + 1;
+    return code;
+}
+
+// Replaces every spelling of secret in an XML text by mask: as written, through entity and
+// character references (decimal or hexadecimal) and across CDATA sections. The text is read
+// as XML would decode it, and each match is replaced where it stands in the original.
+QString MaskXmlSpellings(const QString &text, const QString &secret, const QString &mask)
+{
+    const QList<uint> wanted = secret.toUcs4();
+    if (wanted.isEmpty())
+        return text;
+    // The decoded characters with the span of the original text each comes from.
+    struct Decoded {
+        char32_t Char;
+        qsizetype Start, End;
+    };
+    std::vector<Decoded> decoded;
+    decoded.reserve(size_t(text.size()));
+    static const QLatin1String cdataOpen("<![CDATA["), cdataClose("]]>");
+    bool inCdata = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = QStringView(text).mid(i);
+        if (!inCdata && rest.startsWith(cdataOpen)) {
+            inCdata = true;
+            i += cdataOpen.size();
+            continue;
+        }
+        if (inCdata && rest.startsWith(cdataClose)) {
+            inCdata = false;
+            i += cdataClose.size();
+            continue;
+        }
+        qsizetype length = 0;
+        char32_t c = inCdata ? 0 : XmlReference(text, i, length);
+        if (!c) {
+            length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            c = length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        }
+        decoded.push_back({c, i, i + length});
+        i += length;
+    }
+    QString out;
+    qsizetype copied = 0;
+    for (size_t k = 0; k + size_t(wanted.size()) <= decoded.size();) {
+        bool match = true;
+        for (qsizetype j = 0; j < wanted.size() && match; ++j)
+            match = decoded[k + size_t(j)].Char == wanted[j];
+        if (!match) {
+            ++k;
+            continue;
+        }
+        out += QStringView(text).mid(copied, decoded[k].Start - copied);
+        out += mask;
+        k += size_t(wanted.size());
+        copied = decoded[k - 1].End;
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+} // namespace
 
 TSoapCaller::TSoapCaller(const TIntfInfo &intf, const QString &url, THttpTransport &transport)
     : FInterface(intf), FURL(url), FTransport(transport)
@@ -61,7 +156,7 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
                              .arg(FLimits.MaxBytes));
     if (OnLog) {
         // An answer may quote a credential back (a fault naming the refused password): the
-        // log masks it there too, as written and as XML escapes it.
+        // log masks it there too, in every spelling XML has for it.
         QString text = QString::fromUtf8(response.Body);
         for (int i = 0; i < method->ParamCount; ++i) {
             const TSoapValue &arg = args[i];
@@ -71,9 +166,7 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
                 arg.Kind == TSoapValue::TKind::Integer ? QString::number(arg.Integer) : arg.Text;
             if (secret.isEmpty())
                 continue;
-            const QString mask = QString::fromUtf8(MaskedValue);
-            text.replace(secret, mask);
-            text.replace(secret.toHtmlEscaped(), mask);
+            text = MaskXmlSpellings(text, secret, QString::fromUtf8(MaskedValue));
         }
         Log(QStringLiteral("SOAP response, HTTP %1:\n%2").arg(response.StatusCode).arg(text));
     }

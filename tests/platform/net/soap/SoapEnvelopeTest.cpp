@@ -248,6 +248,13 @@ TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
         {"a&b<c>\"d", "a&amp;b&lt;c&gt;&quot;d",
          "<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha a&amp;b&lt;c&gt;&quot;d "
          "recusada</faultstring></s:Fault>"},
+        // Quoted back in spellings of its own: &apos;, character references, a CDATA section.
+        {"it's", "it's",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>Senha it&apos;s / i&#116;&#x27;s "
+         "/ <![CDATA[it]]>&#x27;<![CDATA[s]]> recusada</faultstring></s:Fault>"},
+        {"Senha\xc3\xa7", "Senha\xc3\xa7",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>&#83;enha&#231; "
+         "recusada</faultstring></s:Fault>"},
     };
     for (const auto &c : cases) {
         Answer(QString::fromUtf8(c.Answer));
@@ -262,6 +269,8 @@ TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
         EXPECT_TRUE(FTransport.Body.contains(c.OnTheWire)) << c.Secret;
         EXPECT_FALSE(log.contains(QString::fromUtf8(c.Secret))) << log.toStdString();
         EXPECT_FALSE(log.contains(QString::fromUtf8(c.OnTheWire))) << log.toStdString();
+        for (const char *spelling : {"&apos;", "&#", "it]]>"})
+            EXPECT_FALSE(log.contains(QLatin1String(spelling))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral(":senha>********</"))) << log.toStdString();
         EXPECT_TRUE(log.contains("urn:orlex-test/Servico/Gravar")) << log.toStdString();
     }
