@@ -1,5 +1,6 @@
 #include "frame/U_Datamodule_Library.h"
 
+#include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -45,8 +45,8 @@ QString RolePassword()
     const QString fromEnvironment = qEnvironmentVariable("ORLEX_ROLE_PASSWORD_ORLEX_USER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    QSettings settings(SettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("roles/orlex_user_password")).toString();
+    return orlex::rtl::ReadSecretSetting(SettingsPath(),
+                                         QStringLiteral("roles/orlex_user_password"));
 }
 
 QString GridTranslationFile()

@@ -7,6 +7,7 @@
 // printed once, here. The password of the role ORLEX_USER is the configured one; when none is
 // configured, a random one is generated and stored in the suite's settings file.
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoData.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 
 #include <openssl/rand.h>
@@ -50,15 +50,7 @@ QString GenerateRolePassword(QTextStream &out)
     for (unsigned char byte : bytes)
         password += QLatin1Char(alphabet[byte % 36]);
     const QString path = orlex::suite::SuiteSettingsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("roles/orlex_user_password"), password);
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            throw Exception(QStringLiteral("The settings file %1 could not be written").arg(path));
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    orlex::rtl::WriteSecretSetting(path, QStringLiteral("roles/orlex_user_password"), password);
     out << "The password of the role ORLEX_USER was generated and stored in " << path << Qt::endl;
     return password;
 }

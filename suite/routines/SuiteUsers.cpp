@@ -1,11 +1,11 @@
 #include "suite/routines/SuiteUsers.h"
 
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -247,8 +247,8 @@ QString ConfiguredRolePassword(const QString &role)
         qEnvironmentVariable(("ORLEX_ROLE_PASSWORD_" + name).toLatin1().constData());
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    QSettings settings(SuiteSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("roles/%1_password").arg(name.toLower())).toString();
+    return orlex::rtl::ReadSecretSetting(SuiteSettingsPath(),
+                                         QStringLiteral("roles/%1_password").arg(name.toLower()));
 }
 
 } // namespace orlex::suite

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -149,6 +150,11 @@ TEST(SuiteSettings, RolePasswordComesFromTheEnvironmentOrTheSettingsFile)
         settings.setValue(QStringLiteral("roles/orlex_user_password"), QStringLiteral("DOARQUIVO"));
     }
     qputenv("ORLEX_CONFIG", path.toLocal8Bit());
+    qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
+    // A file that other users can read gives no password.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    EXPECT_THROW(orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER")), Exception);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
     EXPECT_EQ(orlex::suite::SuiteSettingsPath(), path);
     EXPECT_EQ(orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER")),
