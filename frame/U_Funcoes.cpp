@@ -1,4 +1,5 @@
 #include "frame/U_Funcoes.h"
+#include "frame/PdfMerge.h"
 
 #include "platform/report/ReportOutput.h"
 #include "platform/report/Spreadsheet.h"
@@ -30,9 +31,6 @@
 #include <dlfcn.h>
 #include <initializer_list>
 #include <memory>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -1363,23 +1361,7 @@ QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(saida));
     temporario.close();
     try {
-        std::vector<std::unique_ptr<QPDF>> origens; // they must outlive the writer
-        QPDF destino;
-        destino.emptyPDF();
-        QPDFPageDocumentHelper paginas(destino);
-        for (const QString &arquivo : arquivos) {
-            auto origem = std::make_unique<QPDF>();
-            origem->setSuppressWarnings(true);
-            const QByteArray nomeOrigem = QFile::encodeName(arquivo);
-            origem->processFile(nomeOrigem.constData());
-            for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*origem).getAllPages())
-                paginas.addPage(pagina, false);
-            origens.push_back(std::move(origem));
-        }
-        // The writer keeps the file name it is given until it writes.
-        const QByteArray nomeSaida = QFile::encodeName(temporario.fileName());
-        QPDFWriter escritor(destino, nomeSaida.constData());
-        escritor.write();
+        orlex::frame::MergePdfFiles(arquivos, temporario.fileName());
     } catch (const std::exception &e) {
         throw Exception(QStringLiteral("Não foi possível juntar os arquivos PDF: %1")
                             .arg(QString::fromLocal8Bit(e.what())));

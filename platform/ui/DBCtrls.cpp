@@ -420,7 +420,7 @@ bool TDBMemo::SetProperty(const QString &name, const QVariant &value, TLoadConte
 TDBCheckBox::TDBCheckBox(TComponent *owner) : TCheckBox(owner)
 {
     FDataLink.OnDataChange = [this] { DataChange(); };
-    FDataLink.OnUpdateData = [this] {};
+    FDataLink.OnUpdateData = [] {};
 }
 
 TDBCheckBox::~TDBCheckBox()

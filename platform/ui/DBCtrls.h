@@ -278,7 +278,6 @@ private:
     QString FKeyField, FListField;
     QVariant FKeyValue;
     std::vector<QVariant> FKeys;
-    bool FShowing = false;
 };
 
 // The picture held in a blob field.

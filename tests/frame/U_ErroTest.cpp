@@ -111,8 +111,9 @@ TEST_F(JanelaDeErro, UnknownErrorsShowTheirOwnTextAndFecharCloses)
         {"Fechar", [](TF_Erro *f) { f->Fechar1->Click(); }},
         {"OK", [](TF_Erro *f) { orlex::test::Click(f->SpeedButton1); }},
     };
-    for (const auto &[nome, fecha] : fechos) {
-        SCOPED_TRACE(nome);
+    for (const auto &caso : fechos) {
+        const auto &fecha = caso.second;
+        SCOPED_TRACE(caso.first);
         Erro->SetModalResult(mrNone);
         Script.OnModal([&fecha](TForm *f) {
             auto *erro = static_cast<TF_Erro *>(f);
