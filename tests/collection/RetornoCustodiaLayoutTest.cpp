@@ -70,4 +70,29 @@ TEST(AnalisaArquivoRetorno, SkipsBlankAndTrailerLinesButCountsThem)
         EXPECT_TRUE(d.Erro.isEmpty()) << d.Erro.toStdString();
 }
 
+// The key of the custody item ends the shortest detail: one of exactly 144 characters is read,
+// one character less is incomplete.
+TEST(AnalisaArquivoRetorno, ADetailReadsUpToTheKeyAtCharacter144)
+{
+    using namespace orlex::collection;
+    const QList<QByteArray> linhas = Arquivo("retorno-custodia.txt").split('\n');
+    const struct {
+        int Tamanho;
+        const char *Chave;
+        bool Incompleta;
+    } casos[] = {{144, "1001", false}, {143, "", true}, {145, "1001", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Tamanho);
+        const QByteArray arquivo = linhas[0] + "\n" + linhas[1].left(c.Tamanho) + "\n";
+        const TArquivoRetorno a =
+            AnalisaArquivoRetorno(arquivo, QStringLiteral("1234"), QStringLiteral("0000123456"));
+        ASSERT_EQ(a.Falha, TFalhaCabecalhoRetorno::Nenhuma);
+        ASSERT_EQ(a.Detalhes.size(), 1u);
+        EXPECT_EQ(a.Detalhes[0].Chave, QString::fromLatin1(c.Chave));
+        EXPECT_EQ(a.Detalhes[0].Erro.startsWith(QStringLiteral("Linha incompleta: 143")),
+                  c.Incompleta)
+            << a.Detalhes[0].Erro.toStdString();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "banking/boleto/blBancos.h"
 #include "banking/boleto/blCob399.h"
 #include "banking/boleto/blCobranca.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/banking/boleto/BoletoTestData.h"
 
@@ -309,6 +310,21 @@ TEST(NossoNumeroDigit, PublishedAndWorkedExamples)
          },
          "X"},
         {"001", com(nullptr, "6"), "X"}, // the seventeen-digit form
+        // Beyond eight digits the weights start again at 2 (2..9, 2..9, ...).
+        {"001",
+         [](TblTitulo *t) {
+             t->Cedente()->SetCodigoConvenio("123456");
+             t->SetNossoNumero("98765432109");
+         },
+         "7"},
+        {"001",
+         [](TblTitulo *t) {
+             t->Cedente()->SetCodigoConvenio("123456");
+             t->SetNossoNumero("12345678901");
+         },
+         "X"},
+        {"001", com(nullptr, "12345678901234567"), "5"},
+        {"001", com(nullptr, "12345678901234573"), "X"},
     };
     for (const Caso &c : casos) {
         auto titulo = TituloDoBanco(c.banco);
@@ -540,6 +556,30 @@ TextosPagina Formata(TblTitulo *ATitulo)
 }
 
 } // namespace
+
+// Bank 237 for correspondent 422 weighs the year of issue and an inner digit of the nosso
+// número whose rest 0 gives 1 (and 1 gives 0).
+TEST(NossoNumeroDigit, Bank237ForCorrespondent422WeighsTheYearAndAnInnerDigit)
+{
+    const struct {
+        const char *NossoNumero, *Digito, *Texto;
+    } casos[] = {
+        {"14", "9", "09/26000000141-9"}, // inner rest 0
+        {"31", "P", "09/26000000311-P"}, // inner rest 0, outer rest 1
+        {"1", "6", nullptr},
+    };
+    for (const auto &c : casos) {
+        auto titulo = TituloDoBanco("237");
+        titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("422");
+        titulo->SetCarteira("09");
+        titulo->SetDataDocumento(EncodeDate(2026, 3, 15));
+        titulo->SetNossoNumero(c.NossoNumero);
+        EXPECT_EQ(titulo->CalcularDigitoNossoNumero(), c.Digito) << c.NossoNumero;
+        if (!c.Texto)
+            continue;
+        EXPECT_EQ(Formata(titulo.get()).NossoNumero, c.Texto);
+    }
+}
 
 TEST(FormatarBoleto, PageTextsOfTheBanks)
 {

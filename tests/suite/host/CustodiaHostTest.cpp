@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -47,16 +48,23 @@ template <class T> T Exportacao(const char *nome)
     return reinterpret_cast<T>(dlsym(Biblioteca(), nome));
 }
 
-// Answers the library's message boxes as they come up and keeps their texts.
+// Answers the message boxes of the host's screens and of the library as they come up and keeps
+// their texts, so that a box no test expects fails the test with its text instead of waiting
+// for a user; any other modal window is closed and kept by its class and title.
 class TRespondeMensagens {
 public:
     TRespondeMensagens()
     {
         FTimer.setInterval(10);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 Textos.append(box->text());
                 box->done(0);
+            } else if (modal) {
+                Textos.append(QString::fromLatin1(modal->metaObject()->className()) +
+                              QStringLiteral(": ") + modal->windowTitle());
+                modal->close();
             }
         });
         FTimer.start();
@@ -98,6 +106,7 @@ protected:
     TSessionHandle Session;
     TCustodyExportProc Envia = nullptr, Le = nullptr;
     QTemporaryDir Pasta;
+    TRespondeMensagens Respostas;
 };
 
 TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
@@ -151,17 +160,18 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
                         .arg(lote))
                   .toString(),
               retorno);
+    EXPECT_EQ(Respostas.Textos, QStringList()) << "no message box was expected";
 }
 
 TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
 {
     {
-        TRespondeMensagens respostas;
         orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
         ASSERT_TRUE(tela.LocalizaLote(1));
         EXPECT_FALSE(tela.Envia(Pasta.filePath(QStringLiteral("REMESSA_CUSTODIA_0106.REM"))));
-        EXPECT_EQ(respostas.Textos,
+        EXPECT_EQ(Respostas.Textos,
                   QStringList{QStringLiteral("O nome do arquivo não pode exceder 21 caracteres")});
+        Respostas.Textos.clear();
     }
     EXPECT_TRUE(Valor(QStringLiteral("SELECT DATA_ENVIO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
                                      " WHERE ID_CUSTODIA_CHEQUE = 1"))
@@ -176,10 +186,9 @@ TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(outraConta);
     }
-    TRespondeMensagens respostas;
     orlex::host::TF_RetornoCustodiaChequeDetalhe tela(Session, Le);
     EXPECT_EQ(tela.Processa(1, caminho), 0);
-    EXPECT_EQ(respostas.Textos,
+    EXPECT_EQ(Respostas.Textos,
               QStringList{QStringLiteral("O Arquivo que está sendo importado não pertence a Conta "
                                          "Corrente informada. Por favor verifique a Conta!")});
     EXPECT_FALSE(Session->InTransaction());
