@@ -20,7 +20,8 @@
 //   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
 //             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
 //             a dotted call that is not registered fails with ORA-00904 naming it
-//   functions NVL -> COALESCE, CHR -> CHAR, CONCAT -> Oracle concatenation; DECODE, NVL2, TRUNC,
+//   functions NVL -> COALESCE (its first value read through NULLIF(.., '')), CHR -> CHAR,
+//             CONCAT -> Oracle concatenation; DECODE, NVL2, TRUNC,
 //             ROUND, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD,
 //             RPAD, SUBSTR, INSTR, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, REPLACE, GREATEST,
 //             LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, REGEXP_LIKE, REGEXP_REPLACE,

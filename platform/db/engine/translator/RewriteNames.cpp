@@ -9,6 +9,32 @@
 
 namespace orlex::engine::translator {
 
+namespace {
+
+// NVL(a, b) runs as COALESCE(NULLIF(a, ''), b): a text stored as '' (by another writer of the
+// file) is NULL to the suite, as the values read back say.
+void NullIfEmptyFirstArgument(Node &group)
+{
+    const auto args = SplitArgs(group.Kids);
+    if (args.empty() || args[0].first >= args[0].second)
+        return;
+    Node inner;
+    inner.Kind = Node::Group;
+    inner.Kids.assign(group.Kids.begin() + long(args[0].first),
+                      group.Kids.begin() + long(args[0].second));
+    Node comma, empty, call;
+    comma.T = MakeOp(QStringLiteral(","));
+    empty.T = MakeAtom(QStringLiteral("''"));
+    inner.Kids.push_back(comma);
+    inner.Kids.push_back(empty);
+    call.T = MakeIdent(QStringLiteral("NULLIF"));
+    group.Kids.erase(group.Kids.begin() + long(args[0].first),
+                     group.Kids.begin() + long(args[0].second));
+    group.Kids.insert(group.Kids.begin() + long(args[0].first), {call, inner});
+}
+
+} // namespace
+
 void LevelRewriter::Run()
 {
     CollectTables();
@@ -249,9 +275,10 @@ void LevelRewriter::Single(size_t i)
             t.Kind = ResolveColumn(QString(), u);
         return;
     }
-    if (u == QLatin1String("NVL"))
+    if (u == QLatin1String("NVL")) {
         t.Text = QStringLiteral("COALESCE");
-    else if (u == QLatin1String("CHR"))
+        NullIfEmptyFirstArgument(S[i + 1]);
+    } else if (u == QLatin1String("CHR"))
         t.Text = QStringLiteral("CHAR");
     else if (u == QLatin1String("CONCAT"))
         t.Text = QStringLiteral("ORA_CONCAT");

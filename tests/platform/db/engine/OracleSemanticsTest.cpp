@@ -8,6 +8,7 @@
 #include "QtPrint.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orlex::engine;
 
@@ -28,7 +29,13 @@ protected:
             "INSERT INTO ORLEX_FIN.PARCELA VALUES (2, 48.8, TO_DATE('28/02/2026','dd/mm/yyyy'), "
             "'Beta');\n"
             "INSERT INTO ORLEX_FIN.PARCELA VALUES (3, 33.8, TO_DATE('15/03/2026 13:45:00',"
-            "'dd/mm/yyyy hh24:mi:ss'), NULL);\n"));
+            "'dd/mm/yyyy hh24:mi:ss'), NULL);\n"
+            "CREATE TABLE ORLEX_FIN.TEXTO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10));\n"));
+        // A text stored as '' by another writer of the file (the translator stores NULL).
+        ASSERT_EQ(sqlite3_exec(C->Handle(),
+                               "INSERT INTO \"ORLEX_FIN.TEXTO\" (ID, NOME) VALUES (1, '')", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
     }
 
     // The single value of a one-row query, as text ("<null>" for NULL).
@@ -67,6 +74,13 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
         {"select decode(3, 1, 'um', 2, 'dois') from dual", "<null>"},
         {"select decode('0', 0, 'zero', 'outro') from dual", "zero"},
+        // a text stored as '' reads as NULL there too
+        {"select nvl(nome, 'vazio') from orlex_fin.texto", "vazio"},
+        {"select nvl2(nome, 'sim', 'não') from orlex_fin.texto", "não"},
+        {"select decode(nome, NULL, 'nulo', 'outro') from orlex_fin.texto", "nulo"},
+        {"select decode(nome, '', 'nulo', 'outro') from orlex_fin.texto", "nulo"},
+        {"select 'a' || nome || 'b' from orlex_fin.texto", "ab"},
+        {"select nome || nome from orlex_fin.texto", "<null>"},
         // exact money sums
         {"select case when 17.4 + 48.8 + 33.8 = 100 then 'igual' else 'diferente' end from dual",
          "igual"},
