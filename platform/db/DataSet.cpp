@@ -116,7 +116,7 @@ void TDataSet::Open()
         InternalClose();
         throw;
     }
-    RebuildView();
+    RebuildViewOfNewRows();
     FCur = FView.empty() ? -1 : 0;
     FBof = true;
     FEof = FView.empty();
@@ -403,15 +403,25 @@ void TDataSet::SetFilter(const QString &expression)
         CheckBrowseMode();
     if (expr && Active())
         expr->CheckFields(this);
-    FFilterText = expression;
-    FFilterExpr = std::move(expr);
     if (Active() && FFiltered) {
-        RebuildView();
+        // The rows are checked under the new expression first: one that fails on a row (a
+        // text that is no date, against a date field) changes nothing.
+        std::swap(FFilterExpr, expr);
+        try {
+            RebuildView();
+        } catch (...) {
+            std::swap(FFilterExpr, expr);
+            throw;
+        }
+        FFilterText = expression;
         FCur = FView.empty() ? -1 : 0;
         FBof = true;
         FEof = FView.empty();
         DataEvent(deDataSetChange);
+        return;
     }
+    FFilterText = expression;
+    FFilterExpr = std::move(expr);
 }
 
 bool TDataSet::RowVisible(int rowIndex)
@@ -433,13 +443,16 @@ bool TDataSet::RowVisible(int rowIndex)
     return accept;
 }
 
+// The view takes the new rows only once every row was checked: a filter that raises on a row
+// leaves the rows shown as they were.
 void TDataSet::RebuildView()
 {
-    FView.clear();
-    FView.reserve(FRows.size());
+    std::vector<int> view;
+    view.reserve(FRows.size());
     for (size_t i = 0; i < FRows.size(); ++i)
         if (RowVisible(int(i)))
-            FView.push_back(int(i));
+            view.push_back(int(i));
+    FView.swap(view);
     const QStringList sort = SortFields();
     if (!sort.isEmpty())
         SortView(sort);
@@ -490,6 +503,27 @@ void TDataSet::SortView(const QStringList &fieldNames)
     });
 }
 
+// After the rows changed (opened, read again, cached updates applied or cancelled): a view
+// that cannot be built is emptied, since the old one points at other rows, and the error raised.
+void TDataSet::RebuildViewOfNewRows()
+{
+    try {
+        RebuildView();
+    } catch (...) {
+        FView.clear();
+        FCur = -1;
+        FBof = FEof = true;
+        throw;
+    }
+}
+
+int TDataSet::CurrentIndex() const
+{
+    if (FCur < 0 || size_t(FCur) >= FView.size())
+        DatabaseError(QStringLiteral("The cursor is not on a row of the dataset"));
+    return FView[size_t(FCur)];
+}
+
 int TDataSet::ViewPosOfId(uint32_t id) const
 {
     for (size_t i = 0; i < FView.size(); ++i)
@@ -520,7 +554,12 @@ void TDataSet::SetFiltered(bool filtered)
     if (filtered && FFilterExpr)
         FFilterExpr->CheckFields(this);
     FFiltered = filtered;
-    RebuildView();
+    try {
+        RebuildView();
+    } catch (...) {
+        FFiltered = !filtered;
+        throw;
+    }
     FCur = FView.empty() ? -1 : 0;
     FBof = true;
     FEof = FView.empty();
@@ -692,7 +731,7 @@ void TDataSet::Edit()
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     Fire(BeforeEdit);
-    FEditRow = FRows[size_t(FView[size_t(FCur)])].Cur;
+    FEditRow = FRows[size_t(CurrentIndex())].Cur;
     SetState(dsEdit);
     FModified = false;
     DataEvent(deRecordChange);
@@ -721,7 +760,7 @@ void TDataSet::Post()
     if (!FCachedUpdates)
         WriteRow(FState == dsInsert ? ukInsert : ukModify);
     if (FState == dsEdit) {
-        RowEntry &e = FRows[size_t(FView[size_t(FCur)])];
+        RowEntry &e = FRows[size_t(CurrentIndex())];
         e.Cur = FEditRow;
         if (!FCachedUpdates)
             e.Old = e.Cur;
@@ -800,7 +839,7 @@ void TDataSet::Delete()
     DataEvent(deCheckBrowseMode);
     Fire(BeforeDelete);
     Fire(BeforeScroll);
-    const int index = FView[size_t(FCur)];
+    const int index = CurrentIndex();
     if (!FCachedUpdates)
         WithActiveEntry(index, [&] { WriteRow(ukDelete); });
     if (FState == dsEdit) {
@@ -840,7 +879,7 @@ void TDataSet::Refresh()
     InternalRefresh();
     for (size_t i = 0; i < FRows.size() && i < ids.size(); ++i)
         FRows[i].Id = ids[i];
-    RebuildView();
+    RebuildViewOfNewRows();
     FCur = pos;
     Resync();
     FBof = FCur <= 0;
@@ -1039,7 +1078,7 @@ void TDataSet::CommitCache()
         e.Old = e.Cur;
         e.Status = usUnmodified;
     }
-    RebuildView();
+    RebuildViewOfNewRows();
     const int pos = id ? ViewPosOfId(id) : -1;
     FCur = pos >= 0 ? pos : FCur;
     Resync();
@@ -1058,7 +1097,7 @@ void TDataSet::CancelCache()
             e.Cur = e.Old;
         e.Status = usUnmodified;
     }
-    RebuildView();
+    RebuildViewOfNewRows();
     FCur = pos;
     Resync();
     FBof = FCur <= 0;

@@ -179,6 +179,9 @@ private:
     void AddDataSource(TDataSource *source);
     void RemoveDataSource(TDataSource *source);
     int ViewPosOfId(uint32_t id) const;
+    void RebuildViewOfNewRows();
+    // The row index under the cursor; a cursor outside the rows shown raises EDatabaseError.
+    int CurrentIndex() const;
     QVariant ValueAtView(int viewPos, const TField *field) const;
 
     TDataSetState FState = dsInactive;

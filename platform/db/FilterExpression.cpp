@@ -2,6 +2,8 @@
 
 #include "platform/db/DataSet.h"
 
+#include <algorithm>
+
 using orlex::db::CompareValues;
 using orlex::db::DatabaseError;
 using orlex::db::IsDateType;
@@ -111,10 +113,22 @@ private:
             ++FPos;
         }
     }
+    // An expression is at most kMaxNesting levels deep, counting NOT, parentheses and each
+    // AND or OR of a chain: parsing, evaluating and freeing it recurse once per level.
+    static constexpr int kMaxNesting = 1000;
+    [[noreturn]] void TooDeep() const
+    {
+        DatabaseError(QStringLiteral("Invalid filter expression: conditions nested or chained "
+                                     "more than %1 deep")
+                          .arg(kMaxNesting));
+    }
     Expr Join(TFilterExpression::Kind kind, Expr a, Expr b)
     {
         auto e = std::make_unique<TFilterExpression>();
         e->kind = kind;
+        e->Levels = std::max(a ? a->Levels : 0, b ? b->Levels : 0) + 1;
+        if (e->Levels > kMaxNesting)
+            TooDeep();
         e->A = std::move(a);
         e->B = std::move(b);
         return e;
@@ -137,15 +151,25 @@ private:
         }
         return e;
     }
+    void Nest()
+    {
+        if (++FDepth > kMaxNesting)
+            TooDeep();
+    }
     Expr ParseNot()
     {
         if (IsWord("NOT")) {
             Next();
-            return Join(TFilterExpression::Not, ParseNot(), nullptr);
+            Nest();
+            Expr e = Join(TFilterExpression::Not, ParseNot(), nullptr);
+            --FDepth;
+            return e;
         }
         if (FKind == Symbol && FTok == u'(') {
             Next();
+            Nest();
             Expr e = ParseOr();
+            --FDepth;
             if (!(FKind == Symbol && FTok == u')'))
                 Fail();
             Next();
@@ -212,6 +236,7 @@ private:
     TokKind FKind = End;
     QString FTok;
     bool FBracketed = false;
+    int FDepth = 0;
 };
 
 } // namespace

@@ -18,7 +18,8 @@ struct TFilterExpression {
     Kind kind = Compare;
     std::unique_ptr<TFilterExpression> A, B;
     Operand L, R;
-    QString Op; // of a comparison; "NOT" for IS NOT NULL
+    QString Op;     // of a comparison; "NOT" for IS NOT NULL
+    int Levels = 1; // of the tree below, itself included (the parser caps it)
 
     bool Eval(const TDataSet *ds) const;
     // Raises "Field 'X' not found" for a field the data set does not have.

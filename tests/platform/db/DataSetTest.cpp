@@ -751,6 +751,27 @@ TEST_F(Fixture, AFilterExpressionShowsTheRowsItAccepts)
     EXPECT_THROW(cds->SetFilter("NADA = 1"), EDatabaseError);
     EXPECT_EQ(cds->Filter(), "CODIGO >= 2") << "a refused expression changes nothing";
     EXPECT_EQ(cds->RecordCount(), 2);
+
+    // Nesting and chains are capped at 1,000 levels with a clear error, not a stack overflow.
+    const QString deep[] = {
+        QString(30000, u'(') + "CODIGO = 1" + QString(30000, u')'),
+        QStringLiteral("NOT ").repeated(100000) + "CODIGO = 1",
+        QStringLiteral("CODIGO = 1 AND ").repeated(1000) + "CODIGO = 1",
+        QStringLiteral("CODIGO = 1 OR ").repeated(20000) + "CODIGO = 1",
+    };
+    for (const QString &text : deep) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        try {
+            cds->SetFilter(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains("more than 1000 deep")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(cds->Filter(), "CODIGO >= 2");
+    }
+    cds->SetFilter(QString(500, u'(') + "CODIGO = 2" + QString(500, u')') +
+                   QStringLiteral(" OR CODIGO = 4").repeated(900));
+    EXPECT_EQ(cds->RecordCount(), 2);
 }
 
 } // namespace

@@ -57,6 +57,45 @@ struct Db : ::testing::Test {
     }
 };
 
+// A filter that fails while the rows are checked (a text that is no date, against a date
+// field) is refused whole: the filter, the rows shown and the cursor stay, and a later Delete
+// removes the row the user sees, never a hidden one.
+TEST_F(Db, AFailingFilterChangesNothingAndDeleteTakesTheRowShown)
+{
+    for (int codigo = 4; codigo <= 6; ++codigo)
+        conn->Execute(
+            QStringLiteral("INSERT INTO CLIENTE VALUES (%1, 'Outro', 1, 45002)").arg(codigo));
+    TQuery *q = NewQuery("SELECT CODIGO, NOME, CADASTRO FROM CLIENTE ORDER BY CODIGO");
+    q->SetRequestLive(true);
+    q->Open();
+    q->SetFilter("CODIGO <= 2");
+    q->SetFiltered(true);
+    q->Last();
+    ASSERT_EQ(q->RecordCount(), 2);
+    ASSERT_EQ(q->RecNo(), 2);
+    for (const char *bad : {"CADASTRO = 'x'", "CADASTRO = ''", "CADASTRO >= '31/02/2026'"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_ANY_THROW(q->SetFilter(bad));
+        EXPECT_EQ(q->Filter(), "CODIGO <= 2");
+        EXPECT_EQ(q->RecordCount(), 2);
+        EXPECT_EQ(q->RecNo(), 2);
+    }
+    q->SetFiltered(false);
+    q->SetFilter("CADASTRO = 'x'"); // not applied while the data set is not filtered
+    EXPECT_ANY_THROW(q->SetFiltered(true));
+    EXPECT_FALSE(q->Filtered());
+    EXPECT_EQ(q->RecordCount(), 6);
+    q->SetFilter("CODIGO <= 2");
+    q->SetFiltered(true);
+    q->Refresh();
+    q->Last();
+    EXPECT_EQ(q->FieldByName("CODIGO")->AsInteger(), 2);
+    q->Delete();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CLIENTE WHERE CODIGO = 2"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CLIENTE"), 5);
+    EXPECT_EQ(q->RecordCount(), 1);
+}
+
 TEST_F(Db, AQueryReadsTypedFieldsFromTheDeclaredColumns)
 {
     TQuery *q = NewQuery("select codigo, nome, limite, cadastro from cliente order by codigo");

@@ -16,6 +16,31 @@ bool IsIdentChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
 }
 
+// Parentheses and CASE expressions nest at most this deep (SQLite caps its own expression trees
+// at 1,000): the passes over a statement recurse once per level.
+constexpr size_t kMaxNesting = 1000;
+
+void CheckNesting(const std::vector<Token> &tokens)
+{
+    std::vector<bool> open; // true: a CASE
+    for (const Token &t : tokens) {
+        if (t.Type == TokenType::Op && t.Text == u'(')
+            open.push_back(false);
+        else if (t.Type == TokenType::Op && t.Text == u')') {
+            if (!open.empty() && !open.back())
+                open.pop_back();
+        } else if (t.IsKeyword("CASE"))
+            open.push_back(true);
+        else if (t.IsKeyword("END") && !open.empty() && open.back())
+            open.pop_back();
+        if (open.size() > kMaxNesting)
+            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (parentheses "
+                                                "and CASE nested more than %1 deep)")
+                                     .arg(kMaxNesting),
+                                 900);
+    }
+}
+
 } // namespace
 
 bool Token::IsKeyword(const char *upper) const
@@ -140,6 +165,7 @@ std::vector<Token> Tokenize(const QString &sql)
         }
         out.push_back(std::move(t));
     }
+    CheckNesting(out);
     return out;
 }
 

@@ -43,7 +43,7 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"select '' , 'it''s' from dual", "select NULL, 'it''s' from dual"},
         {"select sysdate, user, uid from dual",
          "select ORA_SYSDATE(), ORA_USER(), ORA_UID() from dual"},
-        {"select nvl(a, 0), chr(10) from t", "select COALESCE(a, 0), CHAR(10) from t"},
+        {"select nvl(a, 0), chr(10) from t", "select COALESCE(NULLIF(a, ''), 0), CHAR(10) from t"},
         {"select a || b || 'c' x from t", "select ORA_CONCAT(a, b, 'c') x from t"},
         {"select 'n: ' || a * 2 from t", "select ORA_CONCAT('n: ', ORA_MUL(a, 2)) from t"},
         {"select a + b - c from t", "select ORA_SUB(ORA_ADD(a, b), c) from t"},
@@ -167,6 +167,36 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         msg = e.Message();
     }
     EXPECT_TRUE(msg.startsWith(QStringLiteral("ORA-01756"))) << msg.toStdString();
+}
+
+// Parentheses and CASE nest at most 1,000 deep, as SQLite's expression trees: deeper text is
+// refused with a clear error instead of exhausting the stack in the recursive passes.
+TEST(Translator, CapsTheNestingOfParenthesesAndCase)
+{
+    auto nested = [](int depth, const QString &open, const QString &close) {
+        return QStringLiteral("select ") + open.repeated(depth) + u'1' + close.repeated(depth) +
+               QStringLiteral(" from dual");
+    };
+    const QString caseOpen = QStringLiteral("case when 1 = 1 then "),
+                  caseClose = QStringLiteral(" end");
+    for (const QString &sql :
+         {nested(1001, QStringLiteral("("), QStringLiteral(")")),
+          nested(20000, QStringLiteral("("), QStringLiteral(")")),
+          nested(1001, caseOpen, caseClose),
+          nested(600, QStringLiteral("(") + caseOpen, caseClose + u')'),
+          QStringLiteral("begin :r := ") + QStringLiteral("nvl(").repeated(5000) + u'1' +
+              QStringLiteral(", 0)").repeated(5000) + QStringLiteral("; end;")}) {
+        QString msg;
+        try {
+            Translate(sql);
+        } catch (const EDatabaseError &e) {
+            msg = e.Message();
+        }
+        EXPECT_TRUE(msg.contains(QStringLiteral("nested more than 1000 deep")))
+            << sql.left(60).toStdString() << " -> " << msg.toStdString();
+    }
+    EXPECT_NO_THROW(Translate(nested(1000, QStringLiteral("("), QStringLiteral(")"))));
+    EXPECT_NO_THROW(Translate(nested(500, caseOpen, caseClose)));
 }
 
 TEST(Translator, BlocksBecomeSteps)
