@@ -10,6 +10,12 @@
 #       SANITIZE marks the pure-logic tests that also run under ASan/UBSan.
 #   orlex_bench(<target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable, run by tools/bench.
+#   orlex_fuzz(<target> SOURCES ... [DEPS ...] [CORPUS dir])
+#       A libFuzzer target, built only with -DORLEX_FUZZ=ON (clang; then every target of ours is
+#       compiled with ASan, UBSan and the fuzzer's coverage). Its sources define
+#       LLVMFuzzerTestOneInput under ORLEX_LIBFUZZER; its seed corpus is CORPUS, by default
+#       tests/data/fuzz/<target>.
+#       tools/fuzz builds and runs them (docs/fuzzing.md).
 #
 # Precompiled headers: a library or test of four units or more precompiles the Qt and standard
 # headers most units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would
@@ -63,6 +69,12 @@ function(_orlex_common target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(ORLEX_FUZZ)
+    # Every finding of UBSan stops the run, so that the fuzzer keeps the input.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 function(orlex_library target)
@@ -111,3 +123,21 @@ endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+function(orlex_fuzz target)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ORLEX_FUZZ)
+    return()
+  endif()
+  if(NOT A_CORPUS)
+    set(A_CORPUS ${CMAKE_SOURCE_DIR}/tests/data/fuzz/${target})
+  endif()
+  add_executable(${target} ${A_SOURCES})
+  _orlex_common(${target})
+  target_compile_definitions(${target} PRIVATE ORLEX_LIBFUZZER)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  # tools/fuzz finds the targets and their seeds through these files.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${target}
+       CONTENT "$<TARGET_FILE:${target}>\n${A_CORPUS}\n")
+endfunction()

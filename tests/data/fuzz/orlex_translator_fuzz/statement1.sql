@@ -1,0 +1,1 @@
+select nvl(valor, 0), decode(nome, null, 'x', nome) from orlex_fin.titulo where id = :id

@@ -1,0 +1,1 @@
+select a || b from orlex.t minus select to_char(sysdate) from dual

@@ -1,0 +1,1 @@
+insert into orlex_fin.titulo (id, valor) values (orlex_fin.sq_titulo.nextval, round(:v, 2))

@@ -1,0 +1,1 @@
+update orlex.t set a = (select count(*) from orlex_fin.titulo x where x.valor > nvl2(b, 1, 2)) where d is null

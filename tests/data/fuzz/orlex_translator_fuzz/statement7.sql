@@ -1,0 +1,1 @@
+select case when add_months(d, 1) > last_day(sysdate) then 'a' else lpad(b, 5, '0') end from orlex.t

@@ -1,0 +1,1 @@
+delete orlex.t where regexp_like(b, '^[0-9]+$') and (a in (1, 2, 3) or not (a > 4))
