@@ -28,6 +28,11 @@ constexpr int64_t kEpochShift = 25569; // 1970-01-01 is day 25569 since 1899-12-
 // still counts forward from midnight, as the suite's dates do.
 void Split(TDateTime value, int64_t &days, int64_t &ms)
 {
+    // Only a value of the calendar (years 1 to 9999) has a date: a far or undefined one (read
+    // from a corrupt file) is refused, never converted into an integer it does not fit.
+    if (!(value > -693595.0 && value < 2958466.0))
+        throw EConvertError(
+            QStringLiteral("%1 is not a valid date and time").arg(value, 0, 'g', 17));
     days = int64_t(std::trunc(value));
     ms = std::llround(std::fabs(value - double(days)) * 86400000.0);
     if (ms >= 86400000) {

@@ -2,6 +2,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DateUtils, EncodesAndDecodesKnownSerials)
 {
@@ -81,6 +82,22 @@ TEST(DateUtils, IncMonthClampsToTheEndOfShorterMonths)
     for (int years : {2000000000, -2000000000, 178956971, 10000, -10000})
         EXPECT_THROW(IncYear(EncodeDate(2024, 1, 1), years), EConvertError) << years;
     EXPECT_EQ(Ymd(IncYear(EncodeDate(9999, 1, 1), -9998)), "0001-01-01 00:00:00.000");
+}
+
+// A value outside the calendar has no date or time: decoding it raises instead of converting a
+// number that fits no integer.
+TEST(DateUtils, AValueOutsideTheCalendarIsRefused)
+{
+    for (double value :
+         {-4.30779e+227, 1e300, -1e19, 2958466.0, -693595.5,
+          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(value);
+        EXPECT_THROW(FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), value), EConvertError);
+        int y, m, d;
+        EXPECT_THROW(DecodeDate(value, y, m, d), EConvertError);
+    }
+    EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), 2958465.5), "31/12/9999");
+    EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), -693593.0), "01/01/0001");
 }
 
 TEST(DateUtils, DayArithmeticAndParts)
