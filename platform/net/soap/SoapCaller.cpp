@@ -44,13 +44,13 @@ char32_t XmlReference(const QString &text, qsizetype i, qsizetype &length)
 
 // Replaces every spelling of secret in an XML text by mask: as written, through entity and
 // character references (decimal or hexadecimal) and across CDATA sections. The text is read
-// as XML would decode it, and each match is replaced where it stands in the original.
+// as XML would decode it, and each match is replaced where it stands in the text as written.
 QString MaskXmlSpellings(const QString &text, const QString &secret, const QString &mask)
 {
     const QList<uint> wanted = secret.toUcs4();
     if (wanted.isEmpty())
         return text;
-    // The decoded characters with the span of the original text each comes from.
+    // The decoded characters, each with the span of the written text it comes from.
     struct Decoded {
         char32_t Char;
         qsizetype Start, End;
