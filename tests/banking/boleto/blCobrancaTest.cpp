@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using boletotest::DataIso;
 using boletotest::LerTabela;
 using boletotest::TituloDoBanco;
@@ -514,6 +516,12 @@ TEST(TblCobrancaRetorno, DetectsTheLayoutByTheFirstLine)
         EXPECT_EQ(l.Cobranca->LayoutArquivo(), c.layout) << c.mensagem;
         EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
     }
+    // A class that offers no return reader.
+    RegisterBancoClass("TblBanco996", &CriaSemMetodos);
+    Leitura semLeitor = LerArquivo(linhas[0].left(76) + "996" + linhas[0].mid(79) + "\n" +
+                                   linhas[1] + "\n" + linhas[2] + "\n");
+    EXPECT_EQ(semLeitor.Mensagem, "O processamento de arquivo retorno do banco 996 não está "
+                                  "disponível");
     // A CNAB 240 header of bank 237, whose class reads no return: read, and no title.
     Leitura bradesco = LerArquivo("237" + caixa.mid(3) + "\n" + caixa + "\n" + caixa + "\n");
     EXPECT_TRUE(bradesco.Lido);
@@ -648,4 +656,28 @@ TEST(TextoOcorrencia, ReportTextsOfTheKinds)
     EXPECT_EQ(TextoOcorrencia(toRetornoDebitoTarifas), "Débito de tarifas");
     EXPECT_EQ(TextoOcorrencia(toRetornoAcertoDepositaria), "Outra ocorrência não identificada");
     EXPECT_EQ(TextoOcorrencia(toRetornoOutrasOcorrencias), "Outra ocorrência de retorno");
+}
+
+TEST(TblCobrancaRetorno, ReturnsWithoutTitlesAreReadEmpty)
+{
+    // Header and trailer around no detail: the CNAB 400 readers take the two lines (the batch
+    // answers false for a file of fewer than three), the CNAB 240 reader the four records.
+    auto linhas = [](const char *ANome) {
+        return QString::fromLatin1(cnabtest::Bytes(cnabtest::Caminho(ANome)))
+            .split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    };
+    const QStringList itau = linhas("341-cnab400-return.ret");
+    const QStringList caixa400 = linhas("104-cnab400-return.ret");
+    for (const auto &[banco, arquivo] : {std::pair{"341", itau}, std::pair{"104", caixa400}}) {
+        auto lido = cnabtest::LerLinhas(banco, {arquivo.first(), arquivo.last()});
+        EXPECT_EQ(lido->Titulos()->Count(), 0) << banco;
+        EXPECT_GT(lido->NumeroArquivo(), 0) << banco;
+    }
+    const QStringList caixa240 = linhas("104-cnab240-return.ret");
+    Leitura l = LerArquivo(
+        cnabtest::ComFinsDeLinha({caixa240[0], caixa240[1], caixa240[20], caixa240[21]}));
+    EXPECT_EQ(l.Mensagem, "");
+    EXPECT_TRUE(l.Lido);
+    EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
+    EXPECT_EQ(l.Cobranca->NumeroArquivo(), 1622);
 }
