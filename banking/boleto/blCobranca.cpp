@@ -1168,16 +1168,9 @@ bool TblCobranca::GerarRemessa()
         FTipoMovimento = tmRemessa;
     const QString codigo = FormatarCampo(
         FTitulos->GetItem(0)->Cedente()->ContaBancaria()->Banco()->Codigo(), 3, false, u'0');
-    TblRegrasBancoFactory criar = FindBancoClass(QStringLiteral("TblBanco") + codigo);
-    if (!criar)
-        throw Exception(QStringLiteral("Processamento de arquivos remessa / retorno para o banco "
-                                       "%1 não está disponível")
-                            .arg(codigo));
-    std::unique_ptr<TblRegrasBanco> regras = criar();
-    if (!regras->PublicaMetodo(QStringLiteral("GerarRemessa")))
-        throw Exception(
-            QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível")
-                .arg(codigo));
+    std::unique_ptr<TblRegrasBanco> regras = orlex::banking::RegrasDoArquivo(
+        codigo, QStringLiteral("GerarRemessa"),
+        QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível"));
     TStringList remessa;
     TblCobranca *cobranca = this;
     TStringList *linhas = &remessa;
@@ -1200,6 +1193,20 @@ bool TblCobranca::LerRetorno()
 }
 
 namespace orlex::banking {
+
+std::unique_ptr<TblRegrasBanco> RegrasDoArquivo(const QString &ACodigo, const QString &AMetodo,
+                                                const QString &ASemMetodo)
+{
+    TblRegrasBancoFactory criar = FindBancoClass(QStringLiteral("TblBanco") + ACodigo);
+    if (!criar)
+        throw Exception(QStringLiteral("Processamento de arquivos remessa / retorno para o banco "
+                                       "%1 não está disponível")
+                            .arg(ACodigo));
+    std::unique_ptr<TblRegrasBanco> regras = criar();
+    if (!regras->PublicaMetodo(AMetodo))
+        throw Exception(ASemMetodo.arg(ACodigo));
+    return regras;
+}
 
 bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo)
 {
@@ -1229,16 +1236,9 @@ bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo)
                                               "CNAB240 ou CNAB400"));
     }
     ACobranca->SetTipoMovimento(tmRetorno);
-    TblRegrasBancoFactory criar = FindBancoClass(QStringLiteral("TblBanco") + codigo);
-    if (!criar)
-        throw Exception(QStringLiteral("Processamento de arquivos remessa / retorno para o banco "
-                                       "%1 não está disponível")
-                            .arg(codigo));
-    std::unique_ptr<TblRegrasBanco> regras = criar();
-    if (!regras->PublicaMetodo(QStringLiteral("LerRetorno")))
-        throw Exception(
-            QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível")
-                .arg(codigo));
+    std::unique_ptr<TblRegrasBanco> regras = RegrasDoArquivo(
+        codigo, QStringLiteral("LerRetorno"),
+        QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível"));
     regras->LerRetorno(ACobranca, &linhas);
     return true;
 }

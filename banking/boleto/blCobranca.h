@@ -563,6 +563,10 @@ QString DigitoP(const QString &ADigitos);
 QString DigitosChaveAsbace(const QString &ADigitos);
 // The text of an occurrence kind in the batch's report.
 QString TextoOcorrencia(TTipoOcorrencia ATipo);
+// The rule class of a file's bank (the code of the first title, or of a return's header), with
+// the batch's messages for a bank without class and for a class without the method (%1 the code).
+std::unique_ptr<TblRegrasBanco> RegrasDoArquivo(const QString &ACodigo, const QString &AMetodo,
+                                                const QString &ASemMetodo);
 // Reads a return file's content as TblCobranca::LerRetorno reads the file named by the batch
 // (layout detection, the bank's reader); the batch's NomeArquivo names the file in messages.
 bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo);

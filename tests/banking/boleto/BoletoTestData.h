@@ -3,6 +3,7 @@
 #pragma once
 
 #include "banking/boleto/blCobranca.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -20,6 +21,17 @@ inline void PrintTo(const QString &AText, std::ostream *AOut)
 }
 
 namespace boletotest {
+
+// The message of the exception the action raises, or "<nenhuma exceção>".
+template <class F> QString MensagemDe(F &&AAcao)
+{
+    try {
+        AAcao();
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return QStringLiteral("<nenhuma exceção>");
+}
 
 // The rows of a tab-separated table, without its comment and header lines.
 inline std::vector<QStringList> LerTabela(const QString &ANome)

@@ -7,18 +7,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "tests/support/Sorteio.h"
+
 namespace {
 
-// A small deterministic generator, so that a failure repeats.
-struct TSorteio {
-    uint64_t Estado = 0x9E3779B97F4A7C15ull;
-    uint32_t Proximo()
-    {
-        Estado = Estado * 6364136223846793005ull + 1442695040888963407ull;
-        return uint32_t(Estado >> 33);
-    }
-    int Ate(int n) { return n > 0 ? int(Proximo() % uint32_t(n)) : 0; }
-};
+using orlex::testsupport::TSorteio;
 
 QByteArray Arquivo(const char *ANome)
 {

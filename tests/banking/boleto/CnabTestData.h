@@ -30,15 +30,7 @@ inline QByteArray Bytes(const QString &ACaminho)
     return arquivo.readAll();
 }
 
-template <class F> QString MensagemDe(F &&AAcao)
-{
-    try {
-        AAcao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
+using boletotest::MensagemDe;
 
 inline void Sacado(TblPessoa *APessoa, TTipoInscricao ATipo, const char *ADocumento,
                    const char *ANome, const char *ARua, const char *ANumero,

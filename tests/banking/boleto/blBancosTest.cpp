@@ -15,20 +15,11 @@
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
 using boletotest::LerTabela;
+using boletotest::MensagemDe;
 using boletotest::TituloDoBanco;
 using ::testing::HasSubstr;
 
 namespace {
-
-template <class F> QString MensagemDe(F &&AAcao)
-{
-    try {
-        AAcao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
 
 // The FEBRABAN general check digit, written out independently of the library: weights 2 to 9
 // from the right over the 43 other digits; 0, 1 and 10 as 11 minus the rest give 1.

@@ -10,22 +10,9 @@
 
 using boletotest::DataIso;
 using boletotest::LerTabela;
+using boletotest::MensagemDe;
 using boletotest::TituloDoBanco;
 using ::testing::HasSubstr;
-
-namespace {
-
-template <class F> QString MensagemDe(F &&AAcao)
-{
-    try {
-        AAcao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
-
-} // namespace
 
 TEST(FormatarCampo, NormalisesAlignsAndCuts)
 {
