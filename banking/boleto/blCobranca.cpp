@@ -834,6 +834,20 @@ TblTitulo::TblTitulo(TComponent *AOwner)
 
 TblTitulo::~TblTitulo() = default;
 
+TblPessoa *TblTitulo::SacadoAvalista() const
+{
+    if (!FSacadoAvalista)
+        FSacadoAvalista = std::make_unique<TblPessoa>();
+    return FSacadoAvalista.get();
+}
+
+TEmissaoQrCode *TblTitulo::EmissaoQrCode() const
+{
+    if (!FEmissaoQrCode)
+        FEmissaoQrCode = std::make_unique<TEmissaoQrCode>();
+    return FEmissaoQrCode.get();
+}
+
 void TblTitulo::Assign(const TblTitulo *ATitulo)
 {
     // DataJuliana, ChaveASBACE, the PIX members and TipoImpressaoBoleto stay as they are.
@@ -842,7 +856,11 @@ void TblTitulo::Assign(const TblTitulo *ATitulo)
     SetMotivoRejeicaoComando(ATitulo->MotivoRejeicaoComando());
     FCedente.Assign(ATitulo->Cedente());
     FSacado.Assign(ATitulo->Sacado());
-    FSacadoAvalista.Assign(ATitulo->SacadoAvalista());
+    if (ATitulo->FSacadoAvalista || FSacadoAvalista) {
+        static const TblPessoa semAvalista;
+        SacadoAvalista()->Assign(ATitulo->FSacadoAvalista ? ATitulo->FSacadoAvalista.get()
+                                                          : &semAvalista);
+    }
     SetLocalPagamento(ATitulo->LocalPagamento());
     SetSeuNumero(ATitulo->SeuNumero());
     SetNossoNumero(ATitulo->NossoNumero());

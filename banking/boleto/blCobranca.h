@@ -359,8 +359,10 @@ public:
 
     TblCedente *Cedente() const { return &FCedente; }
     TblPessoa *Sacado() const { return &FSacado; }
-    TblPessoa *SacadoAvalista() const { return &FSacadoAvalista; }
-    TEmissaoQrCode *EmissaoQrCode() const { return &FEmissaoQrCode; }
+    // The guarantor and the PIX settings, which most titles never use, are made on first use
+    // (every read returns the same object).
+    TblPessoa *SacadoAvalista() const;
+    TEmissaoQrCode *EmissaoQrCode() const;
     // The result of the last PIX call, owned by the title and freed with it.
     TQrCodePIX *QRCodePix() const { return FQRCodePix.get(); }
     // The instruction lines of the page; writing copies the given lines into the title's list.
@@ -382,8 +384,8 @@ private:
     // spends its time in the allocator otherwise); the PIX result is handed over, so apart.
     mutable TblCedente FCedente;
     mutable TblPessoa FSacado;
-    mutable TblPessoa FSacadoAvalista;
-    mutable TEmissaoQrCode FEmissaoQrCode;
+    mutable std::unique_ptr<TblPessoa> FSacadoAvalista;
+    mutable std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
     std::unique_ptr<TQrCodePIX> FQRCodePix;
     mutable TStringList FInstrucoes;
 };

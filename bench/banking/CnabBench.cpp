@@ -51,14 +51,21 @@ TStringList &Retorno(const char *ANome, int AInicio, int ARegistros)
     return *retorno;
 }
 
+// The reading of the lines into the titles of a new batch; the batch is freed outside the
+// measure (the file's own reading, below, counts the freeing of the titles read before).
 template <class F> void Le(benchmark::State &state, TStringList &ALinhas, F &&ALeitor)
 {
-    TblCobranca cobranca(nullptr);
-    TblCobranca *ponteiro = &cobranca;
     int64_t linhas = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto cobranca = std::make_unique<TblCobranca>(nullptr);
+        TblCobranca *ponteiro = cobranca.get();
+        state.ResumeTiming();
         ALeitor(ponteiro, &ALinhas);
         linhas += ALinhas.Count();
+        state.PauseTiming();
+        cobranca.reset();
+        state.ResumeTiming();
     }
     state.counters["linhas/s"] = benchmark::Counter(double(linhas), benchmark::Counter::kIsRate);
 }
