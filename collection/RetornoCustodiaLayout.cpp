@@ -11,7 +11,8 @@ using orlex::collection::TFalhaCabecalhoRetorno;
 
 namespace {
 
-// The detail positions read go up to the custody item key in 132-144.
+// The detail positions read go up to the custody item key in 132-144; a shorter line is read
+// as if blanks filled it.
 constexpr int TamanhoMinimoDetalhe = 144;
 
 bool SoDigitos(const QString &texto)
@@ -62,19 +63,15 @@ bool LinhaIgnorada(const QString &linha)
     return true;
 }
 
-TDetalheRetorno LeDetalhe(const QString &linha, int numero)
+TDetalheRetorno LeDetalhe(const QString &lida, int numero)
 {
+    // A line shorter than its record lost its trailing blanks on the way (a mail or file
+    // system strips them): the missing positions are blank, so an empty key matches by CMC-7.
+    const QString linha = lida.leftJustified(TamanhoMinimoDetalhe, u' ');
     TDetalheRetorno d;
     d.Linha = numero;
     d.Texto = Trim(Copy(linha, 1, 53));
     const QString sufixo = QStringLiteral(". Linha: ") + QString::number(numero);
-    if (linha.size() < TamanhoMinimoDetalhe) {
-        d.Erro = QStringLiteral("Linha incompleta: %1 caracteres, um detalhe tem ao menos %2")
-                     .arg(linha.size())
-                     .arg(TamanhoMinimoDetalhe) +
-                 sufixo;
-        return d;
-    }
     const QString chave = Trim(Copy(linha, 132, 13));
     if (!SoDigitos(chave)) {
         d.Erro = QStringLiteral("Chave do item da custódia inválida: ") + chave + sufixo;

@@ -70,28 +70,30 @@ TEST(AnalisaArquivoRetorno, SkipsBlankAndTrailerLinesButCountsThem)
         EXPECT_TRUE(d.Erro.isEmpty()) << d.Erro.toStdString();
 }
 
-// The key of the custody item ends the shortest detail: one of exactly 144 characters is read,
-// one character less is incomplete.
-TEST(AnalisaArquivoRetorno, ADetailReadsUpToTheKeyAtCharacter144)
+// A detail shorter than its record (trailing blanks stripped on the way) is read as if blanks
+// filled it: a line without its blank key matches by CMC-7, a line cut after the key keeps it.
+TEST(AnalisaArquivoRetorno, AShortDetailIsReadWithBlanksInTheMissingPositions)
 {
     using namespace orlex::collection;
     const QList<QByteArray> linhas = Arquivo("retorno-custodia.txt").split('\n');
+    QByteArray semChave = linhas[4];
+    semChave.replace(131, 13, QByteArray(13, ' '));
     const struct {
-        int Tamanho;
+        QByteArray Linha;
         const char *Chave;
-        bool Incompleta;
-    } casos[] = {{144, "1001", false}, {143, "", true}, {145, "1001", false}};
+        const char *Cmc7;
+    } casos[] = {{linhas[1].left(144), "1001", ""},
+                 {semChave.trimmed(), "", "237000180000007775212345678906"}};
     for (const auto &c : casos) {
-        SCOPED_TRACE(c.Tamanho);
-        const QByteArray arquivo = linhas[0] + "\n" + linhas[1].left(c.Tamanho) + "\n";
+        SCOPED_TRACE(c.Linha.size());
+        const QByteArray arquivo = linhas[0] + "\n" + c.Linha + "\n";
         const TArquivoRetorno a =
             AnalisaArquivoRetorno(arquivo, QStringLiteral("1234"), QStringLiteral("0000123456"));
         ASSERT_EQ(a.Falha, TFalhaCabecalhoRetorno::Nenhuma);
         ASSERT_EQ(a.Detalhes.size(), 1u);
         EXPECT_EQ(a.Detalhes[0].Chave, QString::fromLatin1(c.Chave));
-        EXPECT_EQ(a.Detalhes[0].Erro.startsWith(QStringLiteral("Linha incompleta: 143")),
-                  c.Incompleta)
-            << a.Detalhes[0].Erro.toStdString();
+        EXPECT_EQ(a.Detalhes[0].CodigoCMC7, QString::fromLatin1(c.Cmc7));
+        EXPECT_TRUE(a.Detalhes[0].Erro.isEmpty()) << a.Detalhes[0].Erro.toStdString();
     }
 }
 

@@ -186,9 +186,6 @@ TEST_F(RetornoCustodia, BadFilesAreRefusedWithTheirMessageAndNothingIsApplied)
         {"same item twice in the file", TrocaLinha(bom, 3, Poe(132, "0000000001001")), mtError,
          Prefixo + QStringLiteral("O item da custódia 1001 aparece mais de uma vez no arquivo. "
                                   "Linha: 3")},
-        {"short detail line", TrocaLinha(bom, 5, [](QByteArray &l) { l.truncate(143); }), mtError,
-         Prefixo + QStringLiteral("Linha incompleta: 143 caracteres, um detalhe tem ao menos 144. "
-                                  "Linha: 5")},
         {"letters in the item key", TrocaLinha(bom, 2, Poe(140, "A")), mtError,
          Prefixo + QStringLiteral("Chave do item da custódia inválida: 00000000A1001. Linha: 2")},
         {"blank inside the item key", TrocaLinha(bom, 2, Poe(135, " ")), mtError,
@@ -209,6 +206,18 @@ TEST_F(RetornoCustodia, BadFilesAreRefusedWithTheirMessageAndNothingIsApplied)
         EXPECT_FALSE(Tela->Q_RetornoCustodia()->UpdatesPending());
         EXPECT_EQ(Tela->MainTable()->State(), dsEdit);
     }
+}
+
+// Trailing blanks stripped on the way: the CMC-7 detail without its blank key still matches.
+TEST_F(RetornoCustodia, ADetailWithoutItsTrailingBlanksIsRead)
+{
+    const QByteArray bom = Arquivo("retorno-custodia.txt");
+    Importa(TrocaLinha(bom, 5, [](QByteArray &l) {
+        l.replace(131, 13, QByteArray(13, ' '));
+        l = l.trimmed();
+    }));
+    EXPECT_TRUE(FDialogos.empty());
+    EXPECT_EQ(ItensGravados(), 3);
 }
 
 TEST_F(RetornoCustodia, AgencyIsComparedWithItsLeadingZeros)
