@@ -104,19 +104,50 @@ QString RegistroTrailer(TDataSet *lote, TDataSet *itens)
 }
 
 // A cheque whose CMC-7 code is not 30 digits would give a detail record of the wrong length
-// or content, which the bank refuses whole; such a batch is refused before the file is made.
-void VerificaCodigosCMC7(TDataSet *itens)
+// or content, which the bank refuses whole; a cheque value or a batch total that is not a
+// number of at most 17 digits (a value too large for the query's mask comes as "#") would be
+// cut or garbled in its field. Such a batch is refused before the file is made, naming the
+// cheque or the batch.
+bool CabeNoCampo(const QString &valor, int tamanho)
+{
+    const QString texto = Trim(valor);
+    if (texto.isEmpty() || texto.size() > tamanho)
+        return false;
+    for (QChar c : texto)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+void Recusa(const QString &mensagem)
+{
+    MessageDlg(mensagem, mtError, {mbOK}, 0);
+    Abort();
+}
+
+void VerificaItens(TDataSet *itens)
 {
     for (itens->First(); !itens->Eof(); itens->Next()) {
+        const QString item = Campo(itens, "ID_CUSTODIA_CHEQUE_ITEM");
         const QString codigo = Campo(itens, "CODIGO_BARRA");
-        if (!CodigoCMC7Valido(codigo)) {
-            MessageDlg(QStringLiteral("O cheque do item %1 da custódia não tem um código de barras "
-                                      "(CMC-7) de 30 dígitos: \"%2\". O arquivo não foi gerado.")
-                           .arg(Campo(itens, "ID_CUSTODIA_CHEQUE_ITEM"), codigo),
-                       mtError, {mbOK}, 0);
-            Abort();
-        }
+        if (!CodigoCMC7Valido(codigo))
+            Recusa(QStringLiteral("O cheque do item %1 da custódia não tem um código de barras "
+                                  "(CMC-7) de 30 dígitos: \"%2\". O arquivo não foi gerado.")
+                       .arg(item, codigo));
+        const QString valor = Campo(itens, "VALOR_CHEQUE");
+        if (!CabeNoCampo(valor, 17))
+            Recusa(QStringLiteral("O valor do cheque do item %1 da custódia não cabe nas 17 "
+                                  "posições do arquivo: \"%2\". O arquivo não foi gerado.")
+                       .arg(item, Trim(valor)));
     }
+    if (itens->IsEmpty())
+        return;
+    itens->First();
+    const QString total = Campo(itens, "VALOR_TOTAL");
+    if (!CabeNoCampo(total, 17))
+        Recusa(QStringLiteral("O valor total da custódia %1 não cabe nas 17 posições do arquivo: "
+                              "\"%2\". O arquivo não foi gerado.")
+                   .arg(Campo(itens, "ID_CUSTODIA_CHEQUE"), Trim(total)));
 }
 
 QByteArray MontaArquivoRemessa(TDataSet *lote, TDataSet *itens)
@@ -170,7 +201,7 @@ void GeraArquivoRemessaCustodia(ICustodiaRemessa *const *tela)
     QByteArray conteudo;
     {
         TControlesParados parados(itens);
-        VerificaCodigosCMC7(itens);
+        VerificaItens(itens);
         conteudo = MontaArquivoRemessa(lote, itens);
     }
 

@@ -235,6 +235,34 @@ TEST_F(RemessaCustodia, ChequeWithoutA30DigitCodeIsRefusedAndNothingIsWritten)
     }
 }
 
+// A value too large for the items query's mask comes as "#"; one of more than 17 digits would
+// be cut: both are refused naming the cheque or the batch, and no file is written.
+TEST_F(RemessaCustodia, AValueThatDoesNotFitItsFieldIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char *Cheque, *Total, *Nome;
+    } casos[] = {{"#################", "0000000182075", "item 1002"},
+                 {"123456789012345678", "0000000182075", "item 1002"},
+                 {"0000000032000", "#################", "custódia 15"},
+                 {"0000000032000", "100000000000000000", "custódia 15"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Cheque + std::string(" ") + caso.Total);
+        dialogos.clear();
+        TRemessaTeste outra;
+        outra.Caminho = tela.Caminho;
+        TCheque grande = ChequePessoa;
+        grande.ValorCheque = caso.Cheque;
+        outra.Cheques({ChequeEmpresa, grande}, caso.Total);
+        ICustodiaRemessa *ref = &outra;
+        EXPECT_THROW(GeraArquivoRemessaCustodia(&ref), EAbort);
+        ASSERT_EQ(dialogos.size(), 1u);
+        EXPECT_EQ(dialogos[0].Type, mtError);
+        EXPECT_TRUE(dialogos[0].Text.contains(QString::fromUtf8(caso.Nome)))
+            << dialogos[0].Text.toStdString();
+        EXPECT_FALSE(QFile::exists(tela.Caminho));
+    }
+}
+
 TEST_F(RemessaCustodia, UnwritableFolderRaisesAndLeavesNoFile)
 {
     tela.Cheques({ChequeEmpresa}, "0000000150075");
