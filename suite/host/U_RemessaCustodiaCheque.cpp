@@ -4,12 +4,18 @@
 #include "suite/host/CustodiaGrade.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace orlex::host {
 
@@ -121,14 +127,27 @@ bool TF_RemessaCustodiaCheque::LocalizaLote(double idCustodiaCheque)
     return achou;
 }
 
+// The batch is marked as sent and the file is made beside its place; the file takes its name
+// only once the marking has committed, so that a finished file never stands for a batch still
+// recorded as not sent, and a file that cannot take its name puts the batch back as it was.
 bool TF_RemessaCustodiaCheque::Envia(const QString &arquivo)
 {
     if (FMainTable.IsEmpty() || !FEnvia)
         return false;
     const double lote = FMainTable.FieldByName(QStringLiteral("ID_CUSTODIA_CHEQUE"))->AsFloat();
+    const QVariant envioAnterior =
+        FMainTable.FieldByName(QStringLiteral("DATA_ENVIO"))->AsVariant();
+    const QVariant nomeAnterior =
+        FMainTable.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsVariant();
+    // The file is written with its own name in a private folder beside its place (the export
+    // checks the name), and renamed over its place at the end.
+    const QFileInfo destino(arquivo);
+    QTemporaryDir rascunho(destino.absolutePath() + QStringLiteral("/.remessa-XXXXXX"));
+    const QString temporario = rascunho.isValid() ? rascunho.filePath(destino.fileName()) : arquivo;
     const bool propria = !FDatabase.InTransaction();
     if (propria)
         FDatabase.StartTransaction();
+    bool gravado = false;
     bool enviado = false;
     try {
         TQuery agora;
@@ -140,13 +159,18 @@ bool TF_RemessaCustodiaCheque::Envia(const QString &arquivo)
             ->SetAsDateTime(agora.FieldByName(QStringLiteral("AGORA"))->AsDateTime());
         FMainTable.FieldByName(QStringLiteral("NOME_ARQUIVO"))->SetAsString(arquivo);
         FMainTable.Post();
-        FArquivoRemessa = arquivo;
+        FArquivoRemessa = temporario;
         ICustodiaRemessa *tela = this;
         FEnvia(reinterpret_cast<void **>(&tela));
         FMainTable.ApplyUpdates();
         if (propria)
             FDatabase.Commit();
         FMainTable.CommitUpdates();
+        gravado = true;
+        if (temporario != arquivo && std::rename(QFile::encodeName(temporario).constData(),
+                                                 QFile::encodeName(arquivo).constData()) != 0)
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                .arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
         enviado = true;
     } catch (const EAbort &) {
     } catch (const Exception &e) {
@@ -154,18 +178,51 @@ bool TF_RemessaCustodiaCheque::Envia(const QString &arquivo)
     } catch (const std::exception &e) {
         MostraErro(QString::fromLocal8Bit(e.what()));
     }
-    if (!enviado) {
+    if (!enviado && !gravado) {
         if (propria && FDatabase.InTransaction())
             FDatabase.Rollback();
         if (FMainTable.State() == dsEdit)
             FMainTable.Cancel();
         FMainTable.CancelUpdates();
+    } else if (!enviado) {
+        DesfazEnvio(lote, envioAnterior, nomeAnterior);
     }
+    FArquivoRemessa = arquivo;
     FMainTable.Close();
     FMainTable.Open();
     FMainTable.Locate(QStringLiteral("ID_CUSTODIA_CHEQUE"), lote);
     Atualiza();
     return enviado;
+}
+
+// The batch's marking as sent, undone after its file could not take its name.
+void TF_RemessaCustodiaCheque::DesfazEnvio(double lote, const QVariant &envio, const QVariant &nome)
+{
+    try {
+        TQuery desfaz;
+        desfaz.SetDatabaseName(FDatabase.DatabaseName());
+        desfaz.SQL()->SetText(
+            QStringLiteral("UPDATE ORLEX_FIN.CUSTODIA_CHEQUE\n"
+                           "   SET DATA_ENVIO = :DATA_ENVIO, NOME_ARQUIVO = :NOME_ARQUIVO\n"
+                           " WHERE ID_CUSTODIA_CHEQUE = :ID_CUSTODIA_CHEQUE"));
+        desfaz.ParamByName(QStringLiteral("DATA_ENVIO"))->SetValue(envio);
+        desfaz.ParamByName(QStringLiteral("NOME_ARQUIVO"))->SetValue(nome);
+        desfaz.ParamByName(QStringLiteral("ID_CUSTODIA_CHEQUE"))->SetValue(lote);
+        const bool propria = !FDatabase.InTransaction();
+        if (propria)
+            FDatabase.StartTransaction();
+        try {
+            desfaz.ExecSQL();
+        } catch (...) {
+            if (propria)
+                FDatabase.Rollback();
+            throw;
+        }
+        if (propria)
+            FDatabase.Commit();
+    } catch (const std::exception &e) {
+        MostraErro(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TF_RemessaCustodiaCheque::B_EnviarClick()

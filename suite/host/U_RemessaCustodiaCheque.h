@@ -8,6 +8,7 @@
 #include "suite/interface/HostInterface.h"
 
 #include <QDialog>
+#include <QVariant>
 
 class QTableWidget;
 
@@ -38,6 +39,7 @@ private:
     void Atualiza();
     void MostraCheques();
     void MostraErro(const QString &texto);
+    void DesfazEnvio(double lote, const QVariant &envio, const QVariant &nome);
 
     TDatabase FDatabase;
     TCustodyExportProc FEnvia;

@@ -13,6 +13,7 @@
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QStringList>
@@ -194,6 +195,63 @@ TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
     EXPECT_FALSE(Session->InTransaction());
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO")).toInt(), 0);
+}
+
+// The file takes its name only after the batch's marking as sent has committed: a database
+// failure leaves no file, and a file that cannot take its name leaves the batch unsent.
+QStringList Avisos;
+
+TEST_F(CustodiaNoHost, TheFileAppearsOnlyForABatchRecordedAsSent)
+{
+    Avisos.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType tipo, const QMessageLogContext &, const QString &texto) {
+            if (tipo == QtWarningMsg)
+                Avisos << texto;
+        });
+    struct Restaura {
+        QtMessageHandler h;
+        ~Restaura() { qInstallMessageHandler(h); }
+    } restaura{anterior};
+    const QString remessa = Pasta.filePath(QStringLiteral("CUST0106.REM"));
+    // A folder where the file should go: the rename fails after the commit, and the batch is
+    // put back as not sent.
+    ASSERT_TRUE(QDir(Pasta.path()).mkpath(QStringLiteral("CUST0106.REM/ocupado")));
+    {
+        orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
+        ASSERT_TRUE(tela.LocalizaLote(1));
+        EXPECT_FALSE(tela.Envia(remessa));
+    }
+    // Offscreen, the host's screen writes its errors to the log.
+    ASSERT_EQ(Avisos.size(), 1);
+    EXPECT_TRUE(
+        Avisos[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + remessa))
+        << Avisos[0].toStdString();
+    EXPECT_EQ(Respostas.Textos, QStringList());
+    for (const char *coluna : {"DATA_ENVIO", "NOME_ARQUIVO"})
+        EXPECT_TRUE(Valor(QStringLiteral("SELECT %1 FROM ORLEX_FIN.CUSTODIA_CHEQUE"
+                                         " WHERE ID_CUSTODIA_CHEQUE = 1")
+                              .arg(QLatin1String(coluna)))
+                        .isNull())
+            << coluna;
+    EXPECT_FALSE(Session->InTransaction());
+    // Nothing is left beside the place either.
+    EXPECT_EQ(QDir(Pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("CUST0106.REM")});
+    ASSERT_TRUE(QDir(remessa).removeRecursively());
+
+    // The batch's marking fails after the export wrote the file (the batch was deleted
+    // meanwhile): no file appears.
+    {
+        orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
+        ASSERT_TRUE(tela.LocalizaLote(1));
+        Session->Execute(
+            QStringLiteral("DELETE FROM ORLEX_FIN.CUSTODIA_CHEQUE WHERE ID_CUSTODIA_CHEQUE = 1"));
+        EXPECT_FALSE(tela.Envia(remessa));
+    }
+    EXPECT_EQ(Avisos.size(), 2);
+    EXPECT_EQ(QDir(Pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 } // namespace
