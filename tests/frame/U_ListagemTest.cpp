@@ -8,11 +8,11 @@
 #include "platform/db/DBTables.h"
 #include "platform/report/ReportOutput.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -23,20 +23,12 @@ using namespace orlex::test;
 
 namespace {
 
-QString Executa(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
+// The lines of the PDF's text, blanks inside a line folded to one.
 QStringList Linhas(const QString &pdf)
 {
-    QStringList lines;
-    for (const QString &l : Executa("pdftotext", {"-layout", pdf, "-"}).split('\n'))
-        if (!l.trimmed().isEmpty())
-            lines << l.trimmed().replace('\f', QString()).trimmed().simplified();
+    QStringList lines = PdfLines(pdf);
+    for (QString &l : lines)
+        l = l.simplified();
     return lines;
 }
 
@@ -124,10 +116,9 @@ TEST_F(Listagem, ListingOfAGridPrintsTitleCaptionsRowsAndFooterWithTheLogo)
     EXPECT_EQ(l->QRImage1->Tag(), 1);
     EXPECT_EQ(l->QRImage1->Picture().size(), QSize(120, 40));
     EXPECT_FALSE(l->QRShape1->Enabled());
-    const QString png = pasta.filePath("listagem");
-    Executa("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
-    EXPECT_TRUE(QFileInfo::exists(png + ".png"));
-    QFile::copy(png + ".png", QString(ORLEX_TEST_SHOTS) + "/TF_Listagem.png");
+    const QString png = PdfToPng(pdf);
+    EXPECT_TRUE(QFileInfo::exists(png));
+    QFile::copy(png, QString(ORLEX_TEST_SHOTS) + "/TF_Listagem.png");
 }
 
 TEST_F(Listagem, ColumnsThatDoNotFitTurnThePageOnceAndTooWideOnesAreLeftOut)
@@ -167,9 +158,7 @@ TEST_F(Listagem, Listagem5ListsHiddenColumnsAlignsNumbersRightAndPrintsAnEmptyPa
     const QStringList linhas = Linhas(pdf);
     EXPECT_EQ(linhas[1], "CódigoNome ValorInterno");
     EXPECT_TRUE(linhas.last().startsWith("ORLEX - Sistemas Corporativos Emissão:"));
-    const QString png = pasta.filePath("listagem5");
-    Executa("pdftoppm", {"-r", "60", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});
-    QFile::copy(png + ".png", QString(ORLEX_TEST_SHOTS) + "/TF_Listagem5.png");
+    QFile::copy(PdfToPng(pdf), QString(ORLEX_TEST_SHOTS) + "/TF_Listagem5.png");
 
     dados->EmptyDataSet();
     EXPECT_EQ(l->QuickRep->Prepare(), 1);
@@ -257,7 +246,7 @@ TEST_F(Listagem, PreviewPagesZoomsKeysAndPrintsToAFile)
     Application->ProcessMessages(); // the released window is freed
     for (int i = 0; i < Application->ComponentCount(); ++i)
         EXPECT_EQ(dynamic_cast<TF_Preview *>(Application->Components(i)), nullptr);
-    EXPECT_TRUE(Executa("pdftotext", {impresso, "-"}).contains("Cliente 200"));
+    EXPECT_TRUE(RunProgram("pdftotext", {impresso, "-"}).contains("Cliente 200"));
 }
 
 } // namespace

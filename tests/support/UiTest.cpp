@@ -152,15 +152,20 @@ TWinControl *Focused(TForm *form)
     return c == form ? nullptr : c;
 }
 
-QString SavePicture(TForm *form, const QString &name)
+QString PicturePath(const QString &name)
 {
     QString dir = qEnvironmentVariable("ORLEX_UI_SHOTS");
     if (dir.isEmpty())
         dir = QDir(QCoreApplication::applicationDirPath())
                   .absoluteFilePath(QStringLiteral("ui-shots"));
     QDir().mkpath(dir);
-    const QString path = QDir(dir).absoluteFilePath(
+    return QDir(dir).absoluteFilePath(
         name.endsWith(QLatin1String(".png")) ? name : name + QStringLiteral(".png"));
+}
+
+QString SavePicture(TForm *form, const QString &name)
+{
+    const QString path = PicturePath(name);
     return form->SaveImage(path) ? path : QString();
 }
 

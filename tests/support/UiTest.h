@@ -77,5 +77,7 @@ TWinControl *Focused(TForm *form);
 // Saves the window as a PNG under the test pictures folder (ORLEX_UI_SHOTS, else "ui-shots"
 // beside the test executable); answers the file's path, empty on failure.
 QString SavePicture(TForm *form, const QString &name);
+// The path of a picture of that name in the test pictures folder (made when missing).
+QString PicturePath(const QString &name);
 
 } // namespace orlex::test
