@@ -7,12 +7,13 @@
 #include <QTableView>
 
 ORLEX_HANDLERS(TF_ProcessarContabilizacaoInconsistencia, ORLEX_HANDLER(FormCreate),
-               ORLEX_HANDLER(B_ImprimeClick))
+               ORLEX_HANDLER(B_ImprimeClick), ORLEX_HANDLER(RelatorioBeforePrint))
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(
     TComponent *owner)
     : TF_Single_Form5(owner)
 {
+    orlex::report::RegisterReportClasses();
     Q_Inconsistencia = new TQuery(this);
     Q_Inconsistencia->SetName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->SetDatabaseName(QStringLiteral("Data_Base"));
@@ -36,8 +37,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject *Sender)
     cxGrid1->View()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // One line per row: a long description is cut at the column's edge, not at its first space.
     cxGrid1->View()->setWordWrap(false);
-    // Printing needs the report layer, which this window does not have yet.
-    B_Imprime->SetEnabled(false);
     Q_Inconsistencia->Open();
     sEmpresaContabil = PegaNomeEmpresa(PegaEmpresa().toDouble());
     const QString hoje = DateToStr(PegaDataServidor());
@@ -50,6 +49,14 @@ QString TF_ProcessarContabilizacaoInconsistencia::Rodape() const
                        Q_Inconsistencia->Active() ? Q_Inconsistencia->RecordCount() : 0);
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TObject *) {}
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TObject *, bool &)
+{
+    lblEmpresa->SetCaption(sEmpresaContabil);
+    lblPeriodo->SetCaption(sPeriodoContabil);
+}
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject *) {}
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject *)
+{
+    Relatorio->SetDeviceType(QStringLiteral("Printer"));
+    Relatorio->PrintToDevices();
+}

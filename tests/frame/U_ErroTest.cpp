@@ -4,13 +4,16 @@
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -191,6 +194,52 @@ TEST_F(JanelaDeErro, AccountingErrorsListTheInconsistenciesThenClearThem)
     EXPECT_EQ(Linhas("ORLEX_FIS.INCONSISTENCIA_PENDENTE"), 0);
     EXPECT_EQ(Erro->sMensagemTecnica, "anterior");
     EXPECT_TRUE(Script.Shown().empty());
+}
+
+TEST_F(JanelaDeErro, TheInconsistencyListPrintsWithCompanyAndPeriodInTheHeader)
+{
+    Session->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL)"
+                                    " VALUES (4, 'Cooperativa Rio Claro')"));
+    Session->Context().Empresa = 4;
+    Session->Context().Clock = EncodeDate(2026, 12, 15) + EncodeTime(14, 30, 0, 0);
+    Pendente(QStringLiteral("NF 124"));
+    Pendente(QStringLiteral("NF 123"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("inconsistencias.pdf"));
+    int paginas = -1;
+    auto anterior = orlex::report::SetPrintDialogHandler(
+        [&](orlex::report::TPrintChoice &escolha, int quantas) {
+            paginas = quantas;
+            escolha.PdfFile = pdf;
+            return true;
+        });
+    Script.OnModal([](TForm *f) {
+        auto *lista = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia *>(f);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_TRUE(lista->B_Imprime->Enabled());
+        orlex::test::Click(lista->B_Imprime);
+        lista->B_Sair->Click();
+    });
+    Translate(QStringLiteral("ORA-20001: CTB_ONLINE lançamento inconsistente"));
+    orlex::report::SetPrintDialogHandler(std::move(anterior));
+    EXPECT_EQ(paginas, 1);
+    const QStringList linhas = orlex::test::PdfLines(pdf);
+    ASSERT_GE(linhas.size(), 7) << linhas.join('\n').toStdString();
+    EXPECT_EQ(linhas[0], "Inconsistências Contábeis");
+    EXPECT_EQ(linhas[1].simplified(), "Empresa: COOPERATIVA RIO CLARO");
+    EXPECT_EQ(linhas[2].simplified(), "Período: 15/12/2026 a 15/12/2026");
+    EXPECT_EQ(linhas[3].simplified(), "Empresa Data Chave Espécie Documento Descrição");
+    // The rows as the window lists them, the description wrapped inside its column.
+    EXPECT_TRUE(linhas[4].simplified().startsWith("1 15/12/2026 14:30:00 10 NF NF 124 Conta sem"))
+        << linhas[4].toStdString();
+    const qsizetype segunda = linhas.indexOf(QRegularExpression("^1\\s+15/12/2026.*NF 123.*"));
+    EXPECT_GT(segunda, 5);
+    EXPECT_TRUE(linhas.contains("Total: 2"));
+    EXPECT_TRUE(linhas.last().startsWith("Emissão:")) << linhas.last().toStdString();
+    EXPECT_TRUE(linhas.last().endsWith("Página: 1"));
+    const QString foto = orlex::test::PicturePath("Inconsistencias_Relatorio");
+    QFile::remove(foto);
+    QFile::copy(orlex::test::PdfToPng(pdf), foto);
 }
 
 TEST_F(JanelaDeErro, AccountingErrorsWithoutInconsistenciesShowNothing)
