@@ -68,30 +68,16 @@ void TF_Print_Form5::GravaPlanilha(TQuery *Q_Registro, const QString &caminho,
                 continue;
             orlex::report::TSheetColumn c{f->DisplayName(), f, orlex::report::TCellKind::Text,
                                           QString()};
-            switch (f->DataType()) {
-            case ftFloat:
-            case ftCurrency:
-            case ftBCD:
+            // Numbers (whole ones without decimals), dates and date-times are typed; any other
+            // field, a time of day too, is its display text.
+            const TFieldType tipo = f->DataType();
+            if (orlex::db::IsNumericType(tipo)) {
                 c.Kind = orlex::report::TCellKind::Number;
-                break;
-            case ftSmallint:
-            case ftInteger:
-            case ftWord:
-            case ftLargeint:
-            case ftAutoInc:
-                c.Kind = orlex::report::TCellKind::Number;
-                c.NumberFormat = QStringLiteral("0");
-                break;
-            case ftDate:
+                if (orlex::db::IsIntType(tipo))
+                    c.NumberFormat = QStringLiteral("0");
+            } else if (tipo == ftDate || tipo == ftDateTime) {
                 c.Kind = orlex::report::TCellKind::DateTime;
-                c.NumberFormat = QStringLiteral("dd/mm/yyyy");
-                break;
-            case ftDateTime:
-                c.Kind = orlex::report::TCellKind::DateTime;
-                c.NumberFormat = QStringLiteral("dd/mm/yyyy hh:mm:ss");
-                break;
-            default:
-                break;
+                c.NumberFormat = orlex::report::DateFormatOf(f);
             }
             colunas.push_back(std::move(c));
         }

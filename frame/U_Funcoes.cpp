@@ -1413,29 +1413,6 @@ QString FormatoNumero(const QString &formato)
     return f;
 }
 
-bool CampoNumerico(const TField *campo)
-{
-    switch (campo->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CampoData(const TField *campo)
-{
-    return campo->DataType() == ftDate || campo->DataType() == ftDateTime ||
-           campo->DataType() == ftTime;
-}
-
 } // namespace
 
 namespace orlex::frame {
@@ -1458,13 +1435,10 @@ void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,
     for (const TColunaExportacao &coluna : colunas) {
         orlex::report::TSheetColumn c{coluna.Titulo, coluna.Campo,
                                       orlex::report::CellKindOf(coluna.Campo), QString()};
-        if (coluna.Campo && CampoNumerico(coluna.Campo))
+        if (coluna.Campo && orlex::db::IsNumericType(coluna.Campo->DataType()))
             c.NumberFormat = FormatoNumero(coluna.Campo->DisplayFormat());
-        else if (coluna.Campo && CampoData(coluna.Campo))
-            c.NumberFormat = coluna.Campo->DataType() == ftTime ? QStringLiteral("hh:mm:ss")
-                             : coluna.Campo->DataType() == ftDate
-                                 ? QStringLiteral("dd/mm/yyyy")
-                                 : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+        else if (coluna.Campo && orlex::db::IsDateType(coluna.Campo->DataType()))
+            c.NumberFormat = orlex::report::DateFormatOf(coluna.Campo);
         planilha.push_back(std::move(c));
     }
     orlex::report::WriteXlsx(arquivo, QString(), dados, planilha, true);

@@ -6,20 +6,24 @@ namespace orlex::frame {
 
 TAlignment AlinhamentoNumerico(const TField *campo)
 {
-    if (!campo)
-        return taLeftJustify;
-    switch (campo->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftLargeint:
-        return taRightJustify;
-    default:
-        return taLeftJustify;
+    // The listed types are the number fields but the automatic counter.
+    return campo && orlex::db::IsNumericType(campo->DataType()) && campo->DataType() != ftAutoInc
+               ? taRightJustify
+               : taLeftJustify;
+}
+
+std::vector<TColunaListagem> ColunasDaGrade(TDBGrid *grade, bool soVisiveis,
+                                            TAlignment (*alinhamento)(const TColumn *coluna))
+{
+    std::vector<TColunaListagem> colunas;
+    for (int i = 0; i < grade->ColumnCount(); ++i) {
+        TColumn *c = grade->Columns(i);
+        if (soVisiveis && !c->Visible())
+            continue;
+        const TAlignment a = alinhamento(c);
+        colunas.push_back({c->FieldName(), c->Title(), c->Width(), a, a});
     }
+    return colunas;
 }
 
 void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
@@ -69,24 +73,14 @@ void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
 
 void TF_Listagem::CriaRelatorio(TDBGrid *Grid)
 {
-    std::vector<orlex::frame::TColunaListagem> colunas;
-    for (int i = 0; i < Grid->ColumnCount(); ++i) {
-        TColumn *c = Grid->Columns(i);
-        if (!c->Visible())
-            continue;
-        // A grid's title is aligned as its column.
-        colunas.push_back({c->FieldName(), c->Title(), c->Width(), c->Alignment(), c->Alignment()});
-    }
-    CriaRelatorio(Grid->DataSet(), colunas);
+    // A grid's title is aligned as its column.
+    CriaRelatorio(Grid->DataSet(), orlex::frame::ColunasDaGrade(Grid, true, [](const TColumn *c) {
+                      return c->Alignment();
+                  }));
 }
 
 void TF_Listagem::CriaRelatorio(TDataSet *dados,
                                 const std::vector<orlex::frame::TColunaListagem> &colunas)
 {
-    orlex::frame::MontaListagem({QuickRep,
-                                 ColumnHeaderBand1,
-                                 DetailBand1,
-                                 {QRLabelEmissao, QRSysDataEmissao, QRLabelPagina, QRSysDataPagina},
-                                 this},
-                                dados, colunas);
+    orlex::frame::MontaListagem(orlex::frame::PartesListagem(this), dados, colunas);
 }

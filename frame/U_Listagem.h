@@ -36,6 +36,22 @@ struct TPartesListagem {
 void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
                    const std::vector<TColunaListagem> &colunas);
 
+// The parts of a listing form of either report base (the same component names in both).
+template <class TListagemForm> TPartesListagem PartesListagem(TListagemForm *listagem)
+{
+    return {listagem->QuickRep,
+            listagem->ColumnHeaderBand1,
+            listagem->DetailBand1,
+            {listagem->QRLabelEmissao, listagem->QRSysDataEmissao, listagem->QRLabelPagina,
+             listagem->QRSysDataPagina},
+            listagem};
+}
+
+// The grid's columns in order (only the visible ones when asked), each with its field, title
+// and width, aligned by the function (caption and field alike).
+std::vector<TColunaListagem> ColunasDaGrade(TDBGrid *grade, bool soVisiveis,
+                                            TAlignment (*alinhamento)(const TColumn *coluna));
+
 // Right for the number fields (small integer, integer, word, float, currency, BCD, large
 // integer), else left.
 TAlignment AlinhamentoNumerico(const TField *campo);

@@ -113,6 +113,11 @@ inline bool IsFloatType(TFieldType t)
 {
     return t == ftFloat || t == ftCurrency || t == ftBCD;
 }
+// The number fields: whole numbers and floating, currency and BCD numbers.
+inline bool IsNumericType(TFieldType t)
+{
+    return IsIntType(t) || IsFloatType(t);
+}
 inline bool IsTextType(TFieldType t)
 {
     return t == ftString || t == ftFixedChar || t == ftWideString || t == ftMemo;

@@ -345,45 +345,20 @@ bool TQRLabel::SetProperty(const QString &name, const QVariant &value, TLoadCont
 
 TQRDBText::TQRDBText(TComponent *owner) : TQRCustomLabel(owner) {}
 
-void TQRDBText::SetDataSet(TDataSet *dataSet)
-{
-    if (FDataSet)
-        RemoveFreeNotification(FDataSet);
-    FDataSet = dataSet;
-    if (FDataSet)
-        FreeNotification(FDataSet);
-}
-
 void TQRDBText::Notification(TComponent *component, TOperation operation)
 {
     TQRCustomLabel::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FDataSet)
-        FDataSet = nullptr;
+    FDataSet.Removed(component, operation);
 }
 
 QString TQRDBText::FieldText(const TField *field, const QString &mask)
 {
     if (!field || field->IsNull())
         return QString();
-    if (!mask.isEmpty()) {
-        switch (field->DataType()) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-        case ftAutoInc:
-        case ftLargeint:
-            return FormatFloat(mask, field->AsFloat());
-        case ftDate:
-        case ftTime:
-        case ftDateTime:
-            return FormatDateTime(mask, field->AsDateTime());
-        default:
-            break;
-        }
-    }
+    if (!mask.isEmpty() && orlex::db::IsNumericType(field->DataType()))
+        return FormatFloat(mask, field->AsFloat());
+    if (!mask.isEmpty() && orlex::db::IsDateType(field->DataType()))
+        return FormatDateTime(mask, field->AsDateTime());
     if (field->DataType() == ftMemo)
         return field->AsString();
     return field->DisplayText();
@@ -528,20 +503,10 @@ bool TQRImage::SetProperty(const QString &name, const QVariant &value, TLoadCont
 
 TQRDBImage::TQRDBImage(TComponent *owner) : TQRImage(owner) {}
 
-void TQRDBImage::SetDataSet(TDataSet *dataSet)
-{
-    if (FDataSet)
-        RemoveFreeNotification(FDataSet);
-    FDataSet = dataSet;
-    if (FDataSet)
-        FreeNotification(FDataSet);
-}
-
 void TQRDBImage::Notification(TComponent *component, TOperation operation)
 {
     TQRImage::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FDataSet)
-        FDataSet = nullptr;
+    FDataSet.Removed(component, operation);
 }
 
 QImage TQRDBImage::PrintPicture() const
@@ -678,11 +643,8 @@ bool TQRGroup::SetProperty(const QString &name, const QVariant &value, TLoadCont
     if (Is(name, "Expression"))
         FExpression = ToText(value);
     else if (Is(name, "FooterBand"))
-        orlex::report::Reference<TQRCustomBand>(ctx, name, value, [this](TQRCustomBand *b) {
-            FFooterBand = b;
-            if (b)
-                FreeNotification(b);
-        });
+        orlex::report::Reference<TQRCustomBand>(ctx, name, value,
+                                                [this](TQRCustomBand *b) { SetFooterBand(b); });
     else
         return TQRCustomBand::SetProperty(name, value, ctx);
     return true;
@@ -691,20 +653,10 @@ bool TQRGroup::SetProperty(const QString &name, const QVariant &value, TLoadCont
 void TQRGroup::Notification(TComponent *component, TOperation operation)
 {
     TQRCustomBand::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FFooterBand)
-        FFooterBand = nullptr;
+    FFooterBand.Removed(component, operation);
 }
 
 TQRSubDetail::TQRSubDetail(TComponent *owner) : TQRCustomBand(owner, rbSubDetail) {}
-
-void TQRSubDetail::SetDataSet(TDataSet *dataSet)
-{
-    if (FDataSet)
-        RemoveFreeNotification(FDataSet);
-    FDataSet = dataSet;
-    if (FDataSet)
-        FreeNotification(FDataSet);
-}
 
 bool TQRSubDetail::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
@@ -712,17 +664,11 @@ bool TQRSubDetail::SetProperty(const QString &name, const QVariant &value, TLoad
         orlex::report::Reference<TDataSet>(ctx, name, value,
                                            [this](TDataSet *d) { SetDataSet(d); });
     else if (Is(name, "HeaderBand"))
-        orlex::report::Reference<TQRCustomBand>(ctx, name, value, [this](TQRCustomBand *b) {
-            FHeaderBand = b;
-            if (b)
-                FreeNotification(b);
-        });
+        orlex::report::Reference<TQRCustomBand>(ctx, name, value,
+                                                [this](TQRCustomBand *b) { SetHeaderBand(b); });
     else if (Is(name, "FooterBand"))
-        orlex::report::Reference<TQRCustomBand>(ctx, name, value, [this](TQRCustomBand *b) {
-            FFooterBand = b;
-            if (b)
-                FreeNotification(b);
-        });
+        orlex::report::Reference<TQRCustomBand>(ctx, name, value,
+                                                [this](TQRCustomBand *b) { SetFooterBand(b); });
     else if (Is(name, "PrintIfEmpty"))
         FPrintIfEmpty = ToBool(value);
     else
@@ -733,14 +679,9 @@ bool TQRSubDetail::SetProperty(const QString &name, const QVariant &value, TLoad
 void TQRSubDetail::Notification(TComponent *component, TOperation operation)
 {
     TQRCustomBand::Notification(component, operation);
-    if (operation != TOperation::opRemove)
-        return;
-    if (component == FDataSet)
-        FDataSet = nullptr;
-    if (component == FHeaderBand)
-        FHeaderBand = nullptr;
-    if (component == FFooterBand)
-        FFooterBand = nullptr;
+    FDataSet.Removed(component, operation);
+    FHeaderBand.Removed(component, operation);
+    FFooterBand.Removed(component, operation);
 }
 
 // ---- The run ---------------------------------------------------------------------------------
@@ -1322,20 +1263,10 @@ void TQuickRep::RemoveBand(TQRCustomBand *band)
     band->FReport = nullptr;
 }
 
-void TQuickRep::SetDataSet(TDataSet *dataSet)
-{
-    if (FDataSet)
-        RemoveFreeNotification(FDataSet);
-    FDataSet = dataSet;
-    if (FDataSet)
-        FreeNotification(FDataSet);
-}
-
 void TQuickRep::Notification(TComponent *component, TOperation operation)
 {
     TQRComponent::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FDataSet)
-        FDataSet = nullptr;
+    FDataSet.Removed(component, operation);
 }
 
 TQRCustomBand *TQuickRep::BandOfType(TQRBandType type) const

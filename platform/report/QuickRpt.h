@@ -69,6 +69,40 @@ using TQRBandAfterPrintEvent = std::function<void(TObject *Sender, bool BandPrin
 using TQRLabelOnPrintEvent = std::function<void(TObject *Sender, QString &Value)>;
 using TQRNeedDataEvent = std::function<void(TObject *Sender, bool &MoreData)>;
 
+namespace orlex::report {
+// A component that a report component refers to (a data set, a band): the referring component
+// asks to be told when it is freed, and its Notification passes the news on to Removed, which
+// forgets it.
+template <class T> class TQRReference {
+public:
+    explicit TQRReference(TComponent *self) : FSelf(self) {}
+    TQRReference(const TQRReference &) = delete;
+    TQRReference &operator=(const TQRReference &) = delete;
+    T *Get() const { return FTarget; }
+    operator T *() const { return FTarget; }
+    T *operator->() const { return FTarget; }
+    void Set(T *target)
+    {
+        if (target == FTarget)
+            return;
+        if (FTarget)
+            FSelf->RemoveFreeNotification(FTarget);
+        FTarget = target;
+        if (FTarget)
+            FSelf->FreeNotification(FTarget);
+    }
+    void Removed(TComponent *component, TOperation operation)
+    {
+        if (operation == TOperation::opRemove && component == FTarget)
+            FTarget = nullptr;
+    }
+
+private:
+    TComponent *FSelf;
+    T *FTarget = nullptr;
+};
+} // namespace orlex::report
+
 // Lines around a band or printable.
 struct TQRFrame {
     bool DrawTop = false, DrawBottom = false, DrawLeft = false, DrawRight = false;
@@ -238,7 +272,7 @@ class TQRDBText : public TQRCustomLabel {
 public:
     explicit TQRDBText(TComponent *owner);
     TDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet *dataSet);
+    void SetDataSet(TDataSet *dataSet) { FDataSet.Set(dataSet); }
     QString DataField() const { return FDataField; }
     void SetDataField(const QString &field) { FDataField = field; }
     QString Mask() const { return FMask; }
@@ -253,7 +287,7 @@ protected:
     void Notification(TComponent *component, TOperation operation) override;
 
 private:
-    TDataSet *FDataSet = nullptr;
+    orlex::report::TQRReference<TDataSet> FDataSet{this};
     QString FDataField, FMask;
 };
 
@@ -346,7 +380,7 @@ class TQRDBImage : public TQRImage {
 public:
     explicit TQRDBImage(TComponent *owner);
     TDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet *dataSet);
+    void SetDataSet(TDataSet *dataSet) { FDataSet.Set(dataSet); }
     QString DataField() const { return FDataField; }
     void SetDataField(const QString &field) { FDataField = field; }
     bool SetProperty(const QString &name, const QVariant &value,
@@ -357,7 +391,7 @@ protected:
     void Notification(TComponent *component, TOperation operation) override;
 
 private:
-    TDataSet *FDataSet = nullptr;
+    orlex::report::TQRReference<TDataSet> FDataSet{this};
     QString FDataField;
 };
 
@@ -448,7 +482,7 @@ public:
     QString Expression() const { return FExpression; }
     void SetExpression(const QString &expression) { FExpression = expression; }
     TQRCustomBand *FooterBand() const { return FFooterBand; }
-    void SetFooterBand(TQRCustomBand *band) { FFooterBand = band; }
+    void SetFooterBand(TQRCustomBand *band) { FFooterBand.Set(band); }
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
 
@@ -457,7 +491,7 @@ protected:
 
 private:
     QString FExpression;
-    TQRCustomBand *FFooterBand = nullptr;
+    orlex::report::TQRReference<TQRCustomBand> FFooterBand{this};
 };
 
 // A band printed after each detail row (or once, in a report without rows) for each row of its
@@ -467,11 +501,11 @@ class TQRSubDetail : public TQRCustomBand {
 public:
     explicit TQRSubDetail(TComponent *owner);
     TDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet *dataSet);
+    void SetDataSet(TDataSet *dataSet) { FDataSet.Set(dataSet); }
     TQRCustomBand *HeaderBand() const { return FHeaderBand; }
-    void SetHeaderBand(TQRCustomBand *band) { FHeaderBand = band; }
+    void SetHeaderBand(TQRCustomBand *band) { FHeaderBand.Set(band); }
     TQRCustomBand *FooterBand() const { return FFooterBand; }
-    void SetFooterBand(TQRCustomBand *band) { FFooterBand = band; }
+    void SetFooterBand(TQRCustomBand *band) { FFooterBand.Set(band); }
     // Header and footer also when the data set is empty.
     bool PrintIfEmpty() const { return FPrintIfEmpty; }
     void SetPrintIfEmpty(bool print) { FPrintIfEmpty = print; }
@@ -482,8 +516,8 @@ protected:
     void Notification(TComponent *component, TOperation operation) override;
 
 private:
-    TDataSet *FDataSet = nullptr;
-    TQRCustomBand *FHeaderBand = nullptr, *FFooterBand = nullptr;
+    orlex::report::TQRReference<TDataSet> FDataSet{this};
+    orlex::report::TQRReference<TQRCustomBand> FHeaderBand{this}, FFooterBand{this};
     bool FPrintIfEmpty = true;
 };
 
@@ -506,7 +540,7 @@ public:
     TQRPage *Page() { return &FPage; }
     const TQRPage *Page() const { return &FPage; }
     TDataSet *DataSet() const { return FDataSet; }
-    void SetDataSet(TDataSet *dataSet);
+    void SetDataSet(TDataSet *dataSet) { FDataSet.Set(dataSet); }
     QString ReportTitle() const { return FReportTitle; }
     void SetReportTitle(const QString &title) { FReportTitle = title; }
     // Pages (with header, title, summary and footer) also without rows.
@@ -589,7 +623,7 @@ private:
     void Run(const orlex::report::TPageSink &sink, bool firstPass);
 
     TQRPage FPage;
-    TDataSet *FDataSet = nullptr;
+    orlex::report::TQRReference<TDataSet> FDataSet{this};
     QString FReportTitle;
     bool FPrintIfEmpty = false, FFirstPageHeader = true, FLastPageFooter = true;
     bool FPreviewMaximized = true, FPreviewZoomToFit = false;

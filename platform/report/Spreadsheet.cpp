@@ -15,27 +15,23 @@ TCellKind CellKindOf(const TField *field)
 {
     if (!field)
         return TCellKind::Skip;
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
+    const TFieldType type = field->DataType();
+    if (orlex::db::IsNumericType(type))
         return TCellKind::Number;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
+    if (orlex::db::IsDateType(type))
         return TCellKind::DateTime;
-    case ftBlob:
-    case ftGraphic:
-    case ftBytes:
+    if (type == ftBlob || type == ftGraphic || type == ftBytes)
         return TCellKind::Skip;
-    default:
-        return TCellKind::Text;
-    }
+    return TCellKind::Text;
+}
+
+QString DateFormatOf(const TField *field)
+{
+    if (field && field->DataType() == ftDate)
+        return QStringLiteral("dd/mm/yyyy");
+    if (field && field->DataType() == ftTime)
+        return QStringLiteral("hh:mm:ss");
+    return QStringLiteral("dd/mm/yyyy hh:mm:ss");
 }
 
 void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,

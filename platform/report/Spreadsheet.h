@@ -25,6 +25,9 @@ struct TSheetColumn {
 // Numbers for the number fields, date-times for the date and time fields, nothing for
 // pictures and binary fields, text for the rest.
 TCellKind CellKindOf(const TField *field);
+// The number format of a date field's cells: "dd/mm/yyyy", "hh:mm:ss" or
+// "dd/mm/yyyy hh:mm:ss" by the field's type.
+QString DateFormatOf(const TField *field);
 
 // Writes the sheet: row 0 the titles (bold when asked), then the records from the first to the
 // last (Null cells stay empty, text cells hold the field's display text); the data set's row

@@ -341,3 +341,35 @@ TEST_F(QuickRepTest, PictureFromABlobFieldPrintsAndANullOneDoesNot)
 }
 
 } // namespace
+
+TEST(QuickRepReferences, ADataSetOrBandFreedIsForgottenByWhatReferredToIt)
+{
+    EnsureApplication();
+    TComponent owner;
+    auto *report = new TQuickRep(&owner);
+    auto *text = new TQRDBText(&owner);
+    auto *image = new TQRDBImage(&owner);
+    auto *sub = new TQRSubDetail(&owner);
+    auto *group = new TQRGroup(&owner);
+    auto *header = new TQRBand(&owner, rbGroupHeader);
+    auto *footer = new TQRBand(&owner, rbGroupFooter);
+    {
+        auto data = MakeRows(1);
+        report->SetDataSet(data.get());
+        text->SetDataSet(data.get());
+        image->SetDataSet(data.get());
+        sub->SetDataSet(data.get());
+        sub->SetHeaderBand(header);
+        sub->SetFooterBand(footer);
+        group->SetFooterBand(footer);
+        EXPECT_EQ(report->DataSet(), data.get());
+    }
+    EXPECT_EQ(report->DataSet(), nullptr);
+    EXPECT_EQ(text->DataSet(), nullptr);
+    EXPECT_EQ(image->DataSet(), nullptr);
+    EXPECT_EQ(sub->DataSet(), nullptr);
+    delete footer;
+    EXPECT_EQ(sub->HeaderBand(), header);
+    EXPECT_EQ(sub->FooterBand(), nullptr);
+    EXPECT_EQ(group->FooterBand(), nullptr);
+}
