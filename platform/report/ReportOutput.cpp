@@ -145,7 +145,8 @@ void WritePdf(TPageSource &source, const QString &fileName, const QString &title
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                             .arg(fileName, file.errorString()));
     QPdfWriter writer(&file);
-    writer.setResolution(72);
+    // Whole dots of 1/1200 inch place the glyphs (DrawPage) finer than any eye sees.
+    writer.setResolution(1200);
     writer.setCreator(QStringLiteral("ORLEX"));
     writer.setTitle(title);
     QPainter painter;

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace orlex::report {
@@ -14,43 +17,92 @@ namespace {
 
 // Text is laid out with the font's own glyphs and unhinted advances at the layout size, without
 // shaping (the module prints Latin text): the same widths on every device, and the drawing
-// only places the glyphs found here.
+// only places the glyphs found here. The glyphs and advances of the first 256 characters are
+// kept per font, so that the Latin text of a report is laid out without asking the font; and
+// the font at the sizes of the devices drawn on is kept too.
 struct TTextFont {
     QFont Font;
     QRawFont Raw;
     double Ascent = 0, LineHeight = 0;
+    std::array<quint32, 256> Glyph{};
+    std::array<double, 256> Advance{};
+    std::vector<std::pair<double, QRawFont>> Sized;
 };
 
 const TTextFont &TextFont(const QFont &font)
 {
     // Kept until the process ends: raw fonts must not be freed after the application object.
-    static std::vector<TTextFont> &cache = *new std::vector<TTextFont>;
+    static std::vector<std::unique_ptr<TTextFont>> &cache =
+        *new std::vector<std::unique_ptr<TTextFont>>;
     static size_t last = 0;
-    if (last < cache.size() && cache[last].Font == font)
-        return cache[last];
+    if (last < cache.size() && cache[last]->Font == font)
+        return *cache[last];
     for (size_t i = 0; i < cache.size(); ++i)
-        if (cache[i].Font == font) {
+        if (cache[i]->Font == font) {
             last = i;
-            return cache[i];
+            return *cache[i];
         }
     if (cache.size() >= 64)
         cache.erase(cache.begin());
-    TTextFont entry;
-    entry.Font = font;
-    entry.Raw = QRawFont::fromFont(font);
-    entry.Raw.setPixelSize(font.pointSizeF() * LayoutDpi / 72.0);
-    entry.Ascent = entry.Raw.ascent();
-    entry.LineHeight = entry.Raw.ascent() + entry.Raw.descent();
+    auto entry = std::make_unique<TTextFont>();
+    entry->Font = font;
+    entry->Raw = QRawFont::fromFont(font);
+    entry->Raw.setPixelSize(font.pointSizeF() * LayoutDpi / 72.0);
+    entry->Ascent = entry->Raw.ascent();
+    entry->LineHeight = entry->Raw.ascent() + entry->Raw.descent();
+    QString latin(256, QChar());
+    for (int c = 0; c < 256; ++c)
+        latin[c] = QChar(c);
+    const QList<quint32> glyphs = entry->Raw.glyphIndexesForString(latin);
+    const QList<QPointF> advances =
+        entry->Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    for (qsizetype c = 0; c < 256 && c < glyphs.size() && c < advances.size(); ++c) {
+        entry->Glyph[size_t(c)] = glyphs[c];
+        entry->Advance[size_t(c)] = advances[c].x();
+    }
     cache.push_back(std::move(entry));
     last = cache.size() - 1;
-    return cache.back();
+    return *cache.back();
+}
+
+// The font at the pixel size (a device's), made once.
+QRawFont SizedFont(const QFont &font, double pixelSize)
+{
+    const TTextFont &f = TextFont(font);
+    auto &sized = const_cast<TTextFont &>(f).Sized;
+    for (const auto &s : sized)
+        if (s.first == pixelSize)
+            return s.second;
+    if (sized.size() >= 8)
+        sized.erase(sized.begin());
+    QRawFont raw = f.Raw;
+    raw.setPixelSize(pixelSize);
+    sized.emplace_back(pixelSize, raw);
+    return raw;
 }
 
 // The glyphs of the text and their positions from the start of the baseline; the width.
-double LayOut(const QFont &font, const QString &text, QList<quint32> *glyphs,
+double LayOut(const TTextFont &f, const QString &text, QList<quint32> *glyphs,
               QList<QPointF> *positions)
 {
-    const TTextFont &f = TextFont(font);
+    const bool latin =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
+    if (latin) {
+        if (glyphs)
+            glyphs->resize(text.size());
+        if (positions)
+            positions->resize(text.size());
+        double x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const size_t c = text[i].unicode();
+            if (glyphs)
+                (*glyphs)[i] = f.Glyph[c];
+            if (positions)
+                (*positions)[i] = QPointF(x, 0);
+            x += f.Advance[c];
+        }
+        return x;
+    }
     const QString normal = text.normalized(QString::NormalizationForm_C);
     QList<quint32> indexes = f.Raw.glyphIndexesForString(normal);
     QList<QPointF> advances = f.Raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
@@ -119,12 +171,13 @@ QFont ReportFont(const QString &family, double pointSize, bool bold, bool italic
     font.setStrikeOut(strikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    return font;
+    // The kept font itself: equal report fonts share one font object, which compares at once.
+    return TextFont(font).Font;
 }
 
 double TextWidth(const QFont &font, const QString &text)
 {
-    return LayOut(font, text, nullptr, nullptr);
+    return LayOut(TextFont(font), text, nullptr, nullptr);
 }
 
 double TextAscent(const QFont &font)
@@ -230,7 +283,8 @@ TPageItem TextItem(const QRectF &rect, const QString &text, const QFont &font, c
                    TTextAlign align)
 {
     TPageItem item;
-    const double width = LayOut(font, text, &item.Glyphs, &item.Positions);
+    const TTextFont &f = TextFont(font);
+    const double width = LayOut(f, text, &item.Glyphs, &item.Positions);
     item.Type = TPageItemKind::Text;
     item.Bounds = rect;
     item.Color = color;
@@ -240,8 +294,8 @@ TPageItem TextItem(const QRectF &rect, const QString &text, const QFont &font, c
         x = rect.right() - width;
     else if (align == TTextAlign::Center)
         x = rect.left() + (rect.width() - width) / 2.0;
-    item.Origin = QPointF(x, rect.top() + TextAscent(font));
-    item.Clip = width > rect.width() + 0.01 || TextLineHeight(font) > rect.height() + 0.01;
+    item.Origin = QPointF(x, rect.top() + f.Ascent);
+    item.Clip = width > rect.width() + 0.01 || f.LineHeight > rect.height() + 0.01;
     item.ClipRect = rect;
     return item;
 }
@@ -349,11 +403,8 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
     // device pixels.
     std::vector<QRawFont> fonts;
     fonts.reserve(page.Fonts().size());
-    for (const QFont &f : page.Fonts()) {
-        QRawFont raw = TextFont(f).Raw;
-        raw.setPixelSize(f.pointSizeF() * LayoutDpi / 72.0 * scale);
-        fonts.push_back(raw);
-    }
+    for (const QFont &f : page.Fonts())
+        fonts.push_back(SizedFont(f, f.pointSizeF() * LayoutDpi / 72.0 * scale));
     std::vector<QPen> pens;
     pens.reserve(page.Pens().size());
     for (QPen p : page.Pens()) {
@@ -388,11 +439,18 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
         glyphs.clear();
         positions.clear();
     };
+    // On devices of 600 dots per inch and more (PDF files, printers) a glyph stands on a whole
+    // device dot (1/1200 inch in a PDF), as near its place as that allows: the PDF's content
+    // stream then holds short whole numbers instead of nine-digit fractions, less to write and
+    // to compress, and no error adds up along a line.
+    const bool whole = scale * LayoutDpi >= 600;
+    auto grid = [whole](double v) { return whole ? std::round(v) : v; };
     auto addRun = [&](const TPageItem &item) {
         const QPointF origin = map(item.Origin);
+        const double y = grid(origin.y());
         glyphs.append(item.Glyphs);
         for (const QPointF &p : item.Positions)
-            positions.append(origin + p * scale);
+            positions.append(QPointF(grid(origin.x() + p.x() * scale), y));
     };
     const std::vector<TPageItem> &items = page.Items();
     for (size_t i = 0; i < items.size(); ++i) {
@@ -407,7 +465,7 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
             const bool decorated = f.underline() || f.strikeOut();
             if (!glyphs.isEmpty() &&
                 (item.Style != runFont || item.Color != runColor || item.Clip ||
-                 std::abs(map(item.Origin).y() - positions.front().y()) > 0.01))
+                 std::abs(grid(map(item.Origin).y()) - positions.front().y()) > 0.01))
                 flush();
             runFont = item.Style;
             runColor = item.Color;
