@@ -237,9 +237,7 @@ TEST_F(JanelaDeErro, TheInconsistencyListPrintsWithCompanyAndPeriodInTheHeader)
     EXPECT_TRUE(linhas.contains("Total: 2"));
     EXPECT_TRUE(linhas.last().startsWith("Emissão:")) << linhas.last().toStdString();
     EXPECT_TRUE(linhas.last().endsWith("Página: 1"));
-    const QString foto = orlex::test::PicturePath("Inconsistencias_Relatorio");
-    QFile::remove(foto);
-    QFile::copy(orlex::test::PdfToPng(pdf), foto);
+    orlex::test::KeepPicture(orlex::test::PdfToPng(pdf), "Inconsistencias_Relatorio");
 }
 
 TEST_F(JanelaDeErro, AccountingErrorsWithoutInconsistenciesShowNothing)

@@ -118,7 +118,7 @@ TEST_F(Listagem, ListingOfAGridPrintsTitleCaptionsRowsAndFooterWithTheLogo)
     EXPECT_FALSE(l->QRShape1->Enabled());
     const QString png = PdfToPng(pdf);
     EXPECT_TRUE(QFileInfo::exists(png));
-    QFile::copy(png, QString(ORLEX_TEST_SHOTS) + "/TF_Listagem.png");
+    KeepPicture(png, "TF_Listagem");
 }
 
 TEST_F(Listagem, ColumnsThatDoNotFitTurnThePageOnceAndTooWideOnesAreLeftOut)
@@ -158,7 +158,7 @@ TEST_F(Listagem, Listagem5ListsHiddenColumnsAlignsNumbersRightAndPrintsAnEmptyPa
     const QStringList linhas = Linhas(pdf);
     EXPECT_EQ(linhas[1], "CódigoNome ValorInterno");
     EXPECT_TRUE(linhas.last().startsWith("ORLEX - Sistemas Corporativos Emissão:"));
-    QFile::copy(PdfToPng(pdf), QString(ORLEX_TEST_SHOTS) + "/TF_Listagem5.png");
+    KeepPicture(PdfToPng(pdf), "TF_Listagem5");
 
     dados->EmptyDataSet();
     EXPECT_EQ(l->QuickRep->Prepare(), 1);
@@ -236,7 +236,7 @@ TEST_F(Listagem, PreviewPagesZoomsKeysAndPrintsToAFile)
         p->NumEdit1KeyDown(p->NumEdit1, key, TShiftState());
         EXPECT_EQ(p->ppViewer1->AbsolutePageNo(), paginas);
         EXPECT_EQ(p->L_Status->Caption(), QStringLiteral("Página %1 de %1").arg(paginas));
-        p->SaveImage(QString(ORLEX_TEST_SHOTS) + "/TF_Preview.png");
+        p->SaveImage(PicturePath("TF_Preview"));
         Click(p->B_Imprime);
         Click(p->B_Sair);
     });

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -161,6 +162,13 @@ QString PicturePath(const QString &name)
     QDir().mkpath(dir);
     return QDir(dir).absoluteFilePath(
         name.endsWith(QLatin1String(".png")) ? name : name + QStringLiteral(".png"));
+}
+
+QString KeepPicture(const QString &pngFile, const QString &name)
+{
+    const QString path = PicturePath(name);
+    QFile::remove(path);
+    return QFile::copy(pngFile, path) ? path : QString();
 }
 
 QString SavePicture(TForm *form, const QString &name)

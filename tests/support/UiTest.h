@@ -79,5 +79,8 @@ TWinControl *Focused(TForm *form);
 QString SavePicture(TForm *form, const QString &name);
 // The path of a picture of that name in the test pictures folder (made when missing).
 QString PicturePath(const QString &name);
+// Copies a PNG file (a rendered page) into the test pictures folder under the name, replacing
+// an earlier one; answers the copy's path, empty on failure.
+QString KeepPicture(const QString &pngFile, const QString &name);
 
 } // namespace orlex::test
