@@ -35,6 +35,7 @@ void RegistraUnidades(TUnitInitializations &units)
         {QStringLiteral("WSIntegracaoSafeTrace"), [] { RegisterWSIntegracaoSafeTrace(); }, {}});
     units.Add({QStringLiteral("WSCargas"), [] { RegisterWSCargas(); }, {}});
     units.Add({QStringLiteral("InvoiceCareServices1"), [] { RegisterInvoiceCareServices1(); }, {}});
+    units.Add({QStringLiteral("WS_MDE"), [] { RegisterWS_MDE(); }, {}});
     units.Add(
         {QStringLiteral("U_RoterizacaoVisilogWS"), [] { RegisterU_RoterizacaoVisilogWS(); }, {}});
     units.Add({QStringLiteral("U_AverbacaoSeguroATM"), [] { RegisterU_AverbacaoSeguroATM(); }, {}});

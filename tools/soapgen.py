@@ -100,6 +100,7 @@ class Type:
         self.element = None  # element class of a contract
         self.values = []  # enum: (wire name, C++ name)
         self.item = None  # array: type reference text, then resolved
+        self.single = False  # a contract with one class only (no element class)
         self.base = None
         self.fields = []
 
@@ -116,7 +117,7 @@ class Field:
 
 
 class Param:
-    def __init__(self, name, type_ref, reg, ns, item, secret, line):
+    def __init__(self, name, type_ref, reg, ns, item, secret, line, direction="in"):
         self.name = name
         self.type_ref = type_ref
         self.type = None
@@ -124,6 +125,7 @@ class Param:
         self.ns = ns
         self.item = item
         self.secret = secret
+        self.direction = direction  # in | inout | out
         self.line = line
 
 
@@ -213,7 +215,7 @@ def parse(path):
                 binding.namespaces[alias] = Namespace(alias, uri)
             elif head in ("enum", "array", "contract", "simple"):
                 attrs, bare = split_attrs(tokens[1:], where)
-                if len(bare) != 1 or "ns" not in attrs:
+                if not bare or "ns" not in attrs:
                     raise DescriptionError(where + ": %s NAME ns=ALIAS [...]" % head)
                 ns = binding.namespaces.get(attrs["ns"])
                 if not ns:
@@ -223,6 +225,9 @@ def parse(path):
                 t.element = attrs.get("element")
                 t.item = attrs.get("of")
                 t.base = attrs.get("extends")
+                t.single = "single" in bare[1:]
+                if head != "contract" and t.single or len(bare) != 1 + t.single:
+                    raise DescriptionError(where + ": %s NAME ns=ALIAS [...]" % head)
                 binding.types.append(t)
                 current = t
             elif head == "interface":
@@ -265,13 +270,15 @@ def parse(path):
         elif isinstance(current, Operation) and head == "param":
             attrs, bare = split_attrs(tokens[1:], where)
             secret = "secret" in bare
-            bare = [b for b in bare if b != "secret"]
-            if len(bare) != 2:
+            directions = [b for b in bare if b in ("inout", "out")]
+            bare = [b for b in bare if b not in ("secret", "inout", "out")]
+            if len(bare) != 2 or len(directions) > 1:
                 raise DescriptionError(where + ": param NAME TYPE [reg=FLAGS] [ns=ALIAS] "
-                                       "[item=NAME] [secret]")
+                                       "[item=NAME] [inout|out] [secret]")
             reg = int(attrs["reg"]) if "reg" in attrs else None
             current.params.append(Param(bare[0], bare[1], reg, attrs.get("ns"),
-                                        attrs.get("item"), secret, where))
+                                        attrs.get("item"), secret, where,
+                                        directions[0] if directions else "in"))
         else:
             raise DescriptionError(where + ": unexpected line in this statement")
     if not binding.name:
@@ -307,8 +314,8 @@ def resolve(binding):
     for t in binding.types:
         if t.kind == "contract":
             if not t.cls:
-                t.cls = next_free(stem_of(t), 2)
-            if not t.element:
+                t.cls = plain_or_free(stem_of(t)) if t.single else next_free(stem_of(t), 2)
+            if not t.element and not t.single:
                 t.element = plain_or_free(stem_of(t))
         elif not t.cls:
             t.cls = plain_or_free(stem_of(t))
@@ -373,6 +380,11 @@ def resolve(binding):
                 op.result = lookup(op.result_ref, op.line)
             for p in op.params:
                 p.type = lookup(p.type_ref, p.line)
+                if p.direction != "in" and intf.document:
+                    raise DescriptionError(p.line + ": in/out and out parameters need rpc style")
+                if p.direction != "in" and (is_object(p.type) or array_of_objects(p.type)):
+                    raise DescriptionError(p.line + ": in/out and out parameters hold values, "
+                                           "not objects")
                 if p.ns and p.ns not in binding.namespaces:
                     raise DescriptionError(p.line + ": unknown namespace " + p.ns)
             if op.result_ns and op.result_ns not in binding.namespaces:
@@ -476,6 +488,16 @@ def param_type(binding, t):
     return q(binding, t.cls)
 
 
+def param_decl(binding, p):
+    """A parameter of the interface's method: in/out and out parameters by reference."""
+    if p.direction == "in":
+        return "%s %s" % (param_type(binding, p.type), cpp_ident(p.name))
+    return "%s &%s" % (value_type(binding, p.type), cpp_ident(p.name))
+
+
+DIRECTIONS = {"in": "pdIn", "inout": "pdInOut", "out": "pdOut"}
+
+
 def result_type(binding, t):
     t = base_of(t)
     if t is None:
@@ -539,7 +561,8 @@ def emit_header(binding, rel_source):
     w("")
     for t in ordered_contracts(b):
         w("class %s;" % t.cls)
-        w("class %s;" % t.element)
+        if t.element:
+            w("class %s;" % t.element)
     w("")
     for t in b.types:
         if t.kind == "array":
@@ -553,8 +576,7 @@ def emit_header(binding, rel_source):
         w("class %s : public IInvokable {" % intf.name)
         w("public:")
         for op in intf.operations:
-            params = ", ".join("%s %s" % (param_type(b, p.type), cpp_ident(p.name))
-                               for p in op.params)
+            params = ", ".join(param_decl(b, p) for p in op.params)
             w("    virtual %s %s(%s) = 0;" % (result_type(b, op.result), cpp_ident(op.name),
                                               params))
         w("};")
@@ -635,6 +657,8 @@ def emit_class_decl(b, t, w):
     w("};")
     w("extern const orlex::soap::TTypeInfo TypeInfo_%s;" % t.cls)
     w("")
+    if not t.element:
+        return
     w("class %s : public %s {" % (t.element, t.cls))
     w("public:")
     w("    static const orlex::soap::TTypeInfo &StaticTypeInfo();")
@@ -732,8 +756,10 @@ def emit_class_def(b, t, w):
         w("};")
     base = "&" + type_info_ref(b, t.base) if t.base else "nullptr"
     fields = ("Fields_%s, %d" % (c, len(t.fields))) if t.fields else "nullptr, 0"
-    for cls, info_base, info_fields in ((c, base, fields),
-                                        (t.element, "&TypeInfo_" + c, "nullptr, 0")):
+    classes = [(c, base, fields)]
+    if t.element:
+        classes.append((t.element, "&TypeInfo_" + c, "nullptr, 0"))
+    for cls, info_base, info_fields in classes:
         w("static TRemotable *Create_%s() { return new %s; }" % (cls, cls))
         w("const TTypeInfo TypeInfo_%s{TTypeKind::Class, %s, \"\", nullptr, 0, nullptr, %s, "
           "%s, &Create_%s};" % (cls, c_string(cls), info_base, info_fields, cls))
@@ -833,8 +859,9 @@ def emit_interface(b, intf, w):
         if op.params:
             w("static const TParamMeta Params_%s_%s[] = {" % (n, cpp_ident(op.name)))
             for p in op.params:
-                w("    {%s, &%s, %s}," % (c_string(p.name), type_info_ref(b, p.type),
-                                          "true" if p.secret else "false"))
+                w("    {%s, &%s, %s, %s}," % (c_string(p.name), type_info_ref(b, p.type),
+                                              "true" if p.secret else "false",
+                                              DIRECTIONS[p.direction]))
             w("};")
     w("static const TMethodMeta Methods_%s[] = {" % n)
     for op in intf.operations:
@@ -851,12 +878,22 @@ def emit_interface(b, intf, w):
     w("public:")
     w("    explicit %sProxy(TSoapCaller &caller) : FCaller(caller) {}" % n)
     for op in intf.operations:
-        params = ", ".join("%s %s" % (param_type(b, p.type), cpp_ident(p.name))
-                           for p in op.params)
+        params = ", ".join(param_decl(b, p) for p in op.params)
         w("    %s %s(%s) override" % (result_type(b, op.result), cpp_ident(op.name), params))
         w("    {")
         args = ", ".join(to_value(b, p.type, cpp_ident(p.name)) for p in op.params)
-        w("        TSoapValue result = FCaller.Invoke(%s, {%s});" % (c_string(op.name), args))
+        outs = [(i, p) for i, p in enumerate(op.params) if p.direction != "in"]
+        if outs:
+            # What the answer carries back; a parameter it lacks keeps its value.
+            w("        QList<TSoapValue> outs;")
+            w("        TSoapValue result = FCaller.Invoke(%s, {%s}, &outs);"
+              % (c_string(op.name), args))
+            for i, p in outs:
+                w("        if (outs[%d].Kind != TSoapValue::TKind::Empty)" % i)
+                w("            %s = %s;" % (cpp_ident(p.name), from_value(b, p.type,
+                                                                     "outs[%d]" % i)))
+        else:
+            w("        TSoapValue result = FCaller.Invoke(%s, {%s});" % (c_string(op.name), args))
         if op.result is None:
             w("        FreeValue(result);")
         elif is_object(op.result):
@@ -948,6 +985,8 @@ def emit_registration(b, w):
                 types.append("{2, &%s::TypeInfo_%s, nullptr, %s, %s}"
                              % (b.name, t.cls, c_string(f.name),
                                 c_string(option_text([("ArrayItemName", f.item)]))))
+        if not t.element:
+            continue
         ext = c_string(t.xml_name) if t.xml_name != t.element else "\"\""
         types.append("{1, &%s::TypeInfo_%s, %s, %s, %s}" % (b.name, t.element, ns, c_string(t.element),
                                                         ext))
@@ -1177,14 +1216,14 @@ def emit_wsdl(b):
                                'element="%s:%s"/></wsdl:message>'
                                % (quoteattr(message), intf.ns, element))
                 continue
-            # rpc: one part per parameter, typed.
-            parts = "".join('<wsdl:part name=%s type="%s"/>'
-                            % (quoteattr(p.name), xsd_type(b, p.type, prefix_of))
-                            for p in op.params)
+            # rpc: one part per parameter, typed; in/out parameters in both messages, out
+            # parameters in the response only, after the result.
+            part = lambda name, t: '<wsdl:part name=%s type="%s"/>' % (
+                quoteattr(name), xsd_type(b, t, prefix_of))
+            parts = "".join(part(p.name, p.type) for p in op.params if p.direction != "out")
             out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(request), parts))
-            result = ('<wsdl:part name=%s type="%s"/>'
-                      % (quoteattr(op.return_name or "return"),
-                         xsd_type(b, op.result, prefix_of))) if op.result else ""
+            result = part(op.return_name or "return", op.result) if op.result else ""
+            result += "".join(part(p.name, p.type) for p in op.params if p.direction != "in")
             out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(response), result))
     for intf in b.interfaces:
         style = "document" if intf.document else "rpc"

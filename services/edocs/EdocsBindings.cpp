@@ -3,6 +3,7 @@
 void RegisterEdocsBindings()
 {
     RegisterInvoiceCareServices1();
+    RegisterWS_MDE();
     RegisterU_RoterizacaoVisilogWS();
     RegisterU_AverbacaoSeguroATM();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 void RegisterInvoiceCareServices1();
+void RegisterWS_MDE();
 void RegisterU_RoterizacaoVisilogWS();
 void RegisterU_AverbacaoSeguroATM();
 

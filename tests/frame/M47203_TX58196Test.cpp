@@ -155,6 +155,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "WSIntegracaoSafeTrace",
                                "WSCargas",
                                "InvoiceCareServices1",
+                               "WS_MDE",
                                "U_RoterizacaoVisilogWS",
                                "U_AverbacaoSeguroATM",
                                "blBancos"};

@@ -113,10 +113,17 @@ struct TSoapValue {
 void FreeValue(TSoapValue &value);
 
 // The interface side of a generated binding: operations in declaration order.
+enum TParamDirection {
+    pdIn,    // sent in the request
+    pdInOut, // sent in the request and read back from the response
+    pdOut,   // read from the response only
+};
+
 struct TParamMeta {
     const char *Name;
     const TTypeInfo *Type;
     bool Secret; // a credential: the caller's log masks its value
+    TParamDirection Direction = pdIn;
 };
 
 struct TMethodMeta {

@@ -112,7 +112,8 @@ void TSoapCaller::Log(const QString &text) const
         OnLog(text);
 }
 
-TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &args)
+TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &args,
+                               QList<TSoapValue> *outParams)
 {
     TIntfRegEntry entry;
     if (!InvRegistry().Find(FInterface, entry))
@@ -179,5 +180,5 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
     TReadOptions options;
     options.Limits = FLimits;
     options.OnMemberNotReceived = OnMemberNotReceived;
-    return ReadResponse(entry, *method, response.Body, options);
+    return ReadResponse(entry, *method, response.Body, options, outParams);
 }

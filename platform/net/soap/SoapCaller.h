@@ -32,8 +32,11 @@ public:
     // holds. Raises ERemotableException for a fault, ESOAPTimeout when the transport's time-out
     // runs out, ESOAPTransportError for other transport failures, ESOAPHTTPException for an
     // HTTP error without envelope, ESOAPError for answers it cannot read or that pass the limits.
+    // Out parameters are not sent; with outParams, the in/out and out parameters the answer
+    // carries are given back there, one entry per parameter (empty where none came).
     orlex::soap::TSoapValue Invoke(const char *operation,
-                                   const QList<orlex::soap::TSoapValue> &args);
+                                   const QList<orlex::soap::TSoapValue> &args,
+                                   QList<orlex::soap::TSoapValue> *outParams = nullptr);
 
 private:
     void Log(const QString &text) const;

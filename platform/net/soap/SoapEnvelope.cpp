@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -586,6 +587,8 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
     TValueWriter values(writer, !document, latin1);
     for (int i = 0; i < method.ParamCount; ++i) {
         const TParamMeta &param = method.Params[i];
+        if (param.Direction == pdOut)
+            continue; // comes back in the response only
         const TParamRegEntry *reg = nullptr;
         if (methodEntry) {
             for (const TParamRegEntry &p : methodEntry->Params) {
@@ -686,8 +689,14 @@ TXmlNode ResolveReferences(const TXmlNode &node, const QHash<QString, const TXml
 } // namespace
 
 TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
-                        const QByteArray &response, const TReadOptions &options)
+                        const QByteArray &response, const TReadOptions &options,
+                        QList<TSoapValue> *outParams)
 {
+    if (outParams) {
+        for (TSoapValue &value : *outParams)
+            FreeValue(value);
+        outParams->clear();
+    }
     const TXmlNode envelope = ParseXmlTree(response, options.Limits);
     const bool soapNs = envelope.Namespace == QLatin1String(SoapEnvelopeNs) ||
                         envelope.Namespace == QLatin1String(Soap12EnvelopeNs);
@@ -705,8 +714,54 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
     const TXmlNode &wrapper = body->Children.first();
     if (wrapper.Name == QLatin1String("Fault") && wrapper.Namespace == envelope.Namespace)
         RaiseFault(wrapper);
-    if (!method.Result)
+
+    // Multi-reference answers (rpc with SOAP encoding): an element with href="#x" stands for the
+    // element of the body whose id is x.
+    QHash<QString, const TXmlNode *> ids;
+    CollectIds(*body, ids);
+    qint64 budget = options.Limits.MaxTreeBytes / qint64(2 * sizeof(TXmlNode));
+    auto read = [&](const TXmlNode &node, const TTypeInfo &type) {
+        if (ids.isEmpty())
+            return ReadValue(node, type, &options);
+        return ReadValue(ResolveReferences(node, ids, 0, budget), type, &options);
+    };
+
+    // The in/out and out parameters the answer carries back, by name; one it lacks, or a
+    // number it sends as nil, stays empty (the caller keeps its value).
+    auto isOutParam = [&](const TXmlNode &node) {
+        for (int i = 0; i < method.ParamCount; ++i) {
+            if (method.Params[i].Direction != pdIn &&
+                node.Name.compare(QLatin1String(method.Params[i].Name), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QList<TSoapValue> outs;
+    auto freeOuts = qScopeGuard([&] {
+        for (TSoapValue &value : outs)
+            FreeValue(value);
+    });
+    for (int i = 0; i < method.ParamCount && outParams; ++i) {
+        const TParamMeta &param = method.Params[i];
+        outs.append(TSoapValue());
+        if (param.Direction == pdIn)
+            continue;
+        const TXmlNode *node = wrapper.Child(Utf8(param.Name), Qt::CaseInsensitive);
+        if (!node)
+            continue;
+        TSoapValue value = read(*node, *param.Type);
+        if (value.Kind == TSoapValue::TKind::Empty && param.Type->Kind == TTypeKind::AnyType)
+            value = TSoapValue::FromVariant(QVariant()); // a nil variant is a value of its own
+        outs[i] = std::move(value);
+    }
+    auto giveOuts = [&] {
+        if (outParams)
+            outParams->swap(outs);
+    };
+    if (!method.Result) {
+        giveOuts();
         return {};
+    }
 
     // The result element: the registered return name, else the only child, else the first
     // child named Result or Return, whichever of the two comes first.
@@ -717,29 +772,32 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
     const TXmlNode *result = nullptr;
     if (!returnName.isEmpty())
         result = wrapper.Child(returnName, Qt::CaseInsensitive);
-    if (!result && wrapper.Children.size() == 1)
-        result = &wrapper.Children.first();
-    for (qsizetype i = 0; !result && i < wrapper.Children.size(); ++i) {
-        const QString &name = wrapper.Children[i].Name;
+    // The only child, the parameters the answer carries back left aside.
+    QList<const TXmlNode *> candidates;
+    for (const TXmlNode &child : wrapper.Children) {
+        if (!isOutParam(child))
+            candidates.append(&child);
+    }
+    if (!result && candidates.size() == 1)
+        result = candidates.first();
+    for (qsizetype i = 0; !result && i < candidates.size(); ++i) {
+        const QString &name = candidates[i]->Name;
         if (name.compare(QLatin1String("Result"), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String("Return"), Qt::CaseInsensitive) == 0)
-            result = &wrapper.Children[i];
+            result = candidates[i];
     }
     if (!result) {
-        if (method.Result->Kind == TTypeKind::Class || method.Result->Kind == TTypeKind::AnyType)
+        if (method.Result->Kind == TTypeKind::Class || method.Result->Kind == TTypeKind::AnyType) {
+            giveOuts();
             return {};
+        }
         throw ESOAPError(QStringLiteral("SOAP Response Packet: element matching function "
                                         "return not found, received \"%1\"")
                              .arg(NodeToXml(wrapper)));
     }
-    // Multi-reference answers (rpc with SOAP encoding): an element with href="#x" stands for the
-    // element of the body whose id is x.
-    QHash<QString, const TXmlNode *> ids;
-    CollectIds(*body, ids);
-    if (ids.isEmpty())
-        return ReadValue(*result, *method.Result, &options);
-    qint64 budget = options.Limits.MaxTreeBytes / qint64(2 * sizeof(TXmlNode));
-    return ReadValue(ResolveReferences(*result, ids, 0, budget), *method.Result, &options);
+    TSoapValue value = read(*result, *method.Result);
+    giveOuts();
+    return value;
 }
 
 } // namespace orlex::soap

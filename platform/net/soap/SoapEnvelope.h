@@ -33,9 +33,12 @@ struct TReadOptions {
 
 // Reads the response of a call. A fault raises ERemotableException; an answer that is no
 // SOAP envelope, passes the limits or lacks a required result raises ESOAPError. The value
-// owns what it holds.
+// owns what it holds. With outParams, that list receives one value per parameter: for each
+// in/out and out parameter the answer carries, its value (owned); empty otherwise. The request
+// of a call leaves out parameters out.
 TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
-                        const QByteArray &response, const TReadOptions &options = {});
+                        const QByteArray &response, const TReadOptions &options = {},
+                        QList<TSoapValue> *outParams = nullptr);
 
 // One value as a document of its own, its element named name in nameSpace, the way a field
 // or parameter of that type travels in document style (also used to check against schemas).

@@ -4,11 +4,13 @@
 // service called through the npm soap peer.
 #include "services/edocs/EdocsBindings.h"
 #include "platform/net/soap/InvokeRegistry.h"
+#include "platform/net/soap/SoapEnvelope.h"
 #include "platform/net/soap/SoapErrors.h"
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/edocs/InvoiceCareServices1.h"
 #include "services/edocs/U_AverbacaoSeguroATM.h"
 #include "services/edocs/U_RoterizacaoVisilogWS.h"
+#include "services/edocs/WS_MDE.h"
 #include "services/logistics/LogisticsBindings.h"
 
 #include "NodePeer.h"
@@ -38,7 +40,7 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
     QStringList names;
     for (const TIntfRegEntry &entry : entries)
         names << QString::fromUtf8(entry.Info->Name);
-    EXPECT_EQ(names, QStringList({"LeitorCarnesWS", "ICargas", "InvoiceCareServicesSoap",
+    EXPECT_EQ(names, QStringList({"LeitorCarnesWS", "ICargas", "InvoiceCareServicesSoap", "ISDM",
                                   "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
     const struct {
         const TIntfInfo &Info;
@@ -47,6 +49,8 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
     } cases[] = {
         {InvoiceCareServices1::IntfInfo_InvoiceCareServicesSoap, "http://tempuri.org/", "utf-8",
          "ObterDadosNFe", "http://tempuri.org/ObterDadosNFe", true},
+        {WS_MDE::IntfInfo_ISDM, "urn:U_ZAZ-ISDM", "utf-8", "ConsultaNotasDestinadas",
+         "urn:U_ZAZ-ISDM#ConsultaNotasDestinadas", false},
         {U_RoterizacaoVisilogWS::IntfInfo_VisiLog_Rotas_PRO_WSSoap, "http://tempuri.org/", "utf-8",
          "getRotasPer", "http://tempuri.org/getRotasPer", true},
         {U_AverbacaoSeguroATM::IntfInfo_ATMWebSvrPortType, "urn:ATMWebSvr", "ISO-8859-1",
@@ -75,6 +79,146 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
         ASSERT_TRUE(RemTypeRegistry().FindByXmlName("http://tempuri.org/", name, entry)) << name;
         EXPECT_EQ(entry.Type->Kind, TTypeKind::String);
     }
+    // The received-NF-e types, in urn:U_ZAZ (not the service's namespace); NFeStruct has one
+    // class only.
+    TRemRegEntry nfe, array;
+    ASSERT_TRUE(RemTypeRegistry().FindByXmlName("urn:U_ZAZ", "NFeStruct", nfe));
+    EXPECT_EQ(nfe.Type, &WS_MDE::TypeInfo_NFeStruct);
+    ASSERT_TRUE(RemTypeRegistry().FindByXmlName("urn:U_ZAZ", "NFeStructArray", array));
+    EXPECT_EQ(array.Type->ItemType, &WS_MDE::TypeInfo_NFeStruct);
+}
+
+class TScriptedTransport : public THttpTransport {
+public:
+    THttpResponse Post(const QString &, const THttpHeaders &, const QByteArray &body) override
+    {
+        Body = body;
+        return {200, {}, Answer};
+    }
+    THttpResponse Get(const QString &, const THttpHeaders &) override { return {404, {}, {}}; }
+
+    // The operation element of the last request.
+    TXmlNode Sent() const { return ParseXmlTree(Body).Child("Body")->Children.first(); }
+    // The answer's wrapper holds content; multiRefs stand after it in the body.
+    void Respond(const QString &operation, const QString &content,
+                 const QString &multiRefs = QString())
+    {
+        Answer = ("<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+                  "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                  "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>"
+                  "<ns:" +
+                  operation + "Response xmlns:ns=\"urn:U_ZAZ-ISDM\">" + content +
+                  "</ns:" + operation + "Response>" + multiRefs + "</s:Body></s:Envelope>")
+                     .toUtf8();
+    }
+
+    QByteArray Body;
+    QByteArray Answer;
+};
+
+QStringList ChildNames(const TXmlNode &node)
+{
+    QStringList names;
+    for (const TXmlNode &child : node.Children)
+        names << child.Name;
+    return names;
+}
+
+TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
+{
+    TScriptedTransport transport;
+    TSoapCaller caller(WS_MDE::IntfInfo_ISDM, "http://127.0.0.1:1/isdm", transport);
+    const std::unique_ptr<WS_MDE::ISDM> isdm = WS_MDE::GetISDM(caller);
+
+    // OwnerData goes out and comes back; ErrorCount only comes back.
+    transport.Respond("AS_ApplyUpdates", "<return xsi:type=\"xsd:int\">0</return>"
+                                         "<OwnerData xsi:type=\"xsd:string\">devolvido</OwnerData>"
+                                         "<ErrorCount xsi:type=\"xsd:int\">2</ErrorCount>");
+    QVariant ownerData = QStringLiteral("enviado");
+    int errorCount = -1;
+    const QVariant applied =
+        isdm->AS_ApplyUpdates("dspNotas", QVariant(7), 10, ownerData, errorCount);
+    EXPECT_EQ(applied, QVariant(0));
+    EXPECT_EQ(ownerData, QVariant("devolvido"));
+    EXPECT_EQ(errorCount, 2);
+    const TXmlNode sent = transport.Sent();
+    EXPECT_EQ(sent.Namespace, "urn:U_ZAZ-ISDM");
+    EXPECT_EQ(ChildNames(sent), QStringList({"ProviderName", "Delta", "MaxErrors", "OwnerData"}));
+    EXPECT_EQ(sent.Children[1].XsiTypeName, "int");
+    EXPECT_EQ(sent.Children[3].XsiTypeName, "string");
+    EXPECT_EQ(sent.Children[3].Text, "enviado");
+
+    // AS_Execute has no result: its answer carries the two in/out parameters only. One the
+    // answer lacks keeps the value it was sent with; a nil variant clears it.
+    transport.Respond("AS_Execute", "<Params xsi:nil=\"true\"/>");
+    QVariant params = 5;
+    ownerData = QStringLiteral("fica");
+    isdm->AS_Execute("dspNotas", "DELETE", params, ownerData);
+    EXPECT_FALSE(params.isValid());
+    EXPECT_EQ(ownerData, QVariant("fica"));
+    EXPECT_EQ(ChildNames(transport.Sent()),
+              QStringList({"ProviderName", "CommandText", "Params", "OwnerData"}));
+
+    // The result is found among the parameters that come back, whatever their order.
+    transport.Respond("AS_GetRecords", "<RecsOut xsi:type=\"xsd:int\">3</RecsOut>"
+                                       "<OwnerData xsi:type=\"xsd:int\">1</OwnerData>"
+                                       "<return xsi:type=\"xsd:string\">pacote</return>");
+    int recsOut = 0;
+    EXPECT_EQ(isdm->AS_GetRecords("dspNotas", -1, 0, "", params, ownerData, recsOut),
+              QVariant("pacote"));
+    EXPECT_EQ(recsOut, 3);
+    EXPECT_EQ(ownerData, QVariant(1));
+    EXPECT_FALSE(params.isValid()); // not in the answer: unchanged
+    transport.Respond("AS_GetParams", "<OwnerData xsi:type=\"xsd:int\">4</OwnerData>"
+                                      "<x xsi:type=\"xsd:string\">único</x>");
+    EXPECT_EQ(isdm->AS_GetParams("dspNotas", ownerData), QVariant("único"));
+    EXPECT_EQ(ownerData, QVariant(4));
+}
+
+TEST_F(EdocsBindingsTest, DataServerReadsAddressedInvoicesAndOneByte)
+{
+    TScriptedTransport transport;
+    TSoapCaller caller(WS_MDE::IntfInfo_ISDM, "http://127.0.0.1:1/isdm", transport);
+    const std::unique_ptr<WS_MDE::ISDM> isdm = WS_MDE::GetISDM(caller);
+    // A SOAP-encoded array whose items stand apart as multi-references.
+    transport.Respond(
+        "ConsultaNotasDestinadas", "<return href=\"#a\"/>",
+        "<SOAP-ENC:Array id=\"a\" SOAP-ENC:arrayType=\"z:NFeStruct[2]\" xmlns:z=\"urn:U_ZAZ\">"
+        "<item href=\"#n1\"/><item href=\"#n2\"/></SOAP-ENC:Array>"
+        "<z:NFeStruct id=\"n1\" xmlns:z=\"urn:U_ZAZ\"><chave>3524</chave><nnf>15</nnf>"
+        "<eventos>2</eventos><nomedestinatario>Açougue São José</nomedestinatario></z:NFeStruct>"
+        "<z:NFeStruct id=\"n2\" xmlns:z=\"urn:U_ZAZ\"><chave>3525</chave></z:NFeStruct>");
+    const WS_MDE::NFeStructArray notas =
+        isdm->ConsultaNotasDestinadas("g1", "12345678000199", "2024-03-01", "2024-03-31", 50, "");
+    ASSERT_EQ(notas.size(), 2);
+    EXPECT_EQ(notas[0]->chave(), "3524");
+    EXPECT_EQ(notas[0]->nnf(), 15);
+    EXPECT_EQ(notas[0]->eventos(), 2);
+    EXPECT_EQ(notas[0]->nomedestinatario(), "Açougue São José");
+    EXPECT_EQ(notas[1]->chave(), "3525");
+    EXPECT_EQ(notas[1]->nnf(), 0);
+    qDeleteAll(notas);
+    const TXmlNode sent = transport.Sent();
+    EXPECT_EQ(sent.Children[4].Name, "limit");
+    EXPECT_EQ(sent.Children[4].XsiTypeName, "int");
+
+    // One unsigned byte, not an array of bytes.
+    transport.Respond("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">255</return>");
+    EXPECT_EQ(isdm->XmlArmazenado("g1", "3524"), 255);
+    transport.Respond("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">256</return>");
+    EXPECT_THROW(isdm->XmlArmazenado("g1", "3524"), ESOAPError);
+
+    // An NFeStruct has no specified flags: a new one writes all its fourteen fields.
+    WS_MDE::NFeStruct empty;
+    const TXmlNode written = ParseXmlTree(WriteValueDocument(
+        "urn:U_ZAZ", "NFeStruct", WS_MDE::TypeInfo_NFeStruct, TSoapValue::FromObject(&empty)));
+    EXPECT_EQ(ChildNames(written),
+              QStringList({"chave", "situacao", "serie", "dtautorizacao", "dtemissao",
+                           "dtcancelamento", "docdestinatario", "nomedestinatario", "cnpj", "nnf",
+                           "codnf", "xmldestinatario", "eventos", "email"}));
+    EXPECT_EQ(written.Child("nnf")->Text, "0");
 }
 
 TEST_F(EdocsBindingsTest, AtmCallTravelsInIso88591WithTypedParts)
