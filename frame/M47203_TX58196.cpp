@@ -31,6 +31,7 @@ TLibraryState Estado = TLibraryState::Loaded;
 void RegistraUnidades(TUnitInitializations &units)
 {
     units.Add({QStringLiteral("U_Preview"), [] { InstalaPreview(); }, {}});
+    units.Add({QStringLiteral("WSIntegracaoRavex"), [] { RegisterWSIntegracaoRavex(); }, {}});
     units.Add(
         {QStringLiteral("WSIntegracaoSafeTrace"), [] { RegisterWSIntegracaoSafeTrace(); }, {}});
     units.Add({QStringLiteral("WSCargas"), [] { RegisterWSCargas(); }, {}});

@@ -9,6 +9,7 @@ interface) and OUTDIR/<binding>.xsd/<alias>.xsd, one schema per namespace that h
 OUTDIR/<binding>.xsd/index.txt listing them. Only the Python standard library is used.
 """
 
+import copy
 import os
 import re
 import shlex
@@ -28,6 +29,9 @@ BUILTINS = {
     "dateTime": ("TypeDateTime", "TXSDateTime *", "TXSDateTime *", "FromObject", "Object"),
     "decimal": ("TypeDecimal", "TXSDecimal *", "TXSDecimal *", "FromObject", "Object"),
     "anyType": ("TypeAnyType", "QVariant", "const QVariant &", "FromVariant", "Variant"),
+    # an XML element held whole (a reference-counted XML document)
+    "xml": ("TypeDocument", "std::shared_ptr<const orlex::soap::TXmlNode>",
+            "const std::shared_ptr<const orlex::soap::TXmlNode> &", "FromDocument", "Document"),
 }
 OBJECT_BUILTINS = {"dateTime": "TXSDateTime", "decimal": "TXSDecimal"}
 SIMPLE_KINDS = {"string": "String", "int": "Int", "short": "Short", "unsignedByte": "UnsignedByte",
@@ -101,6 +105,7 @@ class Type:
         self.values = []  # enum: (wire name, C++ name)
         self.item = None  # array: type reference text, then resolved
         self.single = False  # a contract with one class only (no element class)
+        self.again = False  # a further class or array type under an XML name declared before
         self.base = None
         self.fields = []
 
@@ -147,7 +152,9 @@ class Interface:
         self.ns = attrs.get("ns")
         self.encoding = attrs.get("encoding", "utf-8")
         self.action = attrs.get("action")
-        self.document = attrs.get("style", "document") == "document"
+        self.style = attrs.get("style", "document")
+        self.document = self.style == "document"
+        self.http = self.style in ("httpget", "httppost")
         self.operations = []
         self.line = line
 
@@ -174,7 +181,8 @@ def split_attrs(tokens, line):
     return attrs, bare
 
 
-FIELD_FLAGS = {"-": 0, "o": 1, "n": 4, "on": 5}
+FIELD_FLAGS = {"-": 0, "o": 1, "n": 4, "on": 5, "r": 128}
+STYLES = ("document", "rpc", "httpget", "httppost")
 
 
 def parse(path):
@@ -226,13 +234,16 @@ def parse(path):
                 t.item = attrs.get("of")
                 t.base = attrs.get("extends")
                 t.single = "single" in bare[1:]
-                if head != "contract" and t.single or len(bare) != 1 + t.single:
+                t.again = "again" in bare[1:]
+                if head != "contract" and t.single or len(bare) != 1 + t.single + t.again:
                     raise DescriptionError(where + ": %s NAME ns=ALIAS [...]" % head)
                 binding.types.append(t)
                 current = t
             elif head == "interface":
                 attrs, bare = split_attrs(tokens[1:], where)
                 intf = Interface(bare[0], attrs, where)
+                if intf.style not in STYLES:
+                    raise DescriptionError(where + ": style is one of " + ", ".join(STYLES))
                 if intf.ns not in binding.namespaces:
                     raise DescriptionError(where + ": interface needs ns=ALIAS")
                 binding.interfaces.append(intf)
@@ -321,9 +332,22 @@ def resolve(binding):
             t.cls = plain_or_free(stem_of(t))
 
     by_class = {t.cls: t for t in binding.types}
+    # An element class stands for its contract under its own class name (a result or a
+    # parameter may name it), where no type class or XML name of that name answers first.
+    by_element = {}
+    for t in binding.types:
+        if t.kind == "contract" and t.element:
+            element = copy.copy(t)
+            element.cls, element.element = t.element, None
+            by_element[t.element] = element
     by_qname = {}
     for t in binding.types:
         key = (t.ns.alias, t.xml_name)
+        if t.again:
+            if key not in by_qname or by_qname[key].kind != t.kind:
+                raise DescriptionError(t.line + ": 'again' needs a %s %s declared before"
+                                       % (t.kind, t.xml_name))
+            continue
         if key in by_qname:
             raise DescriptionError(t.line + ": %s is declared twice in namespace %s"
                                    % (t.xml_name, t.ns.alias))
@@ -339,6 +363,8 @@ def resolve(binding):
             t = by_class.get(ref)
             if t is None and ns_alias:
                 t = by_qname.get((ns_alias, ref))
+            if t is None:
+                t = by_element.get(ref)
         if t is None:
             raise DescriptionError("%s: unknown type %s" % (line, ref))
         return t
@@ -380,7 +406,7 @@ def resolve(binding):
                 op.result = lookup(op.result_ref, op.line)
             for p in op.params:
                 p.type = lookup(p.type_ref, p.line)
-                if p.direction != "in" and intf.document:
+                if p.direction != "in" and intf.style != "rpc":
                     raise DescriptionError(p.line + ": in/out and out parameters need rpc style")
                 if p.direction != "in" and (is_object(p.type) or array_of_objects(p.type)):
                     raise DescriptionError(p.line + ": in/out and out parameters hold values, "
@@ -870,8 +896,9 @@ def emit_interface(b, intf, w):
         result = "&" + type_info_ref(b, op.result) if op.result else "nullptr"
         w("    {%s, %s, %s}," % (c_string(op.name), params, result))
     w("};")
-    w("const TIntfInfo IntfInfo_%s{%s, %s, Methods_%s, %d};"
-      % (n, c_string(n), c_string(b.name), n, len(intf.operations)))
+    binding = {"httpget": "ibHttpGet", "httppost": "ibHttpPost"}.get(intf.style, "ibSoap")
+    w("const TIntfInfo IntfInfo_%s{%s, %s, Methods_%s, %d, %s};"
+      % (n, c_string(n), c_string(b.name), n, len(intf.operations), binding))
     w("")
     w("namespace {")
     w("class %sProxy : public %s {" % (n, n))
@@ -1068,7 +1095,7 @@ def schema_body(b, ns, w, prefix_of, locations):
         if isinstance(t, Type) and t.ns is not ns:
             used.add(t.ns.alias)
 
-    types = [t for t in b.types if t.ns is ns]
+    types = [t for t in b.types if t.ns is ns and not t.again]
     body = []
     for t in types:
         if t.kind == "simple":
@@ -1111,6 +1138,11 @@ def schema_body(b, ns, w, prefix_of, locations):
             body.append(indent + '<xsd:sequence>')
             for f in t.fields:
                 use(f.type)
+                if f.type == "xml":
+                    # An element reference held whole: the dataset's schema element.
+                    body.append(indent + '  <xsd:any namespace="%s" processContents="skip" '
+                                'minOccurs="0"/>' % XSD)
+                    continue
                 attrs = ""
                 if f.flags & 1:
                     attrs += ' minOccurs="0"'
@@ -1187,6 +1219,9 @@ def emit_wsdl(b):
     tns = b.namespaces[intf0.ns]
     out = ['<?xml version="1.0" encoding="utf-8"?>']
     decls = "".join(' xmlns:%s=%s' % (a, quoteattr(n.uri)) for a, n in b.namespaces.items())
+    if any(i.http for i in b.interfaces):
+        decls += (' xmlns:http="http://schemas.xmlsoap.org/wsdl/http/" '
+                  'xmlns:mime="http://schemas.xmlsoap.org/wsdl/mime/"')
     out.append('<wsdl:definitions xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" '
                'xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" xmlns:xsd="%s"%s '
                'name=%s targetNamespace=%s>' % (XSD, decls, quoteattr(b.name), quoteattr(tns.uri)))
@@ -1210,6 +1245,17 @@ def emit_wsdl(b):
         for op in intf.operations:
             request = intf.name + "_" + op.name + "Request"
             response = intf.name + "_" + op.name + "Response"
+            if intf.http:
+                # Every parameter a text part; the answer is the result's element alone.
+                parts = "".join('<wsdl:part name=%s type="%s"/>'
+                                % (quoteattr(p.name), xsd_type(b, p.type, prefix_of))
+                                for p in op.params)
+                out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(request), parts))
+                result = ('<wsdl:part name="Body" element="%s"/>'
+                          % xsd_type(b, op.result, prefix_of)) if op.result else ""
+                out.append('<wsdl:message name=%s>%s</wsdl:message>'
+                           % (quoteattr(response), result))
+                continue
             if intf.document:
                 for message, element in ((request, op.name), (response, op.name + "Response")):
                     out.append('<wsdl:message name=%s><wsdl:part name="parameters" '
@@ -1226,6 +1272,9 @@ def emit_wsdl(b):
             result += "".join(part(p.name, p.type) for p in op.params if p.direction != "in")
             out.append('<wsdl:message name=%s>%s</wsdl:message>' % (quoteattr(response), result))
     for intf in b.interfaces:
+        if intf.http:
+            emit_http_binding(b, intf, tns, out)
+            continue
         style = "document" if intf.document else "rpc"
         body = '<soap:body use="literal"/>' if intf.document else \
             '<soap:body%s namespace=%s/>' % (encoded, quoteattr(b.namespaces[intf.ns].uri))
@@ -1249,11 +1298,36 @@ def emit_wsdl(b):
         out.append('</wsdl:binding>')
     for intf in b.interfaces:
         out.append('<wsdl:service name=%s><wsdl:port name=%s binding="%s:%s">'
-                   '<soap:address location="http://127.0.0.1/%s"/></wsdl:port></wsdl:service>'
+                   '<%s:address location="http://127.0.0.1/%s"/></wsdl:port></wsdl:service>'
                    % (quoteattr(intf.name + "Service"), quoteattr(intf.name + "Port"),
-                      tns.alias, intf.name + "Binding", intf.name))
+                      tns.alias, intf.name + "Binding", "http" if intf.http else "soap",
+                      intf.name))
     out.append('</wsdl:definitions>')
     return "\n".join(out) + "\n"
+
+
+def emit_http_binding(b, intf, tns, out):
+    """The port type and binding of a plain HTTP GET or POST interface: each operation at the
+    address's path followed by its name, the parameters form-encoded, the answer plain XML."""
+    out.append('<wsdl:portType name=%s>' % quoteattr(intf.name))
+    for op in intf.operations:
+        out.append('  <wsdl:operation name=%s><wsdl:input message="%s:%s"/>'
+                   '<wsdl:output message="%s:%s"/></wsdl:operation>'
+                   % (quoteattr(op.name), tns.alias, intf.name + "_" + op.name + "Request",
+                      tns.alias, intf.name + "_" + op.name + "Response"))
+    out.append('</wsdl:portType>')
+    get = intf.style == "httpget"
+    out.append('<wsdl:binding name=%s type="%s:%s"><http:binding verb="%s"/>'
+               % (quoteattr(intf.name + "Binding"), tns.alias, intf.name,
+                  "GET" if get else "POST"))
+    form = '<http:urlEncoded/>' if get else \
+        '<mime:content type="application/x-www-form-urlencoded"/>'
+    for op in intf.operations:
+        output = '<mime:mimeXml part="Body"/>' if op.result else ''
+        out.append('  <wsdl:operation name=%s><http:operation location=%s/>'
+                   '<wsdl:input>%s</wsdl:input><wsdl:output>%s</wsdl:output></wsdl:operation>'
+                   % (quoteattr(op.name), quoteattr("/" + op.name), form, output))
+    out.append('</wsdl:binding>')
 
 
 def write_if_changed(path, text):

@@ -47,6 +47,8 @@ TSoapValue Filled(const TTypeInfo &type, int depth)
         return TSoapValue::FromVariant(7);
     case TTypeKind::Enum:
         return TSoapValue::FromEnum(type.ValueCount - 1);
+    case TTypeKind::Document:
+        return {}; // the cargo record holds none
     case TTypeKind::Array:
         return TSoapValue::FromList({Filled(*type.ItemType, depth), Filled(*type.ItemType, depth)});
     case TTypeKind::Class: {

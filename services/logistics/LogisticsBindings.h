@@ -4,6 +4,7 @@
 
 // The binding modules of this folder, one registration routine each (generated); the library
 // runs them at load interleaved with the e-document modules.
+void RegisterWSIntegracaoRavex();
 void RegisterWSIntegracaoSafeTrace();
 void RegisterWSCargas();
 

@@ -152,6 +152,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     // The units' registrations ran in their order: the preview window, the SOAP bindings, then
     // the bank classes.
     const QStringList unidades{"U_Preview",
+                               "WSIntegracaoRavex",
                                "WSIntegracaoSafeTrace",
                                "WSCargas",
                                "InvoiceCareServices1",

@@ -17,6 +17,7 @@ const TTypeInfo TypeBoolean{TTypeKind::Boolean, "boolean", "boolean"};
 const TTypeInfo TypeDateTime{TTypeKind::DateTime, "TXSDateTime", "dateTime"};
 const TTypeInfo TypeDecimal{TTypeKind::Decimal, "TXSDecimal", "decimal"};
 const TTypeInfo TypeAnyType{TTypeKind::AnyType, "Variant", "anyType"};
+const TTypeInfo TypeDocument{TTypeKind::Document, "TXmlDocument", "anyType"};
 
 QList<const TFieldInfo *> AllFields(const TTypeInfo &type)
 {
@@ -115,6 +116,14 @@ TSoapValue TSoapValue::FromObject(TRemotable *object)
     return v;
 }
 
+TSoapValue TSoapValue::FromDocument(std::shared_ptr<const TXmlNode> document)
+{
+    TSoapValue v;
+    v.Kind = TKind::Document;
+    v.Document = std::move(document);
+    return v;
+}
+
 TSoapValue TSoapValue::FromList(QList<TSoapValue> items)
 {
     TSoapValue v;
@@ -130,6 +139,7 @@ void FreeValue(TSoapValue &value)
     for (TSoapValue &item : value.Items)
         FreeValue(item);
     value.Items.clear();
+    value.Document.reset();
     value.Kind = TSoapValue::TKind::Empty;
 }
 

@@ -13,6 +13,8 @@ class TRemotable;
 
 namespace orlex::soap {
 
+struct TXmlNode;
+
 enum class TTypeKind {
     String,
     Int,
@@ -24,6 +26,7 @@ enum class TTypeKind {
     DateTime, // an owned TXSDateTime
     Decimal,  // an owned TXSDecimal
     AnyType,  // a variant
+    Document, // an XML element held whole, shared (a reference-counted XML document)
     Enum,
     Array,
     Class,
@@ -83,12 +86,24 @@ extern const TTypeInfo TypeBoolean;
 extern const TTypeInfo TypeDateTime;
 extern const TTypeInfo TypeDecimal;
 extern const TTypeInfo TypeAnyType;
+extern const TTypeInfo TypeDocument;
 
 // A field's, parameter's or result's value in transit between a typed binding and the
 // envelope code. Object and list items passed to SetFieldValue or returned by a call are owned
 // by whoever holds the value; values read with GetFieldValue only borrow.
 struct TSoapValue {
-    enum class TKind { Empty, Text, Integer, Float, Boolean, Enum, Variant, Object, List };
+    enum class TKind {
+        Empty,
+        Text,
+        Integer,
+        Float,
+        Boolean,
+        Enum,
+        Variant,
+        Object,
+        List,
+        Document
+    };
     TKind Kind = TKind::Empty;
     QString Text;
     qint64 Integer = 0;
@@ -98,6 +113,7 @@ struct TSoapValue {
     QVariant Variant;
     TRemotable *Object = nullptr;
     QList<TSoapValue> Items;
+    std::shared_ptr<const TXmlNode> Document;
 
     static TSoapValue FromText(const QString &text);
     static TSoapValue FromInteger(qint64 value);
@@ -107,6 +123,7 @@ struct TSoapValue {
     static TSoapValue FromVariant(const QVariant &value);
     static TSoapValue FromObject(TRemotable *object);
     static TSoapValue FromList(QList<TSoapValue> items);
+    static TSoapValue FromDocument(std::shared_ptr<const TXmlNode> document);
 };
 
 // Destroys the objects an owning value holds and leaves it empty.
@@ -133,11 +150,21 @@ struct TMethodMeta {
     const TTypeInfo *Result; // nullptr: no result
 };
 
+// How an interface's calls travel: SOAP envelopes, or the plain HTTP GET and POST bindings
+// (form-encoded parameters appended to the address's path with the operation's name; the
+// answer is the result element alone).
+enum TIntfBinding {
+    ibSoap,
+    ibHttpGet,
+    ibHttpPost,
+};
+
 struct TIntfInfo {
     const char *Name;
     const char *UnitName;
     const TMethodMeta *Methods;
     int MethodCount;
+    TIntfBinding Binding = ibSoap;
 };
 
 const TMethodMeta *FindMethod(const TIntfInfo &intf, const QString &name);

@@ -124,24 +124,70 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
         throw ESOAPError(
             QStringLiteral("A interface %1 não tem a operação %2")
                 .arg(QString::fromUtf8(FInterface.Name), QString::fromUtf8(operation)));
+    const bool latin1 = IsLatin1(entry.Encoding);
+    auto text = [&](const QByteArray &bytes) {
+        return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    };
+    TReadOptions options;
+    options.Limits = FLimits;
+    options.OnMemberNotReceived = OnMemberNotReceived;
+
+    if (FInterface.Binding != ibSoap) {
+        // The plain HTTP bindings: the operation's name follows the address's path, the
+        // parameters travel as a form in the query (GET) or the body (POST).
+        const QByteArray form = WriteFormRequest(entry, *method, args);
+        QString url = FURL;
+        if (!url.endsWith(QLatin1Char('/')))
+            url += QLatin1Char('/');
+        url += QString::fromUtf8(method->Name);
+        const bool get = FInterface.Binding == ibHttpGet;
+        if (OnLog)
+            Log(QStringLiteral("HTTP %1 %2:\n%3")
+                    .arg(get ? QStringLiteral("GET") : QStringLiteral("POST"), url,
+                         text(WriteFormRequest(entry, *method, args, true))));
+        const QByteArray charset = latin1 ? "ISO-8859-1" : "utf-8";
+        const THttpResponse response = Send(*method, args, [&] {
+            if (get)
+                return FTransport.Get(
+                    form.isEmpty() ? url : url + QLatin1Char('?') + QString::fromLatin1(form), {});
+            return FTransport.Post(
+                url, {{"Content-Type", "application/x-www-form-urlencoded; charset=" + charset}},
+                form);
+        });
+        if (response.StatusCode != 200)
+            throw ESOAPHTTPException(QStringLiteral("O serviço em %1 respondeu HTTP %2")
+                                         .arg(url)
+                                         .arg(response.StatusCode),
+                                     response.StatusCode);
+        return ReadPlainResponse(*method, response.Body, options);
+    }
 
     const QByteArray request = WriteRequest(entry, *method, args);
     const QString action = entry.SOAPAction(QString::fromUtf8(method->Name));
     if (OnLog)
         Log(QStringLiteral("SOAP request to %1 (SOAPAction \"%2\"):\n%3")
-                .arg(FURL, action,
-                     (IsLatin1(entry.Encoding)
-                          ? QString::fromLatin1(WriteRequest(entry, *method, args, true))
-                          : QString::fromUtf8(WriteRequest(entry, *method, args, true)))));
+                .arg(FURL, action, text(WriteRequest(entry, *method, args, true))));
 
     const THttpHeaders headers = {
-        {"Content-Type",
-         IsLatin1(entry.Encoding) ? "text/xml; charset=ISO-8859-1" : "text/xml; charset=utf-8"},
+        {"Content-Type", latin1 ? "text/xml; charset=ISO-8859-1" : "text/xml; charset=utf-8"},
         {"SOAPAction", '"' + action.toUtf8() + '"'},
     };
+    const THttpResponse response =
+        Send(*method, args, [&] { return FTransport.Post(FURL, headers, request); });
+    const bool looksLikeXml = response.Body.trimmed().startsWith('<');
+    if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))
+        throw ESOAPHTTPException(
+            QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(FURL).arg(response.StatusCode),
+            response.StatusCode);
+    return ReadResponse(entry, *method, response.Body, options, outParams);
+}
+
+THttpResponse TSoapCaller::Send(const TMethodMeta &method, const QList<TSoapValue> &args,
+                                const std::function<THttpResponse()> &send) const
+{
     THttpResponse response;
     try {
-        response = FTransport.Post(FURL, headers, request);
+        response = send();
     } catch (const ENetTimeout &error) {
         throw ESOAPTimeout(
             QStringLiteral("O serviço em %1 não respondeu a tempo: %2").arg(FURL, error.Message()));
@@ -159,9 +205,9 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
         // An answer may quote a credential back (a fault naming the refused password): the
         // log masks it there too, in every spelling XML has for it.
         QString text = QString::fromUtf8(response.Body);
-        for (int i = 0; i < method->ParamCount; ++i) {
+        for (int i = 0; i < method.ParamCount; ++i) {
             const TSoapValue &arg = args[i];
-            if (!method->Params[i].Secret)
+            if (!method.Params[i].Secret)
                 continue;
             const QString secret =
                 arg.Kind == TSoapValue::TKind::Integer ? QString::number(arg.Integer) : arg.Text;
@@ -171,14 +217,5 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
         }
         Log(QStringLiteral("SOAP response, HTTP %1:\n%2").arg(response.StatusCode).arg(text));
     }
-
-    const bool looksLikeXml = response.Body.trimmed().startsWith('<');
-    if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))
-        throw ESOAPHTTPException(
-            QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(FURL).arg(response.StatusCode),
-            response.StatusCode);
-    TReadOptions options;
-    options.Limits = FLimits;
-    options.OnMemberNotReceived = OnMemberNotReceived;
-    return ReadResponse(entry, *method, response.Body, options, outParams);
+    return response;
 }

@@ -40,6 +40,11 @@ public:
 
 private:
     void Log(const QString &text) const;
+    // Runs one transfer: transport failures become the runtime's errors, the answer's size is
+    // capped, and the answer is logged with the call's credentials masked.
+    THttpResponse Send(const orlex::soap::TMethodMeta &method,
+                       const QList<orlex::soap::TSoapValue> &args,
+                       const std::function<THttpResponse()> &send) const;
 
     const orlex::soap::TIntfInfo &FInterface;
     QString FURL;

@@ -204,6 +204,14 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         WriteNil(nameSpace, name);
         return;
     }
+    if (type.Kind == TTypeKind::Document) {
+        // An element reference: the document's element stands in the field's place as it is.
+        if (value.Document)
+            WriteXmlNode(FWriter, *value.Document);
+        else
+            WriteNil(nameSpace, name);
+        return;
+    }
 
     StartElement(nameSpace, name);
     switch (type.Kind) {
@@ -269,6 +277,7 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         break;
     }
     case TTypeKind::Class:
+    case TTypeKind::Document:
         break; // written above
     }
     FWriter.writeEndElement();
@@ -509,6 +518,8 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     }
     case TTypeKind::AnyType:
         return TSoapValue::FromVariant(ReadVariant(node));
+    case TTypeKind::Document:
+        return TSoapValue::FromDocument(std::make_shared<const TXmlNode>(node));
     case TTypeKind::Enum: {
         const QString text = node.Text.trimmed();
         for (int i = 0; i < type.ValueCount; ++i) {
@@ -798,6 +809,88 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
     TSoapValue value = read(*result, *method.Result);
     giveOuts();
     return value;
+}
+
+namespace {
+
+// A parameter's value as the text a form carries.
+QString FormText(const TParamMeta &param, const TSoapValue &value)
+{
+    using K = TSoapValue::TKind;
+    switch (param.Type->Kind) {
+    case TTypeKind::String:
+        return value.Text;
+    case TTypeKind::Int:
+    case TTypeKind::Short:
+    case TTypeKind::UnsignedByte:
+    case TTypeKind::Long:
+        return QString::number(value.Integer);
+    case TTypeKind::Double:
+        return FormatDouble(value.Float);
+    case TTypeKind::Boolean:
+        return value.Boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case TTypeKind::Enum:
+        return EnumName(*param.Type, value.Ordinal);
+    case TTypeKind::AnyType:
+        return value.Kind == K::Variant ? value.Variant.toString() : QString();
+    case TTypeKind::DateTime:
+        return value.Object ? static_cast<const TXSDateTime *>(value.Object)->NativeToXS()
+                            : QString();
+    case TTypeKind::Decimal:
+        return value.Object ? static_cast<const TXSDecimal *>(value.Object)->DecimalString()
+                            : QString();
+    default:
+        throw ESOAPError(
+            QStringLiteral("O parâmetro %1 não cabe num formulário HTTP").arg(Utf8(param.Name)));
+    }
+}
+
+} // namespace
+
+QByteArray WriteFormRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
+                            const QList<TSoapValue> &args, bool maskSecrets)
+{
+    if (args.size() != method.ParamCount)
+        throw ESOAPError(QStringLiteral("A operação %1 recebe %2 parâmetros, %3 dados")
+                             .arg(Utf8(method.Name))
+                             .arg(method.ParamCount)
+                             .arg(args.size()));
+    const bool latin1 = IsLatin1(intf.Encoding);
+    QByteArray form;
+    for (int i = 0; i < method.ParamCount; ++i) {
+        const TParamMeta &param = method.Params[i];
+        if (param.Direction == pdOut)
+            continue;
+        const QString text =
+            maskSecrets && param.Secret ? Utf8(MaskedValue) : FormText(param, args[i]);
+        QByteArray bytes;
+        if (latin1) {
+            for (const QChar c : text) {
+                if (c.unicode() > 0xFF)
+                    throw ESOAPError(QStringLiteral("O campo %1 tem o caractere \"%2\", que a "
+                                                    "codificação ISO-8859-1 não representa")
+                                         .arg(Utf8(param.Name), QString(c)));
+            }
+            bytes = text.toLatin1();
+        } else {
+            bytes = text.toUtf8();
+        }
+        if (!form.isEmpty())
+            form += '&';
+        // The mask stands as it is, so the log shows it plainly.
+        form += QByteArray(param.Name).toPercentEncoding() + '=' +
+                (maskSecrets && param.Secret ? QByteArray(MaskedValue) : bytes.toPercentEncoding());
+    }
+    return form;
+}
+
+TSoapValue ReadPlainResponse(const TMethodMeta &method, const QByteArray &response,
+                             const TReadOptions &options)
+{
+    if (!method.Result)
+        return {};
+    const TXmlNode root = ParseXmlTree(response, options.Limits);
+    return ReadValue(root, *method.Result, &options);
 }
 
 } // namespace orlex::soap

@@ -40,6 +40,16 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
                         const QByteArray &response, const TReadOptions &options = {},
                         QList<TSoapValue> *outParams = nullptr);
 
+// The parameters of a call on a plain HTTP GET or POST binding as a form: name=value pairs
+// joined by '&', names and values percent-encoded (in UTF-8, or ISO-8859-1 where the interface
+// declares it). Contracts and arrays have no form; out parameters are left out.
+QByteArray WriteFormRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
+                            const QList<TSoapValue> &args, bool maskSecrets = false);
+// The answer of such a call: its document element is the result (nothing is read for an
+// operation without result).
+TSoapValue ReadPlainResponse(const TMethodMeta &method, const QByteArray &response,
+                             const TReadOptions &options = {});
+
 // One value as a document of its own, its element named name in nameSpace, the way a field
 // or parameter of that type travels in document style (also used to check against schemas).
 QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, const TTypeInfo &type,

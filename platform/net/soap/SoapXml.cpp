@@ -166,9 +166,7 @@ TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits)
     return root;
 }
 
-namespace {
-
-void WriteNode(QXmlStreamWriter &writer, const TXmlNode &node)
+void WriteXmlNode(QXmlStreamWriter &writer, const TXmlNode &node)
 {
     writer.writeStartElement(node.Namespace, node.Name);
     for (const TXmlAttribute &attribute : node.Attributes) {
@@ -179,17 +177,15 @@ void WriteNode(QXmlStreamWriter &writer, const TXmlNode &node)
     if (!node.Text.trimmed().isEmpty() || node.Children.isEmpty())
         writer.writeCharacters(node.Text);
     for (const TXmlNode &child : node.Children)
-        WriteNode(writer, child);
+        WriteXmlNode(writer, child);
     writer.writeEndElement();
 }
-
-} // namespace
 
 QString NodeToXml(const TXmlNode &node)
 {
     QString text;
     QXmlStreamWriter writer(&text);
-    WriteNode(writer, node);
+    WriteXmlNode(writer, node);
     return text;
 }
 

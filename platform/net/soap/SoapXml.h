@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QXmlStreamWriter;
+
 namespace orlex::soap {
 
 extern const char *const SoapEnvelopeNs;
@@ -51,5 +53,7 @@ struct TXmlLimits {
 TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits = TXmlLimits());
 // The node written back as XML text (for messages).
 QString NodeToXml(const TXmlNode &node);
+// The node written as an element of writer's document, its namespaces declared as needed.
+void WriteXmlNode(QXmlStreamWriter &writer, const TXmlNode &node);
 
 } // namespace orlex::soap

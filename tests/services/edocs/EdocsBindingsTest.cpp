@@ -40,8 +40,10 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
     QStringList names;
     for (const TIntfRegEntry &entry : entries)
         names << QString::fromUtf8(entry.Info->Name);
-    EXPECT_EQ(names, QStringList({"LeitorCarnesWS", "ICargas", "InvoiceCareServicesSoap", "ISDM",
-                                  "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
+    EXPECT_EQ(names, QStringList({"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
+                                  "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas",
+                                  "InvoiceCareServicesSoap", "ISDM", "VisiLog_Rotas_PRO_WSSoap",
+                                  "ATMWebSvrPortType"}));
     const struct {
         const TIntfInfo &Info;
         const char *Namespace, *Encoding, *Operation, *Action;

@@ -86,6 +86,11 @@ TSoapValue FromJson(const TTypeInfo &type, const QJsonValue &json)
             items.append(FromJson(*type.ItemType, item));
         return TSoapValue::FromList(items);
     }
+    case TTypeKind::Document:
+        if (json.isNull())
+            return {};
+        return TSoapValue::FromDocument(
+            std::make_shared<const TXmlNode>(ParseXmlTree(json.toString().toUtf8())));
     case TTypeKind::Class: {
         if (json.isNull())
             return TSoapValue::FromObject(nullptr);
@@ -134,6 +139,8 @@ QJsonValue ToJson(const TTypeInfo &type, const TSoapValue &value)
             items.append(ToJson(*type.ItemType, item));
         return items;
     }
+    case TTypeKind::Document:
+        return value.Document ? QJsonValue(NodeToXml(*value.Document)) : QJsonValue();
     case TTypeKind::Class: {
         if (!value.Object)
             return QJsonValue();

@@ -28,6 +28,18 @@ class WSCargasTypesTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterLogisticsBindings(); }
 
+    // The registered types but those of the trip-monitoring binding, which registers first in
+    // a namespace of its own.
+    static QList<TRemRegEntry> CargasEntries()
+    {
+        QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
+        entries.removeIf([](const TRemRegEntry &entry) {
+            return entry.Namespace ==
+                   QLatin1String("http://www.ravex.com.br/sivirafull/Service.asmx");
+        });
+        return entries;
+    }
+
     static const TTypeInfo *Lookup(const QString &path, const QString &xmlName)
     {
         TRemRegEntry entry;
@@ -37,21 +49,23 @@ protected:
 
 TEST_F(WSCargasTypesTest, RegistersItsTypesOnceAfterTheTraceabilityBinding)
 {
-    const QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
+    const QList<TRemRegEntry> entries = CargasEntries();
     EXPECT_EQ(entries.size(), 648); // 234 contracts as type and element class, 89 arrays, 91 enums
     RegisterLogisticsBindings();
     RegisterWSCargas();
-    EXPECT_EQ(RemTypeRegistry().Entries().size(), 648);
+    EXPECT_EQ(CargasEntries().size(), 648);
 
+    // The trip-monitoring interfaces, the traceability interface, then ICargas.
     const QList<TIntfRegEntry> interfaces = InvRegistry().Entries();
-    ASSERT_EQ(interfaces.size(), 2); // the traceability interface, then ICargas
-    EXPECT_EQ(interfaces[1].Info, &WSCargas::IntfInfo_ICargas);
-    EXPECT_EQ(interfaces[0].Info, &WSIntegracaoSafeTrace::IntfInfo_LeitorCarnesWS);
-    EXPECT_EQ(interfaces[0].Namespace, "http://www.safetrace.com.br/");
-    EXPECT_EQ(interfaces[0].Encoding, "UTF-8");
-    EXPECT_TRUE(interfaces[0].IsDocument());
-    EXPECT_EQ(interfaces[0].SOAPAction("xml"), "");
-    EXPECT_TRUE(interfaces[0].Methods.isEmpty()); // nothing of the operation is registered
+    ASSERT_EQ(interfaces.size(), 5);
+    EXPECT_EQ(interfaces[4].Info, &WSCargas::IntfInfo_ICargas);
+    const TIntfRegEntry &safeTrace = interfaces[3];
+    EXPECT_EQ(safeTrace.Info, &WSIntegracaoSafeTrace::IntfInfo_LeitorCarnesWS);
+    EXPECT_EQ(safeTrace.Namespace, "http://www.safetrace.com.br/");
+    EXPECT_EQ(safeTrace.Encoding, "UTF-8");
+    EXPECT_TRUE(safeTrace.IsDocument());
+    EXPECT_EQ(safeTrace.SOAPAction("xml"), "");
+    EXPECT_TRUE(safeTrace.Methods.isEmpty()); // nothing of the operation is registered
 
     int kinds[3] = {0, 0, 0};
     for (const TRemRegEntry &entry : entries)
@@ -65,7 +79,7 @@ TEST_F(WSCargasTypesTest, RegistersItsTypesOnceAfterTheTraceabilityBinding)
 
 TEST_F(WSCargasTypesTest, EveryQualifiedNameResolvesToOneTypeClassRegisteredBeforeItsElement)
 {
-    const QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
+    const QList<TRemRegEntry> entries = CargasEntries();
     QSet<QString> names;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const TRemRegEntry &entry = entries[i];
