@@ -32,7 +32,13 @@ public:
         Body = body;
         return Answer;
     }
-    THttpResponse Get(const QString &, const THttpHeaders &) override { return Answer; }
+    THttpResponse Get(const QString &url, const THttpHeaders &headers) override
+    {
+        Url = url;
+        Headers = headers;
+        Body.clear();
+        return Answer;
+    }
 
     QByteArray Header(const QByteArray &name) const
     {
@@ -706,6 +712,101 @@ TEST_F(SoapEnvelopeTest, RpcEncodedPartsCarryTheirTypesAndMultiReferencesAreRead
     } catch (const ESOAPError &error) {
         EXPECT_TRUE(error.Message().contains("limite de memória")) << error.Message().toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SoapEnvelopeTest, InOutParametersGoOutAndComeBackOutParametersOnlyComeBack)
+{
+    TSoapCaller caller(IntfInfo_ServicoRpc, "http://127.0.0.1:1/rpc", FTransport);
+    const std::unique_ptr<ServicoRpc> rpc = GetServicoRpc(caller);
+    // The result stands among the parameters the answer carries back, in any order.
+    Answer("<ns:TrocarResponse xmlns:ns=\"urn:orlex-test\"><contagem xsi:type=\"xsd:int\">3"
+           "</contagem><entrada xsi:type=\"xsd:int\">9</entrada><return xsi:type=\"xsd:string\">"
+           "ok</return></ns:TrocarResponse>");
+    QVariant entrada = QStringLiteral("vai");
+    int contagem = -1;
+    EXPECT_EQ(rpc->Trocar("k", entrada, contagem), "ok");
+    EXPECT_EQ(entrada, QVariant(9));
+    EXPECT_EQ(contagem, 3);
+    const TXmlNode op = SentOperation();
+    EXPECT_EQ(ChildNames(op), QStringList({"chave", "entrada"}));
+    EXPECT_EQ(op.Children[1].Text, "vai");
+    // Without the in/out parameter in the answer the variable keeps its value; with only one
+    // other child, that child is the result.
+    Answer("<ns:TrocarResponse xmlns:ns=\"urn:orlex-test\"><contagem>4</contagem>"
+           "<resultado>de novo</resultado></ns:TrocarResponse>");
+    EXPECT_EQ(rpc->Trocar("k", entrada, contagem), "de novo");
+    EXPECT_EQ(entrada, QVariant(9));
+    EXPECT_EQ(contagem, 4);
+    // A number that is no int fails the call.
+    Answer("<ns:TrocarResponse xmlns:ns=\"urn:orlex-test\"><return>x</return>"
+           "<contagem>quatro</contagem></ns:TrocarResponse>");
+    EXPECT_THROW(rpc->Trocar("k", entrada, contagem), ESOAPError);
+    EXPECT_EQ(contagem, 4);
+}
+
+TEST_F(SoapEnvelopeTest, PlainHttpBindingSendsAFormAndReadsTheResultElement)
+{
+    TSoapCaller caller(IntfInfo_ServicoForm, "http://127.0.0.1:1/form", FTransport);
+    QString log;
+    caller.OnLog = [&](const QString &text) { log += text; };
+    FTransport.Answer = {200,
+                         {},
+                         "<Endereco xmlns=\"" + Dc.toUtf8() +
+                             "\"><Cidade>S\xE3o Paulo</Cidade>"
+                             "<Numero>12</Numero></Endereco>"};
+    // The answer declares no charset: XML reads it as UTF-8, and refuses the Latin-1 byte.
+    EXPECT_THROW(GetServicoForm(caller)->Consultar("São Paulo", 12, "s&gredo"), ESOAPError);
+    EXPECT_EQ(FTransport.Url, "http://127.0.0.1:1/form/Consultar?cidade=S%E3o%20Paulo&numero=12&"
+                              "senha=s%26gredo");
+    EXPECT_TRUE(log.contains("senha=********")) << log.toStdString();
+    EXPECT_FALSE(log.contains("gredo")) << log.toStdString();
+    FTransport.Answer.Body.prepend("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    const std::unique_ptr<Endereco> endereco = GetServicoForm(caller)->Consultar("Sé", 1, "");
+    ASSERT_NE(endereco, nullptr);
+    EXPECT_EQ(endereco->Cidade(), "São Paulo");
+    EXPECT_EQ(endereco->Numero(), 12);
+    // A character outside ISO-8859-1 is refused naming the parameter, and nothing is sent.
+    FTransport.Url.clear();
+    try {
+        GetServicoForm(caller)->Consultar("10 €", 1, "");
+        FAIL() << "a character outside ISO-8859-1 was sent";
+    } catch (const ESOAPError &error) {
+        EXPECT_TRUE(error.Message().startsWith("O campo cidade")) << error.Message().toStdString();
+    }
+    EXPECT_TRUE(FTransport.Url.isEmpty());
+}
+
+TEST_F(SoapEnvelopeTest, AnXmlElementIsHeldWholeAndWrittenBackAsItCame)
+{
+    const TXmlNode node = ParseXmlTree(
+        "<Conjunto xmlns=\"" + Dc.toUtf8() +
+        "\"><xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"d\"><xs:element "
+        "name=\"T\"/></xs:schema></Conjunto>");
+    TSoapValue value = ReadValue(node, TypeInfo_Conjunto);
+    std::unique_ptr<Conjunto> conjunto(TakeObject<Conjunto>(value));
+    ASSERT_NE(conjunto, nullptr);
+    ASSERT_NE(conjunto->schema(), nullptr);
+    const std::shared_ptr<const TXmlNode> document = conjunto->schema();
+    EXPECT_EQ(document->Attribute(QString(), "id"), "d");
+    const TXmlNode written = ParseXmlTree(WriteValueDocument(
+        Dc, "Conjunto", TypeInfo_Conjunto, TSoapValue::FromObject(conjunto.get())));
+    ASSERT_EQ(written.Children.size(), 1);
+    EXPECT_EQ(written.Children[0].Namespace, "http://www.w3.org/2001/XMLSchema");
+    EXPECT_EQ(written.Children[0].Name, "schema");
+    EXPECT_EQ(written.Children[0].Children[0].Attribute(QString(), "name"), "T");
+    // The document is shared: it outlives the contract that held it.
+    conjunto.reset();
+    EXPECT_EQ(document->Name, "schema");
+    // An empty one travels as nil.
+    Conjunto empty;
+    EXPECT_TRUE(ParseXmlTree(WriteValueDocument(Dc, "Conjunto", TypeInfo_Conjunto,
+                                                TSoapValue::FromObject(&empty)))
+                    .Child("schema")
+                    ->IsNil());
 }
 
 } // namespace
