@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace orlex::engine {
@@ -1300,6 +1301,45 @@ int64_t Connection::Execute(const QString &sql, const QHash<QString, QVariant> &
     return st->RowsAffected();
 }
 
+QVector<int> ArgumentPositions(const Routine &routine, const QStringList &names, bool inSql)
+{
+    const int code = inSql ? 6553 : 6550;
+    auto fail = [&](const QString &pls) {
+        throw EDatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QChar(u'0')).arg(pls),
+                             code);
+    };
+    auto wrong = [&] {
+        fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                 .arg(routine.Name));
+    };
+    QVector<int> positions;
+    bool named = false;
+    for (int a = 0; a < names.size(); ++a) {
+        int at = a;
+        if (names[a].isEmpty()) {
+            if (named)
+                fail(QStringLiteral("PLS-00312: a positional parameter association may not "
+                                    "follow a named association"));
+        } else {
+            named = true;
+            at = int(routine.Params.indexOf(names[a].toUpper()));
+            if (at < 0)
+                wrong();
+        }
+        if (at >= routine.MaxArgs)
+            wrong();
+        if (positions.size() <= at)
+            positions.resize(at + 1, -1);
+        if (positions[at] >= 0)
+            fail(QStringLiteral("PLS-00703: multiple instances of named argument in list"));
+        positions[at] = a;
+    }
+    for (int p = 0; p < routine.MinArgs; ++p)
+        if (p >= positions.size() || positions[p] < 0)
+            wrong();
+    return positions;
+}
+
 RoutineRegistry &RoutineRegistry::Instance()
 {
     static RoutineRegistry registry;
@@ -1309,8 +1349,9 @@ RoutineRegistry &RoutineRegistry::Instance()
 void RoutineRegistry::Register(Routine routine)
 {
     routine.Name = routine.Name.toUpper();
-    if (routine.MaxArgs < routine.MinArgs)
-        routine.MaxArgs = routine.MinArgs;
+    for (QString &param : routine.Params)
+        param = param.toUpper();
+    routine.MaxArgs = std::max({routine.MaxArgs, routine.MinArgs, int(routine.Params.size())});
     const QString key = routine.Name;
     FRoutines.insert(key, std::move(routine));
 }

@@ -167,11 +167,19 @@ public:
 // per process (suite/routines does it); reached from SQL (with or without parentheses) and
 // from anonymous blocks. A routine runs inside the caller's transaction; one registered with
 // Commits = true commits it afterwards, as the suite's routine does.
+//
+// Parameters: Params names them in order (upper-case, as the package declares them), so that a
+// call may give arguments by name (pkg.proc(p_cliente => :c)) or mix positional and named ones
+// as Oracle allows (positional first). The first MinArgs parameters must be given; the others
+// have defaults: one left out, by position or by name, reaches Call as an invalid QVariant
+// (as does NULL) and the routine applies its default. Without Params only positional calls
+// are accepted. MaxArgs defaults to the number of Params.
 struct Routine {
     QString Name; // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
     bool IsFunction = true;
     int MinArgs = 0;
     int MaxArgs = 0;
+    QStringList Params;   // parameter names in order; empty: positional calls only
     QVector<int> OutArgs; // 0-based positions of OUT (or IN OUT) parameters
     bool Commits = false;
     FieldKind ResultKind = FieldKind::Unknown;
@@ -185,6 +193,14 @@ struct Routine {
 // log or TranslatedSql(), and the statement is not kept in the statement cache.
 using SetRoleHandlerFn =
     std::function<void(Connection &, const QString &role, const QString &password)>;
+
+// Places the arguments of a call to the routine's parameters: names[i] is the name given to
+// argument i (empty for a positional one). Returns, for each parameter up to the last one
+// given, the index of its argument or -1 when it is left to its default. Raises Oracle's
+// errors (PLS-00306 for an unknown name, a missing parameter or too many arguments, PLS-00312
+// for a positional argument after a named one, PLS-00703 for a name given twice) as
+// ORA-06550 in a block, ORA-06553 in SQL.
+QVector<int> ArgumentPositions(const Routine &routine, const QStringList &names, bool inSql);
 
 class RoutineRegistry {
 public:

@@ -317,3 +317,38 @@ TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
 }
 
 } // namespace
+
+TEST(RoutineArguments, PositionalAndNamedArgumentsTakeTheirParameters)
+{
+    Routine r;
+    r.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.BLOQUEIA");
+    r.Params = {QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("MOTIVO"), QStringLiteral("TIPO"),
+                QStringLiteral("OBSERVACAO")};
+    r.MinArgs = 3;
+    r.MaxArgs = 4;
+    auto positions = [&](QStringList names) { return ArgumentPositions(r, names, false); };
+    EXPECT_EQ(positions({"", "", ""}), (QVector<int>{0, 1, 2}));
+    // named in any order, case-insensitively; a defaulted parameter may be left out
+    EXPECT_EQ(positions({"tipo", "codigo_cliente", "MOTIVO"}), (QVector<int>{1, 2, 0}));
+    EXPECT_EQ(positions({"", "observacao", "tipo", "motivo"}), (QVector<int>{0, 3, 2, 1}));
+    struct Bad {
+        QStringList Names;
+        const char *Error;
+    };
+    const Bad bad[] = {
+        {{"codigo_cliente", ""}, "PLS-00312"},                           // positional after named
+        {{"codigo_cliente", "motivo", "motivo", "tipo"}, "PLS-00703"},   // a name twice
+        {{"", "", "", "", ""}, "PLS-00306"},                             // too many
+        {{"codigo_cliente", "tipo"}, "PLS-00306"},                       // MOTIVO missing
+        {{"codigo_cliente", "motivo", "tipo", "situacao"}, "PLS-00306"}, // unknown name
+    };
+    for (const Bad &b : bad)
+        try {
+            positions(b.Names);
+            ADD_FAILURE() << b.Error;
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(b.Error))) << e.Message().toStdString();
+            EXPECT_EQ(e.ErrorCode(), 6550);
+        }
+    EXPECT_THROW(ArgumentPositions(r, {"", ""}, true), EDatabaseError);
+}
