@@ -1,5 +1,10 @@
 #include "suite/routines/SuiteRoutines.h"
 
+#include "suite/routines/FinPkgChequePre.h"
+#include "suite/routines/FinPkgCliente.h"
+#include "suite/routines/FinPkgFinanceiro.h"
+#include "suite/routines/FinPkgTituloReceber.h"
+#include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
 
 #include "platform/db/engine/Engine.h"
@@ -15,38 +20,6 @@ using orlex::engine::Routine;
 using orlex::engine::RoutineRegistry;
 
 namespace {
-
-// Runs a one-column query and returns the first row's value (Null without a row).
-QVariant SelectValue(Connection &connection, const QString &sql,
-                     const QHash<QString, QVariant> &params)
-{
-    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(sql);
-    query->Reset();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query->Bind(it.key(), it.value());
-    QVariant result;
-    if (query->Step() && !query->IsNull(0))
-        result = query->Value(0);
-    query->Reset();
-    return result;
-}
-
-QString SessionUser(Connection &connection)
-{
-    return connection.Context().User.trimmed().toUpper();
-}
-
-double NumberArgument(const QVariant &value, const QString &routine)
-{
-    bool ok = false;
-    const double number = value.isNull() ? 0 : value.toDouble(&ok);
-    if (!ok)
-        throw EDatabaseError(
-            QStringLiteral("ORA-06502: PL/SQL: numeric or value error: %1 expects a number")
-                .arg(routine),
-            6502);
-    return number;
-}
 
 // PKG_ORLEX.SET_EMPRESA / GET_EMPRESA: the session's current company.
 QVariant SetEmpresa(Connection &connection, QVector<QVariant> &args)
@@ -192,6 +165,10 @@ void RegisterAll()
                                   false, 0, 0, FieldKind::Unknown, GravaInconsistencia));
     registry.Register(MakeRoutine("ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
                                   false, 0, 0, FieldKind::Unknown, ZeraInconsistencia));
+    RegisterFinPkgFinanceiro(registry);
+    RegisterFinPkgTituloReceber(registry);
+    RegisterFinPkgChequePre(registry);
+    RegisterFinPkgCliente(registry);
 }
 
 } // namespace

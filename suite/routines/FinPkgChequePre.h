@@ -1,0 +1,19 @@
+// ORLEX_FIN.PKG_CHEQUE_PRE: the balances of a received cheque.
+//
+// How they are kept (the suite's inner working): a cheque is open until its DATA_BAIXA is set;
+// its write-off lines (ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA) each settle VALOR_BRUTO of it on
+// their DATA. Past its due date an open cheque earns the daily interest percentage
+// PERCENTUAL_MORA_CHEQUE of its company's ORLEX_FIN.PARAMETROS on the open value, per day.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
+
+namespace orlex::suite {
+
+double ChequeValorAberto(orlex::engine::Connection &connection, double key, TDateTime moment);
+double ChequeValorAtualizado(orlex::engine::Connection &connection, double key, TDateTime moment);
+
+void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry);
+
+} // namespace orlex::suite

@@ -1,0 +1,16 @@
+// ORLEX_FIN.PKG_FINANCEIRO: the financial calendar of the companies.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
+
+namespace orlex::suite {
+
+// VENCIMENTO_PRORROGADO(company, date): the date (without time) carried past Saturdays,
+// Sundays and the holidays of ORLEX_FIN.FERIADO of the company or of every company (0).
+TDateTime VencimentoProrrogado(orlex::engine::Connection &connection, double company,
+                               TDateTime date);
+
+void RegisterFinPkgFinanceiro(orlex::engine::RoutineRegistry &registry);
+
+} // namespace orlex::suite

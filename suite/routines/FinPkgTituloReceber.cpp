@@ -1,0 +1,414 @@
+#include "suite/routines/FinPkgTituloReceber.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "suite/routines/FinPkgFinanceiro.h"
+#include "suite/routines/RoutineSupport.h"
+
+#include <cmath>
+
+namespace orlex::suite {
+
+using orlex::engine::Connection;
+using orlex::engine::FieldKind;
+
+namespace {
+
+const QString Package = QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER");
+
+// What the balance functions read of a title, with the gross its lines settled up to the
+// moment asked.
+struct Titulo {
+    bool Found = false;
+    bool Settled = false;
+    double Valor = 0;
+    TDateTime Vencimento = 0;
+    bool HasVencimento = false;
+    double MoraDiaria = 0;
+    double Multa = 0;
+    double EmpresaLocal = 0;
+    double Indice = 0;
+    double Gross = 0; // settled gross up to the moment
+    double Net = 0;   // received net up to the moment
+};
+
+// One statement reads the title and sums its three kinds of settlement lines.
+const QString TituloSql = QStringLiteral(
+    "SELECT T.VALOR, T.DATA_BAIXA, T.DATA_VENCIMENTO, T.MORA_DIARIA, T.MULTA,"
+    "       NVL(T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA), T.CODIGO_INDICE,"
+    "       (SELECT NVL(SUM(F.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+    "         WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND F.DATA <= :MOMENTO),"
+    "       (SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO R"
+    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND R.DATA <= :MOMENTO),"
+    "       (SELECT NVL(SUM(C.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE C"
+    "         WHERE C.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND C.DATA <= :MOMENTO),"
+    "       (SELECT NVL(SUM(F.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+    "         WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND F.DATA <= :MOMENTO),"
+    "       (SELECT NVL(SUM(R.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO R"
+    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND R.DATA <= :MOMENTO),"
+    "       (SELECT NVL(SUM(C.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE C"
+    "         WHERE C.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+    "           AND C.DATA <= :MOMENTO)"
+    "  FROM ORLEX_FIN.TITULO_RECEBER T"
+    " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE");
+
+Titulo LeTitulo(Connection &connection, double key, TDateTime moment)
+{
+    Titulo t;
+    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(TituloSql);
+    query->Reset();
+    query->Bind(QStringLiteral("CHAVE"), key);
+    query->Bind(QStringLiteral("MOMENTO"), moment);
+    if (query->Step()) {
+        t.Found = true;
+        t.Valor = query->IsNull(0) ? 0 : query->ValueDouble(0);
+        t.Settled = !query->IsNull(1);
+        t.HasVencimento = !query->IsNull(2);
+        t.Vencimento = t.HasVencimento ? query->ValueDouble(2) : 0;
+        t.MoraDiaria = query->IsNull(3) ? 0 : query->ValueDouble(3);
+        t.Multa = query->IsNull(4) ? 0 : query->ValueDouble(4);
+        t.EmpresaLocal = query->IsNull(5) ? 0 : query->ValueDouble(5);
+        t.Indice = query->IsNull(6) ? 0 : query->ValueDouble(6);
+        t.Gross = RoundMoney(query->ValueDouble(7) + query->ValueDouble(8) + query->ValueDouble(9));
+        t.Net =
+            RoundMoney(query->ValueDouble(10) + query->ValueDouble(11) + query->ValueDouble(12));
+    }
+    query->Reset();
+    return t;
+}
+
+double Aberto(const Titulo &t)
+{
+    return t.Found && !t.Settled ? RoundMoney(t.Valor - t.Gross) : 0;
+}
+
+// The way interest and fine are stored, from the configuration row.
+struct Metodos {
+    bool MoraPercentual = false; // MORA_DIARIA is a daily percentage
+    bool MultaValor = false;     // MULTA is an amount
+};
+
+Metodos LeMetodos(Connection &connection)
+{
+    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(
+        QStringLiteral("SELECT CALCULO_MORA, CALCULO_MULTA FROM ORLEX.CONFIG_ORLEX"));
+    query->Reset();
+    Metodos m;
+    if (query->Step()) {
+        m.MoraPercentual = query->ValueText(0).trimmed().toUpper() == u"METODO_C";
+        m.MultaValor = query->ValueText(1).trimmed().toUpper() == u"METODO_C";
+    }
+    query->Reset();
+    return m;
+}
+
+// Days of interest at the base day: the days after the due date, once the base day is past
+// the due date carried over non-working days; 0 otherwise.
+int DiasAtraso(Connection &connection, const Titulo &t, TDateTime base)
+{
+    if (!t.HasVencimento)
+        return 0;
+    const TDateTime day = std::floor(base);
+    const TDateTime due = std::floor(t.Vencimento);
+    if (day <= due || day <= VencimentoProrrogado(connection, t.EmpresaLocal, due))
+        return 0;
+    return int(day - due);
+}
+
+double Mora(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
+{
+    const double open = Aberto(t);
+    const int days = open > 0 ? DiasAtraso(connection, t, base) : 0;
+    if (days <= 0)
+        return 0;
+    return RoundMoney(m.MoraPercentual ? open * t.MoraDiaria / 100.0 * days : t.MoraDiaria * days);
+}
+
+double Multa(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
+{
+    const double open = Aberto(t);
+    if (open <= 0 || DiasAtraso(connection, t, base) <= 0)
+        return 0;
+    return RoundMoney(m.MultaValor ? t.Multa : open * t.Multa / 100.0);
+}
+
+double Key(const QVector<QVariant> &args, const QString &routine)
+{
+    return NumberArgument(args.value(0), routine);
+}
+
+TDateTime Moment(Connection &connection, const QVariant &value, const QString &routine)
+{
+    return DateArgument(value, connection.Context().Now(), routine);
+}
+
+double NationalIndex(Connection &connection)
+{
+    return SelectValue(connection, QStringLiteral("SELECT MOEDA_NACIONAL FROM ORLEX.CONFIG_ORLEX"))
+        .toDouble();
+}
+
+// The gross settled up to a moment, expressed in another index: converted through the
+// national currency at the latest rates of both indexes (unconverted when a rate is missing).
+double Liquidado(Connection &connection, const Titulo &t, double index, TDateTime moment)
+{
+    if (index == 0 || index == t.Indice || t.Indice == 0)
+        return t.Gross;
+    const double from = CotacaoAte(connection, t.Indice, moment);
+    const double to = CotacaoAte(connection, index, moment);
+    if (from <= 0 || to <= 0)
+        return t.Gross;
+    return RoundMoney(t.Gross * from / to);
+}
+
+// The instalment text of a title: for a billed title its place among the invoice's titles
+// by due date ("2/3"); otherwise the part of its number after the last "/" or "-", or "1".
+QString Parcela(Connection &connection, double key)
+{
+    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(QStringLiteral(
+        "SELECT T.NUMERO_TITULO, T.SEQUENCIAL_NOTA_SAIDA,"
+        "       (SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER O"
+        "         WHERE O.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA"
+        "           AND (O.DATA_VENCIMENTO < T.DATA_VENCIMENTO"
+        "                OR (O.DATA_VENCIMENTO = T.DATA_VENCIMENTO"
+        "                    AND O.SEQUENCIAL_TITULO_RECEBER <= T.SEQUENCIAL_TITULO_RECEBER))),"
+        "       (SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER O"
+        "         WHERE O.SEQUENCIAL_NOTA_SAIDA = T.SEQUENCIAL_NOTA_SAIDA)"
+        "  FROM ORLEX_FIN.TITULO_RECEBER T"
+        " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+    query->Reset();
+    query->Bind(QStringLiteral("CHAVE"), key);
+    QString result;
+    if (query->Step()) {
+        if (!query->IsNull(1)) {
+            result = QStringLiteral("%1/%2").arg(query->ValueInt64(2)).arg(query->ValueInt64(3));
+        } else {
+            const QString number = query->ValueText(0).trimmed();
+            const int cut = std::max(number.lastIndexOf(u'/'), number.lastIndexOf(u'-'));
+            result =
+                cut >= 0 && cut + 1 < number.size() ? number.mid(cut + 1) : QStringLiteral("1");
+        }
+    }
+    query->Reset();
+    return result;
+}
+
+// The printable number of an instalment: the trimmed number, the separator (the company's
+// SEPARADOR_SUFIXO_PARCELA when none is given, else "-") and the instalment, left-padded
+// with zeros to the length of the format when one is given ("00" gives 02).
+QString FormataNumero(Connection &connection, double company, const QString &number,
+                      double instalment, const QString &separator, const QString &format)
+{
+    QString sep = separator;
+    if (sep.isEmpty())
+        sep = SelectValue(connection,
+                          QStringLiteral("SELECT SEPARADOR_SUFIXO_PARCELA FROM ORLEX_FIN.PARAMETROS"
+                                         " WHERE CODIGO_EMPRESA = :EMPRESA"),
+                          {{QStringLiteral("EMPRESA"), company}})
+                  .toString();
+    if (sep.isEmpty())
+        sep = QStringLiteral("-");
+    QString text = QString::number(qint64(std::llround(instalment)));
+    if (!format.trimmed().isEmpty())
+        text = text.rightJustified(format.trimmed().size(), u'0');
+    return number.trimmed() + sep + text;
+}
+
+} // namespace
+
+double TituloValorAberto(Connection &connection, double key, TDateTime moment)
+{
+    return Aberto(LeTitulo(connection, key, moment));
+}
+
+double TituloValorAtualizado(Connection &connection, double key, TDateTime moment)
+{
+    const Titulo t = LeTitulo(connection, key, moment);
+    const double open = Aberto(t);
+    if (open == 0)
+        return 0;
+    const Metodos m = LeMetodos(connection);
+    return RoundMoney(open + Mora(connection, t, moment, m) + Multa(connection, t, moment, m));
+}
+
+double ValorIndice(Connection &connection, double index, TDateTime day)
+{
+    const QVariant rate =
+        SelectValue(connection,
+                    QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
+                                   " WHERE CODIGO_INDICE = :INDICE AND DATA = :DIA"),
+                    {{QStringLiteral("INDICE"), index}, {QStringLiteral("DIA"), std::floor(day)}});
+    if (!rate.isNull())
+        return rate.toDouble();
+    return index != 0 && index == NationalIndex(connection) ? 1 : 0;
+}
+
+double CotacaoAte(Connection &connection, double index, TDateTime day)
+{
+    const QVariant rate = SelectValue(
+        connection,
+        QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
+                       " WHERE CODIGO_INDICE = :INDICE AND DATA <= :DIA ORDER BY DATA DESC"),
+        {{QStringLiteral("INDICE"), index}, {QStringLiteral("DIA"), std::floor(day)}});
+    if (!rate.isNull())
+        return rate.toDouble();
+    return index != 0 && index == NationalIndex(connection) ? 1 : 0;
+}
+
+void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
+{
+    using Args = QVector<QVariant>;
+    const auto name = [](const char *function) { return Package + u'.' + QLatin1String(function); };
+
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
+                                  [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_ABERTO");
+                                      return TituloValorAberto(c, Key(a, n),
+                                                               Moment(c, a.value(1), n));
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_ATUALIZADO");
+                                      return TituloValorAtualizado(c, Key(a, n),
+                                                                   Moment(c, a.value(1), n));
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_MORA");
+                                      const TDateTime base = Moment(c, a.value(1), n);
+                                      return Mora(c, LeTitulo(c, Key(a, n), base), base,
+                                                  LeMetodos(c));
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_MULTA");
+                                      const TDateTime base = Moment(c, a.value(1), n);
+                                      return Multa(c, LeTitulo(c, Key(a, n), base), base,
+                                                   LeMetodos(c));
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA", "P_CODIGO_INDICE"}, 1,
+                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_LIQUIDADO");
+                                      const TDateTime moment = Moment(c, a.value(1), n);
+                                      const Titulo t = LeTitulo(c, Key(a, n), moment);
+                                      return Liquidado(c, t, NumberArgument(a.value(2), n), moment);
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
+                                  [name](Connection &c, Args &a) -> QVariant {
+                                      const QString n = name("VALOR_RECEBIDO");
+                                      return LeTitulo(c, Key(a, n), Moment(c, a.value(1), n)).Net;
+                                  }));
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,
+        FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+            return RoundMoney(
+                SelectValue(c,
+                            QStringLiteral("SELECT NVL(SUM(F.VALOR_BRUTO), 0)"
+                                           "  FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+                                           "  JOIN ORLEX_FIN.TIPO_BAIXA B"
+                                           "    ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"
+                                           " WHERE F.SEQUENCIAL_TITULO_RECEBER = :CHAVE"
+                                           "   AND B.TIPO = 'N'"),
+                            {{QStringLiteral("CHAVE"), Key(a, name("VALOR_CANCELADO"))}})
+                    .toDouble());
+        }));
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO", true, {"P_SEQUENCIAL_TITULO_RECEBER"},
+        1, FieldKind::Integer, [name](Connection &c, Args &a) -> QVariant {
+            const QVariant count = SelectValue(
+                c,
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER T"
+                    "  JOIN ORLEX_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
+                    "  JOIN ORLEX_FIN.INSTRUCAO_TITULO I"
+                    "    ON I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+                    "   AND I.CODIGO_INSTRUCAO_COBRANCA = P.CODIGO_INSTRUCAO_CANCELAMENTO"
+                    " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+                {{QStringLiteral("CHAVE"), Key(a, name("POSSUI_RETIRADA_BANCO"))}});
+            return count.toInt() > 0 ? 1 : 0;
+        }));
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER", true,
+        {"P_CODIGO_EMPRESA", "P_NUMERO_TITULO", "P_PARCELA", "P_SEPARADOR", "P_FORMATO"}, 3,
+        FieldKind::String, [name](Connection &c, Args &a) -> QVariant {
+            const QString n = name("FORMATANUMEROTITULORECEBER");
+            return FormataNumero(c, NumberArgument(a.value(0), n), a.value(1).toString(),
+                                 NumberArgument(a.value(2), n), a.value(3).toString(),
+                                 a.value(4).toString());
+        }));
+
+    registry.Register(MakeRoutine("ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2,
+                                  FieldKind::Float, [](Connection &c, Args &a) -> QVariant {
+                                      const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
+                                      if (a.value(0).isNull() || a.value(1).isNull())
+                                          return 0;
+                                      return ValorIndice(c, NumberArgument(a.value(0), n),
+                                                         DateArgument(a.value(1), 0, n));
+                                  }));
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PARCELA", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1, FieldKind::String,
+        [](Connection &c, Args &a) -> QVariant {
+            return Parcela(c, NumberArgument(a.value(0), QStringLiteral("ORLEX_FIN.PARCELA")));
+        }));
+    // The converted value of a title with an exchange profit or loss: the national value of
+    // its exchange closing when there is one, else its value at the latest rate of its index
+    // up to the date; plus the profit or loss booked.
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA", true, {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,
+        FieldKind::Float, [](Connection &c, Args &a) -> QVariant {
+            const QString n = QStringLiteral("ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA");
+            const double key = NumberArgument(a.value(0), n);
+            const TDateTime day = Moment(c, a.value(1), n);
+            std::shared_ptr<orlex::engine::Statement> q = c.Prepare(QStringLiteral(
+                "SELECT VALOR, CODIGO_INDICE, VALOR_FECHAMENTO_CAMBIO, VALOR_LUCRO_PERDA"
+                "  FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+            q->Reset();
+            q->Bind(QStringLiteral("CHAVE"), key);
+            QVariant result;
+            if (q->Step()) {
+                const double valor = q->IsNull(0) ? 0 : q->ValueDouble(0);
+                const double indice = q->IsNull(1) ? 0 : q->ValueDouble(1);
+                const double fechamento = q->IsNull(2) ? 0 : q->ValueDouble(2);
+                const double lucroPerda = q->IsNull(3) ? 0 : q->ValueDouble(3);
+                q->Reset();
+                const double base =
+                    fechamento > 0 ? fechamento : valor * CotacaoAte(c, indice, day);
+                result = RoundMoney(base + lucroPerda);
+            }
+            q->Reset();
+            return result;
+        }));
+    // The portfolio a title is in: the bordero's while a bordero holds it (and it did not come
+    // back to the collection portfolio), else the default portfolio.
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.CARTEIRA_ATUAL", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1, FieldKind::Float,
+        [](Connection &c, Args &a) -> QVariant {
+            const double key =
+                NumberArgument(a.value(0), QStringLiteral("ORLEX_FIN.CARTEIRA_ATUAL"));
+            const QVariant bordero = SelectValue(
+                c,
+                QStringLiteral(
+                    "SELECT B.CODIGO_CARTEIRA FROM ORLEX_FIN.TITULO_RECEBER T"
+                    "  JOIN ORLEX_FIN.BORDERO B ON B.SEQUENCIAL_BORDERO = T.SEQUENCIAL_BORDERO"
+                    " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"
+                    "   AND NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) <> 1"),
+                {{QStringLiteral("CHAVE"), key}});
+            if (!bordero.isNull())
+                return bordero;
+            return SelectValue(c,
+                               QStringLiteral("SELECT MIN(CODIGO_CARTEIRA) FROM ORLEX_FIN.CARTEIRA"
+                                              " WHERE PADRAO = 1"));
+        }));
+}
+
+} // namespace orlex::suite

@@ -1,0 +1,45 @@
+// ORLEX_FIN.PKG_TITULO_RECEBER: the balances of a receivable title (open, settled, received,
+// cancelled, updated with interest and fine), its printable number and its bank withdrawal;
+// and the stand-alone functions of ORLEX_FIN over titles and currency indexes (VALOR_INDICE,
+// PARCELA, VALOR_TITULO_LUCRO_PERDA, CARTEIRA_ATUAL).
+//
+// How the balances are kept (the suite's inner working, which the module relies on only
+// through these values):
+// - A title's settlement lines (RECEBIMENTO_FATURA, RECEBIMENTO_TITULO,
+//   RECEBIMENTO_TITULO_CHEQUE) each settle VALOR_BRUTO of its value on their DATA; the open
+//   value at a moment is VALOR less the gross of the lines up to it, and 0 once DATA_BAIXA is
+//   set. Amounts are in the title's index.
+// - Overdue: the day asked is after the due date carried past non-working days
+//   (PKG_FINANCEIRO.VENCIMENTO_PRORROGADO of the local company); the days of interest count
+//   from the due date itself.
+// - Interest (VALOR_MORA): with ORLEX.CONFIG_ORLEX.CALCULO_MORA = 'METODO_C' the title's
+//   MORA_DIARIA is a daily percentage of the open value, otherwise a daily amount; fine
+//   (VALOR_MULTA): with CALCULO_MULTA = 'METODO_C' the title's MULTA is an amount, otherwise a
+//   percentage of the open value. Both are 0 while the title is not overdue, and in cents.
+// - VALOR_ATUALIZADO = open value + interest + fine, at the base day.
+// - Rates: ORLEX_FIN.INDICE_COTACAO holds a rate per index and day; VALOR_INDICE gives the
+//   rate of that very day, 0 without one (the national currency of CONFIG_ORLEX answers 1).
+//
+// Not kept: the procedures that number, create and undo titles for boleto issue
+// (GERANOSSONUMERO, GERA_TITULO_COMPLEMENTAR, EXCLUI_TITULO_COMPLEMENTAR) and the settlement
+// transaction codes (CODIGO_TRANSACAO), which no screen built here calls.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
+
+namespace orlex::suite {
+
+// The balances of one title at a moment, as the functions return them (0 for a title that
+// does not exist).
+double TituloValorAberto(orlex::engine::Connection &connection, double key, TDateTime moment);
+double TituloValorAtualizado(orlex::engine::Connection &connection, double key, TDateTime moment);
+
+// The rate of an index on a day (0 without one; the national currency answers 1), and the
+// latest rate on or before the day.
+double ValorIndice(orlex::engine::Connection &connection, double index, TDateTime day);
+double CotacaoAte(orlex::engine::Connection &connection, double index, TDateTime day);
+
+void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry);
+
+} // namespace orlex::suite

@@ -1,0 +1,20 @@
+-- Schema ORLEX_RH: the employees, as far as the module reads them (the database user of an
+-- employee and the rights of the collection follow-up).
+-- Oracle syntax; loaded by CreateSuiteSchema after ORLEX_VEN.sql. Every statement ends with ';'.
+
+-- Employees. USERNAME is the employee's database user; VISUALIZAR_REGIOES 1 lets the user
+-- follow every sales region; AJUSTAR_LIMITE_CLIENTE 1 lets the user block, unblock and
+-- negativate customers on the follow-up desk; PERMITE_BLOQ_MANUAL_CLIENTE 1 lets the user
+-- block and unblock on the customer history.
+CREATE TABLE ORLEX_RH.FUNCIONARIO (
+  CODIGO_FUNCIONARIO          NUMBER(10)    NOT NULL,
+  ID_ENTIDADE                 NUMBER(10),
+  NOME                        VARCHAR2(100) NOT NULL,
+  USERNAME                    VARCHAR2(30),
+  VISUALIZAR_REGIOES          NUMBER(1)     DEFAULT 0,
+  AJUSTAR_LIMITE_CLIENTE      NUMBER(1)     DEFAULT 0,
+  PERMITE_BLOQ_MANUAL_CLIENTE NUMBER(1)     DEFAULT 0,
+  CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
+);
+CREATE SEQUENCE ORLEX_RH.SQ_FUNCIONARIO START WITH 1 INCREMENT BY 1;
+CREATE INDEX ORLEX_RH.IX_FUNCIONARIO_USERNAME ON ORLEX_RH.FUNCIONARIO (USERNAME);

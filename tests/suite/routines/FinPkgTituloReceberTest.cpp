@@ -1,0 +1,337 @@
+// The balances of receivable titles and cheques against values worked out by hand: one title
+// of 1,000.00 due on Friday 15/03/2024, under both ways of storing interest and fine, with a
+// partial settlement, a due date on a Saturday and one on a holiday; the currency functions;
+// the printable number and the instalment.
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <gtest/gtest.h>
+
+using orlex::engine::Connection;
+
+namespace {
+
+class TituloReceber : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
+        Run("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA,"
+            " PERCENTUAL_MORA_CHEQUE, CODIGO_INSTRUCAO_CANCELAMENTO) VALUES (1, '-', 0.1, 9)");
+        Run("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA)"
+            " VALUES (10, 'CLIENTE', 'J')");
+        Run("INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', "
+            "'R$')");
+        Run("INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', "
+            "'US$')");
+        Run("INSERT INTO ORLEX_FIN.INDICE_COTACAO VALUES (2, DATE '2024-03-15', 5.0123)");
+        Run("INSERT INTO ORLEX_FIN.INDICE_COTACAO VALUES (2, DATE '2024-03-20', 5.1)");
+        Run("UPDATE ORLEX.CONFIG_ORLEX SET MOEDA_NACIONAL = 1, MOEDA_ESTRANGEIRA1 = 2");
+        Run("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO)"
+            " VALUES (1, 'A VISTA', 'D')");
+        Run("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO)"
+            " VALUES (2, 'CANCELAMENTO', 'N')");
+        Run("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA, DESCRICAO)"
+            " VALUES (0, DATE '2024-05-01', 'Dia do Trabalho')");
+    }
+
+    void Run(const char *sql, const QHash<QString, QVariant> &params = {})
+    {
+        FDb->Execute(QString::fromUtf8(sql), params);
+    }
+
+    QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
+    {
+        auto query = FDb->Prepare(sql);
+        query->Reset();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            query->Bind(it.key(), it.value());
+        QVariant value;
+        if (query->Step() && !query->IsNull(0))
+            value = query->Value(0);
+        query->Reset();
+        return value;
+    }
+
+    // A title of company 1 and customer 10, due on the day given, in reais.
+    void Titulo(int key, double valor, TDateTime vencimento, double mora, double multa,
+                int indice = 1)
+    {
+        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER"
+                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                                    "  CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
+                                    "  MORA_DIARIA, MULTA, CODIGO_INDICE)"
+                                    " VALUES (:K, 1, :N, 10, DATE '2024-02-14', :V, :VALOR, :MORA,"
+                                    "  :MULTA, :I)"),
+                     {{QStringLiteral("K"), key},
+                      {QStringLiteral("N"), QStringLiteral("NF%1").arg(key)},
+                      {QStringLiteral("V"), vencimento},
+                      {QStringLiteral("VALOR"), valor},
+                      {QStringLiteral("MORA"), mora},
+                      {QStringLiteral("MULTA"), multa},
+                      {QStringLiteral("I"), indice}});
+    }
+
+    void Metodos(const char *mora, const char *multa)
+    {
+        FDb->Execute(
+            QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = :A, CALCULO_MULTA = :B"),
+            {{QStringLiteral("A"), QLatin1String(mora)},
+             {QStringLiteral("B"), QLatin1String(multa)}});
+    }
+
+    double Funcao(const char *function, int key, TDateTime base)
+    {
+        return Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.%1(:K, :D) FROM DUAL")
+                          .arg(QLatin1String(function)),
+                      {{QStringLiteral("K"), key}, {QStringLiteral("D"), base}})
+            .toDouble();
+    }
+
+    std::shared_ptr<Connection> FDb;
+};
+
+} // namespace
+
+TEST_F(TituloReceber, InterestAndFineFollowHowTheTitleStoresThem)
+{
+    // 1,000.00 due 15/03/2024, 30 days late on 14/04/2024: interest of 0.0333 % a day is 9.99,
+    // the fine of 2 % is 20.00, whether the title holds the percentages or the amounts.
+    struct Case {
+        const char *CalculoMora, *CalculoMulta;
+        double MoraDiaria, MultaTitulo;
+    };
+    const Case cases[] = {
+        {"METODO_C", "METODO_A", 0.0333, 2},  // daily percentage, fine percentage
+        {"METODO_A", "METODO_C", 0.333, 20},  // daily amount, fine amount
+        {"METODO_C", "METODO_C", 0.0333, 20}, // daily percentage, fine amount
+    };
+    int key = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(key);
+        Metodos(c.CalculoMora, c.CalculoMulta);
+        Titulo(key, 1000, EncodeDate(2024, 3, 15), c.MoraDiaria, c.MultaTitulo);
+        const TDateTime base = EncodeDate(2024, 4, 14);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", key, base), 1000);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", key, base), 9.99);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_MULTA", key, base), 20);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", key, base), 1029.99);
+        // On the due day itself nothing is added.
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", key, EncodeDateTime(2024, 3, 15, 18, 0, 0, 0)),
+                         1000);
+        ++key;
+    }
+}
+
+TEST_F(TituloReceber, SettlementLinesReduceTheOpenValueFromTheirDate)
+{
+    Metodos("METODO_C", "METODO_A");
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0.0333, 2);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, ACRESCIMO1, VALOR_LIQUIDO, DATA) VALUES (1, 1, 400, 1.2, 401.2, DATE "
+        "'2024-03-20')");
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 2, 100, 100, DATE '2024-03-25')");
+    // Before the first line the whole value is open.
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, EncodeDate(2024, 3, 19)), 1000);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, EncodeDate(2024, 3, 20)), 600);
+    // 500.00 open on 14/04: interest 500 × 0.0333 % × 30 = 4.995 → 5.00, fine 10.00.
+    const TDateTime base = EncodeDate(2024, 4, 14);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, base), 500);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", 1, base), 5);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", 1, base), 515);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_RECEBIDO", 1, base), 501.2);
+    EXPECT_DOUBLE_EQ(
+        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(1) FROM DUAL"))
+            .toDouble(),
+        100);
+    // A settled title is open by nothing, whatever its lines.
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2024-04-20'");
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, base), 0);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", 1, base), 0);
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", 1, base), 0);
+    // The open value without a date is the one of now; a title that does not exist has none.
+    EXPECT_DOUBLE_EQ(
+        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(99) FROM DUAL"))
+            .toDouble(),
+        0);
+}
+
+TEST_F(TituloReceber, DueDatesOnNonWorkingDaysAreCarriedToTheNextWorkingDay)
+{
+    Metodos("METODO_C", "METODO_A");
+    // Saturday 16/03/2024 is carried to Monday 18; Wednesday 01/05/2024 (holiday) to 02/05.
+    struct Case {
+        TDateTime Due, Base;
+        double Mora;
+    };
+    const Case cases[] = {
+        {EncodeDate(2024, 3, 16), EncodeDate(2024, 3, 18), 0},
+        {EncodeDate(2024, 3, 16), EncodeDate(2024, 3, 19), 1}, // 3 days × 0.3333
+        {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 2), 0},
+        {EncodeDate(2024, 5, 1), EncodeDate(2024, 5, 3), 0.67}, // 2 days
+    };
+    int key = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(key);
+        Titulo(key, 1000, c.Due, 0.03333, 2);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", key, c.Base), c.Mora);
+        EXPECT_DOUBLE_EQ(Funcao("VALOR_MULTA", key, c.Base), c.Mora > 0 ? 20 : 0);
+        ++key;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT TO_CHAR(ORLEX_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO("
+                                    "1, DATE '2024-03-16'), 'DD/MM/YYYY') FROM DUAL"))
+                  .toString(),
+              u"18/03/2024");
+}
+
+TEST_F(TituloReceber, CurrencyRatesAndSettledValueInAnotherIndex)
+{
+    struct Case {
+        int Indice;
+        TDateTime Day;
+        double Rate;
+    };
+    const Case cases[] = {
+        {2, EncodeDate(2024, 3, 15), 5.0123},
+        {2, EncodeDateTime(2024, 3, 15, 16, 30, 0, 0), 5.0123}, // the day, whatever the time
+        {2, EncodeDate(2024, 3, 16), 0},                        // no rate for that day
+        {1, EncodeDate(2024, 3, 16), 1},                        // the national currency
+        {3, EncodeDate(2024, 3, 15), 0},                        // an index without rates
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :D) FROM DUAL"),
+                                {{QStringLiteral("I"), c.Indice}, {QStringLiteral("D"), c.Day}})
+                             .toDouble(),
+                         c.Rate)
+            << c.Indice;
+
+    // US$ 100.00, 40.00 settled on 16/03: in reais at the latest rate up to the 18th,
+    // 40 × 5.0123 = 200.49; at the 20th's rate 204.00; in its own index 40.00.
+    Titulo(1, 100, EncodeDate(2024, 3, 15), 0, 0, 2);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 40, 40, DATE '2024-03-16')");
+    const QString liquidado =
+        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, :D, :I) FROM DUAL");
+    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 18)},
+                                        {QStringLiteral("I"), 1}})
+                         .toDouble(),
+                     200.49);
+    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)},
+                                        {QStringLiteral("I"), 1}})
+                         .toDouble(),
+                     204);
+    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)},
+                                        {QStringLiteral("I"), 2}})
+                         .toDouble(),
+                     40);
+    // Converted value with an exchange result: US$ 100.00 at 5.1 plus a profit of 12.50.
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_LUCRO_PERDA = 12.5");
+    EXPECT_DOUBLE_EQ(
+        Scalar(QStringLiteral(
+                   "SELECT ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA(1, DATE '2024-03-21') FROM DUAL"))
+            .toDouble(),
+        522.5);
+}
+
+TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
+{
+    const QString formata =
+        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(:E, :N, :P, "
+                       ":S, :F) FROM DUAL");
+    struct Case {
+        const char *Numero;
+        double Parcela;
+        const char *Separador, *Formato, *Esperado;
+    };
+    const Case cases[] = {
+        {"12345", 2, "/", "00", "12345/02"},
+        {" 12345 ", 3, "", "", "12345-3"}, // the company's separator
+        {"A1", 12, "-", "0", "A1-12"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Scalar(formata, {{QStringLiteral("E"), 1},
+                                   {QStringLiteral("N"), QString::fromUtf8(c.Numero)},
+                                   {QStringLiteral("P"), c.Parcela},
+                                   {QStringLiteral("S"), QString::fromUtf8(c.Separador)},
+                                   {QStringLiteral("F"), QString::fromUtf8(c.Formato)}})
+                      .toString(),
+                  QString::fromUtf8(c.Esperado));
+
+    // Three titles of one invoice are 1/3, 2/3, 3/3 by due date; one without invoice takes
+    // the end of its number.
+    for (int key = 1; key <= 3; ++key)
+        Titulo(key, 100, EncodeDate(2024, 3, 15) + 10 * (3 - key), 0, 0);
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_NOTA_SAIDA = 77");
+    Titulo(4, 100, EncodeDate(2024, 3, 15), 0, 0);
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO = '777/4' WHERE "
+        "SEQUENCIAL_TITULO_RECEBER = 4");
+    const QString parcela = QStringLiteral("SELECT ORLEX_FIN.PARCELA(:K) FROM DUAL");
+    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 1}}).toString(), u"3/3");
+    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 3}}).toString(), u"1/3");
+    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 4}}).toString(), u"4");
+
+    Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (1, 'Simples', 1)");
+    Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (5, 'Descontada', 0)");
+    Run("INSERT INTO ORLEX_FIN.BORDERO VALUES (1, 1, DATE '2024-03-01', 5)");
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1 WHERE "
+        "SEQUENCIAL_TITULO_RECEBER = 2");
+    const QString carteira = QStringLiteral("SELECT ORLEX_FIN.CARTEIRA_ATUAL(:K) FROM DUAL");
+    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 2}}).toInt(), 5);
+    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 1}}).toInt(), 1);
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET RETORNADO_CARTEIRA_COBRANCA = 1");
+    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 2}}).toInt(), 1);
+
+    Run("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO)"
+        " VALUES (9, 'PEDIDO DE BAIXA')");
+    Run("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
+        " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 9, 3)");
+    const QString retirada =
+        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(:K) FROM DUAL");
+    EXPECT_EQ(Scalar(retirada, {{QStringLiteral("K"), 3}}).toInt(), 1);
+    EXPECT_EQ(Scalar(retirada, {{QStringLiteral("K"), 2}}).toInt(), 0);
+}
+
+TEST_F(TituloReceber, OpenTitleViewAndChequeBalances)
+{
+    FDb->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
+    Metodos("METODO_C", "METODO_A");
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0.0333, 2);
+    Titulo(2, 50, EncodeDate(2024, 4, 20), 0, 0);
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE WHERE SEQUENCIAL_TITULO_RECEBER "
+        "= 2");
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO")).toInt(),
+        1);
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT DIAS_ATRASO FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO")).toInt(),
+        30);
+    EXPECT_DOUBLE_EQ(
+        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1) FROM DUAL"))
+            .toDouble(),
+        1029.99);
+
+    // A cheque of 300.00 due 04/04, 10 days late at 0.1 % a day: 303.00; 100.00 written off
+    // leaves 200.00 open, 202.00 updated.
+    Run("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+        " NUMERO_CHEQUE, VALOR, DATA, VENCIMENTO) VALUES (1, 1, 10, '000123', 300,"
+        " DATE '2024-03-04', DATE '2024-04-04')");
+    const QString cheque =
+        QStringLiteral("SELECT ORLEX_FIN.PKG_CHEQUE_PRE.%1(1, SYSDATE) FROM DUAL");
+    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 303);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA (ID_RECEBIMENTO_CHEQUE_FATURA,"
+        " SEQUENCIAL_CHEQUE_PRE, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+        " VALUES (1, 1, 1, 100, 100, DATE '2024-04-10')");
+    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 202);
+    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_RECEBIDO"))).toDouble(), 100);
+    // The customer's debt: the title's open value and the cheque's.
+    EXPECT_DOUBLE_EQ(
+        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(10) FROM DUAL"))
+            .toDouble(),
+        1200);
+}
