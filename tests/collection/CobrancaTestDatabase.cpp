@@ -1,0 +1,49 @@
+#include "tests/collection/CobrancaTestDatabase.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <QFile>
+
+void TCobrancaTestDatabase::SetUp()
+{
+    FConexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    QFile fixture(QStringLiteral(ORLEX_TEST_DATA "/collection/cobranca-base.sql"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    FConexao->ExecuteScript(QString::fromUtf8(fixture.readAll()));
+    const TDateTime agora = EncodeDateTime(2024, 5, 10, 10, 0, 0, 0);
+    FConexao->Context().Clock = agora;
+    FConexao->Context().Empresa = 1;
+    SetNowForTests(agora);
+    Usuario(QStringLiteral("MSILVA"));
+    FDatabase.SetDatabaseName(QStringLiteral("Data_Base"));
+    FDatabase.SetHandle(FConexao);
+}
+
+void TCobrancaTestDatabase::TearDown()
+{
+    SetNowForTests(std::nullopt);
+}
+
+void TCobrancaTestDatabase::Usuario(const QString &usuario)
+{
+    FConexao->Context().User = usuario;
+}
+
+QVariant TCobrancaTestDatabase::Valor(const QString &sql, const QHash<QString, QVariant> &params)
+{
+    auto stmt = FConexao->Prepare(sql);
+    stmt->Reset();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        stmt->Bind(it.key(), it.value());
+    QVariant valor;
+    if (stmt->Step() && !stmt->IsNull(0))
+        valor = stmt->Value(0);
+    stmt->Reset();
+    return valor;
+}
+
+void TCobrancaTestDatabase::Executa(const QString &sql, const QHash<QString, QVariant> &params)
+{
+    FConexao->Execute(sql, params);
+}
