@@ -1,5 +1,6 @@
 #include "suite/demo/DemoData.h"
 
+#include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
 
 #include "platform/db/engine/Engine.h"
@@ -348,9 +349,11 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     DemoRandom random(options.Seed);
     const bool large = options.Size == DemoSize::Large;
 
-    // The demo's rows carry a fixed creation date, so that a seed always gives the same data.
+    // The demo's rows carry a fixed creation date, so that a seed always gives the same data;
+    // the follow-up's due dates count from today, so that its titles fall in every band.
     orlex::engine::SessionContext &context = connection.Context();
     const std::optional<TDateTime> clock = context.Clock;
+    const TDateTime today = options.Today > 0 ? options.Today : DateOf(clock ? *clock : Now());
     context.Clock = EncodeDateTime(2026, 1, 5, 8, 0, 0, 0);
 
     DemoSummary summary;
@@ -363,6 +366,23 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
         InsertCustodyDemo(connection);
         summary.Users = InsertUsers(connection, random, large ? 10 : 4, summary.Companies,
                                     options.RolePassword);
+        QStringList names;
+        for (const DemoUser &user : summary.Users)
+            names.append(user.Name);
+        DemoCobrancaSize size;
+        if (large) {
+            size.Customers = 20000;
+            size.OpenTitles = 200000;
+            size.SettledTitles = 20000;
+            size.Cheques = 4000;
+            size.Representatives = 60;
+            size.Regions = 16;
+        }
+        const DemoCobrancaSummary cobranca =
+            InsertCollectionDemo(connection, random, size, summary.Companies, names, today);
+        summary.Customers = cobranca.Customers;
+        summary.OpenTitles = cobranca.OpenTitles;
+        summary.Cheques = cobranca.Cheques;
         connection.Commit();
     } catch (...) {
         if (connection.InTransaction())

@@ -21,6 +21,8 @@ struct DemoOptions {
     uint64_t Seed = 1;
     // Password of the role ORLEX_USER (a deployment setting; never printed).
     QString RolePassword;
+    // The day the follow-up's due dates count from; 0: today.
+    double Today = 0;
 };
 
 struct DemoUser {
@@ -32,6 +34,9 @@ struct DemoUser {
 struct DemoSummary {
     QVector<DemoUser> Users;
     int Companies = 0;
+    int Customers = 0;
+    int OpenTitles = 0;
+    int Cheques = 0;
 };
 
 // A small, portable random generator (splitmix64): the same numbers for the same seed on

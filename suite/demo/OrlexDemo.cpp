@@ -129,7 +129,9 @@ int main(int argc, char **argv)
             out << "Custody return file of the demo batch: " << retorno.fileName() << Qt::endl;
         }
         out << "Demo database " << database << ": " << summary.Companies << " companies, "
-            << summary.Users.size() << " users (seed " << options.Seed << ")." << Qt::endl;
+            << summary.Users.size() << " users, " << summary.Customers << " customers, "
+            << summary.OpenTitles << " open titles, " << summary.Cheques << " cheques (seed "
+            << options.Seed << ")." << Qt::endl;
         out << "Demo users (the passwords are shown only now):" << Qt::endl;
         for (const orlex::suite::DemoUser &user : summary.Users)
             out << "  " << user.Name << "\t" << user.Password << "\t" << user.Profile << Qt::endl;

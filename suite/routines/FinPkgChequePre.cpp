@@ -1,6 +1,7 @@
 #include "suite/routines/FinPkgChequePre.h"
 
 #include "suite/routines/RoutineSupport.h"
+#include "suite/routines/SaldosCache.h"
 
 #include <cmath>
 
@@ -23,30 +24,18 @@ struct Cheque {
 
 Cheque LeCheque(Connection &connection, double key, TDateTime moment)
 {
-    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(QStringLiteral(
-        "SELECT C.VALOR, C.DATA_BAIXA, C.VENCIMENTO,"
-        "       (SELECT NVL(P.PERCENTUAL_MORA_CHEQUE, 0) FROM ORLEX_FIN.PARAMETROS P"
-        "         WHERE P.CODIGO_EMPRESA = NVL(C.CODIGO_EMPRESA_LOCAL, C.CODIGO_EMPRESA)),"
-        "       (SELECT NVL(SUM(F.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA F"
-        "         WHERE F.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE AND F.DATA <= :MOMENTO),"
-        "       (SELECT NVL(SUM(F.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA F"
-        "         WHERE F.SEQUENCIAL_CHEQUE_PRE = C.SEQUENCIAL_CHEQUE_PRE AND F.DATA <= :MOMENTO)"
-        "  FROM ORLEX_FIN.CHEQUE_PRE C"
-        " WHERE C.SEQUENCIAL_CHEQUE_PRE = :CHAVE"));
-    query->Reset();
-    query->Bind(QStringLiteral("CHAVE"), key);
-    query->Bind(QStringLiteral("MOMENTO"), moment);
     Cheque c;
-    if (query->Step()) {
-        c.Found = true;
-        c.Valor = query->IsNull(0) ? 0 : query->ValueDouble(0);
-        c.Settled = !query->IsNull(1);
-        c.Vencimento = query->ValueDouble(2);
-        c.Mora = query->IsNull(3) ? 0 : query->ValueDouble(3);
-        c.Gross = RoundMoney(query->ValueDouble(4));
-        c.Net = RoundMoney(query->ValueDouble(5));
-    }
-    query->Reset();
+    const FatosCheque *pf = SaldosCache::Of(connection).Cheque(key);
+    if (!pf)
+        return c;
+    const FatosCheque &f = *pf;
+    c.Found = true;
+    c.Valor = f.Valor;
+    c.Settled = f.Settled;
+    c.Vencimento = f.Vencimento;
+    c.Mora = f.MoraDiaria;
+    c.Gross = f.Bruto(moment);
+    c.Net = f.Liquido(moment);
     return c;
 }
 
@@ -75,30 +64,27 @@ double ChequeValorAtualizado(Connection &connection, double key, TDateTime momen
 void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
 {
     using Args = QVector<QVariant>;
-    const auto moment = [](Connection &c, const QVariant &value, const char *routine) {
-        return DateArgument(value, c.Context().Now(), QLatin1String(routine));
+    const auto moment = [](Connection &c, const QVariant &value, const QString &routine) {
+        return DateArgumentOrNow(c, value, routine);
     };
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
         FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
-            const char *n = "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO";
-            return ChequeValorAberto(c, NumberArgument(a.value(0), QLatin1String(n)),
-                                     moment(c, a.value(1), n));
+            static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO");
+            return ChequeValorAberto(c, NumberArgument(a.value(0), n), moment(c, a.value(1), n));
         }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
         FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
-            const char *n = "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO";
-            return ChequeValorAtualizado(c, NumberArgument(a.value(0), QLatin1String(n)),
+            static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO");
+            return ChequeValorAtualizado(c, NumberArgument(a.value(0), n),
                                          moment(c, a.value(1), n));
         }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
         FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
-            const char *n = "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO";
-            return LeCheque(c, NumberArgument(a.value(0), QLatin1String(n)),
-                            moment(c, a.value(1), n))
-                .Net;
+            static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
+            return LeCheque(c, NumberArgument(a.value(0), n), moment(c, a.value(1), n)).Net;
         }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/RoutineSupport.h"
+#include "suite/routines/SaldosCache.h"
 
 #include <cmath>
 
@@ -19,12 +20,7 @@ TDateTime VencimentoProrrogado(Connection &connection, double company, TDateTime
         const int weekDay = DayOfWeek(day); // 1 Sunday .. 7 Saturday
         if (weekDay == 1 || weekDay == 7)
             continue;
-        const QVariant holiday =
-            SelectValue(connection,
-                        QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.FERIADO"
-                                       " WHERE CODIGO_EMPRESA IN (0, :EMPRESA) AND DATA = :DIA"),
-                        {{QStringLiteral("EMPRESA"), company}, {QStringLiteral("DIA"), day}});
-        if (holiday.toInt() == 0)
+        if (!SaldosCache::Of(connection).Feriado(company, day))
             return day;
     }
     throw EDatabaseError(

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/RoutineSupport.h"
+#include "suite/routines/SaldosCache.h"
 
 #include <cmath>
 
@@ -31,79 +32,39 @@ struct Titulo {
     double Net = 0;   // received net up to the moment
 };
 
-// One statement reads the title and sums its three kinds of settlement lines.
-const QString TituloSql = QStringLiteral(
-    "SELECT T.VALOR, T.DATA_BAIXA, T.DATA_VENCIMENTO, T.MORA_DIARIA, T.MULTA,"
-    "       NVL(T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA), T.CODIGO_INDICE,"
-    "       (SELECT NVL(SUM(F.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
-    "         WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND F.DATA <= :MOMENTO),"
-    "       (SELECT NVL(SUM(R.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO R"
-    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND R.DATA <= :MOMENTO),"
-    "       (SELECT NVL(SUM(C.VALOR_BRUTO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE C"
-    "         WHERE C.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND C.DATA <= :MOMENTO),"
-    "       (SELECT NVL(SUM(F.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
-    "         WHERE F.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND F.DATA <= :MOMENTO),"
-    "       (SELECT NVL(SUM(R.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO R"
-    "         WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND R.DATA <= :MOMENTO),"
-    "       (SELECT NVL(SUM(C.VALOR_LIQUIDO), 0) FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE C"
-    "         WHERE C.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
-    "           AND C.DATA <= :MOMENTO)"
-    "  FROM ORLEX_FIN.TITULO_RECEBER T"
-    " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE");
-
 Titulo LeTitulo(Connection &connection, double key, TDateTime moment)
 {
     Titulo t;
-    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(TituloSql);
-    query->Reset();
-    query->Bind(QStringLiteral("CHAVE"), key);
-    query->Bind(QStringLiteral("MOMENTO"), moment);
-    if (query->Step()) {
-        t.Found = true;
-        t.Valor = query->IsNull(0) ? 0 : query->ValueDouble(0);
-        t.Settled = !query->IsNull(1);
-        t.HasVencimento = !query->IsNull(2);
-        t.Vencimento = t.HasVencimento ? query->ValueDouble(2) : 0;
-        t.MoraDiaria = query->IsNull(3) ? 0 : query->ValueDouble(3);
-        t.Multa = query->IsNull(4) ? 0 : query->ValueDouble(4);
-        t.EmpresaLocal = query->IsNull(5) ? 0 : query->ValueDouble(5);
-        t.Indice = query->IsNull(6) ? 0 : query->ValueDouble(6);
-        t.Gross = RoundMoney(query->ValueDouble(7) + query->ValueDouble(8) + query->ValueDouble(9));
-        t.Net =
-            RoundMoney(query->ValueDouble(10) + query->ValueDouble(11) + query->ValueDouble(12));
-    }
-    query->Reset();
+    const FatosTitulo *pf = SaldosCache::Of(connection).Titulo(key);
+    if (!pf)
+        return t;
+    const FatosTitulo &f = *pf;
+    t.Found = true;
+    t.Settled = f.Settled;
+    t.Valor = f.Valor;
+    t.HasVencimento = f.HasVencimento;
+    t.Vencimento = f.Vencimento;
+    t.MoraDiaria = f.MoraDiaria;
+    t.Multa = f.Multa;
+    t.EmpresaLocal = f.EmpresaLocal;
+    t.Indice = f.Indice;
+    t.Gross = f.Bruto(moment);
+    t.Net = f.Liquido(moment);
     return t;
 }
 
 double Aberto(const Titulo &t)
 {
-    return t.Found && !t.Settled ? RoundMoney(t.Valor - t.Gross) : 0;
+    if (!t.Found || t.Settled)
+        return 0;
+    return t.Gross == 0 ? t.Valor : RoundMoney(t.Valor - t.Gross);
 }
 
-// The way interest and fine are stored, from the configuration row.
-struct Metodos {
-    bool MoraPercentual = false; // MORA_DIARIA is a daily percentage
-    bool MultaValor = false;     // MULTA is an amount
-};
+using Metodos = ConfiguracaoSaldos;
 
-Metodos LeMetodos(Connection &connection)
+const Metodos &LeMetodos(Connection &connection)
 {
-    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(
-        QStringLiteral("SELECT CALCULO_MORA, CALCULO_MULTA FROM ORLEX.CONFIG_ORLEX"));
-    query->Reset();
-    Metodos m;
-    if (query->Step()) {
-        m.MoraPercentual = query->ValueText(0).trimmed().toUpper() == u"METODO_C";
-        m.MultaValor = query->ValueText(1).trimmed().toUpper() == u"METODO_C";
-    }
-    query->Reset();
-    return m;
+    return SaldosCache::Of(connection).Configuracao();
 }
 
 // Days of interest at the base day: the days after the due date, once the base day is past
@@ -143,7 +104,7 @@ double Key(const QVector<QVariant> &args, const QString &routine)
 
 TDateTime Moment(Connection &connection, const QVariant &value, const QString &routine)
 {
-    return DateArgument(value, connection.Context().Now(), routine);
+    return DateArgumentOrNow(connection, value, routine);
 }
 
 double NationalIndex(Connection &connection)
@@ -231,7 +192,7 @@ double TituloValorAtualizado(Connection &connection, double key, TDateTime momen
     const double open = Aberto(t);
     if (open == 0)
         return 0;
-    const Metodos m = LeMetodos(connection);
+    const Metodos &m = LeMetodos(connection);
     return RoundMoney(open + Mora(connection, t, moment, m) + Multa(connection, t, moment, m));
 }
 
@@ -267,21 +228,21 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
                                   [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_ABERTO");
+                                      static const QString n = name("VALOR_ABERTO");
                                       return TituloValorAberto(c, Key(a, n),
                                                                Moment(c, a.value(1), n));
                                   }));
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
                                   FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_ATUALIZADO");
+                                      static const QString n = name("VALOR_ATUALIZADO");
                                       return TituloValorAtualizado(c, Key(a, n),
                                                                    Moment(c, a.value(1), n));
                                   }));
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
                                   FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_MORA");
+                                      static const QString n = name("VALOR_MORA");
                                       const TDateTime base = Moment(c, a.value(1), n);
                                       return Mora(c, LeTitulo(c, Key(a, n), base), base,
                                                   LeMetodos(c));
@@ -289,7 +250,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
                                   FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_MULTA");
+                                      static const QString n = name("VALOR_MULTA");
                                       const TDateTime base = Moment(c, a.value(1), n);
                                       return Multa(c, LeTitulo(c, Key(a, n), base), base,
                                                    LeMetodos(c));
@@ -297,7 +258,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA", "P_CODIGO_INDICE"}, 1,
                                   FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_LIQUIDADO");
+                                      static const QString n = name("VALOR_LIQUIDADO");
                                       const TDateTime moment = Moment(c, a.value(1), n);
                                       const Titulo t = LeTitulo(c, Key(a, n), moment);
                                       return Liquidado(c, t, NumberArgument(a.value(2), n), moment);
@@ -305,7 +266,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", true,
                                   {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
                                   [name](Connection &c, Args &a) -> QVariant {
-                                      const QString n = name("VALOR_RECEBIDO");
+                                      static const QString n = name("VALOR_RECEBIDO");
                                       return LeTitulo(c, Key(a, n), Moment(c, a.value(1), n)).Net;
                                   }));
     registry.Register(MakeRoutine(
@@ -341,7 +302,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
         "ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER", true,
         {"P_CODIGO_EMPRESA", "P_NUMERO_TITULO", "P_PARCELA", "P_SEPARADOR", "P_FORMATO"}, 3,
         FieldKind::String, [name](Connection &c, Args &a) -> QVariant {
-            const QString n = name("FORMATANUMEROTITULORECEBER");
+            static const QString n = name("FORMATANUMEROTITULORECEBER");
             return FormataNumero(c, NumberArgument(a.value(0), n), a.value(1).toString(),
                                  NumberArgument(a.value(2), n), a.value(3).toString(),
                                  a.value(4).toString());

@@ -55,6 +55,13 @@ TDateTime DateArgument(const QVariant &value, TDateTime fallback, const QString 
     return date;
 }
 
+TDateTime DateArgumentOrNow(Connection &connection, const QVariant &value, const QString &routine)
+{
+    if (!value.isValid() || value.isNull())
+        return connection.Context().Now();
+    return DateArgument(value, 0, routine);
+}
+
 double RoundMoney(double value)
 {
     return orlex::engine::OraRound(value, 2);

@@ -29,6 +29,9 @@ QString SessionUser(orlex::engine::Connection &connection);
 double NumberArgument(const QVariant &value, const QString &routine);
 // A DATE parameter: NULL reads as the fallback (the statement's SYSDATE for most of them).
 TDateTime DateArgument(const QVariant &value, TDateTime fallback, const QString &routine);
+// A DATE parameter whose default is the session's clock now (read only when it is left out).
+TDateTime DateArgumentOrNow(orlex::engine::Connection &connection, const QVariant &value,
+                            const QString &routine);
 
 // Rounds money to cents as the database does (half away from zero, on the decimal value).
 double RoundMoney(double value);

@@ -1,0 +1,114 @@
+// What the balance functions of titles and cheques read, kept in memory per connection, so
+// that a list that asks for the balance of every open title (the follow-up desk asks three
+// functions of 200,000 titles) does not run statements of its own per row.
+//
+// A connection's copy stays valid while nothing changed: neither this connection (the count
+// of rows its finished statements changed) nor another one (the file's data version); it is
+// used only while the connection is not writing (no open write transaction, no write
+// statement running), since a write may still be rolled back. Otherwise every call reads
+// the database. The first few titles asked after a change are read one by one; from the 33rd
+// on, every open title is read at once.
+#pragma once
+
+#include "platform/db/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace orlex::suite {
+
+// One settlement or write-off line: the day, the gross it settled and the net received.
+struct LinhaBaixa {
+    TDateTime Data = 0;
+    double Bruto = 0;
+    double Liquido = 0;
+};
+
+// A receivable title as the balance functions read it.
+struct FatosTitulo {
+    bool Settled = false; // DATA_BAIXA is set
+    bool HasVencimento = false;
+    TDateTime Vencimento = 0;
+    double Valor = 0;
+    double MoraDiaria = 0;
+    double Multa = 0;
+    double EmpresaLocal = 0;
+    double Indice = 0;
+    std::vector<LinhaBaixa> Linhas;
+
+    double Bruto(TDateTime ate) const;
+    double Liquido(TDateTime ate) const;
+};
+
+// A received cheque as its balance functions read it.
+struct FatosCheque {
+    bool Settled = false;
+    TDateTime Vencimento = 0;
+    double Valor = 0;
+    double MoraDiaria = 0; // the company's daily percentage
+    std::vector<LinhaBaixa> Linhas;
+
+    double Bruto(TDateTime ate) const;
+    double Liquido(TDateTime ate) const;
+};
+
+// The configuration the functions read.
+struct ConfiguracaoSaldos {
+    bool MoraPercentual = false; // CALCULO_MORA = 'METODO_C'
+    bool MultaValor = false;     // CALCULO_MULTA = 'METODO_C'
+    double MoedaNacional = 0;
+};
+
+class SaldosCache {
+public:
+    // The cache of a connection (created with it; it goes with the connection).
+    static SaldosCache &Of(orlex::engine::Connection &connection);
+
+    // The facts of a title or cheque, nullptr when it does not exist; valid until the next
+    // call on this cache.
+    const FatosTitulo *Titulo(double key);
+    const FatosCheque *Cheque(double key);
+    const ConfiguracaoSaldos &Configuracao();
+    // Whether the day is a holiday of the company (or of every company).
+    bool Feriado(double company, TDateTime day);
+
+private:
+    explicit SaldosCache(orlex::engine::Connection &connection) : FConnection(connection) {}
+    friend struct SaldosCacheAccess;
+
+    struct Carimbo {
+        int64_t Changes = -1;
+        unsigned DataVersion = 0;
+        bool operator==(const Carimbo &) const = default;
+    };
+    // True when the kept copy may be used; drops it when the data changed.
+    bool Usavel();
+    void CarregaTitulos();
+    FatosTitulo *Guardado(int64_t key);
+    void CarregaCheques();
+    void CarregaCalendario();
+
+    orlex::engine::Connection &FConnection;
+    Carimbo FCarimbo;
+    // Titles read at once are kept by key offset (the keys of a sequence are dense); those
+    // read one by one, in the map.
+    std::vector<FatosTitulo> FTitulosDensos;
+    std::vector<uint8_t> FPresentes;
+    int64_t FPrimeiraChave = 0;
+    std::unordered_map<int64_t, FatosTitulo> FTitulos;
+    std::unordered_map<int64_t, FatosCheque> FCheques;
+    std::unordered_set<int64_t> FAusentesTitulos, FAusentesCheques;
+    bool FTitulosCarregados = false, FChequesCarregados = false, FCalendarioCarregado = false;
+    bool FConfiguracaoLida = false;
+    int FFalhasTitulos = 0, FFalhasCheques = 0;
+    ConfiguracaoSaldos FConfiguracao;
+    FatosTitulo FTituloLido; // read outside the kept copy
+    FatosCheque FChequeLido;
+    std::unordered_set<int64_t> FFeriados; // company * 1,000,000 + day
+};
+
+} // namespace orlex::suite
