@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Multilang.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolEdit.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,6 +39,8 @@ QHash<QString, TComponentFactory> &Registry()
         ORLEX_REGISTER(TLabel);
         ORLEX_REGISTER(TEdit);
         ORLEX_REGISTER(TMaskEdit);
+        ORLEX_REGISTER(TDateEdit);
+        ORLEX_REGISTER(TCurrencyEdit);
         ORLEX_REGISTER(TMemo);
         ORLEX_REGISTER(TCheckBox);
         ORLEX_REGISTER(TRadioButton);
