@@ -10,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Multilang.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/ToolEdit.h"
 
 #include <QColor>
@@ -41,6 +42,8 @@ QHash<QString, TComponentFactory> &Registry()
         ORLEX_REGISTER(TMaskEdit);
         ORLEX_REGISTER(TDateEdit);
         ORLEX_REGISTER(TCurrencyEdit);
+        ORLEX_REGISTER(TGridFooter);
+        ORLEX_REGISTER(TGridFilterRow);
         ORLEX_REGISTER(TMemo);
         ORLEX_REGISTER(TCheckBox);
         ORLEX_REGISTER(TRadioButton);
