@@ -87,12 +87,17 @@ void TMenuItem::SetEnabled(bool enabled)
 
 bool TMenuItem::Visible() const
 {
-    return FAction->isVisible();
+    return FVisible;
 }
 
+// A hidden item leaves its menu but keeps its action, so that its shortcut still works.
 void TMenuItem::SetVisible(bool visible)
 {
-    FAction->setVisible(visible);
+    if (FVisible == visible)
+        return;
+    FVisible = visible;
+    if (FParent)
+        FParent->Rebuild();
 }
 
 bool TMenuItem::Checked() const
@@ -189,7 +194,8 @@ void TMenuItem::Rebuild()
     for (QAction *a : target->actions())
         target->removeAction(a);
     for (TMenuItem *i : FItems)
-        target->addAction(i->FAction);
+        if (i->FVisible)
+            target->addAction(i->FAction);
 }
 
 void TMenuItem::Click()

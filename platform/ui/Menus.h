@@ -63,6 +63,7 @@ private:
     friend class TMenu;
     void Rebuild(); // re-adds the children's actions in order
     QString FCaption;
+    bool FVisible = true;
     TShortCut FShortCut = 0;
     QAction *FAction = nullptr;
     QPointer<QMenu> FSubMenu;

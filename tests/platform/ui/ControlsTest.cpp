@@ -192,9 +192,17 @@ TEST_F(UiControls, MainMenuShortcutsAndDisabledItems)
     EXPECT_GT(panel->Top(), 0); // below the menu bar
     test::Press(F.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(runs, 1);
+    // A hidden item leaves the menu and still acts through its shortcut.
+    gravar->SetVisible(false);
+    EXPECT_FALSE(gravar->Visible());
+    EXPECT_FALSE(arquivo->SubMenu()->actions().contains(gravar->Action()));
+    test::Press(F.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(runs, 2);
+    gravar->SetVisible(true);
+    EXPECT_TRUE(arquivo->SubMenu()->actions().contains(gravar->Action()));
     gravar->SetEnabled(false);
     test::Press(F.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs, 2);
     EXPECT_EQ(ShortCutToText(ShortCut(VK_INSERT, TShiftState())), "Ins");
     EXPECT_EQ(TextToShortCut(QStringLiteral("Alt+Enter")),
               (Qt::AltModifier | Qt::Key_Return).toCombined());
