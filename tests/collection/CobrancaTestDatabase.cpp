@@ -2,13 +2,14 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
 
 void TCobrancaTestDatabase::SetUp()
 {
     FConexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
-    QFile fixture(QStringLiteral(ORLEX_TEST_DATA "/collection/cobranca-base.sql"));
+    QFile fixture(orlex::test::TestData(QStringLiteral("collection/cobranca-base.sql")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     FConexao->ExecuteScript(QString::fromUtf8(fixture.readAll()));
     const TDateTime agora = EncodeDateTime(2024, 5, 10, 10, 0, 0, 0);
