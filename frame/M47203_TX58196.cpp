@@ -39,7 +39,9 @@ void RegistraUnidades(TUnitInitializations &units)
     units.Add({QStringLiteral("WS_MDE"), [] { RegisterWS_MDE(); }, {}});
     units.Add(
         {QStringLiteral("U_RoterizacaoVisilogWS"), [] { RegisterU_RoterizacaoVisilogWS(); }, {}});
+    units.Add({QStringLiteral("ApisulLogProd"), [] { RegisterApisulLogProd(); }, {}});
     units.Add({QStringLiteral("U_AverbacaoSeguroATM"), [] { RegisterU_AverbacaoSeguroATM(); }, {}});
+    units.Add({QStringLiteral("ApisulLog"), [] { RegisterApisulLog(); }, {}});
     units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
 }
 

@@ -185,21 +185,37 @@ FIELD_FLAGS = {"-": 0, "o": 1, "n": 4, "on": 5, "r": 128}
 STYLES = ("document", "rpc", "httpget", "httppost")
 
 
+def read_lines(path, included=False):
+    """The description's lines as (file, number, text); an `include FILE` line stands for the
+    lines of that file (relative to the including one), whose own binding line is left out."""
+    out = []
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f.readlines(), 1):
+            if raw.startswith("include "):
+                target = raw.split(None, 1)[1].split("#", 1)[0].strip()
+                if included:
+                    raise DescriptionError("%s:%d: an included file includes no other" % (path, number))
+                out += read_lines(os.path.join(os.path.dirname(path), target), True)
+                continue
+            if included and raw.startswith("binding "):
+                continue
+            out.append((path, number, raw))
+    return out
+
+
 def parse(path):
     binding = Binding()
     binding.source = path
     current = None  # the statement that indented lines belong to
-    with open(path, encoding="utf-8") as f:
-        lines = f.readlines()
-    for number, raw in enumerate(lines, 1):
+    for source, number, raw in read_lines(path):
         # '#' starts a comment outside double quotes (a SOAPAction may hold one).
         try:
             tokens = shlex.split(raw, comments=True, posix=True)
         except ValueError as error:
-            raise DescriptionError("%s:%d: %s" % (path, number, error))
+            raise DescriptionError("%s:%d: %s" % (source, number, error))
         if not tokens:
             continue
-        where = "%s:%d" % (path, number)
+        where = "%s:%d" % (source, number)
         indented = raw[0] in " \t"
         head = tokens[0]
         if not indented:

@@ -11,4 +11,6 @@ void RegisterLogisticsBindings()
     RegisterWSIntegracaoRavex();
     RegisterWSIntegracaoSafeTrace();
     RegisterWSCargas();
+    RegisterApisulLogProd();
+    RegisterApisulLog();
 }

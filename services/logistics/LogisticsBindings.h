@@ -7,6 +7,8 @@
 void RegisterWSIntegracaoRavex();
 void RegisterWSIntegracaoSafeTrace();
 void RegisterWSCargas();
+void RegisterApisulLogProd();
+void RegisterApisulLog();
 
 // Every module of this folder in load order. Explicit and idempotent (each module registers
 // once).

@@ -158,7 +158,9 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "InvoiceCareServices1",
                                "WS_MDE",
                                "U_RoterizacaoVisilogWS",
+                               "ApisulLogProd",
                                "U_AverbacaoSeguroATM",
+                               "ApisulLog",
                                "blBancos"};
     EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.

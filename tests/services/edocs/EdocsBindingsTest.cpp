@@ -42,8 +42,8 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
         names << QString::fromUtf8(entry.Info->Name);
     EXPECT_EQ(names, QStringList({"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
                                   "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas",
-                                  "InvoiceCareServicesSoap", "ISDM", "VisiLog_Rotas_PRO_WSSoap",
-                                  "ATMWebSvrPortType"}));
+                                  "ISMP", "ISMP", "InvoiceCareServicesSoap", "ISDM",
+                                  "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
     const struct {
         const TIntfInfo &Info;
         const char *Namespace, *Encoding, *Operation, *Action;

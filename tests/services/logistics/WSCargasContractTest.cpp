@@ -258,10 +258,12 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
     EXPECT_EQ(counts[0], 234);
     EXPECT_EQ(counts[1], 89);
     EXPECT_EQ(counts[2], 91);
-    // Nothing registered by the binding is missing from the tables.
+    // Nothing registered by the binding is missing from the tables (the risk-management
+    // bindings have data-contract namespaces of their own).
     for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
         const QString key = entry.Namespace + '|' + entry.XmlName();
-        if (entry.Namespace.startsWith("http://schemas.") && !seen.contains(key))
+        if (entry.Namespace.startsWith("http://schemas.") &&
+            !entry.Namespace.contains("/2004/07/ApisulLog.") && !seen.contains(key))
             ADD_FAILURE() << "registered but not in the tables: " << key.toStdString();
     }
 }

@@ -28,14 +28,15 @@ class WSCargasTypesTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterLogisticsBindings(); }
 
-    // The registered types but those of the trip-monitoring binding, which registers first in
-    // a namespace of its own.
+    // The registered types but those of the trip-monitoring and risk-management bindings,
+    // which register in namespaces of their own.
     static QList<TRemRegEntry> CargasEntries()
     {
         QList<TRemRegEntry> entries = RemTypeRegistry().Entries();
         entries.removeIf([](const TRemRegEntry &entry) {
             return entry.Namespace ==
-                   QLatin1String("http://www.ravex.com.br/sivirafull/Service.asmx");
+                       QLatin1String("http://www.ravex.com.br/sivirafull/Service.asmx") ||
+                   entry.Namespace.startsWith(Wcf + QLatin1String("ApisulLog."));
         });
         return entries;
     }
@@ -55,9 +56,10 @@ TEST_F(WSCargasTypesTest, RegistersItsTypesOnceAfterTheTraceabilityBinding)
     RegisterWSCargas();
     EXPECT_EQ(CargasEntries().size(), 648);
 
-    // The trip-monitoring interfaces, the traceability interface, then ICargas.
+    // The trip-monitoring interfaces, the traceability interface, ICargas, then the two
+    // risk-management ones.
     const QList<TIntfRegEntry> interfaces = InvRegistry().Entries();
-    ASSERT_EQ(interfaces.size(), 5);
+    ASSERT_EQ(interfaces.size(), 7);
     EXPECT_EQ(interfaces[4].Info, &WSCargas::IntfInfo_ICargas);
     const TIntfRegEntry &safeTrace = interfaces[3];
     EXPECT_EQ(safeTrace.Info, &WSIntegracaoSafeTrace::IntfInfo_LeitorCarnesWS);
