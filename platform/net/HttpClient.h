@@ -1,6 +1,9 @@
-// The blocking HTTP(S) client of the module on libcurl: POST and GET with headers, TLS with
-// verification always on, client certificates, proxy and time-outs. THttpTransport is the seam
-// that callers such as the SOAP runtime post through, so tests can put a fake in its place.
+// The blocking HTTP(S) client of the module on libcurl: any method with headers and a body, TLS
+// with verification always on, client certificates from files or from memory (PEM, DER,
+// PKCS#12), proxy with credentials and time-outs. Redirects are never followed here: a caller
+// that follows them decides what goes to the new address (see HttpRedirect.h). THttpTransport
+// is the seam that callers such as the SOAP runtime post through, so tests can put a fake in
+// its place.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"
@@ -10,17 +13,42 @@
 #include <QPair>
 #include <QString>
 
+// What kind of transport failure an ENetError reports, for callers that explain it to a user.
+enum class TNetFailure {
+    Other,
+    Timeout,           // the connect or total time-out ran out
+    Resolve,           // the host name (or the proxy's) is unknown
+    Connect,           // nothing accepted the connection
+    ServerCertificate, // the server's certificate or host name did not verify
+    ClientCertificate, // the client certificate or key could not be used, or the peer refused it
+    Protocol,          // the scheme is not spoken, or the peer broke the protocol
+};
+
 // A failure of the transport itself (no connection, TLS refused, bad address).
 class ENetError : public Exception {
 public:
-    using Exception::Exception;
+    explicit ENetError(const QString &message, TNetFailure failure = TNetFailure::Other,
+                       int code = 0)
+        : Exception(message), FFailure(failure), FCode(code)
+    {
+    }
     QString ClassName() const override { return QStringLiteral("ENetError"); }
+    TNetFailure Failure() const { return FFailure; }
+    // The transport library's own error number (0 when none).
+    int Code() const { return FCode; }
+
+private:
+    TNetFailure FFailure;
+    int FCode;
 };
 
 // The connect or total time-out ran out before the answer was complete.
 class ENetTimeout : public ENetError {
 public:
-    using ENetError::ENetError;
+    explicit ENetTimeout(const QString &message, int code = 0)
+        : ENetError(message, TNetFailure::Timeout, code)
+    {
+    }
     QString ClassName() const override { return QStringLiteral("ENetTimeout"); }
 };
 
@@ -28,6 +56,7 @@ using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct THttpResponse {
     int StatusCode = 0;
+    QString ReasonPhrase; // as the status line gives it, else the standard phrase of the code
     THttpHeaders Headers;
     QByteArray Body;
 
@@ -43,17 +72,22 @@ public:
     virtual THttpResponse Get(const QString &url, const THttpHeaders &headers) = 0;
 };
 
-enum class TClientCertType { Pem, Pkcs12 };
+enum class TClientCertType { Pem, Der, Pkcs12 };
 
-// What the settings give the client. Paths name files; the password of the client key or of
-// the PKCS#12 file stays in memory only and is never logged.
+// What the settings give the client. Paths name files; data in memory takes the place of the
+// file of the same item. The key password and the key data stay in memory only and are never
+// logged.
 struct THttpSettings {
     QString CaFile;         // extra trusted authorities (PEM); empty: the system's store
-    QString ClientCertFile; // PEM certificate or PKCS#12 bundle; empty: none
-    QString ClientKeyFile;  // PEM key when it is not inside ClientCertFile
+    QString ClientCertFile; // certificate or PKCS#12 bundle; empty: none
+    QByteArray ClientCertData;
     TClientCertType ClientCertType = TClientCertType::Pem;
+    QString ClientKeyFile; // key when it is not inside the bundle (PEM, or DER by its content)
+    QByteArray ClientKeyData;
     QString ClientCertPassword; // key or bundle password
     QString Proxy;              // e.g. "http://proxy:3128"; empty: none
+    QString ProxyUser;
+    QString ProxyPassword;
     int ConnectTimeoutMs = 30000;
     int TimeoutMs = 120000;                     // whole exchange; 0: no limit
     qint64 MaxResponseBytes = 64 * 1024 * 1024; // a longer body fails the call; 0: no limit
@@ -70,9 +104,11 @@ public:
     THttpResponse Post(const QString &url, const THttpHeaders &headers,
                        const QByteArray &body) override;
     THttpResponse Get(const QString &url, const THttpHeaders &headers) override;
+    // Any method ("GET", "POST", "PUT", "PATCH", "DELETE"); the body goes when not null. The
+    // answer comes back whatever its status; a transport failure raises ENetError.
+    THttpResponse Send(const QByteArray &method, const QString &url, const THttpHeaders &headers,
+                       const QByteArray *body);
 
 private:
-    THttpResponse Perform(const QString &url, const THttpHeaders &headers, const QByteArray *body);
-
     THttpSettings FSettings;
 };

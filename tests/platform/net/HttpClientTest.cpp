@@ -5,6 +5,7 @@
 #include "NodePeer.h"
 #include "tests/support/TestPaths.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -84,6 +85,33 @@ TEST_F(HttpClientTest, AnswerLongerThanTheLimitFailsTheCall)
     EXPECT_EQ(client.Post(FPeer.Url(QStringLiteral("/pequena")), {}, "x").StatusCode, 200);
 }
 
+// PUT and PATCH carry their body, DELETE none; the reason phrase of the status line comes back.
+TEST_F(HttpClientTest, SendSpeaksEveryMethodAndKeepsTheReasonPhrase)
+{
+    THttpClient client;
+    for (const QByteArray method : {"PUT", "PATCH"}) {
+        const QByteArray body = "{\"a\":1}";
+        const THttpResponse response = client.Send(method, FPeer.Url(QStringLiteral("/status/201")),
+                                                   {{"Content-Type", "application/json"}}, &body);
+        EXPECT_EQ(response.StatusCode, 201);
+        EXPECT_EQ(response.ReasonPhrase, QStringLiteral("Created"));
+        EXPECT_EQ(Echo(response)[QStringLiteral("method")].toString().toUtf8(), method);
+        EXPECT_EQ(Echo(response)[QStringLiteral("body")].toString().toUtf8(), body);
+    }
+    const THttpResponse removed =
+        client.Send("DELETE", FPeer.Url(QStringLiteral("/x")), {}, nullptr);
+    EXPECT_EQ(Echo(removed)[QStringLiteral("method")].toString(), QStringLiteral("DELETE"));
+    EXPECT_EQ(removed.ReasonPhrase, QStringLiteral("OK"));
+}
+
+// The client never follows a redirect by itself: the caller sees the answer and its Location.
+TEST_F(HttpClientTest, RedirectsComeBackUnfollowed)
+{
+    const THttpResponse response = THttpClient().Get(FPeer.Url(QStringLiteral("/redirect")), {});
+    EXPECT_EQ(response.StatusCode, 302);
+    EXPECT_EQ(response.Header("location"), "/elsewhere");
+}
+
 TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
 {
     THttpSettings settings;
@@ -104,6 +132,7 @@ TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
         FAIL() << "a refused connection is no time-out";
     } catch (const ENetError &error) {
         EXPECT_TRUE(error.Message().contains(QString::number(closedPort)));
+        EXPECT_EQ(error.Failure(), TNetFailure::Connect);
     }
 }
 
@@ -118,6 +147,16 @@ TEST_F(HttpClientTest, RequestsGoThroughTheConfiguredProxy)
     EXPECT_EQ(response.StatusCode, 200);
     EXPECT_EQ(Echo(response)[QStringLiteral("path")].toString(),
               QStringLiteral("http://servico.invalid/rota?a=1"));
+
+    settings.ProxyUser = QStringLiteral("usuario");
+    settings.ProxyPassword = QStringLiteral("senha");
+    const THttpResponse withCredentials =
+        THttpClient(settings).Get(QStringLiteral("http://servico.invalid/rota"), {});
+    EXPECT_EQ(Echo(withCredentials)[QStringLiteral("headers")]
+                  .toObject()[QStringLiteral("proxy-authorization")]
+                  .toString(),
+              QStringLiteral("Basic ") +
+                  QString::fromLatin1(QByteArray("usuario:senha").toBase64()));
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreSpoken)
@@ -168,7 +207,12 @@ TEST_F(HttpClientTlsTest, VerifiesThePeerCertificate)
     const QString url = peer.Url(QStringLiteral("/seguro"), true);
 
     THttpClient untrusting;
-    EXPECT_THROW(untrusting.Get(url, {}), ENetError);
+    try {
+        untrusting.Get(url, {});
+        ADD_FAILURE() << "an unknown authority was trusted";
+    } catch (const ENetError &error) {
+        EXPECT_EQ(error.Failure(), TNetFailure::ServerCertificate);
+    }
 
     THttpSettings settings;
     settings.CaFile = cert;
@@ -214,6 +258,62 @@ TEST_F(HttpClientTlsTest, PresentsTheClientCertificate)
 
     settings.ClientCertPassword = QStringLiteral("errada");
     EXPECT_THROW(THttpClient(settings).Get(url, {}), ENetError);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same material held in memory: PEM, DER (certificate and key) and a PKCS#12 bundle with
+// its password; a bundle without its password is refused as a client-certificate failure.
+TEST_F(HttpClientTlsTest, PresentsTheClientCertificateFromMemory)
+{
+    ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                         "/CN=Cliente Memoria", "-keyout", File("client-key.pem"), "-out",
+                         File("client.pem")}));
+    ASSERT_TRUE(OpenSsl(
+        {"x509", "-in", File("client.pem"), "-outform", "DER", "-out", File("client.der")}));
+    ASSERT_TRUE(OpenSsl({"pkcs8", "-topk8", "-nocrypt", "-in", File("client-key.pem"), "-outform",
+                         "DER", "-out", File("client-key.der")}));
+    ASSERT_TRUE(
+        OpenSsl({"pkcs12", "-export", "-in", File("client.pem"), "-inkey", File("client-key.pem"),
+                 "-out", File("client.p12"), "-passout", "pass:senha-memoria"}));
+    TNodePeer peer;
+    ASSERT_TRUE(peer.Start(PeerScript, {File("key.pem"), File("cert.pem"), File("client.pem")}))
+        << peer.Error().toStdString();
+    const QString url = peer.Url(QStringLiteral("/mutuo"), true);
+
+    THttpSettings settings;
+    settings.CaFile = File("cert.pem");
+    const auto client = [&]() {
+        return QJsonDocument::fromJson(THttpClient(settings).Get(url, {}).Body)
+            .object()[QStringLiteral("client")]
+            .toString();
+    };
+    settings.ClientCertData = ReadAll(File("client.pem"));
+    settings.ClientKeyData = ReadAll(File("client-key.pem"));
+    EXPECT_EQ(client(), QStringLiteral("Cliente Memoria"));
+
+    settings.ClientCertData = ReadAll(File("client.der"));
+    settings.ClientCertType = TClientCertType::Der;
+    settings.ClientKeyData = ReadAll(File("client-key.der"));
+    EXPECT_EQ(client(), QStringLiteral("Cliente Memoria"));
+
+    settings.ClientCertData = ReadAll(File("client.p12"));
+    settings.ClientCertType = TClientCertType::Pkcs12;
+    settings.ClientKeyData.clear();
+    settings.ClientCertPassword = QStringLiteral("senha-memoria");
+    EXPECT_EQ(client(), QStringLiteral("Cliente Memoria"));
+
+    settings.ClientCertPassword.clear();
+    try {
+        client();
+        ADD_FAILURE() << "a bundle opened without its password";
+    } catch (const ENetError &error) {
+        EXPECT_EQ(error.Failure(), TNetFailure::ClientCertificate);
+    }
 }
 
 } // namespace

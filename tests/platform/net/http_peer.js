@@ -1,7 +1,8 @@
 // Loopback HTTP(S) peer of the HTTP client tests. Every request is answered with a JSON echo
-// of what arrived (method, path, headers, body); /status/<n> answers with that status and
-// /slow answers after three seconds. With a key and certificate file it speaks HTTPS; with a
-// third file, an authority, it also demands a client certificate issued by it.
+// of what arrived (method, path, headers, body); /status/<n> answers with that status,
+// /redirect answers 302 towards /elsewhere, and /slow answers after three seconds. With a key
+// and certificate file it speaks HTTPS; with a third file, an authority, it also demands a
+// client certificate issued by it.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -22,8 +23,9 @@ const handler = (req, res) => {
     });
     const status = /^\/status\/(\d+)$/.exec(req.url);
     const send = () => {
-      res.writeHead(status ? Number(status[1]) : 200,
-                    {'Content-Type': 'application/json', 'X-Peer': 'orlex-test'});
+      const headers = {'Content-Type': 'application/json', 'X-Peer': 'orlex-test'};
+      if (req.url === '/redirect') headers['Location'] = '/elsewhere';
+      res.writeHead(status ? Number(status[1]) : req.url === '/redirect' ? 302 : 200, headers);
       res.end(echo);
     };
     if (req.url === '/slow') setTimeout(send, 3000);
