@@ -1,6 +1,7 @@
 #include "frame/U_Datamodule_Library.h"
 
 #include "platform/rtl/SecretSettings.h"
+#include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <memory>
@@ -27,15 +27,6 @@ std::unique_ptr<TQuery> QueryTemporaria(const QString &sql)
     return query;
 }
 
-QString SettingsPath()
-{
-    const QString configured = qEnvironmentVariable("ORLEX_CONFIG");
-    if (!configured.isEmpty())
-        return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/orlex/orlex.ini");
-}
-
 } // namespace
 
 namespace orlex::frame {
@@ -45,7 +36,7 @@ QString RolePassword()
     const QString fromEnvironment = qEnvironmentVariable("ORLEX_ROLE_PASSWORD_ORLEX_USER");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return orlex::rtl::ReadSecretSetting(SettingsPath(),
+    return orlex::rtl::ReadSecretSetting(SettingsFilePath(),
                                          QStringLiteral("roles/orlex_user_password"));
 }
 

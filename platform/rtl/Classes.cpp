@@ -120,6 +120,8 @@ private:
     TStrings &FStrings;
 };
 
+} // namespace
+
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes stay as the same code points.
 const char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -156,6 +158,8 @@ QByteArray EncodeAnsi(const QString &text)
     }
     return out;
 }
+
+namespace {
 
 QString DecodeFile(const QByteArray &bytes, TEncoding encoding)
 {

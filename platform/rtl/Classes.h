@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -108,6 +109,11 @@ public:
 // takes the bytes as UTF-8 when they are valid UTF-8 and as Windows-1252 (the original's
 // ANSI code page) otherwise; ANSI writes Windows-1252, with "?" for what it cannot hold.
 enum class TEncoding { Auto, UTF8, ANSI };
+
+// Windows-1252 text, as files and 8-bit texts of the ANSI code page hold it ("?" for what it
+// cannot hold).
+QByteArray EncodeAnsi(const QString &text);
+QString DecodeAnsi(QByteArrayView bytes);
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 

@@ -2,11 +2,11 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SecretSettings.h"
+#include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <openssl/crypto.h>
@@ -233,11 +233,7 @@ int UserId(Connection &connection, const QString &user)
 
 QString SuiteSettingsPath()
 {
-    const QString configured = qEnvironmentVariable("ORLEX_CONFIG");
-    if (!configured.isEmpty())
-        return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/orlex/orlex.ini");
+    return SettingsFilePath();
 }
 
 QString ConfiguredRolePassword(const QString &role)
