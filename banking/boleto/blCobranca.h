@@ -296,6 +296,29 @@ class TQrCodePIX : public TObject {
     BL_PROPERTY(QString, IdTX, )
 };
 
+class TPIXCobCompleta;
+struct TDadosPagamento;
+using TPagamentoPix = TDadosPagamento;
+
+// The result of an immediate-charge query of a title: the title's PIX data, the complete charge,
+// its payment data and the JSON texts of the query; the caller owns it.
+class TConsultaImediata : public TObject {
+    ORLEX_CLASS(TConsultaImediata)
+    BL_PROPERTY(QString, ConsultaJson, )
+    BL_PROPERTY(QString, RetornoJson, )
+public:
+    TConsultaImediata();
+    ~TConsultaImediata() override;
+    TQrCodePIX *QrCodePIX() const { return FQrCodePIX.get(); }
+    TPIXCobCompleta *CobCompleta() const { return FCobCompleta.get(); }
+    TPagamentoPix *DadosPagamento() const { return FDadosPagamento.get(); }
+
+private:
+    std::unique_ptr<TQrCodePIX> FQrCodePIX;
+    std::unique_ptr<TPIXCobCompleta> FCobCompleta;
+    std::unique_ptr<TPagamentoPix> FDadosPagamento;
+};
+
 // The 44 digits of a boleto's bar code, its digitable line and its Interleaved 2 of 5 image.
 class TblCodigoBarras : public TObject {
     ORLEX_CLASS(TblCodigoBarras)
@@ -378,6 +401,20 @@ public:
     // A new bar code built from the title's current data (the reader owns it); also sets
     // ChaveASBACE. Raises when the bank has no rule class or an input does not fit its field.
     std::unique_ptr<TblCodigoBarras> CodigoBarra();
+
+    // PIX operations on EmissaoQrCode (nothing happens unless its Gerar is 1). The first four
+    // rewrite QRCodePix and return it; QRCodePix()->QrCode() is the BR Code the page prints.
+    // GerarLocationPix creates the title's payload location once and rebuilds its payload from
+    // the stored location afterwards; GerarCobrancaPix replaces the title's due-date charge;
+    // GerarCobrancaImediataPix reuses a still-active immediate charge or creates one.
+    // ConsultarLocation reads the stored location back (errors are swallowed).
+    TQrCodePIX *GerarLocationPix();
+    TQrCodePIX *GerarCobrancaPix();
+    TQrCodePIX *GerarCobrancaImediataPix();
+    TQrCodePIX *ConsultarLocation();
+    // A new query result of the title's immediate charge (errors are swallowed; the result
+    // holds what was read until then).
+    std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
 
 private:
     // The companions are members: a title is one allocation (a return of thousands of titles

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include <QFile>
+
 #include <curl/curl.h>
 #include <openssl/provider.h>
 
@@ -146,6 +148,13 @@ TNetFailure FailureOf(CURLcode code)
     }
 }
 
+// A key file is PEM when its text has an armour line; anything else is taken as DER.
+bool IsPemFile(const QString &path)
+{
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly) || file.read(65536).contains("-----BEGIN");
+}
+
 const char *CertTypeName(TClientCertType type)
 {
     switch (type) {
@@ -238,6 +247,8 @@ THttpResponse THttpClient::Send(const QByteArray &method, const QString &url,
                              keyData.trimmed().startsWith("-----BEGIN") ? "PEM" : "DER");
         } else if (!keyFile.isEmpty()) {
             curl_easy_setopt(h, CURLOPT_SSLKEY, keyFile.constData());
+            curl_easy_setopt(h, CURLOPT_SSLKEYTYPE,
+                             IsPemFile(FSettings.ClientKeyFile) ? "PEM" : "DER");
         }
         if (!password.isEmpty())
             curl_easy_setopt(h, CURLOPT_KEYPASSWD, password.constData());

@@ -56,9 +56,10 @@ using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct THttpResponse {
     int StatusCode = 0;
-    QString ReasonPhrase; // as the status line gives it, else the standard phrase of the code
     THttpHeaders Headers;
     QByteArray Body;
+    // As the status line gives it, else the standard phrase of the code.
+    QString ReasonPhrase = {};
 
     // The value of the first header of that name (letter case ignored), or an empty array.
     QByteArray Header(const QByteArray &name) const;

@@ -57,8 +57,10 @@ bool TNodePeer::Start(const QString &script, const QStringList &arguments)
         FError = QStringLiteral("unexpected peer output: ") + QString::fromUtf8(line);
         return false;
     }
-    FPort = line.mid(10).toInt();
-    return FPort > 0;
+    for (const QByteArray &port : line.mid(10).split(' '))
+        FPorts.append(port.toInt());
+    FPort = FPorts.value(0);
+    return FPort > 0 && !FPorts.contains(0);
 }
 
 QString TNodePeer::Url(const QString &path, bool https) const

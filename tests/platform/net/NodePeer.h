@@ -2,6 +2,7 @@
 // for the length of a test: starts it, reads the port it listens on, and stops it at the end.
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -19,12 +20,15 @@ public:
     // report its port.
     bool Start(const QString &script, const QStringList &arguments = {});
     int Port() const { return FPort; }
+    // Every port of a script that serves several ("LISTENING <port> <port> ..."), in order.
+    const QList<int> &Ports() const { return FPorts; }
     QString Url(const QString &path, bool https = false) const;
     QString Error() const { return FError; }
 
 private:
     QProcess FProcess;
     int FPort = 0;
+    QList<int> FPorts;
     QString FError;
 };
 

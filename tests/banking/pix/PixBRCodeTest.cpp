@@ -1,0 +1,190 @@
+// The BR Code against the published payloads of tests/data/banking/brcode.tsv: each is read
+// back with its CRC, the static ones are rebuilt byte for byte, dynamic codes round-trip, names
+// and cities are folded to what a payload may carry, and malformed payloads are refused.
+#include "banking/pix/PixBRCode.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Vetores()
+{
+    QFile arquivo(orlex::test::TestData(QStringLiteral("banking/brcode.tsv")));
+    QStringList vetores;
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return vetores;
+    for (const QByteArray &linha : arquivo.readAll().split('\n')) {
+        const QString texto = QString::fromUtf8(linha).trimmed();
+        if (!texto.isEmpty() && !texto.startsWith(u'#') && texto != QLatin1String("payload"))
+            vetores << texto;
+    }
+    return vetores;
+}
+
+// A payload body with its CRC appended, for crafting payloads that are wrong elsewhere.
+QString ComCRC(const QString &ACorpo)
+{
+    const QByteArray corpo = (ACorpo + QStringLiteral("6304")).toUtf8();
+    return QString::fromLatin1(corpo) +
+           QStringLiteral("%1").arg(CRC16CCITT(corpo), 4, 16, QChar(u'0')).toUpper();
+}
+
+TEST(PixBRCodeTest, CrcIsTheCcittFalseOne)
+{
+    EXPECT_EQ(CRC16CCITT(QByteArray("123456789")), 0x29B1); // the catalogue's check value
+    EXPECT_EQ(CRC16CCITT(QByteArray()), 0xFFFF);
+}
+
+TEST(PixBRCodeTest, PublishedPayloadsAreReadWithTheirFields)
+{
+    const QStringList vetores = Vetores();
+    ASSERT_EQ(vetores.size(), 4);
+    for (const QString &payload : vetores) {
+        EXPECT_EQ(TPixBRCode::Validar(payload), QString()) << payload.toStdString();
+        const TPixBRCode code = TPixBRCode::Ler(payload);
+        const QByteArray corpo = payload.left(payload.size() - 4).toUtf8();
+        EXPECT_EQ(code.CRC(),
+                  QStringLiteral("%1").arg(CRC16CCITT(corpo), 4, 16, QChar(u'0')).toUpper());
+        EXPECT_EQ(code.Moeda(), QStringLiteral("986"));
+        EXPECT_EQ(code.Pais(), QStringLiteral("BR"));
+        EXPECT_FALSE(code.Chave().isEmpty());
+    }
+    const TPixBRCode completo = TPixBRCode::Ler(vetores[1]);
+    EXPECT_EQ(completo.Chave(), QStringLiteral("123e4567-e12b-12d1-a456-426655440000"));
+    EXPECT_EQ(completo.Valor(), QStringLiteral("123.45"));
+    EXPECT_EQ(completo.NomeRecebedor(), QStringLiteral("NOME DO RECEBEDOR"));
+    EXPECT_EQ(completo.CEP(), QStringLiteral("70074900"));
+    EXPECT_EQ(completo.TxId(), QStringLiteral("RP12345678-2019"));
+    EXPECT_EQ(completo.Campo(QStringLiteral("27.01")), QStringLiteral("0123456789"));
+    EXPECT_EQ(completo.Campo(QStringLiteral("80.01")), QStringLiteral("0123.ABCD.3456.WXYZ"));
+    const TPixBRCode cesta = TPixBRCode::Ler(vetores[3]);
+    EXPECT_EQ(cesta.InfoAdicional(), QStringLiteral("CestaLivres"));
+    EXPECT_EQ(cesta.TxId(), QStringLiteral("1wDQuczihqxiuSkkkLu0aS"));
+}
+
+TEST(PixBRCodeTest, StaticPayloadsAreRebuiltByteForByte)
+{
+    const QStringList vetores = Vetores();
+    ASSERT_EQ(vetores.size(), 4);
+    EXPECT_EQ(GerarBRCodeEstatico(QStringLiteral("Fulano de Tal"), QStringLiteral("BRASILIA"),
+                                  QString(), QStringLiteral("123e4567-e12b-12d1-a456-426655440000"),
+                                  Currency(), QString(), QString()),
+              vetores[0]);
+    EXPECT_EQ(GerarBRCodeEstatico(QStringLiteral("THALES OGLIARI"),
+                                  QStringLiteral("SAO MIGUEL DO O"), QString(),
+                                  QStringLiteral("thalesog@me.com"), Currency(10),
+                                  QStringLiteral("Pedido 123"), QString()),
+              vetores[2]);
+    EXPECT_EQ(GerarBRCodeEstatico(QStringLiteral("Milena Savini"), QStringLiteral("Sao Paulo"),
+                                  QString(), QStringLiteral("e57b119f-3f91-4734-93f0-29d6a9c02b0a"),
+                                  Currency(22), QStringLiteral("CestaLivres"),
+                                  QStringLiteral("1wDQuczihqxiuSkkkLu0aS")),
+              vetores[3]);
+}
+
+TEST(PixBRCodeTest, DynamicPayloadsRoundTrip)
+{
+    const QString payload =
+        GerarBRCodeDinamico(QStringLiteral("José da Silva & Filhos Ltda"),
+                            QStringLiteral("São Paulo"), QStringLiteral("01310-100"),
+                            QStringLiteral("https://pix.banco.test/qr/v2/cobv/5e3a"), Currency());
+    const TPixBRCode code = TPixBRCode::Ler(payload);
+    EXPECT_TRUE(code.Dinamico());
+    EXPECT_EQ(code.PontoIniciacao(), QStringLiteral("12"));
+    EXPECT_EQ(code.URL(), QStringLiteral("pix.banco.test/qr/v2/cobv/5e3a"));
+    EXPECT_TRUE(code.Chave().isEmpty());
+    EXPECT_TRUE(code.Valor().isEmpty());
+    EXPECT_EQ(code.TxId(), QStringLiteral("***"));
+    EXPECT_EQ(code.NomeRecebedor(), QStringLiteral("Jose da Silva & Filhos Lt"));
+    EXPECT_EQ(code.CidadeRecebedor(), QStringLiteral("Sao Paulo"));
+    EXPECT_EQ(code.CEP(), QStringLiteral("01310100"));
+
+    const TPixBRCode comValor = TPixBRCode::Ler(
+        GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), QString(),
+                            QStringLiteral("x.test/1"), Currency::Parse(QStringLiteral("0,005"))));
+    EXPECT_EQ(comValor.Valor(), QStringLiteral("0.01"));
+}
+
+TEST(PixBRCodeTest, NamesAndCitiesAreFoldedToPrintableAscii)
+{
+    EXPECT_EQ(NormalizarNomeBRCode(QStringLiteral("  Açougue São João dos Pescadores  ")),
+              QStringLiteral("Acougue Sao Joao dos Pesc"));
+    EXPECT_EQ(NormalizarCidadeBRCode(QStringLiteral("Ribeirão das Neves")),
+              QStringLiteral("Ribeirao das Ne"));
+    EXPECT_EQ(NormalizarNomeBRCode(QStringLiteral("Straße € 1?")), QStringLiteral("Stra e   1?"));
+    EXPECT_EQ(NormalizarNomeBRCode(QStringLiteral("Tab\there")), QStringLiteral("Tab here"));
+}
+
+TEST(PixBRCodeTest, BuildersRefuseWhatDoesNotFit)
+{
+    const auto estatico = [](const QString &nome, const QString &chave, const Currency &valor,
+                             const QString &info, const QString &txid) {
+        GerarBRCodeEstatico(nome, QStringLiteral("Recife"), QString(), chave, valor, info, txid);
+    };
+    const QString chave = QStringLiteral("fulano@banco.com.br");
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), QString(78, u'a'), Currency(), {}, {}),
+                 EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), QString(), Currency(), {}, {}), EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), QString(80, u'x'), {}),
+                 EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abc-1")),
+                 EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), {}, QString(26, u'A')),
+                 EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(-1), {}, {}), EPixException);
+    EXPECT_THROW(estatico(QStringLiteral("  "), chave, Currency(), {}, {}), EPixException);
+    EXPECT_THROW(GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                     QStringLiteral("https://") + QString(78, u'u'), Currency()),
+                 EPixException);
+    try {
+        estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abc-1"));
+    } catch (const EPixException &erro) {
+        EXPECT_EQ(erro.Message(),
+                  QStringLiteral(
+                      "BR Code não gerado: txid \"abc-1\" não tem de 1 a 25 letras e dígitos"));
+    }
+}
+
+TEST(PixBRCodeTest, MalformedPayloadsAreRefusedWithTheReason)
+{
+    const QString bom = Vetores().value(0);
+    ASSERT_FALSE(bom.isEmpty());
+    QString crcErrado = bom;
+    crcErrado[crcErrado.size() - 1] = u'E';
+    const QString conta =
+        QStringLiteral("26330014br.gov.bcb.pix0111111444777355204000053039865802BR");
+    const struct {
+        QString payload;
+        const char *motivo;
+    } casos[] = {
+        {QString(), "vazio"},
+        {crcErrado, "CRC 1D3E não confere (calculado 1D3D)"},
+        {bom.left(bom.size() - 10), "campo"},
+        {ComCRC(QStringLiteral("000202") + conta.mid(0) + QStringLiteral("5904Loja6006Recife")),
+         "000201"},
+        {ComCRC(QStringLiteral("000201") + conta + QStringLiteral("6006Recife")), "(59)"},
+        {ComCRC(QStringLiteral("000201") + conta + QStringLiteral("5904Loja")), "(60)"},
+        {ComCRC(QStringLiteral("000201") + conta + QStringLiteral("540510,005904Loja6006Recife")),
+         "(54)"},
+        {ComCRC(
+             QStringLiteral("00020126180014br.gov.bcb.xyz5204000053039865802BR5904Loja6006Recife")),
+         "br.gov.bcb.pix"},
+        {ComCRC(QStringLiteral("000201") + conta + QStringLiteral("5904Loja6006Recife5904Loja")),
+         "duas vezes"},
+        {ComCRC(QStringLiteral("0002012600") + QStringLiteral("5904Loja")), "declara 0"},
+        {QStringLiteral("000201") + QString(520, u'9'), "acima de 512"},
+    };
+    for (const auto &c : casos) {
+        const QString motivo = TPixBRCode::Validar(c.payload);
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo)))
+            << c.payload.toStdString() << " -> " << motivo.toStdString();
+    }
+    EXPECT_THROW(TPixBRCode::Ler(crcErrado), EPixException);
+}
+
+} // namespace

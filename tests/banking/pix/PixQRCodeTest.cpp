@@ -1,0 +1,79 @@
+// The PIX QR code read back by zbarimg from the rendered image: the published payloads and a
+// dynamic one come back byte for byte; a damaged payload is never drawn.
+#include "banking/pix/PixQRCode.h"
+#include "banking/pix/PixBRCode.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Zbar(const QImage &AImagem, const QTemporaryDir &APasta)
+{
+    const QString arquivo = APasta.filePath(QStringLiteral("qr.png"));
+    AImagem.save(arquivo);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), arquivo});
+    zbar.waitForFinished(30000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+class PixQRCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+            GTEST_SKIP() << "zbarimg is not installed (tools/deps installs zbar-tools)";
+        ASSERT_TRUE(FPasta.isValid());
+    }
+    QTemporaryDir FPasta;
+};
+
+TEST_F(PixQRCodeTest, DecodedPayloadsAreTheOnesDrawn)
+{
+    QFile vetores(orlex::test::TestData(QStringLiteral("banking/brcode.tsv")));
+    ASSERT_TRUE(vetores.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList payloads;
+    for (const QByteArray &linha : vetores.readAll().split('\n')) {
+        const QString texto = QString::fromUtf8(linha).trimmed();
+        if (texto.startsWith(QLatin1String("0002")))
+            payloads << texto;
+    }
+    payloads << GerarBRCodeDinamico(QStringLiteral("Cerâmica Ouro Preto"),
+                                    QStringLiteral("Ouro Preto"), QStringLiteral("35400-000"),
+                                    QStringLiteral("pix.banco.test/qr/v2/cobv/9d2f0c1a"),
+                                    Currency());
+    ASSERT_EQ(payloads.size(), 5);
+    for (const QString &payload : payloads)
+        EXPECT_EQ(Zbar(ImagemQRCodePix(payload, 4), FPasta), payload);
+
+    // Drawn on a page by a painter, inside a rectangle.
+    QImage pagina(400, 300, QImage::Format_RGB32);
+    pagina.fill(Qt::white);
+    QPainter painter(&pagina);
+    DesenharQRCodePix(painter, QRectF(50, 20, 300, 260), payloads.last());
+    painter.end();
+    EXPECT_EQ(Zbar(pagina, FPasta), payloads.last());
+}
+
+TEST_F(PixQRCodeTest, ADamagedPayloadIsNotDrawn)
+{
+    QString payload = GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"),
+                                          QString(), QStringLiteral("x.test/1"), Currency());
+    payload.replace(QStringLiteral("Natal"), QStringLiteral("Natol"));
+    try {
+        ImagemQRCodePix(payload);
+        ADD_FAILURE() << "a payload with a wrong CRC was drawn";
+    } catch (const EPixException &erro) {
+        EXPECT_TRUE(erro.Message().startsWith(QStringLiteral("BR Code inválido: CRC")));
+    }
+}
+
+} // namespace
