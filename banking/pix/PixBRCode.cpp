@@ -1,189 +1,337 @@
 #include "banking/pix/PixBRCode.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 
-constexpr std::array<uint16_t, 256> TabelaCRC()
+// CRC tables for eight bytes at a time: T[0] is the byte table, T[k] the same byte followed by
+// k zero bytes.
+using TTabelasCRC = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr TTabelasCRC CriarTabelasCRC()
 {
-    std::array<uint16_t, 256> tabela{};
+    TTabelasCRC t{};
     for (int i = 0; i < 256; ++i) {
         uint16_t crc = uint16_t(i << 8);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-        tabela[size_t(i)] = crc;
+        t[0][size_t(i)] = crc;
     }
-    return tabela;
-}
-
-constexpr std::array<uint16_t, 256> CRCs = TabelaCRC();
-
-const QByteArray GUIPix = QByteArrayLiteral("br.gov.bcb.pix");
-
-// Appends one field: id, two-digit length, value (the value is ASCII by then).
-void Campo(QByteArray &AOut, const char *AId, const QByteArray &AValor)
-{
-    const auto tamanho = int(AValor.size());
-    AOut.append(AId, 2);
-    AOut.append(char('0' + tamanho / 10));
-    AOut.append(char('0' + tamanho % 10));
-    AOut.append(AValor);
-}
-
-QByteArray Ascii(const QString &ATexto, int ATamanho)
-{
-    const QString semAcento = RemoverAcentos(ATexto);
-    QByteArray bytes = semAcento.toLatin1();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = uchar(bytes[i]);
-        // Latin-1 turns what it cannot hold into "?"; the original may have had one too, but a
-        // character outside printable ASCII was not it.
-        if (c < 0x20 || c > 0x7e || (c == '?' && semAcento.at(i) != u'?'))
-            bytes[i] = ' ';
+    for (size_t k = 1; k < 8; ++k) {
+        for (size_t i = 0; i < 256; ++i) {
+            const uint16_t anterior = t[k - 1][i];
+            t[k][i] = uint16_t((anterior << 8) ^ t[0][anterior >> 8]);
+        }
     }
-    bytes = bytes.trimmed();
-    if (ATamanho > 0 && bytes.size() > ATamanho)
-        bytes = bytes.left(ATamanho).trimmed();
-    return bytes;
+    return t;
 }
+
+constexpr TTabelasCRC TabelasCRC = CriarTabelasCRC();
+
+// What the folding of a Latin-1 character gives: the letter without its accent, the character
+// itself for printable ASCII, a blank for everything else.
+constexpr std::array<char, 256> CriarDobras()
+{
+    std::array<char, 256> d{};
+    for (int c = 0; c < 256; ++c)
+        d[size_t(c)] = (c >= 0x20 && c <= 0x7e) ? char(c) : ' ';
+    const char *maiusculas = "AAAAAA CEEEEIIII NOOOOO  UUUUY  ";
+    const char *minusculas = "aaaaaa ceeeeiiii nooooo  uuuuy y";
+    for (int i = 0; i < 32; ++i) {
+        d[size_t(0xC0 + i)] = maiusculas[i];
+        d[size_t(0xE0 + i)] = minusculas[i];
+    }
+    return d;
+}
+
+constexpr std::array<char, 256> Dobras = CriarDobras();
 
 [[noreturn]] void Recusa(const QString &AMotivo)
 {
     throw EPixException(QStringLiteral("BR Code não gerado: %1").arg(AMotivo));
 }
 
-void Exige(bool ACondicao, const QString &AMotivo)
-{
-    if (!ACondicao)
-        Recusa(AMotivo);
-}
+// Refuses with the reason when the condition fails; the reason is only built then.
+#define EXIGE(ACondicao, AMotivo)                                                                  \
+    do {                                                                                           \
+        if (!(ACondicao))                                                                          \
+            Recusa(AMotivo);                                                                       \
+    } while (false)
 
-QByteArray TextoValor(const Currency &AValor)
-{
-    return AValor.Rounded(2).ToString(2).replace(u',', u'.').toLatin1();
-}
-
-// The fields common to both kinds after the merchant account, the CRC at the end.
-QString Concluir(QByteArray &AOut, const QString &ANome, const QString &ACidade,
-                 const QString &ACEP, const Currency &AValor, const QByteArray &ATxId)
-{
-    const QByteArray nome = Ascii(ANome, BRCodeTamanhoNome);
-    const QByteArray cidade = Ascii(ACidade, BRCodeTamanhoCidade);
-    Exige(!nome.isEmpty(), QStringLiteral("nome do recebedor vazio"));
-    Exige(!cidade.isEmpty(), QStringLiteral("cidade do recebedor vazia"));
-    AOut.append("52040000"
-                "5303986");
-    if (AValor != Currency()) {
-        Exige(AValor > Currency(), QStringLiteral("valor negativo"));
-        const QByteArray valor = TextoValor(AValor);
-        Exige(valor.size() <= 13, QStringLiteral("valor acima de 13 caracteres"));
-        Campo(AOut, "54", valor);
+// A text folded to printable ASCII (accents off, the rest blank), trimmed, at most ATamanho
+// characters (cut, then trimmed again); ATamanho 0 keeps all, into a buffer of up to 512.
+class TTexto {
+public:
+    TTexto(const QString &ATexto, int ATamanho)
+    {
+        const QStringView texto = QStringView(ATexto).trimmed();
+        const QChar *c = texto.data();
+        const qsizetype n = texto.size();
+        bool latin1 = true;
+        for (qsizetype i = 0; i < n && latin1; ++i)
+            latin1 = c[i].unicode() < 0x100;
+        if (latin1) {
+            Dobrar(c, n, ATamanho);
+        } else {
+            // Letters beyond Latin-1 lose their marks by decomposition first.
+            const QString semAcento = RemoverAcentos(texto.toString());
+            Dobrar(semAcento.constData(), semAcento.size(), ATamanho);
+        }
     }
-    AOut.append("5802BR");
-    Campo(AOut, "59", nome);
-    Campo(AOut, "60", cidade);
-    // The postal code is optional; only a complete one (eight digits) is written.
-    const QByteArray cep = ApenasNumeros(ACEP).toLatin1();
-    if (cep.size() == 8)
-        Campo(AOut, "61", cep);
-    AOut.append("62");
-    const auto tamanho = int(ATxId.size()) + 4;
-    AOut.append(char('0' + tamanho / 10));
-    AOut.append(char('0' + tamanho % 10));
-    Campo(AOut, "05", ATxId);
-    AOut.append("6304");
-    const uint16_t crc = CRC16CCITT(AOut);
-    static const char hex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        AOut.append(hex[(crc >> shift) & 0xf]);
-    return QString::fromLatin1(AOut);
+    const char *Dados() const { return FDados; }
+    int Tamanho() const { return FTamanho; }
+    bool Vazio() const { return FTamanho == 0; }
+    bool Cortado() const { return FCortado; }
+
+private:
+    void Dobrar(const QChar *c, qsizetype n, int ATamanho)
+    {
+        qsizetype inicio = 0;
+        while (inicio < n && Blank(c[inicio]))
+            ++inicio;
+        const int limite = ATamanho > 0 ? ATamanho : int(sizeof FDados);
+        for (qsizetype i = inicio; i < n; ++i) {
+            if (FTamanho == limite) {
+                FCortado = true;
+                break;
+            }
+            const char16_t u = c[i].unicode();
+            FDados[FTamanho++] = u < 0x100 ? Dobras[u] : ' ';
+        }
+        while (FTamanho > 0 && FDados[FTamanho - 1] == ' ')
+            --FTamanho;
+    }
+    static bool Blank(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u < 0x100 && Dobras[u] == ' ';
+    }
+
+    char FDados[BRCodeTamanhoMaximo];
+    int FTamanho = 0;
+    bool FCortado = false;
+};
+
+// The payload under construction; every field is checked against its size before it is
+// written, so the buffer never overflows.
+class TPayload {
+public:
+    void Bruto(const char *ATexto, int ATamanho)
+    {
+        std::memcpy(FDados + FTamanho, ATexto, size_t(ATamanho));
+        FTamanho += ATamanho;
+    }
+    void Bruto(const char *ATexto) { Bruto(ATexto, int(std::strlen(ATexto))); }
+    void Cabecalho(const char *AId, int ATamanho)
+    {
+        FDados[FTamanho++] = AId[0];
+        FDados[FTamanho++] = AId[1];
+        FDados[FTamanho++] = char('0' + ATamanho / 10);
+        FDados[FTamanho++] = char('0' + ATamanho % 10);
+    }
+    void Campo(const char *AId, const char *AValor, int ATamanho)
+    {
+        Cabecalho(AId, ATamanho);
+        Bruto(AValor, ATamanho);
+    }
+    void Campo(const char *AId, const TTexto &AValor)
+    {
+        Campo(AId, AValor.Dados(), AValor.Tamanho());
+    }
+    QString Concluir()
+    {
+        Bruto("6304");
+        const uint16_t crc = CRC16CCITT(FDados, FTamanho);
+        static const char hex[] = "0123456789ABCDEF";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            FDados[FTamanho++] = hex[(crc >> shift) & 0xf];
+        return QString::fromLatin1(FDados, FTamanho);
+    }
+
+private:
+    char FDados[BRCodeTamanhoMaximo + 64];
+    int FTamanho = 0;
+};
+
+// The amount with two decimals and ".", as 54 carries it; false when it needs more than 13.
+int TextoValor(const Currency &AValor, char *ASaida)
+{
+    const int64_t centavos = AValor.Cents();
+    char invertido[24];
+    int n = 0;
+    int64_t resto = centavos;
+    do {
+        invertido[n++] = char('0' + resto % 10);
+        resto /= 10;
+        if (n == 2)
+            invertido[n++] = '.';
+    } while (resto > 0 || n < 4);
+    for (int i = 0; i < n; ++i)
+        ASaida[i] = invertido[n - 1 - i];
+    return n;
 }
 
-QByteArray ContaPix(const QByteArray &AConteudo)
+bool Alfanumerico(const char *ATexto, int ATamanho)
 {
-    QByteArray conta;
-    conta.reserve(18 + AConteudo.size());
-    Campo(conta, "00", GUIPix);
-    conta.append(AConteudo);
-    Exige(conta.size() <= 99,
-          QStringLiteral("chave e informação adicional acima de 99 caracteres"));
-    return conta;
-}
-
-bool Alfanumerico(const QByteArray &ATexto)
-{
-    for (const char c : ATexto) {
+    for (int i = 0; i < ATamanho; ++i) {
+        const char c = ATexto[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
             return false;
     }
     return true;
 }
 
+// The key or URL as its bytes (no folding: they are identifiers), refused beyond the size.
+int Identificador(QStringView ATexto, char *ASaida, int ATamanho, const QString &ANome)
+{
+    const QStringView texto = ATexto.trimmed();
+    bool ascii = true;
+    for (const QChar c : texto)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    const QByteArray bytes = ascii ? QByteArray() : texto.toUtf8();
+    const qsizetype n = ascii ? texto.size() : bytes.size();
+    EXIGE(n > 0, QStringLiteral("%1 vazia").arg(ANome));
+    EXIGE(n <= ATamanho, QStringLiteral("%1 acima de %2 caracteres").arg(ANome).arg(ATamanho));
+    for (qsizetype i = 0; i < n; ++i)
+        ASaida[i] = ascii ? char(texto.at(i).unicode()) : bytes.at(i);
+    return int(n);
+}
+
+// The merchant account template: GUI, then the fields already written into AConteudo.
+void ContaPix(TPayload &APayload, const char *AConteudo, int ATamanho)
+{
+    const int total = 18 + ATamanho;
+    EXIGE(total <= 99, QStringLiteral("chave e informação adicional acima de 99 caracteres"));
+    APayload.Cabecalho("26", total);
+    APayload.Bruto("0014br.gov.bcb.pix", 18);
+    APayload.Bruto(AConteudo, ATamanho);
+}
+
+// The fields after the merchant account, up to the CRC.
+QString Concluir(TPayload &APayload, const QString &ANome, const QString &ACidade,
+                 const QString &ACEP, const Currency &AValor, const char *ATxId, int ATamanhoTxId)
+{
+    const TTexto nome(ANome, BRCodeTamanhoNome);
+    const TTexto cidade(ACidade, BRCodeTamanhoCidade);
+    EXIGE(!nome.Vazio(), QStringLiteral("nome do recebedor vazio"));
+    EXIGE(!cidade.Vazio(), QStringLiteral("cidade do recebedor vazia"));
+    APayload.Bruto("52040000"
+                   "5303986");
+    if (AValor != Currency()) {
+        EXIGE(AValor > Currency(), QStringLiteral("valor negativo"));
+        char valor[24];
+        const int n = TextoValor(AValor, valor);
+        EXIGE(n <= 13, QStringLiteral("valor acima de 13 caracteres"));
+        APayload.Campo("54", valor, n);
+    }
+    APayload.Bruto("5802BR");
+    APayload.Campo("59", nome);
+    APayload.Campo("60", cidade);
+    // The postal code is optional; only a complete one (eight digits) is written.
+    char cep[8];
+    int digitos = 0;
+    for (const QChar c : ACEP) {
+        if (c >= u'0' && c <= u'9') {
+            if (digitos == 8) {
+                digitos = 9;
+                break;
+            }
+            cep[digitos++] = char(c.unicode());
+        }
+    }
+    if (digitos == 8)
+        APayload.Campo("61", cep, 8);
+    APayload.Cabecalho("62", ATamanhoTxId + 4);
+    APayload.Campo("05", ATxId, ATamanhoTxId);
+    return APayload.Concluir();
+}
+
 } // namespace
 
 uint16_t CRC16CCITT(const char *AData, qsizetype ASize)
 {
+    const auto *p = reinterpret_cast<const uchar *>(AData);
+    const auto &t = TabelasCRC;
     uint16_t crc = 0xFFFF;
-    for (qsizetype i = 0; i < ASize; ++i)
-        crc = uint16_t((crc << 8) ^ CRCs[((crc >> 8) ^ uchar(AData[i])) & 0xff]);
+    qsizetype i = 0;
+    for (; i + 8 <= ASize; i += 8, p += 8) {
+        const uint16_t x = uint16_t(crc ^ ((p[0] << 8) | p[1]));
+        crc = uint16_t(t[7][x >> 8] ^ t[6][x & 0xff] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^
+                       t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; i < ASize; ++i, ++p)
+        crc = uint16_t((crc << 8) ^ t[0][((crc >> 8) ^ *p) & 0xff]);
     return crc;
 }
 
 QString NormalizarNomeBRCode(const QString &ANome)
 {
-    return QString::fromLatin1(Ascii(ANome, BRCodeTamanhoNome));
+    const TTexto texto(ANome, BRCodeTamanhoNome);
+    return QString::fromLatin1(texto.Dados(), texto.Tamanho());
 }
 
 QString NormalizarCidadeBRCode(const QString &ACidade)
 {
-    return QString::fromLatin1(Ascii(ACidade, BRCodeTamanhoCidade));
+    const TTexto texto(ACidade, BRCodeTamanhoCidade);
+    return QString::fromLatin1(texto.Dados(), texto.Tamanho());
 }
 
 QString GerarBRCodeEstatico(const QString &ANome, const QString &ACidade, const QString &ACEP,
                             const QString &AChave, const Currency &AValor,
                             const QString &AInfoAdicional, const QString &ATxId)
 {
-    const QByteArray chave = AChave.trimmed().toUtf8();
-    Exige(!chave.isEmpty(), QStringLiteral("chave Pix vazia"));
-    Exige(chave.size() <= BRCodeTamanhoChave, QStringLiteral("chave Pix acima de 77 caracteres"));
-    QByteArray conteudo;
-    Campo(conteudo, "01", chave);
-    const QByteArray info = Ascii(AInfoAdicional, 0);
-    if (!info.isEmpty())
-        Campo(conteudo, "02", info);
-    QByteArray txid = ATxId.trimmed().toLatin1();
-    if (txid.isEmpty())
-        txid = "***";
-    else
-        Exige(txid.size() <= BRCodeTamanhoTxId && Alfanumerico(txid),
+    char conteudo[128];
+    char chave[BRCodeTamanhoChave];
+    const int tamanhoChave =
+        Identificador(AChave, chave, BRCodeTamanhoChave, QStringLiteral("chave Pix"));
+    int n = 0;
+    std::memcpy(conteudo, "01", 2);
+    conteudo[2] = char('0' + tamanhoChave / 10);
+    conteudo[3] = char('0' + tamanhoChave % 10);
+    std::memcpy(conteudo + 4, chave, size_t(tamanhoChave));
+    n = 4 + tamanhoChave;
+    const TTexto info(AInfoAdicional, 99);
+    if (!info.Vazio()) {
+        EXIGE(!info.Cortado() && n + 4 + info.Tamanho() <= 99 - 18,
+              QStringLiteral("chave e informação adicional acima de 99 caracteres"));
+        std::memcpy(conteudo + n, "02", 2);
+        conteudo[n + 2] = char('0' + info.Tamanho() / 10);
+        conteudo[n + 3] = char('0' + info.Tamanho() % 10);
+        std::memcpy(conteudo + n + 4, info.Dados(), size_t(info.Tamanho()));
+        n += 4 + info.Tamanho();
+    }
+    const QByteArray txid = ATxId.trimmed().toLatin1();
+    if (!txid.isEmpty())
+        EXIGE(txid.size() <= BRCodeTamanhoTxId && Alfanumerico(txid.constData(), int(txid.size())),
               QStringLiteral("txid \"%1\" não tem de 1 a 25 letras e dígitos").arg(ATxId));
 
-    QByteArray out;
-    out.reserve(256);
-    out.append("000201");
-    Campo(out, "26", ContaPix(conteudo));
-    return Concluir(out, ANome, ACidade, ACEP, AValor, txid);
+    TPayload payload;
+    payload.Bruto("000201");
+    ContaPix(payload, conteudo, n);
+    return txid.isEmpty() ? Concluir(payload, ANome, ACidade, ACEP, AValor, "***", 3)
+                          : Concluir(payload, ANome, ACidade, ACEP, AValor, txid.constData(),
+                                     int(txid.size()));
 }
 
 QString GerarBRCodeDinamico(const QString &ANome, const QString &ACidade, const QString &ACEP,
                             const QString &AURL, const Currency &AValor)
 {
-    QString url = AURL.trimmed();
+    QStringView url = QStringView(AURL).trimmed();
     if (url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         url = url.mid(8);
-    const QByteArray local = url.toUtf8();
-    Exige(!local.isEmpty(), QStringLiteral("URL da location vazia"));
-    Exige(local.size() <= BRCodeTamanhoURL,
-          QStringLiteral("URL da location acima de 77 caracteres"));
-    QByteArray conteudo;
-    Campo(conteudo, "25", local);
+    char conteudo[4 + BRCodeTamanhoURL];
+    const int tamanho =
+        Identificador(url, conteudo + 4, BRCodeTamanhoURL, QStringLiteral("URL da location"));
+    std::memcpy(conteudo, "25", 2);
+    conteudo[2] = char('0' + tamanho / 10);
+    conteudo[3] = char('0' + tamanho % 10);
 
-    QByteArray out;
-    out.reserve(256);
-    out.append("000201"
-               "010212");
-    Campo(out, "26", ContaPix(conteudo));
-    return Concluir(out, ANome, ACidade, ACEP, AValor, "***");
+    TPayload payload;
+    payload.Bruto("000201"
+                  "010212");
+    ContaPix(payload, conteudo, 4 + tamanho);
+    return Concluir(payload, ANome, ACidade, ACEP, AValor, "***", 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,7 +414,7 @@ QString Verificar(const QString &APayload, std::map<QString, QString> &ACampos, 
             return motivo;
         ACampos.insert(internos.begin(), internos.end());
         if (id.toInt() <= 51 && AConta.isEmpty() &&
-            ACampos[id + QStringLiteral(".00")].compare(QString::fromLatin1(GUIPix),
+            ACampos[id + QStringLiteral(".00")].compare(QLatin1String("br.gov.bcb.pix"),
                                                         Qt::CaseInsensitive) == 0)
             AConta = id;
     }

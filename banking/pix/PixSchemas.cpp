@@ -25,12 +25,14 @@ QString Decimal(const Currency &AValor)
     return AValor.Rounded(2).ToString(2).replace(u',', u'.');
 }
 
+// An amount of an answer, at the API's two places; what is no amount (or one beyond
+// Currency's range) reads as 0.
 Currency LerDecimal(const QJsonValue &AValor)
 {
-    if (AValor.isDouble())
-        return Currency::FromDouble(AValor.toDouble());
     try {
-        return Currency::Parse(AValor.toString().trimmed());
+        if (AValor.isDouble())
+            return Currency::FromDouble(AValor.toDouble()).Rounded(2);
+        return Currency::Parse(AValor.toString().trimmed()).Rounded(2);
     } catch (const EConvertError &) {
         return {};
     }
@@ -54,7 +56,12 @@ TDateTime LerInstante(const QJsonValue &AValor)
     const QDateTime local = instante.toLocalTime();
     const QDate d = local.date();
     const QTime t = local.time();
-    return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+    try {
+        return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(),
+                              t.msec());
+    } catch (const EConvertError &) {
+        return 0; // outside the calendar of TDateTime
+    }
 }
 
 QString Data(TDateTime AValor)
@@ -67,7 +74,10 @@ QString Data(TDateTime AValor)
 TDateTime LerData(const QJsonValue &AValor)
 {
     const QDate data = QDate::fromString(AValor.toString(), Qt::ISODate);
-    return data.isValid() ? EncodeDate(data.year(), data.month(), data.day()) : 0;
+    TDateTime resultado = 0;
+    if (!data.isValid() || !TryEncodeDate(data.year(), data.month(), data.day(), resultado))
+        return 0;
+    return resultado;
 }
 
 void EscreverDevedor(QJsonObject &AJson, const TPIXDevedor &ADevedor)
@@ -231,7 +241,7 @@ void TPIXLocationCompleta::Ler(const QJsonObject &AJson)
 {
     TPIXLocationCobSolicitada::Ler(AJson);
     const QJsonValue id = AJson.value(QLatin1String("id"));
-    Id = id.isString() ? id.toString().toLongLong() : qint64(id.toDouble());
+    Id = id.isString() ? id.toString().toLongLong() : id.toInteger();
     TxId = AJson.value(QLatin1String("txid")).toString();
     Location = AJson.value(QLatin1String("location")).toString();
     Criacao = LerInstante(AJson.value(QLatin1String("criacao")));

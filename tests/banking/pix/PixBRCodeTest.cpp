@@ -188,3 +188,29 @@ TEST(PixBRCodeTest, MalformedPayloadsAreRefusedWithTheReason)
 }
 
 } // namespace
+
+int VerificarEntradaPix(const uint8_t *AData, size_t ASize);
+
+namespace {
+
+// The fuzzer's entry point on a fixed set of mutations of the published payloads: every byte
+// changed, dropped and doubled in turn.
+TEST(PixBRCodeTest, MutatedPayloadsKeepTheReadersRules)
+{
+    for (const QString &vetor : Vetores()) {
+        const QByteArray original = vetor.toUtf8();
+        for (qsizetype i = 0; i < original.size(); ++i) {
+            QByteArray trocado = original;
+            trocado[i] = char(trocado[i] ^ 0x21);
+            QByteArray sem = original;
+            sem.remove(i, 1);
+            QByteArray dobrado = original;
+            dobrado.insert(i, original[i]);
+            for (const QByteArray &entrada : {trocado, sem, dobrado})
+                VerificarEntradaPix(reinterpret_cast<const uint8_t *>(entrada.constData()),
+                                    size_t(entrada.size()));
+        }
+    }
+}
+
+} // namespace

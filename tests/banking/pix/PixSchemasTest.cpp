@@ -87,6 +87,12 @@ TEST(PixSchemasTest, ImmediateChargeAndItsAnswer)
     EXPECT_EQ(completa.Pix[0].Valor, Currency::FromCents(1050));
     EXPECT_EQ(completa.Pix[0].EndToEndId, QStringLiteral("E12345678202405011200abcdefghijk"));
     EXPECT_NEAR(completa.Pix[0].Horario - completa.Criacao, 5.0 / 1440, 1e-9);
+    // Amounts are read at the API's two places, so that what is read writes back the same.
+    TPIXCobCompleta miudo;
+    ASSERT_TRUE(miudo.LerJSON(R"({"valor":{"original":".00100"},"loc":{"id":1e300}})"));
+    EXPECT_EQ(miudo.ValorOriginal, Currency());
+    EXPECT_EQ(miudo.Loc.Id, 0);
+    EXPECT_EQ(miudo.AsJSON(), QStringLiteral("{}"));
     EXPECT_FALSE(completa.LerJSON("não é json"));
     EXPECT_EQ(completa.Status, stcNENHUM);
 }
