@@ -45,6 +45,8 @@ QString DescricaoFalha(const ENetError &AErro)
         return QStringLiteral("certificado do cliente recusado ou ilegível");
     case TNetFailure::Protocol:
         return QStringLiteral("falha na comunicação segura com o servidor");
+    case TNetFailure::TooLarge:
+        return QStringLiteral("resposta acima do tamanho aceito");
     case TNetFailure::Other:
         break;
     }

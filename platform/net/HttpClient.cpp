@@ -297,7 +297,8 @@ THttpResponse THttpClient::Send(const QByteArray &method, const QString &url,
     if (sink.Exceeded)
         throw ENetError(QStringLiteral("A resposta de %1 passa do limite de %2 bytes")
                             .arg(url)
-                            .arg(FSettings.MaxResponseBytes));
+                            .arg(FSettings.MaxResponseBytes),
+                        TNetFailure::TooLarge);
     if (code != CURLE_OK) {
         const QString detail =
             QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));

@@ -22,6 +22,7 @@ enum class TNetFailure {
     ServerCertificate, // the server's certificate or host name did not verify
     ClientCertificate, // the client certificate or key could not be used, or the peer refused it
     Protocol,          // the scheme is not spoken, or the peer broke the protocol
+    TooLarge,          // the answer passed MaxResponseBytes
 };
 
 // A failure of the transport itself (no connection, TLS refused, bad address).

@@ -32,9 +32,7 @@ class PixCobrancaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString falta = TPixPeer::Iniciar();
-        if (!falta.isEmpty())
-            GTEST_SKIP() << falta.toStdString();
+        ORLEX_REQUIRE_PIX_PEER();
         Peer().Reiniciar();
         FTitulo = std::make_unique<TblTitulo>(nullptr);
         TEmissaoQrCode *e = FTitulo->EmissaoQrCode();

@@ -45,9 +45,7 @@ class PixPSPTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString falta = TPixPeer::Iniciar();
-        if (!falta.isEmpty())
-            GTEST_SKIP() << falta.toStdString();
+        ORLEX_REQUIRE_PIX_PEER();
         Peer().Reiniciar();
     }
     static TPixPeer &Peer() { return TPixPeer::Instancia(); }

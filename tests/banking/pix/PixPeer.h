@@ -60,6 +60,17 @@ private:
     int FLogs = 0;
 };
 
+// In SetUp: skips when the peer cannot run here (no node, no openssl), and fails instead on CI.
+#define ORLEX_REQUIRE_PIX_PEER()                                                                   \
+    do {                                                                                           \
+        const QString faltaPeer = TPixPeer::Iniciar();                                             \
+        if (!faltaPeer.isEmpty()) {                                                                \
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))                               \
+                FAIL() << "no PSP peer: " << faltaPeer.toStdString();                              \
+            GTEST_SKIP() << "no PSP peer: " << faltaPeer.toStdString();                            \
+        }                                                                                          \
+    } while (false)
+
 enum TServidorPix { srvSeguranca = 0, srvAPI = 1, srvPortal = 2 };
 
 // A client pair on the peer, tracing everything (level 4) into a file of the run's folder.

@@ -29,8 +29,11 @@ class PixQRCodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                FAIL() << "zbarimg is not installed (tools/deps installs zbar-tools)";
             GTEST_SKIP() << "zbarimg is not installed (tools/deps installs zbar-tools)";
+        }
         ASSERT_TRUE(FPasta.isValid());
     }
     QTemporaryDir FPasta;
