@@ -595,6 +595,40 @@ void TPixCDPSP::PrepararHTTP()
 
 // -- Endpoint access
 
+void TPixCDPSP::RegistrarPedidoModificado(const QString &AURLAntes, const QString &AURL,
+                                          const QString &AMetodoAntes, const QString &AMetodo,
+                                          const QByteArray &ACorpoAntes, const QByteArray &ACorpo,
+                                          const QString &ALinhaCorpo)
+{
+    if (AURL != AURLAntes)
+        RegistrarLog(QStringLiteral("  URL modificada: %1 -> %2").arg(AURLAntes, AURL), 3);
+    if (AMetodo != AMetodoAntes)
+        RegistrarLog(QStringLiteral("  Method modificado: %1 -> %2").arg(AMetodoAntes, AMetodo), 3);
+    if (ACorpo != ACorpoAntes) {
+        if (FPixCD && FPixCD->NivelLog() > 3)
+            RegistrarLog(QStringLiteral("  Body Original:") + CRLF + Texto(ACorpoAntes), 4);
+        else
+            RegistrarLog(ALinhaCorpo, 3);
+    }
+}
+
+void TPixCDPSP::RegistrarRespostaModificada(int ACodigoAntes, int ACodigo,
+                                            const QByteArray &ARespostaAntes,
+                                            const QByteArray &AResposta,
+                                            const QString &ALinhaResposta)
+{
+    if (ACodigo != ACodigoAntes)
+        RegistrarLog(
+            QStringLiteral("  ResultCode modificado: %1 -> %2").arg(ACodigoAntes).arg(ACodigo), 3);
+    if (AResposta != ARespostaAntes) {
+        if (FPixCD && FPixCD->NivelLog() > 3)
+            RegistrarLog(QStringLiteral("  RespostaHttp Original:") + CRLF + Texto(ARespostaAntes),
+                         4);
+        else
+            RegistrarLog(ALinhaResposta, 3);
+    }
+}
+
 bool TPixCDPSP::AcessarEndPoint(const QString &AMethod, const QString &AEndPoint, int &AResultCode,
                                 QByteArray &ARespostaHttp)
 {
@@ -612,17 +646,8 @@ bool TPixCDPSP::AcessarEndPoint(const QString &AMethod, const QString &AEndPoint
         const QString metodoAntes = metodo;
         const QByteArray corpoAntes = FHttp->Document;
         FpQuandoAcessarEndPoint(AEndPoint, url, metodo, FHttp->Document);
-        if (url != urlAntes)
-            RegistrarLog(QStringLiteral("  URL modificada: %1 -> %2").arg(urlAntes, url), 3);
-        if (metodo != metodoAntes)
-            RegistrarLog(QStringLiteral("  Method modificado: %1 -> %2").arg(metodoAntes, metodo),
-                         3);
-        if (FHttp->Document != corpoAntes) {
-            if (FPixCD && FPixCD->NivelLog() > 3)
-                RegistrarLog(QStringLiteral("  Body Original:") + CRLF + Texto(corpoAntes), 4);
-            else
-                RegistrarLog(QStringLiteral("  Body Modificado"), 3);
-        }
+        RegistrarPedidoModificado(urlAntes, url, metodoAntes, metodo, corpoAntes, FHttp->Document,
+                                  QStringLiteral("  Body Modificado"));
     }
 
     const bool ok = TransmitirHttp(metodo, url, AResultCode, ARespostaHttp);
@@ -634,18 +659,8 @@ bool TPixCDPSP::AcessarEndPoint(const QString &AMethod, const QString &AEndPoint
         const int codigoAntes = AResultCode;
         const QByteArray respostaAntes = ARespostaHttp;
         FpQuandoReceberRespostaEndPoint(AEndPoint, url, metodo, AResultCode, ARespostaHttp);
-        if (AResultCode != codigoAntes)
-            RegistrarLog(QStringLiteral("  ResultCode modificado: %1 -> %2")
-                             .arg(codigoAntes)
-                             .arg(AResultCode),
-                         3);
-        if (ARespostaHttp != respostaAntes) {
-            if (FPixCD && FPixCD->NivelLog() > 3)
-                RegistrarLog(
-                    QStringLiteral("  RespostaHttp Original:") + CRLF + Texto(respostaAntes), 4);
-            else
-                RegistrarLog(QStringLiteral("  RespostaHTTP Modificada:"), 3);
-        }
+        RegistrarRespostaModificada(codigoAntes, AResultCode, respostaAntes, ARespostaHttp,
+                                    QStringLiteral("  RespostaHTTP Modificada:"));
     }
 
     RegistrarLog(QStringLiteral("  ResultCode:") + QString::number(AResultCode), 2);
@@ -713,18 +728,9 @@ bool TPixCDPSP::UmaTransmissao(QString &AMethod, QString &AURL)
         const QString metodoAntes = AMethod;
         QByteArray corpo = FHttp->Document;
         QuandoTransmitirHttp(AURL, AMethod, corpo, FHttp->Headers());
-        if (AURL != urlAntes)
-            RegistrarLog(QStringLiteral("  URL modificada: %1 -> %2").arg(urlAntes, AURL), 3);
-        if (AMethod != metodoAntes)
-            RegistrarLog(QStringLiteral("  Method modificado: %1 -> %2").arg(metodoAntes, AMethod),
-                         3);
-        if (corpo != FHttp->Document) {
-            if (FPixCD && FPixCD->NivelLog() > 3)
-                RegistrarLog(QStringLiteral("  Body Original:") + CRLF + Texto(FHttp->Document), 4);
-            else
-                RegistrarLog(QStringLiteral("  Body Modificado:"), 3);
-            FHttp->Document = corpo;
-        }
+        RegistrarPedidoModificado(urlAntes, AURL, metodoAntes, AMethod, FHttp->Document, corpo,
+                                  QStringLiteral("  Body Modificado:"));
+        FHttp->Document = corpo;
     }
 
     RegistrarLog(QStringLiteral("  Req.Headers:") + CRLF + FHttp->Headers()->Text(), 3);
@@ -835,18 +841,8 @@ bool TPixCDPSP::TransmitirHttp(const QString &AMethod, const QString &AURL, int 
         const QByteArray respostaAntes = ARespostaHttp;
         QuandoReceberRespostaHttp(url, metodo, ARespostaHttp, AResultCode,
                                   FHttp->ResponseHeaders());
-        if (AResultCode != codigoAntes)
-            RegistrarLog(QStringLiteral("  ResultCode modificado: %1 -> %2")
-                             .arg(codigoAntes)
-                             .arg(AResultCode),
-                         3);
-        if (ARespostaHttp != respostaAntes) {
-            if (FPixCD && FPixCD->NivelLog() > 3)
-                RegistrarLog(
-                    QStringLiteral("  RespostaHttp Original:") + CRLF + Texto(respostaAntes), 4);
-            else
-                RegistrarLog(QStringLiteral("  RespostaHttp Modificada:"), 3);
-        }
+        RegistrarRespostaModificada(codigoAntes, AResultCode, respostaAntes, ARespostaHttp,
+                                    QStringLiteral("  RespostaHttp Modificada:"));
         FHttp->ResultCode = AResultCode;
         FHttp->Response = ARespostaHttp;
     }
@@ -895,10 +891,21 @@ TPixEndPoint::TPixEndPoint(TPixCDPSP *AOwner, const QString &AEndPoint)
         throw EPixException(SemPSP);
 }
 
-void TPixEndPoint::DefinirCorpoJSON(const QString &ABody)
+void TPixEndPoint::DefinirCorpoJSON(const QString &AMethod, QString ABody)
 {
+    FPSP->AjustarCorpo(AMethod, FEndPoint, ABody);
     Http()->Document = ABody.toUtf8();
     Http()->MimeType = QStringLiteral("application/json");
+}
+
+bool TPixEndPoint::Enviar(const QString &AMethod, int ASucesso, QByteArray &ARespostaHttp)
+{
+    int codigo = 0;
+    FPSP->AcessarEndPoint(AMethod, FEndPoint, codigo, ARespostaHttp);
+    if (codigo == ASucesso)
+        return true;
+    FPSP->TratarRetornoComErro(codigo, ARespostaHttp, FProblema);
+    return false;
 }
 
 TPixEndPointLoc::TPixEndPointLoc(TPixCDPSP *AOwner) : TPixEndPoint(AOwner, QStringLiteral("/loc"))
@@ -920,17 +927,12 @@ bool TPixEndPointLoc::CriarLocation(const QString &ATxId)
     if (QString(corpo).remove(u'{').remove(u'}').trimmed().isEmpty())
         corpo = QStringLiteral("{\"tipoCob\" : \"cob\"}");
     PrepararHTTP();
-    AjustarCorpo(QStringLiteral("POST"), corpo);
-    DefinirCorpoJSON(corpo);
+    DefinirCorpoJSON(QStringLiteral("POST"), corpo);
     Clear();
 
-    int codigo = 0;
     QByteArray resposta;
-    AcessarEndPoint(QStringLiteral("POST"), codigo, resposta);
-    if (codigo != 201) {
-        TratarRetornoComErro(codigo, resposta);
+    if (!Enviar(QStringLiteral("POST"), 201, resposta))
         return false;
-    }
     FLocCompleta.LerJSON(resposta);
     TPixCDLoc *pixCD = FPSP->PixCD();
     if (FCopiaECola.isEmpty() && pixCD && !pixCD->Recebedor()->Nome().isEmpty() &&
@@ -952,13 +954,9 @@ bool TPixEndPointLoc::ConsultarLocation(const QString &AIdLocation)
     Clear();
     PrepararHTTP();
     URLPathParams().Add(AIdLocation);
-    int codigo = 0;
     QByteArray resposta;
-    AcessarEndPoint(QStringLiteral("GET"), codigo, resposta);
-    if (codigo != 200) {
-        TratarRetornoComErro(codigo, resposta);
+    if (!Enviar(QStringLiteral("GET"), 200, resposta))
         return false;
-    }
     FLocCompleta.LerJSON(resposta);
     return true;
 }

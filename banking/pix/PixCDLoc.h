@@ -286,6 +286,15 @@ protected:
     virtual QStringList ValoresSecretos() const;
     // Writes a line through the linked component when its NivelLog reaches the level.
     void RegistrarLog(const QString &ALinha, int aNivelLog);
+    // Trace what a hook or event changed in a request (URL, method, body) or in an answer (code,
+    // body): the old body from level 4, else the line given.
+    void RegistrarPedidoModificado(const QString &AURLAntes, const QString &AURL,
+                                   const QString &AMetodoAntes, const QString &AMetodo,
+                                   const QByteArray &ACorpoAntes, const QByteArray &ACorpo,
+                                   const QString &ALinhaCorpo);
+    void RegistrarRespostaModificada(int ACodigoAntes, int ACodigo,
+                                     const QByteArray &ARespostaAntes, const QByteArray &AResposta,
+                                     const QString &ALinhaResposta);
     // Raises after tracing "Class: message" (the bank PSP's HTTP and authentication errors).
     template <class E> [[noreturn]] void Recusa(const E &AErro)
     {
@@ -350,26 +359,18 @@ public:
 protected:
     // The PSP's pipeline, for the endpoints.
     void PrepararHTTP() { FPSP->PrepararHTTP(); }
-    void AjustarCorpo(const QString &AMethod, QString &ABody)
-    {
-        FPSP->AjustarCorpo(AMethod, FEndPoint, ABody);
-    }
-    bool AcessarEndPoint(const QString &AMethod, int &AResultCode, QByteArray &ARespostaHttp)
-    {
-        return FPSP->AcessarEndPoint(AMethod, FEndPoint, AResultCode, ARespostaHttp);
-    }
-    void TratarRetornoComErro(int AResultCode, const QByteArray &ARespostaHttp)
-    {
-        FPSP->TratarRetornoComErro(AResultCode, ARespostaHttp, FProblema);
-    }
     TStringList &URLPathParams() { return FPSP->FURLPathParams; }
     TPixQueryParams &URLQueryParams() { return FPSP->FURLQueryParams; }
     void RegistrarLog(const QString &ALinha, int aNivelLog)
     {
         FPSP->RegistrarLog(ALinha, aNivelLog);
     }
-    // The JSON request body set on the HTTP client (UTF-8, application/json).
-    void DefinirCorpoJSON(const QString &ABody);
+    // The JSON request body, once the PSP's AjustarCorpo has seen it, set on the HTTP client
+    // (UTF-8, application/json).
+    void DefinirCorpoJSON(const QString &AMethod, QString ABody);
+    // Accesses the endpoint with the prepared request: true when the PSP answered the success
+    // code, else false with Problema filled from the answer.
+    bool Enviar(const QString &AMethod, int ASucesso, QByteArray &ARespostaHttp);
 
     TPixCDPSP *FPSP;
     TPIXProblema FProblema;

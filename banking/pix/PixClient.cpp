@@ -18,20 +18,14 @@ void TPixEndPointCob::Clear()
 bool TPixEndPointCob::CriarCobrancaImediata(const QString &ATxId)
 {
     RegistrarLog(QStringLiteral("CriarCobrancaImediata( %1 )").arg(ATxId), 2);
-    QString corpo = FCobSolicitada.AsJSON();
     PrepararHTTP();
     URLPathParams().Add(ATxId);
-    AjustarCorpo(QStringLiteral("PUT"), corpo);
-    DefinirCorpoJSON(corpo);
+    DefinirCorpoJSON(QStringLiteral("PUT"), FCobSolicitada.AsJSON());
     FProblema.Clear();
     FCobGerada.Clear();
-    int codigo = 0;
     QByteArray resposta;
-    AcessarEndPoint(QStringLiteral("PUT"), codigo, resposta);
-    if (codigo != 201) {
-        TratarRetornoComErro(codigo, resposta);
+    if (!Enviar(QStringLiteral("PUT"), 201, resposta))
         return false;
-    }
     FCobGerada.LerJSON(resposta);
     return true;
 }
@@ -45,13 +39,9 @@ bool TPixEndPointCob::ConsultarCobrancaImediata(const QString &ATxId, int ARevis
     URLPathParams().Add(ATxId);
     if (ARevisao > 0)
         URLQueryParams().Add(QStringLiteral("revisao=%1").arg(ARevisao));
-    int codigo = 0;
     QByteArray resposta;
-    AcessarEndPoint(QStringLiteral("GET"), codigo, resposta);
-    if (codigo != 200) {
-        TratarRetornoComErro(codigo, resposta);
+    if (!Enviar(QStringLiteral("GET"), 200, resposta))
         return false;
-    }
     FCobCompleta.LerJSON(resposta);
     return true;
 }
@@ -72,23 +62,17 @@ void TPixEndPointCobV::Clear()
     FCobVGerada.Clear();
 }
 
-bool TPixEndPointCobV::Enviar(const QString &AMethod, const QString &ATxId, const QString &ACorpo,
-                              int ASucesso)
+bool TPixEndPointCobV::EnviarCobranca(const QString &AMethod, const QString &ATxId,
+                                      const QString &ACorpo, int ASucesso)
 {
-    QString corpo = ACorpo;
     PrepararHTTP();
     URLPathParams().Add(ATxId);
-    AjustarCorpo(AMethod, corpo);
-    DefinirCorpoJSON(corpo);
+    DefinirCorpoJSON(AMethod, ACorpo);
     FProblema.Clear();
     FCobVGerada.Clear();
-    int codigo = 0;
     QByteArray resposta;
-    AcessarEndPoint(AMethod, codigo, resposta);
-    if (codigo != ASucesso) {
-        TratarRetornoComErro(codigo, resposta);
+    if (!Enviar(AMethod, ASucesso, resposta))
         return false;
-    }
     FCobVGerada.LerJSON(resposta);
     return true;
 }
@@ -96,13 +80,13 @@ bool TPixEndPointCobV::Enviar(const QString &AMethod, const QString &ATxId, cons
 bool TPixEndPointCobV::CriarCobranca(const QString &ATxId)
 {
     RegistrarLog(QStringLiteral("CriarCobranca( %1 )").arg(ATxId), 2);
-    return Enviar(QStringLiteral("PUT"), ATxId, FCobVSolicitada.AsJSON(), 201);
+    return EnviarCobranca(QStringLiteral("PUT"), ATxId, FCobVSolicitada.AsJSON(), 201);
 }
 
 bool TPixEndPointCobV::RevisarCobranca(const QString &ATxId)
 {
     RegistrarLog(QStringLiteral("RevisarCobranca( %1 )").arg(ATxId), 2);
-    return Enviar(QStringLiteral("PATCH"), ATxId, FCobVRevisada.AsJSON(), 200);
+    return EnviarCobranca(QStringLiteral("PATCH"), ATxId, FCobVRevisada.AsJSON(), 200);
 }
 
 // ---------------------------------------------------------------------------------------------

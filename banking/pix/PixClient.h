@@ -43,7 +43,8 @@ public:
     void Clear();
 
 private:
-    bool Enviar(const QString &AMethod, const QString &ATxId, const QString &ACorpo, int ASucesso);
+    bool EnviarCobranca(const QString &AMethod, const QString &ATxId, const QString &ACorpo,
+                        int ASucesso);
     TPIXCobVSolicitada FCobVSolicitada;
     TPIXCobVRevisada FCobVRevisada;
     TPIXCobVGerada FCobVGerada;

@@ -285,6 +285,39 @@ void TPIXCobSolicitada::Ler(const QJsonObject &AJson)
     SolicitacaoPagador = AJson.value(QLatin1String("solicitacaoPagador")).toString();
 }
 
+namespace {
+
+// What the PSP adds to an immediate or due-date charge it created: the creation instant, the
+// txid with its revision, the location and its URL.
+template <class TGerada> void EscreverGerada(const TGerada &ACob, QJsonObject &AJson)
+{
+    if (ACob.Criacao != 0) {
+        QJsonObject calendario = AJson.value(QLatin1String("calendario")).toObject();
+        calendario.insert(QLatin1String("criacao"), Instante(ACob.Criacao));
+        AJson.insert(QLatin1String("calendario"), calendario);
+    }
+    Texto(AJson, "txid", ACob.TxId);
+    if (!ACob.TxId.isEmpty())
+        AJson.insert(QLatin1String("revisao"), ACob.Revisao);
+    QJsonObject loc;
+    ACob.Loc.Escrever(loc);
+    if (!loc.isEmpty())
+        AJson.insert(QLatin1String("loc"), loc);
+    Texto(AJson, "location", ACob.Location);
+}
+
+template <class TGerada> void LerGerada(TGerada &ACob, const QJsonObject &AJson)
+{
+    ACob.Criacao = LerInstante(
+        AJson.value(QLatin1String("calendario")).toObject().value(QLatin1String("criacao")));
+    ACob.TxId = AJson.value(QLatin1String("txid")).toString();
+    ACob.Revisao = AJson.value(QLatin1String("revisao")).toInt();
+    ACob.Loc.Ler(AJson.value(QLatin1String("loc")).toObject());
+    ACob.Location = AJson.value(QLatin1String("location")).toString();
+}
+
+} // namespace
+
 void TPIXCobGerada::Clear()
 {
     *this = TPIXCobGerada();
@@ -293,19 +326,7 @@ void TPIXCobGerada::Clear()
 void TPIXCobGerada::Escrever(QJsonObject &AJson) const
 {
     TPIXCobSolicitada::Escrever(AJson);
-    if (Criacao != 0) {
-        QJsonObject calendario = AJson.value(QLatin1String("calendario")).toObject();
-        calendario.insert(QLatin1String("criacao"), Instante(Criacao));
-        AJson.insert(QLatin1String("calendario"), calendario);
-    }
-    Texto(AJson, "txid", TxId);
-    if (!TxId.isEmpty())
-        AJson.insert(QLatin1String("revisao"), Revisao);
-    QJsonObject loc;
-    Loc.Escrever(loc);
-    if (!loc.isEmpty())
-        AJson.insert(QLatin1String("loc"), loc);
-    Texto(AJson, "location", Location);
+    EscreverGerada(*this, AJson);
     if (Status != stcNENHUM)
         AJson.insert(QLatin1String("status"), StatusCobrancaParaTexto(Status));
     Texto(AJson, "pixCopiaECola", PixCopiaECola);
@@ -314,12 +335,7 @@ void TPIXCobGerada::Escrever(QJsonObject &AJson) const
 void TPIXCobGerada::Ler(const QJsonObject &AJson)
 {
     TPIXCobSolicitada::Ler(AJson);
-    Criacao = LerInstante(
-        AJson.value(QLatin1String("calendario")).toObject().value(QLatin1String("criacao")));
-    TxId = AJson.value(QLatin1String("txid")).toString();
-    Revisao = AJson.value(QLatin1String("revisao")).toInt();
-    Loc.Ler(AJson.value(QLatin1String("loc")).toObject());
-    Location = AJson.value(QLatin1String("location")).toString();
+    LerGerada(*this, AJson);
     Status = TextoParaStatusCobranca(AJson.value(QLatin1String("status")).toString());
     PixCopiaECola = AJson.value(QLatin1String("pixCopiaECola")).toString();
 }
@@ -453,30 +469,13 @@ void TPIXCobVGerada::Clear()
 void TPIXCobVGerada::Escrever(QJsonObject &AJson) const
 {
     TPIXCobVRevisada::Escrever(AJson);
-    if (Criacao != 0) {
-        QJsonObject calendario = AJson.value(QLatin1String("calendario")).toObject();
-        calendario.insert(QLatin1String("criacao"), Instante(Criacao));
-        AJson.insert(QLatin1String("calendario"), calendario);
-    }
-    Texto(AJson, "txid", TxId);
-    if (!TxId.isEmpty())
-        AJson.insert(QLatin1String("revisao"), Revisao);
-    QJsonObject loc;
-    Loc.Escrever(loc);
-    if (!loc.isEmpty())
-        AJson.insert(QLatin1String("loc"), loc);
-    Texto(AJson, "location", Location);
+    EscreverGerada(*this, AJson);
     Texto(AJson, "pixCopiaECola", PixCopiaECola);
 }
 
 void TPIXCobVGerada::Ler(const QJsonObject &AJson)
 {
     TPIXCobVRevisada::Ler(AJson);
-    Criacao = LerInstante(
-        AJson.value(QLatin1String("calendario")).toObject().value(QLatin1String("criacao")));
-    TxId = AJson.value(QLatin1String("txid")).toString();
-    Revisao = AJson.value(QLatin1String("revisao")).toInt();
-    Loc.Ler(AJson.value(QLatin1String("loc")).toObject());
-    Location = AJson.value(QLatin1String("location")).toString();
+    LerGerada(*this, AJson);
     PixCopiaECola = AJson.value(QLatin1String("pixCopiaECola")).toString();
 }
