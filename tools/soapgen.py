@@ -1134,11 +1134,14 @@ def schema_body(b, ns, w, prefix_of, locations):
             use(t.item)
             nillable = "" if isinstance(t.item, Type) and t.item.kind == "enum" else \
                 ' nillable="true"'
+            # Items of an rpc binding's arrays travel as "item" (the SOAP encoding's default).
+            rpc = b.interfaces and all(i.style == "rpc" for i in b.interfaces)
             body.append('  <xsd:complexType name=%s>' % quoteattr(t.xml_name))
             body.append('    <xsd:sequence>')
             body.append('      <xsd:element name=%s type="%s" minOccurs="0" '
                         'maxOccurs="unbounded"%s/>'
-                        % (quoteattr(item_name(t)), xsd_type(b, t.item, prefix_of), nillable))
+                        % (quoteattr("item" if rpc else item_name(t)),
+                           xsd_type(b, t.item, prefix_of), nillable))
             body.append('    </xsd:sequence>')
             body.append('  </xsd:complexType>')
             body.append('  <xsd:element name=%s type="%s" nillable="true"/>'
@@ -1177,6 +1180,13 @@ def schema_body(b, ns, w, prefix_of, locations):
             body.append('  </xsd:complexType>')
             body.append('  <xsd:element name=%s type="%s" nillable="true"/>'
                         % (quoteattr(t.xml_name), xsd_type(b, t, prefix_of)))
+    # A type's global element gives way to an operation's element of the same name (the
+    # operation sgrRetornaReservasCliente and the contract of that name).
+    operations = {n for i in b.interfaces if i.document and i.ns == ns.alias
+                  for op in i.operations for n in (op.name, op.name + "Response")}
+    body = [line for line in body
+            if not any(line.startswith('  <xsd:element name=%s ' % quoteattr(n))
+                       for n in operations)]
     return used, body
 
 

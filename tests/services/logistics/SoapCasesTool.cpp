@@ -9,8 +9,13 @@
 #include "platform/net/soap/SoapEnvelope.h"
 #include "platform/net/soap/SoapErrors.h"
 #include "platform/net/soap/TypeRegistry.h"
+#include "services/edocs/EdocsBindings.h"
+#include "services/edocs/U_AverbacaoSeguroATM.h"
+#include "services/edocs/WS_MDE.h"
+#include "services/logistics/ApisulLogProd.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "services/logistics/WSCargas.h"
+#include "services/logistics/WSIntegracaoRavex.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +31,19 @@ namespace {
 
 const TIntfInfo *InterfaceNamed(const QString &name)
 {
-    if (name == QLatin1String("ICargas"))
-        return &WSCargas::IntfInfo_ICargas;
+    const TIntfInfo *known[] = {
+        &WSCargas::IntfInfo_ICargas,
+        &ApisulLogProd::IntfInfo_ISMP,
+        &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceSoap,
+        &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpGet,
+        &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpPost,
+        &WS_MDE::IntfInfo_ISDM,
+        &U_AverbacaoSeguroATM::IntfInfo_ATMWebSvrPortType,
+    };
+    for (const TIntfInfo *info : known) {
+        if (name == QLatin1String(info->Name))
+            return info;
+    }
     return nullptr;
 }
 
@@ -179,10 +195,14 @@ int Run(const QString &mode, const QString &casesFile, const QString &folder)
             for (int i = 0; i < method->ParamCount; ++i)
                 args.append(FromJson(*method->Params[i].Type,
                                      given.value(QString::fromUtf8(method->Params[i].Name))));
-            const QByteArray xml = WriteRequest(intf, *method, args);
+            // The plain HTTP bindings write a form, the others an envelope.
+            const bool form = info->Binding != ibSoap;
+            const QByteArray xml = form ? WriteFormRequest(intf, *method, args)
+                                        : WriteRequest(intf, *method, args);
             for (TSoapValue &arg : args)
                 FreeValue(arg);
-            QFile out(QDir(folder).filePath(request["name"].toString() + ".xml"));
+            QFile out(QDir(folder).filePath(request["name"].toString() +
+                                            (form ? ".form" : ".xml")));
             if (!out.open(QIODevice::WriteOnly))
                 throw ESOAPError(QStringLiteral("cannot write ") + out.fileName());
             out.write(xml);
@@ -196,8 +216,29 @@ int Run(const QString &mode, const QString &casesFile, const QString &folder)
         QFile in(QDir(folder).filePath(response["file"].toString()));
         if (!method || !in.open(QIODevice::ReadOnly))
             throw ESOAPError(QStringLiteral("bad response case ") + response["name"].toString());
-        TSoapValue value = ReadResponse(intf, *method, in.readAll());
-        results.insert(response["name"].toString(), ToJson(*method->Result, value));
+        const QByteArray body = in.readAll();
+        QList<TSoapValue> outs;
+        TSoapValue value = info->Binding != ibSoap ? ReadPlainResponse(*method, body)
+                                                   : ReadResponse(intf, *method, body, {}, &outs);
+        QJsonValue result = method->Result ? ToJson(*method->Result, value) : QJsonValue();
+        // With parameters that come back, the result and each of them by name.
+        bool outParams = false;
+        for (int i = 0; i < method->ParamCount; ++i)
+            outParams |= method->Params[i].Direction != pdIn;
+        if (outParams) {
+            QJsonObject all;
+            if (method->Result)
+                all.insert(QStringLiteral("return"), result);
+            for (int i = 0; i < method->ParamCount; ++i) {
+                if (method->Params[i].Direction != pdIn && i < outs.size())
+                    all.insert(QString::fromUtf8(method->Params[i].Name),
+                               ToJson(*method->Params[i].Type, outs[i]));
+            }
+            result = all;
+        }
+        for (TSoapValue &out : outs)
+            FreeValue(out);
+        results.insert(response["name"].toString(), result);
         FreeValue(value);
     }
     std::fputs(QJsonDocument(results).toJson().constData(), stdout);
@@ -213,6 +254,7 @@ int main(int argc, char **argv)
         return 2;
     }
     RegisterLogisticsBindings();
+    RegisterEdocsBindings();
     try {
         return Run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                    QString::fromLocal8Bit(argv[3]));

@@ -10,6 +10,12 @@
   attributes sorted, text trimmed);
 - zeep and the runtime read the same response fixtures, and must give the same values.
 
+The cases name the interface and, where the WSDL has several, the zeep service and port. Rpc
+requests with SOAP encoding are compared with zeep's leaving the xsi:type attributes aside
+(zeep writes none), and every part of the runtime's must carry one; the plain HTTP GET and POST
+bindings compare the form's name and value pairs and the operation's path with zeep's. Schema
+validation applies to the document-style requests.
+
 Exit 0 when everything matches, 1 on a difference, 77 when zeep or xmllint is missing (CTest
 reports a skip; on CI, where tools/deps installs them, the test fails instead).
 """
@@ -22,6 +28,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 XSD = "http://www.w3.org/2001/XMLSchema"
 XSI = "http://www.w3.org/2001/XMLSchema-instance"
@@ -110,6 +117,29 @@ def plain(value):
     return value
 
 
+def untyped(element):
+    """A copy without xsi:type attributes (rpc requests: zeep writes none)."""
+    copy = etree.fromstring(etree.tostring(element))
+    for node in copy.iter():
+        node.attrib.pop("{%s}type" % XSI, None)
+        node.attrib.pop("{http://schemas.xmlsoap.org/soap/encoding/}arrayType", None)
+    return copy
+
+
+def untyped_parts(body):
+    """The parts of an rpc request that carry neither xsi:type nor xsi:nil."""
+    return [c.tag for c in body if isinstance(c.tag, str) and "{%s}type" % XSI not in c.attrib
+            and "{%s}nil" % XSI not in c.attrib]
+
+
+class Reply:
+    """What zeep's plain HTTP bindings read an answer from."""
+
+    def __init__(self, content):
+        self.content = content
+        self.status_code = 200
+
+
 def drop_nulls(value):
     if isinstance(value, dict):
         return {k: drop_nulls(v) for k, v in value.items() if v is not None}
@@ -130,12 +160,29 @@ def main(argv):
         cases = json.load(f)
     failures = []
     client = zeep.Client(wsdl)
-    service = client.service
+    service = client.bind(cases["service"], cases["port"]) if "service" in cases else \
+        client.service
+    binding = service._binding
+    http = type(binding).__name__ in ("HttpGetBinding", "HttpPostBinding")
     with tempfile.TemporaryDirectory() as work:
         subprocess.run([tool, "requests", cases_path, work], check=True)
         schemas = extract_schemas(wsdl, work)
         bodies = []
         for case in cases["requests"]:
+            operation = binding._operations[case["operation"]]
+            if http:
+                # The form's pairs, decoded, against zeep's parameters; the path alike.
+                with open(os.path.join(work, case["name"] + ".form"), encoding="ascii") as f:
+                    ours = urllib.parse.parse_qsl(f.read(), keep_blank_values=True,
+                                                  strict_parsing=False, encoding="utf-8")
+                message = binding.create_message(operation, **case["args"])
+                content = message.content  # GET: the parameters; POST: zeep's encoded form
+                theirs = urllib.parse.parse_qsl(content, keep_blank_values=True) \
+                    if isinstance(content, str) else [(k, str(v)) for k, v in content.items()]
+                if ours != theirs or message.path != "/" + case["operation"]:
+                    failures.append("%s: the runtime's form %s differs from zeep's %s at %s"
+                                    % (case["name"], ours, theirs, message.path))
+                continue
             ours = etree.parse(os.path.join(work, case["name"] + ".xml")).getroot()
             body = first_body_child(ours)
             body_file = os.path.join(work, case["name"] + ".body.xml")
@@ -143,28 +190,39 @@ def main(argv):
                 f.write(etree.tostring(body, xml_declaration=True, encoding="utf-8"))
             bodies.append(body_file)
             # zeep's own request for the same case.
-            operation = client.service._binding._operations[case["operation"]]
+            rpc = operation.style == "rpc"
             args = {}
             for name, element in operation.input.body.type.elements:
                 if name in case["args"]:
                     args[name] = zeep_value(element.type, case["args"][name])
             theirs = first_body_child(client.create_message(service, case["operation"], **args))
+            if rpc:
+                bodies.pop()  # an rpc wrapper has no element declaration to validate
+                if untyped_parts(body):
+                    failures.append("%s: parts without xsi:type: %s"
+                                    % (case["name"], untyped_parts(body)))
+                body, theirs = untyped(body), untyped(theirs)
             if canonical(body) != canonical(theirs):
                 failures.append("%s: the runtime's request differs from zeep's:\n%s\n%s"
                                 % (case["name"], etree.tostring(body).decode(),
                                    etree.tostring(theirs).decode()))
-        tns = [f for ns, f in schemas.items() if ns == "http://tempuri.org/"]
-        lint = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", tns[0]] + bodies,
-                              capture_output=True, text=True)
-        if lint.returncode != 0:
-            failures.append("xmllint refused requests:\n" + lint.stderr)
+        if bodies:
+            tns = etree.parse(bodies[0]).getroot().tag[1:].split("}")[0]
+            lint = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", schemas[tns]] +
+                                  bodies, capture_output=True, text=True)
+            if lint.returncode != 0:
+                failures.append("xmllint refused requests:\n" + lint.stderr)
 
         read = json.loads(subprocess.run([tool, "responses", cases_path, responses], check=True,
                                          capture_output=True, text=True).stdout)
         for case in cases["responses"]:
-            operation = client.service._binding._operations[case["operation"]]
-            envelope = etree.parse(os.path.join(responses, case["file"])).getroot()
-            result = operation.process_reply(envelope)
+            operation = binding._operations[case["operation"]]
+            path = os.path.join(responses, case["file"])
+            if http:
+                with open(path, "rb") as f:
+                    result = binding.process_reply(client, operation, Reply(f.read()))
+            else:
+                result = operation.process_reply(etree.parse(path).getroot())
             theirs = plain(serialize_object(result))
             ours = drop_nulls(read[case["name"]])
             if theirs != ours:
