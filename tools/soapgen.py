@@ -1304,13 +1304,7 @@ def emit_wsdl(b):
         style = "document" if intf.document else "rpc"
         body = '<soap:body use="literal"/>' if intf.document else \
             '<soap:body%s namespace=%s/>' % (encoded, quoteattr(b.namespaces[intf.ns].uri))
-        out.append('<wsdl:portType name=%s>' % quoteattr(intf.name))
-        for op in intf.operations:
-            out.append('  <wsdl:operation name=%s><wsdl:input message="%s:%s"/>'
-                       '<wsdl:output message="%s:%s"/></wsdl:operation>'
-                       % (quoteattr(op.name), tns.alias, intf.name + "_" + op.name + "Request",
-                          tns.alias, intf.name + "_" + op.name + "Response"))
-        out.append('</wsdl:portType>')
+        emit_port_type(intf, tns, out)
         out.append('<wsdl:binding name=%s type="%s:%s">'
                    % (quoteattr(intf.name + "Binding"), tns.alias, intf.name))
         out.append('  <soap:binding style="%s" transport="http://schemas.xmlsoap.org/soap/http"/>'
@@ -1332,9 +1326,7 @@ def emit_wsdl(b):
     return "\n".join(out) + "\n"
 
 
-def emit_http_binding(b, intf, tns, out):
-    """The port type and binding of a plain HTTP GET or POST interface: each operation at the
-    address's path followed by its name, the parameters form-encoded, the answer plain XML."""
+def emit_port_type(intf, tns, out):
     out.append('<wsdl:portType name=%s>' % quoteattr(intf.name))
     for op in intf.operations:
         out.append('  <wsdl:operation name=%s><wsdl:input message="%s:%s"/>'
@@ -1342,6 +1334,12 @@ def emit_http_binding(b, intf, tns, out):
                    % (quoteattr(op.name), tns.alias, intf.name + "_" + op.name + "Request",
                       tns.alias, intf.name + "_" + op.name + "Response"))
     out.append('</wsdl:portType>')
+
+
+def emit_http_binding(b, intf, tns, out):
+    """The port type and binding of a plain HTTP GET or POST interface: each operation at the
+    address's path followed by its name, the parameters form-encoded, the answer plain XML."""
+    emit_port_type(intf, tns, out)
     get = intf.style == "httpget"
     out.append('<wsdl:binding name=%s type="%s:%s"><http:binding verb="%s"/>'
                % (quoteattr(intf.name + "Binding"), tns.alias, intf.name,

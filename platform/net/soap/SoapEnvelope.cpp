@@ -67,6 +67,15 @@ QString EnumName(const TTypeInfo &type, int ordinal)
     return Utf8(type.Values[ordinal]);
 }
 
+void CheckArgumentCount(const TMethodMeta &method, const QList<TSoapValue> &args)
+{
+    if (args.size() != method.ParamCount)
+        throw ESOAPError(QStringLiteral("A operação %1 recebe %2 parâmetros, %3 dados")
+                             .arg(Utf8(method.Name))
+                             .arg(method.ParamCount)
+                             .arg(args.size()));
+}
+
 class TValueWriter {
 public:
     TValueWriter(QXmlStreamWriter &writer, bool encoded, bool latin1 = false)
@@ -562,11 +571,7 @@ QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, con
 QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                         const QList<TSoapValue> &args, bool maskSecrets)
 {
-    if (args.size() != method.ParamCount)
-        throw ESOAPError(QStringLiteral("A operação %1 recebe %2 parâmetros, %3 dados")
-                             .arg(Utf8(method.Name))
-                             .arg(method.ParamCount)
-                             .arg(args.size()));
+    CheckArgumentCount(method, args);
     const bool document = intf.IsDocument();
     const TMethodRegEntry *methodEntry = intf.Method(Utf8(method.Name));
     const QString operation =
@@ -850,11 +855,7 @@ QString FormText(const TParamMeta &param, const TSoapValue &value)
 QByteArray WriteFormRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                             const QList<TSoapValue> &args, bool maskSecrets)
 {
-    if (args.size() != method.ParamCount)
-        throw ESOAPError(QStringLiteral("A operação %1 recebe %2 parâmetros, %3 dados")
-                             .arg(Utf8(method.Name))
-                             .arg(method.ParamCount)
-                             .arg(args.size()));
+    CheckArgumentCount(method, args);
     const bool latin1 = IsLatin1(intf.Encoding);
     QByteArray form;
     for (int i = 0; i < method.ParamCount; ++i) {

@@ -14,6 +14,7 @@
 #include "services/logistics/LogisticsBindings.h"
 
 #include "NodePeer.h"
+#include "tests/platform/net/soap/SoapTestSupport.h"
 #include "tests/support/TestPaths.h"
 
 #include <QJsonDocument>
@@ -90,42 +91,21 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
     EXPECT_EQ(array.Type->ItemType, &WS_MDE::TypeInfo_NFeStruct);
 }
 
-class TScriptedTransport : public THttpTransport {
-public:
-    THttpResponse Post(const QString &, const THttpHeaders &, const QByteArray &body) override
-    {
-        Body = body;
-        return {200, {}, Answer};
-    }
-    THttpResponse Get(const QString &, const THttpHeaders &) override { return {404, {}, {}}; }
-
-    // The operation element of the last request.
-    TXmlNode Sent() const { return ParseXmlTree(Body).Child("Body")->Children.first(); }
-    // The answer's wrapper holds content; multiRefs stand after it in the body.
-    void Respond(const QString &operation, const QString &content,
-                 const QString &multiRefs = QString())
-    {
-        Answer = ("<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
-                  "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                  "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                  "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body>"
-                  "<ns:" +
-                  operation + "Response xmlns:ns=\"urn:U_ZAZ-ISDM\">" + content +
-                  "</ns:" + operation + "Response>" + multiRefs + "</s:Body></s:Envelope>")
-                     .toUtf8();
-    }
-
-    QByteArray Body;
-    QByteArray Answer;
-};
-
-QStringList ChildNames(const TXmlNode &node)
+// An answer of the data server: the wrapper holds content; multiRefs stand after it in the
+// body.
+THttpResponse IsdmAnswer(const QString &operation, const QString &content,
+                         const QString &multiRefs = QString())
 {
-    QStringList names;
-    for (const TXmlNode &child : node.Children)
-        names << child.Name;
-    return names;
+    return {200,
+            {},
+            ("<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+             "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+             "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><ns:" +
+             operation + "Response xmlns:ns=\"urn:U_ZAZ-ISDM\">" + content + "</ns:" + operation +
+             "Response>" + multiRefs + "</s:Body></s:Envelope>")
+                .toUtf8()};
 }
 
 TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
@@ -135,9 +115,10 @@ TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
     const std::unique_ptr<WS_MDE::ISDM> isdm = WS_MDE::GetISDM(caller);
 
     // OwnerData goes out and comes back; ErrorCount only comes back.
-    transport.Respond("AS_ApplyUpdates", "<return xsi:type=\"xsd:int\">0</return>"
-                                         "<OwnerData xsi:type=\"xsd:string\">devolvido</OwnerData>"
-                                         "<ErrorCount xsi:type=\"xsd:int\">2</ErrorCount>");
+    transport.Answer =
+        IsdmAnswer("AS_ApplyUpdates", "<return xsi:type=\"xsd:int\">0</return>"
+                                      "<OwnerData xsi:type=\"xsd:string\">devolvido</OwnerData>"
+                                      "<ErrorCount xsi:type=\"xsd:int\">2</ErrorCount>");
     QVariant ownerData = QStringLiteral("enviado");
     int errorCount = -1;
     const QVariant applied =
@@ -154,7 +135,7 @@ TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
 
     // AS_Execute has no result: its answer carries the two in/out parameters only. One the
     // answer lacks keeps the value it was sent with; a nil variant clears it.
-    transport.Respond("AS_Execute", "<Params xsi:nil=\"true\"/>");
+    transport.Answer = IsdmAnswer("AS_Execute", "<Params xsi:nil=\"true\"/>");
     QVariant params = 5;
     ownerData = QStringLiteral("fica");
     isdm->AS_Execute("dspNotas", "DELETE", params, ownerData);
@@ -164,17 +145,18 @@ TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
               QStringList({"ProviderName", "CommandText", "Params", "OwnerData"}));
 
     // The result is found among the parameters that come back, whatever their order.
-    transport.Respond("AS_GetRecords", "<RecsOut xsi:type=\"xsd:int\">3</RecsOut>"
-                                       "<OwnerData xsi:type=\"xsd:int\">1</OwnerData>"
-                                       "<return xsi:type=\"xsd:string\">pacote</return>");
+    transport.Answer =
+        IsdmAnswer("AS_GetRecords", "<RecsOut xsi:type=\"xsd:int\">3</RecsOut>"
+                                    "<OwnerData xsi:type=\"xsd:int\">1</OwnerData>"
+                                    "<return xsi:type=\"xsd:string\">pacote</return>");
     int recsOut = 0;
     EXPECT_EQ(isdm->AS_GetRecords("dspNotas", -1, 0, "", params, ownerData, recsOut),
               QVariant("pacote"));
     EXPECT_EQ(recsOut, 3);
     EXPECT_EQ(ownerData, QVariant(1));
     EXPECT_FALSE(params.isValid()); // not in the answer: unchanged
-    transport.Respond("AS_GetParams", "<OwnerData xsi:type=\"xsd:int\">4</OwnerData>"
-                                      "<x xsi:type=\"xsd:string\">único</x>");
+    transport.Answer = IsdmAnswer("AS_GetParams", "<OwnerData xsi:type=\"xsd:int\">4</OwnerData>"
+                                                  "<x xsi:type=\"xsd:string\">único</x>");
     EXPECT_EQ(isdm->AS_GetParams("dspNotas", ownerData), QVariant("único"));
     EXPECT_EQ(ownerData, QVariant(4));
 }
@@ -185,7 +167,7 @@ TEST_F(EdocsBindingsTest, DataServerReadsAddressedInvoicesAndOneByte)
     TSoapCaller caller(WS_MDE::IntfInfo_ISDM, "http://127.0.0.1:1/isdm", transport);
     const std::unique_ptr<WS_MDE::ISDM> isdm = WS_MDE::GetISDM(caller);
     // A SOAP-encoded array whose items stand apart as multi-references.
-    transport.Respond(
+    transport.Answer = IsdmAnswer(
         "ConsultaNotasDestinadas", "<return href=\"#a\"/>",
         "<SOAP-ENC:Array id=\"a\" SOAP-ENC:arrayType=\"z:NFeStruct[2]\" xmlns:z=\"urn:U_ZAZ\">"
         "<item href=\"#n1\"/><item href=\"#n2\"/></SOAP-ENC:Array>"
@@ -207,9 +189,11 @@ TEST_F(EdocsBindingsTest, DataServerReadsAddressedInvoicesAndOneByte)
     EXPECT_EQ(sent.Children[4].XsiTypeName, "int");
 
     // One unsigned byte, not an array of bytes.
-    transport.Respond("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">255</return>");
+    transport.Answer =
+        IsdmAnswer("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">255</return>");
     EXPECT_EQ(isdm->XmlArmazenado("g1", "3524"), 255);
-    transport.Respond("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">256</return>");
+    transport.Answer =
+        IsdmAnswer("XmlArmazenado", "<return xsi:type=\"xsd:unsignedByte\">256</return>");
     EXPECT_THROW(isdm->XmlArmazenado("g1", "3524"), ESOAPError);
 
     // An NFeStruct has no specified flags: a new one writes all its fourteen fields.

@@ -9,6 +9,7 @@
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/logistics/ApisulLogProd.h"
 #include "services/logistics/LogisticsBindings.h"
+#include "tests/platform/net/soap/SoapTestSupport.h"
 
 #include <QStringList>
 
@@ -21,38 +22,16 @@ namespace {
 
 const QString Wcf = "http://schemas.datacontract.org/2004/07/";
 
-class TScriptedTransport : public THttpTransport {
-public:
-    THttpResponse Post(const QString &, const THttpHeaders &headers,
-                       const QByteArray &body) override
-    {
-        Headers = headers;
-        Body = body;
-        return {200, {}, Answer};
-    }
-    THttpResponse Get(const QString &, const THttpHeaders &) override { return {404, {}, {}}; }
-
-    TXmlNode Sent() const { return ParseXmlTree(Body).Child("Body")->Children.first(); }
-    void Respond(const QString &operation, const QString &result)
-    {
-        Answer = ("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><" +
-                  operation + "Response xmlns=\"http://tempuri.org/\"><" + operation + "Result>" +
-                  result + "</" + operation + "Result></" + operation +
-                  "Response></s:Body></s:Envelope>")
-                     .toUtf8();
-    }
-
-    THttpHeaders Headers;
-    QByteArray Body;
-    QByteArray Answer;
-};
-
-QStringList ChildNames(const TXmlNode &node)
+// The answer of an operation whose result element holds result.
+THttpResponse SmpAnswer(const QString &operation, const QString &result)
 {
-    QStringList names;
-    for (const TXmlNode &child : node.Children)
-        names << child.Name;
-    return names;
+    return {200,
+            {},
+            ("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><" +
+             operation + "Response xmlns=\"http://tempuri.org/\"><" + operation + "Result>" +
+             result + "</" + operation + "Result></" + operation +
+             "Response></s:Body></s:Envelope>")
+                .toUtf8()};
 }
 
 class ApisulLogTest : public ::testing::Test {
@@ -110,8 +89,9 @@ TEST_F(ApisulLogTest, BothModulesRegisterAlikeAndTheFirstAnswersLookups)
 TEST_F(ApisulLogTest, RequestsCarryTheFieldsSetAndTheParametersInOrder)
 {
     const std::unique_ptr<ISMP> smp = GetISMP(FCaller);
-    FTransport.Respond("CancelaSMP", "<TransacaoOk xmlns=\"" + Wcf +
-                                         "ApisulLog.Modelo.Retorno\">true</TransacaoOk>");
+    FTransport.Answer =
+        SmpAnswer("CancelaSMP",
+                  "<TransacaoOk xmlns=\"" + Wcf + "ApisulLog.Modelo.Retorno\">true</TransacaoOk>");
     CancelaSMPModeloIntegracao2 cancela;
     cancela.SetNumeroSMP(0);
     const std::unique_ptr<RetornoCancelaSMP2> cancelado = smp->CancelaSMP(77, &cancela);
@@ -128,16 +108,16 @@ TEST_F(ApisulLogTest, RequestsCarryTheFieldsSetAndTheParametersInOrder)
 
     // BuscaListaSMP takes the token alone; InserePontoSMP the token, the stops and the 64-bit
     // identifier, in that order.
-    FTransport.Respond("BuscaListaSMP", "");
+    FTransport.Answer = SmpAnswer("BuscaListaSMP", "");
     smp->BuscaListaSMP(1);
     EXPECT_EQ(ChildNames(FTransport.Sent()), QStringList({"token"}));
     auto *ponto = new SMPPontoReprogramacaoModeloIntegracao2;
     ponto->SetApelido(""); // an empty text is still written
     ponto->SetStatusPonto(2);
-    FTransport.Respond("InserePontoSMP",
-                       "<MensagensSucesso xmlns=\"" + Wcf +
-                           "ApisulLog.Modelo.Retorno\"><RetornoMensagem><Codigo>1</Codigo>"
-                           "<Mensagem>ok</Mensagem></RetornoMensagem></MensagensSucesso>");
+    FTransport.Answer = SmpAnswer(
+        "InserePontoSMP", "<MensagensSucesso xmlns=\"" + Wcf +
+                              "ApisulLog.Modelo.Retorno\"><RetornoMensagem><Codigo>1</Codigo>"
+                              "<Mensagem>ok</Mensagem></RetornoMensagem></MensagensSucesso>");
     const std::unique_ptr<RetornoInserePontoSMP2> inserido =
         smp->InserePontoSMP(1, {ponto}, 9007199254740993LL);
     delete ponto;

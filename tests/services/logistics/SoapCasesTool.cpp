@@ -197,12 +197,12 @@ int Run(const QString &mode, const QString &casesFile, const QString &folder)
                                      given.value(QString::fromUtf8(method->Params[i].Name))));
             // The plain HTTP bindings write a form, the others an envelope.
             const bool form = info->Binding != ibSoap;
-            const QByteArray xml = form ? WriteFormRequest(intf, *method, args)
-                                        : WriteRequest(intf, *method, args);
+            const QByteArray xml =
+                form ? WriteFormRequest(intf, *method, args) : WriteRequest(intf, *method, args);
             for (TSoapValue &arg : args)
                 FreeValue(arg);
-            QFile out(QDir(folder).filePath(request["name"].toString() +
-                                            (form ? ".form" : ".xml")));
+            QFile out(
+                QDir(folder).filePath(request["name"].toString() + (form ? ".form" : ".xml")));
             if (!out.open(QIODevice::WriteOnly))
                 throw ESOAPError(QStringLiteral("cannot write ") + out.fileName());
             out.write(xml);

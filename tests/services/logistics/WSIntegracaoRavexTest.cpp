@@ -9,6 +9,7 @@
 #include "platform/net/soap/SoapXml.h"
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/logistics/LogisticsBindings.h"
+#include "tests/platform/net/soap/SoapTestSupport.h"
 
 #include <QStringList>
 
@@ -22,48 +23,10 @@ namespace {
 const QString Ns = "http://www.ravex.com.br/sivirafull/Service.asmx";
 const QString Address = "http://127.0.0.1:1/sivirafull/Service.asmx";
 
-class TScriptedTransport : public THttpTransport {
-public:
-    THttpResponse Post(const QString &url, const THttpHeaders &headers,
-                       const QByteArray &body) override
-    {
-        Method = "POST";
-        Url = url;
-        Headers = headers;
-        Body = body;
-        return Answer;
-    }
-    THttpResponse Get(const QString &url, const THttpHeaders &headers) override
-    {
-        Method = "GET";
-        Url = url;
-        Headers = headers;
-        Body.clear();
-        return Answer;
-    }
-    QByteArray Header(const QByteArray &name) const
-    {
-        THttpResponse r;
-        r.Headers = Headers;
-        return r.Header(name);
-    }
-    void AnswerXml(const QString &xml, int status = 200)
-    {
-        Answer = {status, {}, ("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + xml).toUtf8()};
-    }
-
-    QString Method, Url;
-    THttpHeaders Headers;
-    QByteArray Body;
-    THttpResponse Answer{200, {}, {}};
-};
-
-QStringList ChildNames(const TXmlNode &node)
+// A plain XML answer of the given status.
+THttpResponse PlainAnswer(const QString &xml, int status = 200)
 {
-    QStringList names;
-    for (const TXmlNode &child : node.Children)
-        names << child.Name;
-    return names;
+    return {status, {}, ("<?xml version=\"1.0\" encoding=\"utf-8\"?>" + xml).toUtf8()};
 }
 
 class WSIntegracaoRavexTest : public ::testing::Test {
@@ -139,8 +102,8 @@ TEST_F(WSIntegracaoRavexTest, HttpGetSendsAFormInTheQueryAndReadsThePlainAnswer)
     TSoapCaller caller(IntfInfo_SiviraFullWebServiceHttpGet, Address, FTransport);
     QString log;
     caller.OnLog = [&](const QString &text) { log += text; };
-    FTransport.AnswerXml("<Retorno xmlns=\"" + Ns +
-                         "\"><Id>7</Id><Identificador>ok</Identificador></Retorno>");
+    FTransport.Answer = PlainAnswer("<Retorno xmlns=\"" + Ns +
+                                    "\"><Id>7</Id><Identificador>ok</Identificador></Retorno>");
     const std::unique_ptr<Retorno> retorno =
         GetSiviraFullWebServiceHttpGet(caller)->Autenticar("usuário", "s3nh@ &=+");
     EXPECT_EQ(FTransport.Method, "GET");
@@ -153,9 +116,9 @@ TEST_F(WSIntegracaoRavexTest, HttpGetSendsAFormInTheQueryAndReadsThePlainAnswer)
     EXPECT_TRUE(log.contains("Senha=********")) << log.toStdString();
 
     // Numbers, dates and truth values travel as the texts the caller gives.
-    FTransport.AnswerXml("<ArrayOfNotaEntregue xmlns=\"" + Ns +
-                         "\"><NotaEntregue><IdViagem>3</IdViagem><Placa>ABC1D23</Placa>"
-                         "</NotaEntregue></ArrayOfNotaEntregue>");
+    FTransport.Answer = PlainAnswer("<ArrayOfNotaEntregue xmlns=\"" + Ns +
+                                    "\"><NotaEntregue><IdViagem>3</IdViagem><Placa>ABC1D23</Placa>"
+                                    "</NotaEntregue></ArrayOfNotaEntregue>");
     const ArrayOfNotaEntregue notas = GetSiviraFullWebServiceHttpGet(caller)->RetornarNFsEntregues(
         "u", "s", "12345678000199", "true", "48");
     EXPECT_TRUE(FTransport.Url.endsWith(
@@ -171,7 +134,7 @@ TEST_F(WSIntegracaoRavexTest, HttpGetSendsAFormInTheQueryAndReadsThePlainAnswer)
 TEST_F(WSIntegracaoRavexTest, HttpPostSendsAFormInTheBody)
 {
     TSoapCaller caller(IntfInfo_SiviraFullWebServiceHttpPost, Address + "/", FTransport);
-    FTransport.AnswerXml(
+    FTransport.Answer = PlainAnswer(
         "<ArrayOfAnomalia xmlns=\"" + Ns +
         "\"><Anomalia><TipoRetorno>1</TipoRetorno><Motivo>Avaria</Motivo><ItensDevolvidos>"
         "<ItemAnomalia><Codigo>P1</Codigo><QtdeDevolvida>2.50</QtdeDevolvida></ItemAnomalia>"
@@ -197,7 +160,7 @@ TEST_F(WSIntegracaoRavexTest, HttpPostSendsAFormInTheBody)
     GetSiviraFullWebServiceHttpPost(caller)->GravarLog("u", "s", "linha", "log.txt");
     EXPECT_EQ(FTransport.Body, "Login=u&Senha=s&Texto=linha&Arquivo=log.txt");
     // An HTTP error is the runtime's own.
-    FTransport.AnswerXml("<erro/>", 500);
+    FTransport.Answer = PlainAnswer("<erro/>", 500);
     EXPECT_THROW(GetSiviraFullWebServiceHttpPost(caller)->Autenticar("u", "s"), ESOAPHTTPException);
 }
 
@@ -210,9 +173,9 @@ TEST_F(WSIntegracaoRavexTest, SoapContractsOnTheWire)
                 body + "</s:Body></s:Envelope>");
     };
     // A Retorno without Mensagem: the flag stays clear, and writing it again omits the field.
-    FTransport.AnswerXml(envelope("<AutenticarResponse xmlns=\"" + Ns +
-                                  "\"><AutenticarResult><Id>0</Id></AutenticarResult>"
-                                  "</AutenticarResponse>"));
+    FTransport.Answer = PlainAnswer(envelope("<AutenticarResponse xmlns=\"" + Ns +
+                                             "\"><AutenticarResult><Id>0</Id></AutenticarResult>"
+                                             "</AutenticarResponse>"));
     const std::unique_ptr<Retorno2> retorno = soap->Autenticar("u", "s");
     ASSERT_NE(retorno, nullptr);
     EXPECT_FALSE(retorno->Mensagem_Specified());
@@ -228,9 +191,10 @@ TEST_F(WSIntegracaoRavexTest, SoapContractsOnTheWire)
     nota->SetNumero("15");
     entrega->SetNotasFiscais({nota});
     viagem.SetEntregas({entrega});
-    FTransport.AnswerXml(envelope("<ImportarViagemResponse xmlns=\"" + Ns +
-                                  "\"><ImportarViagemResult><Id>1</Id></ImportarViagemResult>"
-                                  "</ImportarViagemResponse>"));
+    FTransport.Answer =
+        PlainAnswer(envelope("<ImportarViagemResponse xmlns=\"" + Ns +
+                             "\"><ImportarViagemResult><Id>1</Id></ImportarViagemResult>"
+                             "</ImportarViagemResponse>"));
     soap->ImportarViagem("u", "s", &viagem);
     const TXmlNode sent = ParseXmlTree(FTransport.Body).Child("Body")->Children.first();
     const TXmlNode *sentViagem = sent.Child("Viagem");
@@ -242,7 +206,7 @@ TEST_F(WSIntegracaoRavexTest, SoapContractsOnTheWire)
               QStringList({"NotaFiscal"}));
 
     // The dataset's schema is an element reference held whole as an XML document.
-    FTransport.AnswerXml(
+    FTransport.Answer = PlainAnswer(
         envelope("<sgrEditarProgramacaoResponse xmlns=\"" + Ns +
                  "\"><sgrEditarProgramacaoResult><ReturnID>4</ReturnID><ReturnDataset>"
                  "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" id=\"NewDataSet\">"

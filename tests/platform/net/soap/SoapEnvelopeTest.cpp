@@ -7,6 +7,7 @@
 #include "platform/net/soap/SoapXml.h"
 
 #include "tests/platform/net/soap/SoapTestBinding.h"
+#include "tests/platform/net/soap/SoapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +23,6 @@ const QString Dc = "http://schemas.datacontract.org/2004/07/Orlex.Teste";
 const QString Outro = "http://schemas.datacontract.org/2004/07/Orlex.Teste.Outro";
 const QString Arrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
 
-class TScriptedTransport : public THttpTransport {
-public:
-    THttpResponse Post(const QString &url, const THttpHeaders &headers,
-                       const QByteArray &body) override
-    {
-        Url = url;
-        Headers = headers;
-        Body = body;
-        return Answer;
-    }
-    THttpResponse Get(const QString &url, const THttpHeaders &headers) override
-    {
-        Url = url;
-        Headers = headers;
-        Body.clear();
-        return Answer;
-    }
-
-    QByteArray Header(const QByteArray &name) const
-    {
-        THttpResponse r;
-        r.Headers = Headers;
-        return r.Header(name);
-    }
-
-    QString Url;
-    THttpHeaders Headers;
-    QByteArray Body;
-    THttpResponse Answer{200, {}, {}};
-};
-
 QByteArray Envelope(const QString &body)
 {
     return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -61,14 +31,6 @@ QByteArray Envelope(const QString &body)
                            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><s:Body>") +
             body + QStringLiteral("</s:Body></s:Envelope>"))
         .toUtf8();
-}
-
-QStringList ChildNames(const TXmlNode &node)
-{
-    QStringList names;
-    for (const TXmlNode &child : node.Children)
-        names << child.Name;
-    return names;
 }
 
 class SoapEnvelopeTest : public ::testing::Test {
