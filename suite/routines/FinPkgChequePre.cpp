@@ -3,6 +3,7 @@
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SaldosCache.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace orlex::suite {
@@ -85,6 +86,30 @@ void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
         FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
             return LeCheque(c, NumberArgument(a.value(0), n), moment(c, a.value(1), n)).Net;
+        }));
+    // The documents the cheque came from: the receivable titles settled with it, by number.
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.ORIGEM_CHEQUE_PRE", true, {"P_SEQUENCIAL_CHEQUE_PRE"}, 1,
+        FieldKind::String, [](Connection &c, Args &a) -> QVariant {
+            static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.ORIGEM_CHEQUE_PRE");
+            auto q = c.Prepare(QStringLiteral(
+                "SELECT DISTINCT T.NUMERO_TITULO\n"
+                "  FROM ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
+                "  JOIN ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE R\n"
+                "    ON R.ID_RECEBIMENTO_TITULO_CHEQUE = L.ID_RECEBIMENTO_TITULO_CHEQUE\n"
+                "  JOIN ORLEX_FIN.TITULO_RECEBER T\n"
+                "    ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER\n"
+                " WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHEQUE\n"
+                " ORDER BY T.NUMERO_TITULO"));
+            q->Bind(QStringLiteral("CHEQUE"), NumberArgument(a.value(0), n));
+            q->Reset();
+            QStringList titulos;
+            while (q->Step())
+                titulos << q->Value(0).toString();
+            q->Reset();
+            return titulos.isEmpty()
+                       ? QVariant()
+                       : QVariant(QStringLiteral("Títulos: ") + titulos.join(QStringLiteral(", ")));
         }));
 }
 
