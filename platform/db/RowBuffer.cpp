@@ -1,32 +1,47 @@
 #include "platform/db/RowBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <sys/mman.h>
 
 namespace orlex::db {
 
 namespace {
-constexpr int SlotSize = 8;
 
-int NullBytesFor(int count)
+constexpr uint32_t NarrowLimit = 0x8000u; // a narrow row is shorter than 32 KB
+constexpr uint32_t NarrowMark = 0x8000u, WideMark = 0x80000000u;
+
+// The fewest bytes (1 to 8) whose sign extension gives the value.
+uint32_t IntBytes(int64_t value, char *out)
 {
-    return ((count + 7) / 8 + 7) & ~7;
+    uint32_t n = 1;
+    while (n < 8) {
+        const int shift = 64 - 8 * int(n);
+        if ((int64_t(uint64_t(value) << shift) >> shift) == value)
+            break;
+        ++n;
+    }
+    std::memcpy(out, &value, n); // little-endian: the low bytes
+    return n;
 }
 
-struct VarRef {
-    uint32_t Offset;
-    uint32_t Size; // bytes, with Latin1 set for a text kept one byte per character
-};
+// A whole number of up to 4 bytes is kept as an integer, anything else as the 8 bytes of the
+// double (an 8-byte value is always a double, so the two never mix).
+uint32_t FloatBytes(double value, char *out)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 2147483648.0)
+        return IntBytes(int64_t(value), out);
+    std::memcpy(out, &value, 8);
+    return 8;
+}
 
-constexpr uint32_t Latin1 = 0x80000000u;
-constexpr uint32_t SizeMask = 0x7FFFFFFFu;
-
-// Writes a text as it is kept: one byte per character when every character is Latin-1 (the
-// module's Portuguese texts are), else UTF-16. dst has room for two bytes per character.
-// Returns the stored size with its Latin1 mark.
-uint32_t EncodeText(QStringView text, char *dst)
+// Writes a text as it is kept: one byte per character when every character is Latin-1, else
+// UTF-16. dst has room for two bytes per character. Returns the stored size.
+uint32_t EncodeText(QStringView text, char *dst, bool &utf16)
 {
     const char16_t *src = text.utf16();
     const qsizetype n = text.size();
@@ -35,285 +50,365 @@ uint32_t EncodeText(QStringView text, char *dst)
         all |= src[i];
         dst[i] = char(src[i]);
     }
-    if (all < 256)
-        return uint32_t(n) | Latin1;
+    utf16 = all >= 256;
+    if (!utf16)
+        return uint32_t(n);
     std::memcpy(dst, src, size_t(n) * 2);
     return uint32_t(n * 2);
 }
+
+// Writes the header of a row whose values (valuesSize bytes) follow it: ends[i] is the end of
+// value i counted from the first value, with the UTF-16 mark in the top bit.
+void WriteHeader(char *row, const uint32_t *ends, int count, bool wide)
+{
+    row[0] = wide ? 1 : 0;
+    const uint32_t base = uint32_t(1 + (wide ? 4 : 2) * count);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t end = (ends[i] & ~WideMark) + base;
+        const bool utf16 = ends[i] & WideMark;
+        if (wide) {
+            const uint32_t e = end | (utf16 ? WideMark : 0);
+            std::memcpy(row + 1 + 4 * i, &e, 4);
+        } else {
+            const uint16_t e = uint16_t(end | (utf16 ? NarrowMark : 0));
+            std::memcpy(row + 1 + 2 * i, &e, 2);
+        }
+    }
+}
+
+bool NeedsWide(int count, size_t valuesSize)
+{
+    return 1 + 2 * size_t(count) + valuesSize >= NarrowLimit;
+}
+
+// --- the process-wide cache of big arena blocks ----------------------------------------------
+
+constexpr size_t BigBlock = size_t(2) << 20; // 2 MB: one huge page where the system allows it
+constexpr size_t FirstBlock = size_t(16) << 10;
+constexpr size_t CachedBlocks = 32; // at most 64 MB kept for the next open
+
+struct BlockCache {
+    std::mutex Lock;
+    std::vector<char *> Free;
+};
+
+BlockCache &Cache()
+{
+    static BlockCache *cache = new BlockCache; // outlives every static arena
+    return *cache;
+}
+
+char *NewBlock(size_t size)
+{
+    if (size == BigBlock) {
+        {
+            BlockCache &c = Cache();
+            std::lock_guard<std::mutex> lock(c.Lock);
+            if (!c.Free.empty()) {
+                char *b = c.Free.back();
+                c.Free.pop_back();
+                return b;
+            }
+        }
+        void *p = std::aligned_alloc(BigBlock, BigBlock);
+        if (!p)
+            throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        madvise(p, BigBlock, MADV_HUGEPAGE); // a hint: fewer page faults on the first fill
+#endif
+        return static_cast<char *>(p);
+    }
+    char *p = static_cast<char *>(std::malloc(size));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void FreeBlock(char *block, size_t size)
+{
+    if (size == BigBlock) {
+        BlockCache &c = Cache();
+        std::lock_guard<std::mutex> lock(c.Lock);
+        if (c.Free.size() < CachedBlocks) {
+            c.Free.push_back(block);
+            return;
+        }
+    }
+    std::free(block);
+}
+
 } // namespace
 
-RowLayout::RowLayout(std::vector<SlotKind> kinds) : FKinds(std::move(kinds))
-{
-    FNullBytes = NullBytesFor(Count());
-    FFixed = FNullBytes + SlotSize * Count();
-}
+// --- layout --------------------------------------------------------------------------------
+
+RowLayout::RowLayout(std::vector<SlotKind> kinds) : FKinds(std::move(kinds)) {}
 
 QByteArray RowLayout::NewRow() const
 {
-    QByteArray row(FFixed, '\0');
-    for (int i = 0; i < Count(); ++i)
-        MarkNull(row, i, true);
+    QByteArray row(FixedSize(), Qt::Uninitialized);
+    const std::vector<uint32_t> ends(size_t(Count()), 0);
+    WriteHeader(row.data(), ends.data(), Count(), false);
     return row;
-}
-
-static VarRef ReadRef(const QByteArray &row, int at)
-{
-    VarRef r;
-    std::memcpy(&r, row.constData() + at, sizeof r);
-    return r;
 }
 
 QString RowLayout::Text(const QByteArray &row, int slot) const
 {
-    if (IsNull(row, slot))
+    const char *at;
+    bool utf16 = false;
+    const uint32_t n = Span(row, slot, at, &utf16);
+    if (n == 0)
         return QString();
-    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
-    const char *at = row.constData() + r.Offset;
-    if (r.Size & Latin1)
-        return QString::fromLatin1(at, qsizetype(r.Size & SizeMask));
-    QString s(int(r.Size / 2), Qt::Uninitialized);
-    std::memcpy(s.data(), at, r.Size);
+    if (!utf16)
+        return QString::fromLatin1(at, qsizetype(n));
+    QString s(qsizetype(n / 2), Qt::Uninitialized);
+    std::memcpy(s.data(), at, n);
     return s;
 }
 
 QByteArray RowLayout::Bytes(const QByteArray &row, int slot) const
 {
-    if (IsNull(row, slot))
-        return QByteArray();
-    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
-    return QByteArray(row.constData() + r.Offset, qsizetype(r.Size));
+    const char *at;
+    const uint32_t n = Span(row, slot, at);
+    return n ? QByteArray(at, qsizetype(n)) : QByteArray();
 }
 
 int RowLayout::Length(const QByteArray &row, int slot) const
 {
-    if (IsNull(row, slot))
-        return 0;
-    VarRef r = ReadRef(row, FNullBytes + SlotSize * slot);
-    if (r.Size & Latin1)
-        return int(r.Size & SizeMask);
-    return Kind(slot) == SlotKind::Text ? int(r.Size / 2) : int(r.Size);
+    const char *at;
+    bool utf16 = false;
+    const uint32_t n = Span(row, slot, at, &utf16);
+    return int(utf16 ? n / 2 : n);
 }
 
-void RowLayout::Ensure(QByteArray &row) const
+// Rebuilds the row with one value replaced, so a row never carries stale bytes however often
+// it is edited.
+void RowLayout::Replace(QByteArray &row, int slot, const char *data, uint32_t size,
+                        bool utf16) const
 {
-    if (row.size() < FFixed)
-        row = NewRow();
-}
-
-void RowLayout::MarkNull(QByteArray &row, int slot, bool null) const
-{
-    char &b = row.data()[slot >> 3];
-    if (null)
-        b = char(uint8_t(b) | (1u << (slot & 7)));
-    else
-        b = char(uint8_t(b) & ~(1u << (slot & 7)));
-}
-
-void RowLayout::SetNull(QByteArray &row, int slot) const
-{
-    Ensure(row);
-    if (Kind(slot) == SlotKind::Text || Kind(slot) == SlotKind::Bytes)
-        SetVar(row, slot, nullptr, 0);
-    std::memset(row.data() + FNullBytes + SlotSize * slot, 0, SlotSize);
-    MarkNull(row, slot, true);
-}
-
-void RowLayout::SetInt(QByteArray &row, int slot, int64_t value) const
-{
-    Ensure(row);
-    std::memcpy(row.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
-    MarkNull(row, slot, false);
-}
-
-void RowLayout::SetFloat(QByteArray &row, int slot, double value) const
-{
-    Ensure(row);
-    std::memcpy(row.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
-    MarkNull(row, slot, false);
-}
-
-void RowLayout::SetText(QByteArray &row, int slot, QStringView value) const
-{
-    Ensure(row);
-    QByteArray encoded(value.size() * 2, Qt::Uninitialized);
-    const uint32_t size = EncodeText(value, encoded.data());
-    SetVar(row, slot, encoded.constData(), size);
-    MarkNull(row, slot, false);
-}
-
-void RowLayout::SetBytes(QByteArray &row, int slot, const QByteArray &value) const
-{
-    Ensure(row);
-    SetVar(row, slot, value.constData(), uint32_t(value.size()));
-    MarkNull(row, slot, false);
-}
-
-// Rewrites the variable part of the row with the one slot replaced, so a row never carries
-// stale text however often it is edited.
-void RowLayout::SetVar(QByteArray &row, int slot, const char *data, uint32_t size) const
-{
-    QByteArray out(row.constData(), FFixed);
-    for (int i = 0; i < Count(); ++i) {
-        if (Kind(i) != SlotKind::Text && Kind(i) != SlotKind::Bytes)
-            continue;
-        const int at = FNullBytes + SlotSize * i;
-        const char *src = nullptr;
-        uint32_t stored = 0; // size with its Latin1 mark
+    const int n = Count();
+    std::vector<uint32_t> ends(static_cast<size_t>(n));
+    std::vector<std::pair<const char *, uint32_t>> spans(static_cast<size_t>(n));
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        bool u = false;
+        const char *at = nullptr;
+        uint32_t len;
         if (i == slot) {
-            src = data;
-            stored = size;
-        } else if (!IsNull(row, i)) {
-            VarRef r = ReadRef(row, at);
-            src = row.constData() + r.Offset;
-            stored = r.Size;
-        }
-        const uint32_t n = stored & SizeMask;
-        VarRef ref{n ? uint32_t(out.size()) : 0u, stored};
-        if (n)
-            out.append(src, qsizetype(n));
-        if (out.size() & 1)
-            out.append('\0'); // keeps every text 2-byte aligned
-        std::memcpy(out.data() + at, &ref, sizeof ref);
+            at = data;
+            len = size;
+            u = utf16;
+        } else
+            len = Span(row, i, at, &u);
+        spans[size_t(i)] = {at, len};
+        total += len;
+        ends[size_t(i)] = uint32_t(total) | (u && len ? WideMark : 0);
+    }
+    const bool wide = NeedsWide(n, total);
+    const size_t header = 1 + size_t(wide ? 4 : 2) * size_t(n);
+    QByteArray out(qsizetype(header + total), Qt::Uninitialized);
+    WriteHeader(out.data(), ends.data(), n, wide);
+    char *dst = out.data() + header;
+    for (const auto &[at, len] : spans) {
+        if (len)
+            std::memcpy(dst, at, len);
+        dst += len;
     }
     row = out;
 }
 
+void RowLayout::SetNull(QByteArray &row, int slot) const
+{
+    Replace(row, slot, nullptr, 0, false);
+}
+
+void RowLayout::SetInt(QByteArray &row, int slot, int64_t value) const
+{
+    char b[8];
+    Replace(row, slot, b, IntBytes(value, b), false);
+}
+
+void RowLayout::SetFloat(QByteArray &row, int slot, double value) const
+{
+    char b[8];
+    Replace(row, slot, b, FloatBytes(value, b), false);
+}
+
+void RowLayout::SetText(QByteArray &row, int slot, QStringView value) const
+{
+    QByteArray encoded(value.size() * 2, Qt::Uninitialized);
+    bool utf16 = false;
+    const uint32_t size = EncodeText(value, encoded.data(), utf16);
+    Replace(row, slot, encoded.constData(), size, utf16);
+}
+
+void RowLayout::SetBytes(QByteArray &row, int slot, const QByteArray &value) const
+{
+    Replace(row, slot, value.constData(), uint32_t(value.size()), false);
+}
+
+// --- builder -------------------------------------------------------------------------------
+
 RowBuilder::RowBuilder(const RowLayout &layout) : FLayout(layout)
 {
-    FNullBytes = layout.FixedSize() - SlotSize * layout.Count();
-    FBuf.reserve(size_t(layout.FixedSize()) + 256);
+    FValues.reserve(256);
 }
 
 void RowBuilder::Begin()
 {
-    FBuf.assign(size_t(FLayout.FixedSize()), '\0');
-    for (int i = 0; i < FLayout.Count(); ++i)
-        FBuf[size_t(i >> 3)] = char(uint8_t(FBuf[size_t(i >> 3)]) | (1u << (i & 7)));
+    FEnds.assign(size_t(FLayout.Count()), 0);
+    FValues.clear();
+    FNext = 0;
 }
 
-void RowBuilder::PutNull(int) {}
+void RowBuilder::Put(int slot, const char *data, uint32_t size, bool utf16)
+{
+    for (; FNext < slot; ++FNext)
+        FEnds[size_t(FNext)] = uint32_t(FValues.size());
+    FValues.insert(FValues.end(), data, data + size);
+    FEnds[size_t(slot)] = uint32_t(FValues.size()) | (utf16 && size ? WideMark : 0);
+    FNext = slot + 1;
+}
+
+void RowBuilder::PutNull(int slot)
+{
+    Put(slot, nullptr, 0, false);
+}
 
 void RowBuilder::PutInt(int slot, int64_t value)
 {
-    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
-    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
+    char b[8];
+    Put(slot, b, IntBytes(value, b), false);
 }
 
 void RowBuilder::PutFloat(int slot, double value)
 {
-    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &value, sizeof value);
-    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
-}
-
-void RowBuilder::PutVar(int slot, const char *data, uint32_t size)
-{
-    VarRef ref{(size & SizeMask) ? uint32_t(FBuf.size()) : 0u, size};
-    FBuf.insert(FBuf.end(), data, data + (size & SizeMask));
-    if (FBuf.size() & 1)
-        FBuf.push_back('\0');
-    std::memcpy(FBuf.data() + FNullBytes + SlotSize * slot, &ref, sizeof ref);
-    FBuf[size_t(slot >> 3)] = char(uint8_t(FBuf[size_t(slot >> 3)]) & ~(1u << (slot & 7)));
+    char b[8];
+    Put(slot, b, FloatBytes(value, b), false);
 }
 
 void RowBuilder::PutText(int slot, const QString &value)
 {
     QByteArray encoded(value.size() * 2, Qt::Uninitialized);
-    PutVar(slot, encoded.constData(), EncodeText(value, encoded.data()));
+    bool utf16 = false;
+    const uint32_t size = EncodeText(value, encoded.data(), utf16);
+    Put(slot, encoded.constData(), size, utf16);
 }
 
 void RowBuilder::PutBytes(int slot, const QByteArray &value)
 {
-    PutVar(slot, value.constData(), uint32_t(value.size()));
+    Put(slot, value.constData(), uint32_t(value.size()), false);
 }
 
-QByteArray RowBuilder::Finish() const
+QByteArray RowBuilder::Finish()
 {
-    return QByteArray(FBuf.data(), qsizetype(FBuf.size()));
+    const int n = FLayout.Count();
+    for (; FNext < n; ++FNext)
+        FEnds[size_t(FNext)] = uint32_t(FValues.size());
+    const bool wide = NeedsWide(n, FValues.size());
+    const size_t header = 1 + size_t(wide ? 4 : 2) * size_t(n);
+    QByteArray out(qsizetype(header + FValues.size()), Qt::Uninitialized);
+    WriteHeader(out.data(), FEnds.data(), n, wide);
+    if (!FValues.empty())
+        std::memcpy(out.data() + header, FValues.data(), FValues.size());
+    return out;
+}
+
+// --- arena ---------------------------------------------------------------------------------
+
+RowArena::~RowArena()
+{
+    Clear();
 }
 
 void RowArena::Clear()
 {
+    for (const Block &b : FBlocks)
+        FreeBlock(b.Data, b.Size);
     FBlocks.clear();
     FBlock = nullptr;
     FCapacity = FUsed = FRowStart = FRowLen = 0;
 }
 
-void RowArena::Free::operator()(char *p) const
+size_t RowArena::Capacity() const
 {
-    std::free(p);
+    size_t total = 0;
+    for (const Block &b : FBlocks)
+        total += b.Size;
+    return total;
 }
 
 // Makes room for `extra` more bytes of the row being written, moving the row so far to a new
-// block when the current one is full. Blocks grow from 16 KB to 1 MB, so a small result stays
-// small.
+// block when the current one is full. Blocks grow from 16 KB to 2 MB, so a small result stays
+// small; a row larger than that gets a block of its own.
 void RowArena::Reserve(size_t extra)
 {
     if (FBlock && FRowStart + FRowLen + extra <= FCapacity)
         return;
-    size_t cap = FCapacity ? std::min(FCapacity * 2, size_t(1) << 20) : size_t(16) << 10;
-    cap = std::max(cap, 2 * (FRowLen + extra));
-    char *block = static_cast<char *>(std::malloc(cap));
-    if (!block)
-        throw std::bad_alloc();
+    size_t size = FCapacity ? std::min(FCapacity * 2, BigBlock) : FirstBlock;
+    if (FRowLen + extra > size)
+        size = std::max(2 * (FRowLen + extra), BigBlock + 1); // never taken for a cached block
+    char *block = NewBlock(size);
     if (FRowLen)
         std::memcpy(block, FBlock + FRowStart, FRowLen);
-    FBlocks.emplace_back(block);
+    FBlocks.push_back({block, size});
     FBlock = block;
-    FCapacity = cap;
+    FCapacity = size;
     FRowStart = 0;
     FUsed = 0;
 }
 
 void RowArena::Begin(const RowLayout &layout)
 {
+    FLayout = &layout;
     FRowStart = FUsed;
     FRowLen = 0;
-    FNullBytes = layout.FixedSize() - SlotSize * layout.Count();
+    FNext = 0;
+    if (FEnds.size() < size_t(layout.Count()))
+        FEnds.resize(size_t(layout.Count()));
     Reserve(size_t(layout.FixedSize()));
-    char *row = FBlock + FRowStart;
-    // Every column null: the same bits as RowLayout::NewRow sets.
-    std::memset(row, 0, size_t(layout.FixedSize()));
-    const int full = layout.Count() / 8, rest = layout.Count() % 8;
-    std::memset(row, 0xFF, size_t(full));
-    if (rest)
-        row[full] = char((1u << rest) - 1);
-    FRowLen = size_t(layout.FixedSize());
+    FRowLen = size_t(layout.FixedSize()); // the narrow header, written by Finish
 }
 
-void RowArena::PutVar(int slot, const char *data, uint32_t size)
+char *RowArena::Start(int slot, size_t room)
 {
-    const size_t padded = (size + 1) & ~size_t(1);
-    Reserve(padded);
-    std::memcpy(FBlock + FRowStart + FRowLen, data, size);
-    Placed(slot, size);
+    Reserve(room);
+    // value ends counted from the first value; the header is written by Finish
+    const uint32_t end = uint32_t(FRowLen - size_t(FLayout->FixedSize()));
+    for (; FNext < slot; ++FNext)
+        FEnds[FNext] = end;
+    return FBlock + FRowStart + FRowLen;
 }
 
-// Records the var data just written at the end of the row (size with its Latin1 mark).
-void RowArena::Placed(int slot, uint32_t stored)
+void RowArena::Placed(int slot, uint32_t size, bool utf16)
 {
-    char *row = FBlock + FRowStart;
-    const uint32_t size = stored & SizeMask;
-    VarRef ref{size ? uint32_t(FRowLen) : 0u, stored};
-    const size_t padded = (size + 1) & ~size_t(1);
-    if (padded != size)
-        row[FRowLen + size] = '\0';
-    FRowLen += padded;
-    std::memcpy(row + FNullBytes + SlotSize * slot, &ref, sizeof ref);
-    row[slot >> 3] = char(uint8_t(row[slot >> 3]) & ~(1u << (slot & 7)));
+    FRowLen += size;
+    FEnds[slot] = uint32_t(FRowLen - size_t(FLayout->FixedSize())) | (utf16 && size ? WideMark : 0);
+    FNext = slot + 1;
+}
+
+void RowArena::PutInt(int slot, int64_t value)
+{
+    Placed(slot, IntBytes(value, Start(slot, 8)), false);
+}
+
+void RowArena::PutFloat(int slot, double value)
+{
+    Placed(slot, FloatBytes(value, Start(slot, 8)), false);
 }
 
 void RowArena::PutText(int slot, const QString &value)
 {
-    Reserve(size_t(value.size()) * 2 + 1);
-    Placed(slot, EncodeText(value, FBlock + FRowStart + FRowLen));
+    bool utf16 = false;
+    char *dst = Start(slot, size_t(value.size()) * 2);
+    const uint32_t size = EncodeText(value, dst, utf16);
+    Placed(slot, size, utf16);
 }
 
 void RowArena::PutUtf8(int slot, const char *data, int size)
 {
     // one byte per character when every character is Latin-1 (U+0000..U+00FF: ASCII, and the
     // two-byte sequences C2 xx and C3 xx), written straight from the UTF-8 bytes
-    Reserve(size_t(size) + 1);
-    char *dst = FBlock + FRowStart + FRowLen;
+    char *dst = Start(slot, size_t(size));
     const auto *src = reinterpret_cast<const uint8_t *>(data);
     uint32_t n = 0;
     for (int i = 0; i < size; ++i) {
@@ -331,18 +426,34 @@ void RowArena::PutUtf8(int slot, const char *data, int size)
         PutText(slot, QString::fromUtf8(data, size));
         return;
     }
-    Placed(slot, n | Latin1);
+    Placed(slot, n, false);
 }
 
 void RowArena::PutBytes(int slot, const QByteArray &value)
 {
-    PutVar(slot, value.constData(), uint32_t(value.size()));
+    char *dst = Start(slot, size_t(value.size()));
+    if (!value.isEmpty())
+        std::memcpy(dst, value.constData(), size_t(value.size()));
+    Placed(slot, uint32_t(value.size()), false);
 }
 
 QByteArray RowArena::Finish()
 {
+    const int n = FLayout->Count();
+    Start(n, 0);
+    const size_t header = size_t(FLayout->FixedSize());
+    const size_t values = FRowLen - header;
+    const bool wide = NeedsWide(n, values);
+    if (wide) {
+        const size_t grow = 2 * size_t(n);
+        Reserve(grow);
+        char *row = FBlock + FRowStart;
+        std::memmove(row + header + grow, row + header, values);
+        FRowLen += grow;
+    }
+    WriteHeader(FBlock + FRowStart, FEnds.data(), n, wide);
     QByteArray row = QByteArray::fromRawData(FBlock + FRowStart, qsizetype(FRowLen));
-    FUsed = FRowStart + ((FRowLen + 7) & ~size_t(7));
+    FUsed = FRowStart + FRowLen;
     return row;
 }
 

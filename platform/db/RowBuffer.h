@@ -1,7 +1,14 @@
-// Compact row storage of the data sets: one byte buffer per row (a null bitmap, one 8-byte
-// slot per column, then the texts and blobs of the row), so a data set holds its rows without
-// one heap object per cell. A text is kept one byte per character when it is all Latin-1, as
-// Portuguese text is, and as UTF-16 otherwise.
+// Compact row storage of the data sets: one byte buffer per row, packed about as tightly as
+// the database file packs it, so a data set holds its rows without one heap object per cell
+// and in little more memory than the rows take on disk.
+//
+// A row is a header byte (bit 0: wide offsets), the end offset of each column's value (2 bytes
+// each, or 4 in a wide row, one of 32 KB or more; the top bit marks a text kept as UTF-16) and
+// then the values one after the other. A value of length 0 is NULL (an empty text or blob is
+// NULL, as in the suite's database); an integer takes the fewest bytes that hold it (1 to 8),
+// a float 8 bytes or, when it is a whole number of up to 4 bytes, those bytes; a text one byte
+// per character when it is all Latin-1, as Portuguese text is, else UTF-16. The encoding is
+// canonical: rows with the same values have the same bytes, so rows compare with ==.
 #pragma once
 
 #include <QByteArray>
@@ -24,27 +31,31 @@ public:
 
     int Count() const { return int(FKinds.size()); }
     SlotKind Kind(int slot) const { return FKinds[size_t(slot)]; }
-    int FixedSize() const { return FFixed; }
+    // Size of the header of a narrow row (a row of nulls is this long).
+    int FixedSize() const { return 1 + 2 * Count(); }
 
     QByteArray NewRow() const; // every column null
 
     bool IsNull(const QByteArray &row, int slot) const
     {
-        return row.size() < FFixed || ((uint8_t(row.constData()[slot >> 3]) >> (slot & 7)) & 1);
+        const char *value;
+        return Span(row, slot, value) == 0;
     }
     int64_t Int(const QByteArray &row, int slot) const
     {
-        int64_t v = 0;
-        if (!IsNull(row, slot))
-            std::memcpy(&v, row.constData() + FNullBytes + 8 * slot, sizeof v);
-        return v;
+        const char *value;
+        return ReadInt(value, Span(row, slot, value));
     }
     double Float(const QByteArray &row, int slot) const
     {
-        double v = 0;
-        if (!IsNull(row, slot))
-            std::memcpy(&v, row.constData() + FNullBytes + 8 * slot, sizeof v);
-        return v;
+        const char *value;
+        const uint32_t n = Span(row, slot, value);
+        if (n == 8) {
+            double d;
+            std::memcpy(&d, value, 8);
+            return d;
+        }
+        return double(ReadInt(value, n));
     }
     QString Text(const QByteArray &row, int slot) const;
     QByteArray Bytes(const QByteArray &row, int slot) const;
@@ -57,18 +68,53 @@ public:
     void SetText(QByteArray &row, int slot, QStringView value) const;
     void SetBytes(QByteArray &row, int slot, const QByteArray &value) const;
 
+    // The bytes of a value and whether it is a UTF-16 text; its length is returned (0: NULL).
+    uint32_t Span(const QByteArray &row, int slot, const char *&value, bool *utf16 = nullptr) const
+    {
+        const char *p = row.constData();
+        value = p;
+        if (row.size() < FixedSize())
+            return 0;
+        const bool wide = p[0] & 1;
+        const uint32_t mark = wide ? 0x80000000u : 0x8000u;
+        auto entry = [p, wide](int i) -> uint32_t {
+            if (wide) {
+                uint32_t e;
+                std::memcpy(&e, p + 1 + 4 * i, 4);
+                return e;
+            }
+            uint16_t e;
+            std::memcpy(&e, p + 1 + 2 * i, 2);
+            return e;
+        };
+        const uint32_t e = entry(slot);
+        const uint32_t begin =
+            slot ? (entry(slot - 1) & (mark - 1)) : uint32_t(1 + (wide ? 4 : 2) * Count());
+        if (utf16)
+            *utf16 = (e & mark) != 0;
+        value = p + begin;
+        return (e & (mark - 1)) - begin;
+    }
+    static int64_t ReadInt(const char *value, uint32_t n)
+    {
+        if (n == 0)
+            return 0;
+        uint64_t u = 0;
+        std::memcpy(&u, value, n);
+        const int shift = 64 - 8 * int(n);
+        return int64_t(u << shift) >> shift; // sign-extended
+    }
+
 private:
-    void Ensure(QByteArray &row) const;
-    void SetVar(QByteArray &row, int slot, const char *data, uint32_t size) const;
-    void MarkNull(QByteArray &row, int slot, bool null) const;
+    friend class RowArena;
+    friend class RowBuilder;
+    void Replace(QByteArray &row, int slot, const char *data, uint32_t size, bool utf16) const;
 
     std::vector<SlotKind> FKinds;
-    int FNullBytes = 0;
-    int FFixed = 0;
 };
 
-// Builds rows column by column for the fetch loop: columns are written once each, in any
-// order, and the finished row is one allocation.
+// Builds rows column by column, each column at most once and in slot order (a column left out
+// is NULL); the finished row is one allocation.
 class RowBuilder {
 public:
     explicit RowBuilder(const RowLayout &layout);
@@ -78,57 +124,59 @@ public:
     void PutFloat(int slot, double value);
     void PutText(int slot, const QString &value);
     void PutBytes(int slot, const QByteArray &value);
-    QByteArray Finish() const;
-    const char *Data() const { return FBuf.data(); }
-    size_t Size() const { return FBuf.size(); }
+    QByteArray Finish();
 
 private:
-    void PutVar(int slot, const char *data, uint32_t size);
+    void Put(int slot, const char *data, uint32_t size, bool utf16);
     const RowLayout &FLayout;
-    std::vector<char> FBuf;
-    int FNullBytes = 0;
+    std::vector<uint32_t> FEnds; // value ends with the UTF-16 mark in the top bit
+    std::vector<char> FValues;
+    int FNext = 0;
 };
 
-// Holds fetched rows in large blocks: a row is written in place (fixed part, then its texts)
-// and handed out as a QByteArray over its bytes, so a fetch costs no allocation per row (an
-// edit copies the row out). The arena must outlive every row that refers to it.
+// Holds fetched rows in large blocks: a row is written in place and handed out as a
+// QByteArray over its bytes, so a fetch costs no allocation per row (an edit copies the row
+// out). The arena must outlive every row that refers to it. Freed blocks go back to a small
+// process-wide cache, so reopening a query writes into memory that is already mapped.
 class RowArena {
 public:
     RowArena() = default;
+    ~RowArena();
     RowArena(const RowArena &) = delete;
     RowArena &operator=(const RowArena &) = delete;
 
     void Clear();
-    // Row writing: Begin, then the Put calls (each column once, in slot order for texts),
-    // then Finish.
+    // Row writing: Begin, then the Put calls (each column at most once, in slot order; a
+    // column left out is NULL), then Finish.
     void Begin(const RowLayout &layout);
-    void PutInt(int slot, int64_t value) { PutFixed(slot, &value); }
-    void PutFloat(int slot, double value) { PutFixed(slot, &value); }
+    void PutInt(int slot, int64_t value);
+    void PutFloat(int slot, double value);
     void PutText(int slot, const QString &value);
     // A text given as UTF-8 bytes (size > 0), kept as PutText keeps it, without a QString.
     void PutUtf8(int slot, const char *data, int size);
     void PutBytes(int slot, const QByteArray &value);
     QByteArray Finish();
 
+    // Bytes of the blocks the arena holds.
+    size_t Capacity() const;
+
 private:
-    void PutFixed(int slot, const void *value)
-    {
-        char *row = FBlock + FRowStart;
-        std::memcpy(row + FNullBytes + 8 * slot, value, 8);
-        row[slot >> 3] = char(uint8_t(row[slot >> 3]) & ~(1u << (slot & 7)));
-    }
-    void PutVar(int slot, const char *data, uint32_t size);
-    void Placed(int slot, uint32_t stored);
+    // Marks the columns before `slot` not yet written as NULL; returns where the value goes.
+    char *Start(int slot, size_t room);
+    void Placed(int slot, uint32_t size, bool utf16);
     void Reserve(size_t extra);
 
-    struct Free {
-        void operator()(char *p) const;
+    struct Block {
+        char *Data;
+        size_t Size;
     };
-    std::vector<std::unique_ptr<char, Free>> FBlocks;
+    std::vector<Block> FBlocks;
+    const RowLayout *FLayout = nullptr;
     char *FBlock = nullptr;
     size_t FCapacity = 0, FUsed = 0; // of the current block
     size_t FRowStart = 0, FRowLen = 0;
-    int FNullBytes = 0;
+    int FNext = 0;               // next column to write
+    std::vector<uint32_t> FEnds; // value ends of the row being written
 };
 
 } // namespace orlex::db

@@ -490,6 +490,55 @@ TEST(RowBuffer, TextsSurviveRepeatedEdits)
     EXPECT_EQ(b.Finish(), row) << "built and edited rows compare equal";
 }
 
+// Numbers take the bytes they need, rows of 32 KB and more switch to wide offsets, and a row
+// made by the fetch, by the builder or by edits has the same bytes.
+TEST(RowBuffer, ValuesRoundTripInEveryWidth)
+{
+    using namespace orlex::db;
+    RowLayout l({SlotKind::Int, SlotKind::Float, SlotKind::Text, SlotKind::Int});
+    const int64_t ints[] = {
+        0, 1, -1, 127, -128, 128, 40000, -40000, int64_t(1) << 40, INT64_MAX, INT64_MIN};
+    const double floats[] = {0,     1.25,   -3, 2147483647.0, 2147483648.0, -2147483648.0,
+                             1e300, 45000.5};
+    for (int64_t i : ints)
+        for (double f : floats)
+            for (int textSize : {0, 3, 40000}) { // 40000: a wide row
+                const QString text(textSize, u'é');
+                RowArena arena;
+                arena.Begin(l);
+                arena.PutInt(0, i);
+                arena.PutFloat(1, f);
+                if (textSize)
+                    arena.PutText(2, text);
+                const QByteArray fetched = arena.Finish();
+                RowBuilder b(l);
+                b.Begin();
+                b.PutInt(0, i);
+                b.PutFloat(1, f);
+                if (textSize)
+                    b.PutText(2, text);
+                QByteArray edited = l.NewRow();
+                l.SetText(edited, 2, QString(50000, u'x')); // wide first, then narrow again
+                l.SetFloat(edited, 1, f);
+                l.SetInt(edited, 0, i);
+                l.SetText(edited, 2, text);
+                for (const QByteArray &row : {fetched, b.Finish(), edited}) {
+                    EXPECT_EQ(row, fetched);
+                    EXPECT_EQ(l.Int(row, 0), i);
+                    EXPECT_EQ(l.Float(row, 1), f);
+                    EXPECT_EQ(l.Text(row, 2), text);
+                    EXPECT_EQ(l.IsNull(row, 2), textSize == 0);
+                    EXPECT_TRUE(l.IsNull(row, 3));
+                    EXPECT_EQ(l.Int(row, 3), 0);
+                }
+            }
+    // as compact as the database keeps them: a small integer is one byte
+    QByteArray row = l.NewRow();
+    l.SetInt(row, 0, 7);
+    l.SetFloat(row, 1, 2);
+    EXPECT_EQ(row.size(), l.FixedSize() + 2);
+}
+
 TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
 {
     using namespace orlex::db;
