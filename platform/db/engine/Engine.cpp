@@ -329,12 +329,35 @@ public:
         for (const QString &t : FDeleteRows)
             Exec(QStringLiteral("DELETE FROM temp.") + QuoteName(t));
         Exec(QStringLiteral("COMMIT"));
+        ReopenBlockSavepoints();
     }
     void Rollback() override
     {
         if (!InTransaction())
             return;
         Exec(QStringLiteral("ROLLBACK"));
+        ReopenBlockSavepoints();
+    }
+
+    // An anonymous block is one call: when it fails, what it changed since it began (or since
+    // its last COMMIT or ROLLBACK) is rolled back and the transaction it ran in stays as it
+    // was, as Oracle rolls a failed call back to an implicit savepoint. Outside a transaction
+    // the block's changes are committed together when it ends.
+    void BeginBlock()
+    {
+        ++FBlocks;
+        Exec(BlockSavepoint(FBlocks, "SAVEPOINT"));
+    }
+    void EndBlock(bool failed)
+    {
+        const int level = FBlocks--;
+        if (failed) {
+            // ignored when SQLite has already rolled the transaction back itself
+            ExecQuiet(BlockSavepoint(level, "ROLLBACK TO"));
+            ExecQuiet(BlockSavepoint(level, "RELEASE"));
+            return;
+        }
+        Exec(BlockSavepoint(level, "RELEASE"));
     }
     bool InTransaction() const override { return sqlite3_get_autocommit(FDb) == 0; }
     std::shared_ptr<Statement> Prepare(const QString &sql) override;
@@ -342,7 +365,15 @@ public:
     sqlite3 *Handle() const override { return FDb; }
 
     // FunctionHost
-    TDateTime StatementNow() override { return FNow; }
+    // The clock is read at the first SYSDATE of a statement, not for every statement.
+    TDateTime StatementNow() override
+    {
+        if (!FNowRead) {
+            FNow = FContext.Now();
+            FNowRead = true;
+        }
+        return FNow;
+    }
     SessionContext &SessionRef() override { return FContext; }
     int64_t NextVal(const QString &sequence) override;
     int64_t CurrVal(const QString &sequence) override;
@@ -371,17 +402,33 @@ public:
         return result;
     }
 
-    // Called when a statement starts running: fixes SYSDATE for the statement.
+    // Called when a statement starts running: SYSDATE is one instant for the statement and the
+    // routines it calls.
     void BeginStatement()
     {
         if (FDepth == 0)
-            FNow = FContext.Now();
+            FNowRead = false;
         FPending = nullptr;
     }
     int FDepth = 0;
 
     // The error of the last failed call, as the suite reports it.
     [[noreturn]] void Raise(int rc, const QString &sqlText);
+    static QString BlockSavepoint(int level, const char *verb)
+    {
+        return QStringLiteral("%1 \"ORLEX$BLOCK%2\"").arg(QLatin1String(verb)).arg(level);
+    }
+    // A COMMIT or ROLLBACK inside blocks ends their savepoints: they start again from here.
+    void ReopenBlockSavepoints()
+    {
+        for (int level = 1; level <= FBlocks; ++level)
+            Exec(BlockSavepoint(level, "SAVEPOINT"));
+    }
+    void ExecQuiet(const QString &sql)
+    {
+        const QByteArray b = sql.toUtf8();
+        sqlite3_exec(FDb, b.constData(), nullptr, nullptr, nullptr);
+    }
     void Exec(const QString &sql)
     {
         char *err = nullptr;
@@ -449,6 +496,8 @@ private:
     SessionContext FContext;
     QHash<QString, std::shared_ptr<CacheEntry>> FCache;
     TDateTime FNow = 0;
+    bool FNowRead = false;
+    int FBlocks = 0; // anonymous blocks running, each with its savepoint
     std::exception_ptr FPending;
     QHash<QString, int64_t> FCurrVal;
     sqlite3_stmt *FSeqStmt = nullptr;
@@ -1167,7 +1216,14 @@ void StatementImpl::RunBlock()
     FRows = 0;
     FLastRows = -1;
     FConn->BeginStatement();
-    RunSteps(FEntry->Tr.Block.constData(), FEntry->Tr.Block.size(), nullptr);
+    FConn->BeginBlock();
+    try {
+        RunSteps(FEntry->Tr.Block.constData(), FEntry->Tr.Block.size(), nullptr);
+    } catch (...) {
+        FConn->EndBlock(true);
+        throw;
+    }
+    FConn->EndBlock(false);
 }
 
 // raising: inside an exception handler, the error being handled (for RAISE).

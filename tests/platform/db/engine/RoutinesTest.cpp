@@ -257,6 +257,48 @@ TEST_F(Routines, RoutinesRunInTheCallersTransaction)
     EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 3);
 }
 
+// A block that fails keeps none of its changes, as Oracle rolls the failed call back to an
+// implicit savepoint before it: the transaction around it (and what it did before the block)
+// stays, and work committed inside the block before the failure stays committed.
+TEST_F(Routines, AFailedBlockRollsBackWhatItChanged)
+{
+    auto rows = [&] {
+        QStringList out;
+        auto st = C->Prepare(QStringLiteral("select texto from orlex.log order by texto"));
+        while (st->Step())
+            out << st->ValueText(0);
+        return out.join(u',');
+    };
+    const QString failing = QStringLiteral(
+        "BEGIN INSERT INTO ORLEX.LOG VALUES ('bloco'); ORLEX.PKG_TESTE.GRAVA('rotina'); "
+        ":r := ORLEX.PKG_TESTE.FALHA('x'); END;");
+    // outside a transaction
+    EXPECT_EQ(Code([&] { C->Execute(failing); }), 20001);
+    EXPECT_EQ(rows(), QString());
+    EXPECT_FALSE(C->InTransaction());
+    // inside one: the earlier insert stays and the transaction goes on
+    C->StartTransaction();
+    C->Execute(QStringLiteral("insert into orlex.log values ('antes')"));
+    EXPECT_EQ(Code([&] { C->Execute(failing); }), 20001);
+    EXPECT_TRUE(C->InTransaction());
+    C->Execute(QStringLiteral("insert into orlex.log values ('depois')"));
+    C->Commit();
+    EXPECT_EQ(rows(), QStringLiteral("antes,depois"));
+    // a COMMIT inside the block keeps what came before it
+    C->Execute(QStringLiteral("delete from orlex.log"));
+    EXPECT_EQ(Code([&] {
+                  C->Execute(QStringLiteral(
+                      "BEGIN INSERT INTO ORLEX.LOG VALUES ('um'); COMMIT; INSERT INTO ORLEX.LOG "
+                      "VALUES ('dois'); :r := ORLEX.PKG_TESTE.FALHA('x'); END;"));
+              }),
+              20001);
+    EXPECT_EQ(rows(), QStringLiteral("um"));
+    // a block that succeeds outside a transaction is committed
+    C->Execute(QStringLiteral("BEGIN INSERT INTO ORLEX.LOG VALUES ('tres'); END;"));
+    EXPECT_FALSE(C->InTransaction());
+    EXPECT_EQ(rows(), QStringLiteral("tres,um"));
+}
+
 TEST_F(Routines, SetRoleRunsTheRegisteredHandlerAndNeverShowsThePassword)
 {
     auto &reg = RoutineRegistry::Instance();
