@@ -1,25 +1,42 @@
 // Walking a 200,000-row, 20-column result through TQuery (every field read with AsXxx) against
-// a bare sqlite3_step loop reading the same columns from the same statement; prints the ratio
-// of the two (CPU time: the machine is shared) and the memory the open query holds.
+// a bare sqlite3_step loop reading the same columns from the same statement, and the first
+// page of such a result painted by a TDBGrid (the follow-up desk opens lists of this size).
+// Each case runs in 5 repetitions; the figures printed at the end are medians:
+//   walk ratio    TQuery open + walk / bare loop (CPU time; the machine is shared)
+//   memory ratio  heap the open query holds after the walk / bytes its rows take in the file
+//   first page    wall time from Open to the grid's first page painted
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QDir>
-#include <QFile>
+#include <QApplication>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Rows = 200000;
+constexpr int Repetitions = 5;
 const char *const Select = "SELECT * FROM BENCH_WALK";
+
+// Heap bytes in use, the blocks malloc maps by themselves included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
 long StatusKb(const char *key)
@@ -33,11 +50,21 @@ long StatusKb(const char *key)
     return 0;
 }
 
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Bench {
     QTemporaryDir dir;
     std::shared_ptr<orlex::engine::Connection> conn;
     TComponent owner;
     TDatabase *db = nullptr;
+    double tableBytes = 0; // bytes of the table's pages in the file
+    std::vector<double> heldRatios, firstPageMs;
 
     Bench()
     {
@@ -74,9 +101,37 @@ struct Bench {
             stmt->Reset();
         }
         conn->Commit();
+        tableBytes = TableBytes();
         db = new TDatabase(&owner);
         db->SetDatabaseName("Data_Base");
         db->SetHandle(conn);
+    }
+
+    // The pages of the table in the file (the dbstat table when SQLite has it, else the pages
+    // of the file in use, which hold little else).
+    double TableBytes() const
+    {
+        sqlite3_stmt *s = nullptr;
+        double bytes = 0;
+        if (sqlite3_prepare_v2(conn->Handle(),
+                               "SELECT SUM(pgsize) FROM dbstat WHERE name = 'BENCH_WALK'", -1, &s,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            bytes = sqlite3_column_double(s, 0);
+        sqlite3_finalize(s);
+        if (bytes > 0)
+            return bytes;
+        auto pragma = [&](const char *sql) {
+            sqlite3_stmt *p = nullptr;
+            double v = 0;
+            if (sqlite3_prepare_v2(conn->Handle(), sql, -1, &p, nullptr) == SQLITE_OK &&
+                sqlite3_step(p) == SQLITE_ROW)
+                v = sqlite3_column_double(p, 0);
+            sqlite3_finalize(p);
+            return v;
+        };
+        return (pragma("PRAGMA page_count") - pragma("PRAGMA freelist_count")) *
+               pragma("PRAGMA page_size");
     }
 };
 
@@ -86,50 +141,54 @@ Bench &Shared()
     return b;
 }
 
+// Reads every field of every row as the module reads them.
+template <typename Walk> void ReadAll(TQuery &q, Walk &&afterRow)
+{
+    int64_t ints = 0;
+    double sum = 0;
+    qsizetype chars = 0;
+    const int n = q.FieldCount();
+    std::vector<TField *> fields;
+    for (int i = 0; i < n; ++i)
+        fields.push_back(q.Fields(i));
+    for (q.First(); !q.Eof(); q.Next()) {
+        for (TField *f : fields)
+            switch (f->DataType()) {
+            case ftInteger:
+                ints += f->AsInteger();
+                break;
+            case ftFloat:
+                sum += f->AsFloat();
+                break;
+            case ftDateTime:
+                sum += f->AsDateTime();
+                break;
+            default:
+                chars += f->AsString().size();
+            }
+        afterRow();
+    }
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+}
+
 void BM_TQueryWalk(benchmark::State &state)
 {
     Bench &b = Shared();
-    size_t held = 0; // heap bytes the open query holds
-    double openMs = 0;
+    size_t held = 0;
     for (auto _ : state) {
         TQuery q(&b.owner);
         q.SetDatabaseName("Data_Base");
         q.SQL()->Add(Select);
-        const size_t before = mallinfo2().uordblks;
-        const auto t0 = std::chrono::steady_clock::now();
+        const size_t before = HeapInUse();
         q.Open();
-        openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                      .count();
-        held = mallinfo2().uordblks - before;
-        int64_t ints = 0;
-        double sum = 0;
-        qsizetype chars = 0;
-        const int n = q.FieldCount();
-        std::vector<TField *> fields;
-        for (int i = 0; i < n; ++i)
-            fields.push_back(q.Fields(i));
-        for (q.First(); !q.Eof(); q.Next())
-            for (TField *f : fields)
-                switch (f->DataType()) {
-                case ftInteger:
-                    ints += f->AsInteger();
-                    break;
-                case ftFloat:
-                    sum += f->AsFloat();
-                    break;
-                case ftDateTime:
-                    sum += f->AsDateTime();
-                    break;
-                default:
-                    chars += f->AsString().size();
-                }
-        benchmark::DoNotOptimize(ints);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        ReadAll(q, [] {});
+        held = HeapInUse() - before; // what the open query holds once every row was read
     }
-    state.counters["open_ms"] = openMs / double(state.iterations());
+    b.heldRatios.push_back(double(held) / b.tableBytes);
     state.counters["held_MB"] = double(held) / (1024 * 1024);
-    state.counters["VmHWM_MB"] = double(StatusKb("VmHWM")) / 1024;
+    state.counters["table_MB"] = b.tableBytes / (1024 * 1024);
 }
 
 void BM_RawStepWalk(benchmark::State &state)
@@ -161,7 +220,6 @@ void BM_RawStepWalk(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
     }
-    state.counters["VmHWM_MB"] = double(StatusKb("VmHWM")) / 1024;
 }
 
 // The same walk through the engine's statement, without a data set: what the engine's own
@@ -194,18 +252,55 @@ void BM_EngineStepWalk(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RawStepWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_EngineStepWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Open, a grid on the query, its first page painted: what a list screen shows first.
+void BM_FirstPage(benchmark::State &state)
+{
+    Bench &b = Shared();
+    double ms = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TForm> form(TForm::Create(nullptr));
+        form->SetClientWidth(1000);
+        form->SetClientHeight(600);
+        TQuery q(form.get());
+        q.SetDatabaseName("Data_Base");
+        q.SQL()->Add(Select);
+        TDataSource source(form.get());
+        source.SetDataSet(&q);
+        auto *grid = new TDBGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetAlign(alClient);
+        grid->SetDataSource(&source);
+        form->Show();
+        const auto t0 = std::chrono::steady_clock::now();
+        q.Open();
+        const QPixmap page = grid->View()->viewport()->grab();
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                 .count();
+        benchmark::DoNotOptimize(page.width());
+        delete grid; // before its data source
+    }
+    b.firstPageMs.push_back(ms);
+    state.counters["first_page_ms"] = ms;
+}
 
-// Keeps the times of the runs so that the ratio is printed beside them.
+BENCHMARK(BM_RawStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_EngineStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_TQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_FirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(Repetitions)
+    ->UseRealTime();
+
+// Keeps the medians of the repetitions so that the ratios are printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -214,21 +309,28 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Shared();
+    Bench &b = Shared();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double raw = 0, query = 0;
-    for (const auto &[name, t] : reporter.times) {
-        if (name.rfind("BM_RawStepWalk", 0) == 0)
-            raw = t;
-        if (name.rfind("BM_TQueryWalk", 0) == 0)
-            query = t;
-    }
+    const double raw = reporter.medians["BM_RawStepWalk"];
+    const double query = reporter.medians["BM_TQueryWalk"];
     if (raw > 0 && query > 0)
-        std::printf("TQuery walk / bare sqlite3_step walk (CPU time): %.2f (aim <= 1.5); peak "
-                    "memory %.1f MB\n",
-                    query / raw, double(StatusKb("VmHWM")) / 1024);
+        std::printf("walk ratio   TQuery open + walk / bare sqlite3_step loop (median CPU time): "
+                    "%.2f (goal <= 1.3)\n",
+                    query / raw);
+    if (!b.heldRatios.empty())
+        std::printf("memory ratio heap of the open query / its rows in the file (%.1f MB): "
+                    "%.2f (goal <= 1.2)\n",
+                    b.tableBytes / (1024 * 1024), Median(b.heldRatios));
+    if (!b.firstPageMs.empty())
+        std::printf("first page   open of %d rows and the grid's first page painted (median): "
+                    "%.0f ms (goal < 1000)\n",
+                    Rows, Median(b.firstPageMs));
+    std::printf("peak memory of the process %.1f MB\n", double(StatusKb("VmHWM")) / 1024);
     benchmark::Shutdown();
     return 0;
 }
