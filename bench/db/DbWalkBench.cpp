@@ -6,6 +6,7 @@
 //   memory ratio  heap the open query holds after the walk / bytes its rows take in the file
 //   first page    wall time from Open to the grid's first page painted
 #include "platform/db/DBTables.h"
+#include "platform/db/RowBuffer.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 
@@ -31,11 +32,13 @@ constexpr int Rows = 200000;
 constexpr int Repetitions = 5;
 const char *const Select = "SELECT * FROM BENCH_WALK";
 
-// Heap bytes in use, the blocks malloc maps by themselves included.
+// Heap bytes in use, the blocks malloc maps by themselves included, less the row blocks that
+// freed arenas keep for the next ones (so that a query's rows count even when they fill
+// blocks an earlier query left).
 size_t HeapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd - orlex::db::RowArena::CachedBytes();
 }
 
 // Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").

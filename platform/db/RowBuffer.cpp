@@ -337,6 +337,13 @@ size_t RowArena::Capacity() const
     return total;
 }
 
+size_t RowArena::CachedBytes()
+{
+    BlockCache &c = Cache();
+    std::lock_guard<std::mutex> lock(c.Lock);
+    return c.Free.size() * BigBlock;
+}
+
 // Makes room for `extra` more bytes of the row being written, moving the row so far to a new
 // block when the current one is full. Blocks grow from 16 KB to 2 MB, so a small result stays
 // small; a row larger than that gets a block of its own.

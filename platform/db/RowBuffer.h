@@ -159,6 +159,8 @@ public:
 
     // Bytes of the blocks the arena holds.
     size_t Capacity() const;
+    // Bytes of the freed blocks the process keeps for the next arenas.
+    static size_t CachedBytes();
 
 private:
     // Marks the columns before `slot` not yet written as NULL; returns where the value goes.
