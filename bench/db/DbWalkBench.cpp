@@ -2,7 +2,8 @@
 // a bare sqlite3_step loop reading the same columns from the same statement, and the first
 // page of such a result painted by a TDBGrid (the follow-up desk opens lists of this size).
 // Each case runs in 5 repetitions; the figures printed at the end are medians:
-//   walk ratio    TQuery open + walk / bare loop (CPU time; the machine is shared)
+//   walk ratio    TQuery open + walk / bare loop (CPU time of the two run in turn, so that both
+//                 meet the same load of the shared machine)
 //   memory ratio  heap the open query holds after the walk / bytes its rows take in the file
 //   first page    wall time from Open to the grid's first page painted
 #include "platform/db/DBTables.h"
@@ -20,9 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ struct Bench {
     TComponent owner;
     TDatabase *db = nullptr;
     double tableBytes = 0; // bytes of the table's pages in the file
-    std::vector<double> heldRatios, firstPageMs;
+    std::vector<double> heldRatios, firstPageMs, walkRatios;
 
     Bench()
     {
@@ -176,19 +177,53 @@ template <typename Walk> void ReadAll(TQuery &q, Walk &&afterRow)
     benchmark::DoNotOptimize(chars);
 }
 
+// The bare loop: every column of every row read from SQLite, texts made into QStrings.
+void RawWalk(Bench &b)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(b.conn->Handle(), Select, -1, &stmt, nullptr);
+    int64_t ints = 0;
+    double sum = 0;
+    qsizetype chars = 0;
+    const int n = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        for (int c = 0; c < n; ++c)
+            switch (c % 4) {
+            case 0:
+                ints += sqlite3_column_int64(stmt, c);
+                break;
+            case 2: {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                chars += QString::fromUtf8(t, sqlite3_column_bytes(stmt, c)).size();
+                break;
+            }
+            default:
+                sum += sqlite3_column_double(stmt, c);
+            }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+}
+
+// Open and walk through TQuery; returns the heap the open query holds after the walk.
+size_t QueryWalk(Bench &b)
+{
+    TQuery q(&b.owner);
+    q.SetDatabaseName("Data_Base");
+    q.SQL()->Add(Select);
+    const size_t before = HeapInUse();
+    q.Open();
+    ReadAll(q, [] {});
+    return HeapInUse() - before;
+}
+
 void BM_TQueryWalk(benchmark::State &state)
 {
     Bench &b = Shared();
     size_t held = 0;
-    for (auto _ : state) {
-        TQuery q(&b.owner);
-        q.SetDatabaseName("Data_Base");
-        q.SQL()->Add(Select);
-        const size_t before = HeapInUse();
-        q.Open();
-        ReadAll(q, [] {});
-        held = HeapInUse() - before; // what the open query holds once every row was read
-    }
+    for (auto _ : state)
+        held = QueryWalk(b);
     b.heldRatios.push_back(double(held) / b.tableBytes);
     state.counters["held_MB"] = double(held) / (1024 * 1024);
     state.counters["table_MB"] = b.tableBytes / (1024 * 1024);
@@ -197,32 +232,29 @@ void BM_TQueryWalk(benchmark::State &state)
 void BM_RawStepWalk(benchmark::State &state)
 {
     Bench &b = Shared();
+    for (auto _ : state)
+        RawWalk(b);
+}
+
+// The two walks one after the other in each iteration, so that both meet the same load of a
+// shared machine; the ratio of each pair is kept and the median of them is the figure.
+void BM_WalkRatio(benchmark::State &state)
+{
+    Bench &b = Shared();
     for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(b.conn->Handle(), Select, -1, &stmt, nullptr);
-        int64_t ints = 0;
-        double sum = 0;
-        qsizetype chars = 0;
-        const int n = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            for (int c = 0; c < n; ++c)
-                switch (c % 4) {
-                case 0:
-                    ints += sqlite3_column_int64(stmt, c);
-                    break;
-                case 2: {
-                    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                    chars += QString::fromUtf8(t, sqlite3_column_bytes(stmt, c)).size();
-                    break;
-                }
-                default:
-                    sum += sqlite3_column_double(stmt, c);
-                }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(ints);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        const auto cpu = [] {
+            timespec t;
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return double(t.tv_sec) + t.tv_nsec * 1e-9;
+        };
+        const double t0 = cpu();
+        RawWalk(b);
+        const double t1 = cpu();
+        QueryWalk(b);
+        const double t2 = cpu();
+        b.walkRatios.push_back((t2 - t1) / (t1 - t0));
     }
+    state.counters["ratio"] = Median(b.walkRatios);
 }
 
 // The same walk through the engine's statement, without a data set: what the engine's own
@@ -289,24 +321,12 @@ void BM_FirstPage(benchmark::State &state)
 BENCHMARK(BM_RawStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
 BENCHMARK(BM_EngineStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
 BENCHMARK(BM_TQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
+BENCHMARK(BM_WalkRatio)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(Repetitions);
 BENCHMARK(BM_FirstPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(Repetitions)
     ->UseRealTime();
-
-// Keeps the medians of the repetitions so that the ratios are printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -317,14 +337,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Bench &b = Shared();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.medians["BM_RawStepWalk"];
-    const double query = reporter.medians["BM_TQueryWalk"];
-    if (raw > 0 && query > 0)
-        std::printf("walk ratio   TQuery open + walk / bare sqlite3_step loop (median CPU time): "
-                    "%.2f (goal <= 1.3)\n",
-                    query / raw);
+    benchmark::RunSpecifiedBenchmarks();
+    if (!b.walkRatios.empty())
+        std::printf("walk ratio   TQuery open + walk / bare sqlite3_step loop (CPU time, median of "
+                    "%zu interleaved pairs): %.2f (goal <= 1.3)\n",
+                    b.walkRatios.size(), Median(b.walkRatios));
     if (!b.heldRatios.empty())
         std::printf("memory ratio heap of the open query / its rows in the file (%.1f MB): "
                     "%.2f (goal <= 1.2)\n",

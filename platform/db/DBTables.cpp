@@ -356,7 +356,7 @@ void TDBDataSet::ApplyUpdates()
         // Deletes first, so a key given up by one row may be taken by another.
         for (TUpdateStatus status : {usDeleted, usModified, usInserted})
             for (size_t i = 0; i < FRows.size(); ++i)
-                if (FRows[i].Status == status)
+                if (FRows[i].Status() == status)
                     ApplyEntry(int(i), status == usDeleted    ? ukDelete
                                        : status == usModified ? ukModify
                                                               : ukInsert);

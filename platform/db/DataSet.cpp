@@ -152,6 +152,7 @@ void TDataSet::SetActive(bool active)
 void TDataSet::ClearRows()
 {
     FRows.clear();
+    FEdits.clear();
     FView.clear();
     FCur = -1;
     FBof = FEof = true;
@@ -286,23 +287,62 @@ void TDataSet::BindFields()
 void TDataSet::AddRow(QByteArray row)
 {
     RowEntry e;
-    e.Old = row;
-    e.Cur = std::move(row);
     e.Id = FNextId++;
-    FRows.push_back(std::move(e));
+    if (FArena.IsLastRow(row.constData())) { // the usual case: the row the fetch just wrote
+        e.Data = row.constData();
+        e.Size = uint32_t(row.size());
+    } else
+        SetCur(e, row);
+    FRows.push_back(e);
+}
+
+orlex::db::RowView TDataSet::OldOf(const RowEntry &e) const
+{
+    if (!e.Edited)
+        return e.Cur();
+    return FEdits.at(e.Id).Old;
+}
+
+void TDataSet::SetCur(RowEntry &e, const QByteArray &row)
+{
+    if (!e.Edited) {
+        EditRecord &r = FEdits[e.Id];
+        r.Old = e.Data ? e.Cur().Raw() : QByteArray(); // the arena's bytes stay where they are
+        e.Edited = 1;
+    }
+    EditRecord &r = FEdits.at(e.Id);
+    r.Cur = row;
+    if (r.Cur.isNull())
+        r.Cur = QByteArray(""); // a row of nulls, not no row
+    e.Data = r.Cur.constData();
+    e.Size = uint32_t(r.Cur.size());
+}
+
+void TDataSet::SetOld(RowEntry &e, const QByteArray &row)
+{
+    if (!e.Edited)
+        SetCur(e, e.Cur().Raw());
+    FEdits.at(e.Id).Old = row;
+}
+
+void TDataSet::EraseRow(size_t index)
+{
+    if (FRows[index].Edited)
+        FEdits.erase(FRows[index].Id);
+    FRows.erase(FRows.begin() + long(index));
 }
 
 // ---- the active row
 
-const QByteArray *TDataSet::ActiveOld() const
+orlex::db::RowView TDataSet::ActiveOld() const
 {
     if (FOverrideRow)
         return FOverrideOld;
     if (FState == dsInsert)
-        return &EmptyRow();
+        return EmptyRow();
     if (FCur >= 0 && size_t(FCur) < FView.size())
-        return &FRows[size_t(FView[size_t(FCur)])].Old;
-    return nullptr;
+        return OldOf(FRows[size_t(FView[size_t(FCur)])]);
+    return {};
 }
 
 QByteArray *TDataSet::CalcRow()
@@ -348,11 +388,11 @@ void TDataSet::CalculateFields()
 
 void TDataSet::WithActiveEntry(int rowIndex, const std::function<void()> &fn)
 {
-    Restore<const QByteArray *> r1(FOverrideRow), r2(FOverrideOld);
+    Restore<orlex::db::RowView> r1(FOverrideRow), r2(FOverrideOld);
     Restore<QByteArray *> r3(FOverrideCalc);
     QByteArray calc;
-    FOverrideRow = &FRows[size_t(rowIndex)].Cur;
-    FOverrideOld = &FRows[size_t(rowIndex)].Old;
+    FOverrideRow = FRows[size_t(rowIndex)].Cur();
+    FOverrideOld = OldOf(FRows[size_t(rowIndex)]);
     if (!FCalcFields.empty())
         ComputeCalc(calc);
     FOverrideCalc = &calc;
@@ -368,7 +408,7 @@ QVariant TDataSet::ValueAtView(int viewPos, const TField *field) const
         return field->AsVariant(); // the row being edited shows what was typed
     const RowEntry &e = FRows[size_t(FView[size_t(viewPos)])];
     if (field->FFieldKind == fkData)
-        return field->ReadVariant(e.Cur);
+        return field->ReadVariant(e.Cur());
     QVariant out;
     self->WithActiveEntry(FView[size_t(viewPos)], [&] { out = field->AsVariant(); });
     return out;
@@ -427,7 +467,7 @@ void TDataSet::SetFilter(const QString &expression)
 bool TDataSet::RowVisible(int rowIndex)
 {
     const RowEntry &e = FRows[size_t(rowIndex)];
-    if (e.Status == usDeleted)
+    if (e.Status() == usDeleted)
         return false;
     if (!FFiltered || (!OnFilterRecord && !FFilterExpr))
         return true;
@@ -468,7 +508,7 @@ void TDataSet::SortView(const QStringList &fieldNames)
         return;
     const RowLayout &l = FLayout;
     std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
-        const QByteArray &ra = FRows[size_t(a)].Cur, &rb = FRows[size_t(b)].Cur;
+        const orlex::db::RowView ra = FRows[size_t(a)].Cur(), rb = FRows[size_t(b)].Cur();
         for (TField *f : keys) {
             const int s = f->FSlot;
             const bool na = l.IsNull(ra, s), nb = l.IsNull(rb, s);
@@ -731,7 +771,8 @@ void TDataSet::Edit()
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     Fire(BeforeEdit);
-    FEditRow = FRows[size_t(CurrentIndex())].Cur;
+    FEditRow = FRows[size_t(CurrentIndex())].Cur().Raw();
+    FEditRow.detach(); // edits go to a copy, never to the arena
     SetState(dsEdit);
     FModified = false;
     DataEvent(deRecordChange);
@@ -761,11 +802,11 @@ void TDataSet::Post()
         WriteRow(FState == dsInsert ? ukInsert : ukModify);
     if (FState == dsEdit) {
         RowEntry &e = FRows[size_t(CurrentIndex())];
-        e.Cur = FEditRow;
+        SetCur(e, FEditRow);
         if (!FCachedUpdates)
-            e.Old = e.Cur;
-        else if (e.Status == usUnmodified || e.Status == usModified)
-            e.Status = e.Cur == e.Old ? usUnmodified : usModified;
+            SetOld(e, FEditRow);
+        else if (e.Status() == usUnmodified || e.Status() == usModified)
+            e.State = e.Cur() == OldOf(e) ? usUnmodified : usModified;
         if (!SortFields().isEmpty()) { // an edited key moves the row to its place
             const uint32_t id = e.Id;
             SortView(SortFields());
@@ -779,11 +820,11 @@ void TDataSet::Post()
         else if (!FView.empty())
             index = FView.back() + 1;
         RowEntry e;
-        e.Cur = FEditRow;
-        e.Old = FCachedUpdates ? QByteArray() : e.Cur;
-        e.Status = FCachedUpdates ? usInserted : usUnmodified;
         e.Id = FNextId++;
-        FRows.insert(FRows.begin() + index, std::move(e));
+        SetCur(e, FEditRow);
+        SetOld(e, FCachedUpdates ? QByteArray() : FEditRow);
+        e.State = FCachedUpdates ? usInserted : usUnmodified;
+        FRows.insert(FRows.begin() + index, e);
         for (int &v : FView)
             if (v >= index)
                 ++v;
@@ -847,10 +888,10 @@ void TDataSet::Delete()
         FModified = false;
     }
     RowEntry &e = FRows[size_t(index)];
-    if (FCachedUpdates && e.Status != usInserted) {
-        e.Status = usDeleted;
+    if (FCachedUpdates && e.Status() != usInserted) {
+        e.State = usDeleted;
     } else {
-        FRows.erase(FRows.begin() + index);
+        EraseRow(size_t(index));
         for (int &v : FView)
             if (v > index)
                 --v;
@@ -877,8 +918,10 @@ void TDataSet::Refresh()
     for (const RowEntry &e : FRows)
         ids.push_back(e.Id);
     InternalRefresh();
+    // the rows read again have no edit records yet, so their ids may change
     for (size_t i = 0; i < FRows.size() && i < ids.size(); ++i)
-        FRows[i].Id = ids[i];
+        if (!FRows[i].Edited)
+            FRows[i].Id = ids[i];
     RebuildViewOfNewRows();
     FCur = pos;
     Resync();
@@ -1056,13 +1099,13 @@ TUpdateStatus TDataSet::UpdateStatus() const
         return usInserted;
     if (FCur < 0 || size_t(FCur) >= FView.size())
         return usUnmodified;
-    return FRows[size_t(FView[size_t(FCur)])].Status;
+    return FRows[size_t(FView[size_t(FCur)])].Status();
 }
 
 bool TDataSet::UpdatesPending() const
 {
     for (const RowEntry &e : FRows)
-        if (e.Status != usUnmodified)
+        if (e.Status() != usUnmodified)
             return true;
     return false;
 }
@@ -1071,12 +1114,13 @@ void TDataSet::CommitCache()
 {
     const uint32_t id =
         FCur >= 0 && size_t(FCur) < FView.size() ? FRows[size_t(FView[size_t(FCur)])].Id : 0;
-    FRows.erase(std::remove_if(FRows.begin(), FRows.end(),
-                               [](const RowEntry &e) { return e.Status == usDeleted; }),
-                FRows.end());
+    for (size_t i = FRows.size(); i-- > 0;)
+        if (FRows[i].Status() == usDeleted)
+            EraseRow(i);
     for (RowEntry &e : FRows) {
-        e.Old = e.Cur;
-        e.Status = usUnmodified;
+        if (e.Edited)
+            FEdits.at(e.Id).Old = FEdits.at(e.Id).Cur;
+        e.State = usUnmodified;
     }
     RebuildViewOfNewRows();
     const int pos = id ? ViewPosOfId(id) : -1;
@@ -1089,13 +1133,14 @@ void TDataSet::CancelCache()
     if (FState == dsEdit || FState == dsInsert)
         Cancel();
     const int pos = FCur;
-    FRows.erase(std::remove_if(FRows.begin(), FRows.end(),
-                               [](const RowEntry &e) { return e.Status == usInserted; }),
-                FRows.end());
+    for (size_t i = FRows.size(); i-- > 0;)
+        if (FRows[i].Status() == usInserted)
+            EraseRow(i);
     for (RowEntry &e : FRows) {
-        if (e.Status == usModified || e.Status == usDeleted) // a deleted row may have been edited
-            e.Cur = e.Old;
-        e.Status = usUnmodified;
+        // a deleted row may have been edited
+        if ((e.Status() == usModified || e.Status() == usDeleted) && e.Edited)
+            SetCur(e, FEdits.at(e.Id).Old);
+        e.State = usUnmodified;
     }
     RebuildViewOfNewRows();
     FCur = pos;
@@ -1113,15 +1158,15 @@ void TDataSet::RevertCurrent()
         return;
     const int index = FView[size_t(FCur)];
     RowEntry &e = FRows[size_t(index)];
-    if (e.Status == usInserted) {
-        FRows.erase(FRows.begin() + index);
+    if (e.Status() == usInserted) {
+        EraseRow(size_t(index));
         for (int &v : FView)
             if (v > index)
                 --v;
         FView.erase(FView.begin() + FCur);
-    } else if (e.Status == usModified) {
-        e.Cur = e.Old;
-        e.Status = usUnmodified;
+    } else if (e.Status() == usModified) {
+        SetCur(e, FEdits.at(e.Id).Old);
+        e.State = usUnmodified;
     }
     Resync();
     DataEvent(deDataSetChange);

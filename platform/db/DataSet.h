@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The base of every data set. A subclass supplies the rows (InternalOpen) and, for a data
@@ -108,12 +109,32 @@ public:
     TFilterRecordEvent OnFilterRecord;
 
 protected:
+    // One row, in 16 bytes so that a large result costs little more than its rows: its
+    // current bytes (in the arena for a fetched row, else in its edit record), its update
+    // status and its bookmark. A row that was edited or inserted has an edit record holding
+    // its current and original bytes; a fetched row that never was has none, its original
+    // bytes being its current ones.
     struct RowEntry {
+        const char *Data = nullptr;
+        uint32_t Size : 29;
+        uint32_t State : 2;  // TUpdateStatus
+        uint32_t Edited : 1; // has an edit record
+        uint32_t Id = 0;
+        RowEntry() : Size(0), State(usUnmodified), Edited(0) {}
+        TUpdateStatus Status() const { return TUpdateStatus(State); }
+        orlex::db::RowView Cur() const { return {Data, Size}; }
+    };
+    struct EditRecord {
         QByteArray Cur;
         QByteArray Old; // as read (or as last written); empty for an inserted row
-        TUpdateStatus Status = usUnmodified;
-        uint32_t Id = 0;
     };
+    // The original bytes of a row (empty for one inserted under cached updates).
+    orlex::db::RowView OldOf(const RowEntry &e) const;
+    // Gives a row new current or original bytes (the row gets an edit record).
+    void SetCur(RowEntry &e, const QByteArray &row);
+    void SetOld(RowEntry &e, const QByteArray &row);
+    // Removes the row at index (and its edit record).
+    void EraseRow(size_t index);
 
     // Subclass hooks.
     virtual void InternalOpen() = 0; // define fields (BindFields) and add rows (AddRow)
@@ -138,7 +159,8 @@ protected:
     bool FCachedUpdates = false;
     bool FReadOnly = false;
     std::vector<RowEntry> FRows;
-    orlex::db::RowArena FArena; // the bytes of the fetched rows
+    std::unordered_map<uint32_t, EditRecord> FEdits; // by row Id
+    orlex::db::RowArena FArena;                      // the bytes of the fetched rows
     // Runs fn with the entry as the active row (fields read its Cur, OldValue its Old).
     void WithActiveEntry(int rowIndex, const std::function<void()> &fn);
     void CommitCache();
@@ -160,8 +182,8 @@ private:
     void SetState(TDataSetState state);
     template <typename Move> void DoScrollEvents(Move &&move); // no std::function per move
     bool RowVisible(int rowIndex);
-    const QByteArray *ActiveRow() const;
-    const QByteArray *ActiveOld() const;
+    orlex::db::RowView ActiveRow() const;
+    orlex::db::RowView ActiveOld() const;
     QByteArray *CalcRow();
     void CalculateFields();
     void ComputeCalc(QByteArray &calcRow);
@@ -203,8 +225,8 @@ private:
     TDataSetState FDisableState = dsInactive;
     std::vector<TDataSource *> FDataSources;
     // While set, fields read this row instead of the active one.
-    const QByteArray *FOverrideRow = nullptr;
-    const QByteArray *FOverrideOld = nullptr;
+    orlex::db::RowView FOverrideRow;
+    orlex::db::RowView FOverrideOld;
     QByteArray *FOverrideCalc = nullptr;
     bool FCalculating = false;
     bool FFiltering = false;
@@ -214,20 +236,22 @@ private:
 
 // The row the fields read: the override of a row being filtered, calculated or written, the
 // row being edited, else the current row. Inline: every field read goes through it.
-inline const QByteArray *TDataSet::ActiveRow() const
+inline orlex::db::RowView TDataSet::ActiveRow() const
 {
     if (FOverrideRow)
         return FOverrideRow;
     if (FState == dsEdit || FState == dsInsert)
-        return &FEditRow;
+        return FEditRow;
     if (FCur >= 0 && size_t(FCur) < FView.size())
-        return &FRows[size_t(FView[size_t(FCur)])].Cur;
-    return nullptr;
+        return FRows[size_t(FView[size_t(FCur)])].Cur();
+    return {};
 }
 
-inline const QByteArray *TField::Buffer() const
+inline orlex::db::RowView TField::Buffer() const
 {
     if (!FDataSet)
-        return nullptr;
-    return FFieldKind == fkData ? FDataSet->ActiveRow() : FDataSet->CalcRow();
+        return {};
+    if (FFieldKind == fkData)
+        return FDataSet->ActiveRow();
+    return *FDataSet->CalcRow();
 }

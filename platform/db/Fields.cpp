@@ -58,14 +58,14 @@ static const RowLayout &LayoutOf(const TField *f, const TDataSet *ds, const RowL
 
 bool TField::IsNull() const
 {
-    const QByteArray *row = Buffer();
+    const orlex::db::RowView row = Buffer();
     if (!row || FSlot < 0)
         return true;
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
-    return l.IsNull(*row, FSlot);
+    return l.IsNull(row, FSlot);
 }
 
-QVariant TField::ReadVariant(const QByteArray &row) const
+QVariant TField::ReadVariant(orlex::db::RowView row) const
 {
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
     if (FSlot < 0 || l.IsNull(row, FSlot))
@@ -93,62 +93,64 @@ QVariant TField::ReadVariant(const QByteArray &row) const
 
 QVariant TField::AsVariant() const
 {
-    const QByteArray *row = Buffer();
-    return row ? ReadVariant(*row) : QVariant();
+    const orlex::db::RowView row = Buffer();
+    return row ? ReadVariant(row) : QVariant();
 }
 
 QVariant TField::OldValue() const
 {
     if (!FDataSet || FFieldKind != fkData)
         return QVariant();
-    const QByteArray *row = FDataSet->ActiveOld();
-    return row ? ReadVariant(*row) : QVariant();
+    const orlex::db::RowView row = FDataSet->ActiveOld();
+    return row ? ReadVariant(row) : QVariant();
 }
 
 QString TField::AsString() const
 {
-    const QByteArray *row = Buffer();
+    const orlex::db::RowView row = Buffer();
     if (!row || FSlot < 0)
         return QString();
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
-    if (l.IsNull(*row, FSlot))
+    if (l.IsNull(row, FSlot))
         return QString();
     switch (l.Kind(FSlot)) {
     case SlotKind::Text:
-        return l.Text(*row, FSlot);
+        return l.Text(row, FSlot);
     case SlotKind::Bytes:
-        return QString::fromUtf8(l.Bytes(*row, FSlot));
+        return QString::fromUtf8(l.Bytes(row, FSlot));
     case SlotKind::Int:
         if (FDataType == ftBoolean)
-            return l.Int(*row, FSlot) ? QStringLiteral("True") : QStringLiteral("False");
-        return IntToStr((long long)l.Int(*row, FSlot));
+            return l.Int(row, FSlot) ? QStringLiteral("True") : QStringLiteral("False");
+        return IntToStr((long long)l.Int(row, FSlot));
     case SlotKind::Float:
         if (FDataType == ftDate)
-            return DateToStr(l.Float(*row, FSlot));
+            return DateToStr(l.Float(row, FSlot));
         if (FDataType == ftTime)
-            return TimeToStr(l.Float(*row, FSlot));
+            return TimeToStr(l.Float(row, FSlot));
         if (FDataType == ftDateTime)
-            return DateTimeToStr(l.Float(*row, FSlot));
-        return FloatToStr(l.Float(*row, FSlot));
+            return DateTimeToStr(l.Float(row, FSlot));
+        return FloatToStr(l.Float(row, FSlot));
     }
     return QString();
 }
 
 double TField::AsFloat() const
 {
-    const QByteArray *row = Buffer();
+    const orlex::db::RowView row = Buffer();
     if (!row || FSlot < 0)
         return 0;
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
-    if (l.IsNull(*row, FSlot))
+    const char *value;
+    const uint32_t size = l.Span(row, FSlot, value);
+    if (size == 0)
         return 0;
     switch (l.Kind(FSlot)) {
     case SlotKind::Int:
-        return double(l.Int(*row, FSlot));
+        return double(RowLayout::ReadInt(value, size));
     case SlotKind::Float:
-        return l.Float(*row, FSlot);
+        return RowLayout::ReadFloat(value, size);
     case SlotKind::Text:
-        return StrToFloat(l.Text(*row, FSlot));
+        return StrToFloat(l.Text(row, FSlot));
     case SlotKind::Bytes:
         break;
     }
@@ -158,19 +160,21 @@ double TField::AsFloat() const
 
 int64_t TField::AsLargeInt() const
 {
-    const QByteArray *row = Buffer();
+    const orlex::db::RowView row = Buffer();
     if (!row || FSlot < 0)
         return 0;
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
-    if (l.IsNull(*row, FSlot))
+    const char *value;
+    const uint32_t size = l.Span(row, FSlot, value);
+    if (size == 0)
         return 0;
     switch (l.Kind(FSlot)) {
     case SlotKind::Int:
-        return l.Int(*row, FSlot);
+        return RowLayout::ReadInt(value, size);
     case SlotKind::Float:
-        return int64_t(std::llround(l.Float(*row, FSlot)));
+        return int64_t(std::llround(RowLayout::ReadFloat(value, size)));
     case SlotKind::Text:
-        return StrToInt64(l.Text(*row, FSlot));
+        return StrToInt64(l.Text(row, FSlot));
     case SlotKind::Bytes:
         break;
     }
@@ -190,11 +194,11 @@ Currency TField::AsCurrency() const
 
 TDateTime TField::AsDateTime() const
 {
+    if (orlex::db::StorageOf(FDataType) != SlotKind::Text)
+        return AsFloat(); // 0 for NULL
     if (IsNull())
         return 0;
-    if (orlex::db::StorageOf(FDataType) == SlotKind::Text)
-        return StrToDateTime(AsString());
-    return AsFloat();
+    return StrToDateTime(AsString());
 }
 
 bool TField::AsBoolean() const
@@ -215,12 +219,12 @@ bool TField::AsBoolean() const
 
 QByteArray TField::AsBytes() const
 {
-    const QByteArray *row = Buffer();
+    const orlex::db::RowView row = Buffer();
     if (!row || FSlot < 0)
         return QByteArray();
     const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
     if (l.Kind(FSlot) == SlotKind::Bytes)
-        return l.Bytes(*row, FSlot);
+        return l.Bytes(row, FSlot);
     return AsString().toUtf8();
 }
 

@@ -113,8 +113,8 @@ protected:
 
 private:
     friend class TDataSet;
-    const QByteArray *Buffer() const;
-    QVariant ReadVariant(const QByteArray &row) const;
+    orlex::db::RowView Buffer() const;
+    QVariant ReadVariant(orlex::db::RowView row) const;
     // Writes through the data set: edit state checks, OnValidate, OnChange.
     template <typename Fn> void Write(Fn &&store);
     void CheckWritable() const;

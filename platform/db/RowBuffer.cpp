@@ -15,30 +15,6 @@ namespace {
 constexpr uint32_t NarrowLimit = 0x8000u; // a narrow row is shorter than 32 KB
 constexpr uint32_t NarrowMark = 0x8000u, WideMark = 0x80000000u;
 
-// The fewest bytes (1 to 8) whose sign extension gives the value.
-uint32_t IntBytes(int64_t value, char *out)
-{
-    uint32_t n = 1;
-    while (n < 8) {
-        const int shift = 64 - 8 * int(n);
-        if ((int64_t(uint64_t(value) << shift) >> shift) == value)
-            break;
-        ++n;
-    }
-    std::memcpy(out, &value, n); // little-endian: the low bytes
-    return n;
-}
-
-// A whole number of up to 4 bytes is kept as an integer, anything else as the 8 bytes of the
-// double (an 8-byte value is always a double, so the two never mix).
-uint32_t FloatBytes(double value, char *out)
-{
-    if (value == std::trunc(value) && std::fabs(value) < 2147483648.0)
-        return IntBytes(int64_t(value), out);
-    std::memcpy(out, &value, 8);
-    return 8;
-}
-
 // Writes a text as it is kept: one byte per character when every character is Latin-1, else
 // UTF-16. dst has room for two bytes per character. Returns the stored size.
 uint32_t EncodeText(QStringView text, char *dst, bool &utf16)
@@ -62,17 +38,19 @@ uint32_t EncodeText(QStringView text, char *dst, bool &utf16)
 void WriteHeader(char *row, const uint32_t *ends, int count, bool wide)
 {
     row[0] = wide ? 1 : 0;
-    const uint32_t base = uint32_t(1 + (wide ? 4 : 2) * count);
-    for (int i = 0; i < count; ++i) {
-        const uint32_t end = (ends[i] & ~WideMark) + base;
-        const bool utf16 = ends[i] & WideMark;
-        if (wide) {
-            const uint32_t e = end | (utf16 ? WideMark : 0);
+    if (wide) {
+        const uint32_t base = uint32_t(1 + 4 * count);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t e = ((ends[i] & ~WideMark) + base) | (ends[i] & WideMark);
             std::memcpy(row + 1 + 4 * i, &e, 4);
-        } else {
-            const uint16_t e = uint16_t(end | (utf16 ? NarrowMark : 0));
-            std::memcpy(row + 1 + 2 * i, &e, 2);
         }
+        return;
+    }
+    const uint32_t base = uint32_t(1 + 2 * count);
+    for (int i = 0; i < count; ++i) {
+        const uint16_t e =
+            uint16_t(((ends[i] & ~WideMark) + base) | ((ends[i] & WideMark) ? NarrowMark : 0u));
+        std::memcpy(row + 1 + 2 * i, &e, 2);
     }
 }
 
@@ -151,7 +129,7 @@ QByteArray RowLayout::NewRow() const
     return row;
 }
 
-QString RowLayout::Text(const QByteArray &row, int slot) const
+QString RowLayout::Text(RowView row, int slot) const
 {
     const char *at;
     bool utf16 = false;
@@ -165,14 +143,14 @@ QString RowLayout::Text(const QByteArray &row, int slot) const
     return s;
 }
 
-QByteArray RowLayout::Bytes(const QByteArray &row, int slot) const
+QByteArray RowLayout::Bytes(RowView row, int slot) const
 {
     const char *at;
     const uint32_t n = Span(row, slot, at);
     return n ? QByteArray(at, qsizetype(n)) : QByteArray();
 }
 
-int RowLayout::Length(const QByteArray &row, int slot) const
+int RowLayout::Length(RowView row, int slot) const
 {
     const char *at;
     bool utf16 = false;
@@ -224,13 +202,13 @@ void RowLayout::SetNull(QByteArray &row, int slot) const
 void RowLayout::SetInt(QByteArray &row, int slot, int64_t value) const
 {
     char b[8];
-    Replace(row, slot, b, IntBytes(value, b), false);
+    Replace(row, slot, b, RowLayout::WriteInt(value, b), false);
 }
 
 void RowLayout::SetFloat(QByteArray &row, int slot, double value) const
 {
     char b[8];
-    Replace(row, slot, b, FloatBytes(value, b), false);
+    Replace(row, slot, b, RowLayout::WriteFloat(value, b), false);
 }
 
 void RowLayout::SetText(QByteArray &row, int slot, QStringView value) const
@@ -277,13 +255,13 @@ void RowBuilder::PutNull(int slot)
 void RowBuilder::PutInt(int slot, int64_t value)
 {
     char b[8];
-    Put(slot, b, IntBytes(value, b), false);
+    Put(slot, b, RowLayout::WriteInt(value, b), false);
 }
 
 void RowBuilder::PutFloat(int slot, double value)
 {
     char b[8];
-    Put(slot, b, FloatBytes(value, b), false);
+    Put(slot, b, RowLayout::WriteFloat(value, b), false);
 }
 
 void RowBuilder::PutText(int slot, const QString &value)
@@ -326,6 +304,7 @@ void RowArena::Clear()
         FreeBlock(b.Data, b.Size);
     FBlocks.clear();
     FBlock = nullptr;
+    FLastRow = nullptr;
     FCapacity = FUsed = FRowStart = FRowLen = 0;
 }
 
@@ -372,35 +351,16 @@ void RowArena::Begin(const RowLayout &layout)
     FNext = 0;
     if (FEnds.size() < size_t(layout.Count()))
         FEnds.resize(size_t(layout.Count()));
-    Reserve(size_t(layout.FixedSize()));
-    FRowLen = size_t(layout.FixedSize()); // the narrow header, written by Finish
+    FHeader = size_t(layout.FixedSize());
+    Reserve(FHeader + 16 * size_t(layout.Count())); // room for the row's numbers at once
+    FRowLen = FHeader;                              // the narrow header, written by Finish
 }
 
-char *RowArena::Start(int slot, size_t room)
+void RowArena::SkipTo(int slot)
 {
-    Reserve(room);
-    // value ends counted from the first value; the header is written by Finish
-    const uint32_t end = uint32_t(FRowLen - size_t(FLayout->FixedSize()));
+    const uint32_t end = uint32_t(FRowLen - FHeader); // value ends count from the first value
     for (; FNext < slot; ++FNext)
-        FEnds[FNext] = end;
-    return FBlock + FRowStart + FRowLen;
-}
-
-void RowArena::Placed(int slot, uint32_t size, bool utf16)
-{
-    FRowLen += size;
-    FEnds[slot] = uint32_t(FRowLen - size_t(FLayout->FixedSize())) | (utf16 && size ? WideMark : 0);
-    FNext = slot + 1;
-}
-
-void RowArena::PutInt(int slot, int64_t value)
-{
-    Placed(slot, IntBytes(value, Start(slot, 8)), false);
-}
-
-void RowArena::PutFloat(int slot, double value)
-{
-    Placed(slot, FloatBytes(value, Start(slot, 8)), false);
+        FEnds[size_t(FNext)] = end;
 }
 
 void RowArena::PutText(int slot, const QString &value)
@@ -418,7 +378,16 @@ void RowArena::PutUtf8(int slot, const char *data, int size)
     char *dst = Start(slot, size_t(size));
     const auto *src = reinterpret_cast<const uint8_t *>(data);
     uint32_t n = 0;
-    for (int i = 0; i < size; ++i) {
+    int i = 0;
+    for (; i + 8 <= size; i += 8) { // ASCII eight bytes at a time
+        uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        std::memcpy(dst + n, &word, 8);
+        n += 8;
+    }
+    for (; i < size; ++i) {
         const uint8_t b = src[i];
         if (b < 0x80) {
             dst[n++] = char(b);
@@ -447,8 +416,9 @@ void RowArena::PutBytes(int slot, const QByteArray &value)
 QByteArray RowArena::Finish()
 {
     const int n = FLayout->Count();
-    Start(n, 0);
-    const size_t header = size_t(FLayout->FixedSize());
+    if (FNext < n)
+        SkipTo(n);
+    const size_t header = FHeader;
     const size_t values = FRowLen - header;
     const bool wide = NeedsWide(n, values);
     if (wide) {
@@ -460,6 +430,7 @@ QByteArray RowArena::Finish()
     }
     WriteHeader(FBlock + FRowStart, FEnds.data(), n, wide);
     QByteArray row = QByteArray::fromRawData(FBlock + FRowStart, qsizetype(FRowLen));
+    FLastRow = FBlock + FRowStart;
     FUsed = FRowStart + FRowLen;
     return row;
 }

@@ -23,6 +23,23 @@ namespace orlex::db {
 
 enum class SlotKind : uint8_t { Int, Float, Text, Bytes };
 
+// The bytes of one row, not owned: a row in an arena, or a QByteArray that outlives the view.
+// A view with no data is no row; a view of an empty buffer is a row of nulls.
+struct RowView {
+    const char *Data = nullptr;
+    uint32_t Size = 0;
+    RowView() = default;
+    RowView(const char *data, uint32_t size) : Data(data), Size(size) {}
+    RowView(const QByteArray &row) : Data(row.constData()), Size(uint32_t(row.size())) {}
+    explicit operator bool() const { return Data != nullptr; }
+    bool operator==(const RowView &other) const
+    {
+        return Size == other.Size && (Size == 0 || std::memcmp(Data, other.Data, Size) == 0);
+    }
+    // The bytes as a QByteArray that does not copy them (valid while the view is).
+    QByteArray Raw() const { return QByteArray::fromRawData(Data, qsizetype(Size)); }
+};
+
 // The shape of the rows of one data set. An empty buffer reads as a row of nulls.
 class RowLayout {
 public:
@@ -36,31 +53,25 @@ public:
 
     QByteArray NewRow() const; // every column null
 
-    bool IsNull(const QByteArray &row, int slot) const
+    bool IsNull(RowView row, int slot) const
     {
         const char *value;
         return Span(row, slot, value) == 0;
     }
-    int64_t Int(const QByteArray &row, int slot) const
+    int64_t Int(RowView row, int slot) const
     {
         const char *value;
         return ReadInt(value, Span(row, slot, value));
     }
-    double Float(const QByteArray &row, int slot) const
+    double Float(RowView row, int slot) const
     {
         const char *value;
-        const uint32_t n = Span(row, slot, value);
-        if (n == 8) {
-            double d;
-            std::memcpy(&d, value, 8);
-            return d;
-        }
-        return double(ReadInt(value, n));
+        return ReadFloat(value, Span(row, slot, value));
     }
-    QString Text(const QByteArray &row, int slot) const;
-    QByteArray Bytes(const QByteArray &row, int slot) const;
+    QString Text(RowView row, int slot) const;
+    QByteArray Bytes(RowView row, int slot) const;
     // Number of UTF-16 units of a text slot (bytes of a blob slot), 0 when null.
-    int Length(const QByteArray &row, int slot) const;
+    int Length(RowView row, int slot) const;
 
     void SetNull(QByteArray &row, int slot) const;
     void SetInt(QByteArray &row, int slot, int64_t value) const;
@@ -69,11 +80,11 @@ public:
     void SetBytes(QByteArray &row, int slot, const QByteArray &value) const;
 
     // The bytes of a value and whether it is a UTF-16 text; its length is returned (0: NULL).
-    uint32_t Span(const QByteArray &row, int slot, const char *&value, bool *utf16 = nullptr) const
+    uint32_t Span(RowView row, int slot, const char *&value, bool *utf16 = nullptr) const
     {
-        const char *p = row.constData();
+        const char *p = row.Data;
         value = p;
-        if (row.size() < FixedSize())
+        if (!p || row.Size < uint32_t(FixedSize()))
             return 0;
         const bool wide = p[0] & 1;
         const uint32_t mark = wide ? 0x80000000u : 0x8000u;
@@ -95,14 +106,65 @@ public:
         value = p + begin;
         return (e & (mark - 1)) - begin;
     }
+    // A value of an Int or Float slot from its bytes (see Span); 0 for NULL.
     static int64_t ReadInt(const char *value, uint32_t n)
     {
-        if (n == 0)
-            return 0;
         uint64_t u = 0;
-        std::memcpy(&u, value, n);
+        switch (n) { // fixed sizes: no call for a variable-length copy
+        case 0:
+            return 0;
+        case 1:
+            return int8_t(value[0]);
+        case 2:
+            std::memcpy(&u, value, 2);
+            break;
+        case 3:
+            std::memcpy(&u, value, 3);
+            break;
+        case 4:
+            std::memcpy(&u, value, 4);
+            break;
+        case 5:
+            std::memcpy(&u, value, 5);
+            break;
+        case 6:
+            std::memcpy(&u, value, 6);
+            break;
+        case 7:
+            std::memcpy(&u, value, 7);
+            break;
+        default:
+            std::memcpy(&u, value, 8);
+            return int64_t(u);
+        }
         const int shift = 64 - 8 * int(n);
         return int64_t(u << shift) >> shift; // sign-extended
+    }
+    static double ReadFloat(const char *value, uint32_t n)
+    {
+        if (n == 8) {
+            double d;
+            std::memcpy(&d, value, 8);
+            return d;
+        }
+        return double(ReadInt(value, n));
+    }
+    // Writes an integer in the fewest bytes (1 to 8) whose sign extension gives it back.
+    static uint32_t WriteInt(int64_t value, char *out)
+    {
+        const uint32_t bits = 64 - uint32_t(__builtin_clrsbll(value)); // with the sign bit
+        const uint32_t n = (bits + 7) / 8;
+        std::memcpy(out, &value, 8); // little-endian: the low bytes first (room for 8)
+        return n;
+    }
+    // A whole number of up to 4 bytes is kept as an integer, anything else as the 8 bytes of
+    // the double (an 8-byte value is always a double, so the two never mix).
+    static uint32_t WriteFloat(double value, char *out)
+    {
+        if (value >= -2147483648.0 && value < 2147483648.0 && value == double(int64_t(value)))
+            return WriteInt(int64_t(value), out);
+        std::memcpy(out, &value, 8);
+        return 8;
     }
 
 private:
@@ -149,13 +211,21 @@ public:
     // Row writing: Begin, then the Put calls (each column at most once, in slot order; a
     // column left out is NULL), then Finish.
     void Begin(const RowLayout &layout);
-    void PutInt(int slot, int64_t value);
-    void PutFloat(int slot, double value);
+    void PutInt(int slot, int64_t value)
+    {
+        Placed(slot, RowLayout::WriteInt(value, Start(slot, 8)), false);
+    }
+    void PutFloat(int slot, double value)
+    {
+        Placed(slot, RowLayout::WriteFloat(value, Start(slot, 8)), false);
+    }
     void PutText(int slot, const QString &value);
     // A text given as UTF-8 bytes (size > 0), kept as PutText keeps it, without a QString.
     void PutUtf8(int slot, const char *data, int size);
     void PutBytes(int slot, const QByteArray &value);
     QByteArray Finish();
+    // Whether these are the bytes of the row Finish gave last.
+    bool IsLastRow(const char *data) const { return data && data == FLastRow; }
 
     // Bytes of the blocks the arena holds.
     size_t Capacity() const;
@@ -163,9 +233,23 @@ public:
     static size_t CachedBytes();
 
 private:
-    // Marks the columns before `slot` not yet written as NULL; returns where the value goes.
-    char *Start(int slot, size_t room);
-    void Placed(int slot, uint32_t size, bool utf16);
+    // Makes room for a value of at most `room` bytes, marks the columns before `slot` not yet
+    // written as NULL, and returns where the value goes.
+    char *Start(int slot, size_t room)
+    {
+        if (FRowStart + FRowLen + room > FCapacity)
+            Reserve(room);
+        if (FNext < slot)
+            SkipTo(slot);
+        return FBlock + FRowStart + FRowLen;
+    }
+    void Placed(int slot, uint32_t size, bool utf16)
+    {
+        FRowLen += size;
+        FEnds[size_t(slot)] = uint32_t(FRowLen - FHeader) | (utf16 && size ? 0x80000000u : 0u);
+        FNext = slot + 1;
+    }
+    void SkipTo(int slot);
     void Reserve(size_t extra);
 
     struct Block {
@@ -177,6 +261,8 @@ private:
     char *FBlock = nullptr;
     size_t FCapacity = 0, FUsed = 0; // of the current block
     size_t FRowStart = 0, FRowLen = 0;
+    size_t FHeader = 0; // of the row being written, as Begin reserved it
+    const char *FLastRow = nullptr;
     int FNext = 0;               // next column to write
     std::vector<uint32_t> FEnds; // value ends of the row being written
 };
