@@ -67,6 +67,21 @@ QString EnumName(const TTypeInfo &type, int ordinal)
     return Utf8(type.Values[ordinal]);
 }
 
+// A text of an ISO-8859-1 message: a character outside that charset fails the call naming the
+// field, so that nothing is replaced silently.
+void RequireLatin1(const QString &name, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            throw ESOAPError(QStringLiteral("O campo %1 tem o caractere \"%2\" (U+%3), que a "
+                                            "codificação ISO-8859-1 não representa")
+                                 .arg(name, QString(c),
+                                      QString::number(c.unicode(), 16)
+                                          .toUpper()
+                                          .rightJustified(4, QLatin1Char('0'))));
+    }
+}
+
 void CheckArgumentCount(const TMethodMeta &method, const QList<TSoapValue> &args)
 {
     if (args.size() != method.ParamCount)
@@ -140,17 +155,8 @@ void TValueWriter::WriteXsiType(const QString &typeName)
 
 void TValueWriter::WriteText(const QString &name, const QString &text)
 {
-    if (FLatin1) {
-        for (const QChar c : text) {
-            if (c.unicode() > 0xFF)
-                throw ESOAPError(QStringLiteral("O campo %1 tem o caractere \"%2\" (U+%3), que "
-                                                "a codificação ISO-8859-1 não representa")
-                                     .arg(name, QString(c),
-                                          QString::number(c.unicode(), 16)
-                                              .toUpper()
-                                              .rightJustified(4, QLatin1Char('0'))));
-        }
-    }
+    if (FLatin1)
+        RequireLatin1(name, text);
     FWriter.writeCharacters(text);
 }
 
@@ -866,12 +872,7 @@ QByteArray WriteFormRequest(const TIntfRegEntry &intf, const TMethodMeta &method
             maskSecrets && param.Secret ? Utf8(MaskedValue) : FormText(param, args[i]);
         QByteArray bytes;
         if (latin1) {
-            for (const QChar c : text) {
-                if (c.unicode() > 0xFF)
-                    throw ESOAPError(QStringLiteral("O campo %1 tem o caractere \"%2\", que a "
-                                                    "codificação ISO-8859-1 não representa")
-                                         .arg(Utf8(param.Name), QString(c)));
-            }
+            RequireLatin1(Utf8(param.Name), text);
             bytes = text.toLatin1();
         } else {
             bytes = text.toUtf8();
