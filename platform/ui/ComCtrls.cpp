@@ -35,14 +35,38 @@ void TToolBar::SetButtonHeight(int height)
     AlignControls();
 }
 
+void TToolBar::SyncOrder()
+{
+    std::vector<TControl *> children;
+    for (int i = 0; i < ControlCount(); ++i)
+        children.push_back(Controls(i));
+    std::erase_if(FOrder, [&](TControl *c) {
+        return std::find(children.begin(), children.end(), c) == children.end();
+    });
+    for (TControl *c : children)
+        if (std::find(FOrder.begin(), FOrder.end(), c) == FOrder.end())
+            FOrder.push_back(c);
+}
+
+// The moved control goes before the first other control that stands at its new Left or further
+// right (the others stand where the last alignment put them).
+void TToolBar::ControlMoved(TControl *child)
+{
+    SyncOrder();
+    std::erase(FOrder, child);
+    const int left = child->Left();
+    const auto at = std::find_if(FOrder.begin(), FOrder.end(),
+                                 [left](TControl *c) { return c->Left() >= left; });
+    FOrder.insert(at, child);
+}
+
 void TToolBar::AlignControls()
 {
+    SyncOrder();
     std::vector<TControl *> row;
-    for (int i = 0; i < ControlCount(); ++i)
-        if (Controls(i)->Visible() && Controls(i)->Widget())
-            row.push_back(Controls(i));
-    std::stable_sort(row.begin(), row.end(),
-                     [](TControl *a, TControl *b) { return a->Left() < b->Left(); });
+    for (TControl *c : FOrder)
+        if (c->Visible() && c->Widget())
+            row.push_back(c);
     int x = 0;
     for (TControl *c : row) {
         int w = c->Width(), h = c->Height();

@@ -15,8 +15,10 @@ class TPageControl;
 
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 
-// Lays its controls out in one row, left to right in the order of their Left; tool buttons take
-// ButtonWidth × ButtonHeight (separators keep their own width).
+// Lays its controls out in one row, left to right; tool buttons take ButtonWidth × ButtonHeight
+// (separators keep their own width). A control joins the row at its end; giving it a Left
+// (in a layout or in code) moves it before the first control that stands there or further right, so
+// a descendant's layout places its buttons among its base's by their Left.
 class TToolBar : public TWinControl {
     ORLEX_CLASS(TToolBar)
 public:
@@ -30,10 +32,14 @@ public:
     bool ShowCaptions() const { return FShowCaptions; }
     void SetShowCaptions(bool show) { FShowCaptions = show; }
     void AlignControls() override;
+    void ControlMoved(TControl *child) override;
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
 
 private:
+    // FOrder follows the children: new ones at the end, those that left removed.
+    void SyncOrder();
+    std::vector<TControl *> FOrder; // the row, left to right
     int FButtonWidth = 23;
     int FButtonHeight = 22;
     bool FFlat = true;

@@ -468,6 +468,8 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (!FWidget)
         return;
     FWidget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    if (FParent)
+        FParent->ControlMoved(this);
     if (FAlign != alNone)
         RequestRealign();
     else if (auto *w = dynamic_cast<TWinControl *>(this))

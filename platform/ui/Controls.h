@@ -293,6 +293,8 @@ public:
     virtual QRect ClientRectForAlign() const;
     // Places the aligned children; runs on every resize of the client widget.
     virtual void AlignControls();
+    // A child control was moved or resized by code or by its layout (not by the alignment).
+    virtual void ControlMoved(TControl *child) {}
 
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace orlex;
@@ -171,6 +172,42 @@ TEST_F(UiControls, ButtonsKindsAndGroups)
         test::Click(ok);
     });
     EXPECT_EQ(F->ShowModal(), mrOk);
+}
+
+// A tool bar's row: a control joins at its end, and a Left given afterwards (as a layout
+// does) places it before the first control standing there or further right.
+TEST_F(UiControls, ToolBarPlacesItsButtonsByTheLeftTheyWereGiven)
+{
+    auto *barra = new TToolBar(F.get());
+    barra->SetParent(F.get());
+    barra->SetButtonWidth(70);
+    auto botao = [&](const char *nome, int left) {
+        auto *b = new TSpeedButton(F.get());
+        b->SetName(QLatin1String(nome));
+        b->SetParent(barra);
+        if (left >= 0)
+            b->SetBounds(left, 0, 65, 26);
+        return b;
+    };
+    botao("Sair", 2);
+    botao("Novo", 0);    // before Sair
+    botao("Filtro", 68); // after Sair
+    botao("Fim", -1);    // no Left: at the end
+    auto *divisor = new TToolButton(F.get());
+    divisor->SetName(QStringLiteral("Divisor"));
+    divisor->SetParent(barra);
+    divisor->SetBounds(66, 0, 8, 26); // between Sair and Filtro
+    divisor->SetStyle(tbsDivider);
+    barra->AlignControls();
+    QStringList ordem;
+    std::vector<TControl *> controles;
+    for (int i = 0; i < barra->ControlCount(); ++i)
+        controles.push_back(barra->Controls(i));
+    std::sort(controles.begin(), controles.end(),
+              [](TControl *a, TControl *b) { return a->Left() < b->Left(); });
+    for (TControl *c : controles)
+        ordem.append(c->Name());
+    EXPECT_EQ(ordem.join(u','), "Novo,Sair,Divisor,Filtro,Fim");
 }
 
 TEST_F(UiControls, MainMenuShortcutsAndDisabledItems)
