@@ -700,19 +700,22 @@ bool TQuery::ApplyLive(TUpdateKind kind)
         const QString col = f->FieldName();
         const QVariant cur = f->AsVariant();
         const QVariant old = f->OldValue();
-        const bool comparable =
-            f->DataType() != ftBlob && f->DataType() != ftMemo && f->DataType() != ftGraphic;
+        const TProviderFlags flags = f->ProviderFlags();
+        const bool written = (flags & pfInUpdate) && !(flags & pfHidden);
+        const bool comparable = (flags & pfInWhere) && !(flags & pfHidden) &&
+                                f->DataType() != ftBlob && f->DataType() != ftMemo &&
+                                f->DataType() != ftGraphic;
         const QString nn = QStringLiteral("N%1").arg(n), on = QStringLiteral("O%1").arg(n);
         ++n;
         if (kind == ukInsert) {
-            if (cur.isNull())
+            if (cur.isNull() || !written)
                 continue;
             cols << col;
             vals << u':' + nn;
             binds.insert(nn, bindOf(f, cur));
             continue;
         }
-        if (kind == ukModify && !(cur == old && cur.isNull() == old.isNull())) {
+        if (kind == ukModify && written && !(cur == old && cur.isNull() == old.isNull())) {
             sets << col + QStringLiteral(" = :") + nn;
             binds.insert(nn, bindOf(f, cur));
         }
@@ -725,6 +728,9 @@ bool TQuery::ApplyLive(TUpdateKind kind)
             }
         }
     }
+    if (kind != ukInsert && where.isEmpty())
+        DatabaseError(
+            QStringLiteral("No field of %1 finds the row to write (pfInWhere)").arg(table));
     QString sql;
     if (kind == ukInsert) {
         if (cols.isEmpty())

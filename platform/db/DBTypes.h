@@ -78,6 +78,12 @@ using TLocateOptions = int; // loCaseInsensitive | loPartialKey
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
+// How a field takes part in the statements a live result writes: pfInUpdate puts it in the
+// INSERT and the SET of an UPDATE, pfInWhere among the old values that find the row, pfInKey
+// marks it a key; pfHidden keeps it out of both. New fields have pfInUpdate and pfInWhere.
+enum TProviderFlag : unsigned { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
+using TProviderFlags = unsigned;
+
 // A bookmark names one row of one data set; an empty bookmark names none.
 using TBookmark = QByteArray;
 

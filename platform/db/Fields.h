@@ -53,6 +53,8 @@ public:
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
     bool Required() const { return FRequired; }
     void SetRequired(bool required) { FRequired = required; }
+    TProviderFlags ProviderFlags() const { return FProviderFlags; }
+    void SetProviderFlags(TProviderFlags flags) { FProviderFlags = flags; }
     // TFloatField: show as money.
     bool Currency() const { return FCurrency; }
     void SetCurrency(bool currency) { FCurrency = currency; }
@@ -130,6 +132,7 @@ private:
     QString FDisplayLabel, FDisplayFormat, FEditFormat, FEditMask;
     int FDisplayWidth = 0;
     bool FVisible = true, FReadOnly = false, FRequired = false, FCurrency = false;
+    TProviderFlags FProviderFlags = pfInUpdate | pfInWhere;
     TDataSet *FLookupDataSet = nullptr;
     QString FLookupKeyFields, FLookupResultField, FKeyFields;
 };

@@ -8,6 +8,8 @@
 #include "frame/C_Dialog_Form7.h"
 #include "frame/C_Filter.h"
 #include "frame/C_Filter5.h"
+#include "frame/C_Global_Form7.h"
+#include "platform/db/DBClient.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
@@ -19,6 +21,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -108,6 +111,16 @@ TEST_F(Bases, LayoutsHaveTheirCaptionsHintsAndSizes)
     }
     std::unique_ptr<TF_Consult_Form5> consulta(TF_Consult_Form5::Create(nullptr));
     EXPECT_FALSE(consulta->b_grafico->Visible());
+    // The tool bar from left to right: the divider stands after Sair, before Localizar.
+    std::vector<std::pair<int, QString>> barra;
+    for (int i = 0; i < consulta->ToolBar1->ControlCount(); ++i)
+        if (TControl *c = consulta->ToolBar1->Controls(i); c->Visible() && c->Width() > 1)
+            barra.emplace_back(c->Left(), c->Name());
+    std::sort(barra.begin(), barra.end());
+    QStringList ordem;
+    for (const auto &[x, nome] : barra)
+        ordem.append(nome);
+    EXPECT_EQ(ordem.join(u','), "B_Sair,ToolButton1,B_Localiza,b_detalhe,b_imprime");
     EXPECT_TRUE(consulta->BorderIcons() & biMaximize);
     std::unique_ptr<TF_Single_Form5> sair(TF_Single_Form5::Create(nullptr));
     EXPECT_EQ(sair->Sair1->Caption(), "&Sair");
@@ -394,6 +407,27 @@ TEST_F(Bases, CliqueTituloReopensTheGridsQueryOrdered)
     EXPECT_EQ(query->SQL()->Text().count(QStringLiteral("ORDER BY \"")), 1);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     f.reset();
+}
+
+// The provider flags that the seventh-generation windows set on their data sets.
+TEST_F(Bases, SetFlagKeyAndSetFlagFieldGiveTheFieldsTheirProviderFlags)
+{
+    std::unique_ptr<TCF_Global_Form7> f(TCF_Global_Form7::Create(nullptr));
+    TClientDataSet dados;
+    for (const char *nome : {"CODIGO_EMPRESA", "NUMERO", "NOME", "VALOR"})
+        dados.FieldDefs().Add(QLatin1String(nome), ftString, 10, true);
+    dados.CreateDataSet();
+    dados.FieldByName("VALOR")->SetProviderFlags(pfInUpdate | pfInWhere | pfHidden);
+    f->SetFlagKey(&dados, {"codigo_empresa", "NUMERO"});
+    const TProviderFlags chave = pfInUpdate | pfInWhere | pfInKey;
+    EXPECT_EQ(dados.FieldByName("CODIGO_EMPRESA")->ProviderFlags(), chave);
+    EXPECT_EQ(dados.FieldByName("NUMERO")->ProviderFlags(), chave);
+    EXPECT_EQ(dados.FieldByName("NOME")->ProviderFlags(), TProviderFlags(pfInUpdate));
+    EXPECT_EQ(dados.FieldByName("VALOR")->ProviderFlags(), TProviderFlags(pfInUpdate | pfHidden));
+    f->SetFlagField(&dados, {"NOME"}, pfHidden);
+    EXPECT_EQ(dados.FieldByName("NOME")->ProviderFlags(), TProviderFlags(pfHidden));
+    EXPECT_FALSE(dados.FieldByName("NOME")->Required());
+    EXPECT_TRUE(dados.FieldByName("NUMERO")->Required());
 }
 
 } // namespace

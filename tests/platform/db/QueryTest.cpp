@@ -477,6 +477,40 @@ TEST_F(Db, ALiveResultWritesEachPost)
     EXPECT_FALSE(joined->CanModify());
 }
 
+// The provider flags decide what a live result writes: a field without pfInUpdate is never
+// written, and only the pfInWhere fields find the row, so a row changed meanwhile in another
+// column is still found by its key.
+TEST_F(Db, ALiveResultWritesByTheFieldsProviderFlags)
+{
+    TQuery *q = NewQuery("select codigo, nome, limite from cliente order by codigo");
+    q->SetRequestLive(true);
+    q->Open();
+    q->FieldByName("CODIGO")->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+    for (const char *other : {"NOME", "LIMITE"})
+        q->FieldByName(other)->SetProviderFlags(pfInUpdate);
+    conn->Execute("UPDATE cliente SET limite = 999 WHERE codigo = 1"); // another user
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Ana Maria");
+    q->Post();
+    EXPECT_EQ(Count("select count(*) from cliente where nome = 'Ana Maria' and limite = 999"), 1);
+
+    q->FieldByName("LIMITE")->SetProviderFlags(pfInWhere); // read-only for the writer
+    q->Next();
+    q->Edit();
+    q->FieldByName("LIMITE")->SetAsFloat(5);
+    q->FieldByName("NOME")->SetAsString("Bruno Lima");
+    q->Post();
+    EXPECT_EQ(Count("select count(*) from cliente where nome = 'Bruno Lima' and limite is null"),
+              1);
+
+    for (int i = 0; i < q->FieldCount(); ++i)
+        q->Fields(i)->SetProviderFlags(pfInUpdate);
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Bruno");
+    EXPECT_THROW(q->Post(), EDatabaseError) << "no field finds the row";
+    q->Cancel();
+}
+
 TEST_F(Db, FieldsOfNotNullColumnsAreRequired)
 {
     const struct {
