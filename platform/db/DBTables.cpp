@@ -1,6 +1,7 @@
 #include "platform/db/DBTables.h"
 
 #include "platform/db/SqlParams.h"
+#include "platform/db/engine/Access.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -121,7 +122,8 @@ void TDatabase::SetConnected(bool connected)
         Close();
 }
 
-// Connects by itself to the file named in Params; AfterConnect runs, and when it fails the
+// Connects by itself to the file named in Params (PATH), as the user USER NAME when one is
+// given, proved by PASSWORD; AfterConnect runs. When the logon or AfterConnect fails the
 // connection is dropped again and its error raised.
 void TDatabase::Open()
 {
@@ -136,6 +138,9 @@ void TDatabase::Open()
         DatabaseError(QStringLiteral("Database '%1' has no PATH parameter").arg(FDatabaseName));
     FHandle = orlex::engine::Connection::Open(path);
     try {
+        const QString user = FParams.Values(QStringLiteral("USER NAME"));
+        if (!user.isEmpty())
+            orlex::engine::Logon(*FHandle, user, FParams.Values(QStringLiteral("PASSWORD")));
         if (AfterConnect)
             AfterConnect(this);
     } catch (...) {

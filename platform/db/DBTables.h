@@ -18,8 +18,9 @@ class TUpdateSQL;
 using TDatabaseNotifyEvent = std::function<void(TDatabase *Sender)>;
 
 // The connection. Data sets name it by DatabaseName (any letter case). It connects by itself
-// from its Params (PATH=<file>, running AfterConnect), or is attached to a session the host
-// opened (SetHandle: no connect events).
+// from its Params (PATH=<file>; with USER NAME=<user> and PASSWORD=<password> it logs that
+// user on, else the session is the engine's default user; then AfterConnect runs), or is
+// attached to a session the host opened (SetHandle: no logon, no connect events).
 class TDatabase : public TComponent {
     ORLEX_CLASS(TDatabase)
 public:

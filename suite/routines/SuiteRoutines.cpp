@@ -7,6 +7,7 @@
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
 
+#include "platform/db/engine/Access.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -139,6 +140,7 @@ void RegisterAll()
     RoutineRegistry &registry = RoutineRegistry::Instance();
     registry.SetRoleHandler([](Connection &connection, const QString &role,
                                const QString &password) { SetRole(connection, role, password); });
+    orlex::engine::SetLogonHandler(LogonUser);
     registry.Register(
         MakeRoutine("ORLEX.SET_NLS_PARAMETERS", false, 0, 0, FieldKind::Unknown, SetNlsParameters));
     registry.Register(

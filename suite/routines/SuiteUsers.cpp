@@ -147,6 +147,15 @@ bool CheckUserPassword(Connection &connection, const QString &user, const QStrin
     return VerifyPassword(password, account.Hash);
 }
 
+void LogonUser(Connection &connection, const QString &user, const QString &password)
+{
+    if (!CheckUserPassword(connection, user, password))
+        throw EDatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"),
+                             1017);
+    connection.Context().User = NormalName(user);
+    connection.Context().Uid = UserId(connection, user);
+}
+
 int CreateUser(Connection &connection, const QString &user, const QString &password)
 {
     return CreateAccount(connection, user, password, QStringLiteral("U"));

@@ -24,6 +24,11 @@ bool VerifyPassword(const QString &password, const QString &storedHash);
 bool CheckUserPassword(orlex::engine::Connection &connection, const QString &user,
                        const QString &password);
 
+// The logon of a connection the suite's users make (the engine's logon handler): with the
+// right password the connection becomes the user's session (USER in capitals, UID), else
+// ORA-01017 and the session stays as it was.
+void LogonUser(orlex::engine::Connection &connection, const QString &user, const QString &password);
+
 // Creates a user (names are upper-cased) with a password; returns its number (UID).
 // Runs in the caller's transaction. An empty password or an invalid name raise
 // EDatabaseError; an existing name raises the unique-constraint error.

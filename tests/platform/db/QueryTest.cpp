@@ -2,6 +2,7 @@
 // master-detail, transactions, live results, and cached updates written through an update
 // object, all or nothing.
 #include "platform/db/DBTables.h"
+#include "platform/db/engine/Access.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,29 @@ TEST_F(Db, TheRegistryFindsTheDatabaseInAnyCaseAndAttachingRunsNoConnectEvent)
     TQuery *q = NewQuery("select 1 from dual");
     q->SetDatabaseName("nenhum");
     EXPECT_THROW(q->Open(), EDatabaseError);
+}
+
+// A connection that names a user logs it on with its password before AfterConnect runs; a
+// refused logon fails the connection.
+TEST_F(Db, AConnectionOfItsOwnLogsTheNamedUserOn)
+{
+    orlex::engine::SetLogonHandler([](Connection &c, const QString &user, const QString &senha) {
+        if (senha != QLatin1String("Ipe2024"))
+            throw EDatabaseError("ORA-01017: invalid username/password; logon denied", 1017);
+        c.Context().User = user.toUpper();
+    });
+    auto *other = new TDatabase(&owner);
+    other->SetDatabaseName("Senha");
+    QString usuario;
+    other->AfterConnect = [&](TDatabase *d) { usuario = d->Handle()->Context().User; };
+    other->Params()->SetText("PATH=:memory:\nUSER NAME=fsilva\nPASSWORD=ipe2024");
+    EXPECT_THROW(other->Open(), EDatabaseError);
+    EXPECT_FALSE(other->Connected());
+    EXPECT_TRUE(usuario.isEmpty()) << "AfterConnect runs only after the logon";
+    other->Params()->SetValue("PASSWORD", "Ipe2024");
+    other->Open();
+    EXPECT_EQ(usuario, "FSILVA");
+    orlex::engine::SetLogonHandler(nullptr);
 }
 
 TEST_F(Db, APreparedQueryFollowsTheDatabaseToANewSession)

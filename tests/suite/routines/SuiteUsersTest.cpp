@@ -1,4 +1,5 @@
 #include "suite/routines/SuiteUsers.h"
+#include "platform/db/engine/Access.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
@@ -68,6 +69,27 @@ TEST_F(SuiteUsers, PasswordCheck)
             orlex::suite::CheckUserPassword(*FDb, QLatin1String(c.User), QLatin1String(c.Password)),
             c.Expected);
     }
+}
+
+// A second connection to the same database logs a user on with the password as typed: the
+// session becomes that user's, and a wrong password leaves it as it was.
+TEST_F(SuiteUsers, LogonMakesTheConnectionTheUsersSession)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("suite.db"));
+    auto banco = orlex::suite::OpenSuiteDatabase(arquivo);
+    const int uid =
+        orlex::suite::CreateUser(*banco, QStringLiteral("msilva"), QStringLiteral("Girassol4821"));
+    auto segunda = Connection::Open(arquivo);
+    EXPECT_EQ(ErrorOf([&] {
+                  orlex::engine::Logon(*segunda, QStringLiteral("msilva"),
+                                       QStringLiteral("girassol4821"));
+              }),
+              QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    EXPECT_EQ(segunda->Context().User, QStringLiteral("ORLEX"));
+    orlex::engine::Logon(*segunda, QStringLiteral("msilva"), QStringLiteral("Girassol4821"));
+    EXPECT_EQ(segunda->Context().User, QStringLiteral("MSILVA"));
+    EXPECT_EQ(segunda->Context().Uid, uid);
 }
 
 TEST_F(SuiteUsers, HashesAreSaltedAndNeverThePassword)
