@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/C_Form5.h"
+#include "frame/U_ClausulasSQL.h"
 #include "platform/ui/DBGrids.h"
 
 class TF_Consult_Form5 : public TF_Single_Form5 {
@@ -23,10 +24,3 @@ public:
 protected:
     using inherited::inherited;
 };
-
-namespace orlex::frame {
-// The ordering of a query's text by one field: the last "/* Clausula ORDER BY */" line after
-// the first line and every line after it go (else a "/* Clausula WHERE */" line is added),
-// then the ORDER BY block for the field in double quotes.
-void OrdenaSQLPorCampo(QStringList &linhas, const QString &fieldName);
-} // namespace orlex::frame
