@@ -102,6 +102,12 @@ void CheckReadOnlyQuery(Connection &connection, const QString &sql)
     const Translation tr = Translate(sql);
     if (tr.StatementKind != Translation::Kind::Query)
         NotReadOnly(KindName(tr.StatementKind));
+    std::vector<Token> tokens = Tokenize(sql);
+    while (!tokens.empty() && tokens.back().Type == TokenType::Op && tokens.back().Text == u';')
+        tokens.pop_back();
+    for (const Token &token : tokens)
+        if (token.Type == TokenType::Op && token.Text == u';')
+            NotReadOnly(QStringLiteral("a second statement after a ';'"));
     // The engine's own errors first: syntax, unknown names, a second statement.
     connection.Prepare(sql);
     if (tr.Sql.contains(QLatin1String("ORA_NEXTVAL")))

@@ -23,7 +23,7 @@ void SetLogonHandler(LogonHandlerFn handler);
 void Logon(Connection &connection, const QString &user, const QString &password);
 
 // Raises EDatabaseError unless sql is exactly one query of the suite's dialect that writes
-// nothing: a SELECT or WITH statement (no second statement after a ';', no anonymous block, no
+// nothing: a SELECT or WITH statement (no ';' but a final one, no anonymous block, no
 // DML, DDL, COMMIT or SET ROLE), without a sequence's NEXTVAL and without a routine that is a
 // procedure or commits. Errors of the text itself (syntax, unknown names) come as the engine
 // raises them; a refusal is ORA-01031 naming what was found. Nothing is run.

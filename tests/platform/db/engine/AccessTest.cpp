@@ -60,9 +60,11 @@ TEST_F(Access, OneQueryThatChangesNothingIsAcceptedAndNothingElse)
          nullptr},
         {"WITH B AS (SELECT * FROM ORLEX_FIN.BANCO) SELECT COUNT(*) FROM B", nullptr},
         {"SELECT ORLEX.PKG_ACESSO.LEITURA FROM DUAL", nullptr},
-        {"SELECT * FROM ORLEX_FIN.BANCO; DELETE FROM ORLEX_FIN.BANCO", "ORA-00933"},
+        {"SELECT * FROM ORLEX_FIN.BANCO;", nullptr},
+        {"SELECT * FROM ORLEX_FIN.BANCO; DELETE FROM ORLEX_FIN.BANCO",
+         "not a second statement after a ';'"},
         {"SELECT * FROM ( SELECT 1 A FROM DUAL ) X where (1 = 1); DROP TABLE ORLEX_FIN.BANCO",
-         "ORA-00933"},
+         "not a second statement after a ';'"},
         {"DELETE FROM ORLEX_FIN.BANCO", "1031 ORA-01031: insufficient privileges: only a query "
                                         "that changes nothing may run here, not an INSERT, "
                                         "UPDATE or DELETE"},
