@@ -60,7 +60,8 @@ void TrataEnter(TForm *form, QChar &Key, const TEnterRegras &regras)
     if (regras.ExigeFoco && !ativo)
         return;
     if (ProximaColunaGrade(ativo)) {
-        Key = QChar();
+        if (!regras.GradeRecebeTecla)
+            Key = QChar();
         return;
     }
     if (regras.DeixaMemo && dynamic_cast<TCustomMemo *>(ativo))

@@ -17,6 +17,7 @@ struct TEnterRegras {
                                    // stays with it; lists and combo boxes are not grids
     bool IgnoraFalha = false;      // a failure to move the focus is ignored
     bool ExigeFoco = false;        // only when a control has the focus
+    bool GradeRecebeTecla = false; // in a data grid the key still reaches the grid
 };
 
 // The Enter key previewed by a base form (Key is cleared when the form handles it).

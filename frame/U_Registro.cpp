@@ -1,0 +1,138 @@
+#include "frame/U_Registro.h"
+
+#include "platform/db/DBTables.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+
+#include <memory>
+
+namespace orlex::frame {
+
+TDireitos LeDireitos()
+{
+    auto query = std::make_unique<TQuery>();
+    query->SetDatabaseName(QStringLiteral("Data_Base"));
+    query->SQL()->SetText(
+        QStringLiteral("SELECT NVL(orlex.pkg_orlex.get_NO_INSERT,0) NO_INSERT, "
+                       "NVL(orlex.pkg_orlex.get_NO_UPDATE,0) NO_UPDATE, "
+                       "NVL(orlex.pkg_orlex.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    query->Open();
+    TDireitos direitos;
+    direitos.NO_Insert = query->FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;
+    direitos.NO_Update = query->FieldByName(QStringLiteral("NO_UPDATE"))->AsInteger() == 1;
+    direitos.NO_Delete = query->FieldByName(QStringLiteral("NO_DELETE"))->AsInteger() == 1;
+    return direitos;
+}
+
+namespace {
+
+// Runs the writing steps inside the query's transaction (started when none is open) and
+// commits what is open afterwards; on failure rolls back what is open, runs desfaz and raises
+// the error again.
+void NaTransacao(TQuery *query, const std::function<void()> &passos,
+                 const std::function<void()> &desfaz)
+{
+    TDatabase *database = query->Database();
+    if (!database->InTransaction())
+        database->StartTransaction();
+    try {
+        passos();
+        if (database->InTransaction())
+            database->Commit();
+    } catch (...) {
+        if (database->InTransaction())
+            database->Rollback();
+        desfaz();
+        throw;
+    }
+    query->CommitUpdates();
+}
+
+} // namespace
+
+void GravaRegistro(TQuery *query, const TOnCommit &onCommit)
+{
+    NaTransacao(
+        query,
+        [&] {
+            query->Post();
+            query->ApplyUpdates();
+            if (onCommit)
+                onCommit(0);
+        },
+        [query] { query->Edit(); });
+}
+
+void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit)
+{
+    NaTransacao(
+        query,
+        [&] {
+            query->Delete();
+            query->ApplyUpdates();
+            if (onCommit)
+                onCommit(1);
+        },
+        [query] { query->CancelUpdates(); });
+}
+
+} // namespace orlex::frame
+
+void TSavedObjects::Save(TForm *form)
+{
+    if (!FItems.empty())
+        Restore(form);
+    TSavedObject janela;
+    janela.OnShow = form->OnShow;
+    form->OnShow = nullptr;
+    FItems.push_back(janela);
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent *c = form->Components(i);
+        const QString classe = c->ClassName();
+        TSavedObject salvo;
+        salvo.SavedObject = c;
+        salvo.SavedClass = classe;
+        if (classe == QLatin1String("TSpeedButton") && c->Name() != QLatin1String("B_Sair")) {
+            auto *botao = static_cast<TSpeedButton *>(c);
+            salvo.Enabled = botao->Enabled();
+            FItems.push_back(salvo);
+            botao->SetEnabled(false);
+        } else if (classe == QLatin1String("TMenuItem") && c->Name() != QLatin1String("Sair1")) {
+            auto *item = static_cast<TMenuItem *>(c);
+            salvo.Enabled = item->Enabled();
+            FItems.push_back(salvo);
+            item->SetEnabled(false);
+        } else if (classe == QLatin1String("TDBGrid")) {
+            auto *grade = static_cast<TDBGrid *>(c);
+            salvo.ReadOnly = grade->ReadOnly();
+            FItems.push_back(salvo);
+            grade->SetReadOnly(true);
+        }
+    }
+}
+
+void TSavedObjects::Restore(TForm *form)
+{
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const TSavedObject &salvo = FItems[i];
+        if (i == 0) {
+            form->OnShow = salvo.OnShow;
+            continue;
+        }
+        if (salvo.SavedClass == QLatin1String("TSpeedButton"))
+            static_cast<TSpeedButton *>(salvo.SavedObject)->SetEnabled(salvo.Enabled);
+        else if (salvo.SavedClass == QLatin1String("TMenuItem"))
+            static_cast<TMenuItem *>(salvo.SavedObject)->SetEnabled(salvo.Enabled);
+        else if (salvo.SavedClass == QLatin1String("TDBGrid"))
+            static_cast<TDBGrid *>(salvo.SavedObject)->SetReadOnly(salvo.ReadOnly);
+    }
+    FItems.clear();
+}
+
+void TSavedObjects::RestoreOnShow(TForm *form)
+{
+    if (!FItems.empty() && !form->OnShow)
+        form->OnShow = FItems[0].OnShow;
+}

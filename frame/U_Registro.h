@@ -1,0 +1,79 @@
+// What the list and record bases share: the user's insert, update and delete rights from the
+// suite's package, the view-only mode of a record window (the states of the buttons, menu
+// items and grids it disabled, given back later) and the save and delete of the caller's row
+// as cached updates inside one transaction.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TForm;
+class TQuery;
+
+namespace orlex::frame {
+
+// The rights withheld from the current user (true = withheld), as ORLEX.PKG_ORLEX answers
+// them for the session's program. A failing query raises its database error.
+struct TDireitos {
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+};
+TDireitos LeDireitos();
+
+// OnCommit of a record window: called inside the transaction after a save (0) or a delete
+// (1), to write dependent rows in the same transaction.
+using TOnCommit = std::function<void(short)>;
+
+// The save of the current row of a query with cached updates: a transaction is started when
+// none is open; the row is posted, the cache applied, onCommit(0) called and the open
+// transaction (also one the caller had opened) committed; then the cache is marked committed.
+// On any failure the open transaction is rolled back, the query goes back into edit (so the
+// user can correct the row) and the error is raised again: nothing reaches the database.
+void GravaRegistro(TQuery *query, const TOnCommit &onCommit);
+// The delete of the current row, alike with onCommit(1); on failure the transaction is rolled
+// back, every cached update of the query cancelled (the row is back) and the error raised.
+void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit);
+
+} // namespace orlex::frame
+
+// One component that view-only mode changed: what it was before. SavedObjects' entry 0 holds
+// the window's own show handler instead.
+struct TSavedObject {
+    TComponent *SavedObject = nullptr;
+    QString SavedClass;
+    bool Enabled = false;
+    bool ReadOnly = false;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+};
+
+// The recorded states: entry 0 and one entry per component, as many as the window has (the
+// table grows instead of stopping at a fixed size).
+class TSavedObjects {
+public:
+    int Count() const { return int(FItems.size()); }
+    TSavedObject &operator[](int index) { return FItems.at(size_t(index)); }
+    const TSavedObject &operator[](int index) const { return FItems.at(size_t(index)); }
+
+    // Enters view-only mode on the window: keeps its show handler (which it clears) in entry
+    // 0, then, in component order, every component of exactly the class TSpeedButton but
+    // B_Sair and TMenuItem but Sair1 (their Enabled, then disabled) and TDBGrid (its ReadOnly,
+    // then read-only). A recording still standing from an earlier use is given back first,
+    // so that the states kept are always those the window had before any view-only use.
+    void Save(TForm *form);
+    // Leaves view-only mode: the window's kept show handler and every recorded state, given
+    // back; the table is emptied.
+    void Restore(TForm *form);
+    // Gives the window its kept show handler back when it has none (the table stays).
+    void RestoreOnShow(TForm *form);
+
+private:
+    std::vector<TSavedObject> FItems;
+};
