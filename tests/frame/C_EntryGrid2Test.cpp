@@ -1,0 +1,298 @@
+// The list base of the first generation and its filter dialog, driven through the customers'
+// list on the demo database: rights, title-click ordering, the filter round trip with bound
+// values and its refusals, the hidden filter, the one-row refresh and the listing's hand-over.
+#include "frame/C_FiltroGlobal.h"
+#include "frame/U_ListagemGrade.h"
+#include "tests/frame/BasesFixture.h"
+#include "tests/frame/BasesTeste.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using orlex::test::Click;
+
+// A click on the list's item, as the user picks it.
+void Escolhe(TListBox *lista, const QString &item)
+{
+    QListWidget *w = lista->ListWidget();
+    const QList<QListWidgetItem *> achados = w->findItems(item, Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1) << item.toStdString();
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->visualItemRect(achados.first()).center());
+}
+
+// A click on a column's title.
+void ClicaTitulo(TDBGrid *grade, int coluna)
+{
+    QHeaderView *h = grade->View()->horizontalHeader();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2));
+}
+
+class ListaBase : public BasesNoDemo {
+protected:
+    void TearDown() override
+    {
+        Lista.reset();
+        orlex::frame::SetImprimeListagem(nullptr);
+        BasesNoDemo::TearDown();
+    }
+    void Abre()
+    {
+        Lista.reset(TF_TesteClientes::Create(nullptr));
+        orlex::test::ShowActive(Lista.get());
+    }
+    QStringList Razoes() const
+    {
+        QStringList r;
+        TQuery *q = Lista->Q_Clientes;
+        const TBookmark marca = q->GetBookmark();
+        for (q->First(); !q->Eof(); q->Next())
+            r.append(q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString());
+        q->GotoBookmark(marca);
+        return r;
+    }
+    QString Sql() const { return Lista->Q_Clientes->SQL()->Text(); }
+    std::unique_ptr<TF_TesteClientes> Lista;
+};
+
+// The rights are read at each show: the auditor may not add or delete, and Altera becomes
+// Visualiza but stays enabled. Without a listing the print button stays off; with one it
+// hands over the grid and the title.
+TEST_F(ListaBase, RightsAndTheListingSetTheButtons)
+{
+    Abre();
+    EXPECT_TRUE(Lista->B_Novo->Enabled());
+    EXPECT_TRUE(Lista->B_Exclui->Enabled());
+    EXPECT_EQ(Lista->B_Altera->Caption(), QStringLiteral("&Altera"));
+    EXPECT_FALSE(Lista->B_Print->Enabled()) << "no listing registered";
+    EXPECT_FALSE(Lista->Imprime1->Enabled());
+    EXPECT_FALSE(orlex::test::SavePicture(Lista.get(), QStringLiteral("TF_EntryGrid2")).isEmpty());
+    Lista.reset();
+
+    Usuario(Auditor());
+    std::vector<orlex::frame::TPedidoListagem> pedidos;
+    orlex::frame::SetImprimeListagem(
+        [&](const orlex::frame::TPedidoListagem &p) { pedidos.push_back(p); });
+    Abre();
+    EXPECT_FALSE(Lista->B_Novo->Enabled());
+    EXPECT_FALSE(Lista->Novo1->Enabled());
+    EXPECT_FALSE(Lista->B_Exclui->Enabled());
+    EXPECT_FALSE(Lista->Exclui1->Enabled());
+    EXPECT_TRUE(Lista->B_Altera->Enabled());
+    EXPECT_TRUE(Lista->Altera1->Enabled());
+    EXPECT_EQ(Lista->B_Altera->Caption(), QStringLiteral("&Visualiza"));
+    ASSERT_TRUE(Lista->B_Print->Enabled());
+    orlex::test::Press(Lista.get(), Qt::Key_P, Qt::ControlModifier); // Imprime1
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].Grid, Lista->DBGrid1);
+    EXPECT_EQ(pedidos[0].Titulo, QStringLiteral("Listagem Clientes"));
+    EXPECT_EQ(pedidos[0].Geracao, 1);
+}
+
+// A title click wraps the list's SQL once and orders by the column, the next click on it
+// descending, a click on another column ascending again; the list remembers the ordering.
+TEST_F(ListaBase, TitleClicksOrderTheListAndToggleTheDirection)
+{
+    Abre();
+    ClicaTitulo(Lista->DBGrid1, 1);
+    QStringList razoes = Razoes();
+    QStringList ordenadas = razoes;
+    ordenadas.sort();
+    EXPECT_EQ(razoes, ordenadas);
+    EXPECT_TRUE(Sql().startsWith(QStringLiteral("SELECT * FROM (SELECT /*PRG #TESTE*/")));
+    EXPECT_EQ(Lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"RAZAO_SOCIAL\""));
+    ClicaTitulo(Lista->DBGrid1, 1);
+    std::reverse(ordenadas.begin(), ordenadas.end());
+    EXPECT_EQ(Razoes(), ordenadas);
+    EXPECT_TRUE(Sql().trimmed().endsWith(QStringLiteral("DESC /* ORDER DESC */")));
+    ClicaTitulo(Lista->DBGrid1, 3);
+    EXPECT_TRUE(
+        Sql().trimmed().endsWith(QStringLiteral("ORDER BY \"CIDADE\" ASC /* ORDER ASC */")));
+    EXPECT_EQ(Sql().count(QStringLiteral("SELECT * FROM (")), 1);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    // The ordering procedure for other forms' grids: always ascending, nothing remembered
+    // when the query is not the list's filtered query.
+    Lista->SetMaintableFiltro(nullptr);
+    OrdenaGrid(Lista->DBGrid1, Lista->DBGrid1->Columns(0));
+    EXPECT_TRUE(Sql().trimmed().endsWith(QStringLiteral("ORDER BY \"CODIGO_CLIENTE\"")));
+    EXPECT_EQ(Lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"CIDADE\""));
+}
+
+// The filter dialog: a pattern built with the buttons reaches the database bound, the list
+// shows the rows it keeps, and the next filter starts from the remembered criterion and
+// ordering; a cancelled dialog changes nothing.
+TEST_F(ListaBase, TheFilterRoundTripBindsTheValuesAndIsRemembered)
+{
+    Abre();
+    const int todos = Lista->Q_Clientes->RecordCount();
+    Script.Answer(mrOk, QStringLiteral("Vale")); // "Contendo"
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        EXPECT_TRUE(d->ListFieldWhere->Items().contains(QStringLiteral("RAZAO_SOCIAL")));
+        Escolhe(d->ListFieldWhere, QStringLiteral("RAZAO_SOCIAL"));
+        Click(d->SpeedButton11);
+        EXPECT_EQ(d->MemoWhere->Text(), QStringLiteral(" \"RAZAO_SOCIAL\" like '%Vale%'"));
+        d->PageControl1->SetActivePage(d->TabSheet2);
+        Escolhe(d->ListFieldOrder, QStringLiteral("CIDADE"));
+        Click(d->ckDesc);
+        Click(d->B_adiciona);
+        EXPECT_EQ(d->ListFieldOrderSelect->Items(), QStringList{"CIDADE desc"});
+        EXPECT_FALSE(d->ListFieldOrder->Items().contains(QStringLiteral("CIDADE")));
+        EXPECT_FALSE(
+            orlex::test::SavePicture(f, QStringLiteral("TF_FiltroGlobal_Classificacao")).isEmpty());
+        d->PageControl1->SetActivePage(d->TabSheet1);
+        EXPECT_FALSE(orlex::test::SavePicture(f, QStringLiteral("TF_FiltroGlobal")).isEmpty());
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Script.Shown()[0].Request.Kind, orlex::ui::TDialogKind::InputBox);
+    EXPECT_EQ(Script.Shown()[0].Request.Caption, QStringLiteral("Contendo"));
+    const QStringList filtradas = Razoes();
+    ASSERT_FALSE(filtradas.isEmpty());
+    EXPECT_LT(filtradas.size(), todos);
+    for (const QString &r : filtradas)
+        EXPECT_TRUE(r.contains(QStringLiteral("Vale"))) << r.toStdString();
+    EXPECT_FALSE(Sql().contains(QStringLiteral("'%Vale%'"))) << "the value is bound";
+    EXPECT_TRUE(Sql().contains(QStringLiteral(":FILTRO_1")));
+    EXPECT_TRUE(Sql().contains(QStringLiteral("order by \"CIDADE\" desc")));
+    EXPECT_EQ(Lista->GetCriterioFiltro(), QStringLiteral(" \"RAZAO_SOCIAL\" like '%Vale%'"));
+    EXPECT_EQ(Lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"CIDADE desc\""));
+
+    // Reopened: the criterion and the ordering are back; Cancela changes nothing.
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        EXPECT_EQ(d->MemoWhere->Text(), QStringLiteral(" \"RAZAO_SOCIAL\" like '%Vale%'"));
+        EXPECT_EQ(d->ListFieldOrderSelect->Items(), QStringList{"CIDADE desc"});
+        Click(d->B_Cancela);
+    });
+    const QString antes = Sql();
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Sql(), antes);
+
+    // Another value of the same criterion is applied although the text is the same.
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        d->MemoWhere->SetText(QStringLiteral("\"RAZAO_SOCIAL\" like '%Souza%'"));
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Razoes(), QStringList{"Maria Aparecida de Souza"});
+
+    // Limpar and OK: every row again.
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        Click(d->SpeedButton1);
+        EXPECT_TRUE(d->MemoWhere->Text().isEmpty());
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Lista->Q_Clientes->RecordCount(), todos);
+}
+
+// A criterion that is not one read-only query, or that the database rejects, never reaches
+// the list: the dialog shows why and stays open; nothing is written.
+TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
+{
+    Abre();
+    const int todos = Lista->Q_Clientes->RecordCount();
+    const QString antes = Sql();
+    const char *criterios[] = {
+        "1 = 1); DELETE FROM ORLEX_FIN.CLIENTE WHERE (1 = 1",
+        "1 = 1) X; BEGIN ORLEX.SET_NLS_PARAMETERS; END; SELECT * FROM (SELECT 1 FROM DUAL",
+        "CODIGO_CLIENTE = ORLEX_FIN.SQ_CLIENTE.NEXTVAL",
+        "NOME_QUE_NAO_EXISTE = 1",
+    };
+    for (size_t i = 0; i < std::size(criterios); ++i)
+        Script.Answer(mrOk);
+    Script.OnModal([&](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        for (const char *criterio : criterios) {
+            d->MemoWhere->SetText(QString::fromUtf8(criterio));
+            Click(d->B_OK);
+            EXPECT_TRUE(f->Widget()->isVisible()) << criterio;
+        }
+        Click(d->B_Cancela);
+    });
+    Click(Lista->B_Filtro);
+    ASSERT_EQ(Script.Shown().size(), std::size(criterios));
+    for (const orlex::test::TShownDialog &d : Script.Shown()) {
+        EXPECT_EQ(d.Request.Type, mtError);
+        EXPECT_TRUE(d.Request.Text.startsWith(QStringLiteral(
+            "Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n")));
+    }
+    EXPECT_TRUE(Script.Shown()[0].Request.Text.contains(QStringLiteral("a second statement")));
+    EXPECT_TRUE(Script.Shown()[2].Request.Text.contains(QStringLiteral("NEXTVAL")));
+    EXPECT_TRUE(Script.Shown()[3].Request.Text.contains(QStringLiteral("NOME_QUE_NAO_EXISTE")));
+    EXPECT_EQ(Sql(), antes);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE")), todos);
+}
+
+// Hidden: the remembered criterion with an extra condition of the screen, the dialog unseen.
+TEST_F(ListaBase, AplicaFiltroAppliesTheExtraConditionWithoutTheDialog)
+{
+    Abre();
+    Lista->AplicaFiltro(QString());
+    EXPECT_TRUE(Sql().startsWith(QStringLiteral("SELECT * FROM ( SELECT /*PRG #TESTE*/")));
+    EXPECT_FALSE(Sql().contains(QStringLiteral(" where "))) << Sql().toStdString();
+    Session->Execute(
+        QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET UF = 'SP' WHERE CODIGO_CLIENTE = 2"));
+    Lista->AplicaFiltro(QStringLiteral("UF = 'SP'"));
+    EXPECT_EQ(Lista->ULTIMA_CONDICAO_EXTRA, QStringLiteral("UF = 'SP'"));
+    EXPECT_EQ(Lista->Q_Clientes->RecordCount(), 1);
+    for (const QString &uf : [this] {
+             QStringList u;
+             for (Lista->Q_Clientes->First(); !Lista->Q_Clientes->Eof(); Lista->Q_Clientes->Next())
+                 u.append(Lista->Q_Clientes->FieldByName(QStringLiteral("UF"))->AsString());
+             return u;
+         }())
+        EXPECT_EQ(uf, QStringLiteral("SP"));
+    // A condition the database refuses: the message, and the list keeps its SQL.
+    const QString antes = Sql();
+    Script.Answer(mrOk);
+    EXPECT_THROW(Lista->AplicaFiltro(QStringLiteral("CAMPO_INEXISTENTE = 1")), EAbort);
+    EXPECT_EQ(Sql(), antes);
+}
+
+// One row read again from the database: the list shows the current values and nothing is
+// written or left pending.
+TEST_F(ListaBase, AtualizaValueFieldsReadsTheCurrentRowAgain)
+{
+    Abre();
+    Lista->Q_Clientes->First();
+    const int codigo =
+        Lista->Q_Clientes->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger();
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET CIDADE = 'Maringá' WHERE "
+                                    "CODIGO_CLIENTE = %1")
+                         .arg(codigo));
+    Lista->AtualizaValueFields(QStringLiteral("CODIGO_CLIENTE"));
+    EXPECT_EQ(Lista->Q_Clientes->FieldByName(QStringLiteral("CIDADE"))->AsString(),
+              QStringLiteral("Maringá"));
+    EXPECT_FALSE(Lista->Q_Clientes->UpdatesPending());
+    EXPECT_EQ(Lista->Q_Clientes->State(), dsBrowse);
+    EXPECT_EQ(Lista->UPD_Clientes->ModifySQL()->Text().left(25),
+              QStringLiteral("UPDATE ORLEX_FIN.CLIENTE "));
+    EXPECT_THROW(Lista->AtualizaValueFields(QStringLiteral("1=1 OR CODIGO_CLIENTE")),
+                 EDatabaseError);
+}
+
+// Enter moves to the next control wherever the focus is; a double click in the grid opens the
+// row.
+TEST_F(ListaBase, EnterAndDoubleClick)
+{
+    Abre();
+    Lista->DBGrid1->SetFocus();
+    const int coluna = Lista->DBGrid1->SelectedIndex();
+    orlex::test::Press(Lista.get(), Qt::Key_Return);
+    EXPECT_EQ(Lista->DBGrid1->SelectedIndex(), coluna);
+    Script.OnModal([](TForm *f) { Click(static_cast<TF_TesteCliente *>(f)->B_Sair); });
+    orlex::test::DoubleClick(Lista->DBGrid1);
+    EXPECT_EQ(Script.ModalForms(), std::vector<QString>{"TF_TesteCliente"});
+}
+
+} // namespace
