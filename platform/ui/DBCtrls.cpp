@@ -1,6 +1,8 @@
 #include "platform/ui/DBCtrls.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Forms.h"
 
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace orlex::ui;
 
@@ -919,6 +922,192 @@ bool TDBImage::SetProperty(const QString &name, const QVariant &value, TLoadCont
         return true;
     if (Is(name, "Stretch"))
         SetStretch(ToBool(value));
+    else
+        return TWinControl::SetProperty(name, value, ctx);
+    return true;
+}
+
+// ---- TDBNavigator
+
+class TDBNavigator::TNavigatorLink : public TDataLink {
+public:
+    explicit TNavigatorLink(TDBNavigator *navigator) : FNavigator(navigator) {}
+
+protected:
+    void ActiveChanged() override { FNavigator->UpdateButtons(); }
+    void DataSetChanged() override { FNavigator->UpdateButtons(); }
+    void EditingChanged() override { FNavigator->UpdateButtons(); }
+
+private:
+    TDBNavigator *FNavigator;
+};
+
+TDBNavigator::TDBNavigator(TComponent *owner)
+    : TWinControl(owner, new QWidget), FLink(std::make_unique<TNavigatorLink>(this))
+{
+    SetTabStop(false);
+    struct TDesenho {
+        const char *Texto;
+        const char *Dica;
+    };
+    static const TDesenho desenhos[] = {
+        {"|\u25C0", "Primeiro registro"}, {"\u25C0", "Registro anterior"},
+        {"\u25B6", "Próximo registro"},   {"\u25B6|", "Último registro"},
+        {"+", "Inserir registro"},        {"\u2212", "Excluir registro"},
+        {"\u25B2", "Editar registro"},    {"\u2714", "Gravar registro"},
+        {"\u2716", "Cancelar edição"},    {"\u21BB", "Atualizar dados"},
+    };
+    for (int i = nbFirst; i <= nbRefresh; ++i) {
+        auto *botao = new TSpeedButton(this);
+        botao->SetCaption(QString::fromUtf8(desenhos[i].Texto));
+        botao->SetHint(QString::fromUtf8(desenhos[i].Dica));
+        botao->SetParent(this);
+        const auto acao = TNavigateBtn(i);
+        botao->OnClick = [this, acao](TObject *) { BtnClick(acao); };
+        FButtons[i] = botao;
+    }
+    SetBounds(0, 0, 240, 25);
+    UpdateButtons();
+}
+
+TDBNavigator::~TDBNavigator()
+{
+    FLink->SetDataSource(nullptr);
+}
+
+TDataSource *TDBNavigator::DataSource() const
+{
+    return FLink->DataSource();
+}
+
+void TDBNavigator::SetDataSource(TDataSource *source)
+{
+    if (FLink->DataSource())
+        FLink->DataSource()->RemoveFreeNotification(this);
+    if (source)
+        source->FreeNotification(this);
+    FLink->SetDataSource(source);
+    UpdateButtons();
+}
+
+void TDBNavigator::Notification(TComponent *component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FLink->DataSource())
+        FLink->SetDataSource(nullptr);
+}
+
+void TDBNavigator::SetVisibleButtons(TNavButtonSet buttons)
+{
+    FVisible = buttons;
+    for (int i = nbFirst; i <= nbRefresh; ++i)
+        FButtons[i]->SetVisible(FVisible & (1u << i));
+    AlignControls();
+}
+
+// The visible buttons share the width evenly.
+void TDBNavigator::AlignControls()
+{
+    std::vector<TControl *> visiveis;
+    for (TControl *b : FButtons)
+        if (b && b->Visible())
+            visiveis.push_back(b);
+    if (visiveis.empty() || !Widget())
+        return;
+    const int largura = Width() / int(visiveis.size());
+    int x = 0;
+    for (TControl *b : visiveis) {
+        b->Widget()->setGeometry(x, 0, b == visiveis.back() ? Width() - x : largura, Height());
+        x += largura;
+    }
+}
+
+void TDBNavigator::UpdateButtons()
+{
+    TDataSet *ds = FLink->DataSet();
+    const bool ativo = ds && ds->Active() && DataSource()->Enabled();
+    const bool editando = ativo && (ds->State() == dsEdit || ds->State() == dsInsert);
+    const bool altera = ativo && ds->CanModify();
+    const bool vazio = !ativo || ds->IsEmpty();
+    const bool habilita[] = {
+        ativo && !ds->Bof(),
+        ativo && !ds->Bof(),
+        ativo && !ds->Eof(),
+        ativo && !ds->Eof(),
+        altera,
+        altera && !vazio,
+        altera && !editando && !vazio,
+        editando,
+        editando,
+        ativo && !editando,
+    };
+    for (int i = nbFirst; i <= nbRefresh; ++i)
+        FButtons[i]->SetEnabled(habilita[i]);
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn button)
+{
+    TDataSet *ds = FLink->DataSet();
+    if (!ds || !ds->Active())
+        return;
+    switch (button) {
+    case nbFirst:
+        ds->First();
+        break;
+    case nbPrior:
+        ds->Prior();
+        break;
+    case nbNext:
+        ds->Next();
+        break;
+    case nbLast:
+        ds->Last();
+        break;
+    case nbInsert:
+        ds->Insert();
+        break;
+    case nbDelete:
+        if (!FConfirmDelete || MessageDlg(QStringLiteral("Excluir registro?"), mtConfirmation,
+                                          {mbYes, mbNo}, 0) == mrYes)
+            ds->Delete();
+        break;
+    case nbEdit:
+        ds->Edit();
+        break;
+    case nbPost:
+        ds->Post();
+        break;
+    case nbCancel:
+        ds->Cancel();
+        break;
+    case nbRefresh:
+        ds->Refresh();
+        break;
+    }
+    UpdateButtons();
+}
+
+bool TDBNavigator::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
+{
+    if (Is(name, "DataSource") && ctx) {
+        const QString target = ToText(value);
+        ctx->Defer([this, ctx, target] {
+            auto *s =
+                dynamic_cast<TDataSource *>(ctx->Require(target, QStringLiteral("DataSource")));
+            if (!s)
+                throw Exception(QStringLiteral("%1: DataSource %2 is not a TDataSource")
+                                    .arg(ctx->Where, target));
+            SetDataSource(s);
+        });
+    } else if (Is(name, "VisibleButtons")) {
+        TNavButtonSet botoes = 0;
+        for (const QString &b : ToText(value).split(
+                 QRegularExpression(QStringLiteral("[\\s,|\\[\\]]+")), Qt::SkipEmptyParts))
+            botoes |= 1u << ToEnum(b, {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert",
+                                       "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"});
+        SetVisibleButtons(botoes);
+    } else if (Is(name, "ConfirmDelete"))
+        SetConfirmDelete(ToBool(value));
     else
         return TWinControl::SetProperty(name, value, ctx);
     return true;

@@ -9,6 +9,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <functional>
+#include <memory>
 
 namespace orlex::ui {
 
@@ -307,4 +308,53 @@ private:
     orlex::ui::TFieldDataLink FDataLink;
     QPixmap FPicture;
     bool FStretch = false;
+};
+
+enum TNavigateBtn {
+    nbFirst,
+    nbPrior,
+    nbNext,
+    nbLast,
+    nbInsert,
+    nbDelete,
+    nbEdit,
+    nbPost,
+    nbCancel,
+    nbRefresh
+};
+using TNavButtonSet = unsigned; // bits 1 << TNavigateBtn
+
+// A row of buttons that move through and edit its data source's data set: first, prior,
+// next, last, insert, delete, edit, post, cancel, refresh (VisibleButtons chooses them). Each
+// is enabled while its action makes sense in the data set's state; delete asks "Excluir
+// registro?" first unless ConfirmDelete is off.
+class TDBNavigator : public TWinControl {
+    ORLEX_CLASS(TDBNavigator)
+public:
+    explicit TDBNavigator(TComponent *owner);
+    ~TDBNavigator() override;
+    TDataSource *DataSource() const;
+    void SetDataSource(TDataSource *source);
+    TNavButtonSet VisibleButtons() const { return FVisible; }
+    void SetVisibleButtons(TNavButtonSet buttons);
+    bool ConfirmDelete() const { return FConfirmDelete; }
+    void SetConfirmDelete(bool confirm) { FConfirmDelete = confirm; }
+    // The button's action, as its click runs it.
+    void BtnClick(TNavigateBtn button);
+    TControl *Buttons(TNavigateBtn button) const { return FButtons[button]; }
+    void AlignControls() override;
+    bool SetProperty(const QString &name, const QVariant &value,
+                     orlex::ui::TLoadContext *ctx) override;
+
+protected:
+    void Notification(TComponent *component, TOperation operation) override;
+
+private:
+    class TNavigatorLink;
+    friend class TNavigatorLink;
+    void UpdateButtons();
+    std::unique_ptr<TNavigatorLink> FLink;
+    TControl *FButtons[nbRefresh + 1] = {};
+    TNavButtonSet FVisible = (1u << (nbRefresh + 1)) - 1;
+    bool FConfirmDelete = true;
 };

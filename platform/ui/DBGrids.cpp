@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -216,12 +217,45 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = nullptr;
+        if (const TColumn *c = Column(index); c && !c->PickList().isEmpty()) {
+            auto *box = new QComboBox(parent);
+            box->addItems(c->PickList());
+            // A choice is the user's edit at once, as a typed text is on Enter.
+            QObject::connect(box, &QComboBox::activated, box, [this, box] {
+                emit const_cast<TGridDelegate *>(this)->commitData(box);
+            });
+            editor = box;
+        } else
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
         FGrid->WatchWidget(editor);
         return editor;
     }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString().trimmed()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
 
 private:
+    const TColumn *Column(const QModelIndex &index) const
+    {
+        return index.isValid() && size_t(index.column()) < FGrid->FShown.size()
+                   ? FGrid->FShown[size_t(index.column())]
+                   : nullptr;
+    }
     TDBGrid *FGrid;
 };
 
@@ -737,7 +771,7 @@ bool TDBGrid::SetProperty(const QString &name, const QVariant &value, TLoadConte
         SetOptions(options);
     } else if (Is(name, "Columns")) {
         // One line per column: FIELD|Title|Width|options (readonly, hidden, right, center,
-        // check=S/N); everything after the field may be left out.
+        // check=S/N, pick=A/B/C); everything after the field may be left out.
         for (const QString &line : ToLines(value)) {
             const QStringList parts = line.split(u'|');
             if (parts.value(0).trimmed().isEmpty())
@@ -754,6 +788,8 @@ bool TDBGrid::SetProperty(const QString &name, const QVariant &value, TLoadConte
                     c->SetAlignment(taRightJustify);
                 else if (Is(o, "center"))
                     c->SetAlignment(taCenter);
+                else if (o.startsWith(QLatin1String("pick="), Qt::CaseInsensitive))
+                    c->SetPickList(o.section(u'=', 1).split(u'/'));
                 else if (o.startsWith(QLatin1String("check"), Qt::CaseInsensitive)) {
                     const QStringList v = o.section(u'=', 1).split(u'/');
                     c->SetCheckBox(true, v.value(0, QStringLiteral("S")),

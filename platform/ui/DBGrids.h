@@ -19,6 +19,7 @@ class TDBGrid;
 namespace orlex::ui {
 class TGridModel;
 class TGridLink;
+class TGridDelegate;
 } // namespace orlex::ui
 
 enum TDBGridOption : unsigned {
@@ -65,6 +66,9 @@ public:
                      const QString &valueUnchecked = QStringLiteral("N"));
     QString ValueChecked() const { return FValueChecked; }
     QString ValueUnchecked() const { return FValueUnchecked; }
+    // The choices of the cell's editor: a drop-down list of them instead of a text edit.
+    QStringList PickList() const { return FPickList; }
+    void SetPickList(const QStringList &items) { FPickList = items; }
 
 private:
     friend class TDBGrid;
@@ -79,6 +83,7 @@ private:
     bool FAlignmentSet = false;
     TColor FColor = clDefault;
     QString FValueChecked = QStringLiteral("S"), FValueUnchecked = QStringLiteral("N");
+    QStringList FPickList;
 };
 
 using TDBGridClickEvent = std::function<void(TColumn *Column)>;
@@ -149,6 +154,7 @@ protected:
 private:
     friend class orlex::ui::TGridModel;
     friend class orlex::ui::TGridLink;
+    friend class orlex::ui::TGridDelegate;
     friend class TColumn;
     // The columns on screen: the set ones that are visible, or the fields'.
     void RebuildColumns();

@@ -79,6 +79,7 @@ QHash<QString, TComponentFactory> &Registry()
         ORLEX_REGISTER(TDBLookupComboBox);
         ORLEX_REGISTER(TDBImage);
         ORLEX_REGISTER(TDBGrid);
+        ORLEX_REGISTER(TDBNavigator);
 #undef ORLEX_REGISTER
     }
     return registry;

@@ -404,3 +404,51 @@ TEST_F(UiData, DownInTheCellEditorOfTheLastRowAppendsOnce)
     Ds->Last();
     EXPECT_EQ(Field("NOME")->AsString(), "Z"); // the editor's text was posted first
 }
+
+// The navigator's buttons follow the data set's state; insert and delete act on it, delete
+// after "Excluir registro?" unless ConfirmDelete is off.
+TEST_F(UiData, NavigatorButtonsFollowTheStateAndAct)
+{
+    auto *nav = new TDBNavigator(F.get());
+    nav->SetParent(F.get());
+    nav->SetDataSource(F->DS_Cliente);
+    nav->SetVisibleButtons((1u << nbFirst) | (1u << nbNext) | (1u << nbInsert) | (1u << nbDelete) |
+                           (1u << nbPost) | (1u << nbCancel));
+    auto habilitado = [nav](TNavigateBtn b) { return nav->Buttons(b)->Enabled(); };
+    EXPECT_FALSE(habilitado(nbFirst)) << "on the first row";
+    EXPECT_TRUE(habilitado(nbNext));
+    EXPECT_FALSE(habilitado(nbPost));
+    EXPECT_FALSE(nav->Buttons(nbLast)->Visible());
+    test::Click(nav->Buttons(nbInsert));
+    EXPECT_EQ(Ds->State(), dsInsert);
+    EXPECT_TRUE(habilitado(nbPost));
+    EXPECT_TRUE(habilitado(nbCancel));
+    test::Click(nav->Buttons(nbCancel));
+    EXPECT_EQ(Ds->State(), dsBrowse);
+    Script.Answer(mrNo);
+    test::Click(nav->Buttons(nbDelete));
+    EXPECT_EQ(Ds->RecordCount(), 3);
+    EXPECT_EQ(Script.Last().Request.Text, "Excluir registro?");
+    nav->SetConfirmDelete(false);
+    test::Click(nav->Buttons(nbDelete));
+    EXPECT_EQ(Ds->RecordCount(), 2);
+}
+
+// A column with a pick list edits its cells with a drop-down list of the choices.
+TEST_F(UiData, AColumnsPickListIsItsCellsEditor)
+{
+    TColumn *tipo = F->Grid->AddColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 60);
+    tipo->SetPickList({QStringLiteral("F"), QStringLiteral("J")});
+    QTableView *v = F->Grid->View();
+    const QModelIndex celula = v->model()->index(0, F->Grid->VisibleColumnCount() - 1);
+    v->setFocus();
+    v->setCurrentIndex(celula);
+    v->edit(celula);
+    auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->currentText(), "J");
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("TIPO")->AsString(), "F");
+}
