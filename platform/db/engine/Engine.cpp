@@ -211,6 +211,9 @@ public:
         if (rc != SQLITE_OK)
             RaiseOpen(rc);
         sqlite3_extended_result_codes(FDb, 1);
+        // A double-quoted word is a name, as in Oracle: one that names no column is an error,
+        // never a text.
+        sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_busy_timeout(FDb, 10000);
         // Only a new file (or one in another journal mode) is switched to WAL, which writes;
         // an existing suite database is only read here.

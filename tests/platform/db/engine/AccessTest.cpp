@@ -77,6 +77,8 @@ TEST_F(Access, OneQueryThatChangesNothingIsAcceptedAndNothingElse)
         {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE 1 = ORLEX.PKG_ACESSO.GRAVACAO",
          "the routine ORLEX.PKG_ACESSO.GRAVACAO, which may change data"},
         {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE CODIGO = 1", "ORA-00904"},
+        // A double-quoted word is a name, never a text.
+        {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE \"NAO_EXISTE\" = 'NAO_EXISTE'", "ORA-00904"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Sql);
