@@ -144,25 +144,16 @@ void TF_DetailGrid2::FormActivate(TObject *)
 
 void TF_DetailGrid2::FormClose(TObject *, TCloseAction &Action)
 {
-    if (!MainTable || NO_Update || !MainTable->CachedUpdates())
+    if (!MainTable || NO_Update)
         return;
     // What an edit still holds counts as a change: it is not lost without the question.
     if (MainTable->State() == dsEdit || MainTable->State() == dsInsert)
         MainTable->UpdateRecord();
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
-        return;
-    switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), mtConfirmation,
-                       {mbYes, mbNo, mbCancel}, 0)) {
-    case mrYes:
-        Grava();
-        break;
-    case mrNo:
-        Cancela();
-        break;
-    default:
-        Action = caNone;
-        break;
-    }
+    int acao = Action;
+    orlex::frame::PerguntaAoFechar(
+        MainTable, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+        [this] { Grava(); }, acao);
+    Action = TCloseAction(acao);
 }
 
 void TF_DetailGrid2::FormKeyPress(TObject *, QChar &Key)

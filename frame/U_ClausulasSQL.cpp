@@ -1,5 +1,9 @@
 #include "frame/U_ClausulasSQL.h"
 
+#include "platform/db/DBTables.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+
 namespace orlex::frame {
 
 QString CampoEntreAspas(const QString &campo)
@@ -37,6 +41,26 @@ void OrdenaSQLPorCampo(QStringList &linhas, const QString &fieldName, TMarcaWher
     if (!direcao.isEmpty())
         ordem += u' ' + direcao;
     linhas.append(ordem);
+}
+
+void OrdenaGradePorColuna(TColumn *Column, TMarcaWhere marca)
+{
+    auto *dados = dynamic_cast<TQuery *>(Column->Grid()->DataSet());
+    if (!dados)
+        return;
+    Screen->SetCursor(crHourGlass);
+    try {
+        QStringList linhas;
+        for (int i = 0; i < dados->SQL()->Count(); ++i)
+            linhas.append(dados->SQL()->Get(i));
+        OrdenaSQLPorCampo(linhas, Column->FieldName(), marca);
+        dados->SQL()->SetText(linhas.join(u'\n'));
+        dados->Open();
+    } catch (...) {
+        Screen->SetCursor(crDefault);
+        throw;
+    }
+    Screen->SetCursor(crDefault);
 }
 
 QString OrdenaTextoPorTitulo(const QString &texto, const QString &campo, bool alterna)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class TColumn;
+
 namespace orlex::frame {
 
 // "/* Clausula WHERE */" opens the block that a filter or a search replaces; "/* Clausula ORDER
@@ -38,6 +40,11 @@ void OrdenaSQLPorCampo(QStringList &linhas, const QString &fieldName,
 // direcao ("ASC", "DESC").
 void OrdenaSQLPorCampo(QStringList &linhas, const QString &fieldName, TMarcaWhere marca,
                        const QString &direcao);
+
+// A grid's title click: its query's lines ordered by the column (OrdenaSQLPorCampo, always
+// ascending) and opened again, with the hourglass meanwhile. A grid over a data set that is
+// not a query is left alone.
+void OrdenaGradePorColuna(TColumn *Column, TMarcaWhere marca);
 
 // The ordering of a list query's text by a clicked title, first generation: the text before
 // the first ordering marker is kept (a text without one is wrapped once in "SELECT * FROM ("

@@ -1,8 +1,10 @@
 #include "frame/U_Registro.h"
 
+#include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 
@@ -76,6 +78,26 @@ void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit)
                 onCommit(1);
         },
         [query] { query->CancelUpdates(); });
+}
+
+void PerguntaAoFechar(TQuery *query, const QString &pergunta, const std::function<void()> &grava,
+                      int &action)
+{
+    if (!query || !query->CachedUpdates())
+        return;
+    if (!query->UpdatesPending() && !RegistroAlterado(query))
+        return;
+    switch (MessageDlg(pergunta, mtConfirmation, {mbYes, mbNo, mbCancel}, 0)) {
+    case mrYes:
+        grava();
+        break;
+    case mrNo:
+        query->CancelUpdates();
+        break;
+    default:
+        action = caNone;
+        break;
+    }
 }
 
 } // namespace orlex::frame

@@ -39,6 +39,14 @@ void GravaRegistro(TQuery *query, const TOnCommit &onCommit);
 // back, every cached update of the query cancelled (the row is back) and the error raised.
 void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit);
 
+// The close question of a record window on its query: nothing is asked unless the query uses
+// cached updates and has updates pending or its current row changed (RegistroAlterado);
+// otherwise `pergunta` with Sim, Não and Cancelar: Sim saves through grava (a failure keeps
+// the window open with the error shown), Não cancels the query's cached updates, Cancelar
+// keeps the window open.
+void PerguntaAoFechar(TQuery *query, const QString &pergunta, const std::function<void()> &grava,
+                      int &action);
+
 } // namespace orlex::frame
 
 // One component that view-only mode changed: what it was before. SavedObjects' entry 0 holds

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "frame/C_DetailGrid2.h"
+#include "frame/C_DetailGrid5.h"
 #include "frame/C_EntryGrid2.h"
+#include "frame/C_EntryGrid5.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
@@ -44,6 +46,36 @@ public:
 
     int Preparacoes = 0; // runs of the show handler
     void FormShow(TObject *Sender);
+
+protected:
+    using inherited::inherited;
+};
+
+class TF_TesteCliente5;
+
+// The customers' list of the grid-view generation: its SQL and statements in the base's
+// MainTable and UPD_MainTable.
+class TF_TesteClientes5 : public TF_EntryGrid5 {
+    ORLEX_FORM(TF_TesteClientes5, TF_EntryGrid5)
+public:
+    ORLEX_COMPONENT(TDBGrid, cxGrid1);
+    TF_TesteCliente5 *F_Cliente = nullptr;
+
+    void FormCreate(TObject *Sender);
+    void B_NovoClick(TObject *Sender);
+    void B_AlteraClick(TObject *Sender);
+    void B_ExcluiClick(TObject *Sender);
+    void B_PrintClick(TObject *Sender);
+
+protected:
+    explicit TF_TesteClientes5(TComponent *owner);
+};
+
+class TF_TesteCliente5 : public TF_DetailGrid5 {
+    ORLEX_FORM(TF_TesteCliente5, TF_DetailGrid5)
+public:
+    ORLEX_COMPONENT(TDBEdit, E_Razao);
+    ORLEX_COMPONENT(TDBEdit, E_Cidade);
 
 protected:
     using inherited::inherited;
