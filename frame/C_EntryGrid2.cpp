@@ -3,7 +3,7 @@
 #include "frame/C_FiltroGlobal.h"
 #include "frame/U_ClausulasSQL.h"
 #include "frame/U_Funcoes.h"
-#include "frame/U_ListagemGrade.h"
+#include "frame/U_Listagem.h"
 #include "frame/U_Registro.h"
 
 #include <memory>
@@ -80,9 +80,6 @@ void TF_EntryGrid2::FormShow(TObject *)
     Novo1->SetEnabled(B_Novo->Enabled());
     Altera1->SetEnabled(B_Altera->Enabled());
     Exclui1->SetEnabled(B_Exclui->Enabled());
-    // The listing belongs to the report layer: without it there is nothing to print.
-    if (!orlex::frame::ListagemDisponivel())
-        B_Print->SetEnabled(false);
     Imprime1->SetEnabled(B_Print->Enabled());
     if (MainTable)
         MainTable->Open();
@@ -223,10 +220,15 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
     atualiza->ModifySQL()->SetText(modifica);
 }
 
+// The listing of the grid's visible columns, previewed; freed also when it fails.
 void TF_EntryGrid2::B_PrintClick(TObject *)
 {
-    if (Grid)
-        orlex::frame::ImprimeListagem({Grid, QStringLiteral("Listagem ") + Caption(), 1});
+    if (!Grid)
+        return;
+    std::unique_ptr<TF_Listagem> listagem(TF_Listagem::Create(Application));
+    listagem->CriaRelatorio(Grid);
+    listagem->QRLabel1->SetCaption(QStringLiteral("Listagem ") + Caption());
+    listagem->QuickRep->Preview();
 }
 
 void TF_EntryGrid2::B_SairClick(TObject *)

@@ -3,7 +3,7 @@
 #include "frame/BaseFormKeys.h"
 #include "frame/C_FiltroGlobal2.h"
 #include "frame/U_ClausulasSQL.h"
-#include "frame/U_ListagemGrade.h"
+#include "frame/U_Listagem5.h"
 #include "frame/U_Registro.h"
 
 #include <memory>
@@ -79,8 +79,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
     };
     define(B_Altera, linhas);
     define(B_Exclui, linhas && !NO_Delete);
-    // The listing belongs to the report layer: without it there is nothing to print.
-    define(B_Print, linhas && orlex::frame::ListagemDisponivel());
+    define(B_Print, linhas);
     Novo1->SetEnabled(B_Novo->Enabled());
     Altera1->SetEnabled(B_Altera->Enabled());
     Exclui1->SetEnabled(B_Exclui->Enabled());
@@ -146,13 +145,17 @@ void TF_EntryGrid5::B_FiltroClick(TObject *)
     F_FiltroGlobal2 = nullptr;
 }
 
+// The listing of every column of the grid, under the translated "Listagem " and the caption.
 void TF_EntryGrid5::B_PrintClick(TObject *)
 {
     if (!Grid)
         return;
     const QString titulo = siLang_F_EntryGrid5->GetText(
         QStringLiteral("Strings"), QStringLiteral("IDS_0"), siLang_F_EntryGrid5->ActiveLanguage());
-    orlex::frame::ImprimeListagem({Grid, titulo + Caption(), 5});
+    std::unique_ptr<TF_Listagem5> listagem(TF_Listagem5::Create(Application));
+    listagem->CriaRelatorio(Grid);
+    listagem->QRLabel1->SetCaption(titulo + Caption());
+    listagem->QuickRep->Preview();
 }
 
 void TF_EntryGrid5::B_SairClick(TObject *)

@@ -4,7 +4,8 @@
 // before the close question, the caller-answered delete, and the seventh-generation record base.
 #include "frame/C_DetailGrid7.h"
 #include "frame/C_FiltroGlobal2.h"
-#include "frame/U_ListagemGrade.h"
+#include "frame/U_Listagem5.h"
+#include "platform/report/QuickRpt.h"
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
@@ -23,7 +24,7 @@ protected:
     void TearDown() override
     {
         Lista.reset();
-        orlex::frame::SetImprimeListagem(nullptr);
+        orlex::report::SetPreviewHandler(nullptr);
         BasesNoDemo::TearDown();
     }
     void Abre()
@@ -70,7 +71,6 @@ protected:
 // Novo by the insert right; the menu twins follow.
 TEST_F(Geracao5, ButtonsFollowTheRightsAndTheRows)
 {
-    orlex::frame::SetImprimeListagem([](const orlex::frame::TPedidoListagem &) {});
     for (const char *tabela :
          {"CUSTODIA_CHEQUE_RETORNO_ITEM", "CUSTODIA_CHEQUE_ITEM", "CHEQUE_PRE", "CLIENTE"})
         Session->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.") + QLatin1String(tabela));
@@ -100,17 +100,18 @@ TEST_F(Geracao5, TranslatedCaptionsAndTheListingTitle)
 {
     TMultiLangDispatcher idiomas(nullptr);
     idiomas.SetActiveLanguage(2);
-    std::vector<orlex::frame::TPedidoListagem> pedidos;
-    orlex::frame::SetImprimeListagem(
-        [&](const orlex::frame::TPedidoListagem &p) { pedidos.push_back(p); });
+    QStringList titulos;
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) {
+        auto *listagem = dynamic_cast<TF_Listagem5 *>(r->Owner());
+        ASSERT_NE(listagem, nullptr);
+        EXPECT_EQ(r->DataSet(), Lista->MainTable);
+        titulos.append(listagem->QRLabel1->Caption());
+    });
     Abre();
     EXPECT_EQ(Lista->B_Localiza->Caption(), QStringLiteral("En&contra"));
     EXPECT_EQ(Lista->Sair1->Caption(), QStringLiteral("&Salir"));
     Click(Lista->B_Print);
-    ASSERT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(pedidos[0].Titulo, QStringLiteral("Listado Clientes"));
-    EXPECT_EQ(pedidos[0].Geracao, 5);
-    EXPECT_EQ(pedidos[0].Grid, Lista->cxGrid1);
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Listado Clientes")});
     Script.Answer(mrNo);
     Lista->F_Cliente->ExcluiRegistro(Lista->MainTable, true, 0);
     EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Desea borrar el registro?"));

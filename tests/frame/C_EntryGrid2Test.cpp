@@ -2,7 +2,8 @@
 // list on the demo database: rights, title-click ordering, the filter round trip with bound
 // values and its refusals, the hidden filter, the one-row refresh and the listing's hand-over.
 #include "frame/C_FiltroGlobal.h"
-#include "frame/U_ListagemGrade.h"
+#include "frame/U_Listagem.h"
+#include "platform/report/QuickRpt.h"
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
@@ -39,7 +40,7 @@ protected:
     void TearDown() override
     {
         Lista.reset();
-        orlex::frame::SetImprimeListagem(nullptr);
+        orlex::report::SetPreviewHandler(nullptr);
         BasesNoDemo::TearDown();
     }
     void Abre()
@@ -62,23 +63,26 @@ protected:
 };
 
 // The rights are read at each show: the auditor may not add or delete, and Altera becomes
-// Visualiza but stays enabled. Without a listing the print button stays off; with one it
-// hands over the grid and the title.
-TEST_F(ListaBase, RightsAndTheListingSetTheButtons)
+// Visualiza but stays enabled. Imprime previews the listing of the grid under "Listagem " and
+// the screen's caption.
+TEST_F(ListaBase, RightsSetTheButtonsAndImprimePreviewsTheListing)
 {
     Abre();
     EXPECT_TRUE(Lista->B_Novo->Enabled());
     EXPECT_TRUE(Lista->B_Exclui->Enabled());
     EXPECT_EQ(Lista->B_Altera->Caption(), QStringLiteral("&Altera"));
-    EXPECT_FALSE(Lista->B_Print->Enabled()) << "no listing registered";
-    EXPECT_FALSE(Lista->Imprime1->Enabled());
+    EXPECT_TRUE(Lista->B_Print->Enabled()) << "the screen offers the listing";
     EXPECT_FALSE(orlex::test::SavePicture(Lista.get(), QStringLiteral("TF_EntryGrid2")).isEmpty());
     Lista.reset();
 
     Usuario(Auditor());
-    std::vector<orlex::frame::TPedidoListagem> pedidos;
-    orlex::frame::SetImprimeListagem(
-        [&](const orlex::frame::TPedidoListagem &p) { pedidos.push_back(p); });
+    QStringList titulos;
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) {
+        EXPECT_EQ(r->DataSet(), Lista->Q_Clientes);
+        auto *listagem = dynamic_cast<TF_Listagem *>(r->Owner());
+        ASSERT_NE(listagem, nullptr);
+        titulos.append(listagem->QRLabel1->Caption());
+    });
     Abre();
     EXPECT_FALSE(Lista->B_Novo->Enabled());
     EXPECT_FALSE(Lista->Novo1->Enabled());
@@ -87,12 +91,8 @@ TEST_F(ListaBase, RightsAndTheListingSetTheButtons)
     EXPECT_TRUE(Lista->B_Altera->Enabled());
     EXPECT_TRUE(Lista->Altera1->Enabled());
     EXPECT_EQ(Lista->B_Altera->Caption(), QStringLiteral("&Visualiza"));
-    ASSERT_TRUE(Lista->B_Print->Enabled());
     orlex::test::Press(Lista.get(), Qt::Key_P, Qt::ControlModifier); // Imprime1
-    ASSERT_EQ(pedidos.size(), 1u);
-    EXPECT_EQ(pedidos[0].Grid, Lista->DBGrid1);
-    EXPECT_EQ(pedidos[0].Titulo, QStringLiteral("Listagem Clientes"));
-    EXPECT_EQ(pedidos[0].Geracao, 1);
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Listagem Clientes")});
 }
 
 // A title click wraps the list's SQL once and orders by the column, the next click on it
