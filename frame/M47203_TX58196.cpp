@@ -4,6 +4,10 @@
 #include "collection/CustodiaInterface.h"
 #include "collection/U_RemessaCustodiaChequeBradesco.h"
 #include "collection/U_RetornoCustodiaChequeBradesco.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/C_PesquisaGlobal5Report.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Funcoes.h"
@@ -45,9 +49,23 @@ void RegistraUnidades(TUnitInitializations &units)
     units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
 }
 
-// At unload the units' finalizations run, last first.
+// Clears the reference, then frees what it held.
+template <class T> void Libera(T *&referencia)
+{
+    T *objeto = referencia;
+    referencia = nullptr;
+    delete objeto;
+}
+
+// At unload the units' finalizations run, last first, and the application object frees the
+// multi-selection search, which LibExit leaves to it (while the Qt application still exists).
 struct TFinalizacaoUnidades {
-    ~TFinalizacaoUnidades() { TUnitInitializations::Library().Finalize(); }
+    ~TFinalizacaoUnidades()
+    {
+        TUnitInitializations::Library().Finalize();
+        if (QApplication::instance())
+            Libera(F_PesquisaGlobal5Report);
+    }
 };
 
 void ExigeEstado()
@@ -91,6 +109,10 @@ void CarregaBiblioteca()
         RegistraUnidades(units);
     units.Initialize();
     // Owned by the application object, created directly (none becomes the main form).
+    F_PesquisaGlobal = TF_PesquisaGlobal::Create(Application);
+    F_PesquisaGlobal2 = TF_PesquisaGlobal2::Create(Application);
+    F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(Application);
+    F_PesquisaGlobal5Report = TF_PesquisaGlobal5Report::Create(Application);
     F_Erro = TF_Erro::Create(Application);
     DataModule_Library = new TDataModule_Library(Application);
     orlex::rtl::CurrentFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -140,12 +162,11 @@ void LibExit()
     CarregaBiblioteca();
     // The handler would outlive the error window.
     Application->OnException = nullptr;
-    TF_Erro *erro = F_Erro;
-    F_Erro = nullptr;
-    delete erro;
-    TDataModule_Library *dataModule = DataModule_Library;
-    DataModule_Library = nullptr;
-    delete dataModule;
+    Libera(F_PesquisaGlobal);
+    Libera(F_PesquisaGlobal2);
+    Libera(F_PesquisaGlobal5);
+    Libera(F_Erro);
+    Libera(DataModule_Library);
     Estado = TLibraryState::Finished;
 }
 

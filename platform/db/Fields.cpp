@@ -27,6 +27,15 @@ TField::~TField()
         FDataSet->RemoveField(this);
 }
 
+void TField::SetVisible(bool visible)
+{
+    if (visible == FVisible)
+        return;
+    FVisible = visible;
+    if (FDataSet && FDataSet->Active())
+        FDataSet->DataEvent(deLayoutChange);
+}
+
 void TField::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == FDataSet)

@@ -48,7 +48,8 @@ public:
     }
     void SetDisplayWidth(int width) { FDisplayWidth = width; }
     bool Visible() const { return FVisible; }
-    void SetVisible(bool visible) { FVisible = visible; }
+    // A change shows in the grids that show the data set's fields.
+    void SetVisible(bool visible);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
     bool Required() const { return FRequired; }

@@ -2,6 +2,10 @@
 // active language, re-attach, and the data module's own connection road.
 #include "frame/M47203_TX58196.h"
 
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/C_PesquisaGlobal5Report.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/UnitInitializations.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +150,25 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     EXPECT_NE(Application->MainForm(), F_Erro);
     EXPECT_FALSE(F_Erro->Visible());
     EXPECT_EQ(FormatSettings.ShortDateFormat, "dd/mm/yyyy");
+    // The search dialogs first, in their order, then the error window and the data module,
+    // all owned by the application and none shown.
+    std::vector<TComponent *> criados;
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+        criados.push_back(Application->Components(i));
+    const std::vector<TComponent *> esperados{
+        F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobal5Report,
+        F_Erro,           DataModule_Library};
+    auto posicao = [&](TComponent *c) {
+        return std::find(criados.begin(), criados.end(), c) - criados.begin();
+    };
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        ASSERT_NE(esperados[i], nullptr) << i;
+        EXPECT_LT(posicao(esperados[i]), long(criados.size())) << i;
+        if (i > 0) {
+            EXPECT_LT(posicao(esperados[i - 1]), posicao(esperados[i])) << i;
+        }
+    }
+    EXPECT_FALSE(F_PesquisaGlobal5->Visible());
     EXPECT_EQ(DataModule_Library->Database1->DatabaseName(), "Data_Base");
     EXPECT_EQ(DataModule_Library->Database1->DriverName(), "ORACLE");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
@@ -305,6 +329,26 @@ TEST(GridLocalizer, ReadsTheLanguagesInFileOrder)
     EXPECT_EQ(localizer.Text("Outro", "x"), "x");
     localizer.SetFileName(pasta.filePath(QStringLiteral("falta.ini")));
     EXPECT_FALSE(localizer.Active());
+}
+
+// Last (a suite of its own, after every other): LibExit frees the three search dialogs, the error
+// window and the data module, each reference cleared first; the multi-selection search stays with
+// the application.
+class FimDaBiblioteca : public Biblioteca {};
+
+TEST_F(FimDaBiblioteca, LibExitFreesTheDialogsAndLeavesTheMultiSelectionSearch)
+{
+    DBSync(nullptr, &Session, nullptr);
+    const int antes = Application->ComponentCount();
+    LibExit();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(DataModule_Library, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5Report->Owner(), Application);
+    EXPECT_EQ(Application->ComponentCount(), antes - 5);
 }
 
 } // namespace
