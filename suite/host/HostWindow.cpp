@@ -26,6 +26,7 @@ THostWindow::THostWindow(TSessionHandle &session, TModuleLibrary &library, int l
     FSummary->setTextFormat(Qt::RichText);
     setCentralWidget(FSummary);
     BuildMenu();
+    SetAttached(false);
     resize(720, 420);
 }
 
@@ -45,17 +46,20 @@ void THostWindow::BuildMenu()
         FOffered.append(QLatin1String(entry.Name));
         if (entry.Kind == TModuleExport::TKind::Screen) {
             QAction *modal = financeiro->addAction(entry.Caption);
+            FSessionActions.append(modal);
             const char *name = entry.Name;
             connect(modal, &QAction::triggered, this,
                     [this, name] { CallScreenExport(name, true); });
             QAction *modeless =
                 financeiro->addAction(entry.Caption + QStringLiteral(" (não modal)"));
+            FSessionActions.append(modeless);
             connect(modeless, &QAction::triggered, this,
                     [this, name] { CallScreenExport(name, false); });
         }
         // Custody exports are called from the host's own custody screens.
         if (entry.Kind == TModuleExport::TKind::Custody) {
             QAction *tela = financeiro->addAction(entry.Caption);
+            FSessionActions.append(tela);
             const char *name = entry.Name;
             connect(tela, &QAction::triggered, this,
                     [this, name] { OpenCustodyScreen(name, true); });
@@ -111,17 +115,27 @@ void THostWindow::UpdateSummary()
             .arg(FLanguage)
             .arg(QString::number(FCompany, 'f', 0))
             .arg(FAttachments));
-    statusBar()->showMessage(FAttachments > 0
-                                 ? QStringLiteral("Sessão anexada à biblioteca")
-                                 : QStringLiteral("Sessão ainda não entregue à biblioteca"));
+    statusBar()->showMessage(FAttached ? QStringLiteral("Sessão anexada à biblioteca")
+                                       : QStringLiteral("Sessão ainda não entregue à biblioteca"));
+}
+
+void THostWindow::SetAttached(bool attached)
+{
+    FAttached = attached;
+    for (QAction *action : FSessionActions)
+        action->setEnabled(attached);
 }
 
 bool THostWindow::Reattach()
 {
     try {
+        // The company the screens work on is the session's own.
+        FSession->Execute(QStringLiteral("BEGIN ORLEX.PKG_ORLEX.SET_EMPRESA(:empresa); END;"),
+                          {{QStringLiteral("empresa"), FCompany}});
         WriteSessionParameters(FSession, DefaultSessionParameters(FSession, FLanguage, FCompany));
         FLibrary.Attach(FSession);
         ++FAttachments;
+        SetAttached(true);
         UpdateSummary();
         return true;
     } catch (const Exception &e) {
@@ -129,6 +143,7 @@ bool THostWindow::Reattach()
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     }
+    SetAttached(false);
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "suite/host/HostSession.h"
 
+#include <QList>
 #include <QMainWindow>
 
 class QLabel;
@@ -17,8 +18,12 @@ public:
     THostWindow(TSessionHandle &session, TModuleLibrary &library, int language, double company,
                 QWidget *parent = nullptr);
 
-    // Writes the parameters again and calls DBSync; an error is shown, not raised.
+    // Sets the host session's company, writes the parameters again and calls DBSync; an error
+    // is shown (a message box on a display), not raised, and the screens that need the session
+    // stay disabled until an attach succeeds.
     bool Reattach();
+    // Whether the library holds the session (the financial screens are enabled then).
+    bool Attached() const { return FAttached; }
     // Calls a screen export (modal or not); an error is shown, not raised.
     void CallScreenExport(const char *name, bool modal);
     // Opens the host's custody screen that calls the named custody export: modal from the menu,
@@ -32,6 +37,7 @@ public:
 
 private:
     void BuildMenu();
+    void SetAttached(bool attached);
     void ShowError(const QString &text);
     void UpdateSummary();
 
@@ -41,6 +47,8 @@ private:
     double FCompany;
     QStringList FOffered;
     QLabel *FSummary = nullptr;
+    QList<QAction *> FSessionActions; // the entries that call the library's exports
+    bool FAttached = false;
     int FAttachments = 0;
 };
 

@@ -9,6 +9,7 @@
 // module's library (loaded from this program's folder), and shows a window whose menu calls
 // the library's exports. --open calls a screen export (not modal) once attached;
 // --screenshot renders the window and the screens the exports opened to a PNG and exits.
+#include "suite/host/HostLocale.h"
 #include "suite/host/HostSession.h"
 #include "suite/host/HostWindow.h"
 #include "suite/schema/SuiteSchema.h"
@@ -21,8 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
 #include <QTextStream>
@@ -56,43 +55,11 @@ bool CreateDemoDatabase(const QString &path, QTextStream &err)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// The main window with its menus drawn open below their titles.
-QImage MainWindowPicture(QMainWindow *main)
-{
-    QImage window = main->grab().toImage();
-    QMenuBar *bar = main->menuBar();
-    int height = window.height();
-    std::vector<std::pair<QPoint, QImage>> menus;
-    int nextX = 0; // menus side by side, each below its title or right of the previous one
-    for (QAction *action : bar->actions()) {
-        QMenu *menu = action->menu();
-        if (!menu)
-            continue;
-        menu->ensurePolished();
-        menu->adjustSize();
-        QPoint at = bar->mapTo(main, bar->actionGeometry(action).bottomLeft());
-        at.setX(std::max(at.x(), nextX));
-        menus.emplace_back(at, menu->grab().toImage());
-        nextX = at.x() + menus.back().second.width() + 4;
-        height = std::max(height, at.y() + menus.back().second.height());
-    }
-    QImage picture(std::max(window.width(), nextX), height, QImage::Format_ARGB32);
-    picture.fill(Qt::lightGray);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, window);
-    for (const auto &[at, image] : menus) {
-        painter.drawImage(at, image);
-        painter.setPen(Qt::darkGray);
-        painter.drawRect(QRect(at, image.size()).adjusted(0, 0, -1, -1));
-    }
-    return picture;
-}
-
 // The main window with every other visible window beside it, as one picture.
 bool SaveScreenshot(QMainWindow *main, const QString &fileName)
 {
     QApplication::processEvents();
-    std::vector<QImage> images{MainWindowPicture(main)};
+    std::vector<QImage> images{main->grab().toImage()}; // its menus closed, as it opens
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != main && w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
             images.push_back(w->grab().toImage());
@@ -123,6 +90,7 @@ int main(int argc, char **argv)
     std::unique_ptr<orlex::host::TModuleLibrary> library;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlex-host"));
+    orlex::host::InstallPortuguese(app);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -193,10 +161,10 @@ int main(int argc, char **argv)
     {
         auto window =
             std::make_unique<orlex::host::THostWindow>(session, *library, language, company);
+        window->show(); // first, so that a failing DBSync is told in a message box on a display
         const bool attached = window->Reattach();
         if (!attached)
             err << "orlex-host: DBSync failed" << Qt::endl;
-        window->show();
         bool opened = true;
         if (attached && parser.isSet(QStringLiteral("open"))) {
             const QByteArray name = parser.value(QStringLiteral("open")).toLatin1();

@@ -243,11 +243,11 @@ void TF_RemessaCustodiaCheque::Atualiza()
 {
     const int atual = FMainTable.RecNo();
     PreencheGrade(FGradeLotes, &FMainTable,
-                  {{"ID_CUSTODIA_CHEQUE", "Lote"},
+                  {{"ID_CUSTODIA_CHEQUE", "Lote", TFormatoColuna::Numero},
                    {"DATA", "Data"},
                    {"CODIGO_AGENCIA", "Agência"},
                    {"NUMERO_CONTA", "Conta"},
-                   {"QTDE_CHEQUES", "Cheques"},
+                   {"QTDE_CHEQUES", "Cheques", TFormatoColuna::Numero},
                    {"DATA_ENVIO", "Enviado em"},
                    {"NOME_ARQUIVO", "Arquivo"}});
     if (atual > 0) {
@@ -267,11 +267,11 @@ void TF_RemessaCustodiaCheque::MostraCheques()
                         : FormatFloat(QStringLiteral(",0.00"), campo->AsString().toDouble() / 100);
         };
     PreencheGrade(FGradeCheques, &FRemessaChequesCustodia,
-                  {{"SEQUENCIAL_LINHA", "Linha"},
+                  {{"SEQUENCIAL_LINHA", "Linha", TFormatoColuna::Numero},
                    {"CODIGO_BARRA", "CMC-7"},
-                   {"VALOR_CHEQUE", "Valor"},
+                   {"VALOR_CHEQUE", "Valor", TFormatoColuna::Dinheiro},
                    {"VENCIMENTO", "Vencimento"},
-                   {"CGC", "CNPJ/CPF do emitente"}});
+                   {"CGC", "CNPJ/CPF do emitente", TFormatoColuna::Documento}});
 }
 
 void TF_RemessaCustodiaCheque::MostraErro(const QString &texto)

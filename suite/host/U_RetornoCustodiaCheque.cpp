@@ -161,11 +161,11 @@ void TF_RetornoCustodiaChequeDetalhe::AbreItens(double idRetorno)
     if (TField *valor = FRetornoCustodia.FindField(QStringLiteral("VALOR")))
         valor->SetDisplayFormat(QStringLiteral(",0.00"));
     PreencheGrade(FGradeItens, &FRetornoCustodia,
-                  {{"ID_CUSTODIA_CHEQUE_ITEM", "Item"},
-                   {"ID_CUSTODIA_CHEQUE", "Lote"},
-                   {"CODIGO_BANCO", "Banco"},
+                  {{"ID_CUSTODIA_CHEQUE_ITEM", "Item", TFormatoColuna::Numero},
+                   {"ID_CUSTODIA_CHEQUE", "Lote", TFormatoColuna::Numero},
+                   {"CODIGO_BANCO", "Banco", TFormatoColuna::Banco},
                    {"NUMERO_CHEQUE", "Cheque"},
-                   {"VALOR", "Valor"},
+                   {"VALOR", "Valor", TFormatoColuna::Dinheiro},
                    {"RETORNO", "Retorno"},
                    {"CODIGO_BARRA", "CMC-7"}});
 }

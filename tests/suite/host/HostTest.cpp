@@ -1,5 +1,7 @@
 // The host program's side: the parameters it hands over, the library loaded with dlopen and a
 // menu offering only what the library exports, and orlex-host rendering its window to a PNG.
+#include "suite/host/CustodiaGrade.h"
+#include "suite/host/HostLocale.h"
 #include "suite/host/HostSession.h"
 #include "suite/host/HostWindow.h"
 #include "suite/schema/SuiteSchema.h"
@@ -7,8 +9,11 @@
 #include "tests/support/UiTest.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -59,9 +64,16 @@ TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
     EXPECT_NE(library.Resolve("DBSync"), nullptr);
     EXPECT_EQ(library.Resolve("Ex_F_Consulta_Acompanhamento_Operacional"), nullptr);
 
-    THostWindow window(Session, library, 1, 1);
+    THostWindow window(Session, library, 1, 2);
+    EXPECT_FALSE(window.Attached());
     EXPECT_TRUE(window.Reattach());
+    EXPECT_TRUE(window.Attached());
     EXPECT_TRUE(Linhas().isEmpty()); // the library took them
+    // The host's own session works on the company given.
+    auto empresa = Session->Prepare(QStringLiteral("SELECT ORLEX.PKG_ORLEX.GET_EMPRESA FROM DUAL"));
+    ASSERT_TRUE(empresa->Step());
+    EXPECT_EQ(empresa->ValueDouble(0), 2);
+    empresa->Reset();
     QStringList oferecidas;
     for (const TModuleExport &e : ModuleExports())
         if (library.Resolve(e.Name))
@@ -101,9 +113,50 @@ TEST_F(Hospedeiro, AFailedAttachShowsTheLibrarysReason)
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(QStringLiteral("ORA-00942")))
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("orlex-host: ORA-00942"))) << saida.toStdString();
+    // The screens that need the session stay disabled.
+    EXPECT_FALSE(window.Attached());
+    for (QAction *a : window.menuBar()->actions()) {
+        if (a->text() != QStringLiteral("&Financeiro"))
+            continue;
+        for (QAction *entrada : a->menu()->actions())
+            EXPECT_FALSE(entrada->isEnabled()) << entrada->text().toStdString();
+    }
     library.Finish();
 }
 
+// What a Brazilian user reads: Qt's standard dialogs in Portuguese, dates in the pt-BR form,
+// and the custody grids' money, tax numbers and bank codes with their masks.
+TEST(HostPortugues, QtsDialogsSpeakPortugueseAndTheGridsUseTheMasks)
+{
+    orlex::test::EnsureApplication();
+    ASSERT_TRUE(InstallPortuguese(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat),
+              QStringLiteral("15/03/2026"));
+    struct TCaso {
+        const char *Texto;
+        QVariant Valor;
+        TFormatoColuna Formato;
+        const char *Esperado;
+    };
+    const TCaso casos[] = {
+        {"1234.5", 1234.5, TFormatoColuna::Dinheiro, "1.234,50"},
+        {"12.500,00", QStringLiteral("0000000001250000"), TFormatoColuna::Dinheiro, "12.500,00"},
+        {"45321987000184", QStringLiteral("45321987000184"), TFormatoColuna::Documento,
+         "45.321.987/0001-84"},
+        {"52998224725", QStringLiteral("52998224725"), TFormatoColuna::Documento, "529.982.247-25"},
+        {"123", QStringLiteral("123"), TFormatoColuna::Documento, "123"},
+        {"1", 1, TFormatoColuna::Banco, "001"},
+        {"237", 237, TFormatoColuna::Banco, "237"},
+    };
+    for (const TCaso &c : casos)
+        EXPECT_EQ(TextoColuna(QString::fromUtf8(c.Texto), c.Valor, c.Formato),
+                  QString::fromUtf8(c.Esperado))
+            << c.Texto;
+}
+
+// The picture of the opening screen: the main window with its menus closed.
 TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
 {
     QTemporaryDir pasta;
@@ -119,8 +172,7 @@ TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
     EXPECT_EQ(host.exitCode(), 0);
     QImage imagem(figura);
     ASSERT_FALSE(imagem.isNull());
-    EXPECT_GE(imagem.width(), 600);
-    EXPECT_GE(imagem.height(), 300);
+    EXPECT_EQ(imagem.size(), QSize(720, 420)) << "the window alone, no menu drawn open below it";
 }
 
 // Arguments it cannot use end the program before anything is loaded, and an export to open
