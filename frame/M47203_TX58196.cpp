@@ -103,7 +103,6 @@ void CarregaBiblioteca()
     if (!QApplication::instance())
         throw Exception(
             QStringLiteral("A biblioteca precisa da aplicação Qt do programa hospedeiro."));
-    static TFinalizacaoUnidades finalizacao;
     TUnitInitializations &units = TUnitInitializations::Library();
     if (units.Names().isEmpty())
         RegistraUnidades(units);
@@ -116,6 +115,9 @@ void CarregaBiblioteca()
     F_Erro = TF_Erro::Create(Application);
     DataModule_Library = new TDataModule_Library(Application);
     orlex::rtl::CurrentFormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // Made after the objects above, so that at the end of the process it runs before the Qt
+    // state they made (styles, caches) is gone.
+    static TFinalizacaoUnidades finalizacao;
     Carregada = true;
     Estado = TLibraryState::Loaded;
 }
