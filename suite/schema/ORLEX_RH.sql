@@ -5,7 +5,8 @@
 -- Employees. USERNAME is the employee's database user; VISUALIZAR_REGIOES 1 lets the user
 -- follow every sales region; AJUSTAR_LIMITE_CLIENTE 1 lets the user block, unblock and
 -- negativate customers on the follow-up desk; PERMITE_BLOQ_MANUAL_CLIENTE 1 lets the user
--- block and unblock on the customer history.
+-- block and unblock on the customer history. PERMITE_CLIENTE_DEV_ROMANEIO 1 is the right
+-- that the login confirmation answers for a confirming user.
 CREATE TABLE ORLEX_RH.FUNCIONARIO (
   CODIGO_FUNCIONARIO          NUMBER(10)    NOT NULL,
   ID_ENTIDADE                 NUMBER(10),
@@ -14,6 +15,7 @@ CREATE TABLE ORLEX_RH.FUNCIONARIO (
   VISUALIZAR_REGIOES          NUMBER(1)     DEFAULT 0,
   AJUSTAR_LIMITE_CLIENTE      NUMBER(1)     DEFAULT 0,
   PERMITE_BLOQ_MANUAL_CLIENTE NUMBER(1)     DEFAULT 0,
+  PERMITE_CLIENTE_DEV_ROMANEIO NUMBER(1)    DEFAULT 0,
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 CREATE SEQUENCE ORLEX_RH.SQ_FUNCIONARIO START WITH 1 INCREMENT BY 1;

@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         Session = orlex::test::OpenDemoCopy(&Arquivo);
+        SoOsClientesDoCadastro();
         Database = std::make_unique<TDatabase>();
         Database->SetDatabaseName(QStringLiteral("Data_Base"));
         Database->SetHandle(Session);
@@ -49,6 +50,30 @@ protected:
         return v;
     }
     int Conta(const QString &sql) { return Valor(sql).toInt(); }
+    // The copy keeps the register's four customers (and their cheques): the collection
+    // follow-up's customers, titles and what hangs on them go, children first, so that the
+    // lists and searches show the rows the tests name.
+    void SoOsClientesDoCadastro()
+    {
+        static const char *const limpeza[] = {
+            "DELETE FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER",
+            "DELETE FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER",
+            "DELETE FROM ORLEX_FIN.MOVIMENTO_CHEQUE_PRE",
+            "DELETE FROM ORLEX_FIN.RECEBIMENTO_FATURA",
+            "DELETE FROM ORLEX_FIN.INSTRUCAO_TITULO",
+            "DELETE FROM ORLEX_FIN.TITULO_RECEBER",
+            "DELETE FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE",
+            "DELETE FROM ORLEX_FIN.OCORRENCIA_CLIENTE",
+            "DELETE FROM ORLEX_FIN.CLIENTE_REPRESENTANTE",
+            "DELETE FROM ORLEX_FIN.CUSTODIA_CHEQUE_ITEM WHERE SEQUENCIAL_CHEQUE_PRE IN (SELECT"
+            " SEQUENCIAL_CHEQUE_PRE FROM ORLEX_FIN.CHEQUE_PRE WHERE CODIGO_CLIENTE > 4)",
+            "DELETE FROM ORLEX_FIN.CHEQUE_PRE WHERE CODIGO_CLIENTE > 4",
+            "DELETE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE > 4",
+        };
+        for (const char *sql : limpeza)
+            Session->Execute(QString::fromUtf8(sql));
+        ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE")), 4);
+    }
 
     std::shared_ptr<orlex::engine::Connection> Session;
     QString Arquivo;

@@ -107,10 +107,8 @@ TEST_F(LoginConfirmacao, EveryFailureGetsTheOneMessageAndThePasswordIsAsTyped)
 // Esc cancels from either edit; the confirming user's right comes from ORLEX_RH.FUNCIONARIO.
 TEST_F(LoginConfirmacao, EscCancelsAndTheRightComesFromTheEmployee)
 {
-    Session->ExecuteScript(
-        QStringLiteral("CREATE TABLE ORLEX_RH.FUNCIONARIO (USERNAME VARCHAR2(30), "
-                       "PERMITE_CLIENTE_DEV_ROMANEIO NUMBER(1));\n"
-                       "INSERT INTO ORLEX_RH.FUNCIONARIO VALUES ('FSILVA', 1);\n"));
+    Session->Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_CLIENTE_DEV_ROMANEIO ="
+                                    " DECODE(USERNAME, 'FSILVA', 1, 0)"));
     Cria();
     Script.OnModal([](TForm *f) {
         auto *d = static_cast<TF_Login_Confirmacao *>(f);
