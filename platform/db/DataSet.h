@@ -128,7 +128,7 @@ protected:
         QByteArray Cur;
         QByteArray Old; // as read (or as last written); empty for an inserted row
     };
-    // The original bytes of a row (empty for one inserted under cached updates).
+    // The bytes of a row as it was read (empty for one inserted under cached updates).
     orlex::db::RowView OldOf(const RowEntry &e) const;
     // Gives a row new current or original bytes (the row gets an edit record).
     void SetCur(RowEntry &e, const QByteArray &row);
