@@ -1,0 +1,32 @@
+// The SQL texts of the collection follow-up desk as its queries are designed, one string per
+// line: the list (titles and post-dated cheques, and titles only), the dunning bands and
+// their routines, the collection comments and their writes, the credit summaries, the
+// earlier due dates, the title search and the receivable occurrences. Optional blocks stand
+// inactive ("/*NAME(R) ... NAME(R)*/") until AtivaBlocosSQL switches them on.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orlex::collection {
+
+QStringList SqlListaAcompanhamento();
+QStringList SqlListaTitulos();
+// The title search: overdue titles and cheques of a document, a customer or a company.
+QStringList SqlPesquisaTitulos();
+QStringList SqlFaixasRegua();
+QStringList SqlAcaoRealizar();
+QStringList SqlComentarios();
+QStringList SqlComentarioInsert();
+QStringList SqlComentarioModify();
+QStringList SqlComentarioDelete();
+QStringList SqlResumoCliente();
+QStringList SqlResumoRede();
+QStringList SqlContaVencimentosAnteriores();
+QStringList SqlVencimentosAnteriores();
+QStringList SqlOcorrencias();
+QStringList SqlOcorrenciaInsert();
+QStringList SqlOcorrenciaModify();
+QStringList SqlOcorrenciaDelete();
+
+} // namespace orlex::collection

@@ -1,0 +1,3 @@
+#include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
+
+ORLEX_HANDLERS(TF_Consulta_Acompanhamento_Operacional_Legenda)
