@@ -2,6 +2,7 @@
 
 #include "banking/boleto/blBancos.h"
 #include "collection/CustodiaInterface.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_RemessaCustodiaChequeBradesco.h"
 #include "collection/U_RetornoCustodiaChequeBradesco.h"
 #include "frame/C_PesquisaGlobal.h"
@@ -14,12 +15,16 @@
 #include "frame/U_Preview.h"
 #include "frame/UnitInitializations.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "services/edocs/EdocsBindings.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "suite/interface/HostInterface.h"
 
 #include <QApplication>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace orlex::frame {
 
@@ -122,6 +127,12 @@ void CarregaBiblioteca()
     Estado = TLibraryState::Loaded;
 }
 
+bool RelogioConfere(TDateTime servidor, TDateTime local)
+{
+    const long long diferenca = std::llround((local - servidor) * 86400000.0);
+    return std::llabs(diferenca) <= 3LL * 60 * 60 * 1000;
+}
+
 } // namespace orlex::frame
 
 using namespace orlex::frame;
@@ -182,4 +193,29 @@ void ex_retorno_custodia_cheque_bradesco(void **tela)
 {
     ExigeSessao();
     ImportaArquivoRetornoCustodia(reinterpret_cast<ICustodiaRetorno *const *>(tela));
+}
+
+void Ex_F_Consulta_Acompanhamento_Operacional(void *, bool modal)
+{
+    ExigeSessao();
+    Application->CreateForm(F_Consulta_Acompanhamento_Operacional);
+    TF_Consulta_Acompanhamento_Operacional *tela = F_Consulta_Acompanhamento_Operacional;
+    const TDateTime servidor = PegaDataServidor();
+    const TDateTime local = Now();
+    if (!modal) {
+        tela->Show();
+        return;
+    }
+    try {
+        if (RelogioConfere(servidor, local))
+            tela->ShowModal();
+        else
+            MessageDlg(
+                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                mtWarning, {mbOK}, 0);
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    delete tela;
 }

@@ -3,6 +3,8 @@
 // the library's state from load to LibExit.
 #pragma once
 
+#include "platform/rtl/DateUtils.h"
+
 #include <QStringList>
 
 #define ORLEX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -13,6 +15,10 @@
 // first and third are ignored.
 ORLEX_EXPORT void DBSync(void *, void *handle, void *);
 ORLEX_EXPORT void LibExit();
+// The collection follow-up desk. Modal: shown only when the workstation's clock is within
+// 0.125 day of the server's (both ends included), else a warning; freed either way. Not
+// modal: shown modelessly and left to the application.
+ORLEX_EXPORT void Ex_F_Consulta_Acompanhamento_Operacional(void *, bool modal);
 // The check-custody exports: the argument is the address of the host's variable holding its
 // remittance screen (an ICustodiaRemessa *) or its return screen (an ICustodiaRetorno *), see
 // collection/CustodiaInterface.h; each passes it unchanged to the file writer or reader.
@@ -30,5 +36,10 @@ TLibraryState LibraryState();
 // have been initialized and the host's QApplication exists.
 void CarregaBiblioteca();
 bool BibliotecaCarregada();
+
+// Whether the workstation's moment lies within 0.125 day (three hours) of the server's, both
+// ends included; compared in whole milliseconds, so that 3 h passes whatever the dates'
+// binary fractions.
+bool RelogioConfere(TDateTime servidor, TDateTime local);
 
 } // namespace orlex::frame

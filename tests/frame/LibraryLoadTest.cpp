@@ -73,11 +73,11 @@ TEST_F(CargaDaBiblioteca, ExportsOnlyWhatExistsWithCLinkage)
 {
     EXPECT_NE(Biblioteca().DBSync, nullptr);
     EXPECT_NE(Biblioteca().LibExit, nullptr);
-    for (const char *custodia :
-         {"ex_remessa_custodia_cheque_bradesco", "ex_retorno_custodia_cheque_bradesco"})
-        EXPECT_NE(dlsym(Biblioteca().Handle, custodia), nullptr) << custodia;
-    for (const char *ausente : {"Ex_F_Consulta_Acompanhamento_Operacional", "_Z6DBSyncPvS_S_",
-                                "PegaParametrosSessao", "Application"})
+    for (const char *exportada :
+         {"Ex_F_Consulta_Acompanhamento_Operacional", "ex_remessa_custodia_cheque_bradesco",
+          "ex_retorno_custodia_cheque_bradesco"})
+        EXPECT_NE(dlsym(Biblioteca().Handle, exportada), nullptr) << exportada;
+    for (const char *ausente : {"_Z6DBSyncPvS_S_", "PegaParametrosSessao", "Application"})
         EXPECT_EQ(dlsym(Biblioteca().Handle, ausente), nullptr) << ausente;
 }
 

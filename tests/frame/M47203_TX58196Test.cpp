@@ -2,6 +2,7 @@
 // active language, re-attach, and the data module's own connection road.
 #include "frame/M47203_TX58196.h"
 
+#include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
@@ -329,6 +330,46 @@ TEST(GridLocalizer, ReadsTheLanguagesInFileOrder)
     EXPECT_EQ(localizer.Text("Outro", "x"), "x");
     localizer.SetFileName(pasta.filePath(QStringLiteral("falta.ini")));
     EXPECT_FALSE(localizer.Active());
+}
+
+// The follow-up export's clock check: three hours either way pass, a minute more refuses.
+TEST(RelogioDaBiblioteca, ThreeHoursEitherWayPassAndOneMinuteMoreRefuses)
+{
+    const TDateTime servidor = EncodeDateTime(2024, 5, 10, 10, 0, 0, 0);
+    const struct {
+        int Minutos;
+        bool Passa;
+    } casos[] = {{0, true}, {180, true}, {-180, true}, {181, false}, {-181, false}};
+    for (const auto &c : casos)
+        EXPECT_EQ(orlex::frame::RelogioConfere(servidor, servidor + c.Minutos / 1440.0), c.Passa)
+            << c.Minutos;
+}
+
+// Modal: the desk opens when the clocks agree, else the warning and no screen; freed either way.
+TEST_F(Biblioteca, TheDeskExportChecksTheClockWhenModal)
+{
+    DBSync(nullptr, &Session, nullptr);
+    const TDateTime servidor = EncodeDateTime(2024, 5, 10, 10, 0, 0, 0);
+    Session->Context().Clock = servidor;
+    for (const int minutos : {180, 181}) {
+        SetNowForTests(servidor + minutos / 1440.0);
+        orlex::test::TUiScript script;
+        if (minutos == 180)
+            script.OnModal([](TForm *f) { f->SetModalResult(mrCancel); });
+        else
+            script.Answer(mrOk);
+        Ex_F_Consulta_Acompanhamento_Operacional(nullptr, true);
+        if (minutos == 180) {
+            EXPECT_EQ(script.ModalForms(), std::vector<QString>{QStringLiteral(
+                                               "TF_Consulta_Acompanhamento_Operacional")});
+        } else {
+            EXPECT_TRUE(script.ModalForms().empty());
+            EXPECT_EQ(script.Last().Request.Text,
+                      u"Data/hora do servidor é muito diferente do computador local.");
+        }
+        EXPECT_EQ(F_Consulta_Acompanhamento_Operacional, nullptr);
+    }
+    SetNowForTests(std::nullopt);
 }
 
 // Last (a suite of its own, after every other): LibExit frees the three search dialogs, the error
