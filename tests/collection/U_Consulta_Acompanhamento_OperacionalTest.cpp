@@ -2,6 +2,8 @@
 // opening state, the three criteria with their filters, the bands, the marks, the comments
 // and routines, block and unblock, the transfers and the credit summary.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
+#include "frame/U_Login_Confirmacao.h"
 
 #include "tests/collection/CobrancaTestDatabase.h"
 #include "tests/support/UiTest.h"
@@ -89,6 +91,179 @@ TEST_F(Acompanhamento, DaysCriterionListsTheWindowBothEndsIncludedWithTheUsersVi
     EXPECT_EQ(F->lblAtrasoDias->Caption(), u"Em Atraso 030 Dias:");
     EXPECT_TRUE(F->btnAdiciona->Enabled());
     EXPECT_TRUE(F->EnviarJurdico1->Enabled());
+}
+
+TEST_F(Acompanhamento, RulerCountsTheBandsFiltersToTheFirstAndRegistersTheTickedRoutines)
+{
+    orlex::test::Click(F->b_Localiza);
+    // 1 - 30: titles 1, 2, 10 and the cheque; 31 - 60: title 3; 61 - 90: title 4; title 5
+    // (120 days) in none.
+    auto *l1 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_1")));
+    auto *l2 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_2")));
+    auto *l3 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_3")));
+    auto *l4 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_4")));
+    ASSERT_TRUE(l1 && l2 && l3 && l4);
+    EXPECT_EQ(l1->Caption(), u"4");
+    EXPECT_EQ(l2->Caption(), u"1");
+    EXPECT_EQ(l3->Caption(), u"1");
+    EXPECT_EQ(l4->Caption(), u"");
+    EXPECT_FALSE(F->btnAnterior->Enabled());
+    EXPECT_FALSE(F->btnPosterior->Enabled());
+    EXPECT_EQ(Documentos(), (QSet<QString>{u"1"_qs, u"2"_qs, u"10"_qs, u"C1"_qs}));
+
+    // Both routines of the band for the four marked rows: eight comments; the routine with
+    // ten days to the next contact dates them at the server's day + 10.
+    orlex::test::Click(F->btSelecionarTodos);
+    TDataSet *acoes = F->Q_AcaoRealizar;
+    ASSERT_EQ(acoes->RecordCount(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        acoes->SetRecNo(i);
+        acoes->Edit();
+        acoes->FieldByName(QStringLiteral("REGISTRAR_ACAO"))->SetAsInteger(1);
+        acoes->Post();
+    }
+    {
+        TUiScript script;
+        script.Answer(mrYes);
+        orlex::test::Click(F->B_ConfirmaAcao);
+    }
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER")).toInt(),
+        8);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                                   " WHERE SEQUENCIAL_CHEQUE_PRE = 1"
+                                   "   AND SEQUENCIAL_TITULO_RECEBER IS NULL"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                                   " WHERE ID_PARAM_REGUA_COBRANCA_ROTINA = 1"
+                                   "   AND DATA_PROX_OCORRENCIA = :D"),
+                    {{QStringLiteral("D"), EncodeDate(2024, 5, 20)}})
+                  .toInt(),
+              4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                                   " WHERE ID_PARAM_REGUA_COBRANCA_ROTINA = 2"
+                                   "   AND DATA_PROX_OCORRENCIA IS NULL"))
+                  .toInt(),
+              4);
+}
+
+TEST_F(Acompanhamento, BlockUnblockAndNegativateAppendTheirRowsAndTheColoursFollow)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    TDataSet *q = F->Q_Acompanhamento_Operacional;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 2.0));
+    const auto cor = [this, q] {
+        TColor fundo = clWindow, texto = clWindowText;
+        F->cxGridPrincipalDBTableView1CustomDrawCell(nullptr, q->RecNo(), nullptr, false, fundo,
+                                                     texto);
+        return texto;
+    };
+    // Customer 101 has no block row: blue.
+    EXPECT_EQ(cor(), clBlue);
+    const auto linhas = [this](const char *onde) {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"
+                                    " WHERE CODIGO_CLIENTE = 101 AND ") +
+                     QLatin1String(onde))
+            .toInt();
+    };
+    {
+        TUiScript script;
+        script.Answer(mrYes);
+        F->Desbloquear1Click(nullptr);
+    }
+    EXPECT_EQ(linhas("TIPO = 'D' AND MOTIVO = 'LIBERADO' AND TIPO_MOTIVO = 0 AND "
+                     "USUARIO = 'MSILVA'"),
+              1);
+    ASSERT_EQ(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsInteger(), 2);
+    EXPECT_EQ(cor(), clWindowText);
+    {
+        TUiScript script;
+        script.Answer(mrNo); // No still refreshes the list, writing nothing
+        F->Bloquear1Click(nullptr);
+        EXPECT_EQ(script.Last().Request.Text,
+                  u"Deseja bloquear o cliente MERCADO BOM PRECO LTDA FILIAL ROLANDIA ?");
+    }
+    EXPECT_EQ(linhas("TIPO = 'B'"), 0);
+    {
+        TUiScript script;
+        script.Answer(mrYes);
+        F->BloquerCliente1Click(nullptr);
+    }
+    EXPECT_EQ(linhas("TIPO = 'B' AND MOTIVO = 'Negativado' AND TIPO_MOTIVO = 7"), 1);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 2.0));
+    EXPECT_EQ(cor(), clRed);
+    // A doubtful document is green whatever the reason (title 4, customer 102 negativated).
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 4.0));
+    EXPECT_EQ(cor(), clGreen);
+
+    // A user without an employee row is refused by name, nothing written.
+    Usuario(QStringLiteral("OUTRO"));
+    TUiScript script;
+    script.Answer(mrOk);
+    F->Bloquear1Click(nullptr);
+    EXPECT_EQ(script.Last().Request.Text, u"O usuário  não tem permissão para bloquear clientes!");
+}
+
+TEST_F(Acompanhamento, DoubtfulTransferWritesTheOccurrenceWithTheConfirmingUserAndNoWriteOff)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    TDataSet *q = F->Q_Acompanhamento_Operacional;
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    EXPECT_TRUE(F->EnviarDuvidoso1->Enabled());
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
+        ASSERT_NE(login, nullptr);
+        login->Usuario->SetText(QStringLiteral("jsouza"));
+        login->Senha->SetText(QStringLiteral("segredo"));
+        login->conectou = true;
+        f->SetModalResult(mrOk);
+    });
+    script.OnModal([](TForm *f) {
+        auto *o = dynamic_cast<TF_Titulo_Receber_Novo_Ocorrencia *>(f);
+        ASSERT_NE(o, nullptr);
+        o->MainTable->FieldByName(QStringLiteral("OCORRENCIA"))
+            ->SetAsString(QStringLiteral("Cliente em recuperação judicial"));
+        o->B_GravaClick(o->B_Grava);
+    });
+    F->EnviarDuvidoso1Click(nullptr);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3 AND TIPO_OCORRENCIA = 'D'"
+                                   "   AND USUARIO = 'MSILVA' AND USUARIO_CONFIRMACAO = 'JSOUZA'"
+                                   "   AND STATUS = 'A'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3"))
+                  .toInt(),
+              0);
+    // The list is searched again: the title is now green and "Enviar Duvidoso" off for it.
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_OCORRENCIA_D"))->AsString(), u"D");
+    EXPECT_FALSE(F->EnviarDuvidoso1->Enabled());
+}
+
+TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(
+        F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
+        ASSERT_NE(login, nullptr);
+        login->Usuario->SetText(QStringLiteral("RLIMA"));
+        login->Senha->SetText(QStringLiteral("segredo"));
+        login->conectou = true;
+        f->SetModalResult(mrOk);
+    });
+    script.Answer(mrOk);
+    F->EnviarPerdasMercantis1Click(nullptr);
+    EXPECT_EQ(script.Last().Request.Text, u"O usuário RLIMA não tem permissão para esta operação");
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER")).toInt(),
+        1);
 }
 
 } // namespace
