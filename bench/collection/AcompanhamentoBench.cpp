@@ -1,0 +1,156 @@
+// The follow-up desk on the large demo database (200,000 open titles): the search from the
+// button to the first page of the grid painted, marking every row, and the band counts of the
+// dunning ruler. Times are CPU time (the machine is shared); the goals are one second for the
+// search and 200 ms for marking and counting, printed beside the medians. ORLEX_DEMO_DB names
+// a large demo file to copy instead of generating one (about a minute).
+#include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "platform/rtl/DateUtils.h"
+#include "suite/demo/DemoData.h"
+#include "suite/schema/SuiteSchema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Mesa {
+    QTemporaryDir dir;
+    std::shared_ptr<orlex::engine::Connection> conn;
+    TDatabase db;
+    TF_Consulta_Acompanhamento_Operacional *F = nullptr;
+
+    Mesa()
+    {
+        const QString arquivo = dir.filePath(QStringLiteral("demo.db"));
+        QString usuario;
+        if (const char *pronto = std::getenv("ORLEX_DEMO_DB")) {
+            QFile::copy(QString::fromLocal8Bit(pronto), arquivo);
+            conn = orlex::suite::OpenSuiteDatabase(arquivo);
+            auto q = conn->Prepare(QStringLiteral(
+                "SELECT USERNAME FROM ORLEX_RH.FUNCIONARIO ORDER BY CODIGO_FUNCIONARIO"));
+            q->Reset();
+            if (q->Step())
+                usuario = q->ValueText(0);
+            q->Reset();
+        } else {
+            conn = orlex::suite::OpenSuiteDatabase(arquivo);
+            orlex::suite::DemoOptions options;
+            options.Size = orlex::suite::DemoSize::Large;
+            options.RolePassword = QStringLiteral("bench");
+            usuario = orlex::suite::FillDemoDatabase(*conn, options).Users.front().Name;
+        }
+        // The manager follows every region.
+        conn->Context().User = usuario;
+        conn->Context().Empresa = 1;
+        db.SetDatabaseName(QStringLiteral("Data_Base"));
+        db.SetHandle(conn);
+        F = TF_Consulta_Acompanhamento_Operacional::Create(nullptr);
+        F->Show();
+    }
+    ~Mesa() { delete F; }
+
+    // Criterion "Período Vencimento" over every due date, or the ruler.
+    void Criterio(int criterio)
+    {
+        F->CBCriterio->SetItemIndex(criterio);
+        F->CBCriterioChange(F->CBCriterio);
+        if (criterio == 1) {
+            F->cxDateEdit1->SetDate(EncodeDate(2000, 1, 1));
+            F->AdrockDateTimeEdit2->SetDate(EncodeDate(2100, 1, 1));
+        }
+    }
+    void Pesquisa()
+    {
+        F->b_LocalizaClick(F->b_Localiza);
+        F->cxGridPrincipalDBTableView1->Widget()->grab();
+    }
+};
+
+// Made at the first benchmark, freed before the application ends.
+std::unique_ptr<Mesa> FMesa;
+Mesa &Desk()
+{
+    if (!FMesa)
+        FMesa = std::make_unique<Mesa>();
+    return *FMesa;
+}
+
+void BM_PesquisaPrimeiraPagina(benchmark::State &state)
+{
+    Mesa &m = Desk();
+    m.Criterio(1);
+    for (auto _ : state)
+        m.Pesquisa();
+    state.counters["rows"] = m.F->Q_Acompanhamento_Operacional->RecordCount();
+}
+BENCHMARK(BM_PesquisaPrimeiraPagina)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
+
+void BM_MarcaTodos(benchmark::State &state)
+{
+    Mesa &m = Desk();
+    m.Criterio(1);
+    m.Pesquisa();
+    int modo = 1;
+    for (auto _ : state) {
+        m.F->MarcaSelecao(modo);
+        modo = modo == 1 ? 2 : 1;
+    }
+    state.counters["rows"] = m.F->Q_Acompanhamento_Operacional->RecordCount();
+}
+BENCHMARK(BM_MarcaTodos)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+void BM_ContaFaixas(benchmark::State &state)
+{
+    Mesa &m = Desk();
+    if (m.F->CBCriterio->Items().size() < 3) {
+        state.SkipWithError("no active band");
+        return;
+    }
+    m.Criterio(2);
+    m.Pesquisa();
+    for (auto _ : state)
+        m.F->ContaTitulosFaixas();
+    state.counters["rows"] = m.F->Q_Acompanhamento_Operacional->RecordCount();
+}
+BENCHMARK(BM_ContaFaixas)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// Prints each benchmark's time per iteration against its goal.
+class Metas : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            const double ms = r.GetAdjustedCPUTime();
+            const double meta =
+                r.benchmark_name().find("Pesquisa") != std::string::npos ? 1000.0 : 200.0;
+            std::printf("  %s: %.0f ms (goal %.0f ms, %.2f of it)\n", r.benchmark_name().c_str(),
+                        ms, meta, ms / meta);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Metas reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    FMesa.reset();
+    return 0;
+}
