@@ -244,6 +244,60 @@ TEST_F(Acompanhamento, DoubtfulTransferWritesTheOccurrenceWithTheConfirmingUserA
     EXPECT_FALSE(F->EnviarDuvidoso1->Enabled());
 }
 
+TEST_F(Acompanhamento, LegalTransferWritesTheOccurrenceAndTheWriteOffLineInOneStep)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(
+        F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    // 45 days overdue with fine and interest in increment 1; no discount date (the
+    // figures before the write-off settles the title).
+    const QHash<QString, QVariant> hoje{{QStringLiteral("D"), EncodeDate(2024, 5, 10)}};
+    const double multa =
+        Valor(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(3, :D) FROM DUAL"),
+              hoje)
+            .toDouble();
+    const double mora =
+        Valor(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA(3, :D) FROM DUAL"),
+              hoje)
+            .toDouble();
+    EXPECT_GT(multa, 0);
+    EXPECT_GT(mora, 0);
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
+        ASSERT_NE(login, nullptr);
+        login->Usuario->SetText(QStringLiteral("RLIMA"));
+        login->Senha->SetText(QStringLiteral("segredo"));
+        login->conectou = true;
+        f->SetModalResult(mrOk);
+    });
+    script.OnModal([](TForm *f) {
+        auto *o = dynamic_cast<TF_Titulo_Receber_Novo_Ocorrencia *>(f);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->DBEdit1->Enabled());
+        o->MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->SetAsInteger(900);
+        o->MainTable->FieldByName(QStringLiteral("OCORRENCIA"))
+            ->SetAsString(QStringLiteral("Ação de cobrança"));
+        o->B_GravaClick(o->B_Grava);
+    });
+    F->EnviarJurdico1Click(nullptr);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3 AND TIPO_OCORRENCIA = 'J'"
+                                   "   AND CODIGO_FORNECEDOR = 900"
+                                   "   AND USUARIO_CONFIRMACAO = 'RLIMA'"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
+                             " WHERE SEQUENCIAL_TITULO_RECEBER = 3 AND CODIGO_TIPO_BAIXA = 80"
+                             "   AND VALOR_BRUTO = 800 AND DESCONTO1 = 0 AND ACRESCIMO2 = 0"
+                             "   AND ABS(ACRESCIMO1 - :A) < 0.000001 AND DATA = :D"
+                             "   AND CONTA_ACRESCIMO1 = 3101 AND CONTA_DESCONTO2 = 4102"),
+              {{QStringLiteral("A"), multa + mora}, {QStringLiteral("D"), EncodeDate(2024, 5, 10)}})
+            .toInt(),
+        1);
+}
+
 TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
 {
     PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
