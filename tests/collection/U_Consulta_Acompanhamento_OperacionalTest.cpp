@@ -2,6 +2,7 @@
 // opening state, the three criteria with their filters, the bands, the marks, the comments
 // and routines, block and unblock, the transfers and the credit summary.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "frame/U_Login_Confirmacao.h"
 
@@ -296,6 +297,38 @@ TEST_F(Acompanhamento, LegalTransferWritesTheOccurrenceAndTheWriteOffLineInOneSt
               {{QStringLiteral("A"), multa + mora}, {QStringLiteral("D"), EncodeDate(2024, 5, 10)}})
             .toInt(),
         1);
+}
+
+TEST_F(Acompanhamento, ModifyingALongCommentKeepsItsWholeText)
+{
+    const QString longo = QString(150, u'a') + QString(350, u'b');
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                           " (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER, COMENTARIO,"
+                           "  DATA_OCORRENCIA, USUARIO) VALUES (50, 2, :C, :D, 'MSILVA')"),
+            {{QStringLiteral("C"), longo}, {QStringLiteral("D"), EncodeDate(2024, 5, 2)}});
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(
+        F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 2.0));
+    ASSERT_EQ(F->Q_Comentario->RecordCount(), 1);
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *r = dynamic_cast<TF_AcompanhamentoCobranca *>(f);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->DBRichEdit1->Text().size(), 500);
+        r->MainTable->FieldByName(QStringLiteral("DATA_PROX_OCORRENCIA"))
+            ->SetAsDateTime(EncodeDate(2024, 5, 17));
+        r->B_GravaClick(r->B_Grava);
+    });
+    F->btnModificaClick(F->btnModifica);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COMENTARIO FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                                   " WHERE ID_COMENTARIO_TITULO_RECEBER = 50"))
+                  .toString(),
+              longo);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT DATA_PROX_OCORRENCIA FROM"
+                                   " ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                                   " WHERE ID_COMENTARIO_TITULO_RECEBER = 50"))
+                  .toDouble(),
+              EncodeDate(2024, 5, 17));
 }
 
 TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
