@@ -24,6 +24,7 @@ THostWindow::THostWindow(TSessionHandle &session, TModuleLibrary &library, int l
     FSummary->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     FSummary->setMargin(16);
     FSummary->setTextFormat(Qt::RichText);
+    FSummary->setWordWrap(true);
     setCentralWidget(FSummary);
     BuildMenu();
     SetAttached(false);

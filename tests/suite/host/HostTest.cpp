@@ -62,7 +62,8 @@ TEST_F(Hospedeiro, LoadsTheLibraryAndOffersOnlyItsExports)
         library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")), erro))
         << erro.toStdString();
     EXPECT_NE(library.Resolve("DBSync"), nullptr);
-    EXPECT_EQ(library.Resolve("Ex_F_Consulta_Acompanhamento_Operacional"), nullptr);
+    EXPECT_NE(library.Resolve("Ex_F_Consulta_Acompanhamento_Operacional"), nullptr);
+    EXPECT_EQ(library.Resolve("PegaParametrosSessao"), nullptr);
 
     THostWindow window(Session, library, 1, 2);
     EXPECT_FALSE(window.Attached());
@@ -176,7 +177,8 @@ TEST(OrlexHost, RendersItsWindowWithTheMenuToAPng)
 }
 
 // Arguments it cannot use end the program before anything is loaded, and an export to open
-// that the library does not have fails the run (the picture is still written).
+// that the library does not have fails the run (the picture is still written); the follow-up
+// desk opens through its export.
 TEST(OrlexHost, RefusesArgumentsItCannotUse)
 {
     QTemporaryDir pasta;
@@ -188,7 +190,7 @@ TEST(OrlexHost, RefusesArgumentsItCannotUse)
         {{"--language", "inglês"}, 2},
         {{"--company", "abc"}, 2},
         {{"--company", "0"}, 2},
-        {{"--open", "Ex_F_Consulta_Acompanhamento_Operacional"}, 1},
+        {{"--open", "Ex_F_Consulta_Acompanhamento_Operacional"}, 0},
         {{"--open", "PegaParametrosSessao"}, 1},
         {{"--company", "2", "--language", "3"}, 0},
     };
