@@ -7,6 +7,7 @@
 // legal, commercial loss and doubtful credit.
 #pragma once
 
+#include "collection/BloqueioCliente.h"
 #include "frame/C_Consult_Form.h"
 
 #include "platform/db/DBTables.h"
@@ -252,6 +253,7 @@ protected:
     explicit TF_Consulta_Acompanhamento_Operacional(TComponent *owner);
 
 private:
+    void BloqueioConfirmado(const QString &verbo, orlex::collection::AcaoAcompanhamento acao);
     void Transfere(int tipo);
     void TipoPermissaoRepresentante();
     void ReabreLista();

@@ -80,33 +80,30 @@ void TF_Consulta_Acompanhamento_Operacional::Bloquear1Click(TObject *)
 
 void TF_Consulta_Acompanhamento_Operacional::bloquear_cliente()
 {
-    TQuery *q = Q_Acompanhamento_Operacional;
-    if (!q->Active() || q->IsEmpty())
-        return;
-    if (!Permite(Q_PermissaoBloqueioDesbloqueio, QStringLiteral("bloquear")))
-        return;
-    if (MessageDlg(QStringLiteral("Deseja bloquear o cliente ") +
-                       q->FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE"))->AsString() +
-                       QStringLiteral(" ?"),
-                   mtConfirmation, {mbYes, mbNo}, 0) == mrYes)
-        orlex::collection::GravaBloqueioAcompanhamento(
-            Real(q, "CODIGO_CLIENTE"), orlex::collection::AcaoAcompanhamento::Bloquear);
-    ReabreLista();
+    BloqueioConfirmado(QStringLiteral("bloquear"), orlex::collection::AcaoAcompanhamento::Bloquear);
 }
 
 void TF_Consulta_Acompanhamento_Operacional::Desbloquear1Click(TObject *)
 {
+    BloqueioConfirmado(QStringLiteral("desbloquear"),
+                       orlex::collection::AcaoAcompanhamento::Desbloquear);
+}
+
+// Block or unblock after the question "Deseja <verbo> o cliente ... ?"; the list is read again
+// whatever the answer.
+void TF_Consulta_Acompanhamento_Operacional::BloqueioConfirmado(
+    const QString &verbo, orlex::collection::AcaoAcompanhamento acao)
+{
     TQuery *q = Q_Acompanhamento_Operacional;
     if (!q->Active() || q->IsEmpty())
         return;
-    if (!Permite(Q_PermissaoBloqueioDesbloqueio, QStringLiteral("desbloquear")))
+    if (!Permite(Q_PermissaoBloqueioDesbloqueio, verbo))
         return;
-    if (MessageDlg(QStringLiteral("Deseja desbloquear o cliente ") +
+    if (MessageDlg(QStringLiteral("Deseja ") + verbo + QStringLiteral(" o cliente ") +
                        q->FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE"))->AsString() +
                        QStringLiteral(" ?"),
                    mtConfirmation, {mbYes, mbNo}, 0) == mrYes)
-        orlex::collection::GravaBloqueioAcompanhamento(
-            Real(q, "CODIGO_CLIENTE"), orlex::collection::AcaoAcompanhamento::Desbloquear);
+        orlex::collection::GravaBloqueioAcompanhamento(Real(q, "CODIGO_CLIENTE"), acao);
     ReabreLista();
 }
 

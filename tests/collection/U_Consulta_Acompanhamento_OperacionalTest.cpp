@@ -60,6 +60,19 @@ protected:
         return r;
     }
 
+    // The second user's login dialog answers as that user, proved.
+    static void ConfirmaComo(TUiScript &script, const QString &usuario)
+    {
+        script.OnModal([usuario](TForm *f) {
+            auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
+            ASSERT_NE(login, nullptr);
+            login->Usuario->SetText(usuario);
+            login->Senha->SetText(QStringLiteral("segredo"));
+            login->conectou = true;
+            f->SetModalResult(mrOk);
+        });
+    }
+
     TF_Consulta_Acompanhamento_Operacional *F = nullptr;
 };
 
@@ -213,14 +226,7 @@ TEST_F(Acompanhamento, DoubtfulTransferWritesTheOccurrenceWithTheConfirmingUserA
     ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
     EXPECT_TRUE(F->EnviarDuvidoso1->Enabled());
     TUiScript script;
-    script.OnModal([](TForm *f) {
-        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
-        ASSERT_NE(login, nullptr);
-        login->Usuario->SetText(QStringLiteral("jsouza"));
-        login->Senha->SetText(QStringLiteral("segredo"));
-        login->conectou = true;
-        f->SetModalResult(mrOk);
-    });
+    ConfirmaComo(script, QStringLiteral("jsouza"));
     script.OnModal([](TForm *f) {
         auto *o = dynamic_cast<TF_Titulo_Receber_Novo_Ocorrencia *>(f);
         ASSERT_NE(o, nullptr);
@@ -264,14 +270,7 @@ TEST_F(Acompanhamento, LegalTransferWritesTheOccurrenceAndTheWriteOffLineInOneSt
     EXPECT_GT(multa, 0);
     EXPECT_GT(mora, 0);
     TUiScript script;
-    script.OnModal([](TForm *f) {
-        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
-        ASSERT_NE(login, nullptr);
-        login->Usuario->SetText(QStringLiteral("RLIMA"));
-        login->Senha->SetText(QStringLiteral("segredo"));
-        login->conectou = true;
-        f->SetModalResult(mrOk);
-    });
+    ConfirmaComo(script, QStringLiteral("RLIMA"));
     script.OnModal([](TForm *f) {
         auto *o = dynamic_cast<TF_Titulo_Receber_Novo_Ocorrencia *>(f);
         ASSERT_NE(o, nullptr);
@@ -337,14 +336,7 @@ TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
     ASSERT_TRUE(
         F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
     TUiScript script;
-    script.OnModal([](TForm *f) {
-        auto *login = dynamic_cast<TF_Login_Confirmacao *>(f);
-        ASSERT_NE(login, nullptr);
-        login->Usuario->SetText(QStringLiteral("RLIMA"));
-        login->Senha->SetText(QStringLiteral("segredo"));
-        login->conectou = true;
-        f->SetModalResult(mrOk);
-    });
+    ConfirmaComo(script, QStringLiteral("RLIMA"));
     script.Answer(mrOk);
     F->EnviarPerdasMercantis1Click(nullptr);
     EXPECT_EQ(script.Last().Request.Text, u"O usuário RLIMA não tem permissão para esta operação");
