@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QSet>
+#include <QTest>
 
 using orlex::test::TUiScript;
 
@@ -328,6 +329,21 @@ TEST_F(Acompanhamento, ModifyingALongCommentKeepsItsWholeText)
                                    " WHERE ID_COMENTARIO_TITULO_RECEBER = 50"))
                   .toDouble(),
               EncodeDate(2024, 5, 17));
+}
+
+TEST_F(Acompanhamento, HiddenTransferItemsActThroughTheirShortcuts)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(
+        F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    TUiScript script;
+    script.OnModal([](TForm *f) { f->SetModalResult(mrCancel); }); // no password: nothing
+    orlex::test::Press(F, Qt::Key_D, Qt::ControlModifier);
+    QTRY_COMPARE(script.ModalForms().size(), size_t(1));
+    EXPECT_EQ(script.ModalForms().front(), u"TF_Login_Confirmacao");
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER")).toInt(),
+        1);
 }
 
 TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
