@@ -108,6 +108,24 @@ TEST_F(Acompanhamento, DaysCriterionListsTheWindowBothEndsIncludedWithTheUsersVi
     EXPECT_TRUE(F->EnviarJurdico1->Enabled());
 }
 
+TEST_F(Acompanhamento, PeriodWithoutChequesAndTheCompanyMemoTakesOnlyItsNumbers)
+{
+    F->CBCriterio->SetItemIndex(1);
+    F->CBCriterioChange(F->CBCriterio);
+    F->cxDateEdit1->SetDate(EncodeDate(2024, 1, 1));
+    F->AdrockDateTimeEdit2->SetDate(EncodeDate(2024, 5, 10));
+    orlex::test::Click(F->b_Localiza);
+    EXPECT_TRUE(Documentos().contains(u"C1"_qs));
+    EXPECT_EQ(F->lblAtrasoDias->Caption(), u"Em Atraso:");
+
+    F->CheckBox1->SetChecked(false);
+    F->edtEmpresa->SetLines({u"2"_qs, u"abc"_qs, QString()});
+    orlex::test::Click(F->b_Localiza);
+    // Company 2 only: title 10 (agent 2 of the user's team); 11's agent is not in it.
+    EXPECT_EQ(Documentos(), (QSet<QString>{u"10"_qs}));
+    EXPECT_EQ(F->MontaListaEmpresas(), u"2, abc");
+}
+
 TEST_F(Acompanhamento, RulerCountsTheBandsFiltersToTheFirstAndRegistersTheTickedRoutines)
 {
     orlex::test::Click(F->b_Localiza);
