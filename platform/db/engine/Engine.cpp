@@ -1310,7 +1310,9 @@ void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exceptio
                                                  .arg(tr.Params[arg.Param]),
                                              1008);
                     args.append(FValues[arg.Param]);
-                } else
+                } else if (arg.Expr.isEmpty()) // left to its default
+                    args.append(QVariant());
+                else
                     args.append(Evaluate(arg.Expr));
             }
             const QVariant result = FConn->Call(*r, args);

@@ -19,7 +19,8 @@
 //             value per row: a second NEXTVAL of the same sequence in the statement reads it
 //   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
 //             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
-//             a dotted call that is not registered fails with ORA-00904 naming it
+//             a dotted call that is not registered fails with ORA-00904 naming it; arguments
+//             go by position, by name (pkg.f(p_cliente => :c)) or both, as in blocks
 //   functions NVL -> COALESCE (its first value read through NULLIF(.., '')), CHR -> CHAR,
 //             CONCAT -> Oracle concatenation; DECODE, NVL2, TRUNC,
 //             ROUND, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD,
@@ -49,7 +50,8 @@
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)
-//   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, several steps;
+//   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, arguments by
+//             position or by name (p => x, a parameter left out takes its default), several steps;
 //             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps; nested
 //             BEGIN .. END; an EXCEPTION WHEN OTHERS THEN handler (of any block: NULL;
 //             ROLLBACK; RAISE; or other steps); IF SQL%ROWCOUNT <op> n | SQL%NOTFOUND |
@@ -103,7 +105,8 @@ struct BlockStep {
     int Target = -1; // Call: parameter index receiving a function's result
     struct Arg {
         int Param = -1; // a bare bind: parameter index (may be an OUT argument)
-        QString Expr;   // otherwise: SQLite expression text (binds as ?N)
+        QString Expr;   // otherwise: SQLite expression text (binds as ?N); empty (with
+                        // Param -1) for a parameter left to its default
     };
     QVector<Arg> Args;
     QString Sql; // Sql: the statement as written, run through Connection::Prepare

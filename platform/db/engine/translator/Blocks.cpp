@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLatin1String>
+#include <algorithm>
 
 namespace orlex::engine::translator {
 
@@ -89,6 +90,7 @@ BlockStep SimpleStep(const std::vector<Token> &toks, size_t b, size_t i, Ctx &ct
                                      .arg(r->Name),
                                  6550);
         step.Routine = r->Name;
+        QStringList names; // of each argument, empty for one given by position
         if (k < i) {
             if (!(toks[k].Type == TokenType::Op && toks[k].Text == u'(') ||
                 !(toks[i - 1].Type == TokenType::Op && toks[i - 1].Text == u')'))
@@ -96,17 +98,31 @@ BlockStep SimpleStep(const std::vector<Token> &toks, size_t b, size_t i, Ctx &ct
                            .arg(TokensToOracle(toks, b, i)));
             size_t a = k + 1;
             int d = 0;
+            QString name; // of the argument being read, when given by name
             for (size_t m = k + 1; m < i; ++m) {
                 const Token &t = toks[m];
                 if (t.Type == TokenType::Op && t.Text == u'(')
                     ++d;
                 else if (t.Type == TokenType::Op && t.Text == u')' && d > 0)
                     --d;
-                else if (t.Type == TokenType::Op && t.Text == QLatin1String("=>"))
-                    Refuse(QStringLiteral("named arguments (=>)"));
+                else if (t.Type == TokenType::Op && t.Text == QLatin1String("=>")) {
+                    if (d > 0 || m != a + 1 ||
+                        !(toks[a].Type == TokenType::Ident || toks[a].Type == TokenType::Quoted))
+                        Refuse(QStringLiteral("\"=>\" other than after a parameter's name"));
+                    name = toks[a].Text;
+                    a = m + 1;
+                    continue;
+                }
                 if ((d == 0 && t.Type == TokenType::Op && t.Text == u',') || m == i - 1) {
-                    if (a == m && m == i - 1 && step.Args.isEmpty())
+                    if (a == m && m == i - 1 && step.Args.isEmpty() && names.isEmpty())
                         break; // f()
+                    if (a == m)
+                        throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: an argument "
+                                                            "of %1 is missing")
+                                                 .arg(r->Name),
+                                             6550);
+                    names << name;
+                    name.clear();
                     BlockStep::Arg arg;
                     if (m == a + 1 && toks[a].Type == TokenType::Bind) {
                         arg.Param = ctx.ParamIndex(toks[a].Text) - 1;
@@ -122,7 +138,17 @@ BlockStep SimpleStep(const std::vector<Token> &toks, size_t b, size_t i, Ctx &ct
                 }
             }
         }
-        CheckArity(*r, step.Args.size());
+        if (std::any_of(names.begin(), names.end(),
+                        [](const QString &n) { return !n.isEmpty(); })) {
+            // put in parameter order; one left to its default is an empty Arg
+            const QVector<int> at = ArgumentPositions(*r, names, false);
+            QVector<BlockStep::Arg> placed(at.size());
+            for (int p = 0; p < at.size(); ++p)
+                if (at[p] >= 0)
+                    placed[p] = step.Args[at[p]];
+            step.Args = placed;
+        } else
+            CheckArity(*r, step.Args.size());
         for (int out : r->OutArgs)
             if (out < step.Args.size() && step.Args[out].Param < 0)
                 throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00363: expression "

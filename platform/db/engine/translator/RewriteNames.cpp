@@ -328,7 +328,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
                                      .arg(OracleIdentifierText(parts)),
                                  904);
         auto &kids = S[j + 1].Kids;
-        CheckArity(*r, int(SplitArgs(kids).size()));
+        PlaceArguments(*r, kids);
         Token name;
         name.Type = TokenType::String;
         name.Text = u'\'' + r->Name.toUpper() + u'\'';

@@ -219,4 +219,48 @@ void CheckArity(const Routine &r, int count)
                              6553);
 }
 
+bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e)
+{
+    return e >= b + 2 && kids[b].Kind == Node::Tok &&
+           (kids[b].T.Type == TokenType::Ident || kids[b].T.Type == TokenType::Quoted) &&
+           IsOp(kids[b + 1], "=>");
+}
+
+void PlaceArguments(const Routine &r, std::vector<Node> &kids)
+{
+    const auto args = SplitArgs(kids);
+    QStringList names;
+    bool anyNamed = false;
+    for (const auto &[b, e] : args) {
+        const bool named = IsNamedArgument(kids, b, e);
+        names << (named ? kids[b].T.Text : QString());
+        anyNamed = anyNamed || named;
+    }
+    if (!anyNamed) {
+        CheckArity(r, int(args.size()));
+        return;
+    }
+    const QVector<int> at = ArgumentPositions(r, names, true);
+    std::vector<Node> placed;
+    for (int p = 0; p < at.size(); ++p) {
+        if (p > 0) {
+            Node comma;
+            comma.T = MakeOp(QStringLiteral(","));
+            placed.push_back(comma);
+        }
+        if (at[p] < 0) { // left to its default: the routine sees NULL
+            Node null;
+            null.T = MakeAtom(QStringLiteral("NULL"));
+            placed.push_back(null);
+            continue;
+        }
+        auto [b, e] = args[size_t(at[p])];
+        if (!names[at[p]].isEmpty())
+            b += 2;
+        for (size_t k = b; k < e; ++k)
+            placed.push_back(std::move(kids[k]));
+    }
+    kids = std::move(placed);
+}
+
 } // namespace orlex::engine::translator

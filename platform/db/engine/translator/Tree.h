@@ -67,8 +67,12 @@ QString InferSource(const std::vector<Node> &seq, size_t b, size_t e);
 const Routine *FindRoutine(const QStringList &parts);
 QString OracleIdentifierText(const QStringList &parts);
 void CheckArity(const Routine &r, int count);
-
-// --- translation context -------------------------------------------------------------------
+// Whether the argument kids[b, e) is given by name ("p_cliente => :c").
+bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e);
+// The arguments of a call in SQL, some given by name, put in the order of the routine's
+// parameters (NULL for one left to its default, which the routine sees as not given); checks
+// their number as CheckArity does.
+void PlaceArguments(const Routine &r, std::vector<Node> &kids);
 
 // --- translation context -------------------------------------------------------------------
 

@@ -358,6 +358,86 @@ TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
     EXPECT_EQ(One(QStringLiteral("select 1 from dual")).toInt(), 1);
 }
 
+TEST_F(Routines, ArgumentsByNameInBlocksAndInSql)
+{
+    // a procedure with defaults: BLOQUEIA(CODIGO, MOTIVO, TIPO default 'B', OBS default NULL)
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Routine bloqueia;
+        bloqueia.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.BLOQUEIA");
+        bloqueia.IsFunction = false;
+        bloqueia.Params = {QStringLiteral("codigo"), QStringLiteral("motivo"),
+                           QStringLiteral("tipo"), QStringLiteral("obs")};
+        bloqueia.MinArgs = 2;
+        bloqueia.Call = [](Connection &c, QVector<QVariant> &a) {
+            QStringList parts;
+            for (int i = 0; i < 4; ++i)
+                parts << (i < a.size() && a[i].isValid() ? a[i].toString() : QStringLiteral("-"));
+            c.Execute(QStringLiteral("insert into orlex.log values (:t)"),
+                      {{QStringLiteral("t"), parts.join(u'|')}});
+            return QVariant();
+        };
+        RoutineRegistry::Instance().Register(bloqueia);
+        Routine rotulo;
+        rotulo.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.ROTULO");
+        rotulo.Params = {QStringLiteral("texto"), QStringLiteral("prefixo")};
+        rotulo.MinArgs = 1;
+        rotulo.Call = [](Connection &, QVector<QVariant> &a) {
+            const QString prefix = a.size() > 1 && a[1].isValid() ? a[1].toString() : "#";
+            return QVariant(prefix + a[0].toString());
+        };
+        RoutineRegistry::Instance().Register(rotulo);
+    }
+    const struct {
+        const char *Call;
+        const char *Logged;
+    } calls[] = {
+        {"ORLEX_FIN.PKG_TESTE.BLOQUEIA(:c, 'atraso')", "7|atraso|-|-"},
+        {"orlex_fin.pkg_teste.bloqueia(motivo => 'atraso', CODIGO => :c)", "7|atraso|-|-"},
+        {"orlex_fin.pkg_teste.bloqueia(:c, obs => 'x' || 'y', motivo => 'm')", "7|m|-|xy"},
+        {"orlex_fin.pkg_teste.bloqueia(:c, 'm', \"TIPO\" => 'D')", "7|m|D|-"},
+    };
+    for (const auto &c : calls) {
+        C->Execute(QStringLiteral("delete from orlex.log"));
+        C->Execute(QStringLiteral("BEGIN %1; END;").arg(QLatin1String(c.Call)),
+                   {{QStringLiteral("c"), 7}});
+        EXPECT_EQ(One(QStringLiteral("select texto from orlex.log")).toString(),
+                  QLatin1String(c.Logged))
+            << c.Call;
+    }
+    auto st = C->Prepare(QStringLiteral("BEGIN :r := orlex_fin.pkg_teste.rotulo(prefixo => '*', "
+                                        "texto => :t); END;"));
+    st->Bind(QStringLiteral("t"), QStringLiteral("a"));
+    st->Step();
+    EXPECT_EQ(st->OutValue(QStringLiteral("r")).toString(), QStringLiteral("*a"));
+    EXPECT_EQ(One(QStringLiteral("select orlex_fin.pkg_teste.rotulo(prefixo => 'p', texto => "
+                                 "'x') || orlex_fin.pkg_teste.rotulo(texto => 'y') from dual"))
+                  .toString(),
+              QStringLiteral("px#y"));
+    // Oracle's errors: positional after named, unknown name, required one left out, and a
+    // named call of a routine that declares no parameter names
+    EXPECT_EQ(Code([&] {
+                  C->Prepare(QStringLiteral("BEGIN orlex_fin.pkg_teste.bloqueia(codigo => 1, "
+                                            "'m'); END;"));
+              }),
+              6550);
+    EXPECT_EQ(Code([&] {
+                  C->Prepare(QStringLiteral("select orlex_fin.pkg_teste.rotulo(nome => 'x') "
+                                            "from dual"));
+              }),
+              6553);
+    EXPECT_EQ(Code([&] {
+                  C->Prepare(QStringLiteral("BEGIN orlex_fin.pkg_teste.bloqueia(tipo => 'B'); "
+                                            "END;"));
+              }),
+              6550);
+    EXPECT_EQ(Code([&] {
+                  C->Prepare(QStringLiteral("select orlex_fin.pkg_teste.dobro(a => 1) from dual"));
+              }),
+              6553);
+}
+
 } // namespace
 
 TEST(RoutineArguments, PositionalAndNamedArgumentsTakeTheirParameters)
