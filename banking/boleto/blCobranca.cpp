@@ -1042,10 +1042,50 @@ QString TblCodigoBarras::LinhaDigitavel() const
     return linha;
 }
 
-QImage TblCodigoBarras::Imagem() const
+std::vector<std::pair<int, int>> TblCodigoBarras::Barras(int *ALargura) const
 {
     static const char *const padroes[10] = {"00110", "10001", "01001", "11000", "00101",
                                             "10100", "01100", "00011", "10010", "01010"};
+    std::vector<std::pair<int, int>> barras;
+    if (ALargura)
+        *ALargura = 0;
+    if (!SoDigitos(FCodigo))
+        return barras;
+    // Elements: 0 narrow, 1 wide; bars and spaces alternate, the first a bar. The start is four
+    // narrow elements, the stop a wide bar, a narrow space and a narrow bar. An odd number of
+    // digits is led by a 0.
+    const qsizetype pares = (FCodigo.size() + 1) / 2;
+    std::vector<char> elementos(size_t(4 + pares * 10 + 3), '0');
+    const bool impar = FCodigo.size() % 2 != 0;
+    auto digito = [&](qsizetype i) {
+        const qsizetype j = impar ? i - 1 : i;
+        return j < 0 ? 0 : FCodigo.at(j).unicode() - '0';
+    };
+    size_t e = 4;
+    for (qsizetype p = 0; p < pares; ++p) {
+        const char *pretas = padroes[digito(2 * p)];
+        const char *brancas = padroes[digito(2 * p + 1)];
+        for (int k = 0; k < 5; ++k) {
+            elementos[e++] = pretas[k];
+            elementos[e++] = brancas[k];
+        }
+    }
+    elementos[e] = '1';
+    barras.reserve(elementos.size() / 2 + 1);
+    int x = 0;
+    for (size_t i = 0; i < elementos.size(); ++i) {
+        const int w = elementos[i] == '1' ? 3 : 1;
+        if (i % 2 == 0)
+            barras.emplace_back(x, w);
+        x += w;
+    }
+    if (ALargura)
+        *ALargura = x;
+    return barras;
+}
+
+QImage TblCodigoBarras::Imagem() const
+{
     constexpr int altura = 50;
     if (!SoDigitos(FCodigo)) {
         QImage erro(100, altura, QImage::Format_RGB32);
@@ -1057,28 +1097,8 @@ QImage TblCodigoBarras::Imagem() const
         }
         return erro.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     }
-    // Elements: 0 narrow, 1 wide; bars and spaces alternate, the first a bar. An odd number of
-    // digits is led by a 0.
-    const qsizetype pares = (FCodigo.size() + 1) / 2;
-    std::vector<char> elementos(size_t(4 + pares * 10 + 3), '0');
-    const bool impar = FCodigo.size() % 2 != 0;
-    auto digito = [&](qsizetype i) {
-        const qsizetype j = impar ? i - 1 : i;
-        return j < 0 ? 0 : FCodigo.at(j).unicode() - '0';
-    };
-    size_t e = 4;
-    for (qsizetype p = 0; p < pares; ++p) {
-        const char *barras = padroes[digito(2 * p)];
-        const char *espacos = padroes[digito(2 * p + 1)];
-        for (int k = 0; k < 5; ++k) {
-            elementos[e++] = barras[k];
-            elementos[e++] = espacos[k];
-        }
-    }
-    elementos[e] = '1';
     int largura = 0;
-    for (char elemento : elementos)
-        largura += elemento == '1' ? 3 : 1;
+    const std::vector<std::pair<int, int>> barras = Barras(&largura);
     // A monochrome image (index 1 black): the first scanline is painted bit by bit and copied
     // to the other 49.
     QImage imagem(largura, altura, QImage::Format_Mono);
@@ -1087,14 +1107,9 @@ QImage TblCodigoBarras::Imagem() const
     uchar *bits = imagem.bits();
     const qsizetype bytes = imagem.bytesPerLine();
     std::fill(bits, bits + bytes, uchar(0));
-    int x = 0;
-    for (size_t i = 0; i < elementos.size(); ++i) {
-        const int w = elementos[i] == '1' ? 3 : 1;
-        if (i % 2 == 0)
-            for (int k = x; k < x + w; ++k)
-                bits[k >> 3] |= uchar(0x80 >> (k & 7));
-        x += w;
-    }
+    for (const auto &[inicio, w] : barras)
+        for (int k = inicio; k < inicio + w; ++k)
+            bits[k >> 3] |= uchar(0x80 >> (k & 7));
     for (int y = 1; y < altura; ++y)
         std::copy(bits, bits + bytes, bits + y * bytes);
     return imagem;

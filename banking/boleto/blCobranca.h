@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 // A property of the library's plain classes: getter Name(), setter SetName(), member FName.
@@ -330,6 +331,9 @@ public:
     // A new image, 50 pixels high, narrow elements 1 pixel and wide ones 3, no quiet zone; a
     // code with a non-digit shows the text "Erro" instead (that path needs a QGuiApplication).
     QImage Imagem() const;
+    // The bars of that symbol, each as its start and width in narrow modules, and the symbol's
+    // whole width in modules (ALargura); no bars for a code with a non-digit.
+    std::vector<std::pair<int, int>> Barras(int *ALargura = nullptr) const;
 };
 
 // The boleto title.
@@ -415,6 +419,24 @@ public:
     // A new query result of the title's immediate charge (errors are swallowed; the result
     // holds what was read until then).
     std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
+
+    // The boleto page (blBoleto5 and the layouts of banks 021, 104 and of bank 399's
+    // unregistered collection), each call on a layout of its own, filled from the title's
+    // current data and freed before it returns: the preview window, the printer, and the PDF
+    // file of one A4 page per page in the user's own temporary folder, also printed ("I...")
+    // or previewed ("V..."); its path, and MensagemInstrucao holding the page's instruction
+    // lines. A file that cannot be written raises and gives no path. OrigemGeracao other than
+    // "A" prints on the first printer whose name holds "PDF", when there is one.
+    void Visualizar();
+    void Imprimir();
+    QString GerarPDF(const QString &Operacao, const QString &OrigemGeracao,
+                     TStrings *MensagemInstrucao);
+    // Page 1 of the general layout (for every bank) as a monochrome picture at 96 dpi, and the
+    // compensation section cut from it.
+    QImage ImagemBoleto();
+    QImage ImagemFichaCompensacao();
+    // The sum of the three decimal texts (regional settings) in the shortest general form.
+    QString ModuloHsbc(const QString &Valor1, const QString &Valor2, const QString &Valor3);
 
 private:
     // The companions are members: a title is one allocation (a return of thousands of titles

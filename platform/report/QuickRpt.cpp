@@ -112,6 +112,7 @@ void RegisterReportClasses()
     orlex::ui::RegisterComponentClass<TQRMemo>();
     orlex::ui::RegisterComponentClass<TQRShape>();
     orlex::ui::RegisterComponentClass<TQRImage>();
+    orlex::ui::RegisterComponentClass<TQRDrawing>();
     orlex::ui::RegisterComponentClass<TQRDBImage>();
     orlex::ui::RegisterComponentClass<TppViewer>();
 }
@@ -501,6 +502,14 @@ bool TQRImage::SetProperty(const QString &name, const QVariant &value, TLoadCont
     return true;
 }
 
+TQRDrawing::TQRDrawing(TComponent *owner) : TQRPrintable(owner) {}
+
+void TQRDrawing::SetRects(std::vector<QRectF> rects, QSizeF extent)
+{
+    FRects = std::move(rects);
+    FExtent = extent;
+}
+
 TQRDBImage::TQRDBImage(TComponent *owner) : TQRImage(owner) {}
 
 void TQRDBImage::Notification(TComponent *component, TOperation operation)
@@ -738,6 +747,7 @@ private:
     void Body(TQRCustomBand *band, TBandLayout layout);
     void AddText(TBandLayout &layout, TQRPrintable *p, double x0);
     void AddShape(TBandLayout &layout, TQRShape *p, double x0);
+    void AddDrawing(TBandLayout &layout, TQRDrawing *p, double x0);
     void AddFrame(TBandLayout &layout, const TQRFrame &frame, const QRectF &rect);
 
     TQuickRep &R;
@@ -1205,6 +1215,25 @@ void TReportRun::AddShape(TBandLayout &layout, TQRShape *p, double x0)
     }
 }
 
+void TReportRun::AddDrawing(TBandLayout &layout, TQRDrawing *p, double x0)
+{
+    const QSizeF extent = p->Extent();
+    if (extent.width() <= 0 || extent.height() <= 0)
+        return;
+    const double sx = p->Width() / extent.width(), sy = p->Height() / extent.height();
+    const QColor fill = ColorOf(p->FillColor());
+    for (const QRectF &r : p->Rects()) {
+        TBandItem item;
+        item.Item.Type = TPageItemKind::Rect;
+        item.Item.Bounds = QRectF(x0 + p->Left() + r.x() * sx, p->Top() + r.y() * sy,
+                                  r.width() * sx, r.height() * sy);
+        item.Pen = QPen(Qt::NoPen);
+        item.Fill = fill;
+        layout.Items.push_back(std::move(item));
+    }
+    AddFrame(layout, p->Frame(), QRectF(x0 + p->Left(), p->Top(), p->Width(), p->Height()));
+}
+
 TBandLayout TReportRun::Layout(TQRCustomBand *band)
 {
     TBandLayout layout;
@@ -1219,6 +1248,8 @@ TBandLayout TReportRun::Layout(TQRCustomBand *band)
             AddText(layout, p, x0);
         } else if (auto *shape = dynamic_cast<TQRShape *>(p)) {
             AddShape(layout, shape, x0);
+        } else if (auto *drawing = dynamic_cast<TQRDrawing *>(p)) {
+            AddDrawing(layout, drawing, x0);
         } else if (auto *image = dynamic_cast<TQRImage *>(p)) {
             const QImage picture = image->PrintPicture();
             if (!picture.isNull()) {

@@ -14,6 +14,8 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QImage>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -372,6 +374,26 @@ public:
 private:
     QImage FPicture;
     bool FStretch = false, FCenter = false;
+};
+
+// A vector drawing: filled rectangles in the drawing's own units (a bar code's bars, in module
+// widths), stretched to the printable's rectangle and printed as rectangles, not as a picture.
+class TQRDrawing : public TQRPrintable {
+    ORLEX_CLASS(TQRDrawing)
+public:
+    explicit TQRDrawing(TComponent *owner);
+    // The rectangles and the size of the drawing they lie in (empty: nothing prints).
+    void SetRects(std::vector<QRectF> rects, QSizeF extent);
+    const std::vector<QRectF> &Rects() const { return FRects; }
+    QSizeF Extent() const { return FExtent; }
+    void Clear() { SetRects({}, QSizeF()); }
+    TColor FillColor() const { return FFillColor; }
+    void SetFillColor(TColor color) { FFillColor = color; }
+
+private:
+    std::vector<QRectF> FRects;
+    QSizeF FExtent;
+    TColor FFillColor = clBlack;
 };
 
 // The picture held in a blob field of a data set (any format Qt reads); none when Null.

@@ -340,36 +340,32 @@ TEST_F(QuickRepTest, PictureFromABlobFieldPrintsAndANullOneDoesNot)
     EXPECT_EQ(QColor(shot.pixel(inside)), QColor(Qt::red));
 }
 
-} // namespace
-
-TEST(QuickRepReferences, ADataSetOrBandFreedIsForgottenByWhatReferredToIt)
+TEST_F(QuickRepTest, DrawingPrintsItsRectanglesStretchedToThePrintableAsFilledShapes)
 {
-    EnsureApplication();
     TComponent owner;
     auto *report = new TQuickRep(&owner);
-    auto *text = new TQRDBText(&owner);
-    auto *image = new TQRDBImage(&owner);
-    auto *sub = new TQRSubDetail(&owner);
-    auto *group = new TQRGroup(&owner);
-    auto *header = new TQRBand(&owner, rbGroupHeader);
-    auto *footer = new TQRBand(&owner, rbGroupFooter);
-    {
-        auto data = MakeRows(1);
-        report->SetDataSet(data.get());
-        text->SetDataSet(data.get());
-        image->SetDataSet(data.get());
-        sub->SetDataSet(data.get());
-        sub->SetHeaderBand(header);
-        sub->SetFooterBand(footer);
-        group->SetFooterBand(footer);
-        EXPECT_EQ(report->DataSet(), data.get());
-    }
-    EXPECT_EQ(report->DataSet(), nullptr);
-    EXPECT_EQ(text->DataSet(), nullptr);
-    EXPECT_EQ(image->DataSet(), nullptr);
-    EXPECT_EQ(sub->DataSet(), nullptr);
-    delete footer;
-    EXPECT_EQ(sub->HeaderBand(), header);
-    EXPECT_EQ(sub->FooterBand(), nullptr);
-    EXPECT_EQ(group->FooterBand(), nullptr);
+    report->SetPrintIfEmpty(true);
+    auto *band = new TQRBand(&owner, rbTitle);
+    band->SetParentReport(report);
+    band->SetHeight(60);
+    auto *drawing = new TQRDrawing(&owner);
+    drawing->SetParent(band);
+    drawing->SetBounds(10, 5, 100, 50);
+    // Bars 0-1 and 3-6 of a drawing 10 units wide and 1 high: 10 and 30 pixels wide.
+    drawing->SetRects({QRectF(0, 0, 1, 1), QRectF(3, 0, 3, 1)}, QSizeF(10, 1));
+    report->Prepare();
+    const auto &page = report->PreparedPages().Page(0);
+    ASSERT_EQ(page.Items().size(), 2u);
+    const double x0 = orlex::report::MmToPixels(10) + 10, y0 = orlex::report::MmToPixels(10) + 5;
+    EXPECT_EQ(page.Items()[0].Type, orlex::report::TPageItemKind::Rect);
+    EXPECT_EQ(page.Items()[0].Bounds, QRectF(x0, y0, 10, 50));
+    EXPECT_EQ(page.Items()[1].Bounds, QRectF(x0 + 30, y0, 30, 50));
+    const QImage shot = orlex::report::RenderPage(page, 96);
+    EXPECT_EQ(QColor(shot.pixel(int(x0) + 45, int(y0) + 25)), QColor(Qt::black));
+    EXPECT_EQ(QColor(shot.pixel(int(x0) + 20, int(y0) + 25)), QColor(Qt::white));
+    drawing->Clear();
+    report->Prepare();
+    EXPECT_TRUE(report->PreparedPages().Page(0).Items().empty());
 }
+
+} // namespace

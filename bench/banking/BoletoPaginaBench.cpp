@@ -1,0 +1,137 @@
+// Boleto pages to one PDF file: pages per second on one core (a new page layout filled from a
+// title for every page, bar code included, as the output operations make them) and the memory
+// the run takes beyond what the process held before it, for two page counts.
+#include "banking/boleto/blBoleto5.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+long StatusKb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::unique_ptr<TblTitulo> Titulo()
+{
+    auto titulo = std::make_unique<TblTitulo>(nullptr);
+    TblCedente *cedente = titulo->Cedente();
+    TblContaBancaria *conta = cedente->ContaBancaria();
+    conta->Banco()->SetCodigo("341");
+    conta->SetCodigoAgencia("0293");
+    conta->SetNumeroConta("01328");
+    conta->SetDigitoConta("4");
+    cedente->SetCodigoCedente("52741");
+    cedente->SetNome("Metalúrgica Vale Verde Ltda");
+    cedente->SetNumeroCPFCGC("12345678000195");
+    cedente->SetLinhaDigitavelRecibPagador("1");
+    titulo->Sacado()->SetNome("Comércio de Peças Andrade");
+    titulo->Sacado()->SetTipoInscricao(tiPessoaJuridica);
+    titulo->Sacado()->SetNumeroCPFCGC("98765432000110");
+    titulo->Sacado()->Endereco()->SetRua("Av. Brasil");
+    titulo->Sacado()->Endereco()->SetNumero("2500");
+    titulo->Sacado()->Endereco()->SetCEP("01310100");
+    titulo->Sacado()->Endereco()->SetCidade("São Paulo");
+    titulo->Sacado()->Endereco()->SetEstado("SP");
+    titulo->SetCarteira("109");
+    titulo->SetNumeroDocumento("000123/01");
+    titulo->SetDataDocumento(EncodeDate(2025, 2, 10));
+    titulo->SetDataVencimento(EncodeDate(2025, 3, 10));
+    titulo->SetValorDocumento(Currency::Parse("1.234,56"));
+    titulo->SetGeraObsevacaoPadraoVariaveis(1);
+    titulo->SetValorMoraJuros(Currency::Parse("0,41"));
+    titulo->Instrucoes()->Add("Não receber após 30 dias do vencimento");
+    return titulo;
+}
+
+// The pages of a batch: each title's own page, laid out and handed on one by one.
+class TLote : public orlex::report::TPageSource {
+public:
+    TLote(TblTitulo *ATitulo, int APaginas) : FTitulo(ATitulo), FPaginas(APaginas) {}
+    void ProducePages(const orlex::report::TPageSink &sink) override
+    {
+        for (int i = 0; i < FPaginas; ++i) {
+            FTitulo->SetNossoNumero(QString::number(10000 + i));
+            TBoleto pagina(nullptr);
+            pagina.Preencher(FTitulo);
+            bool seguir = true;
+            pagina.ProducePages([&](const orlex::report::TPreparedPage &p) {
+                seguir = sink(p);
+                return seguir;
+            });
+            if (!seguir)
+                return;
+        }
+    }
+
+private:
+    TblTitulo *FTitulo;
+    int FPaginas;
+};
+
+void BM_BoletosToPdf(benchmark::State &state)
+{
+    const int paginas = int(state.range(0));
+    auto titulo = Titulo();
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("boletos.pdf");
+    orlex::report::SetProgressHandler([](int) { return true; });
+    long extraKb = 0;
+    for (auto _ : state) {
+        const long antes = StatusKb("VmRSS:");
+        ResetPeak();
+        TLote lote(titulo.get(), paginas);
+        orlex::report::WritePdf(lote, arquivo);
+        extraKb = std::max(extraKb, StatusKb("VmHWM:") - antes);
+    }
+    state.counters["pages_per_s"] = benchmark::Counter(double(paginas) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+    state.counters["run_extra_MB"] = double(extraKb) / 1024.0;
+    state.counters["pdf_kB_per_page"] = double(QFile(arquivo).size()) / 1024.0 / paginas;
+}
+BENCHMARK(BM_BoletosToPdf)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The filling and layout alone (pages laid out and dropped).
+void BM_BoletoLayout(benchmark::State &state)
+{
+    auto titulo = Titulo();
+    for (auto _ : state) {
+        TLote lote(titulo.get(), 100);
+        lote.ProducePages([](const orlex::report::TPreparedPage &) { return true; });
+    }
+    state.counters["pages_per_s"] =
+        benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BoletoLayout)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

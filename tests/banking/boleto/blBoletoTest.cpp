@@ -1,0 +1,494 @@
+// The boleto page: its filling read through the layout's components, its PDF read back by
+// outside decoders (zbarimg for the bar code, pdftotext for the texts) and its output operations.
+#include "banking/boleto/blBoleto021.h"
+#include "banking/boleto/blBoleto104.h"
+#include "banking/boleto/blBoleto5.h"
+#include "banking/boleto/blBoleto5SemRegistro.h"
+#include "tests/banking/boleto/BoletoTestData.h"
+#include "tests/support/OutsideTools.h"
+#include "tests/support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using boletotest::CodigosDosBancos;
+using boletotest::DataIso;
+using boletotest::MensagemDe;
+using boletotest::TituloDoBanco;
+using orlex::test::PdfLines;
+using orlex::test::PdfPageCount;
+using orlex::test::RunProgram;
+
+namespace {
+
+QStringList Linhas(const TStrings &ALinhas)
+{
+    QStringList linhas;
+    for (int i = 0; i < ALinhas.Count(); ++i)
+        linhas << ALinhas.Strings(i);
+    return linhas;
+}
+
+class PaginaBoleto : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        // Logos are looked for under the user's data folder: none unless a test puts one.
+        ASSERT_TRUE(FDados.isValid());
+        qputenv("XDG_DATA_HOME", FDados.path().toUtf8());
+        SetNowForTests(EncodeDateTime(2025, 3, 1, 14, 30, 5, 0));
+    }
+    void TearDown() override { SetNowForTests(std::nullopt); }
+
+    // A title of the bank with its parties filled in.
+    static std::unique_ptr<TblTitulo> Titulo(const QString &ABanco)
+    {
+        auto titulo = TituloDoBanco(ABanco);
+        TblCedente *cedente = titulo->Cedente();
+        cedente->SetNome("Metalúrgica Vale Verde Ltda");
+        cedente->SetRazaoSocial("METALURGICA VALE VERDE LTDA");
+        cedente->SetNumeroCPFCGC("12345678000195");
+        cedente->Endereco()->SetRua("Rua das Indústrias");
+        cedente->Endereco()->SetNumero("100");
+        cedente->Endereco()->SetCEP("89010100");
+        cedente->Endereco()->SetBairro("Centro");
+        cedente->Endereco()->SetCidade("Blumenau");
+        cedente->Endereco()->SetEstado("SC");
+        TblPessoa *sacado = titulo->Sacado();
+        sacado->SetNome("Comércio de Peças Andrade");
+        sacado->SetTipoInscricao(tiPessoaJuridica);
+        sacado->SetNumeroCPFCGC("98765432000110");
+        sacado->Endereco()->SetRua("Av. Brasil");
+        sacado->Endereco()->SetNumero("2500");
+        sacado->Endereco()->SetComplemento("Sala 3");
+        sacado->Endereco()->SetCEP("01310100");
+        sacado->Endereco()->SetBairro("Bela Vista");
+        sacado->Endereco()->SetCidade("São Paulo");
+        sacado->Endereco()->SetEstado("SP");
+        titulo->SetNumeroDocumento("000123/01");
+        titulo->SetDataDocumento(EncodeDate(2025, 2, 10));
+        return titulo;
+    }
+
+    // The filled layout the output operations choose for the title.
+    template <class T = TBoleto> static std::unique_ptr<T> Pagina(TblTitulo *ATitulo)
+    {
+        auto pagina = std::make_unique<T>(nullptr);
+        pagina->Preencher(ATitulo);
+        return pagina;
+    }
+
+    static QString Texto(const TBoleto &APagina, const QString &ANome)
+    {
+        const auto *rotulo = APagina.Componente<TQRLabel>(ANome);
+        return rotulo ? rotulo->Caption() : QStringLiteral("<sem %1>").arg(ANome);
+    }
+
+    // What zbarimg reads on the lower part of the first page (the compensation section with its
+    // bar code and QR code, with or without the delivery receipt above it) rendered at 300 dpi,
+    // one code a line.
+    static QStringList Decodifica(const QString &APdf)
+    {
+        const QString png = APdf + QStringLiteral(".zbar");
+        RunProgram(QStringLiteral("pdftoppm"),
+                   {"-r", "300", "-f", "1", "-l", "1", "-y", "1600", "-H", "1400", "-W", "2480",
+                    "-png", "-singlefile", APdf, png});
+        return RunProgram(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + ".png"})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir FDados;
+};
+
+// ---- Outside checks ----------------------------------------------------------------------------
+
+TEST_F(PaginaBoleto, PublishedItauBoletoIsReadBackFromThePdf)
+{
+    auto titulo = Titulo("341");
+    TblContaBancaria *conta = titulo->Cedente()->ContaBancaria();
+    conta->SetCodigoAgencia("0293");
+    conta->SetNumeroConta("01328");
+    titulo->SetCarteira("109");
+    titulo->SetNossoNumero("157");
+    titulo->SetDataVencimento(DataIso("2009-10-19"));
+    titulo->SetValorDocumento(Currency::Parse("29,80"));
+    titulo->Cedente()->SetLinhaDigitavelRecibPagador("1");
+    TStringList mensagem;
+    const QString pdf = titulo->GerarPDF("X", "A", &mensagem);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(orlex::test::PdfPageSize(pdf), "595 x 842 pts (A4)");
+    EXPECT_EQ(Decodifica(pdf), QStringList{"I2/5:34199439500000029801090000015710293013280000"});
+
+    // The digitable line in both heads, then each box's value beside its neighbours.
+    const QStringList linhas = PdfLines(pdf);
+    const QString linha = "34191.09008 00015.710296 30132.800001 9 43950000002980";
+    auto comTudo = [&](const QStringList &APartes) {
+        return std::count_if(linhas.begin(), linhas.end(), [&](const QString &l) {
+            return std::all_of(APartes.begin(), APartes.end(),
+                               [&](const QString &p) { return l.contains(p); });
+        });
+    };
+    EXPECT_EQ(comTudo({"341-7", linha}), 2);
+    EXPECT_EQ(comTudo({"PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO", "19/10/2009"}), 2);
+    EXPECT_EQ(comTudo({"METALÚRGICA VALE VERDE LTDA", "0293/"}), 2);
+    EXPECT_EQ(comTudo({"10/02/2025", "000123/01", "N", "01/03/2025", "109/00000157-"}), 2);
+    EXPECT_EQ(comTudo({"R$", "29,80"}), 2);
+    EXPECT_EQ(comTudo({"Pagador", "COMÉRCIO DE PEÇAS ANDRADE", "CPF/CNPJ do Pagador"}), 2);
+    EXPECT_EQ(comTudo({"CNPJ: 98.765.432/0001-10"}), 2);
+    EXPECT_EQ(comTudo({"AV. BRASIL, 2500 SALA 3"}), 2);
+    EXPECT_EQ(comTudo({"01310-100 BELA VISTA SÃO PAULO", "SP", "Código de Baixa"}), 2);
+    EXPECT_EQ(comTudo({"Recibo Pagador"}), 1);
+    orlex::test::KeepPicture(orlex::test::PdfToPng(pdf, 100), "Boleto_341");
+}
+
+TEST_F(PaginaBoleto, EachLayoutPrintsABarCodeThatDecodesToTheTitlesDigits)
+{
+    for (const char *banco : {"237", "021", "104", "399"}) {
+        SCOPED_TRACE(banco);
+        auto titulo = Titulo(banco);
+        titulo->SetCobrancaRegistrada(0);
+        titulo->SetImprimeComprovanteEntrega(aSim);
+        const QString pdf = titulo->GerarPDF(QString(), "A", nullptr);
+        EXPECT_EQ(Decodifica(pdf), QStringList{"I2/5:" + titulo->CodigoBarra()->Codigo()});
+        const QString texto = orlex::test::PdfText(pdf);
+        EXPECT_TRUE(texto.contains(titulo->CodigoBarra()->LinhaDigitavel()));
+        EXPECT_TRUE(texto.contains("Comprovante de Entrega"));
+        EXPECT_TRUE(texto.contains("1.234,56"));
+        EXPECT_TRUE(texto.contains("10/03/2025"));
+    }
+}
+
+TEST_F(PaginaBoleto, EveryBankFillsItsPage)
+{
+    for (const QString &banco : CodigosDosBancos()) {
+        SCOPED_TRACE(banco.toStdString());
+        auto titulo = Titulo(banco);
+        TBoleto pagina(nullptr);
+        pagina.Preencher(titulo.get());
+        ASSERT_EQ(pagina.Prepare(), 1);
+        const QStringList textos = pagina.PreparedPages().Page(0).Texts();
+        EXPECT_TRUE(textos.contains(titulo->CodigoBarra()->LinhaDigitavel()));
+        EXPECT_TRUE(Texto(pagina, "txtCodigoBanco3").startsWith(banco + u'-'));
+        EXPECT_EQ(Texto(pagina, "txtValorDocumento3"), "1.234,56");
+        EXPECT_FALSE(pagina.imgCodigoBarras3->Rects().empty());
+    }
+}
+
+// ---- Filling -----------------------------------------------------------------------------------
+
+TEST_F(PaginaBoleto, BankHeadsCodeBoxesAndPaymentPlaceCaptions)
+{
+    struct Caso {
+        const char *Banco, *Correspondente, *Nome, *Codigo, *CodigoEntrega, *Caption;
+    };
+    const Caso casos[] = {
+        {"341", "", "Banco Itaú S.A.", "341-7", "341-7",
+         "Local de Pagamento (ATÉ O VENCIMENTO PAGUE PREFERENCIALMENTE NO ITAU)"},
+        {"094", "", nullptr, "094-1", "094-9", nullptr},
+        {"748", "", nullptr, "748-X", "748-X", nullptr},
+        {"237", "229", nullptr, "237-2", "237-2", "Local de Pagamento"},
+        {"237", "707", nullptr, "237-4", "237-4", "Local de Pagamento"},
+        {"001", "", nullptr, "001-9", "001-9", "Local de Pagamento"},
+        {"409", "", nullptr, nullptr, nullptr,
+         "Local de Pagamento:   Até o vencimento pagável em qualquer Banco."},
+        {"399", "", nullptr, nullptr, nullptr,
+         "Local de Pagamento (Pagar preferencialmente em agência do HSBC)"},
+        {"594", "", "ASA", nullptr, nullptr,
+         "Local de Pagamento (Pagável preferencialmente em "
+         "qualquer Agência ASA)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Banco);
+        auto titulo = Titulo(c.Banco);
+        titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente(c.Correspondente);
+        titulo->SetImprimeComprovanteEntrega(aSim);
+        auto pagina = Pagina(titulo.get());
+        if (c.Nome) {
+            EXPECT_EQ(Texto(*pagina, "txtNomeBanco3"), c.Nome);
+        }
+        if (c.Codigo) {
+            EXPECT_EQ(Texto(*pagina, "txtCodigoBanco3"), c.Codigo);
+            EXPECT_EQ(Texto(*pagina, "txtCodigoBanco"), c.Codigo);
+            EXPECT_EQ(Texto(*pagina, "txtCodigoBancoEntrega"), c.CodigoEntrega);
+        }
+        if (c.Caption) {
+            EXPECT_EQ(Texto(*pagina, "lblLocalPagamento3"), c.Caption);
+            EXPECT_EQ(Texto(*pagina, "lblLocalPagamentoEntrega"), c.Caption);
+        }
+    }
+}
+
+TEST_F(PaginaBoleto, ALogoInTheLogoFolderTakesThePlaceOfTheBanksName)
+{
+    auto titulo = Titulo("033");
+    EXPECT_EQ(Texto(*Pagina(titulo.get()), "lblLocalPagamento3"),
+              "Local de Pagamento (Pagável preferencialmente em qualquer Agência Santander)");
+    ASSERT_TRUE(QDir().mkpath(TBoleto::PastaLogos()));
+    QImage logo(132, 32, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(TBoleto::PastaLogos() + "/033.png"));
+    auto pagina = Pagina(titulo.get());
+    EXPECT_EQ(Texto(*pagina, "txtNomeBanco3"), "");
+    EXPECT_EQ(Texto(*pagina, "lblLocalPagamento3"),
+              "Local de Pagamento (Pagável preferencialmente em qualquer Agência )");
+    const auto *imagem = pagina->Componente<TQRImage>("imgNomeBancoSantander3");
+    ASSERT_NE(imagem, nullptr);
+    EXPECT_EQ(imagem->Picture().size(), QSize(132, 32));
+    EXPECT_EQ(pagina->bandDetalhe->Printables(pagina->bandDetalhe->PrintableCount() - 1), imagem);
+    EXPECT_TRUE(pagina->Componente<TQRImage>("imgNomeBancoItau3")->Picture().isNull());
+}
+
+TEST_F(PaginaBoleto, BoxesFollowTheTitleAndTheBanksRules)
+{
+    auto titulo = Titulo("033");
+    titulo->SetCarteira("101");
+    titulo->Sacado()->SetTipoInscricao(tiOutro);
+    titulo->Sacado()->SetNumeroCPFCGC("EX-12345");
+    titulo->SacadoAvalista()->SetNome("João Fiador");
+    titulo->SacadoAvalista()->SetNumeroCPFCGC("12345678909");
+    titulo->SetDescontoAbatimento(Currency::Parse("-1,00"));
+    titulo->SetValorOutrosCreditos(Currency::Parse("2,50"));
+    titulo->SetAceiteDocumento(adSim);
+    auto pagina = Pagina(titulo.get());
+    EXPECT_EQ(Texto(*pagina, "txtCarteira3"), "RCR");
+    EXPECT_EQ(Texto(*pagina, "txtSacadoCPFCGC3"), "EX-12345");
+    EXPECT_EQ(Texto(*pagina, "txtSacadoAvalistaNome3"), "JOÃO FIADOR");
+    // The guarantor always goes through the CNPJ mask.
+    EXPECT_EQ(Texto(*pagina, "txtSacadoAvalistaCPFCGC3"),
+              "CNPJ: " + AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", "12345678909"));
+    EXPECT_EQ(Texto(*pagina, "txtSacadoRuaNumeroComplemento3"), "AV. BRASIL, 2500   SALA 3");
+    EXPECT_EQ(Texto(*pagina, "txtSacadoCEPBairroCidadeEstado"),
+              QStringLiteral("01310-100    BELA VISTA    SÃO PAULO    SP"));
+    EXPECT_EQ(Texto(*pagina, "txtValorDescontoAbatimento3"), "");
+    EXPECT_EQ(Texto(*pagina, "txtValorMoraMultaB3"), "2,50");
+    EXPECT_EQ(Texto(*pagina, "txtAceite3"), "S");
+    EXPECT_EQ(Texto(*pagina, "txtEspecieMoeda3"), "R$");
+    EXPECT_EQ(Texto(*pagina, "txtDataProcessamento3"), "01/03/2025");
+    EXPECT_EQ(Texto(*pagina, "txtCodigoBaixa3"), Texto(*pagina, "txtNossoNumero3"));
+    EXPECT_EQ(pagina->ReportTitle(),
+              " Cobrança - 000123/01  Santander - Sacado: Comércio de Peças Andrade");
+
+    auto outro = Titulo("341");
+    outro->SetCarteira("101");
+    outro->SetCobrancaRegistrada(0);
+    outro->SetValorCobrado(Currency::Parse("10,00"));
+    outro->Sacado()->SetTipoInscricao(tiPessoaFisica);
+    outro->Sacado()->SetNumeroCPFCGC("12345678909");
+    auto itau = Pagina(outro.get());
+    EXPECT_EQ(Texto(*itau, "txtCarteira3"), "");
+    EXPECT_EQ(Texto(*itau, "txtValorCobrado3"), "");
+    EXPECT_EQ(Texto(*itau, "lblOutrasDeducoes3"), "");
+    EXPECT_EQ(Texto(*itau, "lblOutrosAcrescimos"), "");
+    EXPECT_FALSE(Texto(*itau, "txtCodigoBaixa3").isEmpty());
+    EXPECT_EQ(Texto(*itau, "txtSacadoCPFCGC"), "CPF: 123.456.789-09");
+    EXPECT_EQ(Texto(*itau, "lblSacadoAvalista3"), "");
+
+    auto hsbc = Titulo("399");
+    hsbc->Cedente()->ContaBancaria()->SetImprimirDigitoBoleto(1);
+    auto registrada = Pagina(hsbc.get());
+    EXPECT_EQ(Texto(*registrada, "txtEspecieDocumento3"), "PD");
+    EXPECT_EQ(Texto(*registrada, "txtEspecieMoeda"), "REAL");
+    EXPECT_TRUE(Texto(*registrada, "txtNossoNumero3").contains(u'-'));
+    hsbc->SetCobrancaRegistrada(0);
+    EXPECT_EQ(Texto(*Pagina(hsbc.get()), "txtCodigoBaixa3"), "");
+}
+
+TEST_F(PaginaBoleto, InstructionLinesInTheirOrder)
+{
+    auto titulo = Titulo("237");
+    titulo->Instrucoes()->Add("Não receber após 30 dias");
+    titulo->SetGeraObsevacaoPadraoVariaveis(1);
+    titulo->SetDataProtesto(EncodeDate(2025, 4, 1));
+    titulo->SetValorAbatimento(Currency::Parse("1.234,5"));
+    titulo->SetValorDesconto(Currency::Parse("-5,00"));
+    titulo->SetValorMoraJuros(Currency::Parse("0,41"));
+    titulo->SetDataMoraJuros(EncodeDate(2025, 3, 11));
+    titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("320");
+    const QStringList esperado = {
+        "Protestar em 01/04/2025",
+        "Conceder abatimento de R$ 1.234,50 para pagamento até 10/03/2025",
+        "Conceder desconto de -R$ 5,00",
+        "Cobrar juros de R$ 0,41 por dia de atraso para pagamento a partir de 11/03/2025",
+        "Não receber após 30 dias",
+        "Titulo cedido fiduciariamente, não pagar diretamente a METALURGICA VALE VERDE LTDA",
+        "METALURGICA VALE VERDE LTDA CNPJ: 12345678000195",
+        "Rua das Indústrias, 100 - 89010100 Centro Blumenau SC"};
+    auto pagina = Pagina(titulo.get());
+    EXPECT_EQ(Linhas(*pagina->Faixa(TFaixaBoleto::Compensacao).Instrucoes->Lines()), esperado);
+    EXPECT_FALSE(pagina->Faixa(TFaixaBoleto::Compensacao).QRCode->Enabled());
+    EXPECT_EQ(pagina->Faixa(TFaixaBoleto::Compensacao).Instrucoes->Width(), 502);
+
+    // Bank 329 puts the title's own lines first; without the standard lines only they remain.
+    titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("329");
+    titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("");
+    EXPECT_EQ(Pagina(titulo.get())->Faixa(TFaixaBoleto::Recibo).Instrucoes->Lines()->Strings(0),
+              "Não receber após 30 dias");
+    titulo->SetGeraObsevacaoPadraoVariaveis(0);
+    EXPECT_EQ(Linhas(*Pagina(titulo.get())->Faixa(TFaixaBoleto::Recibo).Instrucoes->Lines()),
+              QStringList{"Não receber após 30 dias"});
+}
+
+TEST_F(PaginaBoleto, BeneficiaryAddressAndPayersReceiptHead)
+{
+    auto titulo = Titulo("237");
+    auto sem = Pagina(titulo.get());
+    EXPECT_FALSE(sem->Componente<TQRLabel>("txtEnderecoCedente3")->Enabled());
+    EXPECT_EQ(sem->Componente<TQRLabel>("txtNomeCedente3")->Left(), 8);
+    EXPECT_EQ(sem->Componente<TQRLabel>("txtNomeCedente3")->Top(), 72);
+    EXPECT_FALSE(sem->Componente<TQRLabel>("txtLinhaDigitavel")->Enabled());
+    EXPECT_TRUE(sem->Componente<TQRLabel>("lblReciboSacado")->Enabled());
+
+    titulo->Cedente()->SetEnderecoCedente("Rua das Indústrias, 100 - Blumenau/SC");
+    titulo->Cedente()->SetLinhaDigitavelRecibPagador("1");
+    auto com = Pagina(titulo.get());
+    for (const auto &[sufixo, topo] :
+         std::vector<std::pair<QString, double>>{{"", 61}, {"3", 63}}) {
+        EXPECT_TRUE(com->Componente<TQRLabel>("txtEnderecoCedente" + sufixo)->Enabled());
+        EXPECT_EQ(com->Componente<TQRLabel>("txtNomeCedente" + sufixo)->Left(), 48);
+        EXPECT_EQ(com->Componente<TQRLabel>("txtNomeCedente" + sufixo)->Top(), topo);
+    }
+    EXPECT_EQ(Texto(*com, "txtLinhaDigitavel"), titulo->CodigoBarra()->LinhaDigitavel());
+    EXPECT_EQ(Texto(*com, "lblReciboPagador"), "Recibo Pagador");
+    EXPECT_FALSE(com->Componente<TQRLabel>("lblReciboSacado")->Enabled());
+}
+
+TEST_F(PaginaBoleto, FillingFailuresNameTheirCause)
+{
+    auto titulo = Titulo("237");
+    for (const auto &[nosso, mensagem] : std::vector<std::pair<QString, QString>>{
+             {"", "Nosso Número em branco ou Inválido ()!"},
+             {"000", "Nosso Número em branco ou Inválido (000)!"}}) {
+        titulo->SetNossoNumero(nosso);
+        EXPECT_EQ(MensagemDe([&] { Pagina(titulo.get()); }), mensagem);
+    }
+    titulo->SetNossoNumero("12A");
+    EXPECT_TRUE(MensagemDe([&] { Pagina(titulo.get()); }).contains("12A"));
+    titulo->SetNossoNumero("41873");
+    titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
+    EXPECT_EQ(MensagemDe([&] { titulo->GerarPDF("X", "A", nullptr); }),
+              "O banco 999 não está disponível");
+}
+
+TEST_F(PaginaBoleto, BothOptionalSectionsPushTheCompensationSectionToASecondPage)
+{
+    auto titulo = Titulo("237");
+    titulo->SetImprimeComprovanteEntrega(aSim);
+    titulo->SetImprimeFichaRegistro(tSim);
+    titulo->Instrucoes()->AddStrings(QStringList(40, "Linha de instrução que ocupa o memo"));
+    EXPECT_EQ(Pagina(titulo.get())->Prepare(), 2);
+    const QString pdf = titulo->GerarPDF("X", "A", nullptr);
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    titulo->SetImprimeFichaRegistro(tNao);
+    EXPECT_EQ(PdfPageCount(titulo->GerarPDF("X", "A", nullptr)), 1);
+}
+
+// ---- Layouts of their own ----------------------------------------------------------------------
+
+TEST_F(PaginaBoleto, Banco021ShowsTheAsbaceKeyAndTheBeneficiaryAddressOnlyInTheReceipt)
+{
+    auto titulo = Titulo("021");
+    titulo->Cedente()->SetEnderecoCedente("Rua das Indústrias, 100");
+    titulo->SetCobrancaRegistrada(0);
+    auto pagina = Pagina<TBoleto021>(titulo.get());
+    EXPECT_EQ(pagina->txtChaveASBACE3->Caption(), "CHAVE ASBACE: " + titulo->ChaveASBACE());
+    EXPECT_FALSE(titulo->ChaveASBACE().isEmpty());
+    EXPECT_EQ(pagina->Componente<TQRLabel>("txtNomeBanco3"), nullptr);
+    EXPECT_NE(pagina->Componente<TQRImage>("imgNomeBancoBanestes1"), nullptr);
+    EXPECT_EQ(pagina->Componente<TQRImage>("ImgQRCode3"), nullptr);
+    EXPECT_TRUE(pagina->Componente<TQRLabel>("txtEnderecoCedente")->Enabled());
+    EXPECT_FALSE(pagina->Componente<TQRLabel>("txtEnderecoCedente3")->Enabled());
+    EXPECT_EQ(Texto(*pagina, "txtCodigoBaixa3"), Texto(*pagina, "txtNossoNumero3"));
+}
+
+TEST_F(PaginaBoleto, Banco104PrintsTheDigitableLineInTheReceiptAndItsOwnCaptions)
+{
+    auto titulo = Titulo("104");
+    titulo->Instrucoes()->Add("Própria");
+    titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("320");
+    auto pagina = Pagina<TBoleto104>(titulo.get());
+    EXPECT_EQ(pagina->txtLinhaDigitavel4->Caption(), titulo->CodigoBarra()->LinhaDigitavel());
+    EXPECT_EQ(pagina->Componente<TQRLabel>("txtCIP3"), nullptr);
+    EXPECT_EQ(Texto(*pagina, "lblValorMoeda3"), "xValor");
+    EXPECT_EQ(Texto(*pagina, "lblLocalPagamento"), "Local de Pagamento");
+    EXPECT_EQ(Texto(*pagina, "lblMoraMulta2"), "(+) Mora/Multa/Juros");
+    EXPECT_EQ(Texto(*pagina, "lblInstrucoes"),
+              "Instruções (Texto de Responsabilidade do Beneficiário)");
+    EXPECT_EQ(pagina->QRMemo1->Lines()->Count(), 3);
+    const QStringList linhas = Linhas(*pagina->Faixa(TFaixaBoleto::Recibo).Instrucoes->Lines());
+    ASSERT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhas[0], "Própria");
+    EXPECT_EQ(pagina->QRSubDetail1->Height(), 390);
+}
+
+TEST_F(PaginaBoleto, UnregisteredCollectionOfBank399)
+{
+    auto titulo = Titulo("399");
+    titulo->SetCobrancaRegistrada(0);
+    titulo->SetParcela("002");
+    titulo->Cedente()->ContaBancaria()->SetImprimirDigitoBoleto(1);
+    titulo->Cedente()->Endereco()->SetComplemento("Galpão 2");
+    auto pagina = Pagina<TBoletoSemRegistro>(titulo.get());
+    EXPECT_EQ(Texto(*pagina, "txtNossoNumero3"), Texto(*pagina, "txtCodigoBaixa") + "41873");
+    for (const char *vazio :
+         {"txtCodigoBaixa3", "txtAceite3", "txtEspecieDocumento", "txtDataProcessamento2"})
+        EXPECT_EQ(Texto(*pagina, vazio), "") << vazio;
+    EXPECT_EQ(pagina->txtParcela3->Caption(), "002");
+    EXPECT_EQ(pagina->txtCedenteCEPEstado->Caption(), "Galpão 2");
+    EXPECT_EQ(Texto(*pagina, "txtEspecieMoeda3"), "REAL");
+    EXPECT_EQ(Texto(*pagina, "lblSacado3"), "Sacado");
+    EXPECT_EQ(Texto(*pagina, "lblReciboSacado"), "Recibo do Sacado");
+    EXPECT_EQ(Texto(*pagina, "txtNomeCedente3"),
+              "METALÚRGICA VALE VERDE LTDA      CNPJ: 12345678000195");
+    EXPECT_EQ(pagina->ReportTitle(), "Cobrança - 000123/01 - HSBC - Sacado: Comércio de Peças "
+                                     "Andrade");
+    EXPECT_EQ(pagina->Componente<TQRLabel>("txtLinhaDigitavel"), nullptr);
+}
+
+// ---- Output ------------------------------------------------------------------------------------
+
+TEST_F(PaginaBoleto, PdfFileIsPrivateSafelyNamedAndAFailureReturnsNoPath)
+{
+    auto titulo = Titulo("237");
+    titulo->SetNossoNumero("41873");
+    titulo->SetNumeroDocumento("../12/A");
+    titulo->Instrucoes()->Add("Linha do título");
+    TStringList mensagem;
+    mensagem.Add("antiga");
+    const QString pdf = titulo->GerarPDF("X", "M", &mensagem);
+    const QFileInfo arquivo(pdf);
+    EXPECT_EQ(arquivo.fileName(), "Tit41873---12-A01032025143005.pdf");
+    struct stat pasta {};
+    ASSERT_EQ(stat(QFile::encodeName(arquivo.absolutePath()).constData(), &pasta), 0);
+    EXPECT_EQ(pasta.st_mode & 0777, 0700u);
+    EXPECT_EQ(Linhas(mensagem), QStringList{"Linha do título"});
+
+    // A file that cannot be written is reported and leaves nothing behind.
+    QFile::remove(pdf);
+    ASSERT_TRUE(QDir().mkdir(pdf));
+    EXPECT_FALSE(MensagemDe([&] { titulo->GerarPDF("X", "M", nullptr); }).isEmpty());
+    EXPECT_TRUE(QFileInfo(pdf).isDir());
+    QDir().rmdir(pdf);
+}
+
+TEST_F(PaginaBoleto, PicturesOfThePageAndTheHsbcModule)
+{
+    auto titulo = Titulo("399");
+    titulo->SetCobrancaRegistrada(0);
+    const QImage boleto = titulo->ImagemBoleto();
+    EXPECT_EQ(boleto.format(), QImage::Format_Mono);
+    EXPECT_EQ(boleto.size(), QSize(794, 1123));
+    const QImage ficha = titulo->ImagemFichaCompensacao();
+    EXPECT_EQ(ficha.size(), QSize(794, 1123 - 719));
+    EXPECT_EQ(titulo->ModuloHsbc("1", "2", "3,5"), "6,5");
+    EXPECT_TRUE(MensagemDe([&] { titulo->ModuloHsbc("1", "x", "3"); }).contains("x"));
+}
+
+} // namespace
