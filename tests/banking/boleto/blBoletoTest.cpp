@@ -151,9 +151,11 @@ TEST_F(PaginaBoleto, PublishedItauBoletoIsReadBackFromThePdf)
 
 TEST_F(PaginaBoleto, EachLayoutPrintsABarCodeThatDecodesToTheTitlesDigits)
 {
+    int n = 0;
     for (const char *banco : {"237", "021", "104", "399"}) {
         SCOPED_TRACE(banco);
         auto titulo = Titulo(banco);
+        titulo->SetNossoNumero(QString::number(41873 + ++n)); // a file of its own
         titulo->SetCobrancaRegistrada(0);
         titulo->SetImprimeComprovanteEntrega(aSim);
         const QString pdf = titulo->GerarPDF(QString(), "A", nullptr);
