@@ -1,5 +1,6 @@
-// The boleto page of bank 021: the general layout with the Banestes logo alone, without bank-name
-// labels and PIX QR code, and the ASBACE key under the instructions of three bands.
+// The boleto page of bank 021: the general layout with the Banestes logo alone (the bank's name
+// where the logo folder has no picture of it), without PIX QR code, and the ASBACE key under the
+// instructions of three bands.
 #pragma once
 
 #include "banking/boleto/blBoleto5.h"

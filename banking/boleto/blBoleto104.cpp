@@ -42,6 +42,7 @@ TBoleto104::TBoleto104(TComponent *AOwner) : TBoleto(AOwner, TVariante::Banco104
         Remove(f.CIP);
         Remove(RegraVertical(f.Banda, 96, 109 + faixa.Dy));
         Remove(RegraVertical(f.Banda, 180, 109 + faixa.Dy));
+        RegraVertical(f.Banda, 125, 85 + faixa.Dy)->SetHeight(24);
         Linha(f.Banda, 110, 109 + faixa.Dy, 110, 133 + faixa.Dy);
         Linha(f.Banda, 170, 109 + faixa.Dy, 170, 133 + faixa.Dy);
         rotulo("lblCarteira")->SetLeft(113);

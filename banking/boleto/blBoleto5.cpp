@@ -1,5 +1,7 @@
 #include "banking/boleto/blBoleto5.h"
 
+#include "banking/pix/PixQRCode.h"
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -313,12 +315,11 @@ void TBoleto::MontaCabecalho(TFaixaBoleto &AFaixa, const QString &ASufixoLogo, i
         imagem->SetStretch(true);
         AFaixa.Logos.emplace_back(logo, imagem);
     }
-    if (FVariante != TVariante::Banco021) {
-        AFaixa.NomeBanco = Rotulo(banda, QStringLiteral("txtNomeBanco") + sufixo, -1, 3, 136, 31,
-                                  13, QString(), taCenter, true);
-        AFaixa.NomeBanco->SetTransparent(false);
-        AFaixa.NomeBanco->SetColor(clWhite);
-    }
+    // The bank's name, in front of the logos; bank 021 shows it only without its logo picture.
+    AFaixa.NomeBanco = Rotulo(banda, QStringLiteral("txtNomeBanco") + sufixo, -1, 3, 136, 31, 13,
+                              QString(), taCenter, true);
+    AFaixa.NomeBanco->SetTransparent(false);
+    AFaixa.NomeBanco->SetColor(clWhite);
     AFaixa.CodigoBanco = Rotulo(banda, QStringLiteral("txtCodigoBanco") + sufixo, 136, 8, 84, 28,
                                 ACodigoPixels, QString(), taCenter, true);
     AFaixa.CodigoBanco->Frame().DrawLeft = true;
@@ -847,7 +848,9 @@ void TBoleto::PreencheGrade(TFaixaBoleto &f, const TTextos &t)
     if (f.QRCode) {
         const TQrCodePIX *pix = titulo->QRCodePix();
         const bool comQr = titulo->EmissaoQrCode()->Gerar() == 1 && pix && !pix->QrCode().isEmpty();
-        f.QRCode->SetPicture(QImage());
+        // The BR Code exactly as the title holds it, one pixel per module, stretched by the
+        // picture; a payload that is not a sound BR Code fails the page.
+        f.QRCode->SetPicture(comQr ? ImagemQRCodePix(pix->QrCode(), 1) : QImage());
         f.QRCode->SetEnabled(comQr);
         if (f.Instrucoes) {
             f.Instrucoes->SetWidth(comQr ? 368 : 502);
@@ -1020,7 +1023,7 @@ void TBoleto::Preencher(TblTitulo *ATitulo)
     // 6. Payer's receipt, with or without the digitable line.
     TFaixaBoleto &recibo = FFaixas[TFaixaBoleto::Recibo];
     PreencheGrade(recibo, t);
-    if (FVariante == TVariante::Geral) {
+    if (FVariante == TVariante::Geral || FVariante == TVariante::Banco021) {
         const bool comLinha = cedente->LinhaDigitavelRecibPagador() == u"1";
         Texto(recibo.LinhaDigitavel, comLinha ? t.LinhaDigitavel : QString());
         Mostra(recibo.LinhaDigitavel, comLinha);

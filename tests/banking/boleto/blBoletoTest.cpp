@@ -392,6 +392,31 @@ TEST_F(PaginaBoleto, BothOptionalSectionsPushTheCompensationSectionToASecondPage
     EXPECT_EQ(PdfPageCount(titulo->GerarPDF("X", "A", nullptr)), 1);
 }
 
+TEST_F(PaginaBoleto, PixQrCodeIsPrintedBesideTheNarrowedInstructionsAndReadBack)
+{
+    const QString brCode = boletotest::LerTabela("brcode.tsv").front().front();
+    auto titulo = Titulo("341");
+    titulo->EmissaoQrCode()->SetGerar(1);
+    auto pix = std::make_unique<TQrCodePIX>();
+    pix->SetQrCode(brCode);
+    titulo->SetQRCodePix(std::move(pix));
+    auto pagina = Pagina(titulo.get());
+    const TFaixaBoleto &f = pagina->Faixa(TFaixaBoleto::Compensacao);
+    EXPECT_TRUE(f.QRCode->Enabled());
+    EXPECT_EQ(f.Instrucoes->Width(), 368);
+    EXPECT_EQ(f.Instrucoes->Font()->Size(), 6);
+    const QString pdf = titulo->GerarPDF("X", "A", nullptr);
+    QStringList lidos = Decodifica(pdf);
+    lidos.sort();
+    EXPECT_EQ(lidos, (QStringList{"I2/5:" + titulo->CodigoBarra()->Codigo(), "QR-Code:" + brCode}));
+
+    // Asked for but without a BR Code: no QR code, the memo at full width.
+    titulo->QRCodePix()->SetQrCode(QString());
+    auto sem = Pagina(titulo.get());
+    EXPECT_FALSE(sem->Faixa(TFaixaBoleto::Compensacao).QRCode->Enabled());
+    EXPECT_EQ(sem->Faixa(TFaixaBoleto::Compensacao).Instrucoes->Font()->Size(), 7);
+}
+
 // ---- Layouts of their own ----------------------------------------------------------------------
 
 TEST_F(PaginaBoleto, Banco021ShowsTheAsbaceKeyAndTheBeneficiaryAddressOnlyInTheReceipt)
@@ -402,7 +427,9 @@ TEST_F(PaginaBoleto, Banco021ShowsTheAsbaceKeyAndTheBeneficiaryAddressOnlyInTheR
     auto pagina = Pagina<TBoleto021>(titulo.get());
     EXPECT_EQ(pagina->txtChaveASBACE3->Caption(), "CHAVE ASBACE: " + titulo->ChaveASBACE());
     EXPECT_FALSE(titulo->ChaveASBACE().isEmpty());
-    EXPECT_EQ(pagina->Componente<TQRLabel>("txtNomeBanco3"), nullptr);
+    EXPECT_EQ(Texto(*pagina, "txtNomeBanco3"), titulo->Cedente()->ContaBancaria()->Banco()->Nome());
+    EXPECT_FALSE(pagina->Componente<TQRLabel>("txtLinhaDigitavel")->Enabled());
+    EXPECT_TRUE(pagina->Componente<TQRLabel>("lblReciboSacado")->Enabled());
     EXPECT_NE(pagina->Componente<TQRImage>("imgNomeBancoBanestes1"), nullptr);
     EXPECT_EQ(pagina->Componente<TQRImage>("ImgQRCode3"), nullptr);
     EXPECT_TRUE(pagina->Componente<TQRLabel>("txtEnderecoCedente")->Enabled());
