@@ -1,6 +1,6 @@
 // Boleto pages to one PDF file: pages per second on one core (a new page layout filled from a
-// title for every page, bar code included, as the output operations make them) and the memory
-// the run takes beyond what the process held before it, for two page counts.
+// title for every page, bar code and PIX QR code included, as the output operations make them) and
+// the memory the run takes beyond what the process held before it, for two page counts.
 #include "banking/boleto/blBoleto5.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/rtl/DateUtils.h"
@@ -61,6 +61,12 @@ std::unique_ptr<TblTitulo> Titulo()
     titulo->SetGeraObsevacaoPadraoVariaveis(1);
     titulo->SetValorMoraJuros(Currency::Parse("0,41"));
     titulo->Instrucoes()->Add("Não receber após 30 dias do vencimento");
+    // The page's PIX QR code: a published BR Code.
+    titulo->EmissaoQrCode()->SetGerar(1);
+    auto pix = std::make_unique<TQrCodePIX>();
+    pix->SetQrCode("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
+                   "53039865802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D");
+    titulo->SetQRCodePix(std::move(pix));
     return titulo;
 }
 
