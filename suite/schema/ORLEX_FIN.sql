@@ -1,8 +1,20 @@
--- Schema ORLEX_FIN: the financial module's general tables, shared by its subsystems (banks'
--- agencies and the companies' current accounts, customers, received cheques). A table that
--- more than one subsystem reads lives here; a subsystem's own tables may have a file of their
--- own (ORLEX_FIN_CUSTODIA.sql).
+-- Schema ORLEX_FIN: the financial module's general tables, shared by its subsystems (banks,
+-- their agencies and the companies' current accounts, customers, received cheques). A table
+-- that more than one subsystem reads lives here; a subsystem's own tables may have a file of
+-- their own (ORLEX_FIN_CUSTODIA.sql).
 -- Oracle syntax; loaded by CreateSuiteSchema after ORLEX_VEN.sql. Every statement ends with ';'.
+
+-- Banks by their clearing code, with the boleto counter: TIPO_NUMERACAO_BOLETO "B" counts the
+-- nosso número per bank (NUMERO_BOLETO here), "C" per account (the account's NUMERO_BOLETO);
+-- null is "B".
+CREATE TABLE ORLEX_FIN.BANCO (
+  CODIGO_BANCO              NUMBER(4)    NOT NULL,
+  NOME                      VARCHAR2(60) NOT NULL,
+  TIPO_NUMERACAO_BOLETO     VARCHAR2(1)  DEFAULT 'B',
+  NUMERO_BOLETO             NUMBER(20),
+  SEQUENCIAL_CONTA_CORRENTE NUMBER(10),
+  CONSTRAINT PK_BANCO PRIMARY KEY (CODIGO_BANCO)
+);
 
 -- Agencies of the banks.
 CREATE TABLE ORLEX_FIN.AGENCIA (

@@ -1,18 +1,6 @@
--- Schema ORLEX_FIN, received cheques: the banks, the cheques' collection instructions, their
+-- Schema ORLEX_FIN, received cheques: the cheques' collection instructions, their
 -- settlements by receipt and the cancelled settlements, and the view the cheque screens read.
 -- Oracle syntax; loaded by CreateSuiteSchema after ORLEX_FIN.sql. Every statement ends with ';'.
-
--- Banks by their clearing code, with the boleto counter: TIPO_NUMERACAO_BOLETO "B" counts the
--- nosso número per bank (NUMERO_BOLETO here), "C" per account (the account's NUMERO_BOLETO);
--- null is "B".
-CREATE TABLE ORLEX_FIN.BANCO (
-  CODIGO_BANCO              NUMBER(4)    NOT NULL,
-  NOME                      VARCHAR2(60) NOT NULL,
-  TIPO_NUMERACAO_BOLETO     VARCHAR2(1)  DEFAULT 'B',
-  NUMERO_BOLETO             NUMBER(20),
-  SEQUENCIAL_CONTA_CORRENTE NUMBER(10),
-  CONSTRAINT PK_BANCO PRIMARY KEY (CODIGO_BANCO)
-);
 
 -- Collection instructions given to a cheque; COMPLEMENTO is "." for an instruction without
 -- argument. USUARIO is the numeric id of the database user, USUARIO_CRIACAO its name.
