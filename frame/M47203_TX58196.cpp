@@ -44,6 +44,7 @@ void RegistraUnidades(TUnitInitializations &units)
     units.Add(
         {QStringLiteral("WSIntegracaoSafeTrace"), [] { RegisterWSIntegracaoSafeTrace(); }, {}});
     units.Add({QStringLiteral("WSCargas"), [] { RegisterWSCargas(); }, {}});
+    units.Add({QStringLiteral("WSNFe"), [] { RegisterWSNFe(); }, {}});
     units.Add({QStringLiteral("InvoiceCareServices1"), [] { RegisterInvoiceCareServices1(); }, {}});
     units.Add({QStringLiteral("WS_MDE"), [] { RegisterWS_MDE(); }, {}});
     units.Add(

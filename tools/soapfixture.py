@@ -371,10 +371,411 @@ def parse_interface(model, lines):
     return ops
 
 
+MESSAGE = "http://schemas.microsoft.com/Message"
+
+
+def plain_ns(text):
+    """A namespace as a table names it: a data-contract path in backticks, or a role."""
+    text = text.strip().strip("`").strip()
+    if "message namespace" in text:
+        return MESSAGE
+    if "serialization-arrays" in text or "serialization arrays" in text:
+        return ARRAYS
+    return ns_uri(text)
+
+
+def qualifier_ns(qual):
+    """The namespace a type's parenthesised qualifier names ("`Embarcador.NFe`", or a path
+    with a Part reference behind a comma), or None."""
+    if not qual:
+        return None
+    for piece in qual.split(","):
+        piece = piece.strip().strip("`")
+        if piece and not SECTION_REF.match(piece) and not piece.startswith("item "):
+            return plain_ns(piece)
+    return None
+
+
+class Family:
+    """A further interface of the cargo-integration service: its own copy of every type its
+    operations reach, some shared with the cargo binding (taken from its model), some first
+    declared by its own Parts."""
+
+    def __init__(self, cargo, earlier=()):
+        self.cargo = cargo
+        self.earlier = list(earlier)  # the family's bindings before this one
+        self.kinds = {}  # (uri, name) -> contract | array | enum
+        self.contracts, self.arrays, self.enums = {}, {}, {}
+        self.classes = {}  # (uri, name) -> (class, element) given by the Parts
+        self.pending = []  # (home, table text) of fields to resolve once every type is known
+        self.shared = []  # the keys taken from earlier bindings
+
+    def models(self):
+        return [self.cargo] + self.earlier
+
+    def share(self, uri, name):
+        key = (uri, name)
+        for kind, table in [(k, getattr(m, t)) for m in self.models()
+                            for k, t in (("contract", "contracts"), ("array", "arrays"),
+                                         ("enum", "enums"))]:
+            if key in table:
+                if key in self.kinds:
+                    raise Failure("%s of %s listed twice" % (name, uri))
+                self.kinds[key] = kind
+                self.shared.append(key)
+                item = dict(table[key])
+                if kind == "contract":
+                    item["fields"] = [dict(f) for f in item["fields"]]
+                {"contract": self.contracts, "array": self.arrays, "enum": self.enums}[kind][
+                    key] = item
+                return
+        raise Failure("%s of %s is no type of the cargo binding" % (name, uri))
+
+    def declare(self, kind, uri, name):
+        key = (uri, name)
+        if key in self.kinds:
+            raise Failure("%s of %s declared twice" % (name, uri))
+        self.kinds[key] = kind
+
+    def resolve(self, name, qual, home):
+        if name in WIRE:
+            return None
+        uri = qualifier_ns(qual)
+        if uri:
+            if (uri, name) not in self.kinds:
+                raise Failure("%s of %s is no type of the binding" % (name, uri))
+            return uri
+        if (home, name) in self.kinds:
+            return home
+        found = [u for (u, n) in self.kinds if n == name]
+        if len(found) != 1:
+            raise Failure("cannot resolve %s from %s: %s" % (name, home, found))
+        return found[0]
+
+    def field(self, home, name, type_text, qual, flags, item):
+        t = type_text.strip("`")
+        return {"name": name, "type": t, "ns": self.resolve(t, qual, home),
+                "flags": {"": 0, "o": 1, "n": 4, "on": 5}[flags or ""], "item": item or ""}
+
+
+def family_tables(family, lines):
+    """A Part's contract, envelope, array and enumeration tables, in the forms the e-document
+    Parts use; contract fields are resolved later, once every type of the binding is known."""
+    home = None
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        m = re.match(r"^(?:New )?(?:contracts?|Contracts?|Contract and arrays?|Arrays?|"
+                     r"Enumerations?|New page and result envelopes|Envelopes)[^`]* of "
+                     r"(?:namespace )?`([^`]+)`", line)
+        if m:
+            home = plain_ns(m.group(1))
+        c = cells(line) if line.startswith("|") else []
+        header = " | ".join(c)
+        if header.startswith("Contract | ") and ("Fields in order" in header):
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                cls, element = [x.strip().strip("`") for x in c[1].split("/")]
+                family.declare("contract", home, name)
+                family.classes[(home, name)] = (cls, element)
+                family.pending.append((home, name, c[2]))
+                i += 1
+            continue
+        if header.startswith("Envelope | Classes |"):
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                cls, element = [x.strip().strip("`") for x in c[1].split("/")]
+                family.declare("contract", home, name)
+                family.classes[(home, name)] = (cls, element)
+                m2 = re.match(r"^`(Objeto|Itens)` (`\w+`)(?: \((`[^)]*`)\))?(?: (on|o))?"
+                              r"(?: \(item `(\w+)`\))?", c[2])
+                if not m2:
+                    raise Failure("cannot read envelope field %r" % c[2])
+                payload = "`%s` %s%s %s%s" % (
+                    m2.group(1), m2.group(2), " (%s)" % m2.group(3) if m2.group(3) else "",
+                    m2.group(4) or "on", " (item `%s`)" % m2.group(5) if m2.group(5) else "")
+                if m2.group(1) == "Objeto":
+                    text = ("`CodigoMensagem` int o; `DataRetorno` string on; `Mensagem` string "
+                            "on; %s; `Status` boolean o" % payload)
+                else:
+                    text = "%s; `NumeroTotalDeRegistro` int o" % payload
+                family.pending.append((home, name, text))
+                i += 1
+            continue
+        if header.startswith("Array | Namespace | Element") or \
+                header.startswith("Array | Class | Element contract"):
+            with_ns = "Namespace" in header
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                m2 = re.match(r"^`(\w+)`(?: \(`([^`]+)`\))?$", c[0])
+                name = m2.group(1)
+                uri = plain_ns(c[1]) if with_ns else (qualifier_ns(m2.group(2)) or home)
+                m3 = TYPE_CELL.match(c[2])
+                item = m3.group("type").strip("`")
+                family.declare("array", uri, name)
+                family.arrays[(uri, name)] = {"class": name if with_ns else c[1].strip("`"),
+                                              "item": item, "qual": m3.group("qual"),
+                                              "home": uri}
+                i += 1
+            continue
+        if header.startswith("Enumeration |"):
+            with_ns = "Namespace" in header
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                uri = plain_ns(c[1]) if with_ns else home
+                values = ticks(c[2] if with_ns else c[1])
+                family.declare("enum", uri, name)
+                family.enums[(uri, name)] = {"class": name, "values": values}
+                i += 1
+            continue
+        i += 1
+
+
+def family_resolve(family):
+    for home, name, text in family.pending:
+        fields = []
+        for item_text in split_top(text):
+            m = FIELD_INLINE.match(item_text)
+            if not m:
+                raise Failure("cannot read field %r of %s" % (item_text, name))
+            fields.append(family.field(home, m.group("name"), m.group("type"), m.group("qual"),
+                                       m.group("flags"), m.group("item1") or m.group("item2")))
+        cls, element = family.classes[(home, name)]
+        family.contracts[(home, name)] = {"class": cls, "element": element, "fields": fields}
+    for key, a in family.arrays.items():
+        if "home" in a:
+            a["item_ns"] = None if a["item"] in WIRE else \
+                family.resolve(a["item"], a.pop("qual"), a.pop("home"))
+            a.pop("qual", None)
+            a.pop("home", None)
+
+
+def family_interface(family, lines):
+    """The settings, the registration by parameter type and the operations of an interface."""
+    action = None
+    registration = []  # ([(type, qualifier namespace)], reg, namespace option, item)
+    ops = []
+    in_rules = False
+    for line in lines:
+        c = cells(line) if line.startswith("|") else []
+        if len(c) == 2 and c[0] == "SOAPAction":
+            action = TEMPURI + re.search(r'"([^"]+)"', c[1]).group(1)
+        if c[:2] == ["Parameter type", "Registration"]:
+            in_rules = True
+            continue
+        if not c:
+            in_rules = False
+        if in_rules and len(c) == 2 and not c[0].startswith("---"):
+            types = []
+            for t in split_top(c[0], ","):
+                m = re.match(r"^`?(\w+)`?(?: \((.*)\))?$", t.strip())
+                types.append((m.group(1), qualifier_ns(m.group(2))))
+            text = c[1]
+            if text.startswith("not registered"):
+                registration.append((types, None, "", ""))
+                continue
+            reg = 4 if text.startswith("nillable") else 0
+            m = re.search(r"(?:[Nn]amespace(?: option)?:? |^|; )(`[^`]+`|the WCF [\w-]+ namespace)",
+                          text)
+            nsopt = plain_ns(m.group(1)) if m else ""
+            m = re.search(r"item element `(\w+)`", text)
+            registration.append((types, reg, nsopt, m.group(1) if m else ""))
+        if len(c) == 4 and c[0].isdigit():
+            if int(c[0]) != len(ops) + 1:
+                raise Failure("operation numbers out of order at %s" % c[1])
+            params = []
+            for p in split_top(c[2]):
+                m = re.match(r"^`(\w+)` `?(\w+)`?(?: \((.*)\))?$", p)
+                if not m:
+                    raise Failure("cannot read parameter %r" % p)
+                t, qual = m.group(2), qualifier_ns(m.group(3))
+                uri = family.resolve(t, m.group(3), None) if t not in WIRE else None
+                rule = [r for r in registration
+                        if any(n == t and (q is None or q == uri) for n, q in r[0])]
+                if len(rule) != 1:
+                    raise Failure("no single registration for %s %s" % (m.group(1), t))
+                _, reg, nsopt, item = rule[0]
+                params.append({"name": m.group(1), "type": t, "ns": uri, "reg": reg,
+                               "nsopt": nsopt, "item": item})
+            ops.append({"name": c[1].strip("`"), "params": params, "result": c[3].strip("`")})
+    return action, ops
+
+
+def family_shared(family, lines):
+    """The list of types declared exactly as an earlier binding declares them."""
+    for line in lines:
+        c = cells(line) if line.startswith("| ") else []
+        if len(c) >= 3 and re.match(r"^\d+\.\d+$", c[0]):
+            uri = plain_ns(c[1])
+            for name in ticks(" ".join(c[2:])):
+                family.share(uri, name)
+        m = re.match(r"^- Part (\d+\.\d+) \([^)]*\): (.*)\.$", line)
+        if m:
+            for item in split_top(m.group(2), ","):
+                m2 = re.match(r"^`(\w+)`(?: \(`([^`]+)`\))?$", item.strip())
+                name = m2.group(1)
+                if m2.group(2):
+                    family.share(plain_ns(m2.group(2)), name)
+                    continue
+                found = {k for m in family.models()
+                         for k in list(m.contracts) + list(m.arrays) + list(m.enums)
+                         if k[1] == name}
+                found = sorted(found)
+                if len(found) != 1:
+                    raise Failure("%s stands in several namespaces: %s" % (name, found))
+                family.share(found[0][0], name)
+
+
+def family_classes(family, lines):
+    """The classes the Parts give the shared types in this module, where they differ."""
+    for line in lines:
+        c = cells(line) if line.startswith("| `") else []
+        if len(c) == 2 and c[0].count("`") >= 2 and "(" in c[0]:
+            m = re.match(r"^`(\w+)` \(`([^`]+)`\)$", c[0])
+            if not m:
+                continue
+            key = (plain_ns(m.group(2)), m.group(1))
+            names = [x.strip().strip("`") for x in c[1].split("/")]
+            if key in family.contracts:
+                family.contracts[key]["class"], family.contracts[key]["element"] = names
+            elif key in family.arrays:
+                family.arrays[key]["class"] = names[0]
+            elif key in family.enums:
+                family.enums[key]["class"] = names[0]
+            else:
+                raise Failure("classes given for %s, no type of the binding" % (key,))
+
+
+FAMILY = {
+    # binding: interface, its Part, the Parts of its contracts, stated counts, the family's
+    # bindings before it, and how its Parts name the classes of the shared types: "given"
+    # (the cargo binding's names but those the Parts list), "rule" (a type class is the XML
+    # name with a number; element classes, arrays and enumerations bear the XML name but the
+    # second of a pair of one XML name, which the Parts list) or "none".
+    "WSNFe": ("INFe", "10.101", ["10.102"],
+              {"operations": 34, "parameter entries": 82, "contracts": 87, "arrays": 30,
+               "enumerations": 50, "item names": 32}, [], "given"),
+    "WSCTe": ("ICTe", "10.103", ["10.104", "10.105"],
+              {"operations": 42, "parameter entries": 110, "contracts": 119, "arrays": 49,
+               "enumerations": 62, "item names": 53}, ["WSNFe"], "rule"),
+    "WSMDFe": ("IMDFe", "10.106", ["10.107"],
+               {"operations": 11, "parameter entries": 28, "contracts": 47, "arrays": 17,
+                "enumerations": 32, "item names": 21}, ["WSNFe", "WSCTe"], "none"),
+}
+
+
+def family_rule_classes(family, lines):
+    """Class names by the rule of a Part that gives no table of them: pattern "~" (the XML
+    name and a number) for type classes, the XML name or the suffixed names the Part lists
+    for the others; "*" where nothing is said."""
+    suffixed = set()
+    for line in lines:
+        if "carries a suffix too" in line:
+            suffixed |= set(ticks(line[line.index("carries a suffix too"):]))
+    for key in family.shared:
+        name = key[1]
+        either = name + "|" + name + "2" if name + "2" in suffixed else name
+        if key in family.contracts:
+            family.contracts[key]["class"], family.contracts[key]["element"] = "~", either
+        elif key in family.arrays:
+            family.arrays[key]["class"] = either
+        else:
+            family.enums[key]["class"] = either
+
+
+def write_expected(out_path, binding, intf, action, ops, contracts, arrays, enums):
+    out = []
+    w = out.append
+    w("# Expected shape of the binding %s, one item a line." % binding)
+    w("# Generated by tools/soapfixture.py from the provider's contract tables; do not edit.")
+    w("interface %s ns=%s action=%s style=document encoding=utf-8" % (intf, TEMPURI, action))
+    ziv = WCF + "ZIV.WebService"
+    for o in ops:
+        w("operation %s result=%s|%s return=%sResult flags=5 resultns=%s"
+          % (o["name"], ziv, o["result"], o["name"], ziv))
+        for p in o["params"]:
+            t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
+            reg = "-" if p["reg"] is None else str(p["reg"])
+            w("param %s type=%s reg=%s ns=%s item=%s"
+              % (p["name"], t, reg, p["nsopt"], p["item"]))
+    for (uri, name), e in sorted(enums.items()):
+        w("enum %s|%s class=%s values=%s" % (uri, name, e["class"], " ".join(e["values"])))
+    for (uri, name), a in sorted(arrays.items()):
+        item = a["item"] if a["item_ns"] is None else "%s|%s" % (a["item_ns"], a["item"])
+        w("array %s|%s class=%s item=%s" % (uri, name, a["class"], item))
+    for key in sorted(contracts):
+        c = contracts[key]
+        w("contract %s|%s class=%s element=%s" % (key[0], key[1], c["class"], c["element"]))
+        for f in c["fields"]:
+            t = f["type"] if f["ns"] is None else "%s|%s" % (f["ns"], f["type"])
+            w("field %s type=%s flags=%d item=%s" % (f["name"], t, f["flags"], f["item"]))
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def family_binding(secs, cargo, binding, out_path=None):
+    intf, intf_part, parts, stated, earlier, naming = FAMILY[binding]
+    family = Family(cargo, [family_binding(secs, cargo, b) for b in earlier])
+    for number in parts:
+        family_shared(family, secs[number])
+    for number in parts + [intf_part]:
+        family_tables(family, secs[number])
+    family_resolve(family)
+    for number in parts:
+        if naming == "given":
+            family_classes(family, secs[number])
+        elif naming == "rule":
+            family_rule_classes(family, secs[number])
+    if naming == "none":
+        for key in family.shared:
+            table = family.contracts if key in family.contracts else \
+                family.arrays if key in family.arrays else family.enums
+            table[key] = dict(table[key], **{"class": "*"})
+            if key in family.contracts:
+                table[key]["element"] = "*"
+    action, ops = family_interface(family, secs[intf_part])
+    # Every type a field, array or operation names is one of the binding's.
+    for key, c in family.contracts.items():
+        for f in c["fields"]:
+            if f["ns"] and (f["ns"], f["type"]) not in family.kinds:
+                raise Failure("%s.%s names %s, no type of the binding" % (key[1], f["name"],
+                                                                           f["type"]))
+    for o in ops:
+        if (WCF + "ZIV.WebService", o["result"]) not in family.contracts:
+            raise Failure("result %s of %s is no envelope of the binding" % (o["result"],
+                                                                            o["name"]))
+    counts = {
+        "operations": len(ops),
+        "parameter entries": sum(1 for o in ops for p in o["params"] if p["reg"] is not None)
+        + len(ops),
+        "contracts": len(family.contracts), "arrays": len(family.arrays),
+        "enumerations": len(family.enums),
+        "item names": sum(1 for c in family.contracts.values() for f in c["fields"]
+                          if f["item"]),
+    }
+    for what, want in stated.items():
+        if counts[what] != want:
+            raise Failure("%s %s: %s read, %s stated" % (binding, what, counts[what], want))
+    if out_path:
+        write_expected(out_path, binding, intf, action, ops, family.contracts, family.arrays,
+                       family.enums)
+    return family
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
+    binding = argv[3] if len(argv) == 4 else "WSCargas"
+    if binding != "WSCargas" and binding not in FAMILY:
+        raise Failure("no tables for the binding %s" % binding)
     with open(argv[1], encoding="utf-8") as f:
         secs = sections(f.read())
     index = Index(secs["9.120"])
@@ -414,6 +815,9 @@ def main(argv):
     for r in envelope_of:
         if (WCF + "ZIV.WebService", r) not in model.contracts:
             raise Failure("result %s is no envelope" % r)
+    if binding != "WSCargas":
+        family_binding(secs, model, binding, argv[2])
+        return 0
 
     out = []
     w = out.append

@@ -29,13 +29,16 @@ BUILTINS = {
     "dateTime": ("TypeDateTime", "TXSDateTime *", "TXSDateTime *", "FromObject", "Object"),
     "decimal": ("TypeDecimal", "TXSDecimal *", "TXSDecimal *", "FromObject", "Object"),
     "anyType": ("TypeAnyType", "QVariant", "const QVariant &", "FromVariant", "Variant"),
+    # a byte stream, base64 text on the wire (an empty one travels as nil)
+    "base64Binary": ("TypeBase64Binary", "QByteArray", "const QByteArray &", "FromBytes", "Bytes"),
     # an XML element held whole (a reference-counted XML document)
     "xml": ("TypeDocument", "std::shared_ptr<const orlex::soap::TXmlNode>",
             "const std::shared_ptr<const orlex::soap::TXmlNode> &", "FromDocument", "Document"),
 }
 OBJECT_BUILTINS = {"dateTime": "TXSDateTime", "decimal": "TXSDecimal"}
 SIMPLE_KINDS = {"string": "String", "int": "Int", "short": "Short", "unsignedByte": "UnsignedByte",
-                "long": "Long", "double": "Double", "boolean": "Boolean", "anyType": "AnyType"}
+                "long": "Long", "double": "Double", "boolean": "Boolean", "anyType": "AnyType",
+                "base64Binary": "Bytes"}
 
 WELL_KNOWN = {
     "tempuri": "http://tempuri.org/",
@@ -159,8 +162,19 @@ class Interface:
         self.line = line
 
 
+class Import:
+    """`import FILE` with indented lines `ALIAS NAME[=CLASS[/ELEMENT]] ...`."""
+
+    def __init__(self, path, at, line):
+        self.path = path
+        self.at = at  # where in the binding's types the copies stand
+        self.line = line
+        self.lines = []
+
+
 class Binding:
     def __init__(self):
+        self.imports = []
         self.name = None
         self.source = None
         self.units = 1  # source units the contract classes are spread over
@@ -255,6 +269,14 @@ def parse(path):
                     raise DescriptionError(where + ": %s NAME ns=ALIAS [...]" % head)
                 binding.types.append(t)
                 current = t
+            elif head == "import":
+                if len(tokens) != 2:
+                    raise DescriptionError(where + ": import FILE")
+                imp = Import(os.path.join(os.path.dirname(source), tokens[1]), len(binding.types),
+                             where)
+                import_namespaces(binding, imp)
+                binding.imports.append(imp)
+                current = imp
             elif head == "interface":
                 attrs, bare = split_attrs(tokens[1:], where)
                 intf = Interface(bare[0], attrs, where)
@@ -269,7 +291,9 @@ def parse(path):
             continue
         if current is None:
             raise DescriptionError(where + ": indented line outside a statement")
-        if isinstance(current, Type) and current.kind == "enum":
+        if isinstance(current, Import):
+            current.lines.append((tokens, where))
+        elif isinstance(current, Type) and current.kind == "enum":
             for token in tokens:
                 wire, _, cpp = token.partition("=")
                 current.values.append((wire, cpp or cpp_ident(wire)))
@@ -310,8 +334,59 @@ def parse(path):
             raise DescriptionError(where + ": unexpected line in this statement")
     if not binding.name:
         raise DescriptionError(path + ": no binding statement")
+    for imp in reversed(binding.imports):
+        binding.types[imp.at:imp.at] = imported_types(binding, imp)
     resolve(binding)
     return binding
+
+
+def import_namespaces(binding, imp):
+    """The other description's namespaces, usable from the import on under the same aliases."""
+    imp.other = parse(imp.path)
+    for alias, ns in imp.other.namespaces.items():
+        mine = binding.namespaces.get(alias)
+        if mine is None:
+            binding.namespaces[alias] = Namespace(alias, ns.uri)
+        elif mine.uri != ns.uri:
+            raise DescriptionError("%s: namespace %s is %s in %s" % (imp.line, alias, ns.uri,
+                                                                     imp.path))
+
+
+def imported_types(binding, imp):
+    """Copies of the types an import names, declared as in the other description: fields,
+    values and items alike, their types named by XML name and namespace so that they resolve
+    to this binding's own copies. Class names are the other binding's unless the import gives
+    NAME=CLASS or NAME=CLASS/ELEMENT."""
+    other = imp.other
+    by_qname = {(t.ns.alias, t.xml_name): t for t in other.types if not t.again}
+
+    def ref(t):
+        return t if isinstance(t, str) else "%s@%s" % (t.xml_name, t.ns.alias)
+
+    out = []
+    for tokens, where in imp.lines:
+        alias = tokens[0]
+        if alias not in other.namespaces:
+            raise DescriptionError("%s: %s declares no namespace %s" % (where, imp.path, alias))
+        for token in tokens[1:]:
+            name, _, classes = token.partition("=")
+            src = by_qname.get((alias, name))
+            if src is None:
+                raise DescriptionError("%s: %s declares no %s in %s" % (where, imp.path, name,
+                                                                        alias))
+            t = Type(src.kind, src.xml_name, binding.namespaces[alias], where)
+            cls, _, element = classes.partition("/")
+            t.cls = cls or src.cls
+            t.element = element or src.element
+            t.single = src.single
+            t.values = list(src.values)
+            if src.kind in ("array", "simple"):
+                t.item = ref(src.item)
+            t.base = ref(src.base) if src.base else None
+            t.fields = [Field(f.name, ref(f.type), f.flags, f.item, f.cpp, where)
+                        for f in src.fields]
+            out.append(t)
+    return out
 
 
 def resolve(binding):
@@ -583,6 +658,7 @@ def emit_header(binding, rel_source):
     if b.interfaces:
         w('#include "platform/net/soap/SoapCaller.h"')
     w("")
+    w("#include <QByteArray>")
     w("#include <QList>")
     w("#include <QString>")
     w("#include <QVariant>")
@@ -1217,7 +1293,9 @@ def operation_elements(b, intf, prefix_of):
         for p in op.params:
             if isinstance(p.type, Type):
                 used.add(p.type.ns.alias)
-            nillable = ' nillable="true"' if (p.reg or 0) & 4 else ""
+            # An empty byte stream travels as nil, whatever the parameter's flags.
+            nillable = ' nillable="true"' if (p.reg or 0) & 4 or base_of(p.type) == "base64Binary" \
+                else ""
             body.append('        <xsd:element name=%s type="%s" minOccurs="0"%s/>'
                         % (quoteattr(p.name), xsd_type(b, p.type, prefix_of), nillable))
         body.append('      </xsd:sequence>')

@@ -48,6 +48,7 @@ TSoapValue Filled(const TTypeInfo &type, int depth)
     case TTypeKind::Enum:
         return TSoapValue::FromEnum(type.ValueCount - 1);
     case TTypeKind::Document:
+    case TTypeKind::Bytes:
         return {}; // the cargo record holds none
     case TTypeKind::Array:
         return TSoapValue::FromList({Filled(*type.ItemType, depth), Filled(*type.ItemType, depth)});

@@ -2,6 +2,7 @@
 
 void RegisterEdocsBindings()
 {
+    RegisterWSNFe();
     RegisterInvoiceCareServices1();
     RegisterWS_MDE();
     RegisterU_RoterizacaoVisilogWS();

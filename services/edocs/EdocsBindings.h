@@ -3,6 +3,7 @@
 // that registers every module of this folder in load order.
 #pragma once
 
+void RegisterWSNFe();
 void RegisterInvoiceCareServices1();
 void RegisterWS_MDE();
 void RegisterU_RoterizacaoVisilogWS();

@@ -180,6 +180,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "WSIntegracaoRavex",
                                "WSIntegracaoSafeTrace",
                                "WSCargas",
+                               "WSNFe",
                                "InvoiceCareServices1",
                                "WS_MDE",
                                "U_RoterizacaoVisilogWS",

@@ -18,6 +18,7 @@ const TTypeInfo TypeDateTime{TTypeKind::DateTime, "TXSDateTime", "dateTime"};
 const TTypeInfo TypeDecimal{TTypeKind::Decimal, "TXSDecimal", "decimal"};
 const TTypeInfo TypeAnyType{TTypeKind::AnyType, "Variant", "anyType"};
 const TTypeInfo TypeDocument{TTypeKind::Document, "TXmlDocument", "anyType"};
+const TTypeInfo TypeBase64Binary{TTypeKind::Bytes, "TByteDynArray", "base64Binary"};
 
 QList<const TFieldInfo *> AllFields(const TTypeInfo &type)
 {
@@ -124,6 +125,14 @@ TSoapValue TSoapValue::FromDocument(std::shared_ptr<const TXmlNode> document)
     return v;
 }
 
+TSoapValue TSoapValue::FromBytes(const QByteArray &bytes)
+{
+    TSoapValue v;
+    v.Kind = TKind::Bytes;
+    v.Bytes = bytes;
+    return v;
+}
+
 TSoapValue TSoapValue::FromList(QList<TSoapValue> items)
 {
     TSoapValue v;
@@ -140,6 +149,7 @@ void FreeValue(TSoapValue &value)
         FreeValue(item);
     value.Items.clear();
     value.Document.reset();
+    value.Bytes.clear();
     value.Kind = TSoapValue::TKind::Empty;
 }
 

@@ -3,6 +3,7 @@
 // contract, the date-time and decimal value objects, and the value that carries one field.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,7 @@ enum class TTypeKind {
     Decimal,  // an owned TXSDecimal
     AnyType,  // a variant
     Document, // an XML element held whole, shared (a reference-counted XML document)
+    Bytes,    // a byte stream, base64 text on the wire (an empty one travels as nil)
     Enum,
     Array,
     Class,
@@ -87,6 +89,7 @@ extern const TTypeInfo TypeDateTime;
 extern const TTypeInfo TypeDecimal;
 extern const TTypeInfo TypeAnyType;
 extern const TTypeInfo TypeDocument;
+extern const TTypeInfo TypeBase64Binary;
 
 // A field's, parameter's or result's value in transit between a typed binding and the
 // envelope code. Object and list items passed to SetFieldValue or returned by a call are owned
@@ -102,7 +105,8 @@ struct TSoapValue {
         Variant,
         Object,
         List,
-        Document
+        Document,
+        Bytes
     };
     TKind Kind = TKind::Empty;
     QString Text;
@@ -114,6 +118,7 @@ struct TSoapValue {
     TRemotable *Object = nullptr;
     QList<TSoapValue> Items;
     std::shared_ptr<const TXmlNode> Document;
+    QByteArray Bytes;
 
     static TSoapValue FromText(const QString &text);
     static TSoapValue FromInteger(qint64 value);
@@ -124,6 +129,7 @@ struct TSoapValue {
     static TSoapValue FromObject(TRemotable *object);
     static TSoapValue FromList(QList<TSoapValue> items);
     static TSoapValue FromDocument(std::shared_ptr<const TXmlNode> document);
+    static TSoapValue FromBytes(const QByteArray &bytes);
 };
 
 // Destroys the objects an owning value holds and leaves it empty.

@@ -219,6 +219,10 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         WriteNil(nameSpace, name);
         return;
     }
+    if (type.Kind == TTypeKind::Bytes && value.Bytes.isEmpty()) {
+        WriteNil(nameSpace, name); // an empty byte stream travels as nil
+        return;
+    }
     if (type.Kind == TTypeKind::Document) {
         // An element reference: the document's element stands in the field's place as it is.
         if (value.Document)
@@ -265,6 +269,11 @@ void TValueWriter::Write(const QString &nameSpace, const QString &name, const TT
         break;
     case TTypeKind::AnyType:
         WriteVariant(name, value.Variant);
+        break;
+    case TTypeKind::Bytes:
+        if (FEncoded)
+            WriteXsiType(QStringLiteral("xsd:base64Binary"));
+        FWriter.writeCharacters(QString::fromLatin1(value.Bytes.toBase64()));
         break;
     case TTypeKind::Enum:
         if (FEncoded)
@@ -535,6 +544,18 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
         return TSoapValue::FromVariant(ReadVariant(node));
     case TTypeKind::Document:
         return TSoapValue::FromDocument(std::make_shared<const TXmlNode>(node));
+    case TTypeKind::Bytes: {
+        // Base64 text in groups of four, padded; the blanks and line breaks a writer may put
+        // between groups are allowed.
+        QByteArray text = node.Text.toLatin1();
+        text.replace(' ', QByteArray()).replace('\n', QByteArray());
+        text.replace('\r', QByteArray()).replace('\t', QByteArray());
+        const auto decoded =
+            QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || text.size() % 4 != 0)
+            BadValue(node, QStringLiteral("um base64Binary"));
+        return TSoapValue::FromBytes(*decoded);
+    }
     case TTypeKind::Enum: {
         const QString text = node.Text.trimmed();
         for (int i = 0; i < type.ValueCount; ++i) {

@@ -43,7 +43,7 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
         names << QString::fromUtf8(entry.Info->Name);
     EXPECT_EQ(names, QStringList({"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
                                   "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas",
-                                  "ISMP", "ISMP", "InvoiceCareServicesSoap", "ISDM",
+                                  "ISMP", "ISMP", "INFe", "InvoiceCareServicesSoap", "ISDM",
                                   "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
     const struct {
         const TIntfInfo &Info;

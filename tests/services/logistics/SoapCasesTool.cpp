@@ -11,6 +11,7 @@
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/edocs/EdocsBindings.h"
 #include "services/edocs/U_AverbacaoSeguroATM.h"
+#include "services/edocs/WSNFe.h"
 #include "services/edocs/WS_MDE.h"
 #include "services/logistics/ApisulLogProd.h"
 #include "services/logistics/LogisticsBindings.h"
@@ -33,6 +34,7 @@ const TIntfInfo *InterfaceNamed(const QString &name)
 {
     const TIntfInfo *known[] = {
         &WSCargas::IntfInfo_ICargas,
+        &WSNFe::IntfInfo_INFe,
         &ApisulLogProd::IntfInfo_ISMP,
         &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceSoap,
         &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpGet,
@@ -58,7 +60,8 @@ int FieldIndex(const TTypeInfo &type, const QString &name)
 }
 
 // A value of type from its JSON form: objects for contracts (field by field), lists for arrays,
-// names for enumerations, texts for decimals and date-times, null for nil.
+// names for enumerations, texts for decimals and date-times, base64 for byte streams, null for
+// nil.
 TSoapValue FromJson(const TTypeInfo &type, const QJsonValue &json)
 {
     switch (type.Kind) {
@@ -102,6 +105,8 @@ TSoapValue FromJson(const TTypeInfo &type, const QJsonValue &json)
             items.append(FromJson(*type.ItemType, item));
         return TSoapValue::FromList(items);
     }
+    case TTypeKind::Bytes:
+        return TSoapValue::FromBytes(QByteArray::fromBase64(json.toString().toLatin1()));
     case TTypeKind::Document:
         if (json.isNull())
             return {};
@@ -155,6 +160,9 @@ QJsonValue ToJson(const TTypeInfo &type, const TSoapValue &value)
             items.append(ToJson(*type.ItemType, item));
         return items;
     }
+    case TTypeKind::Bytes:
+        return value.Bytes.isEmpty() ? QJsonValue()
+                                     : QJsonValue(QString::fromLatin1(value.Bytes.toBase64()));
     case TTypeKind::Document:
         return value.Document ? QJsonValue(NodeToXml(*value.Document)) : QJsonValue();
     case TTypeKind::Class: {

@@ -20,6 +20,7 @@ Exit 0 when everything matches, 1 on a difference, 77 when zeep or xmllint is mi
 reports a skip; on CI, where tools/deps installs them, the test fails instead).
 """
 
+import base64
 import datetime
 import decimal
 import json
@@ -40,6 +41,7 @@ try:
     import zeep
     from zeep import xsd
     from zeep.helpers import serialize_object
+    from zeep.xsd.types.builtins import Base64Binary
 except ImportError as error:
     if os.environ.get("CI") == "true":
         print("zeep is not installed: %s" % error)
@@ -95,6 +97,8 @@ def zeep_value(xsd_type, value):
         by_name = dict(elements)
         return {k: zeep_value(by_name[k].type, v) for k, v in value.items()}
     name = getattr(xsd_type, "name", None)
+    if isinstance(xsd_type, Base64Binary):
+        return base64.b64decode(value)  # a byte stream: the case gives its base64 text
     if name == "decimal":
         return decimal.Decimal(value)
     if name == "dateTime":
@@ -114,6 +118,8 @@ def plain(value):
         return str(value)
     if isinstance(value, datetime.datetime):
         return value.isoformat()
+    if isinstance(value, bytes):
+        return base64.b64encode(value).decode("ascii") if value else None
     return value
 
 

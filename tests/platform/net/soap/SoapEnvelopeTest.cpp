@@ -742,6 +742,45 @@ TEST_F(SoapEnvelopeTest, PlainHttpBindingSendsAFormAndReadsTheResultElement)
     EXPECT_TRUE(FTransport.Url.isEmpty());
 }
 
+TEST_F(SoapEnvelopeTest, ByteStreamsTravelAsBase64AndAnEmptyOneAsNil)
+{
+    // Sent: base64 text of the bytes (a zero and a high byte included); an empty stream is nil.
+    const struct {
+        QByteArray Bytes;
+        const char *Text;
+        bool Nil;
+    } sent[] = {{QByteArray("\x00\xFF\x10", 3), "AP8Q", false},
+                {"Ma", "TWE=", false},
+                {QByteArray(), "", true}};
+    for (const auto &c : sent) {
+        Answer("<EnviarResponse xmlns=\"urn:orlex-test\"><EnviarResult>QUJD</EnviarResult>"
+               "</EnviarResponse>");
+        EXPECT_EQ(FService->Enviar(c.Bytes), "ABC");
+        const TXmlNode arquivo = *SentOperation().Child("arquivo");
+        EXPECT_EQ(arquivo.Text, c.Text) << c.Text;
+        EXPECT_EQ(arquivo.IsNil(), c.Nil) << c.Text;
+    }
+    // Read: blanks and line breaks between groups are allowed, nil is an empty stream, and a
+    // text that is no base64 fails the call.
+    const struct {
+        const char *Element;
+        QByteArray Bytes;
+        bool Fails;
+    } read[] = {{"<EnviarResult>QUJD\n REVG</EnviarResult>", "ABCDEF", false},
+                {"<EnviarResult xsi:nil=\"true\"/>", QByteArray(), false},
+                {"<EnviarResult>QU*D</EnviarResult>", QByteArray(), true},
+                {"<EnviarResult>QUJ</EnviarResult>", QByteArray(), true}};
+    for (const auto &c : read) {
+        Answer(QStringLiteral("<EnviarResponse xmlns=\"urn:orlex-test\">%1</EnviarResponse>")
+                   .arg(c.Element));
+        if (c.Fails) {
+            EXPECT_THROW(FService->Enviar("x"), ESOAPError) << c.Element;
+            continue;
+        }
+        EXPECT_EQ(FService->Enviar("x"), c.Bytes) << c.Element;
+    }
+}
+
 TEST_F(SoapEnvelopeTest, AnXmlElementIsHeldWholeAndWrittenBackAsItCame)
 {
     const TXmlNode node = ParseXmlTree(

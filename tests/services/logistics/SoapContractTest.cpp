@@ -1,12 +1,15 @@
-// The cargo-integration binding against the provider's own contract tables, carried as an
-// expectation file: the registered interface (namespace, SOAPAction, style, every operation
-// with its result and registered parameters in order) and every registered type (class names,
-// fields in order with their types, flags and item names, array items, enumeration values).
-// What is compared is what the generated code registers, so a slip in the description fails.
+// The bindings of the cargo-integration service (cargo, NF-e interfaces) against the
+// provider's own contract tables, carried as expectation files: the registered interface
+// (namespace, SOAPAction, style, every operation with its result and registered parameters in
+// order) and every type the binding registers (class names, fields in order with their types,
+// flags and item names, array items, enumeration values). What is compared is what the
+// generated code registers, so a slip in a description fails.
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/TypeRegistry.h"
-#include "services/logistics/LogisticsBindings.h"
+#include "services/edocs/WSNFe.h"
 #include "services/logistics/WSCargas.h"
+#include "services/logistics/WSIntegracaoRavex.h"
+#include "services/logistics/WSIntegracaoSafeTrace.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCryptographicHash>
@@ -30,10 +33,9 @@ struct TExpectedLine {
     int Line = 0;
 };
 
-QList<TExpectedLine> ReadExpected()
+QList<TExpectedLine> ReadExpected(const QString &path)
 {
-    QFile file(
-        orlex::test::SourcePath(QStringLiteral("tests/services/logistics/data/WSCargas.expected")));
+    QFile file(orlex::test::SourcePath(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<TExpectedLine> lines;
@@ -70,7 +72,8 @@ QString Describe(const TTypeInfo *type)
     switch (type->Kind) {
     case TTypeKind::Enum:
     case TTypeKind::Array:
-    case TTypeKind::Class: {
+    case TTypeKind::Class:
+    case TTypeKind::Bytes: {
         TRemRegEntry entry;
         if (!RemTypeRegistry().Find(*type, entry))
             return QStringLiteral("(unregistered %1)").arg(QString::fromUtf8(type->Name));
@@ -79,6 +82,24 @@ QString Describe(const TTypeInfo *type)
     default:
         return QString::fromUtf8(type->XsdName);
     }
+}
+
+// A class name against the expectation: exactly, one of names joined by '|', "~" for the XML
+// name followed by a number, or "*" where the tables name no class.
+bool ClassMatches(const QString &actual, const QString &expected, const QString &xmlName)
+{
+    if (expected == QLatin1String("*"))
+        return true;
+    if (expected == QLatin1String("~")) {
+        if (!actual.startsWith(xmlName) || actual.size() == xmlName.size())
+            return false;
+        for (const QChar c : actual.mid(xmlName.size())) {
+            if (!c.isDigit())
+                return false;
+        }
+        return true;
+    }
+    return expected.split('|').contains(actual);
 }
 
 QString Options(const QHash<QString, QString> &attrs)
@@ -91,23 +112,62 @@ QString Options(const QHash<QString, QString> &attrs)
     return pairs.isEmpty() ? QString() : '[' + pairs.join(QStringLiteral(", ")) + ']';
 }
 
-class WSCargasContractTest : public ::testing::Test {
+// One binding of the family: its interface, its expectation file and the counts its tables
+// state, and the slice of the type registry that its registration made.
+struct TBindingCase {
+    const char *Name;
+    void (*Register)();
+    const TIntfInfo *Intf;
+    const char *Expected;
+    int Operations, ParamEntries, Contracts, Arrays, Enums;
+};
+
+const TBindingCase Bindings[] = {
+    {"WSCargas", RegisterWSCargas, &WSCargas::IntfInfo_ICargas,
+     "tests/services/logistics/data/WSCargas.expected", 101, 187, 234, 89, 91},
+    {"WSNFe", RegisterWSNFe, &WSNFe::IntfInfo_INFe, "tests/services/edocs/data/WSNFe.expected", 34,
+     82, 87, 30, 50},
+};
+
+void PrintTo(const TBindingCase &binding, std::ostream *out) { *out << binding.Name; }
+
+// The registry's entries made by each binding, registered one after another in load order
+// (the modules before the family's first with their own types).
+const QHash<QString, QList<TRemRegEntry>> &EntriesByBinding()
+{
+    static const QHash<QString, QList<TRemRegEntry>> slices = [] {
+        RegisterWSIntegracaoRavex();
+        RegisterWSIntegracaoSafeTrace();
+        QHash<QString, QList<TRemRegEntry>> out;
+        for (const TBindingCase &binding : Bindings) {
+            const qsizetype before = RemTypeRegistry().Entries().size();
+            binding.Register();
+            out.insert(binding.Name, RemTypeRegistry().Entries().mid(before));
+        }
+        return out;
+    }();
+    return slices;
+}
+
+class SoapContractTest : public ::testing::TestWithParam<TBindingCase> {
 protected:
     void SetUp() override
     {
-        RegisterLogisticsBindings();
-        FExpected = ReadExpected();
+        FEntries = EntriesByBinding().value(GetParam().Name);
+        FExpected = ReadExpected(QString::fromUtf8(GetParam().Expected));
         ASSERT_FALSE(FExpected.isEmpty()) << "the expectation file is missing";
     }
 
+    QList<TRemRegEntry> FEntries;
     QList<TExpectedLine> FExpected;
 };
 
-TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
+TEST_P(SoapContractTest, InterfaceMatchesTheProviderTables)
 {
+    const TBindingCase &binding = GetParam();
     TIntfRegEntry intf;
-    ASSERT_TRUE(InvRegistry().Find(WSCargas::IntfInfo_ICargas, intf));
-    const TIntfInfo &info = WSCargas::IntfInfo_ICargas;
+    ASSERT_TRUE(InvRegistry().Find(*binding.Intf, intf));
+    const TIntfInfo &info = *binding.Intf;
     int op = -1;
     int param = 0;
     int registered = 0;
@@ -131,6 +191,7 @@ TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
         registered += int(entry->Params.size());
         regParams.clear();
     };
+    QString action;
     for (const TExpectedLine &line : FExpected) {
         if (line.Kind == "interface") {
             EXPECT_EQ(line.Name, QString::fromUtf8(info.Name));
@@ -139,6 +200,7 @@ TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
             EXPECT_EQ(intf.IsDocument(), line.Attrs.value("style") == "document");
             EXPECT_TRUE(intf.HasDefaultSOAPAction);
             EXPECT_EQ(intf.SOAPActionTemplate, line.Attrs.value("action"));
+            action = line.Attrs.value("action");
         } else if (line.Kind == "operation") {
             closeOperation();
             ++op;
@@ -152,7 +214,8 @@ TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
             EXPECT_EQ(entry->OptionText,
                       QStringLiteral("[ReturnName=\"%1\"]").arg(line.Attrs.value("return")));
             EXPECT_EQ(entry->Flags, line.Attrs.value("flags").toInt());
-            EXPECT_EQ(intf.SOAPAction(line.Name), "http://tempuri.org/ICargas/" + line.Name);
+            EXPECT_EQ(intf.SOAPAction(line.Name),
+                      QString(action).replace(QStringLiteral("%operationName%"), line.Name));
             // The result pseudo-parameter closes the operation's entries.
             ASSERT_FALSE(entry->Params.isEmpty());
             EXPECT_EQ(entry->Params.last().Name, line.Attrs.value("return"));
@@ -172,24 +235,25 @@ TEST_F(WSCargasContractTest, InterfaceMatchesTheProviderTables)
     }
     closeOperation();
     EXPECT_EQ(op + 1, info.MethodCount);
-    EXPECT_EQ(info.MethodCount, 101);
-    EXPECT_EQ(registered, 187);
+    EXPECT_EQ(info.MethodCount, binding.Operations);
+    EXPECT_EQ(registered, binding.ParamEntries);
 }
 
-TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
+TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
 {
-    // The binding's entries by qualified name: type class (or type) and element class.
+    const TBindingCase &binding = GetParam();
+    // The binding's own entries by qualified name: type class (or type) and element class.
     QHash<QString, TRemRegEntry> types;
     QHash<QString, TRemRegEntry> elements;
-    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
-        if (QString::fromUtf8(entry.Type->Name).isEmpty())
-            continue;
+    for (const TRemRegEntry &entry : FEntries) {
         const QString key = entry.Namespace + '|' + entry.XmlName();
         if (entry.Type->Kind == TTypeKind::Class && entry.Type->Base &&
             entry.Type->FieldCount == 0 && types.contains(key))
             elements.insert(key, entry);
         else if (!types.contains(key))
             types.insert(key, entry);
+        else
+            ADD_FAILURE() << "registered twice: " << key.toStdString();
     }
     QSet<QString> seen;
     const TTypeInfo *contract = nullptr;
@@ -211,8 +275,10 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
             ASSERT_TRUE(types.contains(line.Name)) << "not registered: " << where;
             seen.insert(line.Name);
             const TRemRegEntry &entry = types[line.Name];
-            EXPECT_EQ(entry.Name, line.Attrs.value("class")) << where;
-            EXPECT_EQ(QString::fromUtf8(entry.Type->Name), line.Attrs.value("class")) << where;
+            const QString xmlName = line.Name.section('|', 1);
+            EXPECT_TRUE(ClassMatches(entry.Name, line.Attrs.value("class"), xmlName))
+                << where << ": class " << entry.Name.toStdString();
+            EXPECT_EQ(QString::fromUtf8(entry.Type->Name), entry.Name) << where;
         }
         if (line.Kind == "enum") {
             ++counts[2];
@@ -225,6 +291,11 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
         } else if (line.Kind == "array") {
             ++counts[1];
             const TTypeInfo &type = *types[line.Name].Type;
+            if (type.Kind == TTypeKind::Bytes) {
+                // A byte stream: an array of bytes that travels as base64 text.
+                EXPECT_EQ(line.Attrs.value("item"), "unsignedByte") << where;
+                continue;
+            }
             ASSERT_EQ(type.Kind, TTypeKind::Array) << where;
             EXPECT_EQ(Describe(type.ItemType), line.Attrs.value("item")) << where;
         } else if (line.Kind == "contract") {
@@ -235,7 +306,9 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
             EXPECT_EQ(contract->Base, nullptr)
                 << where; // no contract of the family extends another
             ASSERT_TRUE(elements.contains(line.Name)) << "no element class: " << where;
-            EXPECT_EQ(elements[line.Name].Name, line.Attrs.value("element")) << where;
+            EXPECT_TRUE(ClassMatches(elements[line.Name].Name, line.Attrs.value("element"),
+                                     line.Name.section('|', 1)))
+                << where << ": element class " << elements[line.Name].Name.toStdString();
             EXPECT_EQ(elements[line.Name].Type->Base, contract) << where;
             fields = AllFields(*contract);
             field = 0;
@@ -245,7 +318,12 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
             const TFieldInfo &info = *fields[field++];
             const std::string at = contractKey.toStdString() + " " + where;
             EXPECT_EQ(QString::fromUtf8(info.Name), line.Name) << at;
+            // A field's type is the binding's own copy, found under its XML name.
             EXPECT_EQ(Describe(info.Type), line.Attrs.value("type")) << at;
+            if (info.Type->Kind == TTypeKind::Class) {
+                const TRemRegEntry own = types.value(line.Attrs.value("type"));
+                EXPECT_EQ(own.Type, info.Type) << at << ": not the binding's own class";
+            }
             EXPECT_EQ(info.Flags, line.Attrs.value("flags").toInt()) << at;
             const QString option = RemTypeRegistry().FieldOption(*contract, line.Name);
             const QString item = line.Attrs.value("item");
@@ -255,18 +333,21 @@ TEST_F(WSCargasContractTest, EveryTypeMatchesTheProviderTables)
         }
     }
     closeContract();
-    EXPECT_EQ(counts[0], 234);
-    EXPECT_EQ(counts[1], 89);
-    EXPECT_EQ(counts[2], 91);
-    // Nothing registered by the binding is missing from the tables (the risk-management
-    // bindings have data-contract namespaces of their own).
-    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
-        const QString key = entry.Namespace + '|' + entry.XmlName();
-        if (entry.Namespace.startsWith("http://schemas.") &&
-            !entry.Namespace.contains("/2004/07/ApisulLog.") && !seen.contains(key))
+    EXPECT_EQ(counts[0], binding.Contracts);
+    EXPECT_EQ(counts[1], binding.Arrays);
+    EXPECT_EQ(counts[2], binding.Enums);
+    // Nothing the binding registers is missing from the tables.
+    for (const QString &key : types.keys()) {
+        if (!seen.contains(key))
             ADD_FAILURE() << "registered but not in the tables: " << key.toStdString();
     }
+    EXPECT_EQ(FEntries.size(), binding.Contracts * 2 + binding.Arrays + binding.Enums);
 }
+
+INSTANTIATE_TEST_SUITE_P(Family, SoapContractTest, ::testing::ValuesIn(Bindings),
+                         [](const ::testing::TestParamInfo<TBindingCase> &info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace
 
@@ -287,7 +368,7 @@ QString NamespaceDigest(const QString &nameSpace)
 
 TEST(WSCargasGenericNamesTest, SuffixesFollowTheArgumentNamespace)
 {
-    RegisterLogisticsBindings();
+    EntriesByBinding();
     const QString ziv = QStringLiteral("http://schemas.datacontract.org/2004/07/ZIV.WebService");
     // The suffixes the provider's names carry where they are not the digest of the namespace
     // as registered here (the provider's published names are kept as they are).
@@ -306,7 +387,7 @@ TEST(WSCargasGenericNamesTest, SuffixesFollowTheArgumentNamespace)
     QHash<QString, QString> used; // namespace -> suffix found in the names
     QStringList mismatches;
     int checked = 0;
-    for (const TRemRegEntry &entry : RemTypeRegistry().Entries()) {
+    for (const TRemRegEntry &entry : EntriesByBinding().value("WSCargas")) {
         const QString name = entry.XmlName();
         const bool envelope = name.startsWith("RetornoOf");
         if (entry.Namespace != ziv || (!envelope && !name.startsWith("PaginacaoOf")) ||
