@@ -45,6 +45,8 @@ void RegistraUnidades(TUnitInitializations &units)
         {QStringLiteral("WSIntegracaoSafeTrace"), [] { RegisterWSIntegracaoSafeTrace(); }, {}});
     units.Add({QStringLiteral("WSCargas"), [] { RegisterWSCargas(); }, {}});
     units.Add({QStringLiteral("WSNFe"), [] { RegisterWSNFe(); }, {}});
+    units.Add({QStringLiteral("WSCTe"), [] { RegisterWSCTe(); }, {}});
+    units.Add({QStringLiteral("WSMDFe"), [] { RegisterWSMDFe(); }, {}});
     units.Add({QStringLiteral("InvoiceCareServices1"), [] { RegisterInvoiceCareServices1(); }, {}});
     units.Add({QStringLiteral("WS_MDE"), [] { RegisterWS_MDE(); }, {}});
     units.Add(

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Reads the provider's contract tables of the cargo-integration service (a Markdown document
-with one numbered section per topic) and writes them as a neutral expectation file that the
+with one numbered section per topic) and writes them as a neutral expectation file that a
 binding's tests carry: the interface with its operations and registered parameters, every
 contract with its classes and fields in order, every array and enumeration.
 
-    soapfixture.py DOCUMENT OUT
+    soapfixture.py DOCUMENT OUT [BINDING]
+
+BINDING is WSCargas (the cargo interface, the default) or one of the service's further
+interfaces, WSNFe, WSCTe and WSMDFe, whose shared types come from the cargo tables (or an
+earlier further interface's) by the lists their own tables give; or ApisulLogProd, the
+risk-management trip service (which the library binds twice alike).
 
 The document is read only here; the tests read OUT. The tables are cross-checked against the
 counts that the document states in its prose, so a misread table fails here, and a slip in the
@@ -698,8 +703,9 @@ def write_expected(out_path, binding, intf, action, ops, contracts, arrays, enum
     w("interface %s ns=%s action=%s style=document encoding=utf-8" % (intf, TEMPURI, action))
     ziv = WCF + "ZIV.WebService"
     for o in ops:
+        result_ns = o.get("result_ns", ziv)
         w("operation %s result=%s|%s return=%sResult flags=5 resultns=%s"
-          % (o["name"], ziv, o["result"], o["name"], ziv))
+          % (o["name"], result_ns, o["result"], o["name"], result_ns))
         for p in o["params"]:
             t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
             reg = "-" if p["reg"] is None else str(p["reg"])
@@ -712,7 +718,8 @@ def write_expected(out_path, binding, intf, action, ops, contracts, arrays, enum
         w("array %s|%s class=%s item=%s" % (uri, name, a["class"], item))
     for key in sorted(contracts):
         c = contracts[key]
-        w("contract %s|%s class=%s element=%s" % (key[0], key[1], c["class"], c["element"]))
+        w("contract %s|%s class=%s element=%s%s" % (key[0], key[1], c["class"], c["element"],
+                                                    " base=" + c["base"] if c.get("base") else ""))
         for f in c["fields"]:
             t = f["type"] if f["ns"] is None else "%s|%s" % (f["ns"], f["type"])
             w("field %s type=%s flags=%d item=%s" % (f["name"], t, f["flags"], f["item"]))
@@ -769,15 +776,112 @@ def family_binding(secs, cargo, binding, out_path=None):
     return family
 
 
+def smp_binding(secs, out_path):
+    """The risk-management trip service: contracts by namespace with their bases, arrays, and
+    the interface's operations with their registered parameters."""
+    lines = secs["9.118"]
+    wcf_uri = lambda path: WCF + path.strip()
+    kinds, bases, pending, arrays = {}, {}, [], {}
+    home = None
+    stated = {}
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        m = re.match(r"^Namespace `([^`]+)` \((\d+) contracts?\):", line)
+        if m:
+            home = wcf_uri(m.group(1))
+            stated[home] = int(m.group(2))
+        c = cells(line) if line.startswith("|") else []
+        if c[:3] == ["Contract", "Base", "Fields in order"]:
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                if (home, name) in kinds:
+                    raise Failure("contract %s given twice" % name)
+                kinds[(home, name)] = "contract"
+                bases[(home, name)] = c[1].strip("`")
+                pending.append((home, name, "" if c[2].startswith("(no fields") else c[2]))
+                stated[home] -= 1
+                i += 1
+            continue
+        if c[:3] == ["Array", "Element", "Namespace"]:
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                uri = wcf_uri(c[2].strip("`"))
+                kinds[(uri, c[0].strip("`"))] = "array"
+                arrays[(uri, c[0].strip("`"))] = c[1].strip("`")
+                i += 1
+            continue
+        i += 1
+    if any(stated.values()):
+        raise Failure("contracts per namespace differ from the counts stated: %s" % stated)
+
+    def resolve(name):
+        if name in WIRE:
+            return None
+        found = [u for (u, n) in kinds if n == name]
+        if len(found) != 1:
+            raise Failure("cannot resolve %s: %s" % (name, found))
+        return found[0]
+
+    contracts = {}
+    for uri, name, text in pending:
+        fields = []
+        for item_text in split_top(text):
+            m = FIELD_INLINE.match(item_text)
+            if not m:
+                raise Failure("cannot read field %r of %s" % (item_text, name))
+            t = m.group("type").strip("`")
+            fields.append({"name": m.group("name"), "type": t, "ns": resolve(t),
+                           "flags": {"": 0, "o": 1, "n": 4, "on": 5}[m.group("flags") or ""],
+                           "item": m.group("item1") or m.group("item2") or ""})
+        base = bases[(uri, name)]
+        contracts[(uri, name)] = {
+            "class": name + "2", "element": name, "fields": fields,
+            "base": "%s|%s" % (resolve(base), base) if base else ""}
+    array_table = {k: {"class": k[1], "item": item, "item_ns": resolve(item)}
+                   for k, item in arrays.items()}
+    ops = []
+    for line in lines:
+        c = cells(line) if line.startswith("|") else []
+        if len(c) == 4 and c[0].isdigit():
+            params = []
+            for p in split_top(c[2]):
+                m = re.match(r"^`(\w+)` `?(\w+)`?(?: \((.*)\))?$", p)
+                t, extra = m.group(2), m.group(3) or ""
+                nsm = re.search(r"ns `([^`]+)`", extra)
+                item = re.search(r"item `(\w+)`", extra)
+                params.append({"name": m.group(1), "type": t, "ns": resolve(t),
+                               "reg": 4 if extra.startswith("n") else None,
+                               "nsopt": wcf_uri(nsm.group(1)) if nsm else "",
+                               "item": item.group(1) if item else ""})
+            m = re.match(r"^`(\w+)` \(element `(\w+)`\)$", c[3])
+            if m.group(2) != c[1].strip("`") + "Result":
+                raise Failure("result element of %s" % c[1])
+            ops.append({"name": c[1].strip("`"), "params": params, "result": m.group(1),
+                        "result_ns": resolve(m.group(1))})
+    counts = (len(ops), sum(1 for o in ops for p in o["params"] if p["reg"] is not None)
+              + len(ops), len(contracts), len(array_table))
+    if counts != (12, 23, 44, 19):
+        raise Failure("risk-management tables: %s read" % (counts,))
+    write_expected(out_path, "ApisulLogProd", "ISMP", TEMPURI + "ISMP/%operationName%", ops,
+                   contracts, array_table, {})
+
+
 def main(argv):
     if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     binding = argv[3] if len(argv) == 4 else "WSCargas"
-    if binding != "WSCargas" and binding not in FAMILY:
+    if binding not in ("WSCargas", "ApisulLogProd") and binding not in FAMILY:
         raise Failure("no tables for the binding %s" % binding)
     with open(argv[1], encoding="utf-8") as f:
         secs = sections(f.read())
+    if binding == "ApisulLogProd":
+        smp_binding(secs, argv[2])
+        return 0
     index = Index(secs["9.120"])
     model = Model(index)
     envelopes, pages = parse_envelopes(model, secs["9.103"])
@@ -827,8 +931,9 @@ def main(argv):
       % (TEMPURI, TEMPURI))
     ziv = WCF + "ZIV.WebService"
     for o in ops:
+        result_ns = o.get("result_ns", ziv)
         w("operation %s result=%s|%s return=%sResult flags=5 resultns=%s"
-          % (o["name"], ziv, o["result"], o["name"], ziv))
+          % (o["name"], result_ns, o["result"], o["name"], result_ns))
         for p in o["params"]:
             t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
             reg = "-" if p["reg"] is None else str(p["reg"])
@@ -841,7 +946,8 @@ def main(argv):
         w("array %s|%s class=%s item=%s" % (uri, name, a["class"], item))
     for key in sorted(model.contracts):
         c = model.contracts[key]
-        w("contract %s|%s class=%s element=%s" % (key[0], key[1], c["class"], c["element"]))
+        w("contract %s|%s class=%s element=%s%s" % (key[0], key[1], c["class"], c["element"],
+                                                    " base=" + c["base"] if c.get("base") else ""))
         for f in c["fields"]:
             t = f["type"] if f["ns"] is None else "%s|%s" % (f["ns"], f["type"])
             w("field %s type=%s flags=%d item=%s" % (f["name"], t, f["flags"], f["item"]))

@@ -3,6 +3,8 @@
 void RegisterEdocsBindings()
 {
     RegisterWSNFe();
+    RegisterWSCTe();
+    RegisterWSMDFe();
     RegisterInvoiceCareServices1();
     RegisterWS_MDE();
     RegisterU_RoterizacaoVisilogWS();

@@ -4,6 +4,8 @@
 #pragma once
 
 void RegisterWSNFe();
+void RegisterWSCTe();
+void RegisterWSMDFe();
 void RegisterInvoiceCareServices1();
 void RegisterWS_MDE();
 void RegisterU_RoterizacaoVisilogWS();

@@ -181,6 +181,8 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "WSIntegracaoSafeTrace",
                                "WSCargas",
                                "WSNFe",
+                               "WSCTe",
+                               "WSMDFe",
                                "InvoiceCareServices1",
                                "WS_MDE",
                                "U_RoterizacaoVisilogWS",

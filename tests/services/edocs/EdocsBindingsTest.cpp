@@ -41,10 +41,11 @@ TEST_F(EdocsBindingsTest, InterfacesRegisterInLoadOrderWithTheirSettings)
     QStringList names;
     for (const TIntfRegEntry &entry : entries)
         names << QString::fromUtf8(entry.Info->Name);
-    EXPECT_EQ(names, QStringList({"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
-                                  "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas",
-                                  "ISMP", "ISMP", "INFe", "InvoiceCareServicesSoap", "ISDM",
-                                  "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
+    EXPECT_EQ(names,
+              QStringList({"SiviraFullWebServiceSoap", "SiviraFullWebServiceHttpGet",
+                           "SiviraFullWebServiceHttpPost", "LeitorCarnesWS", "ICargas", "ISMP",
+                           "ISMP", "INFe", "ICTe", "IMDFe", "InvoiceCareServicesSoap", "ISDM",
+                           "VisiLog_Rotas_PRO_WSSoap", "ATMWebSvrPortType"}));
     const struct {
         const TIntfInfo &Info;
         const char *Namespace, *Encoding, *Operation, *Action;

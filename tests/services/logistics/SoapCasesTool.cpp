@@ -11,6 +11,8 @@
 #include "platform/net/soap/TypeRegistry.h"
 #include "services/edocs/EdocsBindings.h"
 #include "services/edocs/U_AverbacaoSeguroATM.h"
+#include "services/edocs/WSCTe.h"
+#include "services/edocs/WSMDFe.h"
 #include "services/edocs/WSNFe.h"
 #include "services/edocs/WS_MDE.h"
 #include "services/logistics/ApisulLogProd.h"
@@ -35,6 +37,8 @@ const TIntfInfo *InterfaceNamed(const QString &name)
     const TIntfInfo *known[] = {
         &WSCargas::IntfInfo_ICargas,
         &WSNFe::IntfInfo_INFe,
+        &WSCTe::IntfInfo_ICTe,
+        &WSMDFe::IntfInfo_IMDFe,
         &ApisulLogProd::IntfInfo_ISMP,
         &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceSoap,
         &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpGet,

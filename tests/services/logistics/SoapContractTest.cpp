@@ -1,12 +1,17 @@
-// The bindings of the cargo-integration service (cargo, NF-e interfaces) against the
-// provider's own contract tables, carried as expectation files: the registered interface
-// (namespace, SOAPAction, style, every operation with its result and registered parameters in
-// order) and every type the binding registers (class names, fields in order with their types,
-// flags and item names, array items, enumeration values). What is compared is what the
-// generated code registers, so a slip in a description fails.
+// The bindings of the cargo-integration service (cargo, NF-e, CT-e and MDF-e interfaces) and of
+// the risk-management trip service against the providers' own contract tables, carried as
+// expectation files: the registered interface (namespace, SOAPAction, style, every operation with
+// its result and registered parameters in order) and every type the binding registers (class
+// names, bases, fields in order with their types, flags and item names, array items, enumeration
+// values). What is compared is what the generated code registers, so a slip in a description
+// fails.
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/TypeRegistry.h"
+#include "services/edocs/WSCTe.h"
+#include "services/edocs/WSMDFe.h"
 #include "services/edocs/WSNFe.h"
+#include "services/logistics/ApisulLog.h"
+#include "services/logistics/ApisulLogProd.h"
 #include "services/logistics/WSCargas.h"
 #include "services/logistics/WSIntegracaoRavex.h"
 #include "services/logistics/WSIntegracaoSafeTrace.h"
@@ -127,9 +132,21 @@ const TBindingCase Bindings[] = {
      "tests/services/logistics/data/WSCargas.expected", 101, 187, 234, 89, 91},
     {"WSNFe", RegisterWSNFe, &WSNFe::IntfInfo_INFe, "tests/services/edocs/data/WSNFe.expected", 34,
      82, 87, 30, 50},
+    {"WSCTe", RegisterWSCTe, &WSCTe::IntfInfo_ICTe, "tests/services/edocs/data/WSCTe.expected", 42,
+     110, 119, 49, 62},
+    {"WSMDFe", RegisterWSMDFe, &WSMDFe::IntfInfo_IMDFe, "tests/services/edocs/data/WSMDFe.expected",
+     11, 28, 47, 17, 32},
+    // The risk-management trip service, bound twice alike: both against the same tables.
+    {"ApisulLogProd", RegisterApisulLogProd, &ApisulLogProd::IntfInfo_ISMP,
+     "tests/services/logistics/data/ApisulLogProd.expected", 12, 23, 44, 19, 0},
+    {"ApisulLog", RegisterApisulLog, &ApisulLog::IntfInfo_ISMP,
+     "tests/services/logistics/data/ApisulLogProd.expected", 12, 23, 44, 19, 0},
 };
 
-void PrintTo(const TBindingCase &binding, std::ostream *out) { *out << binding.Name; }
+void PrintTo(const TBindingCase &binding, std::ostream *out)
+{
+    *out << binding.Name;
+}
 
 // The registry's entries made by each binding, registered one after another in load order
 // (the modules before the family's first with their own types).
@@ -303,14 +320,18 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
             contract = types[line.Name].Type;
             contractKey = line.Name;
             ASSERT_EQ(contract->Kind, TTypeKind::Class) << where;
-            EXPECT_EQ(contract->Base, nullptr)
-                << where; // no contract of the family extends another
+            // The base a contract extends, by its XML name; its fields are the base's.
+            EXPECT_EQ(contract->Base ? Describe(contract->Base) : QString(),
+                      line.Attrs.value("base"))
+                << where;
             ASSERT_TRUE(elements.contains(line.Name)) << "no element class: " << where;
             EXPECT_TRUE(ClassMatches(elements[line.Name].Name, line.Attrs.value("element"),
                                      line.Name.section('|', 1)))
                 << where << ": element class " << elements[line.Name].Name.toStdString();
             EXPECT_EQ(elements[line.Name].Type->Base, contract) << where;
-            fields = AllFields(*contract);
+            fields.clear();
+            for (int i = 0; i < contract->FieldCount; ++i)
+                fields.append(&contract->Fields[i]);
             field = 0;
         } else if (line.Kind == "field") {
             ASSERT_NE(contract, nullptr) << where;
