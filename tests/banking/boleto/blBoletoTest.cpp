@@ -13,9 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineF>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <climits>
+#include <cmath>
 
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
@@ -40,12 +44,22 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
-        // Logos are looked for under the user's data folder: none unless a test puts one.
+        // Logos are looked for under the user's data folder: none unless a test puts one. The
+        // PDF files go to the test's own temporary folder, not to the user's shared one.
         ASSERT_TRUE(FDados.isValid());
         qputenv("XDG_DATA_HOME", FDados.path().toUtf8());
+        FTmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", FDados.path().toUtf8());
         SetNowForTests(EncodeDateTime(2025, 3, 1, 14, 30, 5, 0));
     }
-    void TearDown() override { SetNowForTests(std::nullopt); }
+    void TearDown() override
+    {
+        SetNowForTests(std::nullopt);
+        if (FTmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", FTmpdir);
+    }
 
     // A title of the bank with its parties filled in.
     static std::unique_ptr<TblTitulo> Titulo(const QString &ABanco)
@@ -105,6 +119,7 @@ protected:
     }
 
     QTemporaryDir FDados;
+    QByteArray FTmpdir;
 };
 
 // ---- Outside checks ----------------------------------------------------------------------------
@@ -479,6 +494,266 @@ TEST_F(PaginaBoleto, UnregisteredCollectionOfBank399)
     EXPECT_EQ(pagina->ReportTitle(), "Cobrança - 000123/01 - HSBC - Sacado: Comércio de Peças "
                                      "Andrade");
     EXPECT_EQ(pagina->Componente<TQRLabel>("txtLinhaDigitavel"), nullptr);
+}
+
+// ---- Geometry of the rendered page ------------------------------------------------------------
+
+// The first page of a PDF measured in the layout's pixels (96 to the inch, from the top left of
+// the printable area: 10 mm from the left edge, 5 mm from the top): rules and bars from a
+// rendering at 192 dpi, texts from pdftotext's word boxes.
+class TPaginaMedida {
+public:
+    explicit TPaginaMedida(const QString &APdf) : FPalavras(orlex::test::PdfWords(APdf))
+    {
+        FImagem =
+            QImage(orlex::test::PdfToPng(APdf, 192)).convertToFormat(QImage::Format_Grayscale8);
+    }
+
+    // The rows between ATopo and ABase crossed by a dark run longer than AComprimento pixels,
+    // one per rule (the middle of its rows), relative to ATopo.
+    QList<int> RegrasHorizontais(double ATopo, double ABase, int AComprimento = 300) const
+    {
+        QList<int> regras;
+        int primeira = -10, ultima = -10;
+        auto fecha = [&] {
+            if (primeira >= 0)
+                regras.append(
+                    int(std::lround(Pixel(primeira + ultima + 1, MargemTopo * 2) / 2 - ATopo)));
+        };
+        for (int y = Ponto(ATopo, MargemTopo); y < Ponto(ABase, MargemTopo); ++y) {
+            int corrida = 0, maior = 0;
+            const uchar *linha = FImagem.constScanLine(y);
+            for (int x = 0; x < FImagem.width(); ++x) {
+                corrida = linha[x] < 160 ? corrida + 1 : 0;
+                maior = std::max(maior, corrida);
+            }
+            if (maior > 2 * AComprimento) {
+                if (y > ultima + 1) {
+                    fecha();
+                    primeira = y;
+                }
+                ultima = y;
+            }
+        }
+        fecha();
+        return regras;
+    }
+
+    // The columns between ATopo and ABase crossed by a dark run longer than AComprimento pixels.
+    QList<int> RegrasVerticais(double ATopo, double ABase, int AComprimento) const
+    {
+        QList<int> regras;
+        int ultima = -10;
+        for (int x = 0; x < FImagem.width(); ++x) {
+            int corrida = 0, maior = 0;
+            for (int y = Ponto(ATopo, MargemTopo); y < Ponto(ABase, MargemTopo); ++y) {
+                corrida = FImagem.constScanLine(y)[x] < 160 ? corrida + 1 : 0;
+                maior = std::max(maior, corrida);
+            }
+            if (maior > 2 * AComprimento) {
+                if (x > ultima + 1)
+                    regras.append(int(std::lround(Pixel(x, MargemEsquerda))));
+                ultima = x;
+            }
+        }
+        return regras;
+    }
+
+    // The box of the dark dots inside the area (layout pixels, the area's top at ATopo).
+    QRectF Tinta(const QRectF &AArea, double ATopo) const
+    {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
+        for (int y = Ponto(ATopo + AArea.top(), MargemTopo);
+             y < Ponto(ATopo + AArea.bottom(), MargemTopo); ++y)
+            for (int x = Ponto(AArea.left(), MargemEsquerda);
+                 x < Ponto(AArea.right(), MargemEsquerda); ++x)
+                if (FImagem.constScanLine(y)[x] < 128) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        if (x1 < 0)
+            return QRectF();
+        return QRectF(QPointF(Pixel(x0, MargemEsquerda), Pixel(y0, MargemTopo) - ATopo),
+                      QPointF(Pixel(x1 + 1, MargemEsquerda), Pixel(y1 + 1, MargemTopo) - ATopo));
+    }
+
+    // The place of the word of that text nearest to the point (layout pixels below ATopo; the
+    // box's left edge, or its right edge when ADireita); a free axis is not compared.
+    QPointF Palavra(const QString &ATexto, double ATopo, QPointF APerto, bool ADireita,
+                    bool AXLivre, bool AYLivre) const
+    {
+        QPointF melhor(1e9, 1e9);
+        double distancia = 1e18;
+        for (const auto &p : FPalavras) {
+            if (p.Text != ATexto)
+                continue;
+            const QPointF lugar((ADireita ? p.Box.right() : p.Box.left()) * 96 / 72 -
+                                    MargemEsquerda,
+                                p.Box.top() * 96 / 72 - MargemTopo - ATopo);
+            const double dx = AXLivre ? 0 : lugar.x() - APerto.x();
+            const double dy = AYLivre ? (lugar.y() < 0 ? 1e9 : 0) : lugar.y() - APerto.y();
+            if (dx * dx + dy * dy < distancia) {
+                distancia = dx * dx + dy * dy;
+                melhor = lugar;
+            }
+        }
+        return melhor;
+    }
+
+    static constexpr double MargemEsquerda = 10 / 25.4 * 96, MargemTopo = 5 / 25.4 * 96;
+
+private:
+    static int Ponto(double APixel, double AMargem)
+    {
+        return int(std::lround((APixel + AMargem) * 2));
+    }
+    static double Pixel(int APonto, double AMargem) { return APonto / 2.0 - AMargem; }
+
+    QList<orlex::test::TPdfWord> FPalavras;
+    QImage FImagem;
+};
+
+TEST_F(PaginaBoleto, RenderedPagesKeepTheLayoutsGeometry)
+{
+    enum TFaixa { Entrega, Recibo, Compensacao };
+    struct Texto {
+        const char *Palavra;
+        TFaixa Faixa;
+        double X, Y;          // X: the word's left edge; NaN: not checked
+        bool Direita = false; // X is the word's right edge
+    };
+    struct Caso {
+        const char *Banco;
+        int Registrada;
+        bool ComEntrega, ComQRCode;
+        double AlturaRecibo; // 0.1 mm
+        QList<int> RegrasRecibo;
+        std::vector<Texto> Textos;
+    };
+    const double livre = std::nan("");
+    // The general grid, in the compensation section of every layout.
+    const std::vector<Texto> comuns = {
+        {"Instruções", Compensacao, 2, 134}, {"Não", Compensacao, 8, 145},
+        {"COMÉRCIO", Compensacao, 32, 256},  {"AV.", Compensacao, 32, 270},
+        {"01310-100", Compensacao, 32, 284}, {"Sacador", Compensacao, 2, 298},
+        {"JOÃO", Compensacao, 70, 297},      {"METALÚRGICA", Recibo, 8, 71},
+    };
+    const std::vector<Texto> cheque = {{"Recebimento", Recibo, 8, 310},
+                                       {"Esta", Recibo, 8, 319},
+                                       {"Autenticação", Recibo, 516, 311},
+                                       {"Pagador", Compensacao, 1, 258}};
+    const QList<int> grade = {36, 59, 84, 108, 132, 252, 309};
+    const Caso casos[] = {
+        {"237",
+         1,
+         false,
+         true,
+         971.0,
+         grade + QList<int>{343},
+         {{"Beneficiário", Compensacao, 2, 61},
+          {"METALÚRGICA", Compensacao, 8, 72},
+          {"Beneficiário", Recibo, 2, 61},
+          {"Pagador", Recibo, 225 + 481, 12, true}}},
+        {"021",
+         1,
+         true,
+         false,
+         971.0,
+         grade + QList<int>{343},
+         {{"CHAVE", Compensacao, 5, 239},
+          {"CHAVE", Recibo, 5, 240},
+          {"Beneficiário", Entrega, 3, 39},
+          {"METALÚRGICA", Entrega, 3, 49},
+          {"Recebi(emos)", Entrega, 3, 112},
+          {"Processamento", Entrega, livre, 137},
+          {"Entrega", Entrega, 229 + 481, 14, true}}},
+        {"104",
+         1,
+         false,
+         false,
+         1032.0,
+         grade + QList<int>{380},
+         {{"SAC", Recibo, livre, 343}, {"Pagador", Recibo, 581 + 125, 1, true}}},
+        {"399",
+         0,
+         false,
+         false,
+         1027.0,
+         {36, 59, 114, 138, 162, 282, 339, 383},
+         {{"METALÚRGICA", Compensacao, 6, 72},
+          {"Rua", Recibo, 8, 86},
+          {"Recebimento", Recibo, 8, 340},
+          {"Sacado", Compensacao, 1, 258},
+          {"Parcela", Recibo, 516, livre}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Banco);
+        auto titulo = Titulo(c.Banco);
+        titulo->SetNossoNumero(QString::number(52000 + QString(c.Banco).toInt()));
+        titulo->SetCobrancaRegistrada(c.Registrada);
+        titulo->SetImprimeComprovanteEntrega(c.ComEntrega ? aSim : aNao);
+        titulo->Instrucoes()->Add("Não receber após 30 dias");
+        titulo->SacadoAvalista()->SetNome("João Fiador");
+        if (c.ComQRCode) {
+            titulo->EmissaoQrCode()->SetGerar(1);
+            auto pix = std::make_unique<TQrCodePIX>();
+            pix->SetQrCode(boletotest::LerTabela("brcode.tsv").front().front());
+            titulo->SetQRCodePix(std::move(pix));
+        }
+        const QString pdf = titulo->GerarPDF("X", "A", nullptr);
+        orlex::test::KeepPicture(orlex::test::PdfToPng(pdf, 100),
+                                 QStringLiteral("Boleto_geometria_%1").arg(c.Banco));
+        const TPaginaMedida pagina(pdf);
+        const double mm = 96 / 25.4;
+        const double topos[] = {0, c.ComEntrega ? 49.48 * mm : 0,
+                                (c.ComEntrega ? 49.48 * mm : 0) + c.AlturaRecibo / 10 * mm};
+
+        // Rules: the grid's full-width lines, the band borders and the column rule, the cut line
+        // below each receipt.
+        if (c.ComEntrega) {
+            EXPECT_EQ(pagina.RegrasHorizontais(topos[Entrega], topos[Recibo]).back(), 173);
+        }
+        EXPECT_EQ(pagina.RegrasHorizontais(topos[Recibo], topos[Compensacao]), c.RegrasRecibo);
+        EXPECT_EQ(pagina.RegrasHorizontais(topos[Compensacao], topos[Compensacao] + 378), grade);
+        EXPECT_EQ(pagina.RegrasVerticais(topos[Compensacao] + 37, topos[Compensacao] + 309, 150),
+                  (QList<int>{0, 512, 716}));
+
+        // The bars fill their picture at (0, 316), 415 x 49.
+        const QRectF barras = pagina.Tinta(QRectF(0, 311, 500, 60), topos[Compensacao]);
+        EXPECT_NEAR(barras.left(), 0, 1);
+        EXPECT_NEAR(barras.top(), 316, 1);
+        EXPECT_NEAR(barras.width(), 415, 1);
+        EXPECT_NEAR(barras.height(), 49, 1);
+        // The QR code's modules stand in the middle of its picture at (381, 140), 123 x 97.
+        const QRectF qr = pagina.Tinta(QRectF(378, 137, 130, 110), topos[Compensacao]);
+        if (c.ComQRCode) {
+            EXPECT_NEAR(qr.center().x(), 381 + 123 / 2.0, 1.5);
+            EXPECT_NEAR(qr.center().y(), 140 + 97 / 2.0, 1.5);
+            EXPECT_GT(qr.width(), 80);
+            EXPECT_LE(qr.width(), 123);
+            EXPECT_LE(qr.height(), 97);
+        } else {
+            EXPECT_TRUE(qr.isNull());
+        }
+
+        std::vector<Texto> textos = comuns;
+        if (c.Registrada)
+            textos.insert(textos.end(), cheque.begin(), cheque.end());
+        textos.insert(textos.end(), c.Textos.begin(), c.Textos.end());
+        for (const Texto &t : textos) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 (%2, %3)").arg(t.Palavra).arg(t.X).arg(t.Y).toStdString());
+            const QPointF perto(std::isnan(t.X) ? 0 : t.X, std::isnan(t.Y) ? 0 : t.Y);
+            const QPointF lugar = pagina.Palavra(t.Palavra, topos[t.Faixa], perto, t.Direita,
+                                                 std::isnan(t.X), std::isnan(t.Y));
+            if (!std::isnan(t.X)) {
+                EXPECT_NEAR(lugar.x(), t.X, 1);
+            }
+            if (!std::isnan(t.Y)) {
+                EXPECT_NEAR(lugar.y(), t.Y, 1);
+            }
+        }
+    }
 }
 
 // ---- Output ------------------------------------------------------------------------------------
