@@ -8,8 +8,10 @@ contract with its classes and fields in order, every array and enumeration.
 
 BINDING is WSCargas (the cargo interface, the default) or one of the service's further
 interfaces, WSNFe, WSCTe and WSMDFe, whose shared types come from the cargo tables (or an
-earlier further interface's) by the lists their own tables give; or ApisulLogProd, the
-risk-management trip service (which the library binds twice alike).
+earlier further interface's) by the lists their own tables give; ApisulLogProd, the
+risk-management trip service (which the library binds twice alike); WSIntegracaoRavex, the
+trip-monitoring service; or one of the small e-document services InvoiceCareServices1, WS_MDE,
+U_RoterizacaoVisilogWS and U_AverbacaoSeguroATM.
 
 The document is read only here; the tests read OUT. The tables are cross-checked against the
 counts that the document states in its prose, so a misread table fails here, and a slip in the
@@ -870,17 +872,272 @@ def smp_binding(secs, out_path):
                    contracts, array_table, {})
 
 
+def plain_fields(text, resolve):
+    """Fields written "`Name` type [o|n|on|r][, item `X`]", a class of a type in
+    "(class `X`)", the XML document of an element reference as "XML document r"."""
+    fields = []
+    for item_text in split_top(text):
+        m = re.match(r"^`(\w+)` (?:XML document (r)|(`\w+`|\w+)(?: \(class `(\w+)`\))?"
+                     r"(?: (on|o|n))?(?:, item `(\w+)`)?)$", item_text)
+        if not m:
+            raise Failure("cannot read field %r" % item_text)
+        if m.group(2):
+            fields.append({"name": m.group(1), "type": "document", "ns": None, "flags": 128,
+                           "item": ""})
+            continue
+        t = m.group(3).strip("`")
+        field = {"name": m.group(1), "type": t, "ns": resolve(t),
+                 "flags": {"": 0, "o": 1, "n": 4, "on": 5}[m.group(5) or ""],
+                 "item": m.group(6) or ""}
+        if m.group(4):
+            field["class"] = m.group(4)
+        fields.append(field)
+    return fields
+
+
+def ravex_binding(secs, out_path):
+    """The trip-monitoring service: contracts of one namespace (some with a type and an
+    element class, one XML name with two unrelated classes), arrays (some with two types),
+    and three interfaces that register no operation."""
+    lines = secs["9.117"]
+    ns = "*"  # the provider's address: left to the binding
+    contracts, arrays, again = {}, {}, []
+    pending = []
+    i = 0
+    while i < len(lines):
+        c = cells(lines[i]) if lines[i].startswith("|") else []
+        if c[:3] == ["Contract", "Classes", "Fields in order"]:
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                names = ticks(c[1])
+                if "/" in c[1]:
+                    pending.append((name, names[0], names[1], c[2], False))
+                elif len(names) == 2:  # two unrelated classes of one XML name
+                    pending.append((name, names[0], "", c[2], False))
+                    pending.append((name, names[1], "", c[2], True))
+                else:
+                    pending.append((name, name, "", c[2], False))
+                i += 1
+            continue
+        if c[:3] == ["Array", "Types", "Element"]:
+            i += 2
+            while i < len(lines) and lines[i].startswith("| `"):
+                c = cells(lines[i])
+                name = c[0].strip("`")
+                for n, cls in enumerate(ticks(c[1]) or [name]):
+                    arrays[(ns, name, n)] = {"class": cls, "item": c[2].strip("`"),
+                                             "item_ns": ns}
+                i += 1
+            continue
+        i += 1
+    names = {p[0] for p in pending} | {k[1] for k in arrays}
+    resolve = lambda t: ns if t in names else None
+    for name, cls, element, text, is_again in pending:
+        contracts[(ns, name, int(is_again))] = {
+            "class": cls, "element": element, "fields": plain_fields(text, resolve),
+            "again": is_again}
+    classes = {p[0]: (p[1], p[2]) for p in pending if not p[4]}
+    array_types = {}
+    for (_, name, n), a in arrays.items():
+        array_types.setdefault(name, []).append(a["class"])
+
+    # Settings: the SOAP interface's column, then the two plain-HTTP interfaces'.
+    settings = {}
+    for line in lines:
+        c = cells(line) if line.startswith("|") else []
+        if len(c) == 3 and c[0] in ("default SOAPAction", "message style", "WSDL encoding"):
+            settings[c[0]] = c[1:]
+    soap_action = "*" + re.search(r'"([^"]+)"', settings["default SOAPAction"][0]).group(1)
+    if settings["default SOAPAction"][1] != "empty":
+        raise Failure("the plain-HTTP interfaces' action is not empty")
+    interfaces = []
+    table = None
+    for line in lines:
+        if line.startswith("`SiviraFullWebServiceSoap`, operations"):
+            table = ["SiviraFullWebServiceSoap"]
+        elif line.startswith("`SiviraFullWebServiceHttpGet` and `SiviraFullWebServiceHttpPost`"):
+            table = ["SiviraFullWebServiceHttpGet", "SiviraFullWebServiceHttpPost"]
+        c = cells(line) if line.startswith("|") else []
+        if table and len(c) == 4 and c[0].isdigit():
+            http = table[0] != "SiviraFullWebServiceSoap"
+            params = []
+            for p in split_top(c[2]):
+                m = re.match(r"^`(\w+)` `?(\w+)`?$", p)
+                params.append({"name": m.group(1), "type": m.group(2),
+                               "ns": resolve(m.group(2)), "reg": None, "nsopt": "",
+                               "item": ""})
+            result = None
+            if c[3] != "(none)":
+                m = re.match(r"^`(\w+)`(?: \(type `(\w+)`\))?$", c[3])
+                rname = m.group(1)
+                if rname in classes:
+                    cls = classes[rname][1] if http and classes[rname][1] else classes[rname][0]
+                else:
+                    types = array_types[rname]
+                    cls = m.group(2) or (types[-1] if http else types[0])
+                result = (rname, cls)
+            op = {"name": c[1].strip("`"), "params": params, "result": result}
+            for intf in table:
+                if intf not in [n for n, _ in interfaces]:
+                    interfaces.append((intf, []))
+                dict(interfaces)[intf].append(op)
+    counts = [len(ops) for _, ops in interfaces]
+    if counts != [27, 11, 11]:
+        raise Failure("trip-monitoring operations: %s read" % counts)
+    # The 51 registered types: every class (type and element classes) and array type.
+    registered = len(contracts) + sum(1 for c in contracts.values() if c["element"]) + \
+        len(arrays)
+    if registered != 51 or \
+            sum(1 for c in contracts.values() for f in c["fields"] if f["item"]) != 6:
+        raise Failure("trip-monitoring types differ from the counts stated")
+
+    out = ["# Expected shape of the binding WSIntegracaoRavex, one item a line.",
+           "# Generated by tools/soapfixture.py from the provider's contract tables; do not edit."]
+    w = out.append
+    for intf, ops in interfaces:
+        http = intf != "SiviraFullWebServiceSoap"
+        w("interface %s ns=* action=%s style=%s encoding=utf-8"
+          % (intf, "" if http else soap_action,
+             {"SiviraFullWebServiceHttpGet": "httpget",
+              "SiviraFullWebServiceHttpPost": "httppost"}.get(intf, "document")))
+        for o in ops:
+            if o["result"]:
+                w("operation %s result=%s|%s resultclass=%s" % (o["name"], ns, o["result"][0],
+                                                               o["result"][1]))
+            else:
+                w("operation %s result=(none)" % o["name"])
+            for p in o["params"]:
+                t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
+                w("param %s type=%s reg=- ns= item=" % (p["name"], t))
+    for (uri, name, n), a in sorted(arrays.items()):
+        w("array %s|%s class=%s item=%s|%s%s" % (uri, name, a["class"], uri, a["item"],
+                                                 " again" if n else ""))
+    for (uri, name, n), c in sorted(contracts.items()):
+        w("contract %s|%s class=%s element=%s%s" % (uri, name, c["class"], c["element"],
+                                                   " again" if c["again"] else ""))
+        for f in c["fields"]:
+            t = f["type"] if f["ns"] is None else "%s|%s" % (f["ns"], f["type"])
+            w("field %s type=%s flags=%d item=%s%s" % (f["name"], t, f["flags"], f["item"],
+                                                       " class=" + f["class"] if "class" in f
+                                                       else ""))
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+SMALL = ("InvoiceCareServices1", "WS_MDE", "U_RoterizacaoVisilogWS", "U_AverbacaoSeguroATM")
+
+
+def small_binding(secs, binding, out_path):
+    """One of the four small e-document services: its interface's registration, operations
+    (the parameters that travel both ways marked) and its few types."""
+    lines = secs["10.108"]
+    modules, settings = {}, {}
+    for line in lines:
+        c = cells(line) if line.startswith("| `") else []
+        if len(c) == 5 and c[0].strip("`") in SMALL:
+            modules[c[0].strip("`")] = (c[1].strip("`"), c[3], c[4].strip('"'))
+        if len(c) == 5 and c[0].strip("`") in [m[0] for m in modules.values()]:
+            ns = TEMPURI if "tempuri" in c[1] else re.search(r'"([^"]+)"', c[1]).group(1)
+            action = ns + "%operationName%" if "directly" in c[2] else \
+                re.search(r'"([^"]+)"', c[2]).group(1)
+            settings[c[0].strip("`")] = (ns, action, "none" in c[4])
+    intf, style_text, encoding = modules[binding]
+    ns, action, unregistered = settings[intf]
+    if not unregistered:
+        raise Failure("%s registers its operations" % intf)
+    style = "document" if style_text.startswith("document") else "rpc"
+    types_ns = {"InvoiceCareServicesSoap": TEMPURI, "ISDM": "urn:U_ZAZ"}.get(intf)
+    simple, contracts, arrays = {}, {}, {}
+    for line in lines:
+        c = cells(line) if line.startswith("| `") else []
+        if intf == "InvoiceCareServicesSoap" and len(c) == 3 and "string type" in c[1]:
+            simple[(types_ns, c[0].strip("`"))] = "string"
+        if intf == "ISDM" and line.startswith("- `NFeStruct`:"):
+            text = line.split("on the wire: ", 1)[1].rstrip(".")
+            fields = plain_fields(text, lambda t: None)
+            if len(fields) != 14:
+                raise Failure("NFeStruct: %d fields read, 14 stated" % len(fields))
+            contracts[(types_ns, "NFeStruct")] = {"class": "NFeStruct", "element": "",
+                                                  "fields": fields}
+        if intf == "ISDM" and line.startswith("- `NFeStructArray`:"):
+            arrays[(types_ns, "NFeStructArray")] = {"class": "NFeStructArray",
+                                                    "item": "NFeStruct", "item_ns": types_ns}
+    known = {k[1]: k[0] for k in list(simple) + list(contracts) + list(arrays)}
+    ops = []
+    current = None
+    for line in lines:
+        m = re.match(r"^Operations of `(\w+)`", line)
+        if m:
+            current = m.group(1)
+        c = cells(line) if line.startswith("|") else []
+        if current != intf or not c or not c[0].isdigit():
+            continue
+        if int(c[0]) != len(ops) + 1:
+            raise Failure("operation numbers out of order at %s" % c[1])
+        params = []
+        if len(c) == 3:  # every parameter a text, after the three the table names
+            names = ["usuario", "senha", "codatm"] + ([] if c[2] == "none" else ticks(c[2]))
+            m = re.match(r"^(\d+) parameters", c[2])
+            if m and len(names) != 3 + int(m.group(1)):
+                raise Failure("%s: %d parameters read" % (c[1], len(names) - 3))
+            params = [{"name": n, "type": "string", "ns": None, "dir": "in"} for n in names]
+            result = "string"
+        else:
+            for p in ([] if c[2] == "none" else split_top(c[2])):
+                m = re.match(r"^`(\w+)` `?(\w+)`?(?: (in/out|out))?$", p)
+                t = m.group(2)
+                params.append({"name": m.group(1), "type": t, "ns": known.get(t),
+                               "dir": {"in/out": "inout", "out": "out"}.get(m.group(3), "in")})
+            result = c[3].strip("`")
+        result = "(none)" if result == "none" else \
+            ("%s|%s" % (known[result], result) if result in known else result)
+        ops.append({"name": c[1].strip("`"), "params": params, "result": result})
+    stated = {"InvoiceCareServicesSoap": 2, "ISDM": 9, "VisiLog_Rotas_PRO_WSSoap": 3,
+              "ATMWebSvrPortType": 7}[intf]
+    if len(ops) != stated:
+        raise Failure("%s: %d operations read" % (intf, len(ops)))
+    out = ["# Expected shape of the binding %s, one item a line." % binding,
+           "# Generated by tools/soapfixture.py from the provider's contract tables; do not edit.",
+           "interface %s ns=%s action=%s style=%s encoding=%s" % (intf, ns, action, style,
+                                                                  encoding)]
+    w = out.append
+    for o in ops:
+        w("operation %s result=%s" % (o["name"], o["result"]))
+        for p in o["params"]:
+            t = p["type"] if p["ns"] is None else "%s|%s" % (p["ns"], p["type"])
+            w("param %s type=%s reg=- ns= item= dir=%s" % (p["name"], t, p["dir"]))
+    for (uri, name), t in sorted(simple.items()):
+        w("simple %s|%s class=%s type=%s" % (uri, name, name, t))
+    for (uri, name), a in sorted(arrays.items()):
+        w("array %s|%s class=%s item=%s|%s" % (uri, name, a["class"], a["item_ns"], a["item"]))
+    for (uri, name), c in sorted(contracts.items()):
+        w("contract %s|%s class=%s element=" % (uri, name, c["class"]))
+        for f in c["fields"]:
+            w("field %s type=%s flags=%d item=" % (f["name"], f["type"], f["flags"]))
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def main(argv):
     if len(argv) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     binding = argv[3] if len(argv) == 4 else "WSCargas"
-    if binding not in ("WSCargas", "ApisulLogProd") and binding not in FAMILY:
+    if binding not in ("WSCargas", "ApisulLogProd", "WSIntegracaoRavex") + SMALL and \
+            binding not in FAMILY:
         raise Failure("no tables for the binding %s" % binding)
     with open(argv[1], encoding="utf-8") as f:
         secs = sections(f.read())
     if binding == "ApisulLogProd":
         smp_binding(secs, argv[2])
+        return 0
+    if binding == "WSIntegracaoRavex":
+        ravex_binding(secs, argv[2])
+        return 0
+    if binding in SMALL:
+        small_binding(secs, binding, argv[2])
         return 0
     index = Index(secs["9.120"])
     model = Model(index)

@@ -1,20 +1,25 @@
-// The bindings of the cargo-integration service (cargo, NF-e, CT-e and MDF-e interfaces) and of
-// the risk-management trip service against the providers' own contract tables, carried as
-// expectation files: the registered interface (namespace, SOAPAction, style, every operation with
-// its result and registered parameters in order) and every type the binding registers (class
-// names, bases, fields in order with their types, flags and item names, array items, enumeration
-// values). What is compared is what the generated code registers, so a slip in a description
-// fails.
+// Every binding of the logistics and e-document services but the one-operation traceability
+// service (trip monitoring; cargo integration with its NF-e, CT-e and MDF-e interfaces; the small
+// e-document services; risk management, bound twice), in load order, against the providers' own
+// contract tables, carried as expectation files: the registered interfaces (namespace,
+// SOAPAction, style, encoding, every operation with its result and its parameters in order, what
+// of them is registered) and every type the binding registers (class names, bases, fields in
+// order with their types, flags and item names, array items, enumeration values). What is
+// compared is what the generated code registers, so a slip in a description fails.
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/TypeRegistry.h"
+#include "services/edocs/EdocsBindings.h"
+#include "services/edocs/InvoiceCareServices1.h"
+#include "services/edocs/U_AverbacaoSeguroATM.h"
+#include "services/edocs/U_RoterizacaoVisilogWS.h"
 #include "services/edocs/WSCTe.h"
 #include "services/edocs/WSMDFe.h"
 #include "services/edocs/WSNFe.h"
+#include "services/edocs/WS_MDE.h"
 #include "services/logistics/ApisulLog.h"
 #include "services/logistics/ApisulLogProd.h"
 #include "services/logistics/WSCargas.h"
 #include "services/logistics/WSIntegracaoRavex.h"
-#include "services/logistics/WSIntegracaoSafeTrace.h"
 #include "tests/support/TestPaths.h"
 
 #include <QCryptographicHash>
@@ -25,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace orlex::soap;
@@ -74,16 +80,17 @@ QString Describe(const TTypeInfo *type)
 {
     if (!type)
         return QStringLiteral("(none)");
+    // A type of the binding's own (a simple type of a wire type included) by its registered
+    // name; a built-in wire type by its schema name.
+    TRemRegEntry entry;
+    if (RemTypeRegistry().Find(*type, entry))
+        return entry.Namespace + '|' + entry.XmlName();
     switch (type->Kind) {
     case TTypeKind::Enum:
     case TTypeKind::Array:
     case TTypeKind::Class:
-    case TTypeKind::Bytes: {
-        TRemRegEntry entry;
-        if (!RemTypeRegistry().Find(*type, entry))
-            return QStringLiteral("(unregistered %1)").arg(QString::fromUtf8(type->Name));
-        return entry.Namespace + '|' + entry.XmlName();
-    }
+    case TTypeKind::Bytes:
+        return QStringLiteral("(unregistered %1)").arg(QString::fromUtf8(type->Name));
     default:
         return QString::fromUtf8(type->XsdName);
     }
@@ -117,30 +124,121 @@ QString Options(const QHash<QString, QString> &attrs)
     return pairs.isEmpty() ? QString() : '[' + pairs.join(QStringLiteral(", ")) + ']';
 }
 
-// One binding of the family: its interface, its expectation file and the counts its tables
-// state, and the slice of the type registry that its registration made.
+// One binding: its interfaces, its expectation file and the counts its tables state (operations
+// and parameter entries over its interfaces; contracts, arrays, enumerations and byte streams
+// by XML name and class), and the slice of the type registry that its registration made.
 struct TBindingCase {
     const char *Name;
     void (*Register)();
-    const TIntfInfo *Intf;
+    QList<const TIntfInfo *> Intfs;
     const char *Expected;
     int Operations, ParamEntries, Contracts, Arrays, Enums;
 };
 
 const TBindingCase Bindings[] = {
-    {"WSCargas", RegisterWSCargas, &WSCargas::IntfInfo_ICargas,
-     "tests/services/logistics/data/WSCargas.expected", 101, 187, 234, 89, 91},
-    {"WSNFe", RegisterWSNFe, &WSNFe::IntfInfo_INFe, "tests/services/edocs/data/WSNFe.expected", 34,
-     82, 87, 30, 50},
-    {"WSCTe", RegisterWSCTe, &WSCTe::IntfInfo_ICTe, "tests/services/edocs/data/WSCTe.expected", 42,
-     110, 119, 49, 62},
-    {"WSMDFe", RegisterWSMDFe, &WSMDFe::IntfInfo_IMDFe, "tests/services/edocs/data/WSMDFe.expected",
-     11, 28, 47, 17, 32},
+    // Load order: where two bindings register one XML name, a lookup finds the first.
+    {"WSIntegracaoRavex",
+     RegisterWSIntegracaoRavex,
+     {&WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceSoap,
+      &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpGet,
+      &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpPost},
+     "tests/services/logistics/data/WSIntegracaoRavex.expected",
+     49,
+     0,
+     31,
+     16,
+     0},
+    {"WSCargas",
+     RegisterWSCargas,
+     {&WSCargas::IntfInfo_ICargas},
+     "tests/services/logistics/data/WSCargas.expected",
+     101,
+     187,
+     234,
+     89,
+     91},
+    {"WSNFe",
+     RegisterWSNFe,
+     {&WSNFe::IntfInfo_INFe},
+     "tests/services/edocs/data/WSNFe.expected",
+     34,
+     82,
+     87,
+     30,
+     50},
+    {"WSCTe",
+     RegisterWSCTe,
+     {&WSCTe::IntfInfo_ICTe},
+     "tests/services/edocs/data/WSCTe.expected",
+     42,
+     110,
+     119,
+     49,
+     62},
+    {"WSMDFe",
+     RegisterWSMDFe,
+     {&WSMDFe::IntfInfo_IMDFe},
+     "tests/services/edocs/data/WSMDFe.expected",
+     11,
+     28,
+     47,
+     17,
+     32},
+    {"InvoiceCareServices1",
+     RegisterInvoiceCareServices1,
+     {&InvoiceCareServices1::IntfInfo_InvoiceCareServicesSoap},
+     "tests/services/edocs/data/InvoiceCareServices1.expected",
+     2,
+     0,
+     0,
+     0,
+     0},
+    {"WS_MDE",
+     RegisterWS_MDE,
+     {&WS_MDE::IntfInfo_ISDM},
+     "tests/services/edocs/data/WS_MDE.expected",
+     9,
+     0,
+     1,
+     1,
+     0},
+    {"U_RoterizacaoVisilogWS",
+     RegisterU_RoterizacaoVisilogWS,
+     {&U_RoterizacaoVisilogWS::IntfInfo_VisiLog_Rotas_PRO_WSSoap},
+     "tests/services/edocs/data/U_RoterizacaoVisilogWS.expected",
+     3,
+     0,
+     0,
+     0,
+     0},
     // The risk-management trip service, bound twice alike: both against the same tables.
-    {"ApisulLogProd", RegisterApisulLogProd, &ApisulLogProd::IntfInfo_ISMP,
-     "tests/services/logistics/data/ApisulLogProd.expected", 12, 23, 44, 19, 0},
-    {"ApisulLog", RegisterApisulLog, &ApisulLog::IntfInfo_ISMP,
-     "tests/services/logistics/data/ApisulLogProd.expected", 12, 23, 44, 19, 0},
+    {"ApisulLogProd",
+     RegisterApisulLogProd,
+     {&ApisulLogProd::IntfInfo_ISMP},
+     "tests/services/logistics/data/ApisulLogProd.expected",
+     12,
+     23,
+     44,
+     19,
+     0},
+    {"U_AverbacaoSeguroATM",
+     RegisterU_AverbacaoSeguroATM,
+     {&U_AverbacaoSeguroATM::IntfInfo_ATMWebSvrPortType},
+     "tests/services/edocs/data/U_AverbacaoSeguroATM.expected",
+     7,
+     0,
+     0,
+     0,
+     0},
+    {"ApisulLog",
+     RegisterApisulLog,
+     {&ApisulLog::IntfInfo_ISMP},
+     "tests/services/logistics/data/ApisulLogProd.expected",
+     12,
+     23,
+     44,
+     19,
+     0},
 };
 
 void PrintTo(const TBindingCase &binding, std::ostream *out)
@@ -148,13 +246,10 @@ void PrintTo(const TBindingCase &binding, std::ostream *out)
     *out << binding.Name;
 }
 
-// The registry's entries made by each binding, registered one after another in load order
-// (the modules before the family's first with their own types).
+// The registry's entries made by each binding, registered one after another in load order.
 const QHash<QString, QList<TRemRegEntry>> &EntriesByBinding()
 {
     static const QHash<QString, QList<TRemRegEntry>> slices = [] {
-        RegisterWSIntegracaoRavex();
-        RegisterWSIntegracaoSafeTrace();
         QHash<QString, QList<TRemRegEntry>> out;
         for (const TBindingCase &binding : Bindings) {
             const qsizetype before = RemTypeRegistry().Entries().size();
@@ -173,29 +268,54 @@ protected:
         FEntries = EntriesByBinding().value(GetParam().Name);
         FExpected = ReadExpected(QString::fromUtf8(GetParam().Expected));
         ASSERT_FALSE(FExpected.isEmpty()) << "the expectation file is missing";
+        // A service namespace the tables leave to the binding ("*", the provider's address)
+        // is the one its first interface registers.
+        TIntfRegEntry first;
+        ASSERT_TRUE(InvRegistry().Find(*GetParam().Intfs.first(), first));
+        for (TExpectedLine &line : FExpected) {
+            if (line.Name.startsWith(QLatin1String("*|")))
+                line.Name.replace(0, 1, first.Namespace);
+            for (auto it = line.Attrs.begin(); it != line.Attrs.end(); ++it) {
+                if (it.value() == QLatin1String("*") && it.key() == QLatin1String("ns"))
+                    it.value() = first.Namespace;
+                else if (it.value().startsWith(QLatin1String("*")) &&
+                         it.key() != QLatin1String("class") && it.key() != QLatin1String("element"))
+                    it.value().replace(0, 1, first.Namespace);
+            }
+        }
+    }
+
+    const TIntfInfo *Interface(const QString &name) const
+    {
+        for (const TIntfInfo *info : GetParam().Intfs) {
+            if (name == QLatin1String(info->Name))
+                return info;
+        }
+        return nullptr;
     }
 
     QList<TRemRegEntry> FEntries;
     QList<TExpectedLine> FExpected;
 };
 
-TEST_P(SoapContractTest, InterfaceMatchesTheProviderTables)
+TEST_P(SoapContractTest, InterfacesMatchTheProviderTables)
 {
     const TBindingCase &binding = GetParam();
+    const TIntfInfo *info = nullptr;
     TIntfRegEntry intf;
-    ASSERT_TRUE(InvRegistry().Find(*binding.Intf, intf));
-    const TIntfInfo &info = *binding.Intf;
     int op = -1;
     int param = 0;
+    int operations = 0;
     int registered = 0;
     QList<const TExpectedLine *> regParams;
+    const TMethodRegEntry *entry = nullptr;
     auto closeOperation = [&]() {
         if (op < 0)
             return;
-        const TMethodMeta &meta = info.Methods[op];
+        const TMethodMeta &meta = info->Methods[op];
         EXPECT_EQ(param, meta.ParamCount) << meta.Name;
-        const TMethodRegEntry *entry = intf.Method(QString::fromUtf8(meta.Name));
-        ASSERT_NE(entry, nullptr) << meta.Name;
+        if (!entry)
+            return;
         // Registered parameters in declaration order, then the result pseudo-parameter.
         ASSERT_EQ(entry->Params.size(), regParams.size() + 1) << meta.Name;
         for (qsizetype i = 0; i < regParams.size(); ++i) {
@@ -208,31 +328,59 @@ TEST_P(SoapContractTest, InterfaceMatchesTheProviderTables)
         registered += int(entry->Params.size());
         regParams.clear();
     };
+    auto closeInterface = [&]() {
+        closeOperation();
+        if (info) {
+            EXPECT_EQ(op + 1, info->MethodCount) << info->Name;
+        }
+        op = -1;
+    };
     QString action;
     for (const TExpectedLine &line : FExpected) {
         if (line.Kind == "interface") {
-            EXPECT_EQ(line.Name, QString::fromUtf8(info.Name));
+            closeInterface();
+            info = Interface(line.Name);
+            ASSERT_NE(info, nullptr) << "no interface " << line.Name.toStdString();
+            ASSERT_TRUE(InvRegistry().Find(*info, intf));
+            const QString style = line.Attrs.value("style");
             EXPECT_EQ(intf.Namespace, line.Attrs.value("ns"));
             EXPECT_EQ(intf.Encoding, line.Attrs.value("encoding"));
-            EXPECT_EQ(intf.IsDocument(), line.Attrs.value("style") == "document");
-            EXPECT_TRUE(intf.HasDefaultSOAPAction);
-            EXPECT_EQ(intf.SOAPActionTemplate, line.Attrs.value("action"));
+            EXPECT_EQ(intf.IsDocument(), style == "document") << info->Name;
+            EXPECT_EQ(info->Binding, style == "httpget"    ? ibHttpGet
+                                     : style == "httppost" ? ibHttpPost
+                                                           : ibSoap)
+                << info->Name;
+            EXPECT_TRUE(intf.HasDefaultSOAPAction) << info->Name;
+            EXPECT_EQ(intf.SOAPActionTemplate, line.Attrs.value("action")) << info->Name;
             action = line.Attrs.value("action");
         } else if (line.Kind == "operation") {
             closeOperation();
             ++op;
+            ++operations;
             param = 0;
-            ASSERT_LT(op, info.MethodCount) << line.Name.toStdString();
-            const TMethodMeta &meta = info.Methods[op];
+            ASSERT_LT(op, info->MethodCount) << line.Name.toStdString();
+            const TMethodMeta &meta = info->Methods[op];
             EXPECT_EQ(QString::fromUtf8(meta.Name), line.Name) << "operation " << op + 1;
             EXPECT_EQ(Describe(meta.Result), line.Attrs.value("result")) << meta.Name;
-            const TMethodRegEntry *entry = intf.Method(line.Name);
+            if (line.Attrs.contains("resultclass")) {
+                EXPECT_STREQ(meta.Result->Name, qPrintable(line.Attrs.value("resultclass")))
+                    << meta.Name;
+            }
+            if (!action.isEmpty()) {
+                EXPECT_EQ(intf.SOAPAction(line.Name),
+                          QString(action).replace(QStringLiteral("%operationName%"), line.Name));
+            }
+            entry = intf.Method(line.Name);
+            if (!line.Attrs.contains("return")) {
+                // The tables register nothing of this operation.
+                EXPECT_EQ(entry, nullptr) << meta.Name;
+                entry = nullptr;
+                continue;
+            }
             ASSERT_NE(entry, nullptr) << meta.Name;
             EXPECT_EQ(entry->OptionText,
                       QStringLiteral("[ReturnName=\"%1\"]").arg(line.Attrs.value("return")));
             EXPECT_EQ(entry->Flags, line.Attrs.value("flags").toInt());
-            EXPECT_EQ(intf.SOAPAction(line.Name),
-                      QString(action).replace(QStringLiteral("%operationName%"), line.Name));
             // The result pseudo-parameter closes the operation's entries.
             ASSERT_FALSE(entry->Params.isEmpty());
             EXPECT_EQ(entry->Params.last().Name, line.Attrs.value("return"));
@@ -240,39 +388,47 @@ TEST_P(SoapContractTest, InterfaceMatchesTheProviderTables)
             EXPECT_EQ(entry->Params.last().OptionText,
                       QStringLiteral("[Namespace=\"%1\"]").arg(line.Attrs.value("resultns")));
         } else if (line.Kind == "param") {
-            const TMethodMeta &meta = info.Methods[op];
+            const TMethodMeta &meta = info->Methods[op];
             ASSERT_LT(param, meta.ParamCount) << meta.Name;
-            EXPECT_EQ(QString::fromUtf8(meta.Params[param].Name), line.Name) << meta.Name;
-            EXPECT_EQ(Describe(meta.Params[param].Type), line.Attrs.value("type"))
-                << meta.Name << " " << meta.Params[param].Name;
+            const TParamMeta &p = meta.Params[param];
+            EXPECT_EQ(QString::fromUtf8(p.Name), line.Name) << meta.Name;
+            EXPECT_EQ(Describe(p.Type), line.Attrs.value("type")) << meta.Name << " " << p.Name;
+            const QString dir = line.Attrs.value("dir", QStringLiteral("in"));
+            EXPECT_EQ(p.Direction, dir == "inout" ? pdInOut
+                                   : dir == "out" ? pdOut
+                                                  : pdIn)
+                << meta.Name << " " << p.Name;
             if (line.Attrs.value("reg") != "-")
                 regParams.append(&line);
             ++param;
         }
     }
-    closeOperation();
-    EXPECT_EQ(op + 1, info.MethodCount);
-    EXPECT_EQ(info.MethodCount, binding.Operations);
+    closeInterface();
+    EXPECT_EQ(operations, binding.Operations);
     EXPECT_EQ(registered, binding.ParamEntries);
 }
 
 TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
 {
     const TBindingCase &binding = GetParam();
-    // The binding's own entries by qualified name: type class (or type) and element class.
-    QHash<QString, TRemRegEntry> types;
-    QHash<QString, TRemRegEntry> elements;
-    for (const TRemRegEntry &entry : FEntries) {
-        const QString key = entry.Namespace + '|' + entry.XmlName();
-        if (entry.Type->Kind == TTypeKind::Class && entry.Type->Base &&
-            entry.Type->FieldCount == 0 && types.contains(key))
-            elements.insert(key, entry);
-        else if (!types.contains(key))
-            types.insert(key, entry);
-        else
-            ADD_FAILURE() << "registered twice: " << key.toStdString();
-    }
-    QSet<QString> seen;
+    // The binding's own entries by qualified name, in registration order.
+    QHash<QString, QList<TRemRegEntry>> byName;
+    for (const TRemRegEntry &entry : FEntries)
+        byName[entry.Namespace + '|' + entry.XmlName()].append(entry);
+    QSet<const TTypeInfo *> seen;
+    // The entry an expectation line stands for: by its exact class name where the tables give
+    // one, else the first of the name (a type class comes before its element class).
+    auto find = [&](const TExpectedLine &line) -> const TRemRegEntry * {
+        const QList<TRemRegEntry> &entries = byName[line.Name];
+        const QString cls = line.Attrs.value("class");
+        for (const TRemRegEntry &entry : entries) {
+            if (entry.Name == cls)
+                return &entry;
+        }
+        if (!cls.contains('|') && cls != "~" && cls != "*")
+            return nullptr;
+        return entries.isEmpty() ? nullptr : &entries.first();
+    };
     const TTypeInfo *contract = nullptr;
     QList<const TFieldInfo *> fields;
     int field = 0;
@@ -287,19 +443,24 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
     for (const TExpectedLine &line : FExpected) {
         const std::string where =
             QStringLiteral("line %1 %2").arg(line.Line).arg(line.Name).toStdString();
-        if (line.Kind == "enum" || line.Kind == "array" || line.Kind == "contract") {
+        const TRemRegEntry *entry = nullptr;
+        if (line.Kind == "enum" || line.Kind == "array" || line.Kind == "contract" ||
+            line.Kind == "simple") {
             closeContract();
-            ASSERT_TRUE(types.contains(line.Name)) << "not registered: " << where;
-            seen.insert(line.Name);
-            const TRemRegEntry &entry = types[line.Name];
+            entry = find(line);
+            ASSERT_NE(entry, nullptr) << "not registered: " << where;
+            seen.insert(entry->Type);
             const QString xmlName = line.Name.section('|', 1);
-            EXPECT_TRUE(ClassMatches(entry.Name, line.Attrs.value("class"), xmlName))
-                << where << ": class " << entry.Name.toStdString();
-            EXPECT_EQ(QString::fromUtf8(entry.Type->Name), entry.Name) << where;
+            EXPECT_TRUE(ClassMatches(entry->Name, line.Attrs.value("class"), xmlName))
+                << where << ": class " << entry->Name.toStdString();
+            EXPECT_EQ(QString::fromUtf8(entry->Type->Name), entry->Name) << where;
         }
-        if (line.Kind == "enum") {
+        if (line.Kind == "simple") {
+            // A text or number type of its own under an XML name: it travels as its wire type.
+            EXPECT_EQ(QString::fromUtf8(entry->Type->XsdName), line.Attrs.value("type")) << where;
+        } else if (line.Kind == "enum") {
             ++counts[2];
-            const TTypeInfo &type = *types[line.Name].Type;
+            const TTypeInfo &type = *entry->Type;
             ASSERT_EQ(type.Kind, TTypeKind::Enum) << where;
             QStringList values;
             for (int i = 0; i < type.ValueCount; ++i)
@@ -307,7 +468,7 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
             EXPECT_EQ(values.join(' '), line.Attrs.value("values")) << where;
         } else if (line.Kind == "array") {
             ++counts[1];
-            const TTypeInfo &type = *types[line.Name].Type;
+            const TTypeInfo &type = *entry->Type;
             if (type.Kind == TTypeKind::Bytes) {
                 // A byte stream: an array of bytes that travels as base64 text.
                 EXPECT_EQ(line.Attrs.value("item"), "unsignedByte") << where;
@@ -317,18 +478,28 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
             EXPECT_EQ(Describe(type.ItemType), line.Attrs.value("item")) << where;
         } else if (line.Kind == "contract") {
             ++counts[0];
-            contract = types[line.Name].Type;
+            contract = entry->Type;
             contractKey = line.Name;
             ASSERT_EQ(contract->Kind, TTypeKind::Class) << where;
             // The base a contract extends, by its XML name; its fields are the base's.
             EXPECT_EQ(contract->Base ? Describe(contract->Base) : QString(),
                       line.Attrs.value("base"))
                 << where;
-            ASSERT_TRUE(elements.contains(line.Name)) << "no element class: " << where;
-            EXPECT_TRUE(ClassMatches(elements[line.Name].Name, line.Attrs.value("element"),
-                                     line.Name.section('|', 1)))
-                << where << ": element class " << elements[line.Name].Name.toStdString();
-            EXPECT_EQ(elements[line.Name].Type->Base, contract) << where;
+            // Its element class: derived from it, nothing of its own, under the same name.
+            const TRemRegEntry *element = nullptr;
+            for (const TRemRegEntry &other : byName[line.Name]) {
+                if (other.Type->Base == contract && other.Type->FieldCount == 0)
+                    element = &other;
+            }
+            const QString expected = line.Attrs.value("element");
+            if (expected.isEmpty()) {
+                EXPECT_EQ(element, nullptr) << "an element class not in the tables: " << where;
+            } else {
+                ASSERT_NE(element, nullptr) << "no element class: " << where;
+                seen.insert(element->Type);
+                EXPECT_TRUE(ClassMatches(element->Name, expected, line.Name.section('|', 1)))
+                    << where << ": element class " << element->Name.toStdString();
+            }
             fields.clear();
             for (int i = 0; i < contract->FieldCount; ++i)
                 fields.append(&contract->Fields[i]);
@@ -339,11 +510,19 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
             const TFieldInfo &info = *fields[field++];
             const std::string at = contractKey.toStdString() + " " + where;
             EXPECT_EQ(QString::fromUtf8(info.Name), line.Name) << at;
-            // A field's type is the binding's own copy, found under its XML name.
-            EXPECT_EQ(Describe(info.Type), line.Attrs.value("type")) << at;
+            if (line.Attrs.value("type") == "document") {
+                EXPECT_EQ(info.Type->Kind, TTypeKind::Document) << at; // an XML element whole
+            } else {
+                // A field's type is the binding's own copy, found under its XML name.
+                EXPECT_EQ(Describe(info.Type), line.Attrs.value("type")) << at;
+            }
+            if (info.Type->Kind == TTypeKind::Class && line.Attrs.contains("class")) {
+                EXPECT_STREQ(info.Type->Name, qPrintable(line.Attrs.value("class"))) << at;
+            }
             if (info.Type->Kind == TTypeKind::Class) {
-                const TRemRegEntry own = types.value(line.Attrs.value("type"));
-                EXPECT_EQ(own.Type, info.Type) << at << ": not the binding's own class";
+                EXPECT_TRUE(std::any_of(FEntries.begin(), FEntries.end(),
+                                        [&](const TRemRegEntry &e) { return e.Type == info.Type; }))
+                    << at << ": not the binding's own class";
             }
             EXPECT_EQ(info.Flags, line.Attrs.value("flags").toInt()) << at;
             const QString option = RemTypeRegistry().FieldOption(*contract, line.Name);
@@ -358,11 +537,12 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
     EXPECT_EQ(counts[1], binding.Arrays);
     EXPECT_EQ(counts[2], binding.Enums);
     // Nothing the binding registers is missing from the tables.
-    for (const QString &key : types.keys()) {
-        if (!seen.contains(key))
-            ADD_FAILURE() << "registered but not in the tables: " << key.toStdString();
+    for (const TRemRegEntry &entry : FEntries) {
+        if (!seen.contains(entry.Type))
+            ADD_FAILURE() << "registered but not in the tables: " << entry.Namespace.toStdString()
+                          << "|" << entry.XmlName().toStdString() << " "
+                          << entry.Name.toStdString();
     }
-    EXPECT_EQ(FEntries.size(), binding.Contracts * 2 + binding.Arrays + binding.Enums);
 }
 
 INSTANTIATE_TEST_SUITE_P(Family, SoapContractTest, ::testing::ValuesIn(Bindings),
