@@ -127,12 +127,16 @@ QString Options(const QHash<QString, QString> &attrs)
 // One binding: its interfaces, its expectation file and the counts its tables state (operations
 // and parameter entries over its interfaces; contracts, arrays, enumerations and byte streams
 // by XML name and class), and the slice of the type registry that its registration made.
+struct TCounts {
+    int Operations, ParamEntries, Contracts, Arrays, Enums;
+};
+
 struct TBindingCase {
     const char *Name;
     void (*Register)();
     QList<const TIntfInfo *> Intfs;
     const char *Expected;
-    int Operations, ParamEntries, Contracts, Arrays, Enums;
+    TCounts Counts;
 };
 
 const TBindingCase Bindings[] = {
@@ -143,102 +147,58 @@ const TBindingCase Bindings[] = {
       &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpGet,
       &WSIntegracaoRavex::IntfInfo_SiviraFullWebServiceHttpPost},
      "tests/services/logistics/data/WSIntegracaoRavex.expected",
-     49,
-     0,
-     31,
-     16,
-     0},
+     {49, 0, 31, 16, 0}},
     {"WSCargas",
      RegisterWSCargas,
      {&WSCargas::IntfInfo_ICargas},
      "tests/services/logistics/data/WSCargas.expected",
-     101,
-     187,
-     234,
-     89,
-     91},
+     {101, 187, 234, 89, 91}},
     {"WSNFe",
      RegisterWSNFe,
      {&WSNFe::IntfInfo_INFe},
      "tests/services/edocs/data/WSNFe.expected",
-     34,
-     82,
-     87,
-     30,
-     50},
+     {34, 82, 87, 30, 50}},
     {"WSCTe",
      RegisterWSCTe,
      {&WSCTe::IntfInfo_ICTe},
      "tests/services/edocs/data/WSCTe.expected",
-     42,
-     110,
-     119,
-     49,
-     62},
+     {42, 110, 119, 49, 62}},
     {"WSMDFe",
      RegisterWSMDFe,
      {&WSMDFe::IntfInfo_IMDFe},
      "tests/services/edocs/data/WSMDFe.expected",
-     11,
-     28,
-     47,
-     17,
-     32},
+     {11, 28, 47, 17, 32}},
     {"InvoiceCareServices1",
      RegisterInvoiceCareServices1,
      {&InvoiceCareServices1::IntfInfo_InvoiceCareServicesSoap},
      "tests/services/edocs/data/InvoiceCareServices1.expected",
-     2,
-     0,
-     0,
-     0,
-     0},
+     {2, 0, 0, 0, 0}},
     {"WS_MDE",
      RegisterWS_MDE,
      {&WS_MDE::IntfInfo_ISDM},
      "tests/services/edocs/data/WS_MDE.expected",
-     9,
-     0,
-     1,
-     1,
-     0},
+     {9, 0, 1, 1, 0}},
     {"U_RoterizacaoVisilogWS",
      RegisterU_RoterizacaoVisilogWS,
      {&U_RoterizacaoVisilogWS::IntfInfo_VisiLog_Rotas_PRO_WSSoap},
      "tests/services/edocs/data/U_RoterizacaoVisilogWS.expected",
-     3,
-     0,
-     0,
-     0,
-     0},
+     {3, 0, 0, 0, 0}},
     // The risk-management trip service, bound twice alike: both against the same tables.
     {"ApisulLogProd",
      RegisterApisulLogProd,
      {&ApisulLogProd::IntfInfo_ISMP},
      "tests/services/logistics/data/ApisulLogProd.expected",
-     12,
-     23,
-     44,
-     19,
-     0},
+     {12, 23, 44, 19, 0}},
     {"U_AverbacaoSeguroATM",
      RegisterU_AverbacaoSeguroATM,
      {&U_AverbacaoSeguroATM::IntfInfo_ATMWebSvrPortType},
      "tests/services/edocs/data/U_AverbacaoSeguroATM.expected",
-     7,
-     0,
-     0,
-     0,
-     0},
+     {7, 0, 0, 0, 0}},
     {"ApisulLog",
      RegisterApisulLog,
      {&ApisulLog::IntfInfo_ISMP},
      "tests/services/logistics/data/ApisulLogProd.expected",
-     12,
-     23,
-     44,
-     19,
-     0},
+     {12, 23, 44, 19, 0}},
 };
 
 void PrintTo(const TBindingCase &binding, std::ostream *out)
@@ -404,8 +364,8 @@ TEST_P(SoapContractTest, InterfacesMatchTheProviderTables)
         }
     }
     closeInterface();
-    EXPECT_EQ(operations, binding.Operations);
-    EXPECT_EQ(registered, binding.ParamEntries);
+    EXPECT_EQ(operations, binding.Counts.Operations);
+    EXPECT_EQ(registered, binding.Counts.ParamEntries);
 }
 
 TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
@@ -533,9 +493,9 @@ TEST_P(SoapContractTest, EveryTypeMatchesTheProviderTables)
         }
     }
     closeContract();
-    EXPECT_EQ(counts[0], binding.Contracts);
-    EXPECT_EQ(counts[1], binding.Arrays);
-    EXPECT_EQ(counts[2], binding.Enums);
+    EXPECT_EQ(counts[0], binding.Counts.Contracts);
+    EXPECT_EQ(counts[1], binding.Counts.Arrays);
+    EXPECT_EQ(counts[2], binding.Counts.Enums);
     // Nothing the binding registers is missing from the tables.
     for (const TRemRegEntry &entry : FEntries) {
         if (!seen.contains(entry.Type))
