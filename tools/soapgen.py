@@ -340,9 +340,15 @@ def parse(path):
     return binding
 
 
+PARSED = {}  # the descriptions imported so far, by path: each is read once per run
+
+
 def import_namespaces(binding, imp):
     """The other description's namespaces, usable from the import on under the same aliases."""
-    imp.other = parse(imp.path)
+    path = os.path.abspath(imp.path)
+    if path not in PARSED:
+        PARSED[path] = parse(path)
+    imp.other = PARSED[path]
     for alias, ns in imp.other.namespaces.items():
         mine = binding.namespaces.get(alias)
         if mine is None:
