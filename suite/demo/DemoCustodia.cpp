@@ -25,19 +25,6 @@ int Modulo10(const QString &digits)
     return (10 - sum % 10) % 10;
 }
 
-QString CpfCheckDigits(const QString &nineDigits)
-{
-    auto digit = [](const QString &digits) {
-        int sum = 0;
-        for (int i = 0; i < digits.size(); ++i)
-            sum += digits[i].digitValue() * (int(digits.size()) + 1 - i);
-        const int rest = sum % 11;
-        return rest < 2 ? 0 : 11 - rest;
-    };
-    const int d1 = digit(nineDigits);
-    return QString::number(d1) + QString::number(digit(nineDigits + QString::number(d1)));
-}
-
 double NextValue(Connection &connection, const char *sequence)
 {
     auto query = connection.Prepare(

@@ -2,6 +2,7 @@
 
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
+#include "suite/demo/DemoEntidade.h"
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -43,6 +44,19 @@ QString CnpjCheckDigits(const QString &twelveDigits)
     const int d1 = digit(twelveDigits, first);
     const int d2 = digit(twelveDigits + QString::number(d1), second);
     return QString::number(d1) + QString::number(d2);
+}
+
+QString CpfCheckDigits(const QString &nineDigits)
+{
+    auto digit = [](const QString &digits) {
+        int sum = 0;
+        for (int i = 0; i < digits.size(); ++i)
+            sum += digits[i].digitValue() * (int(digits.size()) + 1 - i);
+        const int rest = sum % 11;
+        return rest < 2 ? 0 : 11 - rest;
+    };
+    const int d1 = digit(nineDigits);
+    return QString::number(d1) + QString::number(digit(nineDigits + QString::number(d1)));
 }
 
 namespace {
@@ -383,6 +397,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
         summary.Customers = cobranca.Customers;
         summary.OpenTitles = cobranca.OpenTitles;
         summary.Cheques = cobranca.Cheques;
+        InsertEntityDemo(connection, names);
         connection.Commit();
     } catch (...) {
         if (connection.InTransaction())

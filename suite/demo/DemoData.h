@@ -57,6 +57,8 @@ private:
 
 // The two check digits of a CNPJ whose first twelve digits are given.
 QString CnpjCheckDigits(const QString &twelveDigits);
+// The two check digits of a CPF whose first nine digits are given.
+QString CpfCheckDigits(const QString &nineDigits);
 
 // Fills a database that holds the suite's schema (and no demo data yet), in one
 // transaction.

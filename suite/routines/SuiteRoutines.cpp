@@ -6,6 +6,7 @@
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
+#include "suite/routines/VenPkgEntidade.h"
 
 #include "platform/db/engine/Access.h"
 #include "platform/db/engine/Engine.h"
@@ -171,6 +172,7 @@ void RegisterAll()
     RegisterFinPkgTituloReceber(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
+    RegisterVenPkgEntidade(registry);
 }
 
 } // namespace

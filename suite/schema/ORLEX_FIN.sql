@@ -79,6 +79,18 @@ CREATE TABLE ORLEX_FIN.CLIENTE (
   LIMITE_PEDIDO               NUMBER(15,2),
   BLOQUEIO_AUTOMATICO         NUMBER(1)     DEFAULT 0,
   ID_ENTIDADE                 NUMBER(10),
+  INSCRICAO_ESTADUAL          VARCHAR2(20),
+  CEP                         VARCHAR2(10),
+  ENDERECO                    VARCHAR2(100),
+  NUMERO                      VARCHAR2(10),
+  BAIRRO                      VARCHAR2(60),
+  CAIXA_POSTAL                VARCHAR2(20),
+  E_MAIL                      VARCHAR2(100),
+  FONE                        VARCHAR2(20),
+  FAX                         VARCHAR2(20),
+  CODIGO_CIDADE               NUMBER(10),
+  ORIGEM                      VARCHAR2(1)   DEFAULT 'C',
+  DATA_CADASTRO               DATE,
   CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE),
   CONSTRAINT CK_CLIENTE_TIPO_PESSOA CHECK (TIPO_PESSOA IN ('F', 'J'))
 );
@@ -326,6 +338,19 @@ CREATE TABLE ORLEX_FIN.REPRESENTANTE (
   ID_TIPO_COMISSAO     NUMBER(10),
   ACESSAR_COBRANCA     NUMBER(1)     DEFAULT 0,
   BLOQUEIO_AUTOMATICO  NUMBER(1),
+  TIPO_PESSOA          VARCHAR2(1),
+  CGC_CPF              VARCHAR2(20),
+  INSCRICAO_ESTADUAL_RG VARCHAR2(20),
+  CEP                  VARCHAR2(10),
+  ENDERECO             VARCHAR2(100),
+  NUMERO               VARCHAR2(10),
+  BAIRRO               VARCHAR2(60),
+  CIDADE               VARCHAR2(60),
+  UF                   VARCHAR2(2),
+  CAIXA_POSTAL         VARCHAR2(20),
+  FONE                 VARCHAR2(20),
+  FAX                  VARCHAR2(20),
+  FONE_CELULAR         VARCHAR2(20),
   CONSTRAINT PK_REPRESENTANTE PRIMARY KEY (CODIGO_REPRESENTANTE),
   CONSTRAINT FK_REPRESENTANTE_TIPO_COMISSAO FOREIGN KEY (ID_TIPO_COMISSAO)
     REFERENCES ORLEX_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO)
@@ -899,3 +924,31 @@ CREATE OR REPLACE VIEW ORLEX_FIN.V_TITULO_RECEBER_ABERTO AS
          0 DESCONTO2
     FROM ORLEX_FIN.TITULO_RECEBER T
    WHERE T.DATA_BAIXA IS NULL;
+
+-- Cities. Rows made by the postal-code lookup carry CODIGO = ID_CIDADE and the national
+-- municipality code in CODIGO_MUNICIPIO_IBGE.
+CREATE TABLE ORLEX_FIN.CIDADE (
+  ID_CIDADE             NUMBER(10)   NOT NULL,
+  CODIGO                NUMBER(10),
+  DESCRICAO             VARCHAR2(60) NOT NULL,
+  UF                    VARCHAR2(2),
+  CODIGO_MUNICIPIO_IBGE NUMBER(10),
+  CONSTRAINT PK_CIDADE PRIMARY KEY (ID_CIDADE)
+);
+CREATE SEQUENCE ORLEX_FIN.SQ_CIDADE START WITH 1 INCREMENT BY 1;
+CREATE INDEX ORLEX_FIN.IX_CIDADE_UF_DESCRICAO ON ORLEX_FIN.CIDADE (UF, DESCRICAO);
+
+-- Postal codes, "99999-999", with their street, district and city.
+CREATE TABLE ORLEX_FIN.CEP (
+  CEP           VARCHAR2(9)   NOT NULL,
+  LOGRADOURO    VARCHAR2(100),
+  CODIGO_CIDADE NUMBER(10),
+  BAIRRO        VARCHAR2(60),
+  CONSTRAINT PK_CEP PRIMARY KEY (CEP)
+);
+
+-- The customers as the customer role of a partner reads them. The suite's view adds the
+-- customer register's derived columns; this one gives the table's columns, which is all the
+-- entity detail reads of it.
+CREATE OR REPLACE VIEW ORLEX_FIN.V_CLIENTE AS
+  SELECT C.* FROM ORLEX_FIN.CLIENTE C;
