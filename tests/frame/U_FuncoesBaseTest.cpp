@@ -28,9 +28,6 @@ const char *const TabelasDeOutros[][2] = {
     {"ORLEX_VEN.LAYOUT_EXP",
      "CREATE TABLE ORLEX_VEN.LAYOUT_EXP (ID_LAYOUT_EXP NUMBER(10), DESCRICAO VARCHAR2(60),\n"
      "  ATIVO NUMBER(1))"},
-    {"ORLEX_VEN.ENTIDADE",
-     "CREATE TABLE ORLEX_VEN.ENTIDADE (ID_ENTIDADE NUMBER(10), RAZAO_SOCIAL VARCHAR2(100),\n"
-     "  ATIVA NUMBER(1), IGNORAR_CONSULTA_SEFAZ NUMBER(1))"},
     {"ORLEX_VEN.PARAMETROS",
      "CREATE TABLE ORLEX_VEN.PARAMETROS (CODIGO_EMPRESA NUMBER(4),\n"
      "  CONSULTAR_SEFAZ_CADASTRO NUMBER(1), CONSULTAR_SEFAZ_PEDIDO NUMBER(1),\n"
@@ -313,11 +310,11 @@ TEST_F(Base, EntitiesLayoutsAndTaxAuthorityLookups)
     EXPECT_EQ(LayoutExportacaoAtivo(3), 1);
     EXPECT_EQ(LayoutExportacaoAtivo(4), 0);
     conn->Execute(
-        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, RAZAO_SOCIAL, ATIVA, "
-                       "IGNORAR_CONSULTA_SEFAZ) VALUES (10, 'Ana', 1, 0)"));
+        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
+                       "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (10, 10, 'Ana', '1', 1, 0)"));
     conn->Execute(
-        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, RAZAO_SOCIAL, ATIVA, "
-                       "IGNORAR_CONSULTA_SEFAZ) VALUES (11, 'Bruno', 0, 1)"));
+        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
+                       "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (11, 11, 'Bruno', '2', 0, 1)"));
     EXPECT_EQ(EntidadeAtiva(10), 1);
     EXPECT_EQ(EntidadeAtiva(11), 0);
     EXPECT_EQ(EntidadeAtiva(12), 0);
