@@ -14,6 +14,7 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_Preview.h"
 #include "frame/UnitInitializations.h"
+#include "partners/WS_CEP.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -54,6 +55,7 @@ void RegistraUnidades(TUnitInitializations &units)
     units.Add({QStringLiteral("ApisulLogProd"), [] { RegisterApisulLogProd(); }, {}});
     units.Add({QStringLiteral("U_AverbacaoSeguroATM"), [] { RegisterU_AverbacaoSeguroATM(); }, {}});
     units.Add({QStringLiteral("ApisulLog"), [] { RegisterApisulLog(); }, {}});
+    units.Add({QStringLiteral("WS_CEP"), [] { RegisterWS_CEP(); }, {}});
     units.Add({QStringLiteral("blBancos"), [] { RegisterBoletoBanks(); }, {}});
 }
 

@@ -189,6 +189,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "ApisulLogProd",
                                "U_AverbacaoSeguroATM",
                                "ApisulLog",
+                               "WS_CEP",
                                "blBancos"};
     EXPECT_EQ(orlex::frame::TUnitInitializations::Library().Initialized(), unidades);
     // No translation file beside the test program: the grid keeps its own texts.

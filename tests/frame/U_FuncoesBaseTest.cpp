@@ -309,12 +309,12 @@ TEST_F(Base, EntitiesLayoutsAndTaxAuthorityLookups)
                        "VALUES (3, 'Exportação', 1)"));
     EXPECT_EQ(LayoutExportacaoAtivo(3), 1);
     EXPECT_EQ(LayoutExportacaoAtivo(4), 0);
-    conn->Execute(
-        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
-                       "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (10, 10, 'Ana', '1', 1, 0)"));
-    conn->Execute(
-        QStringLiteral("INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
-                       "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (11, 11, 'Bruno', '2', 0, 1)"));
+    conn->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
+        "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (10, 10, 'Ana', '1', 1, 0)"));
+    conn->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, "
+        "CPF_CNPJ, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (11, 11, 'Bruno', '2', 0, 1)"));
     EXPECT_EQ(EntidadeAtiva(10), 1);
     EXPECT_EQ(EntidadeAtiva(11), 0);
     EXPECT_EQ(EntidadeAtiva(12), 0);

@@ -1,0 +1,391 @@
+#include "partners/U_Entidade2.h"
+#include "partners/U_Entidade2_Detalhe.h"
+#include "tests/partners/PartnersFixture.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <memory>
+
+using orlex::test::Click;
+
+namespace {
+
+class Lista : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        F_Entidade2 = TF_Entidade2::Create(nullptr);
+        L.reset(F_Entidade2);
+        L->FormShow(L.get());
+    }
+    void TearDown() override
+    {
+        L.reset();
+        Parceiros::TearDown();
+    }
+    int Linhas() const { return L->qryEntidades->RecordCount(); }
+    // The active partners holding one of the role codes, or none.
+    int Esperadas(const QString &codigos, int ativa = 1)
+    {
+        return Conta(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE E WHERE E.ATIVA = :A AND"
+                " (EXISTS (SELECT 1 FROM ORLEX_VEN.RELACIONAMENTO_ENTIDADE R"
+                " JOIN ORLEX_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = R.ID_TIPO_ENTIDADE"
+                " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE AND T.CODIGO_TIPO_ENTIDADE IN (") +
+                codigos +
+                QStringLiteral(")) OR NOT EXISTS (SELECT 1 FROM ORLEX_VEN.RELACIONAMENTO_ENTIDADE R"
+                               " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE))"),
+            {{QStringLiteral("A"), ativa}});
+    }
+    void Pesquisa(int campo, int operador, const QString &texto)
+    {
+        L->ComboBox1->SetItemIndex(campo);
+        L->ComboBox2->SetItemIndex(operador);
+        L->Word_Search->SetText(texto);
+        L->B_Pesquisa->Click();
+    }
+    std::unique_ptr<TF_Entidade2> L;
+};
+
+TEST_F(Lista, TodasAndTheRoleBoxesExcludeEachOther)
+{
+    EXPECT_TRUE(L->ckTodas->Checked());
+    EXPECT_EQ(Linhas(), Esperadas(QStringLiteral("1,2,3,4,5,6,7,9,10")));
+    L->CheckBox2->SetChecked(true); // Cliente
+    EXPECT_FALSE(L->ckTodas->Checked());
+    EXPECT_EQ(Linhas(), Esperadas(QStringLiteral("1")));
+    EXPECT_LT(Linhas(), Esperadas(QStringLiteral("1,2,3,4,5,6,7,9,10")));
+    L->CheckBox7->SetChecked(true); // Transportadora
+    EXPECT_EQ(Linhas(), Esperadas(QStringLiteral("1,4")));
+    L->ckTodas->SetChecked(true);
+    EXPECT_FALSE(L->CheckBox2->Checked());
+    EXPECT_FALSE(L->CheckBox7->Checked());
+    L->CheckBox3->SetChecked(true);
+    L->CheckBox3->SetChecked(false); // the last role cleared ticks "Todas"
+    EXPECT_TRUE(L->ckTodas->Checked());
+    L->cxRGAtivas->SetItemIndex(1);
+    L->cxRGAtivasClick(L->cxRGAtivas);
+    EXPECT_EQ(Linhas(), 1);
+    EXPECT_EQ(L->qryEntidades->FieldByName(QStringLiteral("NOME"))->AsString(),
+              QStringLiteral("COMERCIAL ANTIGA LTDA"));
+}
+
+// The case choice changes the letters a to z of the typed text only; the value is trimmed and
+// bound, so a quote is only a character.
+TEST_F(Lista, SearchOfOneColumnByCaseAndOperator)
+{
+    const struct {
+        int Campo, Operador;
+        const char *Texto;
+        TRadioButton *TF_Entidade2::*Caixa;
+        int Linhas;
+    } casos[] = {
+        {1, 0, "  nova parceria ", &TF_Entidade2::RadioMaiuscula, 1},
+        {1, 0, "nova parceria", &TF_Entidade2::RadioIdentico, 0},
+        {1, 1, "NOVA", &TF_Entidade2::RadioIdentico, 1},
+        {1, 2, "consultoria ltda", &TF_Entidade2::RadioMaiuscula, 1},
+        {1, 3, "NOVA PARCERIA CONSULTORIA LTDA", &TF_Entidade2::RadioIdentico, 1},
+        {1, 0, "' OR 1=1 --", &TF_Entidade2::RadioIdentico, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Texto);
+        (L.get()->*c.Caixa)->SetChecked(true);
+        Pesquisa(c.Campo, c.Operador, QString::fromUtf8(c.Texto));
+        EXPECT_EQ(Linhas(), c.Linhas);
+    }
+    Pesquisa(1, 0, QString());
+    EXPECT_EQ(Linhas(), Esperadas(QStringLiteral("1,2,3,4,5,6,7,9,10")));
+}
+
+// As the customer history drives it: index 19 and "=", hidden, active partners only.
+TEST_F(Lista, HiddenSearchById)
+{
+    const QVariant ativa = Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE "
+                                                "NOME = 'NOVA PARCERIA CONSULTORIA LTDA'"));
+    const QVariant inativa = Valor(QStringLiteral(
+        "SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = 'COMERCIAL ANTIGA LTDA'"));
+    Pesquisa(19, 3, ativa.toString());
+    EXPECT_FALSE(L->Visible());
+    EXPECT_EQ(L->qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(),
+              ativa.toInt());
+    Pesquisa(19, 3, inativa.toString());
+    EXPECT_EQ(L->qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(), 0);
+}
+
+TEST_F(Lista, TitleClickOrdersAndKeepsTheSearch)
+{
+    Pesquisa(1, 0, QStringLiteral("ltda"));
+    const int filtradas = Linhas();
+    ASSERT_GT(filtradas, 2);
+    TColumn *nome = L->ListaEntidades->Columns(1);
+    L->ListaEntidadesTitleClick(nome);
+    EXPECT_EQ(Linhas(), filtradas);
+    QString anterior;
+    for (L->qryEntidades->First(); !L->qryEntidades->Eof(); L->qryEntidades->Next()) {
+        const QString atual = L->qryEntidades->FieldByName(QStringLiteral("NOME"))->AsString();
+        EXPECT_TRUE(atual.contains(QStringLiteral("LTDA")));
+        EXPECT_LE(anterior, atual);
+        anterior = atual;
+    }
+    Pesquisa(1, 0, QString()); // a new search drops the ordering
+    EXPECT_FALSE(L->qryEntidades->SQL()->Text().contains(QStringLiteral("ORDER BY \"")));
+}
+
+TEST_F(Lista, DeleteAsksByTheInternalIdAndRefusesReferencedPartners)
+{
+    Pesquisa(1, 3, QStringLiteral("TRANSPORTES RODOVIA SUL LTDA"));
+    const QString id = L->qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsString();
+    Script.Answer(IDYES);
+    Script.Answer(IDOK);
+    L->B_Exclui->Click();
+    ASSERT_EQ(Script.Shown().size(), 2u);
+    EXPECT_EQ(
+        Script.Shown()[0].Request.Text,
+        QStringLiteral("Deseja excluir a entidade \"TRANSPORTES RODOVIA SUL LTDA\" (código %1)?")
+            .arg(id));
+    EXPECT_EQ(Script.Shown()[1].Request.Text,
+              QStringLiteral(
+                  "A entidade \"TRANSPORTES RODOVIA SUL LTDA\" não pode ser excluída porque está "
+                  "relacionada a outras informações no sistema."));
+    EXPECT_EQ(
+        Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+              {{QStringLiteral("I"), id}}),
+        1);
+    Pesquisa(1, 3, QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA"));
+    Script.Answer(IDYES);
+    L->B_Exclui->Click();
+    EXPECT_EQ(Conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE WHERE NOME LIKE 'NOVA PARCERIA%'")),
+              0);
+    EXPECT_EQ(Linhas(), 0);
+}
+
+TEST_F(Lista, PreRegistrationsOnlyForUsersAllowedToWorkThem)
+{
+    EXPECT_TRUE(L->B_PreCadastro->Visible());
+    EXPECT_TRUE(L->PreCadastros1->Visible());
+    Session->Context().User = Auditor();
+    L->FormShow(L.get());
+    EXPECT_FALSE(L->B_PreCadastro->Visible());
+    EXPECT_FALSE(L->PreCadastros1->Visible());
+    EXPECT_FALSE(L->Divisor_PreCadastro->Visible());
+}
+
+TEST_F(Lista, PictureOfTheList)
+{
+    orlex::test::ShowActive(L.get());
+    EXPECT_FALSE(orlex::test::SavePicture(L.get(), QStringLiteral("TF_Entidade2")).isEmpty());
+}
+
+// ---- The entity detail --------------------------------------------------------------------
+
+class Detalhe : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
+        D.reset(F_Entidade2_Detalhe);
+    }
+    void TearDown() override
+    {
+        D.reset();
+        Parceiros::TearDown();
+    }
+    int Id(const char *nome)
+    {
+        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
+                     {{QStringLiteral("N"), QString::fromUtf8(nome)}})
+            .toInt();
+    }
+    void Abre(int id)
+    {
+        D->PreparaDetalhe(id, false);
+        D->situacao = QStringLiteral("A");
+        D->FormShow(D.get());
+    }
+    TField *Campo(const char *nome) { return D->qryEntidade->FieldByName(QLatin1String(nome)); }
+    std::unique_ptr<TF_Entidade2_Detalhe> D;
+};
+
+TEST_F(Detalhe, OpensThePartnerWithItsRolesAndCopiesItsRecord)
+{
+    const int id = Id("TRANSPORTES RODOVIA SUL LTDA");
+    Abre(id);
+    EXPECT_TRUE(D->cbTransportadora->Checked());
+    EXPECT_FALSE(D->cbCliente->Checked());
+    EXPECT_TRUE(Database->InTransaction());
+    TEntidade e;
+    e.Aprovacao = QStringLiteral("caller's");
+    D->PegaDadosEntidade(e);
+    EXPECT_EQ(e.ID, id);
+    EXPECT_EQ(e.CodigoEntidade, id);
+    EXPECT_EQ(e.Nome, QStringLiteral("TRANSPORTES RODOVIA SUL LTDA"));
+    EXPECT_EQ(e.TipoPessoa, QStringLiteral("J"));
+    EXPECT_EQ(e.IE, QStringLiteral("1234567850"));
+    EXPECT_EQ(e.Cidade, QStringLiteral("LONDRINA"));
+    EXPECT_EQ(e.Aprovacao, QStringLiteral("caller's"));
+    EXPECT_EQ(D->Label13->Caption(), QStringLiteral("CNPJ"));
+    EXPECT_EQ(D->ListaCodigosPapeis(), QStringLiteral("4"));
+}
+
+// A save writes the partner with its role rows in the window's transaction, committed at the
+// close; the sender credential is neither read nor written back.
+TEST_F(Detalhe, SaveRewritesTheRoleRowsAndLeavesTheSenderCredential)
+{
+    const int id = Id("TRANSPORTES RODOVIA SUL LTDA");
+    Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET SENHA_EMAIL_REMETENTE = 'segredo' WHERE "
+                           "ID_ENTIDADE = :I"),
+            {{QStringLiteral("I"), id}});
+    Abre(id);
+    EXPECT_EQ(D->qryEntidade->FindField(QStringLiteral("SENHA_EMAIL_REMETENTE")), nullptr);
+    D->qryEntidade->Edit();
+    Campo("NOME")->SetAsString(QStringLiteral("TRANSPORTES RODOVIA SUL S.A."));
+    Campo("ENDERECO")->SetAsString(QStringLiteral("AV. DAS TORRES"));
+    ASSERT_TRUE(D->GravaEntidade());
+    EXPECT_FALSE(
+        D->usqlEntidade->ModifySQL()->Text().contains(QStringLiteral("SENHA_EMAIL_REMETENTE")));
+    TCloseAction fecha = caHide;
+    D->FormClose(D.get(), fecha);
+    EXPECT_FALSE(Database->InTransaction());
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT RAZAO_SOCIAL || '/' || ENDERECO FROM ORLEX_VEN.TRANSPORTADORA"
+                             " WHERE ID_ENTIDADE = :I"),
+              {{QStringLiteral("I"), id}}),
+        QStringLiteral("TRANSPORTES RODOVIA SUL S.A./AV. DAS TORRES"));
+    EXPECT_EQ(
+        Valor(QStringLiteral(
+                  "SELECT SENHA_EMAIL_REMETENTE FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+              {{QStringLiteral("I"), id}}),
+        QStringLiteral("segredo"));
+}
+
+// A role row that the database refuses fails the whole save: the partner's row is not written.
+TEST_F(Detalhe, RoleRowErrorRollsTheSaveBack)
+{
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    Executa(
+        QStringLiteral(
+            "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, ID_ENTIDADE)"
+            " VALUES (99001, 'NOVA PARCERIA CONSULTORIA LTDA', 'J', :I)"),
+        {{QStringLiteral("I"), id}});
+    Abre(id);
+    ASSERT_TRUE(D->cbCliente->Checked());
+    D->qryEntidade->Edit();
+    Campo("NOME")->SetAsString(QStringLiteral("NOVA PARCERIA ALTERADA"));
+    // A foreign party is a partner; the customer table takes only "J" and "F".
+    Campo("TIPO_ENTIDADE")->SetAsString(QStringLiteral("E"));
+    Script.Answer(mrOk);
+    EXPECT_ANY_THROW(D->GravaEntidade());
+    EXPECT_TRUE(
+        Script.Last().Request.Text.startsWith(QStringLiteral("Erro durante a gravação dos dados.")))
+        << Script.Last().Request.Text.toStdString();
+    EXPECT_EQ(D->qryEntidade->State(), dsEdit);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), id}}),
+              QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA"));
+}
+
+TEST_F(Detalhe, NewPartnerDefaultsAndTheLegalFormSwitch)
+{
+    D->PreparaDetalhe(0, true);
+    D->situacao = QStringLiteral("N");
+    D->FormShow(D.get());
+    EXPECT_EQ(D->qryEntidade->State(), dsInsert);
+    EXPECT_EQ(Campo("TIPO_ENTIDADE")->AsString(), QStringLiteral("J"));
+    EXPECT_EQ(Campo("ATIVA")->AsInteger(), 1);
+    EXPECT_EQ(Campo("APROVACAO")->AsString(), QStringLiteral("S"));
+    EXPECT_EQ(Campo("ID_ENTIDADE")->AsInteger(), Campo("CODIGO_ENTIDADE")->AsInteger());
+    EXPECT_GT(Campo("ID_ENTIDADE")->AsInteger(), 0);
+    EXPECT_TRUE(D->dbeEntidade->Enabled());
+    Campo("CPF_CNPJ")->SetAsString(QStringLiteral("11222333000181"));
+    Campo("RG_INSCRICAO")->SetAsString(QStringLiteral("1234567850"));
+    Campo("TIPO_ENTIDADE")->SetAsString(QStringLiteral("F"));
+    D->dbrgFormaJuridicaClick(D->dbrgFormaJuridica);
+    EXPECT_TRUE(Campo("CPF_CNPJ")->IsNull());
+    EXPECT_EQ(Campo("RG_INSCRICAO")->AsString(), QStringLiteral("ISENTO"));
+    EXPECT_EQ(D->Label13->Caption(), QStringLiteral("CPF"));
+    EXPECT_TRUE(D->Panel4->Visible());
+    EXPECT_EQ(Campo("CODIGO_PAIS")->AsInteger(), 55);
+    EXPECT_EQ(Campo("DESCRICAO_PAIS")->AsString(), QStringLiteral("BRASIL"));
+    Campo("TIPO_ENTIDADE")->SetAsString(QStringLiteral("E"));
+    D->dbrgFormaJuridicaClick(D->dbrgFormaJuridica);
+    EXPECT_EQ(Campo("CPF_CNPJ")->AsString(), Campo("CODIGO_ENTIDADE")->AsString());
+    EXPECT_EQ(Campo("CEP")->AsString(), QStringLiteral("00000-000"));
+    EXPECT_EQ(D->Label13->Caption(), QString::fromUtf8("NºDocumento"));
+    EXPECT_TRUE(D->dbeCidade->Enabled());
+    EXPECT_FALSE(D->dbeCEP->Enabled());
+}
+
+// A post runs the checks in order; the first refusal shows and the row stays in insert.
+TEST_F(Detalhe, PostRefusedByTheFirstFailingCheck)
+{
+    D->PreparaDetalhe(0, true);
+    D->situacao = QStringLiteral("N");
+    D->FormShow(D.get());
+    Campo("NOME")->SetAsString(QStringLiteral("EMPRESA DE TESTE LTDA"));
+    Campo("CEP")->SetAsString(QStringLiteral("86010-000"));
+    Campo("ENDERECO")->SetAsString(QStringLiteral(". . ."));
+    Script.Answer(mrOk);
+    EXPECT_THROW(D->qryEntidade->Post(), EAbort);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("O campo endereço deve conter mais que três caracteres, diferentes de "
+                             "pontos e espaços! "));
+    EXPECT_EQ(D->qryEntidade->State(), dsInsert);
+}
+
+// Eleven equal digits pass the check digits but are refused, with or without the temporary
+// escape, and the row is not marked temporary.
+TEST_F(Detalhe, ElevenEqualDigitsAreRefusedWithoutTheTemporaryMark)
+{
+    Executa(QStringLiteral(
+        "UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_CONTROLE_CNPJ_TEMP = 1, VALIDAR_CNPJ_CPF = 1"));
+    D->PreparaDetalhe(0, true);
+    D->situacao = QStringLiteral("N");
+    D->FormShow(D.get());
+    Campo("TIPO_ENTIDADE")->SetAsString(QStringLiteral("F"));
+    D->dbrgFormaJuridicaClick(D->dbrgFormaJuridica);
+    Campo("CPF_CNPJ")->SetAsString(QStringLiteral("77777777777"));
+    Script.Answer(mrOk);
+    EXPECT_FALSE(D->ValidaDocumento());
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("CPF inválido !"));
+    EXPECT_EQ(Campo("DOCUMENTO_TEMPORARIO")->AsInteger(), 0);
+    Campo("CPF_CNPJ")->SetAsString(QStringLiteral("11144477736"));
+    Script.Answer(mrOk);
+    EXPECT_TRUE(D->ValidaDocumento()); // an invalid CPF is taken once, as temporary
+    EXPECT_EQ(Campo("DOCUMENTO_TEMPORARIO")->AsInteger(), 1);
+}
+
+// Leaving the postal code takes the city and state of the code's own city; a code without one
+// leaves them and warns, whatever row the entity list stands on.
+TEST_F(Detalhe, PostalCodeExitTakesTheCodesCity)
+{
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET APROVACAO_LIMITE_CREDITO = 0"));
+    Abre(Id("TRANSPORTES RODOVIA SUL LTDA"));
+    D->qryEntidade->Edit();
+    Campo("CEP")->SetAsString(QStringLiteral("87013-000"));
+    D->dbeCEPExit(D->dbeCEP);
+    EXPECT_EQ(Campo("CIDADE")->AsString(), QStringLiteral("MARINGÁ"));
+    EXPECT_EQ(Campo("UF")->AsString(), QStringLiteral("PR"));
+    Campo("CEP")->SetAsString(QStringLiteral("99999-999"));
+    Script.Answer(IDOK);
+    Script.Answer(mrOk);
+    D->dbeCEPExit(D->dbeCEP);
+    EXPECT_EQ(Script.Shown()[0].Request.Text,
+              QStringLiteral("O CEP 99999-999 não está cadastrado."));
+    EXPECT_EQ(Script.Shown()[1].Request.Text, QStringLiteral("CEP Inválido!!"));
+    EXPECT_EQ(Campo("CIDADE")->AsString(), QStringLiteral("MARINGÁ"));
+}
+
+TEST_F(Detalhe, PictureOfTheDetail)
+{
+    Abre(Id("JOÃO CARLOS PEREIRA"));
+    orlex::test::ShowActive(D.get());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe")).isEmpty());
+    D->Hide();
+}
+
+} // namespace
