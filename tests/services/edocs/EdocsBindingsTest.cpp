@@ -1,7 +1,8 @@
-// The small e-document bindings: registered at load after the logistics modules, in their
-// order, with their namespaces, SOAPActions, styles and encodings; the ATM service's rpc
-// messages in ISO-8859-1 checked byte by byte by a loopback peer, and the route-planning
-// service called through the npm soap peer.
+// The e-document bindings: registered at load after the logistics modules, in their order, with
+// their namespaces, SOAPActions, styles and encodings; a shared XML name of the cargo-integration
+// service answered by its first binding; a new MDF-e record writing only what was set; the ATM
+// service's rpc messages in ISO-8859-1 checked byte by byte by a loopback peer, and the
+// route-planning service called through the npm soap peer.
 #include "services/edocs/EdocsBindings.h"
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/SoapEnvelope.h"
@@ -10,8 +11,12 @@
 #include "services/edocs/InvoiceCareServices1.h"
 #include "services/edocs/U_AverbacaoSeguroATM.h"
 #include "services/edocs/U_RoterizacaoVisilogWS.h"
+#include "services/edocs/WSCTe.h"
+#include "services/edocs/WSMDFe.h"
+#include "services/edocs/WSNFe.h"
 #include "services/edocs/WS_MDE.h"
 #include "services/logistics/LogisticsBindings.h"
+#include "services/logistics/WSCargas.h"
 
 #include "NodePeer.h"
 #include "tests/platform/net/soap/SoapTestSupport.h"
@@ -107,6 +112,49 @@ THttpResponse IsdmAnswer(const QString &operation, const QString &content,
              operation + "Response xmlns:ns=\"urn:U_ZAZ-ISDM\">" + content + "</ns:" + operation +
              "Response>" + multiRefs + "</s:Body></s:Envelope>")
                 .toUtf8()};
+}
+
+TEST_F(EdocsBindingsTest, ASharedXmlNameFindsTheFirstBindingOfTheServiceThatDeclaresIt)
+{
+    const QString wcf = QStringLiteral("http://schemas.datacontract.org/2004/07/");
+    const struct {
+        QString Namespace;
+        const char *Name;
+        const TTypeInfo &First; // the class a lookup by XML name finds
+        const TTypeInfo &Later; // a later binding's own copy, found by its class
+    } cases[] = {
+        {wcf + "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+         WSCargas::TypeInfo_Protocolos4, WSCTe::TypeInfo_Protocolos2},
+        {wcf + "ZIV.WebService", "RetornoOfboolean", WSCargas::TypeInfo_RetornoOfboolean2,
+         WSMDFe::TypeInfo_RetornoOfboolean2},
+        {"http://schemas.microsoft.com/Message", "StreamBody", WSNFe::TypeInfo_StreamBody,
+         WSMDFe::TypeInfo_StreamBody},
+        {wcf + "Dominio.ObjetosDeValor.Embarcador.Enumeradores", "TipoDocumentoRetorno",
+         WSCTe::TypeInfo_TipoDocumentoRetorno, WSMDFe::TypeInfo_TipoDocumentoRetorno},
+    };
+    for (const auto &c : cases) {
+        TRemRegEntry entry;
+        ASSERT_TRUE(RemTypeRegistry().FindByXmlName(c.Namespace, c.Name, entry)) << c.Name;
+        EXPECT_EQ(entry.Type, &c.First) << c.Name;
+        ASSERT_TRUE(RemTypeRegistry().Find(c.Later, entry)) << c.Name;
+        EXPECT_EQ(entry.Namespace + '|' + entry.XmlName(), c.Namespace + '|' + c.Name);
+    }
+}
+
+TEST_F(EdocsBindingsTest, ANewMdfeWritesNothingAndAFieldSetToZeroAlone)
+{
+    const QString ns = QStringLiteral(
+        "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.MDFe");
+    WSMDFe::MDFe2 mdfe;
+    const auto write = [&] {
+        return ParseXmlTree(
+            WriteValueDocument(ns, "MDFe", WSMDFe::TypeInfo_MDFe2, TSoapValue::FromObject(&mdfe)));
+    };
+    EXPECT_TRUE(write().Children.isEmpty());
+    mdfe.SetNumero(0);
+    const TXmlNode written = write();
+    EXPECT_EQ(ChildNames(written), QStringList({"Numero"}));
+    EXPECT_EQ(written.Child("Numero")->Text, "0");
 }
 
 TEST_F(EdocsBindingsTest, DataServerSendsInOutParametersAndReadsThemBack)
