@@ -194,7 +194,11 @@ bool TQRComponent::BindEvent(const QString &, const orlex::ui::THandlerRef &)
 
 TQRPrintable::TQRPrintable(TComponent *owner) : TQRComponent(owner)
 {
-    FFont.Assign(orlex::report::ReportFont(QStringLiteral("Arial"), 10));
+    // Every printable starts from one shared font object (kept to the end of the process, as
+    // the report fonts are): a page of hundreds of labels makes it once, not once a label.
+    static const QFont &standard =
+        *new QFont(orlex::report::ReportFont(QStringLiteral("Arial"), 10));
+    FFont.Assign(standard);
 }
 
 TQRPrintable::~TQRPrintable()

@@ -54,8 +54,10 @@ TComponent *TComponent::FindComponent(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
+    // Names of another length never match (a case-insensitive compare keeps the length), so
+    // a form of hundreds of components is searched by its names' lengths first.
     for (TComponent *c : FComponents)
-        if (c->FName.compare(name, Qt::CaseInsensitive) == 0)
+        if (c->FName.size() == name.size() && c->FName.compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
 }
