@@ -131,6 +131,8 @@ struct TBoleto::TTextos {
     QString AgenciaCodigoCedente, NossoNumero, Carteira, EspecieDocumento, UsoBanco, CIP;
     QStringList Instrucoes;
     QString Hoje, LinhaDigitavel;
+    // The PIX QR code of the title, drawn once for every band that shows it; null: none.
+    QImage QRCode;
 };
 
 TBoleto::TBoleto(TComponent *AOwner) : TBoleto(AOwner, TVariante::Geral) {}
@@ -846,11 +848,8 @@ void TBoleto::PreencheGrade(TFaixaBoleto &f, const TTextos &t)
         f.Instrucoes->Lines()->AddStrings(t.Instrucoes);
     }
     if (f.QRCode) {
-        const TQrCodePIX *pix = titulo->QRCodePix();
-        const bool comQr = titulo->EmissaoQrCode()->Gerar() == 1 && pix && !pix->QrCode().isEmpty();
-        // The BR Code exactly as the title holds it, one pixel per module, stretched by the
-        // picture; a payload that is not a sound BR Code fails the page.
-        f.QRCode->SetPicture(comQr ? ImagemQRCodePix(pix->QrCode(), 1) : QImage());
+        const bool comQr = !t.QRCode.isNull();
+        f.QRCode->SetPicture(t.QRCode);
         f.QRCode->SetEnabled(comQr);
         if (f.Instrucoes) {
             f.Instrucoes->SetWidth(comQr ? 368 : 502);
@@ -948,6 +947,13 @@ void TBoleto::Preencher(TblTitulo *ATitulo)
                         : nossoNumero;
     t.Carteira = ATitulo->Carteira();
     t.CIP = conta->CIP();
+    // The BR Code exactly as the title holds it, one pixel per module, stretched by the
+    // picture; a payload that is not a sound BR Code fails the page. Layouts without the
+    // picture draw none.
+    const TQrCodePIX *pix = ATitulo->QRCodePix();
+    if (FFaixas[TFaixaBoleto::Compensacao].QRCode && ATitulo->EmissaoQrCode()->Gerar() == 1 &&
+        pix && !pix->QrCode().isEmpty())
+        t.QRCode = ImagemQRCodePix(pix->QrCode(), 1);
 
     // 2. The bank's own box texts.
     if (TblRegrasBancoFactory fabrica = FindBancoClass(QStringLiteral("TblBanco") + t.Banco)) {

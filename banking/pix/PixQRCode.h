@@ -12,5 +12,5 @@ class QPainter;
 // EPixException with the reason when the payload is not a sound BR Code.
 void DesenharQRCodePix(QPainter &APainter, const QRectF &ARetangulo, const QString &APayload);
 
-// The symbol as an image, each module AModulo pixels wide.
+// The symbol as a one-bit image (black on white), each module AModulo pixels wide.
 QImage ImagemQRCodePix(const QString &APayload, int AModulo = 4);
