@@ -857,7 +857,7 @@ void TF_Entidade2_Detalhe::AplicaLayoutFormaJuridica()
     const TLayoutFormaJuridica l = LayoutFormaJuridica(forma, ConfigDocumentos());
     gbDadosAdicionais->SetHeight(l.AlturaDadosAdicionais);
     // The stamp stands under the box's check boxes, at the height the legal form gives it.
-    const int abaixo = 44;
+    const int abaixo = 50;
     LabelCadastro->SetTop(l.TopoRotuloCadastro - gbDadosAdicionais->Top() + abaixo);
     DBText1->SetTop(l.TopoCadastro - gbDadosAdicionais->Top() + abaixo);
     PnlDadosAddJ->SetVisible(l.PainelJuridica);
