@@ -4,6 +4,7 @@
 #include "banking/boleto/blBoleto104.h"
 #include "banking/boleto/blBoleto5.h"
 #include "banking/boleto/blBoleto5SemRegistro.h"
+#include "platform/report/ReportPage.h"
 #include "tests/banking/boleto/BoletoTestData.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
@@ -196,6 +197,13 @@ TEST_F(PaginaBoleto, EveryBankFillsItsPage)
         EXPECT_TRUE(Texto(pagina, "txtCodigoBanco3").startsWith(banco + u'-'));
         EXPECT_EQ(Texto(pagina, "txtValorDocumento3"), "1.234,56");
         EXPECT_FALSE(pagina.imgCodigoBarras3->Rects().empty());
+        // A page of each kind of head to look at: a logo bank without its picture, bank 594's
+        // name in large type, bank 004's in small.
+        if (banco == u"033" || banco == u"594" || banco == u"004") {
+            const QString png = FDados.filePath(banco + QStringLiteral(".png"));
+            ASSERT_TRUE(orlex::report::RenderPage(pagina.PreparedPages().Page(0), 100).save(png));
+            orlex::test::KeepPicture(png, QStringLiteral("Boleto_banco_") + banco);
+        }
     }
 }
 
