@@ -1,5 +1,7 @@
 #include "partners/U_Entidade2.h"
 
+#include "partners/NovosComponentes.h"
+
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
@@ -52,6 +54,7 @@ QString CaixaAZ(const QString &texto, bool maiusculas)
 
 } // namespace orlex::partners
 
+using orlex::partners::NovaQuery;
 using orlex::partners::PapeisLista;
 
 namespace {
@@ -77,15 +80,6 @@ QString SqlTiposEntidade(bool situacoes)
     return QStringLiteral("SELECT /*PRG#4369*/\n") + colunas.join(QStringLiteral(",\n")) +
            QStringLiteral("\n  FROM\n") + tabelas.join(QStringLiteral(",\n")) +
            QStringLiteral("\n WHERE ") + condicoes.join(QStringLiteral("\n   AND "));
-}
-
-TQuery *NovaQuery(TComponent *owner, const char *nome, const QString &sql)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(sql);
-    return q;
 }
 
 // The hourglass while the work runs, the default cursor afterwards in every case.

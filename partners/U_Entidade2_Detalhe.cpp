@@ -1,5 +1,7 @@
 #include "partners/U_Entidade2_Detalhe.h"
 
+#include "partners/NovosComponentes.h"
+
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
@@ -37,36 +39,6 @@ using namespace orlex::partners;
 namespace {
 
 const QString MascaraCep = QStringLiteral("00000\\-000;1;_");
-
-TQuery *NovaQuery(TComponent *owner, const char *nome, const QString &sql)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(sql);
-    return q;
-}
-
-TUpdateSQL *NovaAtualizacao(TComponent *owner, const char *nome, TQuery *query,
-                            const QString &insere, const QString &modifica, const QString &exclui)
-{
-    auto *u = new TUpdateSQL(owner);
-    u->SetName(QLatin1String(nome));
-    u->InsertSQL()->SetText(insere);
-    u->ModifySQL()->SetText(modifica);
-    u->DeleteSQL()->SetText(exclui);
-    query->SetCachedUpdates(true);
-    query->SetUpdateObject(u);
-    return u;
-}
-
-TDataSource *NovaFonte(TComponent *owner, const char *nome, TDataSet *dados)
-{
-    auto *d = new TDataSource(owner);
-    d->SetName(QLatin1String(nome));
-    d->SetDataSet(dados);
-    return d;
-}
 
 // The columns of ORLEX_VEN.ENTIDADE that the window writes. SENHA_EMAIL_REMETENTE is left
 // out: the window neither reads nor writes the partner's sender credential, so that no save

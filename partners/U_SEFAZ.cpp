@@ -125,6 +125,19 @@ QString CepComHifen(const QString &cep)
     return cep.isEmpty() || cep.size() < 6 ? cep : cep.left(5) + u'-' + cep.mid(5);
 }
 
+// What a registration block says of the company, besides its address.
+void DadosDoBloco(const TRetornoCadastro::TBloco &b, TXMLCadastro &R)
+{
+    R.SituacaoCadastro = b.Campos.value(QStringLiteral("cSit"));
+    R.Nome = DecodificaEntidades(b.Campos.value(QStringLiteral("xNome")));
+    R.Fantasia = DecodificaEntidades(b.Campos.value(QStringLiteral("xFant")));
+    R.CNPJ = b.Campos.value(QStringLiteral("CNPJ"));
+    R.IE = b.Campos.value(QStringLiteral("IE"));
+    R.UF = b.Campos.value(QStringLiteral("UF"));
+    R.RegimeApuracao = b.Campos.value(QStringLiteral("xRegApur"));
+    R.CNAE = b.Campos.value(QStringLiteral("CNAE"));
+}
+
 QVariant Valor(const QString &sql, const QList<std::pair<QString, QVariant>> &params)
 {
     TQuery q;
@@ -355,14 +368,7 @@ void TF_SEFAZ::ConsultaCadastroSefaz(const QString &T, const QString &U, TXMLCad
         R.MotivoRetorno = lido->XMotivo;
         if (!lido->Blocos.isEmpty()) {
             const auto &b = lido->Blocos.first();
-            R.SituacaoCadastro = b.Campos.value(QStringLiteral("cSit"));
-            R.Nome = DecodificaEntidades(b.Campos.value(QStringLiteral("xNome")));
-            R.Fantasia = DecodificaEntidades(b.Campos.value(QStringLiteral("xFant")));
-            R.CNPJ = b.Campos.value(QStringLiteral("CNPJ"));
-            R.IE = b.Campos.value(QStringLiteral("IE"));
-            R.UF = b.Campos.value(QStringLiteral("UF"));
-            R.RegimeApuracao = b.Campos.value(QStringLiteral("xRegApur"));
-            R.CNAE = b.Campos.value(QStringLiteral("CNAE"));
+            DadosDoBloco(b, R);
             EnderecoDoBloco(b, R);
             R.CEP = SomenteNumeros(b.Campos.value(QStringLiteral("CEP")));
         }
@@ -423,14 +429,7 @@ int TF_SEFAZ::ConsultaCNPJ(double CodigoEmpresa, const QString &CNPJ, const QStr
         const auto lido = LeRetornoCadastro(XMLCadastro.XML);
         if (lido)
             for (const auto &b : lido->Blocos) {
-                XMLCadastro.SituacaoCadastro = b.Campos.value(QStringLiteral("cSit"));
-                XMLCadastro.Nome = DecodificaEntidades(b.Campos.value(QStringLiteral("xNome")));
-                XMLCadastro.Fantasia = DecodificaEntidades(b.Campos.value(QStringLiteral("xFant")));
-                XMLCadastro.CNPJ = b.Campos.value(QStringLiteral("CNPJ"));
-                XMLCadastro.IE = b.Campos.value(QStringLiteral("IE"));
-                XMLCadastro.RegimeApuracao = b.Campos.value(QStringLiteral("xRegApur"));
-                XMLCadastro.CNAE = b.Campos.value(QStringLiteral("CNAE"));
-                XMLCadastro.UF = b.Campos.value(QStringLiteral("UF"));
+                DadosDoBloco(b, XMLCadastro);
                 if (b.Endereco) {
                     EnderecoDoBloco(b, XMLCadastro);
                     XMLCadastro.CEP = CepComHifen(b.Campos.value(QStringLiteral("CEP")));
