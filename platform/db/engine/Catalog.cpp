@@ -200,6 +200,23 @@ struct Column {
     bool NotNull = false;
 };
 
+// The width of a blank-padded column (CHAR(n), NCHAR(n); CHAR alone is CHAR(1)), else 0.
+int BlankPaddedWidth(const QString &type)
+{
+    static const QRegularExpression shape(QStringLiteral("^N?CHAR(?:\\((\\d+)\\))?$"));
+    const QRegularExpressionMatch m = shape.match(type.trimmed().toUpper());
+    if (!m.hasMatch())
+        return 0;
+    return m.captured(1).isEmpty() ? 1 : m.captured(1).toInt();
+}
+
+// A column's SQLite type: a CHAR(n) column compares without its trailing blanks, as Oracle
+// compares blank-padded values ('ab   ' = 'ab').
+QString ColumnType(const Column &col)
+{
+    return BlankPaddedWidth(col.Type) > 0 ? col.Type + QStringLiteral(" COLLATE RTRIM") : col.Type;
+}
+
 QString SchemaOf(const QString &qname)
 {
     const int dot = qname.indexOf(u'.');
@@ -550,13 +567,28 @@ void CreateCheckTriggers(sqlite3 *db, const QString &table, const Constraint &k)
 
 // Oracle converts text written into a DATE or NUMBER column ('15/03/2026', '1,5'); SQLite
 // would keep the text. After each insert or update that left text in such a column, the row
-// is converted in place (and a text that is no date or number fails as in Oracle).
+// is converted in place (and a text that is no date or number fails as in Oracle); a text
+// shorter than its CHAR(n) column is padded with blanks the same way.
 void CreateConversionTriggers(sqlite3 *db, const QString &table, bool temporary)
 {
     QStringList when, sets, names;
     for (const auto &r :
          Rows(db, QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?1)"), {table})) {
         const QString &t = r[1];
+        if (const int width = BlankPaddedWidth(t)) {
+            // CHAR(n) holds its text padded with blanks to n characters, as Oracle stores it
+            const QString col = QuoteName(r[0]);
+            when << QStringLiteral("(typeof(NEW.%1) = 'text' AND length(NEW.%1) < %2)")
+                        .arg(col)
+                        .arg(width);
+            sets << QStringLiteral("%1 = CASE WHEN length(%1) < %2 THEN %1 || substr('%3', 1, "
+                                   "%2 - length(%1)) ELSE %1 END")
+                        .arg(col)
+                        .arg(width)
+                        .arg(QString(std::min(width, 2000), u' '));
+            names << col;
+            continue;
+        }
         QString fn;
         if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
             fn = QStringLiteral("TO_DATE");
@@ -653,7 +685,7 @@ void CreateTable(sqlite3 *db, Cursor &c, bool temporary)
     }
     QStringList defs;
     for (const Column &col : columns) {
-        QString d = QuoteName(col.Name) + u' ' + col.Type;
+        QString d = QuoteName(col.Name) + u' ' + ColumnType(col);
         if (!col.Default.isEmpty())
             d += QStringLiteral(" DEFAULT (") + col.Default + u')';
         if (col.NotNull)
@@ -843,7 +875,7 @@ void AlterTable(sqlite3 *db, Cursor &c)
         std::vector<Constraint> ks;
         ParseColumn(item, table, col, ks);
         QString d = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                        .arg(QuoteName(table), QuoteName(col.Name), col.Type);
+                        .arg(QuoteName(table), QuoteName(col.Name), ColumnType(col));
         // SQLite adds a column only with a constant default: SYSDATE and the like fill the
         // existing rows now and new rows through a trigger (an explicit NULL gets it too)
         const bool computed = col.Default.contains(u'(');
@@ -993,6 +1025,29 @@ void EnsureCatalog(sqlite3 *db)
                        "CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1));"
                        "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);"
                        "COMMIT;"));
+}
+
+void CreateDictionaryViews(sqlite3 *db)
+{
+    // the tables and views of every schema (names "S.T"), the session-private ones included;
+    // the dictionary's own views and the catalog's tables are left out
+    const QString objects = QStringLiteral(
+        "(SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') UNION ALL "
+        "SELECT name FROM temp.sqlite_master WHERE type IN ('table', 'view')) m, "
+        "pragma_table_info(m.name) p WHERE instr(m.name, '.') > 0 AND m.name NOT LIKE 'SYS.%'");
+    const QString columns = QStringLiteral(
+        "substr(m.name, instr(m.name, '.') + 1) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, "
+        "ORA_DICT_TYPE(p.type, 'TYPE') AS DATA_TYPE, ORA_DICT_TYPE(p.type, 'LENGTH') AS "
+        "DATA_LENGTH, ORA_DICT_TYPE(p.type, 'PRECISION') AS DATA_PRECISION, "
+        "ORA_DICT_TYPE(p.type, 'SCALE') AS DATA_SCALE, CASE WHEN p.\"notnull\" OR p.pk THEN 'N' "
+        "ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID");
+    const QString owner = QStringLiteral("substr(m.name, 1, instr(m.name, '.') - 1)");
+    ExecSqlite(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"SYS.ALL_TAB_COLUMNS\" AS "
+                                  "SELECT %1 AS OWNER, %2 FROM %3")
+                       .arg(owner, columns, objects));
+    ExecSqlite(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"SYS.USER_TAB_COLUMNS\" AS "
+                                  "SELECT %1 FROM %2 AND %3 = ORA_USER()")
+                       .arg(columns, objects, owner));
 }
 
 void CreateSessionTables(sqlite3 *db)

@@ -35,7 +35,11 @@
 // TO_DATE's default mask, '1,5' as 1.5); text that is neither raises ORA-01858/ORA-01722.
 // A number written into NUMBER(p,s), NUMBER(p) or INTEGER is kept rounded to that scale, as
 // Oracle stores it (33.333.. in NUMBER(15,2) is 33.33).
-// Not kept from Oracle: CHAR(n) blank padding, VARCHAR2 lengths and NUMBER precisions
+// A CHAR(n) column holds its text padded with blanks to n characters and compares without
+// trailing blanks (COLLATE RTRIM), as Oracle's blank-padded comparison: LENGTH of 'ab' in a
+// CHAR(5) is 5 and the column equals 'ab' (a VARCHAR2 value compared with it also ignores the
+// blanks, where Oracle would compare the padded text).
+// Not kept from Oracle: VARCHAR2 lengths and NUMBER precisions
 // (ORA-12899 and ORA-01438 are not raised), unique keys treating partly NULL keys as equal,
 // sequence MAXVALUE/CYCLE limits.
 #pragma once
@@ -49,6 +53,12 @@ namespace orlex::engine {
 
 // Creates the catalog tables and DUAL when the file lacks them.
 void EnsureCatalog(sqlite3 *db);
+// Creates the dictionary views ALL_TAB_COLUMNS and USER_TAB_COLUMNS on this connection (as
+// session-private views, so that a file only read is not written): OWNER (USER_TAB_COLUMNS
+// has none: the session user's tables), TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
+// DATA_PRECISION, DATA_SCALE, NULLABLE ('Y'/'N'), COLUMN_ID, with Oracle's values for the
+// declared types (NUMBER(15,2): NUMBER, 22, 15, 2; VARCHAR2(40): VARCHAR2, 40; DATE: DATE, 7).
+void CreateDictionaryViews(sqlite3 *db);
 // Creates the catalog's session-private tables on this connection (those not yet there).
 void CreateSessionTables(sqlite3 *db);
 // Session-private tables whose rows go at commit.

@@ -60,9 +60,11 @@ struct SessionContext {
     QString User = QStringLiteral("ORLEX"); // USER
     int Uid = 0;                            // UID
     double Empresa = 1;                     // current company (PKG_ORLEX.SET_EMPRESA/GET_EMPRESA)
-    QString Workstation;                    // the workstation name (remote client first)
-    std::optional<TDateTime> Clock;         // fixed SYSDATE; empty: the system clock
-    QHash<QString, QVariant> PackageState;  // other package variables of this session
+    QString Workstation;                    // the workstation name (remote client first);
+                                            // USERENV('TERMINAL')
+    qint64 SessionId = 0; // USERENV('SESSIONID'): set at open, unique among the open sessions
+    std::optional<TDateTime> Clock;        // fixed SYSDATE; empty: the system clock
+    QHash<QString, QVariant> PackageState; // other package variables of this session
 
     TDateTime Now() const;
 };

@@ -393,16 +393,9 @@ ORA_FN(FnRound)
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {
-        if (argc > 1 && IsFormatArg(argv[1])) {
-            const QString f = RawText(argv[1]).trimmed().toUpper();
-            const double d = DateArg(ctx, argv[0]);
-            if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
-                return sqlite3_result_double(ctx, std::floor(d + 0.5));
-            throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers "
-                                                "(ROUND of a date with '%1')")
-                                     .arg(f),
-                                 1898);
-        }
+        if (argc > 1 && IsFormatArg(argv[1]))
+            return sqlite3_result_double(ctx,
+                                         OraRoundDate(DateArg(ctx, argv[0]), RawText(argv[1])));
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc == 1)
             return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
         const int places = argc > 1 ? int(Number(argv[1])) : 0;
@@ -734,6 +727,350 @@ ORA_FN(FnReplace)
         return ResultText(ctx, s);
     const QString with = argc > 2 && !IsNull(argv[2]) ? Text(argv[2]) : QString();
     ResultText(ctx, s.replace(Text(argv[1]), with));
+}
+
+// TRIM(LEADING | TRAILING | BOTH c FROM x) as ORA_TRIM('L' | 'T' | 'B', c, x): c is one
+// character (else ORA-30001), a blank when the form names none.
+ORA_FN(FnTrimFrom)
+{
+    if (IsNull(argv[1]) || IsNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString side = RawText(argv[0]), c = Text(argv[1]), s = Text(argv[2]);
+        if (c.toUcs4().size() != 1)
+            throw EDatabaseError(
+                QStringLiteral("ORA-30001: trim set should have only one character"), 30001);
+        QStringView v(s);
+        if (side != u'T')
+            while (v.startsWith(c))
+                v = v.mid(c.size());
+        if (side != u'L')
+            while (v.endsWith(c))
+                v.chop(c.size());
+        ResultText(ctx, v.toString());
+    });
+}
+
+// --- bytes of the database character set (AL32UTF8) ----------------------------------------
+
+// ASCII(x): the first character's bytes in the database character set, as one number
+// (ASCII('A') = 65, ASCII('Ç') = 50055).
+ORA_FN(FnAscii)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = Text(argv[0]);
+    const qsizetype n = s.size() > 1 && s[0].isHighSurrogate() ? 2 : 1;
+    int64_t code = 0;
+    for (char b : QStringView(s).left(n).toUtf8())
+        code = code * 256 + uchar(b);
+    sqlite3_result_int64(ctx, code);
+}
+
+// CHR(n): the character whose bytes in the database character set are n (CHR(50055) = 'Ç');
+// a number that is no such sequence is taken as the character's code (CHR(199) = 'Ç').
+ORA_FN(FnChr)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double d = std::trunc(Number(argv[0]));
+        if (d < 0 || d > 4294967295.0)
+            throw EDatabaseError(
+                QStringLiteral("ORA-01428: argument '%1' is out of range").arg(OraNumberText(d)),
+                1428);
+        const uint32_t n = uint32_t(d);
+        QByteArray bytes;
+        for (uint32_t v = n; v; v >>= 8)
+            bytes.prepend(char(v & 0xff));
+        if (n >= 128) {
+            const QString decoded = QString::fromUtf8(bytes);
+            if (decoded.toUcs4().size() == 1 && decoded.toUtf8() == bytes)
+                return ResultText(ctx, decoded);
+        }
+        if (n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+            throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(n),
+                                 1428);
+        const char32_t cp = n;
+        if (n == 0) {
+            sqlite3_result_text(ctx, "", 1, SQLITE_TRANSIENT); // one NUL character
+            return;
+        }
+        ResultText(ctx, QString::fromUcs4(&cp, 1));
+    });
+}
+
+// The text's bytes: a BLOB as it is, any other value as Oracle makes it text, in UTF-8.
+QByteArray Bytes(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) == SQLITE_BLOB)
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    return Text(v).toUtf8();
+}
+
+ORA_FN(FnLengthb)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, Bytes(argv[0]).size());
+}
+
+// LENGTH(x): characters of the text Oracle makes of x (LENGTH(0.5) is that of ',5').
+ORA_FN(FnLength)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int64(ctx, Text(argv[0]).toUcs4().size());
+}
+
+// INSTRB(s, sub [, position [, occurrence]]): INSTR counted in bytes.
+ORA_FN(FnInstrb)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QByteArray s = Bytes(argv[0]), sub = Bytes(argv[1]);
+        const qsizetype pos = argc > 2 ? qsizetype(std::trunc(Number(argv[2]))) : 1;
+        const qsizetype occ = argc > 3 ? qsizetype(std::trunc(Number(argv[3]))) : 1;
+        if (occ <= 0)
+            throw EDatabaseError(
+                QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occ), 1428);
+        qsizetype found = -1;
+        if (pos > 0) {
+            qsizetype from = pos - 1;
+            for (qsizetype k = 0; k < occ && from <= s.size(); ++k) {
+                found = s.indexOf(sub, from);
+                if (found < 0)
+                    break;
+                from = found + 1;
+            }
+        } else if (pos < 0) {
+            qsizetype from = s.size() + pos;
+            for (qsizetype k = 0; k < occ; ++k) {
+                found = from < 0 ? -1 : s.lastIndexOf(sub, from);
+                if (found < 0)
+                    break;
+                from = found - 1;
+            }
+        }
+        sqlite3_result_int64(ctx, found < 0 ? 0 : found + 1);
+    });
+}
+
+// --- the session's environment -------------------------------------------------------------
+
+const char *const kLanguage = "BRAZILIAN PORTUGUESE_BRAZIL.AL32UTF8";
+
+// What USERENV(p) and SYS_CONTEXT('USERENV', p) answer; ORA-02003 for a name not known.
+void SessionAttribute(sqlite3_context *ctx, const QString &name, bool context)
+{
+    const SessionContext &s = Host(ctx)->SessionRef();
+    const QString p = name.trimmed().toUpper();
+    if (p == QLatin1String("SESSIONID") || (context && p == QLatin1String("SID"))) {
+        if (context) // SYS_CONTEXT answers text
+            return ResultText(ctx, QString::number(s.SessionId));
+        return sqlite3_result_int64(ctx, s.SessionId);
+    }
+    if (p == QLatin1String("TERMINAL") || (context && p == QLatin1String("HOST")))
+        return ResultText(ctx, s.Workstation);
+    if (p == QLatin1String("LANGUAGE"))
+        return ResultText(ctx, QLatin1String(kLanguage));
+    if (p == QLatin1String("LANG"))
+        return ResultText(ctx, QStringLiteral("PTB"));
+    if (p == QLatin1String("ISDBA"))
+        return ResultText(ctx, QStringLiteral("FALSE"));
+    if (p == QLatin1String("CLIENT_INFO"))
+        return sqlite3_result_null(ctx);
+    if (context) {
+        if (p == QLatin1String("SESSION_USER") || p == QLatin1String("CURRENT_USER") ||
+            p == QLatin1String("CURRENT_SCHEMA"))
+            return ResultText(ctx, s.User.toUpper());
+        if (p == QLatin1String("OS_USER"))
+            return ResultText(ctx, qEnvironmentVariable("USER"));
+        if (p == QLatin1String("NLS_DATE_FORMAT"))
+            return ResultText(ctx, QStringLiteral("DD/MM/YYYY"));
+        if (p == QLatin1String("NLS_TERRITORY"))
+            return ResultText(ctx, QStringLiteral("BRAZIL"));
+        if (p == QLatin1String("MODULE") || p == QLatin1String("ACTION") ||
+            p == QLatin1String("IP_ADDRESS"))
+            return sqlite3_result_null(ctx);
+    }
+    throw EDatabaseError(QStringLiteral("ORA-02003: invalid USERENV parameter (%1)").arg(p), 2003);
+}
+
+ORA_FN(FnUserenv)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] { SessionAttribute(ctx, Text(argv[0]), false); });
+}
+
+// SYS_CONTEXT(namespace, name [, length]): the USERENV namespace; any other is empty.
+ORA_FN(FnSysContext)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        if (Text(argv[0]).trimmed().toUpper() != QLatin1String("USERENV"))
+            return sqlite3_result_null(ctx);
+        SessionAttribute(ctx, Text(argv[1]), true);
+    });
+}
+
+// --- large objects -------------------------------------------------------------------------
+
+// DBMS_LOB.GETLENGTH(lob): characters of a CLOB, bytes of a BLOB; 0 for an empty one.
+ORA_FN(FnLobLength)
+{
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    if (t == SQLITE_BLOB)
+        return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_int64(ctx, Text(argv[0]).toUcs4().size());
+}
+
+// DBMS_LOB.SUBSTR(lob [, amount [, offset]]): amount characters (bytes of a BLOB) from
+// offset (1-based; defaults 32767 and 1); NULL when amount or offset is below 1.
+ORA_FN(FnLobSubstr)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double amount = argc > 1 ? std::trunc(Number(argv[1])) : 32767;
+        const double offset = argc > 2 ? std::trunc(Number(argv[2])) : 1;
+        if (amount < 1 || offset < 1 || amount > 32767)
+            return sqlite3_result_null(ctx);
+        if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
+            const QByteArray b = Bytes(argv[0]);
+            if (offset > b.size())
+                return sqlite3_result_null(ctx);
+            const QByteArray part = b.mid(qsizetype(offset) - 1, qsizetype(amount));
+            return sqlite3_result_blob(ctx, part.constData(), int(part.size()), SQLITE_TRANSIENT);
+        }
+        const QList<uint> chars = Text(argv[0]).toUcs4();
+        if (offset > chars.size())
+            return sqlite3_result_null(ctx);
+        const QList<uint> part = chars.mid(qsizetype(offset) - 1, qsizetype(amount));
+        ResultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(part.constData()),
+                                          part.size()));
+    });
+}
+
+// --- the dictionary ------------------------------------------------------------------------
+
+// ORA_DICT_TYPE(declared type, 'TYPE' | 'LENGTH' | 'PRECISION' | 'SCALE'): what Oracle's
+// ALL_TAB_COLUMNS says of a column declared so in the suite's DDL (INTEGER is NUMBER with
+// scale 0, TIMESTAMP is TIMESTAMP(6)).
+ORA_FN(FnDictType)
+{
+    const QString decl = Text(argv[0]).trimmed().toUpper();
+    const QString field = Text(argv[1]).toUpper();
+    static const QRegularExpression shape(
+        QStringLiteral("^([A-Z_0-9 ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
+    const QRegularExpressionMatch m = shape.match(decl);
+    QString base = m.hasMatch() ? m.captured(1) : decl;
+    const QString p1 = m.captured(2), p2 = m.captured(3);
+    bool integer = false;
+    if (base == QLatin1String("INT") || base == QLatin1String("INTEGER") ||
+        base == QLatin1String("SMALLINT")) {
+        base = QStringLiteral("NUMBER");
+        integer = true;
+    } else if (base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC"))
+        base = QStringLiteral("NUMBER");
+    else if (base == QLatin1String("TIMESTAMP"))
+        base = QStringLiteral("TIMESTAMP(6)");
+    const bool text = base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") ||
+                      base == QLatin1String("NVARCHAR2") || base == QLatin1String("CHAR") ||
+                      base == QLatin1String("NCHAR") || base == QLatin1String("RAW");
+    if (field == QLatin1String("TYPE"))
+        return ResultText(ctx,
+                          base == QLatin1String("VARCHAR") ? QStringLiteral("VARCHAR2") : base);
+    if (field == QLatin1String("LENGTH")) {
+        if (text)
+            return sqlite3_result_int64(ctx, p1.isEmpty() ? 1 : p1.toLongLong());
+        if (base == QLatin1String("NUMBER") || base == QLatin1String("FLOAT"))
+            return sqlite3_result_int64(ctx, 22);
+        if (base == QLatin1String("DATE"))
+            return sqlite3_result_int64(ctx, 7);
+        if (base.startsWith(QLatin1String("TIMESTAMP")))
+            return sqlite3_result_int64(ctx, 11);
+        return sqlite3_result_int64(ctx, 4000); // CLOB, BLOB, NCLOB
+    }
+    if (field == QLatin1String("PRECISION")) {
+        if (base == QLatin1String("FLOAT"))
+            return sqlite3_result_int64(ctx, 126);
+        if (base == QLatin1String("NUMBER") && !p1.isEmpty())
+            return sqlite3_result_int64(ctx, p1.toLongLong());
+        return sqlite3_result_null(ctx);
+    }
+    if (field == QLatin1String("SCALE")) {
+        if (base == QLatin1String("NUMBER") && (integer || !p1.isEmpty()))
+            return sqlite3_result_int64(ctx, p2.isEmpty() ? 0 : p2.toLongLong());
+        if (base.startsWith(QLatin1String("TIMESTAMP")))
+            return sqlite3_result_int64(ctx, 6);
+        return sqlite3_result_null(ctx);
+    }
+    sqlite3_result_null(ctx);
+}
+
+// --- CAST ----------------------------------------------------------------------------------
+
+// CAST(x AS type) as ORA_CAST(x, type, length or precision, scale, 'D' when x is a date):
+// Oracle's conversions under the session's settings (text to DATE by 'DD/MM/YYYY', to NUMBER
+// with ',' or '.'; a date to text as 'DD/MM/YYYY', a number as TO_CHAR gives it). NUMBER(p, s)
+// and INTEGER round to their scale (ORA-01438 past the precision); VARCHAR2(n) refuses a
+// longer text (ORA-25137) and CHAR(n) pads it with blanks.
+ORA_FN(FnCast)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QString type = RawText(argv[1]);
+        const bool sized = sqlite3_value_type(argv[2]) != SQLITE_NULL;
+        const int size = sized ? int(Number(argv[2])) : 0;
+        const bool scaled = sqlite3_value_type(argv[3]) != SQLITE_NULL;
+        const int scale = scaled ? int(Number(argv[3])) : 0;
+        const bool isDate = RawText(argv[4]) == u'D';
+        if (type == QLatin1String("DATE")) {
+            if (IsNumeric(argv[0]))
+                return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+            return sqlite3_result_double(ctx,
+                                         OraParseDate(Text(argv[0]), QStringLiteral("DD/MM/YYYY"),
+                                                      Host(ctx)->StatementNow()));
+        }
+        if (type == QLatin1String("NUMBER")) {
+            if (isDate)
+                throw EDatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: "
+                                                    "expected NUMBER got DATE"),
+                                     932);
+            double v = Number(argv[0]);
+            if (scaled || !sized) {
+                if (scaled)
+                    v = OraRound(v, scale);
+            } else
+                v = OraRound(v, 0);
+            if (sized && std::fabs(v) >= std::pow(10.0, size - (scaled ? scale : 0)))
+                throw EDatabaseError(QStringLiteral("ORA-01438: value larger than specified "
+                                                    "precision allowed for this column"),
+                                     1438);
+            return ResultNumber(ctx, v);
+        }
+        // VARCHAR2 / CHAR
+        QString text = isDate && IsNumeric(argv[0]) ? OraFormatDate(sqlite3_value_double(argv[0]),
+                                                                    QStringLiteral("DD/MM/YYYY"))
+                                                    : Text(argv[0]);
+        const qsizetype length = text.toUcs4().size();
+        if (sized && length > size)
+            throw EDatabaseError(QStringLiteral("ORA-25137: Data value out of range"), 25137);
+        if (type == QLatin1String("CHAR") && sized && length < size)
+            text += QString(size - length, u' ');
+        ResultText(ctx, text);
+    });
 }
 
 // --- regular expressions -------------------------------------------------------------------
@@ -1504,6 +1841,42 @@ TDateTime OraTruncDate(TDateTime value, const QString &formatIn)
                          1898);
 }
 
+TDateTime OraRoundDate(TDateTime value, const QString &formatIn)
+{
+    const QString f = formatIn.trimmed().toUpper();
+    int y, m, d;
+    DecodeDate(value, y, m, d);
+    // each unit rounds up from its middle: noon, the 16th, the 16th of a quarter's second
+    // month, the 1st of July, half of a week, half an hour or minute
+    if (f == QLatin1String("DD") || f == QLatin1String("DDD") || f == QLatin1String("J"))
+        return std::floor(value + 0.5);
+    if (f == QLatin1String("MM") || f == QLatin1String("MON") || f == QLatin1String("MONTH") ||
+        f == QLatin1String("RM"))
+        return d >= 16 ? OraAddMonths(EncodeDate(y, m, 1), 1) : EncodeDate(y, m, 1);
+    if (f == QLatin1String("YYYY") || f == QLatin1String("YYY") || f == QLatin1String("YY") ||
+        f == QLatin1String("Y") || f == QLatin1String("YEAR") || f == QLatin1String("SYYYY") ||
+        f == QLatin1String("RRRR") || f == QLatin1String("RR"))
+        return EncodeDate(m >= 7 ? y + 1 : y, 1, 1);
+    if (f == QLatin1String("Q")) {
+        const int first = ((m - 1) / 3) * 3 + 1;
+        const bool up = m > first + 1 || (m == first + 1 && d >= 16);
+        return OraAddMonths(EncodeDate(y, first, 1), up ? 3 : 0);
+    }
+    if (f == QLatin1String("D") || f == QLatin1String("DY") || f == QLatin1String("DAY") ||
+        f == QLatin1String("IW")) {
+        const TDateTime start = OraTruncDate(value, f);
+        return value - start >= 3.5 ? start + 7 : start;
+    }
+    if (f == QLatin1String("HH") || f == QLatin1String("HH24") || f == QLatin1String("HH12"))
+        return OraTruncDate(value + 1.0 / 48, f);
+    if (f == QLatin1String("MI"))
+        return OraTruncDate(value + 1.0 / 2880, f);
+    throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers (ROUND of a "
+                                        "date with '%1')")
+                             .arg(formatIn),
+                         1898);
+}
+
 void RegisterFunctions(sqlite3 *db, FunctionHost *host)
 {
     static const Def defs[] = {
@@ -1570,6 +1943,23 @@ void RegisterFunctions(sqlite3 *db, FunctionHost *host)
         {"REGEXP_SUBSTR", -1, RegexpFind<0>, true},
         {"REGEXP_INSTR", -1, RegexpFind<1>, true},
         {"REGEXP_COUNT", -1, RegexpFind<2>, true},
+        {"ORA_TRIM", 3, FnTrimFrom, true},
+        {"ASCII", 1, FnAscii, true},
+        {"ORA_CHR", 1, FnChr, true},
+        {"LENGTH", 1, FnLength, true},
+        {"LENGTHB", 1, FnLengthb, true},
+        {"INSTRB", 2, FnInstrb, true},
+        {"INSTRB", 3, FnInstrb, true},
+        {"INSTRB", 4, FnInstrb, true},
+        {"USERENV", 1, FnUserenv, false},
+        {"SYS_CONTEXT", 2, FnSysContext, false},
+        {"SYS_CONTEXT", 3, FnSysContext, false},
+        {"ORA_LOB_LENGTH", 1, FnLobLength, true},
+        {"ORA_LOB_SUBSTR", 1, FnLobSubstr, true},
+        {"ORA_LOB_SUBSTR", 2, FnLobSubstr, true},
+        {"ORA_LOB_SUBSTR", 3, FnLobSubstr, true},
+        {"ORA_CAST", 5, FnCast, false},
+        {"ORA_DICT_TYPE", 2, FnDictType, true},
     };
     for (const Def &d : defs)
         sqlite3_create_function_v2(db, d.Name, d.Args,

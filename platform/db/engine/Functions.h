@@ -13,6 +13,15 @@
 // Text of numbers (implicit conversion, TO_CHAR without mask): decimal ',' as the session's
 // NLS settings, no leading zero before the decimal (",5"), no exponent.
 // Dates are TDateTime days; a date becomes text (in ||) as 'DD/MM/YYYY'.
+// Text: the database character set is AL32UTF8, so LENGTHB and INSTRB count UTF-8 bytes and
+// ASCII gives the first character's UTF-8 bytes as one number (ASCII('Ç') = 50055); CHR(n) is
+// the character of those bytes, and a number that is no such sequence is read as the
+// character's code (CHR(199) = 'Ç' too). LENGTH counts the characters of the text Oracle makes
+// of the value (LENGTH(0.5) = 2, of ',5').
+// Session: USERENV('SESSIONID' | 'TERMINAL' | 'LANGUAGE' | 'LANG' | 'ISDBA' | 'CLIENT_INFO')
+// and SYS_CONTEXT('USERENV', those and SESSION_USER, CURRENT_USER, CURRENT_SCHEMA, SID, HOST,
+// OS_USER, NLS_DATE_FORMAT, NLS_TERRITORY, MODULE, ACTION, IP_ADDRESS) from the session
+// context; another name raises ORA-02003, another namespace answers NULL.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
@@ -58,6 +67,10 @@ TDateTime OraParseDate(const QString &text, const QString &mask, TDateTime now);
 // TO_NUMBER(text): ',' or '.' as decimal separator ("1.234,5" too); throws ORA-01722.
 double OraParseNumber(const QString &text);
 TDateTime OraAddMonths(TDateTime value, int months);
+// TRUNC(d, format) and ROUND(d, format): DD, MM, YYYY, Q, D/DY/DAY (the week from Sunday, as
+// the pt-BR territory counts it), IW (from Monday), HH, MI. ROUND goes up from a unit's middle
+// (noon, the 16th, July, the 16th of a quarter's second month, half a week).
 TDateTime OraTruncDate(TDateTime value, const QString &format);
+TDateTime OraRoundDate(TDateTime value, const QString &format);
 
 } // namespace orlex::engine

@@ -261,9 +261,9 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
     else if (verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") ||
              verb == QLatin1String("DELETE"))
         tr.StatementKind = K::Dml;
-    else if (verb == QLatin1String("BEGIN")) {
+    else if (verb == QLatin1String("BEGIN") || verb == QLatin1String("DECLARE")) {
         tr.StatementKind = K::Block;
-        TranslateBlock(toks, tr);
+        TranslateBlock(toks, tr, resolver ? &resolver : nullptr);
         return tr;
     } else if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") ||
                verb == QLatin1String("DROP") || verb == QLatin1String("COMMENT") ||
@@ -284,9 +284,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
                 toks[1].IsKeyword("TRANSACTION"))) {
         tr.StatementKind = K::NoOp;
         return tr;
-    } else if (verb == QLatin1String("DECLARE"))
-        Refuse(QStringLiteral("DECLARE block"));
-    else if (verb == QLatin1String("MERGE"))
+    } else if (verb == QLatin1String("MERGE"))
         Refuse(QStringLiteral("MERGE"));
     else
         Refuse(QStringLiteral("statement %1").arg(verb));

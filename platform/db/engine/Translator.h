@@ -7,12 +7,15 @@
 //   "ORLEX_FIN.TITULO".COL,
 //             "ORLEX_FIN"."TITULO" likewise; the first part must be a known schema (the suite's
 //             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
-//             SYS.DUAL is DUAL; DUAL is a real one-row table of every database.
+//             SYS.DUAL is DUAL; DUAL is a real one-row table of every database. The
+//             dictionary views ALL_USERS, ALL_TAB_COLUMNS and USER_TAB_COLUMNS are read
+//             without their schema too (SYS.ALL_USERS).
 //             A schema-qualified table without an alias is also known by its bare name
 //             (select empresa.x from orlex_fis.empresa; user$.user# for sys.user$), in its
 //             query and in the queries nested in it; an explicit alias hides the name.
 //   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
-//   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates
+//   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates;
+//             two text literals compare blank-padded ('a ' = 'a'), as Oracle compares CHAR
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per
 //             statement run); USER, UID -> the session context
 //   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual"); one
@@ -21,13 +24,22 @@
 //             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
 //             a dotted call that is not registered fails with ORA-00904 naming it; arguments
 //             go by position, by name (pkg.f(p_cliente => :c)) or both, as in blocks
-//   functions NVL -> COALESCE (its first value read through NULLIF(.., '')), CHR -> CHAR,
-//             CONCAT -> Oracle concatenation; DECODE, NVL2, TRUNC,
-//             ROUND, TO_CHAR, TO_DATE, TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD,
-//             RPAD, SUBSTR, INSTR, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, REPLACE, GREATEST,
-//             LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, REGEXP_LIKE, REGEXP_REPLACE,
-//             REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_COUNT, EXTRACT(YEAR|MONTH|DAY FROM d) run as
-//             Oracle's (see Functions.h); SUM and AVG are exact for money-like sums
+//   functions NVL -> COALESCE (its first value read through NULLIF(.., '')), CHR -> ORA_CHR,
+//             CONCAT -> Oracle concatenation; TRIM([LEADING | TRAILING | BOTH] [c] FROM x) ->
+//             ORA_TRIM; CAST(x AS DATE | TIMESTAMP | NUMBER[(p[, s])] | INTEGER | FLOAT |
+//             VARCHAR2(n) | CHAR[(n)]) -> ORA_CAST with Oracle's conversions under the
+//             session's settings (the result keeps the type); DBMS_LOB.GETLENGTH and
+//             DBMS_LOB.SUBSTR -> ORA_LOB_*; EMPTY_CLOB() and EMPTY_BLOB() -> an empty, not NULL,
+//             value; DECODE, NVL2, TRUNC, ROUND (of dates too, by unit), TO_CHAR, TO_DATE,
+//             TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD, RPAD, SUBSTR, INSTR,
+//             INSTRB, LENGTH, LENGTHB, ASCII, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM, REPLACE,
+//             GREATEST, LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, REGEXP_LIKE,
+//             REGEXP_REPLACE, REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_COUNT, USERENV, SYS_CONTEXT,
+//             EXTRACT(YEAR|MONTH|DAY FROM d) run as Oracle's (see Functions.h); SUM and AVG are
+//             exact for money-like sums; COUNT, MIN, MAX, COALESCE, NULLIF, ABS and the window
+//             functions (ROW_NUMBER, RANK, LAG ..) are SQLite's, which mean what Oracle's do.
+//             Any other name called as a function is refused, so that no function of
+//             SQLite's that Oracle lacks (DATE, IIF, PRINTF ..) answers in its place
 //   operators a || b (Oracle's NULL rule; a number becomes text with decimal ','), + - * /
 //             -> exact-decimal helpers (results rounded to 15 significant digits, so
 //             17.4 + 48.8 + 33.8 = 100), division is never integer division and x / 0 raises
@@ -50,21 +62,32 @@
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)
-//   blocks    BEGIN [:r :=] name[(args)]; ... END;  with IN and OUT binds, arguments by
-//             position or by name (p => x, a parameter left out takes its default), several steps;
-//             also INSERT/UPDATE/DELETE, COMMIT, ROLLBACK and NULL as steps; nested
+//   blocks    [DECLARE v type [NOT NULL] [:= expr]; ..] BEGIN .. END; with IN and OUT binds.
+//             Variables: NUMBER[(p[, s])], INTEGER, PLS_INTEGER, VARCHAR2(n), CHAR(n), DATE,
+//             CLOB, BLOB, t.col%TYPE, CONSTANT; a value put into one is converted to its type
+//             (ORA-06502 for a text longer than it). Steps: routine calls ([target :=]
+//             name[(args)], arguments by position or by name, p => x, a parameter left out
+//             takes its default; binds and variables take OUT values); target := expression;
+//             INSERT/UPDATE/DELETE; SELECT .. INTO targets (ORA-01403 without a row, ORA-01422
+//             with two); COMMIT; ROLLBACK; NULL; IF cond THEN .. [ELSIF cond THEN ..] [ELSE ..]
+//             END IF (any condition of the suite's SQL, SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND);
+//             FOR r IN (SELECT ..) LOOP .. END LOOP (r.col in the body; the rows are read as the
+//             loop opens); RAISE_APPLICATION_ERROR(-20nnn, text) -> ORA-20nnn: text; nested
 //             BEGIN .. END; an EXCEPTION WHEN OTHERS THEN handler (of any block: NULL;
-//             ROLLBACK; RAISE; or other steps); IF SQL%ROWCOUNT <op> n | SQL%NOTFOUND |
-//             SQL%FOUND THEN .. [ELSE ..] END IF; on the rows of the last DML step
+//             ROLLBACK; RAISE; or other steps). Inside the statements a declared name is the
+//             variable, except where it is a column of one of the statement's tables (a column
+//             hides a variable, as in Oracle; the VALUES of an INSERT see the variable)
 //   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
 //             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
 //             are refused
 //   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect)
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
 // START WITH, PRIOR, MERGE, LISTAGG .. WITHIN GROUP, RETURNING .. INTO, INSERT ALL/FIRST,
-// database links (@), DECLARE blocks and any other PL/SQL inside blocks (other IF
-// conditions, ELSIF, loops, named exception handlers, RAISE of a name), SELECT .. INTO,
-// CREATE PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
+// database links (name@LINK: no second database is attached), SELECT .. INTO outside a
+// block, and in blocks: other loops (LOOP, WHILE, numeric FOR, FOR over a cursor, EXIT),
+// cursors, BOOLEAN variables, %ROWTYPE, exceptions declared or handled by name, RAISE of a
+// name, a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
+// PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
 // DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
 #pragma once
 
@@ -97,27 +120,52 @@ std::vector<Token> Tokenize(const QString &sql);
 
 // --- the translation of one statement ------------------------------------------------------
 
-// One step of an anonymous block.
+// One step of an anonymous block. Expressions, conditions and statements are kept as the
+// suite's SQL text, with the block's variables as binds named :"·NAME" (:"·R.COL" for a column
+// of a FOR loop's row, :"·SQL%ROWCOUNT" for the rows of the last DML statement), and run
+// through Connection::Prepare.
 struct BlockStep {
-    enum class Kind { Call, Sql, Commit, Rollback, Null, Block, If, Raise };
+    enum class Kind {
+        Call, // a routine: Routine, Args; a function's result into Target/TargetLocal
+        Sql,  // INSERT, UPDATE, DELETE: Sql
+        Commit,
+        Rollback,
+        Null,
+        Block,      // Steps, and with HasHandler the WHEN OTHERS handler
+        If,         // Condition; Steps when it holds, else Handler (ELSIF is an If there)
+        Raise,      // RAISE in a handler
+        Assign,     // Target/TargetLocal := Sql (an expression)
+        SelectInto, // Sql (the query without INTO), its columns into Into
+        ForLoop,    // FOR Record IN (Sql) LOOP Steps END LOOP
+        RaiseError  // RAISE_APPLICATION_ERROR(Args[0], Args[1])
+    };
     Kind StepKind = Kind::Call;
-    QString Routine; // Call: the registered routine's name
-    int Target = -1; // Call: parameter index receiving a function's result
+    QString Routine;     // Call: the registered routine's name
+    int Target = -1;     // Call, Assign: parameter index receiving the value
+    QString TargetLocal; // Call, Assign: the variable receiving it (upper-case)
     struct Arg {
         int Param = -1; // a bare bind: parameter index (may be an OUT argument)
-        QString Expr;   // otherwise: SQLite expression text (binds as ?N); empty (with
-                        // Param -1) for a parameter left to its default
+        QString Local;  // a bare variable of the block (may be an OUT argument)
+        QString Expr;   // otherwise: the expression's text; empty (with Param -1 and no Local)
+                        // for a parameter left to its default
     };
     QVector<Arg> Args;
-    QString Sql; // Sql: the statement as written, run through Connection::Prepare
-    // Block: its steps and, with HasHandler, those of its WHEN OTHERS handler (an error of a
-    // step runs them instead of the rest; RAISE among them raises the error again).
-    // If: Steps when the condition on the last DML step's rows holds, else Handler.
+    QVector<Arg> Into; // SelectInto: the binds and variables that take the columns, in order
+    QString Sql;
+    QString Record; // ForLoop: the row's name (upper-case)
     std::vector<BlockStep> Steps;
     std::vector<BlockStep> Handler;
     bool HasHandler = false;
-    QString Condition; // If: "FOUND", "NOTFOUND", or the operator comparing SQL%ROWCOUNT
-    qint64 Count = 0;  // If: with an operator, the number SQL%ROWCOUNT is compared with
+    QString Condition; // If: the condition's text
+};
+
+// A variable declared by a block: DECLARE name [CONSTANT] type [NOT NULL] [:= expr];
+struct BlockVariable {
+    QString Name;                        // upper-case
+    FieldKind Kind = FieldKind::Unknown; // Float for NUMBER, Integer, String, Date, Memo
+    int Size = 0;                        // VARCHAR2(n)/CHAR(n): n
+    bool Padded = false;                 // CHAR(n)
+    QString Default;                     // the initial value's text; empty: NULL
 };
 
 struct Translation {
@@ -137,8 +185,9 @@ struct Translation {
     // "ORLEX.PKG_ORLEX.GET_EMPRESA"); empty for the others; "*" for one star
     // item (whose columns keep their names). Empty when no item needs it or with two stars.
     QStringList ColumnNames;
-    QVector<BlockStep> Block; // Block: its steps
-    QString Original;         // the statement as given (SetRole: its password masked)
+    QVector<BlockStep> Block;         // Block: its steps
+    QVector<BlockVariable> Variables; // Block: what its DECLARE declares
+    QString Original;                 // the statement as given (SetRole: its password masked)
     struct RoleItem {
         QString Role;     // upper-case unless quoted
         QString Password; // as written, without quotes; empty when not given

@@ -218,3 +218,27 @@ TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
         Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_ADMIN")}})
             .isValid());
 }
+
+TEST(SuiteSchema, AllUsersListsTheUsersAndNotTheRoles)
+{
+    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    orlex::suite::CreateUser(*connection, QStringLiteral("MSILVA"), QStringLiteral("senha1"));
+    orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_USER"), QStringLiteral("papel"));
+    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME "
+                                                 "IN ('MSILVA', 'ORLEX_USER')"))
+                  .toInt(),
+              1);
+    // the creator's name of a row, by an outer join on the user's name as the cheque history
+    // reads it
+    const QString creator = QStringLiteral(
+        "SELECT NVL(U.USERNAME, '?') || '/' || TO_CHAR(U.USER_ID) FROM DUAL D LEFT OUTER JOIN "
+        "ALL_USERS U ON U.USERNAME = :USUARIO");
+    EXPECT_TRUE(
+        Scalar(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("MSILVA")}})
+            .toString()
+            .startsWith(QStringLiteral("MSILVA/")));
+    EXPECT_EQ(
+        Scalar(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("ORLEX_USER")}})
+            .toString(),
+        QStringLiteral("?/"));
+}

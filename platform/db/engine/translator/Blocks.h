@@ -1,12 +1,15 @@
-// Anonymous blocks: BEGIN .. END with routine calls, DML, COMMIT, ROLLBACK and NULL as steps,
-// nested blocks with a WHEN OTHERS handler, and IF on the rows of the last DML step.
+// Anonymous blocks: [DECLARE variables] BEGIN .. END with routine calls, DML, COMMIT,
+// ROLLBACK, NULL, assignments, SELECT .. INTO, RAISE_APPLICATION_ERROR, IF/ELSIF/ELSE,
+// FOR r IN (SELECT ..) LOOP and nested blocks with a WHEN OTHERS handler as steps.
 #pragma once
 
 #include "platform/db/engine/translator/Tree.h"
 
 namespace orlex::engine::translator {
 
-// Fills tr.Block (and its binds) from the tokens of "BEGIN .. END [;]".
-void TranslateBlock(const std::vector<Token> &toks, Translation &tr);
+// Fills tr.Block, tr.Variables and the binds from the tokens of "[DECLARE ..] BEGIN .. END [;]";
+// the resolver tells the columns of the statements' tables (a column hides a variable).
+void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
+                    const ColumnKindResolver *resolver);
 
 } // namespace orlex::engine::translator

@@ -24,9 +24,11 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
         QStringLiteral("TRIM"),          QStringLiteral("LTRIM"),
         QStringLiteral("RTRIM"),         QStringLiteral("REPLACE"),
         QStringLiteral("INITCAP"),       QStringLiteral("ORA_CONCAT"),
-        QStringLiteral("CHAR"),          QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("ORA_CHR"),       QStringLiteral("REGEXP_SUBSTR"),
+        QStringLiteral("ORA_TRIM"),      QStringLiteral("SYS_CONTEXT"),
         QStringLiteral("REGEXP_REPLACE")};
-    if (upper == QLatin1String("ORA_CALL"))
+    if (upper == QLatin1String("ORA_CALL") || upper == QLatin1String("ORA_CAST") ||
+        upper == QLatin1String("ORA_LOB_LENGTH") || upper == QLatin1String("ORA_LOB_SUBSTR"))
         return callKind;
     if (dates.contains(upper))
         return FieldKind::Date;
@@ -45,7 +47,9 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
     if (strings.contains(upper))
         return FieldKind::String;
     if (upper == QLatin1String("COUNT") || upper == QLatin1String("TO_NUMBER") ||
-        upper == QLatin1String("MONTHS_BETWEEN"))
+        upper == QLatin1String("MONTHS_BETWEEN") || upper == QLatin1String("LENGTH") ||
+        upper == QLatin1String("LENGTHB") || upper == QLatin1String("INSTRB") ||
+        upper == QLatin1String("ASCII"))
         return FieldKind::Float;
     return FieldKind::Unknown;
 }

@@ -55,6 +55,7 @@ void LevelRewriter::DateArguments()
     }
 }
 
+// Two text literals compare without trailing blanks.
 // A text literal or a bind compared with a date (d = '15/03/2026', d BETWEEN :a AND :b,
 // d IN ('..', '..')) is read as a date with the session's format, as Oracle converts it;
 // SQLite would compare a number with a text and never match.
@@ -65,6 +66,14 @@ void LevelRewriter::DateComparisons()
 {
     for (size_t k = 1; k + 1 < S.size(); ++k) {
         if (IsComparison(S[k])) {
+            // two text literals compare blank-padded, as Oracle compares CHAR values
+            // ('a ' = 'a')
+            if (S[k - 1].Kind == Node::Tok && S[k - 1].T.Type == TokenType::String &&
+                S[k + 1].Kind == Node::Tok && S[k + 1].T.Type == TokenType::String) {
+                S[k + 1].T =
+                    MakeAtom(S[k + 1].T.Text + QStringLiteral(" COLLATE RTRIM"), FieldKind::String);
+                continue;
+            }
             FieldKind kind = FieldKind::Unknown;
             if (IsTextOrBind(S[k + 1]) && Converts(kind = KindBefore(k)))
                 AsKind(S[k + 1], kind);

@@ -33,7 +33,200 @@ void NullIfEmptyFirstArgument(Node &group)
     group.Kids.insert(group.Kids.begin() + long(args[0].first), {call, inner});
 }
 
+// The dictionary views a session reads without their schema (Oracle's public synonyms):
+// "SYS.ALL_USERS" for ALL_USERS, else an empty text.
+QString DictionaryView(const QString &upper)
+{
+    if (upper == QLatin1String("ALL_USERS") || upper == QLatin1String("ALL_TAB_COLUMNS") ||
+        upper == QLatin1String("USER_TAB_COLUMNS"))
+        return QStringLiteral("SYS.") + upper;
+    return QString();
+}
+
+// Functions that run as Oracle's: those of the suite's function library (Functions.h) and
+// SQLite's own that mean what Oracle's do. Any other name followed by "(" is refused, so that
+// no function of SQLite's (DATE, IIF, PRINTF, SUBSTRING ..) answers where Oracle has none.
+bool KnownFunction(const QString &upper)
+{
+    static const QSet<QString> known = {
+        // SQLite's, with Oracle's meaning
+        QStringLiteral("COUNT"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+        QStringLiteral("COALESCE"), QStringLiteral("NULLIF"), QStringLiteral("ABS"),
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
+        QStringLiteral("LAG"), QStringLiteral("LEAD"), QStringLiteral("FIRST_VALUE"),
+        QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"),
+        QStringLiteral("PERCENT_RANK"),
+        // the suite's function library
+        QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("DECODE"),
+        QStringLiteral("NVL2"), QStringLiteral("TRUNC"), QStringLiteral("ROUND"),
+        QStringLiteral("TO_CHAR"), QStringLiteral("TO_DATE"), QStringLiteral("TO_NUMBER"),
+        QStringLiteral("ADD_MONTHS"), QStringLiteral("LAST_DAY"), QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("SUBSTR"),
+        QStringLiteral("INSTR"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+        QStringLiteral("INITCAP"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"), QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
+        QStringLiteral("MOD"), QStringLiteral("FLOOR"), QStringLiteral("CEIL"),
+        QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("SIGN"),
+        QStringLiteral("REGEXP_LIKE"), QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_INSTR"),
+        QStringLiteral("REGEXP_COUNT"), QStringLiteral("ASCII"), QStringLiteral("LENGTH"),
+        QStringLiteral("LENGTHB"), QStringLiteral("INSTRB"), QStringLiteral("USERENV"),
+        QStringLiteral("SYS_CONTEXT")};
+    return known.contains(upper) || upper.startsWith(QLatin1String("ORA_"));
+}
+
+// A value of the group's kids [b, e) as one node.
+Node GroupOf(std::vector<Node> &kids, size_t b, size_t e)
+{
+    Node g;
+    g.Kind = Node::Group;
+    g.Kids.assign(std::make_move_iterator(kids.begin() + long(b)),
+                  std::make_move_iterator(kids.begin() + long(e)));
+    return g;
+}
+
+Node AtomNode(const QString &text)
+{
+    Node n;
+    n.T = MakeAtom(text);
+    return n;
+}
+
+Node CommaNode()
+{
+    Node n;
+    n.T = MakeOp(QStringLiteral(","));
+    return n;
+}
+
 } // namespace
+
+// TRIM([LEADING | TRAILING | BOTH] [c] FROM x) -> ORA_TRIM('L' | 'T' | 'B', c, x); the plain
+// TRIM(x) stays.
+void LevelRewriter::TrimFrom(size_t i)
+{
+    auto &kids = S[i + 1].Kids;
+    size_t from = 0;
+    while (from < kids.size() && !IsKw(kids[from], "FROM"))
+        ++from;
+    const bool side = !kids.empty() && (IsKw(kids[0], "LEADING") || IsKw(kids[0], "TRAILING") ||
+                                        IsKw(kids[0], "BOTH"));
+    if (from == kids.size()) {
+        if (side)
+            Refuse(QStringLiteral("TRIM(%1 ..) without FROM").arg(kids[0].T.Text.toUpper()));
+        return;
+    }
+    const QString which = !side                       ? QStringLiteral("'B'")
+                          : IsKw(kids[0], "LEADING")  ? QStringLiteral("'L'")
+                          : IsKw(kids[0], "TRAILING") ? QStringLiteral("'T'")
+                                                      : QStringLiteral("'B'");
+    const size_t b = side ? 1 : 0;
+    if (from + 1 >= kids.size())
+        Refuse(QStringLiteral("TRIM(.. FROM) without a value"));
+    std::vector<Node> args;
+    args.push_back(AtomNode(which));
+    args.push_back(CommaNode());
+    if (b == from)
+        args.push_back(AtomNode(QStringLiteral("' '")));
+    else
+        args.push_back(GroupOf(kids, b, from));
+    args.push_back(CommaNode());
+    args.push_back(GroupOf(kids, from + 1, kids.size()));
+    kids = std::move(args);
+    S[i].T = MakeIdent(QStringLiteral("ORA_TRIM"));
+    S[i].T.Kind = FieldKind::String;
+}
+
+// CAST(x AS type) -> ORA_CAST(x, 'TYPE', length or precision, scale, kind of x) with Oracle's
+// conversions (Functions.h); the kind of x is added when the level's names are known.
+void LevelRewriter::Cast(size_t i)
+{
+    auto &kids = S[i + 1].Kids;
+    size_t as = kids.size();
+    for (size_t k = kids.size(); k-- > 1;)
+        if (IsKw(kids[k], "AS")) {
+            as = k;
+            break;
+        }
+    if (as == kids.size() || as + 1 >= kids.size() || kids[as + 1].Kind != Node::Tok ||
+        kids[as + 1].T.Type != TokenType::Ident)
+        Refuse(QStringLiteral("CAST without \"AS type\""));
+    const QString type = kids[as + 1].T.Text.toUpper();
+    QStringList params;
+    size_t end = as + 2;
+    if (end < kids.size() && kids[end].Kind == Node::Group) {
+        for (const Node &p : kids[end].Kids) {
+            if (p.Kind == Node::Tok && p.T.Type == TokenType::Number)
+                params << p.T.Text;
+            else if (!(IsOp(p, ",") || IsKw(p, "BYTE") || IsKw(p, "CHAR")))
+                Refuse(QStringLiteral("CAST to %1 with these bounds").arg(type));
+        }
+        ++end;
+    }
+    if (end != kids.size())
+        Refuse(QStringLiteral("CAST to this type (%1 ..)").arg(type));
+    QString target;
+    FieldKind kind = FieldKind::Unknown;
+    if (type == QLatin1String("DATE") || type == QLatin1String("TIMESTAMP")) {
+        target = QStringLiteral("DATE");
+        kind = FieldKind::Date;
+        params.clear();
+    } else if (type == QLatin1String("NUMBER") || type == QLatin1String("NUMERIC") ||
+               type == QLatin1String("DECIMAL") || type == QLatin1String("FLOAT")) {
+        target = QStringLiteral("NUMBER");
+        kind = params.size() == 1 && type != QLatin1String("FLOAT") ? FieldKind::Integer
+                                                                    : FieldKind::Float;
+        if (type == QLatin1String("FLOAT"))
+            params.clear();
+    } else if (type == QLatin1String("INTEGER") || type == QLatin1String("INT") ||
+               type == QLatin1String("SMALLINT")) {
+        target = QStringLiteral("NUMBER");
+        kind = FieldKind::Integer;
+        params = {QStringLiteral("38"), QStringLiteral("0")};
+    } else if (type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") ||
+               type == QLatin1String("NVARCHAR2")) {
+        if (params.size() != 1)
+            throw EDatabaseError(QStringLiteral("ORA-00906: missing left parenthesis (CAST to "
+                                                "%1 without its length)")
+                                     .arg(type),
+                                 906);
+        target = QStringLiteral("VARCHAR2");
+        kind = FieldKind::String;
+    } else if (type == QLatin1String("CHAR") || type == QLatin1String("NCHAR")) {
+        target = QStringLiteral("CHAR");
+        kind = FieldKind::String;
+        if (params.isEmpty())
+            params << QStringLiteral("1");
+    } else
+        Refuse(QStringLiteral("CAST to %1").arg(type));
+    std::vector<Node> args;
+    args.push_back(GroupOf(kids, 0, as));
+    args.push_back(CommaNode());
+    args.push_back(AtomNode(u'\'' + target + u'\''));
+    args.push_back(CommaNode());
+    args.push_back(AtomNode(params.value(0, QStringLiteral("NULL"))));
+    args.push_back(CommaNode());
+    args.push_back(AtomNode(params.value(1, QStringLiteral("NULL"))));
+    kids = std::move(args);
+    S[i].T = MakeIdent(QStringLiteral("ORA_CAST"));
+    S[i].T.Kind = kind;
+}
+
+// The last argument of ORA_CAST: 'D' when the value cast is a date, so that CAST(d AS
+// VARCHAR2(10)) writes it as one and CAST(d AS NUMBER) is refused as Oracle refuses it.
+void LevelRewriter::CastKinds()
+{
+    for (size_t i = 0; i + 1 < S.size(); ++i) {
+        if (!(S[i].Kind == Node::Tok && S[i].T.Type == TokenType::Ident &&
+              S[i].T.Text == QLatin1String("ORA_CAST") && S[i + 1].Kind == Node::Group &&
+              SplitArgs(S[i + 1].Kids).size() == 4))
+            continue;
+        auto &kids = S[i + 1].Kids;
+        const bool date = InferKind(kids, 0, 1) == FieldKind::Date;
+        kids.push_back(CommaNode());
+        kids.push_back(AtomNode(date ? QStringLiteral("'D'") : QStringLiteral("''")));
+    }
+}
 
 void LevelRewriter::Run()
 {
@@ -71,7 +264,10 @@ void LevelRewriter::Run()
             break;
         case TokenType::Op:
             if (n.T.Text == u'@')
-                Refuse(QStringLiteral("database link (@)"));
+                Refuse(QStringLiteral("database link @%1 (no second database is attached)")
+                           .arg(i + 1 < S.size() && S[i + 1].Kind == Node::Tok
+                                    ? S[i + 1].T.Text.toUpper()
+                                    : QString()));
             break;
         default:
             break;
@@ -89,6 +285,7 @@ void LevelRewriter::Run()
     if (FRownum)
         Rownum();
     ScalarSubqueries();
+    CastKinds();
     DateArguments();
     Chains();
     DateComparisons();
@@ -130,6 +327,8 @@ void LevelRewriter::CollectTables()
             table = parts.size() == 2 && parts[0] == QLatin1String("SYS") &&
                             parts[1] == QLatin1String("DUAL")
                         ? QStringLiteral("DUAL")
+                    : parts.size() == 1 && !DictionaryView(parts[0]).isEmpty()
+                        ? DictionaryView(parts[0])
                         : parts.join(u'.');
         }
         QString alias = table;
@@ -240,6 +439,11 @@ void LevelRewriter::Single(size_t i)
             FRownum = true;
             return;
         }
+        if (const QString view = DictionaryView(u);
+            !view.isEmpty() && !(i > 0 && IsOp(S[i - 1], "."))) {
+            t = MakeAtom(QuoteName(view));
+            return;
+        }
         if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP")) && i + 1 < S.size() &&
             S[i + 1].Kind == Node::Tok && S[i + 1].T.Type == TokenType::String) {
             // DATE '2026-03-15', TIMESTAMP '2026-03-15 10:30:00'
@@ -279,7 +483,21 @@ void LevelRewriter::Single(size_t i)
         t.Text = QStringLiteral("COALESCE");
         NullIfEmptyFirstArgument(S[i + 1]);
     } else if (u == QLatin1String("CHR"))
-        t.Text = QStringLiteral("CHAR");
+        t.Text = QStringLiteral("ORA_CHR");
+    else if (u == QLatin1String("TRIM"))
+        TrimFrom(i);
+    else if (u == QLatin1String("CAST"))
+        Cast(i);
+    else if (u == QLatin1String("EMPTY_CLOB") || u == QLatin1String("EMPTY_BLOB")) {
+        if (!S[i + 1].Kids.empty())
+            Refuse(QStringLiteral("%1 with arguments").arg(u));
+        // a LOB that is empty but not NULL
+        Replace(i, i + 2,
+                MakeAtom(u == QLatin1String("EMPTY_CLOB") ? QStringLiteral("''")
+                                                          : QStringLiteral("X''"),
+                         u == QLatin1String("EMPTY_CLOB") ? FieldKind::Memo : FieldKind::Blob));
+    } else if (u == QLatin1String("MINUS"))
+        t = MakeIdent(QStringLiteral("EXCEPT"));
     else if (u == QLatin1String("CONCAT"))
         t.Text = QStringLiteral("ORA_CONCAT");
     else if (u == QLatin1String("EXTRACT")) {
@@ -295,6 +513,11 @@ void LevelRewriter::Single(size_t i)
         t.Text = QStringLiteral("ORA_EXTRACT");
     } else if (u.contains(u'$') || u.contains(u'#'))
         Refuse(QStringLiteral("function %1").arg(u));
+    else if (!IsReservedIdent(t) && !KnownFunction(u) && !(i > 0 && IsKw(S[i - 1], "INTO")) &&
+             !(i > 0 && IsKw(S[i - 1], "WITH")))
+        // a function SQLite has and Oracle has not, or has with another meaning
+        Refuse(u == QLatin1String("LISTAGG") ? QStringLiteral("WITHIN GROUP (LISTAGG)")
+                                             : QStringLiteral("function %1").arg(u));
 }
 
 void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted)
@@ -314,6 +537,24 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
             MakeAtom(fn + QStringLiteral("('") + parts.join(u'.').toUpper() + QStringLiteral("')"),
                      FieldKind::Float));
         return;
+    }
+    if (CallFollows(j) && !anyQuoted) {
+        // DBMS_LOB.GETLENGTH(lob), DBMS_LOB.SUBSTR(lob, amount, offset), also under SYS
+        QStringList upper;
+        for (const QString &p : parts)
+            upper << p.toUpper();
+        if (upper.size() == 3 && upper[0] == QLatin1String("SYS"))
+            upper.removeFirst();
+        if (upper.size() == 2 && upper[0] == QLatin1String("DBMS_LOB")) {
+            if (upper[1] != QLatin1String("GETLENGTH") && upper[1] != QLatin1String("SUBSTR"))
+                Refuse(QStringLiteral("DBMS_LOB.%1").arg(upper[1]));
+            const bool length = upper[1] == QLatin1String("GETLENGTH");
+            Token fn = MakeIdent(length ? QStringLiteral("ORA_LOB_LENGTH")
+                                        : QStringLiteral("ORA_LOB_SUBSTR"));
+            fn.Kind = length ? FieldKind::Float : FieldKind::String;
+            Replace(i, j + 1, fn);
+            return;
+        }
     }
     if (CallFollows(j)) {
         const Routine *r = anyQuoted ? nullptr : FindRoutine(parts);

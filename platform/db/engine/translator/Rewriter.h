@@ -43,6 +43,9 @@ private:
     void Name(size_t i);
     void Single(size_t i);
     void Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted);
+    void TrimFrom(size_t i);
+    void Cast(size_t i);
+    void CastKinds();
 
     // ROWNUM (RewriteRownum.cpp).
     void Rownum();

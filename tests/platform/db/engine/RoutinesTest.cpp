@@ -180,8 +180,9 @@ TEST_F(Routines, AnonymousBlocksWithOutBindsAndSeveralSteps)
     auto missing = C->Prepare(QStringLiteral("BEGIN :r := ORLEX_FIN.PKG_TESTE.DOBRO(:a); END;"));
     EXPECT_EQ(Code([&] { missing->Step(); }), 1008);
     EXPECT_EQ(Code([&] { C->Prepare(QStringLiteral("BEGIN ORLEX.PKG_NADA.P(1); END;")); }), 6550);
-    EXPECT_EQ(Code([&] { C->Prepare(QStringLiteral("BEGIN IF 1 = 1 THEN NULL; END IF; END;")); }),
-              900);
+    EXPECT_EQ(
+        Code([&] { C->Prepare(QStringLiteral("BEGIN WHILE 1 = 1 LOOP NULL; END LOOP; END;")); }),
+        900);
 }
 
 TEST_F(Routines, BlocksWithExceptionHandlersAndRowCountConditions)

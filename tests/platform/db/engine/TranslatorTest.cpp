@@ -43,7 +43,8 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"select '' , 'it''s' from dual", "select NULL, 'it''s' from dual"},
         {"select sysdate, user, uid from dual",
          "select ORA_SYSDATE(), ORA_USER(), ORA_UID() from dual"},
-        {"select nvl(a, 0), chr(10) from t", "select COALESCE(NULLIF(a, ''), 0), CHAR(10) from t"},
+        {"select nvl(a, 0), chr(10) from t",
+         "select COALESCE(NULLIF(a, ''), 0), ORA_CHR(10) from t"},
         {"select a || b || 'c' x from t", "select ORA_CONCAT(a, b, 'c') x from t"},
         {"select 'n: ' || a * 2 from t", "select ORA_CONCAT('n: ', ORA_MUL(a, 2)) from t"},
         {"select a + b - c from t", "select ORA_SUB(ORA_ADD(a, b), c) from t"},
@@ -127,27 +128,37 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"select level from dual connect by level < 3", "CONNECT BY"},
         {"select * from t start with id = 1", "START WITH"},
         {"merge into t using u on (t.a = u.a) when matched then update set b = 1", "MERGE"},
-        {"declare x number; begin null; end;", "DECLARE"},
+        {"declare cursor c is select 1 from dual; begin null; end;", "CURSOR declaration"},
+        {"declare x boolean; begin null; end;", "variable of type BOOLEAN"},
+        {"begin declare x number; begin null; end; end;", "DECLARE in a block"},
         {"select a from t where rownum > 5", "ROWNUM"},
         {"select a from t where rownum = 1 or a = 2", "ROWNUM"},
         {"select a into :x from t", "INTO"},
         {"select a from t where rownum = 1 union select b from u", "ROWNUM"},
-        {"begin if 1 = 1 then null; end if; end;", "IF on \"1 = 1\""},
-        {"begin if sql%rowcount = 0 then null; elsif sql%found then null; end if; end;", "ELSIF"},
+        {"begin while 1 = 1 loop null; end loop; end;", "WHILE"},
+        {"begin if sql%isopen then null; end if; end;", "SQL%ISOPEN"},
         {"begin null; exception when no_data_found then null; end;", "WHEN OTHERS"},
         {"begin null; exception when others then null; when no_data_found then null; end;",
          "WHEN OTHERS"},
         {"begin raise; end;", "RAISE outside an exception handler"},
         {"begin null; exception when others then raise program_error; end;", "RAISE of a named"},
-        {"begin loop null; end loop; end;", "PL/SQL statement \"loop null\""},
-        {"begin for r in (select 1 from dual) loop null; end loop; end;", "\"for r in"},
+        {"begin loop null; end loop; end;", "PL/SQL LOOP"},
+        {"begin for i in 1 .. 3 loop null; end loop; end;", "numeric FOR loop"},
+        {"declare c number; begin for r in c loop null; end loop; end;", "FOR loop over a cursor"},
+        {"begin for r in (select 1 from dual) loop exit; end loop; end;", "PL/SQL EXIT"},
+        {"begin select 1 from dual; end;", "SELECT without INTO"},
+        {"select date('now') from dual", "function DATE"},
+        {"select iif(a = 1, 2, 3) from t", "function IIF"},
+        {"select cast(a as blob) from t", "CAST to BLOB"},
+        {"select dbms_lob.instr(a, 'x') from t", "DBMS_LOB.INSTR"},
+        {"select trim(leading '0' a) from t", "without FROM"},
         {"set role all", "SET ROLE ALL"},
         {"set role none", "SET ROLE NONE"},
         {"set role r identified by p q", "SET ROLE in this form"},
         {"select listagg(a, ',') within group (order by a) from t", "WITHIN GROUP"},
         {"update t set a = 1 returning b into :x", "RETURNING"},
         {"insert all into t values (1) select * from dual", "INSERT ALL"},
-        {"select a from t@link", "database link"},
+        {"select a from t@link", "database link @LINK"},
         {"select count(*) from a, b where a.x = b.x and rownum = 1", "more than one table"},
     };
     for (const auto &c : cases) {
@@ -215,7 +226,7 @@ TEST(Translator, BlocksBecomeSteps)
     EXPECT_EQ(t.Block[0].Target, 0);
     ASSERT_EQ(t.Block[0].Args.size(), 2);
     EXPECT_EQ(t.Block[0].Args[0].Param, 1);
-    EXPECT_EQ(t.Block[0].Args[1].Expr, QStringLiteral("ORA_CONCAT(?2, 'x')"));
+    EXPECT_EQ(t.Block[0].Args[1].Expr, QStringLiteral(":a || 'x'"));
     EXPECT_EQ(t.Block[1].StepKind, BlockStep::Kind::Null);
     EXPECT_EQ(t.Block[2].StepKind, BlockStep::Kind::Commit);
 }

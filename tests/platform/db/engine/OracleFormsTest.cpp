@@ -1,0 +1,264 @@
+// Oracle forms of dates, text, bytes, large objects, CAST, the session's environment, CHAR(n)
+// columns and the dictionary views, each checked against Oracle's result.
+#include "platform/db/engine/Engine.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include "QtPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace orlex::engine;
+
+namespace {
+
+class OracleForms : public ::testing::Test {
+protected:
+    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
+
+    void SetUp() override
+    {
+        C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+        C->ExecuteScript(QStringLiteral(
+            "CREATE TABLE ORLEX_FIN.NOTA (ID NUMBER(10) NOT NULL, VALOR NUMBER(15,2),\n"
+            "  EMISSAO DATE, SERIE CHAR(5), NOME VARCHAR2(40), TEXTO CLOB, ARQUIVO BLOB,\n"
+            "  QTD INTEGER, CONSTRAINT PK_NOTA PRIMARY KEY (ID));\n"
+            "INSERT INTO ORLEX_FIN.NOTA (ID, VALOR, EMISSAO, SERIE, NOME) VALUES (1, 10.5,\n"
+            "  TO_DATE('31/01/2026', 'dd/mm/yyyy'), 'ab', 'ação');\n"));
+    }
+
+    // The single value of a one-row query, as text ("<null>" for NULL, "ORA-n" for an error).
+    QString Eval(const QString &sql)
+    {
+        try {
+            auto st = C->Prepare(sql);
+            if (!st->Step())
+                return QStringLiteral("<no row>");
+            if (st->IsNull(0))
+                return QStringLiteral("<null>");
+            const QVariant v = st->Value(0);
+            if (v.typeId() == QMetaType::Double)
+                return QString::number(v.toDouble(), 'g', 15);
+            return v.toString();
+        } catch (const EDatabaseError &e) {
+            return QStringLiteral("ORA-%1").arg(e.ErrorCode(), 5, 10, QLatin1Char('0'));
+        }
+    }
+
+    void ExpectAll(std::initializer_list<std::pair<const char *, const char *>> cases)
+    {
+        for (const auto &[sql, expected] : cases)
+            EXPECT_EQ(Eval(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+    }
+};
+
+QString D(const char *text)
+{
+    return QStringLiteral("to_date('%1', 'dd/mm/yyyy hh24:mi:ss')").arg(QLatin1String(text));
+}
+
+TEST_F(OracleForms, DatesRoundAndTruncateByUnitWithTheWeekFromSunday)
+{
+    // 15/03/2026 is a Sunday, the first day of the pt-BR week
+    const struct {
+        const char *Date, *Function, *Expected;
+    } cases[] = {
+        {"15/03/2026 11:59:59", "round(%1)", "15/03/2026 00:00"},
+        {"15/03/2026 12:00:00", "round(%1)", "16/03/2026 00:00"},
+        {"15/03/2026 23:00:00", "round(%1, 'DD')", "16/03/2026 00:00"},
+        {"15/03/2026 10:00:00", "round(%1, 'MM')", "01/03/2026 00:00"},
+        {"16/03/2026 00:00:00", "round(%1, 'MM')", "01/04/2026 00:00"},
+        {"16/12/2026 00:00:00", "round(%1, 'MONTH')", "01/01/2027 00:00"},
+        {"30/06/2026 23:59:59", "round(%1, 'YYYY')", "01/01/2026 00:00"},
+        {"01/07/2026 00:00:00", "round(%1, 'YEAR')", "01/01/2027 00:00"},
+        {"15/02/2026 00:00:00", "round(%1, 'Q')", "01/01/2026 00:00"},
+        {"16/02/2026 00:00:00", "round(%1, 'Q')", "01/04/2026 00:00"},
+        {"31/03/2026 00:00:00", "round(%1, 'Q')", "01/04/2026 00:00"},
+        {"16/11/2026 00:00:00", "round(%1, 'Q')", "01/01/2027 00:00"},
+        {"16/03/2026 09:00:00", "round(%1, 'D')", "15/03/2026 00:00"},
+        {"19/03/2026 09:00:00", "round(%1, 'DAY')", "22/03/2026 00:00"},
+        {"15/03/2026 10:29:59", "round(%1, 'HH24')", "15/03/2026 10:00"},
+        {"15/03/2026 10:30:00", "round(%1, 'HH')", "15/03/2026 11:00"},
+        {"15/03/2026 10:29:30", "round(%1, 'MI')", "15/03/2026 10:30"},
+        {"15/03/2026 10:00:00", "trunc(%1, 'D')", "15/03/2026 00:00"},
+        {"18/03/2026 10:00:00", "trunc(%1, 'D')", "15/03/2026 00:00"},
+        {"21/03/2026 23:59:59", "trunc(%1, 'DAY')", "15/03/2026 00:00"},
+        {"22/03/2026 00:00:00", "trunc(%1, 'DY')", "22/03/2026 00:00"},
+        {"15/03/2026 10:00:00", "trunc(%1, 'IW')", "09/03/2026 00:00"},
+        {"18/08/2026 10:00:00", "trunc(%1, 'Q')", "01/07/2026 00:00"},
+    };
+    for (const auto &c : cases) {
+        const QString expr = QString::fromLatin1(c.Function).arg(D(c.Date));
+        EXPECT_EQ(
+            Eval(QStringLiteral("select to_char(%1, 'dd/mm/yyyy hh24:mi') from dual").arg(expr)),
+            QString::fromLatin1(c.Expected))
+            << expr.toStdString();
+    }
+    ExpectAll({{"select round(sysdate, 'CC') from dual", "ORA-01898"},
+               {"select round(emissao, 'MM') - trunc(emissao, 'MM') from orlex_fin.nota", "31"}});
+}
+
+TEST_F(OracleForms, TextBytesAndLargeObjects)
+{
+    ExpectAll({
+        // TRIM with a side and a character
+        {"select trim(leading '0' from '00120') from dual", "120"},
+        {"select trim(trailing '0' from '01200') from dual", "012"},
+        {"select trim(both 'x' from 'xxaxx') from dual", "a"},
+        {"select trim('x' from 'xax') from dual", "a"},
+        {"select '[' || trim(leading from '  a  ') || ']' from dual", "[a  ]"},
+        {"select '[' || trim(trailing from '  a  ') || ']' from dual", "[  a]"},
+        {"select trim(leading '0' from '000') from dual", "<null>"},
+        {"select trim(leading '0' from nome) from orlex_fin.nota", "ação"},
+        {"select trim('ab' from 'abc') from dual", "ORA-30001"},
+        // characters and their bytes in the database character set
+        {"select ascii('A') from dual", "65"},
+        {"select ascii('Ábaco') from dual", "50049"},
+        {"select ascii(nome) from orlex_fin.nota", "97"},
+        {"select ascii('') from dual", "<null>"},
+        {"select chr(65) || chr(50055) || chr(199) from dual", "AÇÇ"},
+        {"select length('ação') from dual", "4"},
+        {"select lengthb('ação') from dual", "6"},
+        {"select lengthb(nome) from orlex_fin.nota", "6"},
+        {"select length(0.5) from dual", "2"},
+        {"select instr('ação', 'o') from dual", "4"},
+        {"select instrb('ação', 'o') from dual", "6"},
+        {"select instrb('ação', 'ã') from dual", "4"},
+        {"select instrb('abcabc', 'c', -1) from dual", "6"},
+        {"select instrb('abcabc', 'c', 1, 2) from dual", "6"},
+        {"select lengthb(null) from dual", "<null>"},
+        // large objects
+        {"select dbms_lob.getlength('abcç') from dual", "4"},
+        {"select dbms_lob.getlength(empty_clob()) from dual", "0"},
+        {"select dbms_lob.getlength(empty_blob()) from dual", "0"},
+        {"select dbms_lob.getlength(null) from dual", "<null>"},
+        {"select dbms_lob.substr('abcdef', 3, 2) from dual", "bcd"},
+        {"select sys.dbms_lob.substr('abcdef') from dual", "abcdef"},
+        {"select dbms_lob.substr('abcdef', 3, 9) from dual", "<null>"},
+    });
+    // an empty LOB is stored, is not NULL and has no characters
+    C->Execute(QStringLiteral("update orlex_fin.nota set texto = empty_clob(), arquivo = "
+                              "empty_blob() where id = 1"));
+    ExpectAll({{"select count(*) from orlex_fin.nota where texto is null or arquivo is null", "0"},
+               {"select dbms_lob.getlength(texto) + dbms_lob.getlength(arquivo) from "
+                "orlex_fin.nota",
+                "0"}});
+}
+
+TEST_F(OracleForms, CastFollowsTheSessionsConversionsAndKeepsTheType)
+{
+    ExpectAll({
+        {"select to_char(cast('15/03/2024' as date), 'dd/mm/yyyy') from dual", "15/03/2024"},
+        {"select cast('15/03/2024' as date) - cast('14/03/2024' as date) from dual", "1"},
+        {"select cast('15/03/2024 10:30:00' as date) from dual", "ORA-01830"},
+        {"select cast('31/02/2024' as date) from dual", "ORA-01839"},
+        {"select cast(null as date) from dual", "<null>"},
+        {"select cast('10,5' as number) from dual", "10.5"},
+        {"select cast(2.5 as integer) from dual", "3"},
+        {"select cast(-2.5 as integer) from dual", "-3"},
+        {"select cast(3.14159 as number(5,2)) from dual", "3.14"},
+        {"select cast(2.5 as number(3)) from dual", "3"},
+        {"select cast(12345.6 as number(5,2)) from dual", "ORA-01438"},
+        {"select cast('x' as number) from dual", "ORA-01722"},
+        {"select cast(1.5 as varchar2(10)) from dual", "1,5"},
+        {"select cast('abcdef' as varchar2(3)) from dual", "ORA-25137"},
+        {"select '[' || cast('ab' as char(5)) || ']' from dual", "[ab   ]"},
+        {"select cast(emissao as varchar2(10)) from orlex_fin.nota", "31/01/2026"},
+        {"select cast(emissao as number) from orlex_fin.nota", "ORA-00932"},
+        {"select cast(valor as varchar2(10)) || '!' from orlex_fin.nota", "10,5!"},
+    });
+    auto st = C->Prepare(
+        QStringLiteral("select cast('15/03/2024' as date) d, cast('7' as number(10)) n, cast(1 as "
+                       "varchar2(5)) t, cast(1.25 as number(5, 2)) v from dual"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_DOUBLE_EQ(st->Value(0).toDouble(), EncodeDate(2024, 3, 15));
+    EXPECT_EQ(st->ColumnKind(1), FieldKind::Integer);
+    EXPECT_EQ(st->ColumnKind(2), FieldKind::String);
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::Float);
+}
+
+TEST_F(OracleForms, TheSessionsEnvironment)
+{
+    C->Context().Workstation = QStringLiteral("CAIXA01");
+    C->Context().User = QStringLiteral("maria");
+    const QString id = QString::number(C->Context().SessionId);
+    EXPECT_NE(C->Context().SessionId, 0);
+    ExpectAll({
+        {"select userenv('TERMINAL') from dual", "CAIXA01"},
+        {"select sys_context('USERENV', 'TERMINAL') from dual", "CAIXA01"},
+        {"select sys_context('userenv', 'session_user') from dual", "MARIA"},
+        {"select sys_context('USERENV', 'CURRENT_SCHEMA') from dual", "MARIA"},
+        {"select userenv('LANGUAGE') from dual", "BRAZILIAN PORTUGUESE_BRAZIL.AL32UTF8"},
+        {"select sys_context('USERENV', 'NLS_DATE_FORMAT') from dual", "DD/MM/YYYY"},
+        {"select userenv('XYZ') from dual", "ORA-02003"},
+        {"select sys_context('USERENV', 'XYZ') from dual", "ORA-02003"},
+        {"select sys_context('OUTRO', 'X') from dual", "<null>"},
+    });
+    EXPECT_EQ(Eval(QStringLiteral("select userenv('SESSIONID') from dual")), id);
+    EXPECT_EQ(Eval(QStringLiteral("select sys_context('USERENV', 'SESSIONID') from dual")), id);
+    // another session has another number
+    auto other = Connection::Open(QStringLiteral(":memory:"));
+    EXPECT_NE(other->Context().SessionId, C->Context().SessionId);
+}
+
+TEST_F(OracleForms, CharColumnsAreBlankPaddedAndCompareAsOracle)
+{
+    ExpectAll({
+        {"select length(serie) from orlex_fin.nota", "5"},
+        {"select '[' || serie || ']' from orlex_fin.nota", "[ab   ]"},
+        {"select count(*) from orlex_fin.nota where serie = 'ab'", "1"},
+        {"select count(*) from orlex_fin.nota where serie = 'ab   '", "1"},
+        {"select count(*) from orlex_fin.nota where serie = 'a'", "0"},
+        {"select count(*) from dual where 'a ' = 'a'", "1"},
+        {"select count(*) from dual where 'a' = 'b '", "0"},
+        {"select count(*) from orlex_fin.nota where nome = 'ação '", "0"},
+    });
+    C->Execute(QStringLiteral("update orlex_fin.nota set serie = :s where id = 1"),
+               {{QStringLiteral("s"), QStringLiteral("x")}});
+    EXPECT_EQ(Eval(QStringLiteral("select '[' || serie || ']' from orlex_fin.nota")),
+              QStringLiteral("[x    ]"));
+    EXPECT_EQ(C->Execute(QStringLiteral("delete from orlex_fin.nota where serie = :s"),
+                         {{QStringLiteral("s"), QStringLiteral("x")}}),
+              1);
+}
+
+TEST_F(OracleForms, DictionaryViewsListTheColumnsOfTheSchemas)
+{
+    C->Context().User = QStringLiteral("ORLEX_FIN");
+    const char *const expected[] = {"ID|NUMBER|22|10|0|N",     "VALOR|NUMBER|22|15|2|Y",
+                                    "EMISSAO|DATE|7|-|-|Y",    "SERIE|CHAR|5|-|-|Y",
+                                    "NOME|VARCHAR2|40|-|-|Y",  "TEXTO|CLOB|4000|-|-|Y",
+                                    "ARQUIVO|BLOB|4000|-|-|Y", "QTD|NUMBER|22|-|0|Y"};
+    for (const char *view : {"all_tab_columns", "user_tab_columns"}) {
+        auto st = C->Prepare(
+            QStringLiteral("select column_name, data_type, data_length, data_precision, "
+                           "data_scale, nullable from %1 where table_name = 'NOTA' %2 order by "
+                           "column_id")
+                .arg(QLatin1String(view),
+                     QLatin1String(view[0] == 'a' ? "and owner = 'ORLEX_FIN'" : "")));
+        QStringList rows;
+        while (st->Step()) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << (st->IsNull(c) ? QStringLiteral("-") : st->Value(c).toString());
+            rows << cells.join(u'|');
+        }
+        QStringList want;
+        for (const char *e : expected)
+            want << QString::fromLatin1(e);
+        EXPECT_EQ(rows, want) << view;
+    }
+    // a session-private table is listed; another user's tables are not the user's own
+    C->ExecuteScript(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ORLEX.CLAUSULA_IN (CHAVE "
+                                    "NUMBER(10)) ON COMMIT PRESERVE ROWS;"));
+    ExpectAll(
+        {{"select count(*) from all_tab_columns where owner = 'ORLEX' and table_name = "
+          "'CLAUSULA_IN'",
+          "1"},
+         {"select count(*) from sys.all_tab_columns c where c.table_name = 'CLAUSULA_IN'", "1"},
+         {"select count(*) from user_tab_columns where table_name = 'CLAUSULA_IN'", "0"}});
+}
+
+} // namespace
