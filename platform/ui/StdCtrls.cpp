@@ -657,7 +657,16 @@ bool TRadioButton::Checked() const
 
 void TRadioButton::SetChecked(bool checked)
 {
-    static_cast<QRadioButton *>(Widget())->setChecked(checked);
+    // Clearing the checked button of a group leaves the group without a choice (the user
+    // cannot, code can); the exclusive group would otherwise keep it checked.
+    auto *w = static_cast<QRadioButton *>(Widget());
+    if (!checked && w->isChecked() && w->autoExclusive()) {
+        w->setAutoExclusive(false);
+        w->setChecked(false);
+        w->setAutoExclusive(true);
+        return;
+    }
+    w->setChecked(checked);
 }
 
 bool TRadioButton::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)

@@ -6,6 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -172,6 +173,26 @@ TEST_F(UiControls, ButtonsKindsAndGroups)
         test::Click(ok);
     });
     EXPECT_EQ(F->ShowModal(), mrOk);
+}
+
+// Radio buttons of one parent exclude each other; code may also clear the chosen one, leaving
+// none chosen, and a click then chooses again.
+TEST_F(UiControls, RadioButtonsOfAParentExcludeEachOtherAndCodeMayClearThem)
+{
+    auto *a = Add<TRadioButton>(8, 8, 100, 20);
+    auto *b = Add<TRadioButton>(8, 32, 100, 20);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    b->SetChecked(false);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_FALSE(b->Checked());
+    auto clica = [](TRadioButton *r) { static_cast<QAbstractButton *>(r->Widget())->click(); };
+    clica(a);
+    EXPECT_TRUE(a->Checked());
+    clica(b);
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
 }
 
 // A tool bar's row: a control joins at its end, and a Left given afterwards (as a layout
