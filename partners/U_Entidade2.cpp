@@ -8,6 +8,8 @@
 #include "partners/U_Entidade2_Detalhe.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QWidget>
+
 #include <memory>
 
 ORLEX_HANDLERS(TF_Entidade2, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
@@ -200,8 +202,8 @@ void TF_Entidade2::FormShow(TObject *)
     FMudandoCaixas = true;
     for (bool &p : posicao)
         p = false;
-    const int largura = 112, inicio = 72;
-    int slot = 0;
+    // The slots of the row follow each other, each as wide as its box's caption needs.
+    int slot = 0, esquerda = 72;
     for (int i = 0; i < 9; ++i) {
         TCheckBox *caixa = CaixaPapel(i);
         const QString situacao = QStringLiteral("Situacao_") + QLatin1String(PapeisLista[i].Coluna);
@@ -210,7 +212,9 @@ void TF_Entidade2::FormShow(TObject *)
         caixa->SetChecked(ativo);
         caixa->SetVisible(ativo);
         if (ativo) {
-            caixa->SetLeft(inicio + slot * largura);
+            caixa->SetWidth(caixa->Widget()->sizeHint().width() + 4);
+            caixa->SetLeft(esquerda);
+            esquerda += caixa->Width() + 12;
             posicao[slot++] = true;
         }
     }

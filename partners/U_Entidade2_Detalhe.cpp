@@ -9,6 +9,7 @@
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
+#include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "platform/ui/Dialogs.h"
@@ -261,6 +262,17 @@ void TF_Entidade2_Detalhe::CriaConsultas()
                                  "       DATA_BLOQUEIO_DESBLOQUEIO = SYSDATE,\n"
                                  "       USUARIO_BLOQUEIO_DESBLOQUEIO = TRIM(USER)\n"
                                  " WHERE ID_ENTIDADE = :ID_ENTIDADE"));
+    qryLocalizaEnderecoClientes = NovaQuery(
+        this, "qryLocalizaEnderecoClientes",
+        QStringLiteral("SELECT /*PRG#4370*/ CODIGO_CLIENTE, RAZAO_SOCIAL, CGC CNPJ, CEP, ENDERECO,"
+                       " NUMERO, BAIRRO, DATA_CADASTRO\n"
+                       "  FROM ORLEX_FIN.CLIENTE\n"
+                       " WHERE CEP = :CEP AND ENDERECO = :ENDERECO AND NUMERO = :NUMERO\n"
+                       "   AND ID_ENTIDADE <> :ID_ENTIDADE\n"
+                       " ORDER BY DATA_CADASTRO DESC"));
+    qryLocalizaEnderecoClientes->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetDataType(ftFloat);
+    dsLocalizaEnderecoClientes =
+        NovaFonte(this, "dsLocalizaEnderecoClientes", qryLocalizaEnderecoClientes);
     qryCEP = NovaQuery(this, "qryCEP",
                        QStringLiteral("SELECT /*PRG#4370*/ CEP.* FROM ORLEX_FIN.CEP CEP"
                                       " WHERE CEP.CEP = :CEP"));
@@ -558,8 +570,8 @@ bool TF_Entidade2_Detalhe::FaltaEmailFaturamento()
                          : nullptr;
     if (!inicio || inicio->IsNull() || !qryEntidade->Active())
         return false;
-    const QVariant cadastro = ValorEntidade("DATA_CADASTRO");
-    if (cadastro.isNull() || cadastro.toDouble() < inicio->AsFloat())
+    TField *cadastro = qryEntidade->FieldByName(QStringLiteral("DATA_CADASTRO"));
+    if (qryEntidade->IsEmpty() || cadastro->IsNull() || cadastro->AsFloat() < inicio->AsFloat())
         return false;
     if (!qryCliente->Active() || qryCliente->IsEmpty())
         return false;
@@ -1784,12 +1796,43 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
                                     QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
             if (dbeRG_IE->CanFocus())
                 dbeRG_IE->SetFocus();
-        } else {
-            // Each role has a register of its own, built with its subsystem.
-            MessageDlg(QStringLiteral("O cadastro de %1 ainda não está disponível nesta versão.")
-                           .arg(QString::fromUtf8(p->Nome)),
+        } else if (p->Codigo == 1) {
+            // Before a partner becomes a customer, the customers at its address.
+            cadastraEnderecoCliente = true;
+            if (PegaConfiguracao(QStringLiteral("VALIDAR_ENDERECO_CLIENTE")).toInt() == 1 &&
+                !cbCliente->Checked()) {
+                TQuery *q = qryLocalizaEnderecoClientes;
+                q->Close();
+                for (const char *c : {"CEP", "ENDERECO", "NUMERO"})
+                    q->ParamByName(QLatin1String(c))->SetAsString(ValorEntidade(c).toString());
+                q->ParamByName(QStringLiteral("ID_ENTIDADE"))
+                    ->SetValue(ValorEntidade("ID_ENTIDADE"));
+                q->Open();
+                if (!q->IsEmpty()) {
+                    Application->CreateForm(F_Entidade2_Cliente_EnderecoR);
+                    std::unique_ptr<TF_Entidade2_Cliente_EnderecoR> dialogo(
+                        F_Entidade2_Cliente_EnderecoR);
+                    dialogo->ShowModal();
+                    F_Entidade2_Cliente_EnderecoR = nullptr;
+                }
+            }
+            if (cadastraEnderecoCliente) {
+                RegistroIndisponivel(*p);
+            } else {
+                rbCliente->SetChecked(false);
+                PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
+            }
+        } else if (p->Codigo == 7 && cbTerceiro->Checked() && PapelEmAtividade(qryTerceiro)) {
+            MessageDlg(QStringLiteral("A Entidade %1 já está cadastrada como \"Terceiro\"!")
+                           .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
                        mtInformation, {mbOK}, 0);
-            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
+        } else if (p->Codigo == 10 && cbFuncionario->Checked() &&
+                   PapelEmAtividade(qryFuncionario)) {
+            MessageDlg(QString::fromUtf8("A Entidade %1 já está cadastrada como \"Funcionário\"!")
+                           .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
+                       mtInformation, {mbOK}, 0);
+        } else {
+            RegistroIndisponivel(*p);
         }
     }
     bool algum = false;
@@ -1797,6 +1840,21 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
         algum = algum || (this->*papel.Caixa)->Checked();
     if (algum)
         Confirma();
+}
+
+void TF_Entidade2_Detalhe::RegistroIndisponivel(const TPapel &papel)
+{
+    // Each role has a register of its own, built with its subsystem.
+    MessageDlg(QStringLiteral("O cadastro de %1 ainda não está disponível nesta versão.")
+                   .arg(QString::fromUtf8(papel.Nome)),
+               mtInformation, {mbOK}, 0);
+    PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
+}
+
+bool TF_Entidade2_Detalhe::PapelEmAtividade(TQuery *papel) const
+{
+    return papel->Active() && !papel->IsEmpty() &&
+           papel->FieldByName(QStringLiteral("SITUACAO"))->AsString() != u"D";
 }
 
 void TF_Entidade2_Detalhe::bbDelTipoEntidadeClick(TObject *)
@@ -1848,10 +1906,13 @@ void TF_Entidade2_Detalhe::bbDelTipoEntidadeClick(TObject *)
 
 bool TF_Entidade2_Detalhe::Verifica_Permissao_Manutencao_Agente()
 {
-    const QVariant permite = PegaValorCampo(
-        QStringLiteral("ORLEX_RH.FUNCIONARIO"), QStringLiteral("PERMITE_INCLUIR_AGENTE"),
-        QStringLiteral("TRIM(USERNAME)"), QString(), PegaUsuario().trimmed());
-    if (permite.isNull() || permite.toInt() == 0) {
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL()->SetText(
+        QStringLiteral("SELECT /*PRG#4370*/ PERMITE_INCLUIR_AGENTE"
+                       " FROM ORLEX_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)"));
+    q.Open();
+    if (q.IsEmpty() || q.Fields(0)->AsInteger() == 0) {
         Application->MessageBox(
             QStringLiteral("Usuário sem Permissão para efetuar manutenção dos Agentes de Vendas! "
                            "Verificar com o Administrador do Sistema as permissões no cadastro de "
@@ -2004,6 +2065,8 @@ void TF_Entidade2_Detalhe::AplicaAtivacao()
     B_Bloquear->SetCaption(ativa ? QStringLiteral("&Inativar") : QStringLiteral("&Ativar"));
     PnlEntidadeBloqueada->SetVisible(!ativa);
     HabilitaControles(this, ativa);
+    GridEmail->SetEnabled(ativa);
+    cc->SetEnabled(ativa);
     if (!ativa)
         for (TControl *c : {static_cast<TControl *>(B_Sair), static_cast<TControl *>(B_Historico),
                             static_cast<TControl *>(B_Bloquear)})
@@ -2019,11 +2082,17 @@ void TF_Entidade2_Detalhe::B_BloquearClick(TObject *)
     F_Login_Confirmacao = nullptr;
     if (!login->conectou)
         return;
-    const QString usuario = login->Usuario->Text().trimmed().toUpper();
+    // The rights of the user who confirmed, as the login dialog took the name.
+    TQuery direitos;
+    direitos.SetDatabaseName(QStringLiteral("Data_Base"));
+    direitos.SQL()->SetText(
+        QStringLiteral("SELECT /*PRG#4370*/ permite_bloquear_entidade, permite_desbloquear_entidade"
+                       " FROM ORLEX_RH.FUNCIONARIO WHERE UPPER(username) = :USUARIO"));
+    direitos.ParamByName(QStringLiteral("USUARIO"))
+        ->SetAsString(login->Usuario->Text().trimmed().toUpper());
+    direitos.Open();
     auto direito = [&](const char *coluna) {
-        return PegaValorCampo(QStringLiteral("ORLEX_RH.FUNCIONARIO"), QLatin1String(coluna),
-                              QStringLiteral("UPPER(USERNAME)"), QString(), usuario)
-                   .toInt() == 1;
+        return !direitos.IsEmpty() && direitos.FieldByName(QLatin1String(coluna))->AsInteger() == 1;
     };
     const bool ativar = B_Bloquear->Caption() == u"&Ativar";
     if (ativar ? !direito("permite_desbloquear_entidade") : !direito("permite_bloquear_entidade")) {

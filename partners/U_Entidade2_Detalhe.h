@@ -157,6 +157,9 @@ public:
     TQuery *qryCEP = nullptr;
     TQuery *qryCidade = nullptr;
     TQuery *Q_BloqueioDesbloqueio = nullptr;
+    // The other customers at the partner's postal code, street and number (newest first).
+    TQuery *qryLocalizaEnderecoClientes = nullptr;
+    TDataSource *dsLocalizaEnderecoClientes = nullptr;
     // The role data sets, in the order of the role table (adviser, customer, supplier,
     // carrier, livestock farmer, agent, employee, cooperative member, contractor).
     TQuery *qryAssessorPecuario = nullptr;
@@ -264,6 +267,10 @@ private:
     void GravaPapel(TQuery *papel, const QString &sql, const TEntidade &e, TUpdateKind kind);
     void VerificaDuplicidadeDocumento(bool saindoDoDocumento);
     void ReabreListas();
+    // The role register cannot be opened yet; the partner is reloaded as after a register.
+    void RegistroIndisponivel(const TPapel &papel);
+    // The contractor's or employee's row of the partner is not dismissed ("D").
+    bool PapelEmAtividade(TQuery *papel) const;
     QVariant ValorEntidade(const char *campo) const;
 
     QString MASK_CPF, MASK_CNPJ;

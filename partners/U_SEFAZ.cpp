@@ -351,8 +351,10 @@ void TF_SEFAZ::ConsultaCadastroSefaz(const QString &T, const QString &U, TXMLCad
             }
         }
         R.XML = xml;
-        if (xml.contains(QStringLiteral("EXCEPTION"), Qt::CaseInsensitive) ||
-            xml.contains(QStringLiteral("EspdManNFeException"), Qt::CaseInsensitive)) {
+        // The manager's failures name its exception as written; a company's name in any
+        // other case is no failure.
+        if (FindString(QStringLiteral("EXCEPTION"), xml) ||
+            FindString(QStringLiteral("EspdManNFeException"), xml)) {
             R.SituacaoCadastro.clear();
             R.SituacaoRetorno.clear();
             QString motivo = xml;

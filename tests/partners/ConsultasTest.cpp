@@ -2,6 +2,7 @@
 // standard's return, and the postal-code lookup against a loopback service made from its
 // description.
 #include "partners/U_CEP.h"
+#include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_SEFAZ.h"
 #include "tests/partners/PartnersFixture.h"
 
@@ -137,12 +138,15 @@ TEST_F(Sefaz, AnswersOfTheRegistry)
         {"22222222000191", -1, ""},    // a DTD is never read
         {"44444444000191", -1, "259"}, // the cStat of another namespace is not the answer's
         {"55555555000191", -1, ""},    // the manager's exception
+        {"77777777000191", 0, "111"},  // a name holding "Exception" is no exception
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.Cnpj);
         EXPECT_EQ(S->ConsultaCNPJ(0, QLatin1String(c.Cnpj), QStringLiteral("PR")), c.Resultado);
         EXPECT_EQ(x.SituacaoRetorno, QLatin1String(c.Situacao));
     }
+    EXPECT_EQ(x.Nome, QStringLiteral("Exception Alimentos Ltda"));
+    EXPECT_EQ(S->ConsultaCNPJ(0, QStringLiteral("55555555000191"), QStringLiteral("PR")), -1);
     EXPECT_EQ(x.MotivoRetorno, QStringLiteral("Usuário sem permissão no grupo"));
 }
 
@@ -252,6 +256,264 @@ TEST(LeRetornoCadastro, EntitiesAndNamespaces)
     EXPECT_EQ(r->Blocos[0].Campos.value(QStringLiteral("IE")), QStringLiteral("123"));
     EXPECT_TRUE(r->Blocos[0].Endereco);
     EXPECT_FALSE(orlex::partners::LeRetornoCadastro(QStringLiteral("<a><b></a>")));
+}
+
+// ---- The entity detail's uses of the registry ---------------------------------------------
+
+// The entity detail with the e-document manager and the postal-code service on loopback.
+class Ganchos : public Consultas {
+protected:
+    void SetUp() override
+    {
+        Consultas::SetUp();
+        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
+        D.reset(F_Entidade2_Detalhe);
+    }
+    void TearDown() override
+    {
+        D.reset();
+        Consultas::TearDown();
+    }
+    void ComPeers()
+    {
+        ASSERT_TRUE(
+            Edoc.Start(orlex::test::SourcePath(QStringLiteral("tests/partners/conscad_peer.js"))))
+            << Edoc.Error().toStdString();
+        ASSERT_TRUE(
+            CepPeer.Start(orlex::test::SourcePath(QStringLiteral("tests/partners/cep_peer.js")),
+                          {orlex::test::BuildPath(QStringLiteral("partners/WS_CEP.wsdl"))}))
+            << CepPeer.Error().toStdString();
+        Ajustes(
+            QStringLiteral("[edoc]\npermite_http=1\n[cep]\nhost=%1\n").arg(CepPeer.Url(QString())));
+        Gerenciador(QStringLiteral("127.0.0.1"), Edoc.Port());
+    }
+    int Id(const char *nome)
+    {
+        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
+                     {{QStringLiteral("N"), QString::fromUtf8(nome)}})
+            .toInt();
+    }
+    TField *Campo(const char *nome) { return D->qryEntidade->FieldByName(QLatin1String(nome)); }
+    std::unique_ptr<TF_Entidade2_Detalhe> D;
+    TNodePeer Edoc, CepPeer;
+};
+
+// The customer register's consultation keeps each answer as an occurrence of the customer and
+// blocks a customer whose registration is not enabled; each consultation asks again.
+TEST_F(Ganchos, ConsultationRecordsTheAnswerAndBlocksANotEnabledCustomer)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    ComPeers();
+    const int cliente = Conta(QStringLiteral("SELECT MIN(CODIGO_CLIENTE) FROM ORLEX_FIN.CLIENTE"));
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), cliente}};
+    const QString hoje =
+        Valor(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'DDMMYYYY') FROM DUAL")).toString();
+    D->ConsultarDadosSefaz(QStringLiteral("00000000000191"), QStringLiteral("PR"), cliente, cliente,
+                           Consulta);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TIPO_CONSULTA || '/' || TIPO_OCORRENCIA || '/' ||"
+                                   " HISTORICO || '/' || NOME_ARQUIVO FROM"
+                                   " ORLEX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              QStringLiteral("Z/0/Consulta Automática Sefaz/00000000000191%1.xml").arg(hoje));
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT ARQUIVO FROM ORLEX_FIN.OCORRENCIA_CLIENTE"
+                                     " WHERE CODIGO_CLIENTE = :C"),
+                      c)
+                    .toString()
+                    .contains(QStringLiteral("<xNome>BANCO EXEMPLO SA</xNome>")));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT MOTIVO || '/' || TIPO || '/' || TIPO_MOTIVO || '/' ||"
+                                   " USUARIO FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ/B/7/%1").arg(Session->Context().User));
+    EXPECT_TRUE(F_SEFAZ->XMLCadastro.CNPJ.isEmpty());
+    // An enabled registration is only recorded; the same number twice is asked twice.
+    for (int i = 0; i < 2; ++i)
+        D->ConsultarDadosSefaz(QStringLiteral("11222333000181"), QStringLiteral("PR"), cliente,
+                               cliente, Consulta);
+    EXPECT_EQ(
+        Conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = :C"),
+              c),
+        3);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              1);
+    // No answer: nothing is recorded.
+    D->ConsultarDadosSefaz(QStringLiteral("99999999000191"), QStringLiteral("PR"), cliente, cliente,
+                           Consulta);
+    EXPECT_EQ(
+        Conta(QStringLiteral(
+                  "SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = :C"),
+              c),
+        3);
+}
+
+// The SEFAZ button posts the partner, asks the registry for its number and state and offers
+// the answer's values; without an answer it asks the user to type them.
+TEST_F(Ganchos, SefazButtonOffersTheRegistrysValues)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    ComPeers();
+    D->PreparaDetalhe(Id("NOVA PARCERIA CONSULTORIA LTDA"), false);
+    D->situacao = QStringLiteral("A");
+    D->FormShow(D.get());
+    D->qryEntidade->Edit();
+    Campo("CPF_CNPJ")->SetAsString(QStringLiteral("11222333000181"));
+    Executa(QStringLiteral("DELETE FROM ORLEX_NFE.PARAMETROS"));
+    Script.Answer(mrOk);
+    D->SpeedButton1Click(D->SpeedButton1);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("A consulta não retonou os dados, favor inserir manualmente!"));
+    EXPECT_FALSE(D->PnlSefaz->Visible());
+    EXPECT_EQ(D->qryEntidade->State(), dsEdit);
+    EXPECT_EQ(Campo("NOME")->AsString(), QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA"));
+
+    Gerenciador(QStringLiteral("127.0.0.1"), Edoc.Port());
+    Script.Answer(mrYes);
+    D->SpeedButton1Click(D->SpeedButton1);
+    ASSERT_EQ(Script.Shown().size(), 2u);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("Atualizar Dados?\nNome: PEREIRA & FILHOS COMERCIO LTDA\n"
+                             "Fantasia: PEREIRA & FILHOS\nI.E.: 1234567850\n"
+                             "Endereço: AV HIGIENOPOLIS, SALA 3\nNúmero: 1200\nBairro: CENTRO\n"
+                             "Cidade: LONDRINA\nUF: SC\nCEP: 86010-000"));
+    EXPECT_EQ(Campo("NOME")->AsString(), QStringLiteral("PEREIRA & FILHOS COMERCIO LTDA"));
+    EXPECT_EQ(Campo("ENDERECO")->AsString(), QStringLiteral("AV HIGIENOPOLIS, SALA 3"));
+    EXPECT_EQ(Campo("CEP")->AsString(), QStringLiteral("86010-000"));
+    EXPECT_EQ(Campo("CODIGO_CNAE")->AsString(), QStringLiteral("4639701"));
+    EXPECT_EQ(Campo("SIMPLES_NACIONAL")->AsInteger(), 1);
+}
+
+// A new legal person's number asks the registry through the dialog: the state chosen, the
+// registry's or the postal service's address confirmed, the partner filled and its number and
+// legal form locked. A postal code the service does not know is filled with a warning.
+TEST_F(Ganchos, NewLegalPersonIsFilledFromTheRegistry)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    ComPeers();
+    const struct {
+        const char *Cnpj;
+        bool EnderecoDoCep;
+        const char *Aviso; // nullptr: none
+        const char *Nome, *Endereco, *Numero, *Cidade, *Cep;
+        int Simples;
+    } casos[] = {
+        {"11222333000181", true, nullptr, "PEREIRA & FILHOS COMERCIO LTDA", "AV HIGIENOPOLIS", "",
+         "LONDRINA", "86010-000", 1},
+        {"11222333000181", false, nullptr, "PEREIRA & FILHOS COMERCIO LTDA",
+         "AV HIGIENOPOLIS, SALA 3", "1200", "LONDRINA", "86010-000", 1},
+        {"00000000000191", false,
+         "A consulta de dados no WebService retornou um CEP inválido! Será necessário corrigir "
+         "essa informação.",
+         "BANCO EXEMPLO SA", "RUA XV", "10", "MARINGÁ", "87013-000", 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.Cnpj) + (c.EnderecoDoCep ? " postal address" : ""));
+        D.reset();
+        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
+        D.reset(F_Entidade2_Detalhe);
+        D->PreparaDetalhe(0, true);
+        D->situacao = QStringLiteral("N");
+        D->FormShow(D.get());
+        Campo("CPF_CNPJ")->SetAsString(QLatin1String(c.Cnpj));
+        const bool doCep = c.EnderecoDoCep;
+        Script.OnModal([doCep](TForm *f) {
+            auto *s = static_cast<TF_SEFAZ *>(f);
+            s->cmbUF->SetItemIndex(17);
+            EXPECT_EQ(s->cmbUF->Text(), QStringLiteral("PR"));
+            s->cxButton1->Click();
+            EXPECT_TRUE(s->PnlResultado->Visible());
+            if (doCep)
+                s->R_endereco2->SetChecked(true);
+            s->b_confirmar->Click();
+        });
+        if (c.Aviso)
+            Script.Answer(mrOk);
+        D->dbeCPF_CNPJExit(D->dbeCPF_CNPJ);
+        if (c.Aviso) {
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Aviso));
+        }
+        EXPECT_EQ(Campo("NOME")->AsString(), QString::fromUtf8(c.Nome));
+        EXPECT_EQ(Campo("ENDERECO")->AsString(), QString::fromUtf8(c.Endereco));
+        EXPECT_EQ(Campo("NUMERO")->AsString(), QString::fromUtf8(c.Numero));
+        EXPECT_EQ(Campo("CIDADE")->AsString(), QString::fromUtf8(c.Cidade));
+        EXPECT_EQ(Campo("UF")->AsString(), QStringLiteral("PR"));
+        EXPECT_EQ(Campo("CEP")->AsString(), QLatin1String(c.Cep));
+        EXPECT_EQ(Campo("SIMPLES_NACIONAL")->AsInteger(), c.Simples);
+        EXPECT_TRUE(D->dbeCPF_CNPJ->ReadOnly());
+        EXPECT_FALSE(D->dbrgFormaJuridica->Enabled());
+        D->qryEntidade->Cancel();
+    }
+}
+
+// With the postal-code service: leaving the CEP asks before overwriting a filled address; a
+// code the service lacks or a failing service stops there; "Grava" then does nothing visible
+// for a Brazilian partner and saves a foreign party.
+TEST_F(Ganchos, PostalServiceFillsTheAddressAndGuardsTheSave)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    ComPeers();
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_WEBSERVICE_CEP = 1"));
+    D->Q_ConfigOrlex->Close();
+    D->Q_ConfigOrlex->Open();
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    D->PreparaDetalhe(id, false);
+    D->situacao = QStringLiteral("A");
+    D->FormShow(D.get());
+    EXPECT_FALSE(D->sbCadastroCep->Visible());
+    D->qryEntidade->Edit();
+    const QString rua = Campo("ENDERECO")->AsString();
+    Campo("CEP")->SetAsString(QStringLiteral("86010-000"));
+    Script.Answer(mrNo);
+    D->dbeCEPExit(D->dbeCEP);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("Atualizar o campos?\nEndereço: AV HIGIENOPOLIS\nBairro: CENTRO\n"
+                             "Cidade: LONDRINA-PR"));
+    EXPECT_EQ(Campo("ENDERECO")->AsString(), rua);
+    EXPECT_EQ(Campo("UF")->AsString(), QStringLiteral("SC"));
+    Script.Answer(mrYes);
+    D->dbeCEPExit(D->dbeCEP);
+    EXPECT_EQ(Campo("ENDERECO")->AsString(), QStringLiteral("AV HIGIENOPOLIS"));
+    EXPECT_EQ(Campo("BAIRRO")->AsString(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(Campo("CIDADE")->AsString(), QStringLiteral("LONDRINA"));
+    EXPECT_EQ(Campo("UF")->AsString(), QStringLiteral("PR"));
+
+    const struct {
+        const char *Cep, *Mensagem;
+    } recusas[] = {{"00000-000", "CEP não encontrado!"}, {"99999-999", "Falha na Comunicação!"}};
+    for (const auto &r : recusas) {
+        SCOPED_TRACE(r.Cep);
+        Campo("CEP")->SetAsString(QLatin1String(r.Cep));
+        Script.Answer(mrOk);
+        EXPECT_THROW(D->dbeCEPExit(D->dbeCEP), EAbort);
+        EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(r.Mensagem));
+        EXPECT_EQ(Campo("ENDERECO")->AsString(), QStringLiteral("AV HIGIENOPOLIS"));
+    }
+    // "Grava" with a code the service lacks: nothing happens, nothing is written.
+    Campo("CEP")->SetAsString(QStringLiteral("00000-000"));
+    Campo("NOME")->SetAsString(QStringLiteral("NOVA PARCERIA RENOMEADA LTDA"));
+    const size_t vistos = Script.Shown().size();
+    D->B_GravaClick(D->B_Grava);
+    EXPECT_EQ(Script.Shown().size(), vistos);
+    EXPECT_EQ(D->qryEntidade->State(), dsEdit);
+    EXPECT_EQ(D->ModalResult(), mrNone);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), id}}),
+              QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA"));
+    D->qryEntidade->Cancel();
+
+    // A foreign party is saved all the same.
+    const int exterior = Id("AGROEXPORT DEL ESTE S.A.");
+    D->PreparaDetalhe(exterior, false);
+    D->FormShow(D.get());
+    D->qryEntidade->Edit();
+    Campo("NOME")->SetAsString(QStringLiteral("AGROEXPORT DEL ESTE S.R.L."));
+    D->B_GravaClick(D->B_Grava);
+    EXPECT_EQ(D->ModalResult(), mrOk);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), exterior}}),
+              QStringLiteral("AGROEXPORT DEL ESTE S.R.L."));
 }
 
 // ---- Postal codes --------------------------------------------------------------------------

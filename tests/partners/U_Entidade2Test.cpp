@@ -1,9 +1,12 @@
 #include "partners/U_Entidade2.h"
+#include "frame/U_Login_Confirmacao.h"
+#include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "tests/partners/PartnersFixture.h"
 
 #include "platform/ui/Dialogs.h"
 
+#include <functional>
 #include <memory>
 
 using orlex::test::Click;
@@ -274,9 +277,8 @@ TEST_F(Detalhe, RoleRowErrorRollsTheSaveBack)
     Abre(id);
     ASSERT_TRUE(D->cbCliente->Checked());
     D->qryEntidade->Edit();
-    Campo("NOME")->SetAsString(QStringLiteral("NOVA PARCERIA ALTERADA"));
-    // A foreign party is a partner; the customer table takes only "J" and "F".
-    Campo("TIPO_ENTIDADE")->SetAsString(QStringLiteral("E"));
+    // A partner may go without a name; its customer row may not.
+    Campo("NOME")->Clear();
     Script.Answer(mrOk);
     EXPECT_ANY_THROW(D->GravaEntidade());
     EXPECT_TRUE(
@@ -336,6 +338,184 @@ TEST_F(Detalhe, PostRefusedByTheFirstFailingCheck)
     EXPECT_EQ(D->qryEntidade->State(), dsInsert);
 }
 
+// The checks of a post as the window runs them on a partner of the demo: each case sets what a
+// check reads (configuration, fields, other tables) and names the message that refuses the
+// post and the control that takes the focus, or what the post wrote. Each case runs in a window
+// of its own inside a transaction that is rolled back afterwards.
+TEST_F(Detalhe, PostChecksOnTheWindowInTheirOrder)
+{
+    using Altera = std::function<void()>;
+    const struct {
+        const char *Caso, *Parceiro;
+        const char *Configuracao; // SET clause of ORLEX.CONFIG_ORLEX, or nullptr
+        Altera Muda;
+        const char *Mensagem; // nullptr: the post goes through
+        const char *Foco;     // the control that has the focus afterwards, or nullptr
+        Altera Confere;
+    } casos[] = {
+        {"sound partner", "NOVA PARCERIA CONSULTORIA LTDA", nullptr, [] {}, nullptr, nullptr,
+         [] {}},
+        {"1 phone required", "NOVA PARCERIA CONSULTORIA LTDA",
+         "UTILIZA_TELEMARKETING = 0, OBRIGATORIEDADE_TELEFONE = 1",
+         [this] { Campo("FONE")->Clear(); },
+         "É necessário informar o Telefone, por favor verifique! ", "dbeTelefone", [] {}},
+        {"1 phone required but kept in the phone list", "NOVA PARCERIA CONSULTORIA LTDA",
+         "OBRIGATORIEDADE_TELEFONE = 1", [this] { Campo("FONE")->Clear(); }, nullptr, nullptr,
+         [] {}},
+        {"2 short fax", "NOVA PARCERIA CONSULTORIA LTDA", "UTILIZA_TELEMARKETING = 0",
+         [this] { Campo("FAX")->SetAsString(QStringLiteral("3322")); },
+         "Campo FAX, obrigatório ter no mínimo 8 dígitos!", "dbeFAX", [] {}},
+        {"2 mobile of one repeated digit", "NOVA PARCERIA CONSULTORIA LTDA",
+         "UTILIZA_TELEMARKETING = 0",
+         [this] { Campo("CELULAR")->SetAsString(QStringLiteral("99999999")); },
+         "Número de Celular Inválido!", "DBEdit1", [] {}},
+        {"3 new partner without postal code", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] {
+             D->situacao = QStringLiteral("N");
+             Campo("CEP")->Clear();
+         },
+         "O Campo CEP não pode ser nulo! ", "dbeCEP", [] {}},
+        {"3 existing partner without postal code: posted, not saved",
+         "NOVA PARCERIA CONSULTORIA LTDA", nullptr, [this] { Campo("CEP")->Clear(); }, nullptr,
+         nullptr,
+         [this] {
+             D->qryEntidade->Edit();
+             Script.Answer(mrOk);
+             EXPECT_FALSE(D->GravaEntidade());
+             EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("CEP não encontrado!"));
+         }},
+        {"4 address of points and blanks", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("ENDERECO")->SetAsString(QStringLiteral(" . .A. ")); },
+         "O campo endereço deve conter mais que três caracteres, diferentes de pontos e espaços! ",
+         "dbeEndereco", [] {}},
+        {"5 no number", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("NUMERO")->Clear(); }, "O Campo Número não pode ser nulo! ", "DBENUMERO",
+         [] {}},
+        {"6 no district", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("BAIRRO")->Clear(); }, "O Campo Bairro não pode ser nulo! ", "dbeBairro",
+         [] {}},
+        {"7 no city (its edit is locked for a legal person)", "NOVA PARCERIA CONSULTORIA LTDA",
+         nullptr, [this] { Campo("CIDADE")->Clear(); }, "O Campo Cidade não pode ser nulo! ",
+         nullptr, [] {}},
+        {"8 no state registration", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("RG_INSCRICAO")->Clear(); },
+         "O campo \"RG/Inscr. Est.\" não pode ser nulo.", nullptr,
+         [this] { EXPECT_EQ(Script.Last().Request.Caption, QStringLiteral("Mensagem")); }},
+        {"9 foreign party without document takes its code", "AGROEXPORT DEL ESTE S.A.", nullptr,
+         [this] { Campo("CPF_CNPJ")->Clear(); }, nullptr, nullptr,
+         [this] {
+             EXPECT_EQ(Campo("CPF_CNPJ")->AsString(), Campo("CODIGO_ENTIDADE")->AsString());
+         }},
+        {"10 CNPJ check digits", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] {
+             const QString cnpj = Campo("CPF_CNPJ")->AsString();
+             Campo("CPF_CNPJ")
+                 ->SetAsString(cnpj.left(12) + (cnpj.right(2) == u"00" ? QStringLiteral("01")
+                                                                       : QStringLiteral("00")));
+         },
+         "CNPJ inválido! ", nullptr, [] {}},
+        {"11 state registration of another check digit", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] {
+             const QString ie = Campo("RG_INSCRICAO")->AsString();
+             Campo("RG_INSCRICAO")
+                 ->SetAsString(ie.left(ie.size() - 1) + (ie.endsWith(u'0') ? u'1' : u'0'));
+         },
+         "A Inscrição Estadual não é válida !", nullptr, [] {}},
+        {"12 credit approval needs the state", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("UF")->Clear(); }, "É necessário informar a Cidade !", nullptr, [] {}},
+        {"13 a Brazilian company's partner is Brazilian", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("ID_PAIS")->Clear(); }, nullptr, nullptr,
+         [this] { EXPECT_EQ(Campo("ID_PAIS")->AsInteger(), 1); }},
+        {"13 a Paraguayan company's partner is Paraguayan", "NOVA PARCERIA CONSULTORIA LTDA",
+         "CODIGO_PAIS_EMPRESA = 5860", [] {}, nullptr, nullptr,
+         [this] { EXPECT_EQ(Campo("ID_PAIS")->AsInteger(), 2); }},
+        {"13 a foreign party's country is its own", "AGROEXPORT DEL ESTE S.A.", nullptr,
+         [this] { Campo("CODIGO_PAIS")->SetAsInteger(639); }, nullptr, nullptr,
+         [this] { EXPECT_EQ(Campo("ID_PAIS")->AsInteger(), 3); }},
+        {"14 natural person without identity card", "MARIANA SOUZA LIMA", nullptr,
+         [this] { Campo("NUMERO_RG")->SetAsString(QStringLiteral("   ")); },
+         "Para Pessoa Física, é necessário preencher o campo RG! Por favor, verifique! ", nullptr,
+         [] {}},
+        {"15 e-mail with a blank", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] { Campo("E_MAIL")->SetAsString(QStringLiteral("contato @parceria.com.br")); },
+         "Atenção! Este email é inválido! Por favor verifique!", nullptr, [] {}},
+        {"16 contractor owning a vehicle without birth date", "PAULO HENRIQUE DIAS", nullptr,
+         [this] {
+             Executa(QStringLiteral("INSERT INTO ORLEX_FRO.PROPRIETARIO (ID_PROPRIETARIO,"
+                                    " CNPJ_CPF, NOME) SELECT 1, CPF_CNPJ, NOME FROM"
+                                    " ORLEX_VEN.ENTIDADE WHERE NOME = 'PAULO HENRIQUE DIAS'"));
+         },
+         "É Necessário Informar a Data de Nascimento! ", "DBDateEdit1", [] {}},
+        {"16 vehicle owner of no contractor role", "MARIANA SOUZA LIMA", nullptr,
+         [this] {
+             Executa(QStringLiteral("INSERT INTO ORLEX_FRO.PROPRIETARIO (ID_PROPRIETARIO,"
+                                    " CNPJ_CPF, NOME) SELECT 1, CPF_CNPJ, NOME FROM"
+                                    " ORLEX_VEN.ENTIDADE WHERE NOME = 'MARIANA SOUZA LIMA'"));
+         },
+         nullptr, nullptr, [] {}},
+        {"18 the e-mail row being typed is written", "NOVA PARCERIA CONSULTORIA LTDA", nullptr,
+         [this] {
+             D->Q_Email->Append();
+             D->Q_Email->FieldByName(QStringLiteral("EMAIL"))
+                 ->SetAsString(QStringLiteral("cobranca@parceria.com.br"));
+         },
+         nullptr, nullptr,
+         [this] {
+             EXPECT_EQ(D->Q_Email->State(), dsBrowse);
+             EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE_EMAIL"
+                                            " WHERE EMAIL = 'cobranca@parceria.com.br'")),
+                       1);
+         }},
+        {"19 a customer registered since the date needs a billing e-mail",
+         "AGROEXPORT DEL ESTE S.A.",
+         "ENTIDADE_INICIO_VALIDA_EMAIL = (SELECT DATA_CADASTRO FROM"
+         " ORLEX_VEN.ENTIDADE WHERE NOME = 'AGROEXPORT DEL ESTE S.A.')",
+         [] {},
+         "É necessário informar ao menos um Email do tipo Faturamento na Aba Email para esta "
+         "Entidade!",
+         nullptr, [] {}},
+        {"19 a customer registered before the date", "AGROEXPORT DEL ESTE S.A.",
+         "ENTIDADE_INICIO_VALIDA_EMAIL = (SELECT DATA_CADASTRO + 1 FROM ORLEX_VEN.ENTIDADE"
+         " WHERE NOME = 'AGROEXPORT DEL ESTE S.A.')",
+         [] {}, nullptr, nullptr, [] {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Caso);
+        D.reset();
+        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
+        D.reset(F_Entidade2_Detalhe);
+        D->PreparaDetalhe(Id(c.Parceiro), false);
+        ASSERT_TRUE(Database->InTransaction());
+        if (c.Configuracao)
+            Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET ") +
+                    QString::fromUtf8(c.Configuracao));
+        D->Q_ConfigOrlex->Close();
+        D->Q_ConfigOrlex->Open();
+        D->situacao = QStringLiteral("A");
+        orlex::test::ShowActive(D.get());
+        D->qryEntidade->Edit();
+        c.Muda();
+        if (c.Mensagem) {
+            Script.Answer(mrOk);
+            EXPECT_THROW(D->qryEntidade->Post(), EAbort);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+            EXPECT_EQ(D->qryEntidade->State(), dsEdit);
+        } else {
+            EXPECT_NO_THROW(D->qryEntidade->Post());
+            EXPECT_EQ(D->qryEntidade->State(), dsBrowse);
+        }
+        if (c.Foco) {
+            TWinControl *foco = orlex::test::Focused(D.get());
+            EXPECT_EQ(foco ? foco->Name() : QString(), QLatin1String(c.Foco));
+        }
+        c.Confere();
+        D->Hide();
+        if (D->qryEntidade->State() != dsBrowse)
+            D->qryEntidade->Cancel();
+        Database->Rollback();
+    }
+}
+
 // Eleven equal digits pass the check digits but are refused, with or without the temporary
 // escape, and the row is not marked temporary.
 TEST_F(Detalhe, ElevenEqualDigitsAreRefusedWithoutTheTemporaryMark)
@@ -363,6 +543,14 @@ TEST_F(Detalhe, ElevenEqualDigitsAreRefusedWithoutTheTemporaryMark)
 TEST_F(Detalhe, PostalCodeExitTakesTheCodesCity)
 {
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET APROVACAO_LIMITE_CREDITO = 0"));
+    // The entity list stands on a partner of another city.
+    F_Entidade2 = TF_Entidade2::Create(nullptr);
+    std::unique_ptr<TF_Entidade2> lista(F_Entidade2);
+    lista->FormShow(lista.get());
+    ASSERT_TRUE(lista->qryEntidades->Locate(QStringLiteral("NOME"),
+                                            QStringLiteral("ANTÔNIO RIBEIRO DA SILVA")));
+    ASSERT_EQ(lista->qryEntidades->FieldByName(QStringLiteral("CIDADE"))->AsString(),
+              QStringLiteral("TOLEDO"));
     Abre(Id("TRANSPORTES RODOVIA SUL LTDA"));
     D->qryEntidade->Edit();
     Campo("CEP")->SetAsString(QStringLiteral("87013-000"));
@@ -377,6 +565,134 @@ TEST_F(Detalhe, PostalCodeExitTakesTheCodesCity)
               QStringLiteral("O CEP 99999-999 não está cadastrado."));
     EXPECT_EQ(Script.Shown()[1].Request.Text, QStringLiteral("CEP Inválido!!"));
     EXPECT_EQ(Campo("CIDADE")->AsString(), QStringLiteral("MARINGÁ"));
+}
+
+// Inactivating and activating take a second user's login and that user's right; an inactive
+// partner's window is read-only but for leaving, the history and activating again.
+TEST_F(Detalhe, ActivationNeedsASecondUsersRight)
+{
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    Abre(id);
+    auto entra = [this](const auto &u) {
+        Script.OnModal([u](TForm *f) {
+            auto *login = static_cast<TF_Login_Confirmacao *>(f);
+            login->Usuario->SetText(u.Name);
+            login->Senha->SetText(u.Password);
+            login->B_OK->Click();
+        });
+    };
+    const auto &usuarios = orlex::test::DemoUsers().Users;
+    ASSERT_GE(usuarios.size(), 2);
+    // A user without the right changes nothing.
+    entra(usuarios[1]);
+    Script.Answer(mrOk);
+    EXPECT_THROW(D->B_BloquearClick(D->B_Bloquear), EAbort);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("Atenção! Usuário sem permissão para Inativar Entidade! Verifique! "));
+    EXPECT_EQ(Campo("ATIVA")->AsInteger(), 1);
+    // A cancelled login changes nothing either.
+    Script.OnModal([](TForm *f) { f->SetModalResult(mrCancel); });
+    D->B_BloquearClick(D->B_Bloquear);
+    EXPECT_EQ(D->B_Bloquear->Caption(), QStringLiteral("&Inativar"));
+
+    entra(usuarios.first());
+    Script.Answer(mrOk);
+    D->B_BloquearClick(D->B_Bloquear);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Entidade Inativada com Sucesso!"));
+    EXPECT_EQ(D->B_Bloquear->Caption(), QStringLiteral("&Ativar"));
+    EXPECT_TRUE(D->PnlEntidadeBloqueada->Visible());
+    EXPECT_TRUE(D->dbeRazaoSocial->ReadOnly());
+    EXPECT_FALSE(D->GridEmail->Enabled());
+    EXPECT_FALSE(D->B_Grava->Enabled());
+    EXPECT_TRUE(D->B_Sair->Enabled());
+    EXPECT_TRUE(D->B_Historico->Enabled());
+    EXPECT_TRUE(D->B_Bloquear->Enabled());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT ATIVA FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), id}}),
+              0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT USUARIO_BLOQUEIO_DESBLOQUEIO FROM ORLEX_VEN.ENTIDADE"
+                                   " WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), id}}),
+              Session->Context().User);
+    // An inactive partner offers only the roles it holds: it holds none.
+    EXPECT_FALSE(D->rbCliente->Enabled());
+
+    entra(usuarios.first());
+    Script.Answer(mrOk);
+    D->B_BloquearClick(D->B_Bloquear);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Entidade Ativada com Sucesso!"));
+    EXPECT_FALSE(D->PnlEntidadeBloqueada->Visible());
+    EXPECT_FALSE(D->dbeRazaoSocial->ReadOnly());
+    EXPECT_TRUE(D->rbCliente->Enabled());
+    EXPECT_TRUE(Database->InTransaction()); // committed with the window
+}
+
+// Before a partner becomes a customer, the customers at its postal code, street and number;
+// "Cancelar" gives the customer role up, "Confirmar" goes on. An active contractor is no
+// employee, nor an active employee a contractor.
+TEST_F(Detalhe, RoleDetailChecksTheAddressAndTheOtherRole)
+{
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET VALIDAR_ENDERECO_CLIENTE = 1"));
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    Executa(QStringLiteral(
+                "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC,"
+                " CEP, ENDERECO, NUMERO, BAIRRO, DATA_CADASTRO, ID_ENTIDADE) SELECT 99003,"
+                " 'VIZINHO DO MESMO ENDERECO LTDA', 'J', '11222333000181', CEP, ENDERECO, NUMERO,"
+                " BAIRRO, TRUNC(SYSDATE), (SELECT O.ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE O"
+                " WHERE O.NOME = 'MARIANA SOUZA LIMA') FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE"
+                " = :I"),
+            {{QStringLiteral("I"), id}});
+    Abre(id);
+    auto escolhe = [this](const char *botao) {
+        TSpeedButton *TF_Entidade2_Cliente_EnderecoR::*b =
+            qstrcmp(botao, "Confirmar") == 0 ? &TF_Entidade2_Cliente_EnderecoR::B_Confirmar
+                                             : &TF_Entidade2_Cliente_EnderecoR::B_Cancelar;
+        Script.OnModal([b](TForm *f) {
+            auto *d = static_cast<TF_Entidade2_Cliente_EnderecoR *>(f);
+            EXPECT_EQ(d->Caption(), QStringLiteral("Entidade - Clientes com mesmo endereço"));
+            EXPECT_EQ(d->DBGrid1->DataSource()->DataSet()->RecordCount(), 1);
+            EXPECT_EQ(d->DBGrid1->DataSource()
+                          ->DataSet()
+                          ->FieldByName(QStringLiteral("CODIGO_CLIENTE"))
+                          ->AsInteger(),
+                      99003);
+            EXPECT_FALSE(
+                orlex::test::SavePicture(f, QStringLiteral("TF_Entidade2_Cliente_EnderecoR"))
+                    .isEmpty());
+            (d->*b)->Click();
+        });
+    };
+    D->rbCliente->SetChecked(true);
+    escolhe("Cancelar");
+    D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
+    EXPECT_FALSE(D->cadastraEnderecoCliente);
+    EXPECT_FALSE(D->rbCliente->Checked());
+    EXPECT_TRUE(Script.Shown().empty());
+
+    D->rbCliente->SetChecked(true);
+    escolhe("Confirmar");
+    Script.Answer(mrOk);
+    D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
+    EXPECT_TRUE(D->cadastraEnderecoCliente);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("O cadastro de Cliente ainda não está disponível nesta versão."));
+
+    const int terceiro = Id("PAULO HENRIQUE DIAS");
+    Abre(terceiro);
+    ASSERT_TRUE(D->cbTerceiro->Checked());
+    D->rbFuncionario->SetChecked(true);
+    Script.Answer(mrOk);
+    D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("A Entidade %1 já está cadastrada como \"Terceiro\"!").arg(terceiro));
+    Executa(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET SITUACAO = 'D' WHERE ID_ENTIDADE = :I"),
+            {{QStringLiteral("I"), terceiro}});
+    Abre(terceiro);
+    D->rbFuncionario->SetChecked(true);
+    Script.Answer(mrOk);
+    D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("O cadastro de Funcionário ainda não está disponível nesta versão."));
 }
 
 TEST_F(Detalhe, PictureOfTheDetail)

@@ -2,7 +2,8 @@
 // /ManagerAPIWeb/nfe/conscad answers, by the CNPJConsCad asked for, as the NF-e standard's
 // return (retConsCad) of the state tax authority: one enabled registration, one not enabled,
 // several registrations, none, an answer cut short, one with a DTD, one whose cStat of another
-// namespace comes first, the manager's exception, and a slow one (after three seconds). GET
+// namespace comes first, the manager's exception, a company whose name holds the word
+// "Exception", and a slow one (after three seconds). GET
 // /count tells how many consultations arrived; GET /last what the last one brought.
 'use strict';
 const http = require('http');
@@ -50,6 +51,10 @@ const answers = {
   '44444444000191': (uf) => `<retConsCad xmlns="${NS}" xmlns:o="urn:outro"><infCons><o:cStat>111</o:cStat>` +
                             `<cStat>259</cStat><xMotivo>Rejeição</xMotivo></infCons></retConsCad>`,
   '55555555000191': () => 'EspdManNFeException|Usuário sem permissão no grupo;EXCEPTION',
+  '77777777000191': (uf) => ret(111, 'Consulta cadastro com uma ocorrência', uf, '77777777000191', [{
+    ie: '9044016688', cnpj: '77777777000191', uf, sit: 1, nome: 'Exception Alimentos Ltda',
+    ender: {lgr: 'RUA EXCEPCIONAL', nro: '7', bairro: 'CENTRO', cmun: '4113700', xmun: 'LONDRINA',
+            cep: '86010000'}}]),
 };
 
 let count = 0;
