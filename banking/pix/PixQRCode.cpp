@@ -63,16 +63,17 @@ QImage ImagemQRCodePix(const QString &APayload, int AModulo)
 {
     const TSimbolo simbolo = Codificar(APayload);
     const int lado = (simbolo->width + 2 * ZonaSilenciosa) * AModulo;
-    // One bit a pixel, 0 white and 1 black, each module's pixels set directly.
+    // One bit a pixel, 0 black and 1 white (the order a PDF file keeps as a one-bit picture;
+    // the other order is written as a lossy colour picture), each module's pixels set directly.
     QImage imagem(lado, lado, QImage::Format_Mono);
-    imagem.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    imagem.fill(0);
+    imagem.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    imagem.fill(1);
     for (int y = 0; y < simbolo->width; ++y)
         for (int x = 0; x < simbolo->width; ++x)
             if (simbolo->data[y * simbolo->width + x] & 1)
                 for (int dy = 0; dy < AModulo; ++dy)
                     for (int dx = 0; dx < AModulo; ++dx)
                         imagem.setPixel((x + ZonaSilenciosa) * AModulo + dx,
-                                        (y + ZonaSilenciosa) * AModulo + dy, 1);
+                                        (y + ZonaSilenciosa) * AModulo + dy, 0);
     return imagem;
 }

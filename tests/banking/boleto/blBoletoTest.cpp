@@ -432,6 +432,12 @@ TEST_F(PaginaBoleto, PixQrCodeIsPrintedBesideTheNarrowedInstructionsAndReadBack)
     QStringList lidos = Decodifica(pdf);
     lidos.sort();
     EXPECT_EQ(lidos, (QStringList{"I2/5:" + titulo->CodigoBarra()->Codigo(), "QR-Code:" + brCode}));
+    // The file keeps the QR code as a one-bit picture, never as a lossy colour one.
+    QStringList imagens = RunProgram("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(imagens.size(), 2) << imagens.join(u'\n').toStdString();
+    for (const QString &imagem : imagens.mid(2))
+        EXPECT_EQ(imagem.simplified().section(u' ', 5, 8), "gray 1 1 image")
+            << imagem.toStdString();
 
     // Asked for but without a BR Code: no QR code, the memo at full width.
     titulo->QRCodePix()->SetQrCode(QString());
