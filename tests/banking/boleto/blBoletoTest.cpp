@@ -796,6 +796,74 @@ TEST_F(PaginaBoleto, PdfFileIsPrivateSafelyNamedAndAFailureReturnsNoPath)
     QDir().rmdir(pdf);
 }
 
+// Preview, print and the PDF file's operation letter, each on the layout the bank needs. Printing
+// goes to the spooler (no printer is known here): a stand-in `lp` keeps the file it is handed.
+TEST_F(PaginaBoleto, PreviewPrintAndPdfOperationsUseTheBanksLayout)
+{
+    QTemporaryDir spooler;
+    ASSERT_TRUE(spooler.isValid());
+    QFile lp(spooler.filePath("lp"));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write(
+        QStringLiteral("#!/bin/sh\nfor last; do :; done\ncat \"$last\" > \"%1/impresso.pdf\"\n")
+            .arg(spooler.path())
+            .toUtf8());
+    lp.close();
+    lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", spooler.path().toUtf8() + ':' + path);
+    QStringList vistos;
+    orlex::report::SetPreviewHandler([&](TQuickRep *relatorio) {
+        vistos << relatorio->ClassName() + u' ' +
+                      Texto(*static_cast<TBoleto *>(relatorio), "txtLinhaDigitavel3");
+    });
+    const QString impresso = spooler.filePath("impresso.pdf");
+    auto impressoLe = [&](const QString &ALinha) {
+        const bool lido = QFileInfo::exists(impresso) && PdfPageCount(impresso) == 1 &&
+                          orlex::test::PdfText(impresso).contains(ALinha);
+        QFile::remove(impresso);
+        return lido;
+    };
+
+    const struct {
+        const char *Banco;
+        int Registrada;
+        const char *Layout;
+    } casos[] = {{"237", 1, "TBoleto"},
+                 {"399", 1, "TBoleto"},
+                 {"399", 0, "TBoletoSemRegistro"},
+                 {"104", 1, "TBoleto104"},
+                 {"021", 1, "TBoleto021"}};
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.Banco) + " " + std::to_string(c.Registrada));
+        auto titulo = Titulo(c.Banco);
+        titulo->SetNossoNumero(QString::number(61000 + ++n));
+        titulo->SetCobrancaRegistrada(c.Registrada);
+        const QString linha = titulo->CodigoBarra()->LinhaDigitavel();
+        const QString visto = QString::fromLatin1(c.Layout) + u' ' + linha;
+
+        vistos.clear();
+        titulo->Visualizar();
+        EXPECT_EQ(vistos, QStringList{visto});
+        titulo->Imprimir();
+        EXPECT_TRUE(impressoLe(linha));
+
+        // "X" and an empty operation write the file only; "V" previews it, "I" prints it too.
+        for (const char *operacao : {"X", "", "V", "I", "v"}) {
+            SCOPED_TRACE(operacao);
+            vistos.clear();
+            const QString pdf = titulo->GerarPDF(operacao, "A", nullptr);
+            EXPECT_TRUE(orlex::test::PdfText(pdf).contains(linha));
+            EXPECT_EQ(vistos, operacao == std::string("V") ? QStringList{visto} : QStringList());
+            EXPECT_EQ(impressoLe(linha), operacao == std::string("I"));
+            QFile::remove(pdf);
+        }
+    }
+    orlex::report::SetPreviewHandler(nullptr);
+    qputenv("PATH", path);
+}
+
 TEST_F(PaginaBoleto, PicturesOfThePageAndTheHsbcModule)
 {
     auto titulo = Titulo("399");
