@@ -211,8 +211,11 @@ void TQRPrintable::SetParent(TQRCustomBand *band)
     if (band == FParent)
         return;
     if (FParent) {
+        // A printable is once in its band's list; looked for from the end, where the last
+        // made (the first freed) stands.
         auto &list = FParent->FPrintables;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (auto it = std::find(list.rbegin(), list.rend(), this); it != list.rend())
+            list.erase(std::next(it).base());
     }
     FParent = band;
     if (FParent)

@@ -35,8 +35,14 @@ const TTextFont &TextFont(const QFont &font)
     static std::vector<std::unique_ptr<TTextFont>> &cache =
         *new std::vector<std::unique_ptr<TTextFont>>;
     static size_t last = 0;
-    if (last < cache.size() && cache[last]->Font == font)
+    if (last < cache.size() && cache[last]->Font.isCopyOf(font))
         return *cache[last];
+    // The report fonts are copies of the kept ones (ReportFont): found by identity first.
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i]->Font.isCopyOf(font)) {
+            last = i;
+            return *cache[i];
+        }
     for (size_t i = 0; i < cache.size(); ++i)
         if (cache[i]->Font == font) {
             last = i;
@@ -162,6 +168,20 @@ QSizeF PaperA4Mm(bool landscape)
 QFont ReportFont(const QString &family, double pointSize, bool bold, bool italic, bool underline,
                  bool strikeOut)
 {
+    // The fonts asked for so far, by the family as named and the size and styles: a page of
+    // hundreds of labels asks for a handful of fonts hundreds of times.
+    struct TAsked {
+        QString Family;
+        double Size;
+        unsigned Styles;
+        QFont Font;
+    };
+    static std::vector<TAsked> &asked = *new std::vector<TAsked>;
+    const unsigned styles = unsigned(bold) | unsigned(italic) << 1 | unsigned(underline) << 2 |
+                            unsigned(strikeOut) << 3;
+    for (const TAsked &a : asked)
+        if (a.Size == pointSize && a.Styles == styles && a.Family == family)
+            return a.Font;
     RegisterSubstitutions();
     QFont font(PackagedFamily(family));
     font.setPointSizeF(pointSize > 0 ? pointSize : 10.0);
@@ -172,7 +192,11 @@ QFont ReportFont(const QString &family, double pointSize, bool bold, bool italic
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     // The kept font itself: equal report fonts share one font object, which compares at once.
-    return TextFont(font).Font;
+    const QFont kept = TextFont(font).Font;
+    if (asked.size() >= 64)
+        asked.erase(asked.begin());
+    asked.push_back({family, pointSize, styles, kept});
+    return kept;
 }
 
 double TextWidth(const QFont &font, const QString &text)
@@ -412,8 +436,30 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
             p.setWidthF(std::max(p.widthF(), 0.5) * scale);
         pens.push_back(p);
     }
+    // One brush object per fill colour of the page: the painter sees the same brush again and
+    // changes no state between shapes of one colour.
+    std::vector<QBrush> brushes;
+    brushes.reserve(page.Brushes().size());
+    for (const QColor &c : page.Brushes())
+        brushes.emplace_back(c);
+    const QBrush noBrush(Qt::NoBrush);
     auto map = [&](QPointF p) { return offset + p * scale; };
     auto mapRect = [&](const QRectF &r) { return QRectF(map(r.topLeft()), r.size() * scale); };
+
+    // The painter's pen and brush as last set here (-1: not set, or a text colour's pen).
+    int painterPen = -1, painterBrush = -2;
+    auto usePen = [&](int index) {
+        if (painterPen != index) {
+            painter.setPen(pens[size_t(index)]);
+            painterPen = index;
+        }
+    };
+    auto useBrush = [&](int index) {
+        if (painterBrush != index) {
+            painter.setBrush(index >= 0 ? brushes[size_t(index)] : noBrush);
+            painterBrush = index;
+        }
+    };
 
     // Runs of text of one font, colour and baseline are drawn as one glyph run (a line of a
     // listing is one run, not one per column).
@@ -435,6 +481,7 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
             run.setStrikeOut(f.strikeOut());
         }
         painter.setPen(QPen(runColor));
+        painterPen = -1;
         painter.drawGlyphRun(QPointF(0, 0), run);
         glyphs.clear();
         positions.clear();
@@ -452,6 +499,11 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
         for (const QPointF &p : item.Positions)
             positions.append(QPointF(grid(origin.x() + p.x() * scale), y));
     };
+    // Lines of one pen, and rectangles of one pen and fill, that follow each other are drawn in
+    // one call (the bars of a bar code, the rules of a grid): the same drawing in one painting
+    // operation instead of one per item.
+    std::vector<QLineF> lines;
+    std::vector<QRectF> rects;
     const std::vector<TPageItem> &items = page.Items();
     for (size_t i = 0; i < items.size(); ++i) {
         const TPageItem &item = items[i];
@@ -478,24 +530,42 @@ void DrawPage(QPainter &painter, const TPreparedPage &page, double scale, QPoint
             }
             break;
         }
-        case TPageItemKind::Line:
-            painter.setPen(pens[size_t(item.Style)]);
-            painter.drawLine(map(item.Bounds.topLeft()), map(item.Bounds.bottomRight()));
+        case TPageItemKind::Line: {
+            lines.clear();
+            lines.emplace_back(map(item.Bounds.topLeft()), map(item.Bounds.bottomRight()));
+            while (i + 1 < items.size() && items[i + 1].Type == TPageItemKind::Line &&
+                   items[i + 1].Style == item.Style) {
+                ++i;
+                lines.emplace_back(map(items[i].Bounds.topLeft()),
+                                   map(items[i].Bounds.bottomRight()));
+            }
+            usePen(item.Style);
+            useBrush(-1); // a PDF fills the path of lines with the brush
+            painter.drawLines(lines.data(), int(lines.size()));
             break;
-        case TPageItemKind::Rect:
+        }
+        case TPageItemKind::Rect: {
+            rects.clear();
+            rects.push_back(mapRect(item.Bounds));
+            while (i + 1 < items.size() && items[i + 1].Type == TPageItemKind::Rect &&
+                   items[i + 1].Style == item.Style && items[i + 1].Fill == item.Fill) {
+                ++i;
+                rects.push_back(mapRect(items[i].Bounds));
+            }
+            usePen(item.Style);
+            useBrush(item.Fill);
+            painter.drawRects(rects.data(), int(rects.size()));
+            break;
+        }
         case TPageItemKind::Ellipse:
         case TPageItemKind::RoundRect: {
-            painter.setPen(pens[size_t(item.Style)]);
-            painter.setBrush(item.Fill >= 0 ? QBrush(page.Brushes()[size_t(item.Fill)])
-                                            : QBrush(Qt::NoBrush));
+            usePen(item.Style);
+            useBrush(item.Fill);
             const QRectF r = mapRect(item.Bounds);
-            if (item.Type == TPageItemKind::Rect)
-                painter.drawRect(r);
-            else if (item.Type == TPageItemKind::Ellipse)
+            if (item.Type == TPageItemKind::Ellipse)
                 painter.drawEllipse(r);
             else
                 painter.drawRoundedRect(r, 25, 25, Qt::RelativeSize);
-            painter.setBrush(Qt::NoBrush);
             break;
         }
         case TPageItemKind::Image: {

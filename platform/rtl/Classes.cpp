@@ -73,10 +73,11 @@ void TComponent::InsertComponent(TComponent *component)
 
 void TComponent::RemoveComponent(TComponent *component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it == FComponents.end())
+    // Looked for from the end: an owner frees its components from the last one.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it == FComponents.rend())
         return;
-    FComponents.erase(it);
+    FComponents.erase(std::next(it).base());
     component->FOwner = nullptr;
     Notification(component, TOperation::opRemove);
 }
