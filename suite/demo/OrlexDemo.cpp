@@ -1,11 +1,13 @@
 // orlex-demo: creates a demo database of the suite.
 //
-//   orlex-demo --db FILE [--size small|large] [--seed N] [--force]
+//   orlex-demo --db FILE [--size small|large] [--seed N] [--force] [--link NAME]
 //
 // The file gets the suite's schema and demo data that depend only on the size and the seed
 // (password hashes excepted: their salts are random). The demo users and their passwords are
 // printed once, here. The password of the role ORLEX_USER is the configured one; when none is
-// configured, a random one is generated and stored in the suite's settings file.
+// configured, a random one is generated and stored in the suite's settings file. With --link,
+// the file is also recorded in the settings file as the database of the database link NAME
+// (database_links/NAME), so that a session on another demo database reaches it as name@NAME.
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <openssl/rand.h>
@@ -28,7 +31,8 @@ int Usage(QTextStream &err, const QString &problem)
 {
     if (!problem.isEmpty())
         err << "orlex-demo: " << problem << Qt::endl;
-    err << "usage: orlex-demo --db FILE [--size small|large] [--seed N] [--force]" << Qt::endl;
+    err << "usage: orlex-demo --db FILE [--size small|large] [--seed N] [--force] [--link NAME]"
+        << Qt::endl;
     return 2;
 }
 
@@ -63,7 +67,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    QString database;
+    QString database, link;
     orlex::suite::DemoOptions options;
     bool force = false;
     const QStringList args = QCoreApplication::arguments().mid(1);
@@ -78,13 +82,19 @@ int main(int argc, char **argv)
             return 0;
         }
         if (arg != QLatin1String("--db") && arg != QLatin1String("--size") &&
-            arg != QLatin1String("--seed"))
+            arg != QLatin1String("--seed") && arg != QLatin1String("--link"))
             return Usage(err, QStringLiteral("unknown argument %1").arg(arg));
         if (i + 1 >= args.size())
             return Usage(err, QStringLiteral("%1 needs a value").arg(arg));
         const QString value = args[++i];
         if (arg == QLatin1String("--db")) {
             database = value;
+        } else if (arg == QLatin1String("--link")) {
+            static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,29}$"));
+            if (!name.match(value).hasMatch())
+                return Usage(err, QStringLiteral("--link needs a database link name (a letter, "
+                                                 "then letters, digits, _, $ or #)"));
+            link = value.toUpper();
         } else if (arg == QLatin1String("--size")) {
             if (value == QLatin1String("small"))
                 options.Size = orlex::suite::DemoSize::Small;
@@ -132,6 +142,13 @@ int main(int argc, char **argv)
             << summary.Users.size() << " users, " << summary.Customers << " customers, "
             << summary.OpenTitles << " open titles, " << summary.Cheques << " cheques (seed "
             << options.Seed << ")." << Qt::endl;
+        if (!link.isEmpty()) {
+            const QString path = orlex::suite::SuiteSettingsPath();
+            orlex::rtl::WriteSecretSetting(path, QStringLiteral("database_links/") + link,
+                                           QFileInfo(database).absoluteFilePath());
+            out << "Database link " << link << ": " << QFileInfo(database).absoluteFilePath()
+                << " (recorded in " << path << ")" << Qt::endl;
+        }
         out << "Demo users (the passwords are shown only now):" << Qt::endl;
         for (const orlex::suite::DemoUser &user : summary.Users)
             out << "  " << user.Name << "\t" << user.Password << "\t" << user.Profile << Qt::endl;

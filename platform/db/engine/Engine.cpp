@@ -3,9 +3,11 @@
 #include "platform/db/engine/Catalog.h"
 #include "platform/db/engine/Functions.h"
 #include "platform/db/engine/Translator.h"
+#include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -90,10 +92,42 @@ TDateTime DateTimeToTDateTime(const QDateTime &dt)
 
 class ConnectionImpl;
 
+// The session on a linked database that a routine called over the link (pkg.proc@MASTER)
+// runs in: its statements read the link's tables, sequences and routines, inside the local
+// session's transaction; its package variables are its own, as a remote session's are.
+class LinkSession final : public Connection {
+public:
+    LinkSession(ConnectionImpl &owner, QString link, QString path, const SessionContext &local)
+        : FOwner(owner), FLink(std::move(link)), FPath(std::move(path))
+    {
+        FContext.User = local.User;
+        FContext.Uid = local.Uid;
+        FContext.Empresa = local.Empresa;
+        FContext.Workstation = local.Workstation;
+        FContext.SessionId = local.SessionId;
+        FContext.Clock = local.Clock;
+    }
+    QString Path() const override { return FPath; }
+    SessionContext &Context() override { return FContext; }
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    std::shared_ptr<Statement> Prepare(const QString &sql) override;
+    void ExecuteScript(const QString &script) override;
+    sqlite3 *Handle() const override;
+
+private:
+    ConnectionImpl &FOwner;
+    QString FLink;
+    QString FPath;
+    SessionContext FContext;
+};
+
 class StatementImpl final : public Statement {
 public:
     StatementImpl(std::shared_ptr<ConnectionImpl> conn, std::shared_ptr<CacheEntry> entry,
-                  sqlite3_stmt *stmt);
+                  sqlite3_stmt *stmt, QString link);
     ~StatementImpl() override;
 
     const QStringList &ParamNames() const override { return FEntry->Tr.Params; }
@@ -165,6 +199,7 @@ private:
     std::shared_ptr<ConnectionImpl> FConn;
     std::shared_ptr<CacheEntry> FEntry;
     sqlite3_stmt *FStmt;
+    QString FLink; // the database link the statement runs over, else empty
     State FState = Ready;
     int64_t FRows = 0;
     std::vector<char> FBound;
@@ -201,8 +236,9 @@ public:
                 sqlite3_finalize(s);
             e->Idle.clear();
         }
-        if (FSeqStmt)
-            sqlite3_finalize(FSeqStmt);
+        for (sqlite3_stmt *s : FSeqStmts)
+            sqlite3_finalize(s);
+        FLinks.clear();
         if (FDb)
             sqlite3_close_v2(FDb);
     }
@@ -375,9 +411,19 @@ public:
         Exec(BlockSavepoint(level, "RELEASE"));
     }
     bool InTransaction() const override { return sqlite3_get_autocommit(FDb) == 0; }
-    std::shared_ptr<Statement> Prepare(const QString &sql) override;
+    std::shared_ptr<Statement> Prepare(const QString &sql) override
+    {
+        return PrepareIn(sql, QString());
+    }
+    // A statement of the suite's dialect, run over the database link when one is given.
+    std::shared_ptr<Statement> PrepareIn(const QString &sql, const QString &link);
     void ExecuteScript(const QString &script) override;
     sqlite3 *Handle() const override { return FDb; }
+    // The session a routine called over the link runs in; the link's file is attached first.
+    LinkSession &SessionOf(const QString &link);
+    // Attaches the file of a database link (named by the setting database_links/LINK) when it
+    // is not yet attached.
+    void EnsureLink(const QString &link);
 
     // FunctionHost
     // The clock is read at the first SYSDATE of a statement, not for every statement.
@@ -392,14 +438,17 @@ public:
     SessionContext &SessionRef() override { return FContext; }
     int64_t NextVal(const QString &sequence) override;
     int64_t CurrVal(const QString &sequence) override;
-    QVariant CallRoutine(const QString &name, QVector<QVariant> &args) override
+    QVariant CallRoutine(const QString &nameIn, QVector<QVariant> &args) override
     {
+        // "PKG.F@MASTER": the routine runs on the linked database
+        const qsizetype at = nameIn.indexOf(u'@');
+        const QString name = at < 0 ? nameIn : nameIn.left(at);
         const Routine *r = RoutineRegistry::Instance().Find(name);
         if (!r || !r->Call)
             throw EDatabaseError(
                 QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name),
                 6550);
-        return Call(*r, args);
+        return Call(*r, args, at < 0 ? QString() : nameIn.mid(at + 1));
     }
     void SetPendingException(std::exception_ptr error) override
     {
@@ -407,11 +456,12 @@ public:
             FPending = error;
     }
 
-    QVariant Call(const Routine &r, QVector<QVariant> &args)
+    QVariant Call(const Routine &r, QVector<QVariant> &args, const QString &link = QString())
     {
         while (args.size() < r.MaxArgs && args.size() < r.MinArgs)
             args.append(QVariant());
-        QVariant result = r.Call(*this, args);
+        Connection &session = link.isEmpty() ? static_cast<Connection &>(*this) : SessionOf(link);
+        QVariant result = r.Call(session, args);
         if (r.Commits)
             Commit();
         return result;
@@ -468,16 +518,26 @@ public:
         FCache.clear();
     }
 
+    // The declared kind of a column of a table ("S.T", or "S.T@LINK" of a linked database).
     FieldKind ColumnKindOf(const QString &table, const QString &column)
     {
         auto it = FColumnKinds.find(table);
         if (it == FColumnKinds.end()) {
             QHash<QString, FieldKind> kinds;
             sqlite3_stmt *st = nullptr;
-            const QByteArray t = table.toUtf8();
-            if (sqlite3_prepare_v2(FDb, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
-                                   nullptr) == SQLITE_OK) {
+            const qsizetype at = table.indexOf(u'@');
+            const QByteArray t = table.left(at).toUtf8();
+            // a link not attached yet reads the local table of the name: the same DDL
+            const bool linked = at >= 0 && FLinks.contains(table.mid(at + 1));
+            const QByteArray schema = linked ? (u'@' + table.mid(at + 1)).toUtf8() : QByteArray();
+            if (sqlite3_prepare_v2(FDb,
+                                   linked ? "SELECT name, type FROM pragma_table_info(?1, ?2)"
+                                          : "SELECT name, type FROM pragma_table_info(?1)",
+                                   -1, &st, nullptr) == SQLITE_OK) {
                 sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                if (linked)
+                    sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()),
+                                      SQLITE_TRANSIENT);
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     int size = 0;
                     kinds.insert(
@@ -515,7 +575,8 @@ private:
     int FBlocks = 0; // anonymous blocks running, each with its savepoint
     std::exception_ptr FPending;
     QHash<QString, int64_t> FCurrVal;
-    sqlite3_stmt *FSeqStmt = nullptr;
+    QHash<QString, sqlite3_stmt *> FSeqStmts;            // by link ("" for the local database)
+    QHash<QString, std::shared_ptr<LinkSession>> FLinks; // the attached links' sessions
     QStringList FDeleteRows;
     QHash<QString, QHash<QString, FieldKind>> FColumnKinds;
     ColumnKindResolver FResolver = [this](const QString &table, const QString &column) {
@@ -523,7 +584,7 @@ private:
     };
 
     sqlite3_stmt *PrepareSqlite(const QString &sql, bool persistent);
-    bool FindSequenceValue(const QString &name, int64_t &value);
+    bool FindSequenceValue(const QString &name, const QString &link, int64_t &value);
     friend class StatementImpl;
 };
 
@@ -609,13 +670,18 @@ QString QuotedPath(const QString &dotted)
 
 // --- sequences -----------------------------------------------------------------------------
 
-bool ConnectionImpl::FindSequenceValue(const QString &name, int64_t &value)
+bool ConnectionImpl::FindSequenceValue(const QString &name, const QString &link, int64_t &value)
 {
-    if (!FSeqStmt)
-        FSeqStmt = PrepareSqlite(QStringLiteral("UPDATE \"ORLEX$SEQUENCE\" SET LAST_VALUE = "
-                                                "LAST_VALUE + INCREMENT_BY WHERE NAME = ?1 "
-                                                "RETURNING LAST_VALUE"),
-                                 true);
+    sqlite3_stmt *&FSeqStmt = FSeqStmts[link];
+    if (!FSeqStmt) {
+        if (!link.isEmpty())
+            EnsureLink(link);
+        FSeqStmt = PrepareSqlite(
+            QStringLiteral("UPDATE %1\"ORLEX$SEQUENCE\" SET LAST_VALUE = LAST_VALUE + "
+                           "INCREMENT_BY WHERE NAME = ?1 RETURNING LAST_VALUE")
+                .arg(link.isEmpty() ? QString() : LinkSchema(link) + u'.'),
+            true);
+    }
     const QByteArray n = name.toUtf8();
     sqlite3_bind_text(FSeqStmt, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(FSeqStmt);
@@ -631,36 +697,46 @@ bool ConnectionImpl::FindSequenceValue(const QString &name, int64_t &value)
     return found;
 }
 
+// A sequence "S.SEQ" of this database, or "S.SEQ@LINK" of a linked one (CURRVAL is kept by
+// the name with its link).
 int64_t ConnectionImpl::NextVal(const QString &sequence)
 {
-    const QString key = sequence.toUpper();
+    const QString full = sequence.toUpper();
+    const qsizetype at = full.indexOf(u'@');
+    const QString key = full.left(at), link = at < 0 ? QString() : full.mid(at + 1);
+    const QString suffix = at < 0 ? QString() : full.mid(at);
     int64_t v = 0;
     QString resolved = key;
-    bool found = FindSequenceValue(key, v);
+    bool found = FindSequenceValue(key, link, v);
     if (!found && !key.contains(u'.')) {
         resolved = FContext.User.toUpper() + u'.' + key;
-        found = FindSequenceValue(resolved, v);
+        found = FindSequenceValue(resolved, link, v);
         if (!found) {
             resolved = QStringLiteral("ORLEX.") + key;
-            found = FindSequenceValue(resolved, v);
+            found = FindSequenceValue(resolved, link, v);
         }
     }
     if (!found)
         throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), 2289);
-    FCurrVal[key] = v;
-    FCurrVal[resolved] = v;
+    FCurrVal[key + suffix] = v;
+    FCurrVal[resolved + suffix] = v;
     return v;
 }
 
 int64_t ConnectionImpl::CurrVal(const QString &sequence)
 {
-    const QString key = sequence.toUpper();
-    auto it = FCurrVal.constFind(key);
+    const QString full = sequence.toUpper();
+    auto it = FCurrVal.constFind(full);
     if (it != FCurrVal.constEnd())
         return *it;
+    const qsizetype at = full.indexOf(u'@');
+    const QString key = full.left(at);
+    if (at >= 0)
+        EnsureLink(full.mid(at + 1));
     sqlite3_stmt *s = PrepareSqlite(
-        QStringLiteral(
-            "SELECT 1 FROM \"ORLEX$SEQUENCE\" WHERE NAME = ?1 OR NAME = ?2 OR NAME = ?3"),
+        QStringLiteral("SELECT 1 FROM %1\"ORLEX$SEQUENCE\" WHERE NAME = ?1 OR NAME = ?2 OR "
+                       "NAME = ?3")
+            .arg(at < 0 ? QString() : LinkSchema(full.mid(at + 1)) + u'.'),
         false);
     const QByteArray a = key.toUtf8(), b = (FContext.User.toUpper() + u'.' + key).toUtf8(),
                      c = (QStringLiteral("ORLEX.") + key).toUtf8();
@@ -673,7 +749,7 @@ int64_t ConnectionImpl::CurrVal(const QString &sequence)
         throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), 2289);
     throw EDatabaseError(
         QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
-            .arg(key),
+            .arg(full),
         8002);
 }
 
@@ -701,16 +777,25 @@ sqlite3_stmt *ConnectionImpl::PrepareSqlite(const QString &sql, bool persistent)
     return stmt;
 }
 
-std::shared_ptr<Statement> ConnectionImpl::Prepare(const QString &sql)
+std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const QString &link)
 {
     std::shared_ptr<CacheEntry> entry;
-    auto it = FCache.constFind(sql);
+    // a statement run over a link is another translation of the same text
+    const QString key = link.isEmpty() ? sql : u'@' + link + u'\n' + sql;
+    auto it = FCache.constFind(key);
     bool fresh = false;
     if (it != FCache.constEnd())
         entry = *it;
     else {
         entry = std::make_shared<CacheEntry>();
-        entry->Tr = Translate(sql, FResolver);
+        entry->Tr = Translate(sql, FResolver, link);
+        if (!link.isEmpty() && entry->Tr.StatementKind == Translation::Kind::Ddl)
+            throw EDatabaseError(QStringLiteral("ORA-02021: DDL operations are not allowed on a "
+                                                "remote database (database link %1)")
+                                     .arg(link),
+                                 2021);
+        for (const QString &l : entry->Tr.Links)
+            EnsureLink(l);
         fresh = true;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -743,10 +828,10 @@ std::shared_ptr<Statement> ConnectionImpl::Prepare(const QString &sql)
             }
             FCache.clear();
         }
-        FCache.insert(sql, entry);
+        FCache.insert(key, entry);
     }
     return std::make_shared<StatementImpl>(
-        std::static_pointer_cast<ConnectionImpl>(shared_from_this()), entry, stmt);
+        std::static_pointer_cast<ConnectionImpl>(shared_from_this()), entry, stmt, link);
 }
 
 // Splits a script: statements end with ';' outside quotes and comments; blocks (BEGIN,
@@ -847,11 +932,135 @@ void ConnectionImpl::ExecuteScript(const QString &script)
     }
 }
 
+// --- database links ------------------------------------------------------------------------
+
+// The link's file is the one the setting database_links/LINK names (a relative name is taken
+// from the settings file's folder). It must be an existing database file other than this
+// session's own; it is attached under the schema "@LINK" with the file name bound as a value,
+// never written into SQL text.
+void ConnectionImpl::EnsureLink(const QString &linkIn)
+{
+    const QString link = linkIn.toUpper();
+    if (FLinks.contains(link))
+        return;
+    const QString setting = QStringLiteral("database_links/") + link;
+    const QString configured = SettingValue(setting);
+    auto fail = [&](const QString &why) {
+        throw EDatabaseError(QStringLiteral("ORA-02019: connection description for remote "
+                                            "database not found (database link %1: %2)")
+                                 .arg(link, why),
+                             2019);
+    };
+    if (configured.isEmpty())
+        fail(QStringLiteral("no database file is set for it; set %1 in %2")
+                 .arg(setting, SettingsFilePath()));
+    for (const QChar c : configured)
+        if (c.unicode() < 0x20)
+            fail(QStringLiteral("the setting %1 holds a control character").arg(setting));
+    const QFileInfo info(QFileInfo(SettingsFilePath()).absoluteDir(), configured);
+    const QString path = info.canonicalFilePath();
+    if (path.isEmpty() || !info.isFile())
+        fail(
+            QStringLiteral("its database file \"%1\" does not exist").arg(info.absoluteFilePath()));
+    const bool inMemory = FPath.isEmpty() || FPath == QLatin1String(":memory:");
+    if (!inMemory && QFileInfo(FPath).canonicalFilePath() == path)
+        fail(QStringLiteral("its database file \"%1\" is this session's own").arg(path));
+    sqlite3_stmt *st = nullptr;
+    const QByteArray file = path.toUtf8(), schema = (u'@' + link).toUtf8();
+    int rc = sqlite3_prepare_v2(FDb, "ATTACH DATABASE ?1 AS ?2", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(FDb);
+    }
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+        throw EDatabaseError(QStringLiteral("ORA-01122: database file \"%1\" of the database "
+                                            "link %2 failed verification check (%3)")
+                                 .arg(path, link, QString::fromUtf8(sqlite3_errmsg(FDb))),
+                             1122);
+    if (rc != SQLITE_OK)
+        fail(QStringLiteral("its database file \"%1\" could not be opened (%2)")
+                 .arg(path, QString::fromUtf8(sqlite3_errmsg(FDb))));
+    // the attached file is read once here, so that a file that is no database says so now
+    const QString check =
+        QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(LinkSchema(link));
+    const QByteArray c = check.toUtf8();
+    rc = sqlite3_exec(FDb, c.constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !InTransaction()) {
+        // as the local file's (inside a transaction the file keeps SQLite's default, FULL)
+        const QByteArray sync =
+            QStringLiteral("PRAGMA %1.synchronous=FULL").arg(LinkSchema(link)).toUtf8();
+        rc = sqlite3_exec(FDb, sync.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(FDb));
+        const QByteArray detach = (QStringLiteral("DETACH DATABASE ") + LinkSchema(link)).toUtf8();
+        sqlite3_exec(FDb, detach.constData(), nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            throw EDatabaseError(QStringLiteral("ORA-01122: database file \"%1\" of the database "
+                                                "link %2 failed verification check (%3)")
+                                     .arg(path, link, detail),
+                                 1122);
+        fail(QStringLiteral("its database file \"%1\" could not be read (%2)").arg(path, detail));
+    }
+    FLinks.insert(link, std::make_shared<LinkSession>(*this, link, path, FContext));
+    // translations made before the link was attached read its columns' kinds again
+    FColumnKinds.clear();
+}
+
+LinkSession &ConnectionImpl::SessionOf(const QString &link)
+{
+    EnsureLink(link);
+    return *FLinks.value(link.toUpper());
+}
+
+void LinkSession::StartTransaction()
+{
+    FOwner.StartTransaction();
+}
+
+void LinkSession::Commit()
+{
+    FOwner.Commit();
+}
+
+void LinkSession::Rollback()
+{
+    FOwner.Rollback();
+}
+
+bool LinkSession::InTransaction() const
+{
+    return FOwner.InTransaction();
+}
+
+std::shared_ptr<Statement> LinkSession::Prepare(const QString &sql)
+{
+    return FOwner.PrepareIn(sql, FLink);
+}
+
+void LinkSession::ExecuteScript(const QString &script)
+{
+    const QStringList statements = SplitScript(script);
+    for (const QString &statement : statements) {
+        auto st = Prepare(statement);
+        while (st->Step()) {
+        }
+    }
+}
+
+sqlite3 *LinkSession::Handle() const
+{
+    return FOwner.Handle();
+}
+
 // --- statements ----------------------------------------------------------------------------
 
 StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
-                             std::shared_ptr<CacheEntry> entry, sqlite3_stmt *stmt)
-    : FConn(std::move(conn)), FEntry(std::move(entry)), FStmt(stmt)
+                             std::shared_ptr<CacheEntry> entry, sqlite3_stmt *stmt, QString link)
+    : FConn(std::move(conn)), FEntry(std::move(entry)), FStmt(stmt), FLink(std::move(link))
 {
     FBound.assign(FEntry->Tr.Params.size(), 0);
     if (FEntry->Tr.StatementKind == Translation::Kind::Block)
@@ -1174,7 +1383,7 @@ QVariant StatementImpl::OutValue(const QString &name) const
 
 std::shared_ptr<Statement> StatementImpl::Inner(const QString &sql)
 {
-    auto st = FConn->Prepare(sql);
+    auto st = FConn->PrepareIn(sql, FLink);
     for (const QString &p : st->ParamNames()) {
         if (p.startsWith(QChar(0x00B7))) {
             st->Bind(p, VariableValue(p.mid(1).toUpper()));
@@ -1336,7 +1545,7 @@ void StatementImpl::RunCall(const BlockStep &step)
             args.append(Evaluate(arg.Expr, kind));
         }
     }
-    const QVariant result = FConn->Call(*r, args);
+    const QVariant result = FConn->Call(*r, args, step.Link);
     for (int out : r->OutArgs)
         if (out < step.Args.size())
             Store(step.Args[out].Param, step.Args[out].Local, args.value(out), FieldKind::Unknown);

@@ -29,6 +29,17 @@
 // - Errors are EDatabaseError with the suite's text and ErrorCode() its number (see
 //   Catalog.h for the constraint errors); an error raised inside a routine reaches the caller
 //   unchanged. Anything the translator cannot run raises ORA-00900 naming the construct.
+// - Database links: a name@LINK (a table, a sequence, a routine) is an object of another
+//   engine file, the one the setting "database_links/LINK" of the settings file names (a
+//   relative name is taken from the settings file's folder). It is attached to this
+//   connection the first time a statement names the link, and must be an existing database
+//   file other than this session's own; otherwise ORA-02019 (or ORA-01122 for a file that is
+//   no database) names the link. A routine called over the link gets a Connection of the
+//   linked session (its own package state, its statements on the linked file). Statements
+//   over both files are one transaction: begun, rolled back (also a failed block's implicit
+//   savepoint) and committed together. Not atomic at a crash: the files are in WAL mode, where
+//   SQLite commits each file atomically but not the two as one, so a crash in the middle of
+//   the commit may leave one file committed and the other not.
 // - Sequences live in the file ("ORLEX$SEQUENCE"): NEXTVAL is one value per row, CURRVAL the
 //   last NEXTVAL of this session (ORA-08002 before the first). Unlike Oracle, a rolled-back
 //   transaction also gives back the numbers it took (no other session could have seen them).

@@ -146,7 +146,8 @@ void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
             const QString u = toks[e - 1].Text.toUpper();
             if (parts.size() == 1)
                 plain = !(u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") ||
-                          u == QLatin1String("CURRENT_DATE") || u == QLatin1String("USER") ||
+                          u == QLatin1String("CURRENT_DATE") ||
+                          u == QLatin1String("CURRENT_TIMESTAMP") || u == QLatin1String("USER") ||
                           u == QLatin1String("UID") || u == QLatin1String("ROWNUM"));
             else
                 plain = u != QLatin1String("NEXTVAL") && u != QLatin1String("CURRVAL") &&
@@ -241,10 +242,19 @@ void AddKnownSchema(const QString &name)
 
 QString QuoteName(const QString &qualifiedName)
 {
-    return QuoteIdent(qualifiedName.toUpper());
+    const qsizetype at = qualifiedName.indexOf(u'@');
+    if (at < 0)
+        return QuoteIdent(qualifiedName.toUpper());
+    return LinkSchema(qualifiedName.mid(at + 1)) + u'.' +
+           QuoteIdent(qualifiedName.left(at).toUpper());
 }
 
-Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
+QString LinkSchema(const QString &link)
+{
+    return QuoteIdent(u'@' + link.toUpper());
+}
+
+Translation Translate(const QString &sql, const ColumnKindResolver &resolver, const QString &link)
 {
     Translation tr;
     tr.Original = sql;
@@ -263,7 +273,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
         tr.StatementKind = K::Dml;
     else if (verb == QLatin1String("BEGIN") || verb == QLatin1String("DECLARE")) {
         tr.StatementKind = K::Block;
-        TranslateBlock(toks, tr, resolver ? &resolver : nullptr);
+        TranslateBlock(toks, tr, resolver ? &resolver : nullptr, link);
         return tr;
     } else if (verb == QLatin1String("CREATE") || verb == QLatin1String("ALTER") ||
                verb == QLatin1String("DROP") || verb == QLatin1String("COMMENT") ||
@@ -291,7 +301,8 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver)
 
     size_t p = 0;
     std::vector<Node> tree = BuildTree(toks, p, 0);
-    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver ? &resolver : nullptr, {}};
+    Ctx ctx{&tr.Params, &tr.ParamKeys,  resolver ? &resolver : nullptr,
+            {},         link.toUpper(), &tr.Links};
     LevelRewriter(tree, ctx).Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
         Node from;

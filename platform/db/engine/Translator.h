@@ -16,8 +16,14 @@
 //   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
 //   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates;
 //             two text literals compare blank-padded ('a ' = 'a'), as Oracle compares CHAR
-//   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE -> the session clock (one instant per
-//             statement run); USER, UID -> the session context
+//   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP -> the session clock (one
+//             instant per statement run); USER, UID -> the session context
+//   links     s.t@LINK, s.seq.NEXTVAL@LINK / CURRVAL@LINK, s.pkg.f@LINK(..) (in SQL and as a
+//             block's call): the table, sequence or routine of the linked database, whose file
+//             is attached under the schema "@LINK" ("@MASTER"."ORLEX_VEN.LOTE"); Links lists
+//             them. Translated with a link (a routine's statements on the linked database),
+//             every schema's table, sequence and routine is the link's; another link is
+//             refused there
 //   sequences [schema.]seq.NEXTVAL / CURRVAL (also in "select x.nextval from dual"); one
 //             value per row: a second NEXTVAL of the same sequence in the statement reads it
 //   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
@@ -80,13 +86,16 @@
 //   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
 //             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
 //             are refused
-//   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect)
+//   other     COMMIT, ROLLBACK (the connection's transaction), SET TRANSACTION .. (no effect);
+//             ISNULL, NOTNULL, GLOB, REGEXP, MATCH, TRUE, FALSE, CURRENT_TIME are plain names
+//             (quoted), as in the suite's SQL, never SQLite's operators or values
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
 // START WITH, PRIOR, MERGE, LISTAGG .. WITHIN GROUP, RETURNING .. INTO, INSERT ALL/FIRST,
-// database links (name@LINK: no second database is attached), SELECT .. INTO outside a
-// block, and in blocks: other loops (LOOP, WHILE, numeric FOR, FOR over a cursor, EXIT),
-// cursors, BOOLEAN variables, %ROWTYPE, exceptions declared or handled by name, RAISE of a
-// name, a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
+// a database link after a column or an expression, IS other than IS [NOT] NULL, the characters
+// that only SQLite reads as operators, parameters or quotes (% & | ~ ? $ [ ] ` ! { } #),
+// SELECT .. INTO outside a block, and in blocks: other loops (LOOP, WHILE, numeric FOR, FOR over a
+// cursor, EXIT), cursors, BOOLEAN variables, %ROWTYPE, exceptions declared or handled by name,
+// RAISE of a name, a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
 // PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
 // DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
 #pragma once
@@ -141,6 +150,7 @@ struct BlockStep {
     };
     Kind StepKind = Kind::Call;
     QString Routine;     // Call: the registered routine's name
+    QString Link;        // Call: the database link it runs over (upper-case), else empty
     int Target = -1;     // Call, Assign: parameter index receiving the value
     QString TargetLocal; // Call, Assign: the variable receiving it (upper-case)
     struct Arg {
@@ -193,6 +203,9 @@ struct Translation {
         QString Password; // as written, without quotes; empty when not given
     };
     QVector<RoleItem> Roles; // SetRole: the roles in order
+    // The database links the statement names (upper-case, without '@'): their files are
+    // attached before it is prepared.
+    QStringList Links;
 };
 
 // The text with the password after every IDENTIFIED BY replaced by asterisks, for messages.
@@ -208,14 +221,20 @@ void AddKnownSchema(const QString &name);
 using ColumnKindResolver = std::function<FieldKind(const QString &table, const QString &column)>;
 
 // Translates one statement (DDL is only classified: StatementKind Ddl, Original kept).
-// Throws EDatabaseError for what it cannot run.
-Translation Translate(const QString &sql, const ColumnKindResolver &resolver = {});
+// Throws EDatabaseError for what it cannot run. With a link, the statement runs on that linked
+// database: its tables, sequences and routines are the link's, as if each carried "@link".
+Translation Translate(const QString &sql, const ColumnKindResolver &resolver = {},
+                      const QString &link = QString());
 
 // Translates an expression or a statement fragment given as tokens (used by the DDL runner for
 // DEFAULT, CHECK and view texts). Binds are refused.
 QString TranslateFragment(const std::vector<Token> &tokens);
 
-// Renders an Oracle name (schema.table or table) as the SQLite identifier, quoted.
+// Renders an Oracle name (schema.table or table) as the SQLite identifier, quoted; a name of a
+// linked database ("ORLEX_FIN.TITULO@MASTER") is qualified by its attached schema
+// ("@MASTER"."ORLEX_FIN.TITULO").
 QString QuoteName(const QString &qualifiedName);
+// The SQLite schema a database link's file is attached under ("@MASTER"), quoted.
+QString LinkSchema(const QString &link);
 
 } // namespace orlex::engine

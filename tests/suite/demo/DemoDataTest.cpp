@@ -138,3 +138,44 @@ TEST(OrlexDemo, RefusesToOverwriteWithoutForce)
     auto connection = orlex::suite::OpenSuiteDatabase(path);
     EXPECT_EQ(Dump(*connection).isEmpty(), false);
 }
+
+// A demo database recorded as the file of a database link is reached from another one.
+TEST(OrlexDemo, RecordsTheDatabaseOfALink)
+{
+    QTemporaryDir dir;
+    const QString master = dir.filePath(QStringLiteral("master.db"));
+    const QString local = dir.filePath(QStringLiteral("local.db"));
+    const QString config = dir.filePath(QStringLiteral("orlex.ini"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORLEX_ROLE_PASSWORD_ORLEX_USER"), QStringLiteral("PAPEL"));
+    environment.insert(QStringLiteral("ORLEX_CONFIG"), config);
+    auto run = [&](const QStringList &args) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-demo")), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return process.exitCode();
+    };
+    EXPECT_EQ(run({QStringLiteral("--db"), master, QStringLiteral("--link"), QStringLiteral("9x")}),
+              2);
+    ASSERT_EQ(run({QStringLiteral("--db"), master, QStringLiteral("--seed"), QStringLiteral("7"),
+                   QStringLiteral("--link"), QStringLiteral("master")}),
+              0);
+    ASSERT_EQ(run({QStringLiteral("--db"), local, QStringLiteral("--seed"), QStringLiteral("8")}),
+              0);
+    const QByteArray old = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", config.toUtf8());
+    {
+        auto connection = orlex::suite::OpenSuiteDatabase(local);
+        auto st = connection->Prepare(QStringLiteral(
+            "select (select count(*) from orlex_fin.cliente@master), (select count(*) from "
+            "orlex_fin.cliente) from dual"));
+        ASSERT_TRUE(st->Step());
+        EXPECT_GT(st->ValueInt64(0), 0);
+        auto own = orlex::suite::OpenSuiteDatabase(master);
+        auto count = own->Prepare(QStringLiteral("select count(*) from orlex_fin.cliente"));
+        ASSERT_TRUE(count->Step());
+        EXPECT_EQ(st->ValueInt64(0), count->ValueInt64(0));
+    }
+    qputenv("ORLEX_CONFIG", old);
+}

@@ -284,6 +284,8 @@ private:
             ++k;
             while (k < e && ((IsName(toks[k]) && !IsReservedIdent(toks[k])) || op(k, ".")))
                 ++k;
+            if (op(k, "@") && k + 1 < e && IsName(toks[k + 1]))
+                k += 2; // INTO s.t@LINK
             if (op(k, "(")) {
                 colsFrom = k;
                 colsTo = closing(k);
@@ -605,6 +607,8 @@ private:
             else
                 break;
         }
+        if (k + 1 < i && IsOp(k, "@") && IsName(T[k + 1]))
+            k += 2; // f@LINK(..)
         const bool callShape = !parts.isEmpty() &&
                                (k == i || (IsOp(k, "(") && Closing(k) == i - 1)) &&
                                !(parts.size() == 1 && FVariables.contains(parts[0].toUpper()));
@@ -659,6 +663,13 @@ private:
         if (parts.isEmpty() || IsReservedIdent(T[b]) || T[b].IsKeyword("IF") ||
             T[b].IsKeyword("BEGIN"))
             Refuse(QStringLiteral("PL/SQL statement \"%1\" in a block").arg(Written(b, i)));
+        // pkg.proc@LINK(..): the routine of the linked database
+        QString written;
+        if (k + 1 < i && IsOp(k, "@") && IsName(T[k + 1])) {
+            written = T[k + 1].Text.toUpper();
+            k += 2;
+        }
+        step.Link = C.LinkOf(written);
         const Routine *r = FindRoutine(parts);
         if (!r)
             throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' "
@@ -745,7 +756,7 @@ private:
 } // namespace
 
 void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
-                    const ColumnKindResolver *resolver)
+                    const ColumnKindResolver *resolver, const QString &link)
 {
     // [DECLARE declarations] BEGIN step; ... [EXCEPTION WHEN OTHERS THEN step; ...] END [;]
     size_t end = toks.size();
@@ -753,7 +764,7 @@ void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
         --end;
     if (end < 2 || !toks[end - 1].IsKeyword("END"))
         throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: block without END"), 6550);
-    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver, {}};
+    Ctx ctx{&tr.Params, &tr.ParamKeys, resolver, {}, link.toUpper(), &tr.Links};
     BlockParser parser(toks, end, ctx, tr);
     size_t pos = 1;
     if (toks[0].IsKeyword("DECLARE")) {

@@ -9,7 +9,8 @@ namespace orlex::engine::translator {
 
 // Fills tr.Block, tr.Variables and the binds from the tokens of "[DECLARE ..] BEGIN .. END [;]";
 // the resolver tells the columns of the statements' tables (a column hides a variable).
+// With a link, the block runs on that linked database (its calls are the link's routines).
 void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
-                    const ColumnKindResolver *resolver);
+                    const ColumnKindResolver *resolver, const QString &link);
 
 } // namespace orlex::engine::translator

@@ -75,6 +75,42 @@ bool KnownFunction(const QString &upper)
     return known.contains(upper) || upper.startsWith(QLatin1String("ORA_"));
 }
 
+// Characters that SQLite reads as an operator, a parameter or a quote where the suite's SQL
+// has none: %, &, |, ~ (modulo and bit operators), ?, $ (parameters), [ ] and ` (quotes).
+bool SqliteOnlyOperator(const QString &op)
+{
+    if (op.size() != 1)
+        return false;
+    switch (op[0].unicode()) {
+    case u'%':
+    case u'&':
+    case u'|':
+    case u'~':
+    case u'?':
+    case u'$':
+    case u'[':
+    case u']':
+    case u'`':
+    case u'!':
+    case u'{':
+    case u'}':
+    case u'#':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Words that are plain names in the suite's SQL but operators or values to SQLite ("a isnull"
+// is an alias ISNULL to the suite, a test to SQLite): they are passed as quoted names.
+bool SqliteOnlyWord(const QString &upper)
+{
+    return upper == QLatin1String("ISNULL") || upper == QLatin1String("NOTNULL") ||
+           upper == QLatin1String("GLOB") || upper == QLatin1String("REGEXP") ||
+           upper == QLatin1String("MATCH") || upper == QLatin1String("TRUE") ||
+           upper == QLatin1String("FALSE") || upper == QLatin1String("CURRENT_TIME");
+}
+
 // A value of the group's kids [b, e) as one node.
 Node GroupOf(std::vector<Node> &kids, size_t b, size_t e)
 {
@@ -264,10 +300,12 @@ void LevelRewriter::Run()
             break;
         case TokenType::Op:
             if (n.T.Text == u'@')
-                Refuse(QStringLiteral("database link @%1 (no second database is attached)")
+                Refuse(QStringLiteral("database link @%1 after something that is no name")
                            .arg(i + 1 < S.size() && S[i + 1].Kind == Node::Tok
                                     ? S[i + 1].T.Text.toUpper()
                                     : QString()));
+            if (SqliteOnlyOperator(n.T.Text))
+                Refuse(QStringLiteral("operator %1").arg(n.T.Text));
             break;
         default:
             break;
@@ -324,12 +362,22 @@ void LevelRewriter::CollectTables()
                 parts << S[k + 1].T.Text.toUpper();
                 k += 2;
             }
+            QString link; // s.t@LINK
+            if (k + 1 < S.size() && IsOp(S[k], "@") && S[k + 1].Kind == Node::Tok &&
+                (S[k + 1].T.Type == TokenType::Ident || S[k + 1].T.Type == TokenType::Quoted)) {
+                link = S[k + 1].T.Text.toUpper();
+                k += 2;
+            }
+            if (link.isEmpty() && parts.size() > 1 && IsKnownSchema(parts[0]))
+                link = C.DefaultLink;
             table = parts.size() == 2 && parts[0] == QLatin1String("SYS") &&
                             parts[1] == QLatin1String("DUAL")
                         ? QStringLiteral("DUAL")
                     : parts.size() == 1 && !DictionaryView(parts[0]).isEmpty()
                         ? DictionaryView(parts[0])
                         : parts.join(u'.');
+            if (!link.isEmpty() && table != QLatin1String("DUAL"))
+                table += u'@' + link;
         }
         QString alias = table;
         if (k < S.size() && IsKw(S[k], "AS"))
@@ -342,7 +390,7 @@ void LevelRewriter::CollectTables()
             ++k;
         }
         if (!table.isEmpty())
-            FTables.push_back({alias, table});
+            FTables.push_back({alias == table ? table.section(u'@', 0, 0) : alias, table});
         // on to the next table: after a comma or a JOIN
         while (!endOfFrom(k) && !IsOp(S[k], ",") && !IsKw(S[k], "JOIN"))
             ++k;
@@ -360,7 +408,7 @@ QString LevelRewriter::QualifiedTableOf(const QString &qualifier) const
         if (alias == qualifier)
             return QString(); // an alias (an explicit one wins) or a bare table
     for (const auto &[alias, table] : FTables)
-        if (alias == table && table.section(u'.', 1) == qualifier)
+        if (alias == table.section(u'@', 0, 0) && alias.section(u'.', 1) == qualifier)
             return table;
     return FParent ? FParent->QualifiedTableOf(qualifier) : QString();
 }
@@ -371,7 +419,8 @@ FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &
         return FieldKind::Unknown;
     const QString col = column.toUpper();
     for (const auto &[alias, table] : FTables) {
-        if (!qualifier.isEmpty() && qualifier != alias && qualifier != table)
+        if (!qualifier.isEmpty() && qualifier != alias && qualifier != table &&
+            qualifier != table.section(u'@', 0, 0))
             continue;
         const FieldKind k = (*C.Resolver)(table, col);
         if (k != FieldKind::Unknown || !qualifier.isEmpty())
@@ -406,12 +455,27 @@ void LevelRewriter::Name(size_t i)
         parts << S[j + 2].T.Text;
         j += 2;
     }
+    // name@LINK: an object of the linked database
+    QString written;
+    if (j + 2 < S.size() && IsOp(S[j + 1], "@") && S[j + 2].Kind == Node::Tok &&
+        (S[j + 2].T.Type == TokenType::Ident || S[j + 2].T.Type == TokenType::Quoted)) {
+        written = S[j + 2].T.Text.toUpper();
+        S.erase(S.begin() + long(j) + 1, S.begin() + long(j) + 3);
+    }
     if (CallFollows(j) && S[j + 1].Kids.size() == 1 && IsOp(S[j + 1].Kids[0], "+"))
         Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
-    if (parts.size() == 1)
+    if (parts.size() == 1 && !written.isEmpty()) {
+        // a table of the link's own schema, or DUAL
+        if (CallFollows(i) || S[i].T.Type != TokenType::Ident || IsReservedIdent(S[i].T))
+            Refuse(QStringLiteral("%1@%2").arg(S[i].T.Text.toUpper(), written));
+        const QString link = C.LinkOf(written);
+        const QString u = S[i].T.Text.toUpper();
+        S[i].T = MakeAtom(
+            u == QLatin1String("DUAL") ? u : LinkSchema(link) + u'.' + RenderIdent(S[i].T));
+    } else if (parts.size() == 1)
         Single(i);
     else
-        Dotted(i, j, parts, anyQuoted);
+        Dotted(i, j, parts, anyQuoted, written);
 }
 
 void LevelRewriter::Single(size_t i)
@@ -421,9 +485,20 @@ void LevelRewriter::Single(size_t i)
         return;
     const QString u = t.Text.toUpper();
     const bool call = CallFollows(i);
+    if (u == QLatin1String("IS") &&
+        !(i + 1 < S.size() &&
+          (IsKw(S[i + 1], "NULL") ||
+           (IsKw(S[i + 1], "NOT") && i + 2 < S.size() && IsKw(S[i + 2], "NULL")))))
+        Refuse(QStringLiteral("IS other than IS [NOT] NULL"));
+    if (SqliteOnlyWord(u)) {
+        t = MakeAtom(QuoteIdent(u));
+        if (!call && C.Resolver)
+            t.Kind = ResolveColumn(QString(), u);
+        return;
+    }
     if (!call) {
         if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") ||
-            u == QLatin1String("CURRENT_DATE")) {
+            u == QLatin1String("CURRENT_DATE") || u == QLatin1String("CURRENT_TIMESTAMP")) {
             t = MakeAtom(QStringLiteral("ORA_SYSDATE()"), FieldKind::Date);
             return;
         }
@@ -520,22 +595,26 @@ void LevelRewriter::Single(size_t i)
                                              : QStringLiteral("function %1").arg(u));
 }
 
-void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted)
+void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted,
+                           const QString &written)
 {
     const QString last = parts.last().toUpper();
+    // the link of a sequence, a routine or a schema's table (not of a column or an alias)
+    auto link = [&] {
+        const QString l = C.LinkOf(written);
+        return l.isEmpty() ? QString() : u'@' + l;
+    };
     if (!anyQuoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
         parts.removeLast();
-        const QString seq = parts.join(u'.').toUpper();
+        const QString seq = parts.join(u'.').toUpper() + link();
         bool next = last == QLatin1String("NEXTVAL");
         if (next && C.NextvalSeen.contains(seq))
             next = false;
         else if (next)
             C.NextvalSeen.insert(seq);
         const QString fn = next ? QStringLiteral("ORA_NEXTVAL") : QStringLiteral("ORA_CURRVAL");
-        Replace(
-            i, j + 1,
-            MakeAtom(fn + QStringLiteral("('") + parts.join(u'.').toUpper() + QStringLiteral("')"),
-                     FieldKind::Float));
+        Replace(i, j + 1,
+                MakeAtom(fn + QStringLiteral("('") + seq + QStringLiteral("')"), FieldKind::Float));
         return;
     }
     if (CallFollows(j) && !anyQuoted) {
@@ -546,6 +625,8 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         if (upper.size() == 3 && upper[0] == QLatin1String("SYS"))
             upper.removeFirst();
         if (upper.size() == 2 && upper[0] == QLatin1String("DBMS_LOB")) {
+            if (!written.isEmpty())
+                Refuse(QStringLiteral("DBMS_LOB.%1@%2").arg(upper[1], written));
             if (upper[1] != QLatin1String("GETLENGTH") && upper[1] != QLatin1String("SUBSTR"))
                 Refuse(QStringLiteral("DBMS_LOB.%1").arg(upper[1]));
             const bool length = upper[1] == QLatin1String("GETLENGTH");
@@ -561,7 +642,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         if (!r && parts.size() == 2 && IsKnownSchema(parts[0].toUpper())) {
             // INSERT INTO s.t (cols), or an unregistered schema function: the name
             // stays a name and SQLite reports what it is not
-            Replace(i, j + 1, MakeAtom(QuoteName(parts.join(u'.'))));
+            Replace(i, j + 1, MakeAtom(QuoteName(parts.join(u'.') + link())));
             return;
         }
         if (!r)
@@ -572,7 +653,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         PlaceArguments(*r, kids);
         Token name;
         name.Type = TokenType::String;
-        name.Text = u'\'' + r->Name.toUpper() + u'\'';
+        name.Text = u'\'' + r->Name.toUpper() + link() + u'\'';
         Node nameNode;
         nameNode.T = name;
         if (!kids.empty()) {
@@ -589,10 +670,10 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
     if (!anyQuoted)
         if (const Routine *r = FindRoutine(parts)) {
             CheckArity(*r, 0);
-            Replace(
-                i, j + 1,
-                MakeAtom(QStringLiteral("ORA_CALL('") + r->Name.toUpper() + QStringLiteral("')"),
-                         r->ResultKind));
+            Replace(i, j + 1,
+                    MakeAtom(QStringLiteral("ORA_CALL('") + r->Name.toUpper() + link() +
+                                 QStringLiteral("')"),
+                             r->ResultKind));
             return;
         }
     QString text, qualifier;
@@ -602,9 +683,12 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         if (schema == QLatin1String("SYS") && parts[1].toUpper() == QLatin1String("DUAL"))
             text = QStringLiteral("DUAL");
         else
-            text = QuoteName(schema + u'.' + parts[1]);
+            text = QuoteName(schema + u'.' + parts[1] + link());
         rest = 2;
     } else {
+        if (!written.isEmpty())
+            Refuse(QStringLiteral("%1@%2 (a database link after a column)")
+                       .arg(parts.join(u'.').toUpper(), written));
         const QString table = QualifiedTableOf(parts[0].toUpper());
         text = table.isEmpty() ? RenderIdent(S[i].T) : QuoteName(table);
         qualifier = table.isEmpty() ? parts[0].toUpper() : table;

@@ -153,7 +153,7 @@ void LevelRewriter::WrapRowSource()
                               "than one table"));
     const auto &[alias, table] = FTables.front();
     Node name;
-    name.T = MakeAtom(alias == table ? QuoteName(table) : QuoteIdent(alias));
+    name.T = MakeAtom(alias == table.section(u'@', 0, 0) ? QuoteName(table) : QuoteIdent(alias));
     Node inner;
     inner.Kind = Node::Group;
     Node sel, star, fromKw, limit;

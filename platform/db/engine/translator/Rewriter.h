@@ -42,7 +42,7 @@ private:
     void Replace(size_t b, size_t e, Token t);
     void Name(size_t i);
     void Single(size_t i);
-    void Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted);
+    void Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted, const QString &written);
     void TrimFrom(size_t i);
     void Cast(size_t i);
     void CastKinds();

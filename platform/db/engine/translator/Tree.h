@@ -83,6 +83,25 @@ struct Ctx {
     // Oracle gives one NEXTVAL per row: a second reference to the same sequence in the
     // statement reads the value the first one took.
     QSet<QString> NextvalSeen;
+    // The database link that names without one are read over (a statement of a routine that
+    // runs on a linked database), else empty; the links the statement names are added to
+    // Links.
+    QString DefaultLink;
+    QStringList *Links = nullptr;
+
+    // The link of a name: the one written after it ("@MASTER", upper-case) or the default
+    // one. A statement running over one link cannot name another.
+    QString LinkOf(const QString &written)
+    {
+        if (!written.isEmpty() && !DefaultLink.isEmpty() && written != DefaultLink)
+            Refuse(QStringLiteral("database link @%1 in a statement run over the database link "
+                                  "@%2")
+                       .arg(written, DefaultLink));
+        const QString link = written.isEmpty() ? DefaultLink : written;
+        if (!link.isEmpty() && Links && !Links->contains(link))
+            Links->append(link);
+        return link;
+    }
 
     int ParamIndex(const QString &name)
     {

@@ -261,4 +261,22 @@ TEST_F(OracleForms, DictionaryViewsListTheColumnsOfTheSchemas)
          {"select count(*) from user_tab_columns where table_name = 'CLAUSULA_IN'", "0"}});
 }
 
+// Words and characters that SQLite reads with a meaning of its own answer as in Oracle.
+TEST_F(OracleForms, WhatSqliteReadsOtherwiseAnswersAsInOracle)
+{
+    ExpectAll({
+        {"select to_char(current_timestamp, 'dd/mm/yyyy hh24:mi') from dual", "15/03/2026 14:05"},
+        // an alias, not a test of NULL
+        {"select valor isnull from orlex_fin.nota", "10.5"},
+        {"select valor notnull from orlex_fin.nota", "10.5"},
+        // names of no column
+        {"select true from dual", "ORA-00904"},
+        {"select current_time from dual", "ORA-00904"},
+        {"select id from orlex_fin.nota where id is 1", "ORA-00900"},
+        {"select mod(7, 2) from dual", "1"},
+        {"select 7 % 2 from dual", "ORA-00900"},
+        {"select id from orlex_fin.nota where id = ?", "ORA-00900"},
+    });
+}
+
 } // namespace

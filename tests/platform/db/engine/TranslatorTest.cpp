@@ -75,10 +75,79 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
          "select ORA_CONCAT(ORA_DATE_TEXT(trunc(ORA_SYSDATE())), ' - ', x) from t"},
         {"select x from t where a in (select b from u where c <> 0) and d != 1",
          "select x from t where a in (select b from u where c <> 0) and d != 1"},
+        // plain names to the suite, operators or values to SQLite
+        {"select a isnull, b notnull, c glob, d regexp, e match from t",
+         "select a \"ISNULL\", b \"NOTNULL\", c \"GLOB\", d \"REGEXP\", e \"MATCH\" from t"},
+        {"select true, false, current_time from t",
+         "select \"TRUE\", \"FALSE\", \"CURRENT_TIME\" from t"},
+        {"select current_timestamp from dual", "select ORA_SYSDATE() from dual"},
+        {"select a from t where a is null or b is not null",
+         "select a from t where a is null or b is not null"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Translate(QString::fromUtf8(c.Oracle)).Sql, QString::fromUtf8(c.Sqlite))
             << c.Oracle;
+}
+
+// A database link: the linked database's file is attached under the schema "@LINK", so its
+// tables, sequences and routines are names of that schema.
+TEST(Translator, NamesOverADatabaseLink)
+{
+    const struct {
+        const char *Oracle;
+        const char *Link; // the statement runs over this link (a routine of the linked database)
+        const char *Sqlite;
+        const char *Links;
+    } cases[] = {
+        {"select i.peso from orlex_ven.item_pedido_lote@master i where i.id = :id", "",
+         "select i.peso from \"@MASTER\".\"ORLEX_VEN.ITEM_PEDIDO_LOTE\" i where i.id = ?1",
+         "MASTER"},
+        {"select item_pedido_lote.peso from orlex_ven.item_pedido_lote@master", "",
+         "select \"@MASTER\".\"ORLEX_VEN.ITEM_PEDIDO_LOTE\".peso from "
+         "\"@MASTER\".\"ORLEX_VEN.ITEM_PEDIDO_LOTE\"",
+         "MASTER"},
+        {"select a.x, b.y from orlex_ven.a a join orlex_ven.b@master b on b.id = a.id", "",
+         "select a.x, b.y from \"ORLEX_VEN.A\" a join \"@MASTER\".\"ORLEX_VEN.B\" b on b.id = "
+         "a.id",
+         "MASTER"},
+        {"insert into orlex_ven.lote@master (id, peso) select orlex_ven.sq_lote.nextval@master, "
+         "peso from orlex_ven.lote where id = :id",
+         "",
+         "insert into \"@MASTER\".\"ORLEX_VEN.LOTE\"(id, peso) select "
+         "ORA_NEXTVAL('ORLEX_VEN.SQ_LOTE@MASTER'), peso from \"ORLEX_VEN.LOTE\" where id = ?1",
+         "MASTER"},
+        {"update orlex_ven.lote@master l set l.peso = 1 where l.id = 2", "",
+         "update \"@MASTER\".\"ORLEX_VEN.LOTE\" AS l set peso = 1 where l.id = 2", "MASTER"},
+        {"delete orlex_ven.lote@Master where id = 2", "",
+         "delete FROM \"@MASTER\".\"ORLEX_VEN.LOTE\" where id = 2", "MASTER"},
+        {"select 1 from dual@master", "", "select 1 from DUAL", "MASTER"},
+        // a statement of a routine running on the linked database
+        {"select l.peso, orlex_ven.sq_lote.currval from orlex_ven.lote l, dual where l.id = 1",
+         "master",
+         "select l.peso, ORA_CURRVAL('ORLEX_VEN.SQ_LOTE@MASTER') from "
+         "\"@MASTER\".\"ORLEX_VEN.LOTE\" l, dual where l.id = 1",
+         "MASTER"},
+        {"select peso from orlex_ven.lote@master", "MASTER",
+         "select peso from \"@MASTER\".\"ORLEX_VEN.LOTE\"", "MASTER"},
+    };
+    for (const auto &c : cases) {
+        const Translation tr =
+            Translate(QString::fromUtf8(c.Oracle), {}, QString::fromLatin1(c.Link));
+        EXPECT_EQ(tr.Sql, QString::fromUtf8(c.Sqlite)) << c.Oracle;
+        EXPECT_EQ(tr.Links.join(u','), QString::fromLatin1(c.Links)) << c.Oracle;
+    }
+    EXPECT_TRUE(Translate(QStringLiteral("select peso from orlex_ven.lote")).Links.isEmpty());
+    // a routine of the linked database cannot reach a third one
+    QString msg;
+    try {
+        Translate(QStringLiteral("select a from orlex_ven.lote@filial"), {},
+                  QStringLiteral("MASTER"));
+    } catch (const EDatabaseError &e) {
+        msg = e.Message();
+    }
+    EXPECT_TRUE(msg.contains(QStringLiteral("@FILIAL in a statement run over the database link "
+                                            "@MASTER")))
+        << msg.toStdString();
 }
 
 TEST(Translator, ClassifiesStatements)
@@ -158,8 +227,21 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"select listagg(a, ',') within group (order by a) from t", "WITHIN GROUP"},
         {"update t set a = 1 returning b into :x", "RETURNING"},
         {"insert all into t values (1) select * from dual", "INSERT ALL"},
-        {"select a from t@link", "database link @LINK"},
+        {"select (a)@link from t", "database link @LINK"},
+        {"select x.a@link from t x", "X.A@LINK (a database link after a column)"},
+        {"select f@link(1) from dual", "F@LINK"},
+        {"select dbms_lob.getlength@link(a) from t", "DBMS_LOB.GETLENGTH@LINK"},
         {"select count(*) from a, b where a.x = b.x and rownum = 1", "more than one table"},
+        // what SQLite would read with a meaning of its own
+        {"select a % 2 from t", "operator %"},
+        {"select a & 1, a | 2 from t", "operator &"},
+        {"select ~a from t", "operator ~"},
+        {"select a from t where b = ?", "operator ?"},
+        {"select [a] from t", "operator ["},
+        {"select `a` from t", "operator `"},
+        {"select a from t where b = $x", "operator $"},
+        {"select a from t where a is b", "IS other than IS [NOT] NULL"},
+        {"select a from t where a is not distinct from b", "IS other than IS [NOT] NULL"},
     };
     for (const auto &c : cases) {
         QString msg;
