@@ -639,7 +639,9 @@ void TBoleto::PreencheCabecalho(TFaixaBoleto &f, const TTextos &t)
     for (auto &logo : f.Logos)
         logo.second->SetPicture(QImage());
     if (FVariante == TVariante::Geral) {
-        f.NomeBanco->SetTop(3);
+        // Where the layout puts the name (the registration section's head four pixels higher
+        // up), unless bank 594's large name moves it below.
+        f.NomeBanco->SetTop(f.Tipo == TFaixaBoleto::Registro ? -1 : 3);
         TamanhoFonte(f.NomeBanco, 10);
         bool comLogo = false;
         for (const TLogoBanco &l : LogosBancos)

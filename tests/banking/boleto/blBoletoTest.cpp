@@ -235,10 +235,17 @@ TEST_F(PaginaBoleto, BankHeadsCodeBoxesAndPaymentPlaceCaptions)
         auto titulo = Titulo(c.Banco);
         titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente(c.Correspondente);
         titulo->SetImprimeComprovanteEntrega(aSim);
+        titulo->SetImprimeFichaRegistro(tSim);
         auto pagina = Pagina(titulo.get());
         if (c.Nome) {
             EXPECT_EQ(Texto(*pagina, "txtNomeBanco3"), c.Nome);
         }
+        // The registration section's head stands four pixels higher up than the others; bank
+        // 594's large name has tops of its own.
+        const bool asa = QLatin1String(c.Banco) == u"594";
+        EXPECT_EQ(pagina->Componente<TQRLabel>("txtNomeBanco")->Top(), asa ? 4 : 3);
+        EXPECT_EQ(pagina->Componente<TQRLabel>("txtNomeBanco2")->Top(), asa ? 1 : -1);
+        EXPECT_EQ(pagina->Componente<TQRLabel>("txtNomeBanco3")->Top(), asa ? 5 : 3);
         if (c.Codigo) {
             EXPECT_EQ(Texto(*pagina, "txtCodigoBanco3"), c.Codigo);
             EXPECT_EQ(Texto(*pagina, "txtCodigoBanco"), c.Codigo);
@@ -411,6 +418,9 @@ TEST_F(PaginaBoleto, BothOptionalSectionsPushTheCompensationSectionToASecondPage
     EXPECT_EQ(Pagina(titulo.get())->Prepare(), 2);
     const QString pdf = titulo->GerarPDF("X", "A", nullptr);
     EXPECT_EQ(PdfPageCount(pdf), 2);
+    // The first page, with the delivery receipt, the payer's receipt and the registration
+    // section, to look at.
+    orlex::test::KeepPicture(orlex::test::PdfToPng(pdf, 100), "Boleto_ficha_registro");
     titulo->SetImprimeFichaRegistro(tNao);
     EXPECT_EQ(PdfPageCount(titulo->GerarPDF("X", "A", nullptr)), 1);
 }
