@@ -3,6 +3,12 @@
 #   orlex_library(<target> SOURCES ... [DEPS ...] [QT] [PCH NONE|CORE|GUI|WIDGETS])
 #       A static library of our own code: warnings are errors, the repository root is on the
 #       include path (headers are included as "platform/rtl/SysUtils.h").
+#   orlex_shared_part(<library> <target> SOURCES ... [DEPS ...] [QT] [PCH ...])
+#       A part of the shared library <library> (liborlex_platform.so, liborlex_suite.so, in
+#       bin/): the sources are compiled with hidden visibility into <library>, and <target> is
+#       the name others link to get it (an INTERFACE target that links <library>). DEPS that
+#       are parts of the same library only order the parts; the others are linked by it.
+#       Whatever is used from outside the library carries its export mark (docs/architecture.md).
 #   orlex_test(<target> SOURCES ... [DEPS ...] [SANITIZE] [PCH ...])
 #       A GoogleTest executable registered with CTest; runs offscreen. It finds the checkout's
 #       files and the build's products at run time (tests/support/TestPaths.h): no absolute
@@ -35,6 +41,10 @@ if(orlex_qt_test_defs)
   list(FILTER orlex_qt_test_defs EXCLUDE REGEX "QT_TESTCASE_(SOURCE|BUILD)DIR")
   set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${orlex_qt_test_defs}")
 endif()
+
+# Programs, tests and the module find the shared libraries in bin/ through a run path relative
+# to themselves, so that a build folder can be moved or copied whole.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 set(ORLEX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 
@@ -88,6 +98,46 @@ function(orlex_library target)
   if(A_DEPS)
     target_link_libraries(${target} PUBLIC ${A_DEPS})
   endif()
+endfunction()
+
+function(orlex_shared_part library target)
+  cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET ${library})
+    add_library(${library} SHARED)
+    set_target_properties(${library} PROPERTIES
+      LINKER_LANGUAGE CXX
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    target_include_directories(${library} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    if(ORLEX_SANITIZE OR ORLEX_FUZZ)
+      target_link_options(${library} PRIVATE -fsanitize=address,undefined)
+    else()
+      # Every symbol the library uses must be resolved by it or by what it links.
+      target_link_options(${library} PRIVATE -Wl,-z,defs)
+    endif()
+  endif()
+  get_property(parts GLOBAL PROPERTY ORLEX_PARTS_${library})
+  set(objects ${target}_objects)
+  add_library(${objects} OBJECT ${A_SOURCES})
+  _orlex_common(${objects})
+  _orlex_pch(${objects} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
+  set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+  if(A_QT)
+    set_target_properties(${objects} PROPERTIES AUTOMOC ON AUTOUIC OFF)
+  endif()
+  set(outside "")
+  foreach(dep IN LISTS A_DEPS)
+    if(NOT dep IN_LIST parts)
+      list(APPEND outside ${dep})
+    endif()
+  endforeach()
+  if(outside)
+    target_link_libraries(${objects} PUBLIC ${outside})
+    target_link_libraries(${library} PUBLIC ${outside})
+  endif()
+  target_sources(${library} PRIVATE $<TARGET_OBJECTS:${objects}>)
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${library})
+  set_property(GLOBAL APPEND PROPERTY ORLEX_PARTS_${library} ${target})
 endfunction()
 
 function(orlex_test target)

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/rtl/Export.h"
 
-class TClientDataSet : public TDataSet {
+class ORLEX_PLATFORM_API TClientDataSet : public TDataSet {
     ORLEX_CLASS(TClientDataSet)
 public:
     explicit TClientDataSet(TComponent *owner = nullptr);

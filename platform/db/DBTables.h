@@ -6,6 +6,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Export.h"
 
 #include <memory>
 #include <vector>
@@ -21,7 +22,7 @@ using TDatabaseNotifyEvent = std::function<void(TDatabase *Sender)>;
 // from its Params (PATH=<file>; with USER NAME=<user> and PASSWORD=<password> it logs that
 // user on, else the session is the engine's default user; then AfterConnect runs), or is
 // attached to a session the host opened (SetHandle: no logon, no connect events).
-class TDatabase : public TComponent {
+class ORLEX_PLATFORM_API TDatabase : public TComponent {
     ORLEX_CLASS(TDatabase)
 public:
     explicit TDatabase(TComponent *owner = nullptr);
@@ -76,7 +77,7 @@ private:
 };
 
 // A data set on a TDatabase, with cached updates.
-class TDBDataSet : public TDataSet {
+class ORLEX_PLATFORM_API TDBDataSet : public TDataSet {
     ORLEX_CLASS(TDBDataSet)
 public:
     explicit TDBDataSet(TComponent *owner = nullptr);
@@ -125,7 +126,7 @@ private:
     TUpdateSQL *FUpdateObject = nullptr;
 };
 
-class TQuery : public TDBDataSet {
+class ORLEX_PLATFORM_API TQuery : public TDBDataSet {
     ORLEX_CLASS(TQuery)
 public:
     explicit TQuery(TComponent *owner = nullptr);
@@ -200,7 +201,7 @@ private:
 
 // The statements that write one cached row: ModifySQL and DeleteSQL find the row by its old
 // values (":OLD_FIELD"), ":FIELD" is the new value. Each statement must touch exactly one row.
-class TUpdateSQL : public TComponent {
+class ORLEX_PLATFORM_API TUpdateSQL : public TComponent {
     ORLEX_CLASS(TUpdateSQL)
 public:
     explicit TUpdateSQL(TComponent *owner = nullptr);
@@ -229,7 +230,7 @@ private:
 
 // A stored procedure or function of the suite, run as an anonymous block with its parameters
 // in the order of Params (a ptResult parameter receives a function's value).
-class TStoredProc : public TDBDataSet {
+class ORLEX_PLATFORM_API TStoredProc : public TDBDataSet {
     ORLEX_CLASS(TStoredProc)
 public:
     explicit TStoredProc(TComponent *owner = nullptr);

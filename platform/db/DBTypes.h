@@ -6,6 +6,7 @@
 #include "platform/db/RowBuffer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -101,11 +102,11 @@ using TUpdateErrorEvent = std::function<void(TDataSet *DataSet, EDatabaseError &
 namespace orlex::db {
 // A date-time travels in a QVariant as a QDateTime in UTC (no daylight-saving gaps), so that a
 // variant still tells a date from a number.
-QVariant DateTimeToVariant(TDateTime value);
-bool VariantIsDateTime(const QVariant &value);
+ORLEX_PLATFORM_API QVariant DateTimeToVariant(TDateTime value);
+ORLEX_PLATFORM_API bool VariantIsDateTime(const QVariant &value);
 // Accepts QDateTime, QDate and numbers (days); throws EConvertError for anything else.
-TDateTime VariantToDateTime(const QVariant &value);
-SlotKind StorageOf(TFieldType type);
+ORLEX_PLATFORM_API TDateTime VariantToDateTime(const QVariant &value);
+ORLEX_PLATFORM_API SlotKind StorageOf(TFieldType type);
 
 inline bool IsDateType(TFieldType t)
 {
@@ -131,7 +132,7 @@ inline bool IsTextType(TFieldType t)
 
 // Numeric comparison of two variants (dates as days), else text (case as asked); Null sorts
 // first.
-int CompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive);
+ORLEX_PLATFORM_API int CompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive);
 
-[[noreturn]] void DatabaseError(const QString &message);
+[[noreturn]] ORLEX_PLATFORM_API void DatabaseError(const QString &message);
 } // namespace orlex::db

@@ -5,6 +5,7 @@
 
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Export.h"
 
 #include <QStringList>
 #include <functional>
@@ -14,7 +15,7 @@
 
 // The base of every data set. A subclass supplies the rows (InternalOpen) and, for a data
 // set that writes to a database, the writing of a posted or deleted row (WriteRow).
-class TDataSet : public TComponent {
+class ORLEX_PLATFORM_API TDataSet : public TComponent {
     ORLEX_CLASS(TDataSet)
 public:
     explicit TDataSet(TComponent *owner = nullptr);

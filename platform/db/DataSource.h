@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/db/DBTypes.h"
+#include "platform/rtl/Export.h"
 
 #include <vector>
 
 // Connects data-aware controls and detail data sets to a data set.
-class TDataSource : public TComponent {
+class ORLEX_PLATFORM_API TDataSource : public TComponent {
     ORLEX_CLASS(TDataSource)
 public:
     explicit TDataSource(TComponent *owner = nullptr);
@@ -46,7 +47,7 @@ private:
 };
 
 // What a data-aware control (or a detail query) overrides to follow its data source.
-class TDataLink {
+class ORLEX_PLATFORM_API TDataLink {
 public:
     TDataLink() = default;
     virtual ~TDataLink();

@@ -5,13 +5,14 @@
 
 #include "platform/db/DBTypes.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/Export.h"
 
 #include <vector>
 
 // One column of a data set's current row (or a calculated or lookup value). Owned by its
 // owner component: fields made in code with the data set as owner die with it, fields the
 // data set makes on open for its columns are its own.
-class TField : public TComponent {
+class ORLEX_PLATFORM_API TField : public TComponent {
     ORLEX_CLASS(TField)
 public:
     explicit TField(TComponent *owner = nullptr);
@@ -138,32 +139,32 @@ private:
     QString FLookupKeyFields, FLookupResultField, FKeyFields;
 };
 
-class TStringField : public TField {
+class ORLEX_PLATFORM_API TStringField : public TField {
     ORLEX_CLASS(TStringField)
 public:
     explicit TStringField(TComponent *owner = nullptr) : TField(owner, ftString, 20) {}
 };
-class TIntegerField : public TField {
+class ORLEX_PLATFORM_API TIntegerField : public TField {
     ORLEX_CLASS(TIntegerField)
 public:
     explicit TIntegerField(TComponent *owner = nullptr) : TField(owner, ftInteger) {}
 };
-class TSmallintField : public TField {
+class ORLEX_PLATFORM_API TSmallintField : public TField {
     ORLEX_CLASS(TSmallintField)
 public:
     explicit TSmallintField(TComponent *owner = nullptr) : TField(owner, ftSmallint) {}
 };
-class TLargeintField : public TField {
+class ORLEX_PLATFORM_API TLargeintField : public TField {
     ORLEX_CLASS(TLargeintField)
 public:
     explicit TLargeintField(TComponent *owner = nullptr) : TField(owner, ftLargeint) {}
 };
-class TBooleanField : public TField {
+class ORLEX_PLATFORM_API TBooleanField : public TField {
     ORLEX_CLASS(TBooleanField)
 public:
     explicit TBooleanField(TComponent *owner = nullptr) : TField(owner, ftBoolean) {}
 };
-class TFloatField : public TField {
+class ORLEX_PLATFORM_API TFloatField : public TField {
     ORLEX_CLASS(TFloatField)
 public:
     explicit TFloatField(TComponent *owner = nullptr) : TField(owner, ftFloat) {}
@@ -171,7 +172,7 @@ public:
 protected:
     TFloatField(TComponent *owner, TFieldType type) : TField(owner, type) {}
 };
-class TCurrencyField : public TFloatField {
+class ORLEX_PLATFORM_API TCurrencyField : public TFloatField {
     ORLEX_CLASS(TCurrencyField)
 public:
     explicit TCurrencyField(TComponent *owner = nullptr) : TFloatField(owner, ftCurrency)
@@ -180,12 +181,12 @@ public:
     }
 };
 // Kept as a double, as the suite's numbers are; AsCurrency gives the four-decimal value.
-class TBCDField : public TFloatField {
+class ORLEX_PLATFORM_API TBCDField : public TFloatField {
     ORLEX_CLASS(TBCDField)
 public:
     explicit TBCDField(TComponent *owner = nullptr) : TFloatField(owner, ftBCD) {}
 };
-class TDateTimeField : public TField {
+class ORLEX_PLATFORM_API TDateTimeField : public TField {
     ORLEX_CLASS(TDateTimeField)
 public:
     explicit TDateTimeField(TComponent *owner = nullptr) : TField(owner, ftDateTime) {}
@@ -193,17 +194,17 @@ public:
 protected:
     TDateTimeField(TComponent *owner, TFieldType type) : TField(owner, type) {}
 };
-class TDateField : public TDateTimeField {
+class ORLEX_PLATFORM_API TDateField : public TDateTimeField {
     ORLEX_CLASS(TDateField)
 public:
     explicit TDateField(TComponent *owner = nullptr) : TDateTimeField(owner, ftDate) {}
 };
-class TTimeField : public TDateTimeField {
+class ORLEX_PLATFORM_API TTimeField : public TDateTimeField {
     ORLEX_CLASS(TTimeField)
 public:
     explicit TTimeField(TComponent *owner = nullptr) : TDateTimeField(owner, ftTime) {}
 };
-class TBlobField : public TField {
+class ORLEX_PLATFORM_API TBlobField : public TField {
     ORLEX_CLASS(TBlobField)
 public:
     explicit TBlobField(TComponent *owner = nullptr) : TField(owner, ftBlob) {}
@@ -211,28 +212,28 @@ public:
 protected:
     TBlobField(TComponent *owner, TFieldType type) : TField(owner, type) {}
 };
-class TMemoField : public TBlobField {
+class ORLEX_PLATFORM_API TMemoField : public TBlobField {
     ORLEX_CLASS(TMemoField)
 public:
     explicit TMemoField(TComponent *owner = nullptr) : TBlobField(owner, ftMemo) {}
 };
-class TGraphicField : public TBlobField {
+class ORLEX_PLATFORM_API TGraphicField : public TBlobField {
     ORLEX_CLASS(TGraphicField)
 public:
     explicit TGraphicField(TComponent *owner = nullptr) : TBlobField(owner, ftGraphic) {}
 };
 
 // Makes the field class that fits a type.
-TField *CreateField(TFieldType type, TComponent *owner, int size = 0);
+ORLEX_PLATFORM_API TField *CreateField(TFieldType type, TComponent *owner, int size = 0);
 
-struct TFieldDef {
+struct ORLEX_PLATFORM_API TFieldDef {
     QString Name;
     TFieldType DataType = ftUnknown;
     int Size = 0;
     bool Required = false;
 };
 
-class TFieldDefs {
+class ORLEX_PLATFORM_API TFieldDefs {
 public:
     TFieldDef &Add(const QString &name, TFieldType type, int size = 0, bool required = false);
     int Count() const { return int(FDefs.size()); }

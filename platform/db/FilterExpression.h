@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/db/DBTypes.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
 
-struct TFilterExpression {
+struct ORLEX_PLATFORM_API TFilterExpression {
     enum Kind { And, Or, Not, Compare, IsNull };
     struct Operand {
         QString Field; // empty for a constant
@@ -28,5 +29,5 @@ struct TFilterExpression {
 
 namespace orlex::db {
 // Raises EDatabaseError "Invalid filter expression: <text>" for a malformed one.
-std::unique_ptr<TFilterExpression> ParseFilterExpression(const QString &text);
+ORLEX_PLATFORM_API std::unique_ptr<TFilterExpression> ParseFilterExpression(const QString &text);
 } // namespace orlex::db

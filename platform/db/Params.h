@@ -3,13 +3,14 @@
 
 #include "platform/db/DBTypes.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/Export.h"
 
 #include <memory>
 #include <vector>
 
 // A bind value of a statement. Any setter (Clear included, which binds Null) binds it; a
 // statement refuses to run with a parameter left unbound.
-class TParam {
+class ORLEX_PLATFORM_API TParam {
 public:
     TParam() = default;
     TParam(const QString &name, TFieldType type, TParamType paramType)
@@ -61,7 +62,7 @@ private:
     bool FBound = false;
 };
 
-class TParams : public TObject {
+class ORLEX_PLATFORM_API TParams : public TObject {
 public:
     TParams() = default;
     TParams(const TParams &) = delete;

@@ -11,6 +11,8 @@
 // canonical: rows with the same values have the same bytes, so rows compare with ==.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -25,7 +27,7 @@ enum class SlotKind : uint8_t { Int, Float, Text, Bytes };
 
 // The bytes of one row, not owned: a row in an arena, or a QByteArray that outlives the view.
 // A view with no data is no row; a view of an empty buffer is a row of nulls.
-struct RowView {
+struct ORLEX_PLATFORM_API RowView {
     const char *Data = nullptr;
     uint32_t Size = 0;
     RowView() = default;
@@ -41,7 +43,7 @@ struct RowView {
 };
 
 // The shape of the rows of one data set. An empty buffer reads as a row of nulls.
-class RowLayout {
+class ORLEX_PLATFORM_API RowLayout {
 public:
     RowLayout() = default;
     explicit RowLayout(std::vector<SlotKind> kinds);
@@ -177,7 +179,7 @@ private:
 
 // Builds rows column by column, each column at most once and in slot order (a column left out
 // is NULL); the finished row is one allocation.
-class RowBuilder {
+class ORLEX_PLATFORM_API RowBuilder {
 public:
     explicit RowBuilder(const RowLayout &layout);
     void Begin();
@@ -200,7 +202,7 @@ private:
 // QByteArray over its bytes, so a fetch costs no allocation per row (an edit copies the row
 // out). The arena must outlive every row that refers to it. Freed blocks go back to a small
 // process-wide cache, so reopening a query writes into memory that is already mapped.
-class RowArena {
+class ORLEX_PLATFORM_API RowArena {
 public:
     RowArena() = default;
     ~RowArena();

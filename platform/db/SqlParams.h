@@ -3,16 +3,18 @@
 // literals, quoted identifiers, comments, "::" and ":=" hold none.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 #include <vector>
 
 namespace orlex::db {
 
-struct ParsedParam {
+struct ORLEX_PLATFORM_API ParsedParam {
     QString Name;        // as written, without ':' and quotes
     bool Output = false; // the target of ":name :=" in a block
 };
 
-std::vector<ParsedParam> ParseSqlParams(const QString &sql);
+ORLEX_PLATFORM_API std::vector<ParsedParam> ParseSqlParams(const QString &sql);
 
 } // namespace orlex::db

@@ -298,3 +298,10 @@ void TComDataPacket::Recebe(const QByteArray &bytes)
             OnPacket(this, pacote);
     }
 }
+
+// The exceptions' key functions: their type information and vtables exist once, in the
+// platform library, so that the host and the module catch them as the same types.
+QString EComPort::ClassName() const
+{
+    return QStringLiteral("EComPort");
+}

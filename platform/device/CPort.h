@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Export.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,7 @@ enum class TFlowControl { fcNone, fcHardware, fcSoftware };
 // A serial port. Defaults: port "COM2", 2400 bits per second, 7 data bits, one stop bit, no
 // parity, no flow control, DTR and RTS off. The port name is what the system's serial layer
 // takes ("ttyS1", "/dev/ttyUSB0", a pseudo-terminal's path).
-class TComPort : public TComponent {
+class ORLEX_PLATFORM_API TComPort : public TComponent {
     ORLEX_CLASS(TComPort)
 public:
     explicit TComPort(TComponent *owner = nullptr);
@@ -92,10 +93,10 @@ private:
     std::vector<TComDataPacket *> FPacotes;
 };
 
-class EComPort : public Exception {
+class ORLEX_PLATFORM_API EComPort : public Exception {
 public:
     using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EComPort"); }
+    QString ClassName() const override;
 };
 
 // Cuts the bytes of its port into packets: the text after StartString up to StopString,
@@ -103,7 +104,7 @@ public:
 // start string inside an unfinished packet starts the packet again (the end of the earlier one
 // was lost), and an unfinished packet longer than MaxSize is dropped. Bytes are characters
 // 0-255 (Latin-1).
-class TComDataPacket : public TComponent {
+class ORLEX_PLATFORM_API TComDataPacket : public TComponent {
     ORLEX_CLASS(TComDataPacket)
 public:
     explicit TComDataPacket(TComponent *owner = nullptr);

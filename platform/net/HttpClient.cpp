@@ -315,3 +315,15 @@ THttpResponse THttpClient::Send(const QByteArray &method, const QString &url,
         response.ReasonPhrase = StandardReasonPhrase(response.StatusCode);
     return response;
 }
+
+// The exceptions' key functions: their type information and vtables exist once, in the
+// platform library, so that the host and the module catch them as the same types.
+QString ENetError::ClassName() const
+{
+    return QStringLiteral("ENetError");
+}
+
+QString ENetTimeout::ClassName() const
+{
+    return QStringLiteral("ENetTimeout");
+}

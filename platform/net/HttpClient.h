@@ -6,6 +6,7 @@
 // its place.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -26,14 +27,14 @@ enum class TNetFailure {
 };
 
 // A failure of the transport itself (no connection, TLS refused, bad address).
-class ENetError : public Exception {
+class ORLEX_PLATFORM_API ENetError : public Exception {
 public:
     explicit ENetError(const QString &message, TNetFailure failure = TNetFailure::Other,
                        int code = 0)
         : Exception(message), FFailure(failure), FCode(code)
     {
     }
-    QString ClassName() const override { return QStringLiteral("ENetError"); }
+    QString ClassName() const override;
     TNetFailure Failure() const { return FFailure; }
     // The transport library's own error number (0 when none).
     int Code() const { return FCode; }
@@ -44,18 +45,18 @@ private:
 };
 
 // The connect or total time-out ran out before the answer was complete.
-class ENetTimeout : public ENetError {
+class ORLEX_PLATFORM_API ENetTimeout : public ENetError {
 public:
     explicit ENetTimeout(const QString &message, int code = 0)
         : ENetError(message, TNetFailure::Timeout, code)
     {
     }
-    QString ClassName() const override { return QStringLiteral("ENetTimeout"); }
+    QString ClassName() const override;
 };
 
 using THttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
-struct THttpResponse {
+struct ORLEX_PLATFORM_API THttpResponse {
     int StatusCode = 0;
     THttpHeaders Headers;
     QByteArray Body;
@@ -66,7 +67,7 @@ struct THttpResponse {
     QByteArray Header(const QByteArray &name) const;
 };
 
-class THttpTransport {
+class ORLEX_PLATFORM_API THttpTransport {
 public:
     virtual ~THttpTransport();
     virtual THttpResponse Post(const QString &url, const THttpHeaders &headers,
@@ -79,7 +80,7 @@ enum class TClientCertType { Pem, Der, Pkcs12 };
 // What the settings give the client. Paths name files; data in memory takes the place of the
 // file of the same item. The key password and the key data stay in memory only and are never
 // logged.
-struct THttpSettings {
+struct ORLEX_PLATFORM_API THttpSettings {
     QString CaFile;         // extra trusted authorities (PEM); empty: the system's store
     QString ClientCertFile; // certificate or PKCS#12 bundle; empty: none
     QByteArray ClientCertData;
@@ -95,7 +96,7 @@ struct THttpSettings {
     qint64 MaxResponseBytes = 64 * 1024 * 1024; // a longer body fails the call; 0: no limit
 };
 
-class THttpClient : public THttpTransport {
+class ORLEX_PLATFORM_API THttpClient : public THttpTransport {
 public:
     THttpClient() = default;
     explicit THttpClient(const THttpSettings &settings) : FSettings(settings) {}

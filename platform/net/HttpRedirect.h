@@ -3,6 +3,8 @@
 // (scheme, host and port), so that credentials stay with the origin they were meant for.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,11 +13,12 @@
 // relative one beside the current path; anything after a ";" of the header value is dropped.
 // A target starting with "www." names a host and takes the current scheme. Empty when the
 // target is empty.
-QString ResolveRedirectTarget(const QString &currentUrl, const QByteArray &location);
+ORLEX_PLATFORM_API QString ResolveRedirectTarget(const QString &currentUrl,
+                                                 const QByteArray &location);
 
 // True when both addresses have the same scheme, host (letter case ignored) and port (the
 // scheme's default when none is written).
-bool SameOrigin(const QString &a, const QString &b);
+ORLEX_PLATFORM_API bool SameOrigin(const QString &a, const QString &b);
 
 // True when the move from one address to the other leaves https for anything else.
-bool IsSchemeDowngrade(const QString &from, const QString &to);
+ORLEX_PLATFORM_API bool IsSchemeDowngrade(const QString &from, const QString &to);

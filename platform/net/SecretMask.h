@@ -3,6 +3,8 @@
 // of asterisks. Certificates, addresses and other values stay readable.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,8 @@ inline const QString SecretMaskText = QStringLiteral("********");
 // "name=value" and JSON member "name": "value" whose name is one of `names` (letter case
 // ignored) masked; an Authorization value keeps its scheme word ("Bearer ********"). PEM
 // private-key blocks keep their armour lines and lose their body.
-QString MaskSecrets(const QString &text, const QStringList &names);
+ORLEX_PLATFORM_API QString MaskSecrets(const QString &text, const QStringList &names);
 
 // The text with every occurrence of each value masked (values shorter than four characters
 // are left alone: they would mask ordinary text).
-QString MaskValues(const QString &text, const QStringList &values);
+ORLEX_PLATFORM_API QString MaskValues(const QString &text, const QStringList &values);

@@ -10,6 +10,7 @@
 #include "platform/db/DB.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPage.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -106,7 +107,7 @@ private:
 } // namespace orlex::report
 
 // Lines around a band or printable.
-struct TQRFrame {
+struct ORLEX_PLATFORM_API TQRFrame {
     bool DrawTop = false, DrawBottom = false, DrawLeft = false, DrawRight = false;
     TColor Color = clBlack;
     int Width = 1;
@@ -114,7 +115,7 @@ struct TQRFrame {
 };
 
 // The paper of a report: size and orientation, margins in millimetres.
-class TQRPage {
+class ORLEX_PLATFORM_API TQRPage {
 public:
     TPrinterOrientation Orientation() const { return FOrientation; }
     void SetOrientation(TPrinterOrientation orientation) { FOrientation = orientation; }
@@ -149,7 +150,7 @@ private:
 
 // What a report component of a layout shares: layout properties and events through the
 // streaming protocol of the screens platform.
-class TQRComponent : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TQRComponent : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TQRComponent)
 public:
     using TComponent::TComponent;
@@ -160,7 +161,7 @@ public:
 };
 
 // Something a band prints. Geometry in layout pixels from the band's top left corner.
-class TQRPrintable : public TQRComponent {
+class ORLEX_PLATFORM_API TQRPrintable : public TQRComponent {
     ORLEX_CLASS(TQRPrintable)
 public:
     explicit TQRPrintable(TComponent *owner);
@@ -237,7 +238,7 @@ private:
 };
 
 // A printable text: OnPrint may change the text just before it prints.
-class TQRCustomLabel : public TQRPrintable {
+class ORLEX_PLATFORM_API TQRCustomLabel : public TQRPrintable {
     ORLEX_CLASS(TQRCustomLabel)
 public:
     using TQRPrintable::TQRPrintable;
@@ -251,7 +252,7 @@ protected:
     virtual QString Value() const = 0;
 };
 
-class TQRLabel : public TQRCustomLabel {
+class ORLEX_PLATFORM_API TQRLabel : public TQRCustomLabel {
     ORLEX_CLASS(TQRLabel)
 public:
     explicit TQRLabel(TComponent *owner);
@@ -269,7 +270,7 @@ private:
 
 // A field of a data set: its display text, or the value formatted with Mask (FormatFloat for
 // numbers, FormatDateTime for dates and times); a Null field prints nothing.
-class TQRDBText : public TQRCustomLabel {
+class ORLEX_PLATFORM_API TQRDBText : public TQRCustomLabel {
     ORLEX_CLASS(TQRDBText)
 public:
     explicit TQRDBText(TComponent *owner);
@@ -295,7 +296,7 @@ private:
 
 // A value of the run: date, time or both of the issue (the moment the report started), page
 // number, page count, the report's title, the detail count or number; Text goes before it.
-class TQRSysData : public TQRCustomLabel {
+class ORLEX_PLATFORM_API TQRSysData : public TQRCustomLabel {
     ORLEX_CLASS(TQRSysData)
 public:
     explicit TQRSysData(TComponent *owner);
@@ -315,7 +316,7 @@ private:
 };
 
 // Lines of text; with AutoStretch the band grows and splits across pages with them.
-class TQRMemo : public TQRCustomLabel {
+class ORLEX_PLATFORM_API TQRMemo : public TQRCustomLabel {
     ORLEX_CLASS(TQRMemo)
 public:
     explicit TQRMemo(TComponent *owner);
@@ -330,7 +331,7 @@ private:
     TStringList FLines;
 };
 
-class TQRShape : public TQRPrintable {
+class ORLEX_PLATFORM_API TQRShape : public TQRPrintable {
     ORLEX_CLASS(TQRShape)
 public:
     explicit TQRShape(TComponent *owner);
@@ -354,7 +355,7 @@ private:
 };
 
 // A picture: stretched to the rectangle, or at its own size (centred or at the top left).
-class TQRImage : public TQRPrintable {
+class ORLEX_PLATFORM_API TQRImage : public TQRPrintable {
     ORLEX_CLASS(TQRImage)
 public:
     explicit TQRImage(TComponent *owner);
@@ -378,7 +379,7 @@ private:
 
 // A vector drawing: filled rectangles in the drawing's own units (a bar code's bars, in module
 // widths), stretched to the printable's rectangle and printed as rectangles, not as a picture.
-class TQRDrawing : public TQRPrintable {
+class ORLEX_PLATFORM_API TQRDrawing : public TQRPrintable {
     ORLEX_CLASS(TQRDrawing)
 public:
     explicit TQRDrawing(TComponent *owner);
@@ -397,7 +398,7 @@ private:
 };
 
 // The picture held in a blob field of a data set (any format Qt reads); none when Null.
-class TQRDBImage : public TQRImage {
+class ORLEX_PLATFORM_API TQRDBImage : public TQRImage {
     ORLEX_CLASS(TQRDBImage)
 public:
     explicit TQRDBImage(TComponent *owner);
@@ -418,7 +419,7 @@ private:
 };
 
 // A band: a strip of the page of the report's width that prints its printables in order.
-class TQRCustomBand : public TQRComponent {
+class ORLEX_PLATFORM_API TQRCustomBand : public TQRComponent {
     ORLEX_CLASS(TQRCustomBand)
 public:
     explicit TQRCustomBand(TComponent *owner, TQRBandType type = rbDetail);
@@ -472,14 +473,14 @@ private:
     std::vector<TQRPrintable *> FPrintables;
 };
 
-class TQRBand : public TQRCustomBand {
+class ORLEX_PLATFORM_API TQRBand : public TQRCustomBand {
     ORLEX_CLASS(TQRBand)
 public:
     explicit TQRBand(TComponent *owner, TQRBandType type = rbDetail) : TQRCustomBand(owner, type) {}
 };
 
 // A band that follows its parent band (and prints only when the parent printed).
-class TQRChildBand : public TQRCustomBand {
+class ORLEX_PLATFORM_API TQRChildBand : public TQRCustomBand {
     ORLEX_CLASS(TQRChildBand)
 public:
     explicit TQRChildBand(TComponent *owner);
@@ -497,7 +498,7 @@ private:
 // too); its FooterBand prints after the group's last row. Expression names fields of the
 // report's data set joined by "+" ("CODIGO_REPRESENTANTE", "SEQ_A + SEQ_B"); the break is on
 // any of them. Groups nest in creation order, the first the outermost.
-class TQRGroup : public TQRCustomBand {
+class ORLEX_PLATFORM_API TQRGroup : public TQRCustomBand {
     ORLEX_CLASS(TQRGroup)
 public:
     explicit TQRGroup(TComponent *owner);
@@ -518,7 +519,7 @@ private:
 
 // A band printed after each detail row (or once, in a report without rows) for each row of its
 // own data set (once when it has none); HeaderBand and FooterBand around them.
-class TQRSubDetail : public TQRCustomBand {
+class ORLEX_PLATFORM_API TQRSubDetail : public TQRCustomBand {
     ORLEX_CLASS(TQRSubDetail)
 public:
     explicit TQRSubDetail(TComponent *owner);
@@ -553,7 +554,7 @@ class TReportRun;
 // sub-details, summary at the end, page footer at the bottom of every page (also the last with
 // LastPageFooter). A report that shows the page count runs twice: handlers that add up values
 // reset them in BeforePrint.
-class TQuickRep : public TQRComponent, public orlex::report::TPageSource {
+class ORLEX_PLATFORM_API TQuickRep : public TQRComponent, public orlex::report::TPageSource {
     ORLEX_CLASS(TQuickRep)
 public:
     explicit TQuickRep(TComponent *owner);
@@ -668,9 +669,9 @@ namespace orlex::report {
 // Shows a report's preview modally; the frame installs its preview window, the default is a
 // plain window with the viewer. Answers the previous handler (empty restores the default).
 using TPreviewHandler = std::function<void(TQuickRep *report)>;
-TPreviewHandler SetPreviewHandler(TPreviewHandler handler);
+ORLEX_PLATFORM_API TPreviewHandler SetPreviewHandler(TPreviewHandler handler);
 
 // Makes the report classes known to layouts (done once, on the first report created).
-void RegisterReportClasses();
+ORLEX_PLATFORM_API void RegisterReportClasses();
 
 } // namespace orlex::report

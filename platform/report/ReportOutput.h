@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/report/ReportPage.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,14 +19,14 @@ namespace orlex::report {
 // What an output draws: the pages, handed to the sink one after another until they end or the
 // sink answers false. A band report produces them while it runs and keeps none.
 using TPageSink = std::function<bool(const TPreparedPage &page)>;
-class TPageSource {
+class ORLEX_PLATFORM_API TPageSource {
 public:
     virtual ~TPageSource() = default;
     virtual void ProducePages(const TPageSink &sink) = 0;
 };
 
 // Pages kept in memory (the preview's, or a fixed-geometry page built by hand).
-class TPreparedPages : public TPageSource {
+class ORLEX_PLATFORM_API TPreparedPages : public TPageSource {
 public:
     int Count() const { return int(FPages.size()); }
     const TPreparedPage &Page(int index) const { return *FPages.at(size_t(index)); }
@@ -47,10 +48,10 @@ private:
 // window "Gerando página N..." with "Cancelar" once a run takes longer than half a second.
 using TProgressHandler = std::function<bool(int pagesDone)>;
 // Answers the previous handler; an empty one restores the default.
-TProgressHandler SetProgressHandler(TProgressHandler handler);
+ORLEX_PLATFORM_API TProgressHandler SetProgressHandler(TProgressHandler handler);
 // A run: constructed at its start, Step after every page (raises EAbort when the user
 // cancels), closed when it goes out of scope.
-class TProgress {
+class ORLEX_PLATFORM_API TProgress {
 public:
     TProgress();
     ~TProgress();
@@ -70,11 +71,12 @@ private:
 // Writes every page to the PDF file (title in the document information). The file appears only
 // when complete: it is written under a temporary name beside it and renamed; a failure raises
 // Exception and a cancel EAbort, and both leave any earlier file of that name as it was.
-void WritePdf(TPageSource &source, const QString &fileName, const QString &title = QString());
+ORLEX_PLATFORM_API void WritePdf(TPageSource &source, const QString &fileName,
+                                 const QString &title = QString());
 
 // ---- Printing ------------------------------------------------------------------------------
 
-struct TPrintJob {
+struct ORLEX_PLATFORM_API TPrintJob {
     QString Printer; // the queue; empty: the system's default
     int Copies = 1;
     int FromPage = 0; // 1-based range; 0: from the first / to the last
@@ -82,31 +84,32 @@ struct TPrintJob {
     QString Title; // the job's name
 };
 // The printers the system has, and its default (empty when none).
-QStringList PrinterNames();
-QString DefaultPrinterName();
+ORLEX_PLATFORM_API QStringList PrinterNames();
+ORLEX_PLATFORM_API QString DefaultPrinterName();
 // Prints the pages: through Qt's printer when the system knows the queue; else through `lp`
 // with the pages as a PDF (to the named queue, or the spooler's default); else raises Exception
 // "Nenhuma impressora disponível para imprimir o relatório." A failure of `lp` raises with its
 // own message.
-void PrintPages(TPageSource &source, const TPrintJob &job);
+ORLEX_PLATFORM_API void PrintPages(TPageSource &source, const TPrintJob &job);
 
 // The print dialog: the user chooses a printer (PrintJob) or a PDF file (PdfFile), copies and
 // pages; answers false when cancelled. The default is Qt's print dialog; tests replace it.
-struct TPrintChoice {
+struct ORLEX_PLATFORM_API TPrintChoice {
     TPrintJob Job;
     QString PdfFile; // set: write the pages to this file instead of printing
 };
 using TPrintDialogHandler = std::function<bool(TPrintChoice &choice, int pageCount)>;
-TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler);
-bool ChoosePrint(TPrintChoice &choice, int pageCount);
+ORLEX_PLATFORM_API TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler);
+ORLEX_PLATFORM_API bool ChoosePrint(TPrintChoice &choice, int pageCount);
 
 // ---- Files and the desktop -----------------------------------------------------------------
 
 // Hands a file to the print spooler (`lp`, run without a shell); false with the spooler's
 // message when it is missing or refuses.
-bool SpoolFile(const QString &fileName, const QString &queue, int copies, QString *error);
+ORLEX_PLATFORM_API bool SpoolFile(const QString &fileName, const QString &queue, int copies,
+                                  QString *error);
 // Opens a file with the desktop's default program for its type (`xdg-open`, run without a
 // shell; Qt's desktop services where it is missing); false when it could not be started.
-bool OpenWithDesktop(const QString &fileName);
+ORLEX_PLATFORM_API bool OpenWithDesktop(const QString &fileName);
 
 } // namespace orlex::report

@@ -5,6 +5,8 @@
 // produce the same pages.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -36,20 +38,21 @@ inline double PixelsToMm(double pixels)
 }
 
 // The paper of a page in millimetres.
-QSizeF PaperA4Mm(bool landscape = false);
+ORLEX_PLATFORM_API QSizeF PaperA4Mm(bool landscape = false);
 
 // The font a report names, with the families of the layouts mapped to the packaged ones of the
 // same metrics (Arial -> Liberation Sans, Courier New -> Liberation Mono, Times New Roman ->
 // Liberation Serif). Size in points; hinting off, so widths scale with the resolution.
-QFont ReportFont(const QString &family, double pointSize, bool bold = false, bool italic = false,
-                 bool underline = false, bool strikeOut = false);
+ORLEX_PLATFORM_API QFont ReportFont(const QString &family, double pointSize, bool bold = false,
+                                    bool italic = false, bool underline = false,
+                                    bool strikeOut = false);
 // Text measures in layout pixels, the same on every output device.
-double TextWidth(const QFont &font, const QString &text);
-double TextAscent(const QFont &font);
-double TextLineHeight(const QFont &font);
+ORLEX_PLATFORM_API double TextWidth(const QFont &font, const QString &text);
+ORLEX_PLATFORM_API double TextAscent(const QFont &font);
+ORLEX_PLATFORM_API double TextLineHeight(const QFont &font);
 // The text broken into the lines that fit the width: at line breaks, then at blanks; a word
 // longer than the width is broken inside. An empty text is one empty line.
-QStringList WrapText(const QFont &font, const QString &text, double width);
+ORLEX_PLATFORM_API QStringList WrapText(const QFont &font, const QString &text, double width);
 
 // Horizontal placement of a text run inside its rectangle.
 enum class TTextAlign { Left, Right, Center };
@@ -57,7 +60,7 @@ enum class TTextAlign { Left, Right, Center };
 enum class TPageItemKind : unsigned char { Text, Line, Rect, Ellipse, RoundRect, Image };
 
 // One drawing of a page. Geometry in layout pixels from the paper's top left corner.
-struct TPageItem {
+struct ORLEX_PLATFORM_API TPageItem {
     TPageItemKind Type = TPageItemKind::Text;
     bool Clip = false; // text or picture clipped to ClipRect
     int Style = 0;     // text: index of the page's fonts; lines and shapes: index of its pens
@@ -76,7 +79,7 @@ struct TPageItem {
 
 // A prepared page. Fonts, pens, brushes and pictures are kept once per page and shared by its
 // items (a logo on every page is one picture shared between pages, not a copy per page).
-class TPreparedPage {
+class ORLEX_PLATFORM_API TPreparedPage {
 public:
     TPreparedPage() = default;
     explicit TPreparedPage(QSizeF paperMm) : FPaperMm(paperMm) {}
@@ -116,12 +119,13 @@ private:
 // A text run of one line in the rectangle, placed by the alignment at its top and clipped to it
 // when it does not fit; and a picture stretched to the rectangle or at its own size (at 96 dpi)
 // centred or at the top left corner, clipped to it. Their page indexes are left to the caller.
-TPageItem TextItem(const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
-                   TTextAlign align);
-TPageItem PictureItem(const QRectF &rect, const QImage &picture, bool stretch, bool center);
+ORLEX_PLATFORM_API TPageItem TextItem(const QRectF &rect, const QString &text, const QFont &font,
+                                      const QColor &color, TTextAlign align);
+ORLEX_PLATFORM_API TPageItem PictureItem(const QRectF &rect, const QImage &picture, bool stretch,
+                                         bool center);
 
 // Adds drawings to a page in layout pixels; what a fixed-geometry page calls.
-class TPageBuilder {
+class ORLEX_PLATFORM_API TPageBuilder {
 public:
     explicit TPageBuilder(TPreparedPage &page) : FPage(page) {}
 
@@ -153,10 +157,10 @@ private:
 // Draws the page onto the painter: layout pixel (x, y) lands on device point
 // offset + (x, y) * scale. Fonts are sized for the painter's device, so the drawing is the
 // same at any resolution. The painter's state is restored afterwards.
-void DrawPage(QPainter &painter, const TPreparedPage &page, double scale,
-              QPointF offset = QPointF());
+ORLEX_PLATFORM_API void DrawPage(QPainter &painter, const TPreparedPage &page, double scale,
+                                 QPointF offset = QPointF());
 // The page as a picture at the resolution (white paper).
-QImage RenderPage(const TPreparedPage &page, double dpi,
-                  QImage::Format format = QImage::Format_RGB32);
+ORLEX_PLATFORM_API QImage RenderPage(const TPreparedPage &page, double dpi,
+                                     QImage::Format format = QImage::Format_RGB32);
 
 } // namespace orlex::report

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ enum class TCellKind { Text, Number, DateTime, Skip };
 
 // A column of the sheet: its title, the field it shows, the kind of its cells and, for numbers
 // and dates, the spreadsheet's number format ("#,##0.00", "dd/mm/yyyy"; empty: none).
-struct TSheetColumn {
+struct ORLEX_PLATFORM_API TSheetColumn {
     QString Title;
     const TField *Field = nullptr;
     TCellKind Kind = TCellKind::Text;
@@ -24,16 +25,17 @@ struct TSheetColumn {
 
 // Numbers for the number fields, date-times for the date and time fields, nothing for
 // pictures and binary fields, text for the rest.
-TCellKind CellKindOf(const TField *field);
+ORLEX_PLATFORM_API TCellKind CellKindOf(const TField *field);
 // The number format of a date field's cells: "dd/mm/yyyy", "hh:mm:ss" or
 // "dd/mm/yyyy hh:mm:ss" by the field's type.
-QString DateFormatOf(const TField *field);
+ORLEX_PLATFORM_API QString DateFormatOf(const TField *field);
 
 // Writes the sheet: row 0 the titles (bold when asked), then the records from the first to the
 // last (Null cells stay empty, text cells hold the field's display text); the data set's row
 // and controls are restored. Raises Exception when the file cannot be written; a failure
 // leaves an earlier file of that name as it was.
-void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,
-               const std::vector<TSheetColumn> &columns, bool boldTitles = false);
+ORLEX_PLATFORM_API void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,
+                                  const std::vector<TSheetColumn> &columns,
+                                  bool boldTitles = false);
 
 } // namespace orlex::report

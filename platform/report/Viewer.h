@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/report/ReportOutput.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ class TViewerWidget;
 
 enum TppZoomSettingType { zsWholePage, zsPageWidth, zs100Percent, zsPercentage };
 
-class TppViewer : public TWinControl {
+class ORLEX_PLATFORM_API TppViewer : public TWinControl {
     ORLEX_CLASS(TppViewer)
 public:
     explicit TppViewer(TComponent *owner);
@@ -95,5 +96,5 @@ private:
 
 namespace orlex::report {
 // The plain preview window (a viewer and its buttons), shown modally.
-void DefaultPreview(TQuickRep *report);
+ORLEX_PLATFORM_API void DefaultPreview(TQuickRep *report);
 } // namespace orlex::report

@@ -791,3 +791,20 @@ void TStringList::Changing()
     if (UpdateCount() == 0 && OnChanging)
         OnChanging(this);
 }
+
+// The exceptions' key functions: their type information and vtables exist once, in the
+// platform library, so that the host and the module catch them as the same types.
+QString EStringListError::ClassName() const
+{
+    return QStringLiteral("EStringListError");
+}
+
+QString EFOpenError::ClassName() const
+{
+    return QStringLiteral("EFOpenError");
+}
+
+QString EFCreateError::ClassName() const
+{
+    return QStringLiteral("EFCreateError");
+}

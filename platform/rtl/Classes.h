@@ -4,6 +4,7 @@
 // TStringList) with their name=value, delimited-text and file behaviours.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArrayView>
@@ -27,7 +28,7 @@ public:                                                                         
                                                                                                    \
 private:
 
-class TObject {
+class ORLEX_PLATFORM_API TObject {
 public:
     virtual ~TObject() = default;
     static QString StaticClassName() { return QStringLiteral("TObject"); }
@@ -40,7 +41,7 @@ using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 enum class TOperation { opInsert, opRemove };
 
-class TComponent : public TObject {
+class ORLEX_PLATFORM_API TComponent : public TObject {
     ORLEX_CLASS(TComponent)
 public:
     explicit TComponent(TComponent *owner = nullptr);
@@ -85,24 +86,24 @@ private:
 
 // ---- String lists -------------------------------------------------------------------------------
 
-class EStringListError : public Exception {
+class ORLEX_PLATFORM_API EStringListError : public Exception {
 public:
     using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EStringListError"); }
+    QString ClassName() const override;
 };
 
 // A file that cannot be opened for reading ("Cannot open file "x". <reason>") or written
 // ("Cannot create file "x". <reason>").
-class EFOpenError : public Exception {
+class ORLEX_PLATFORM_API EFOpenError : public Exception {
 public:
     using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EFOpenError"); }
+    QString ClassName() const override;
 };
 
-class EFCreateError : public Exception {
+class ORLEX_PLATFORM_API EFCreateError : public Exception {
 public:
     using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EFCreateError"); }
+    QString ClassName() const override;
 };
 
 // How text files are read and written. Auto (reading only) follows a byte-order mark, else
@@ -112,15 +113,15 @@ enum class TEncoding { Auto, UTF8, ANSI };
 
 // Windows-1252 text, as files and 8-bit texts of the ANSI code page hold it ("?" for what it
 // cannot hold).
-QByteArray EncodeAnsi(const QString &text);
-QString DecodeAnsi(QByteArrayView bytes);
+ORLEX_PLATFORM_API QByteArray EncodeAnsi(const QString &text);
+ORLEX_PLATFORM_API QString DecodeAnsi(QByteArrayView bytes);
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // The abstract list of lines, each with an optional object. A descendant provides storage
 // (Count, Get, Insert, Delete, Clear and, where it keeps them, the objects); everything else is
 // built on those, as in the original: name=value lines, Text, CommaText, DelimitedText, files.
-class TStrings : public TObject {
+class ORLEX_PLATFORM_API TStrings : public TObject {
     ORLEX_CLASS(TStrings)
 public:
     TStrings() = default;
@@ -235,7 +236,7 @@ using TStringListSortCompare = std::function<int(TStringList &list, int index1, 
 // it, accept it, or raise "String list does not allow duplicates". Comparisons ignore case
 // unless CaseSensitive. Objects are the caller's unless OwnsObjects, which frees them with
 // their line. OnChanging and OnChange surround every change.
-class TStringList : public TStrings {
+class ORLEX_PLATFORM_API TStringList : public TStrings {
     ORLEX_CLASS(TStringList)
 public:
     TStringList() = default;

@@ -3,11 +3,13 @@
 // reaches a bar code.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 #include <compare>
 #include <cstdint>
 
-class Currency {
+class ORLEX_PLATFORM_API Currency {
 public:
     static constexpr int64_t Scale = 10000;
 
@@ -51,10 +53,10 @@ public:
     friend constexpr Currency operator+(Currency a, Currency b) { return a += b; }
     friend constexpr Currency operator-(Currency a, Currency b) { return a -= b; }
     // Products and quotients round half away from zero to four decimals.
-    friend Currency operator*(Currency a, Currency b);
+    friend ORLEX_PLATFORM_API Currency operator*(Currency a, Currency b);
     friend Currency operator*(Currency a, int64_t n) { return FromRaw(a.FValue * n); }
-    friend Currency operator/(Currency a, Currency b);
-    friend Currency operator/(Currency a, int64_t n);
+    friend ORLEX_PLATFORM_API Currency operator/(Currency a, Currency b);
+    friend ORLEX_PLATFORM_API Currency operator/(Currency a, int64_t n);
     friend constexpr auto operator<=>(Currency, Currency) = default;
     friend constexpr bool operator==(Currency, Currency) = default;
 

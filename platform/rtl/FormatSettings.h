@@ -3,11 +3,13 @@
 // settings (decimal ",", thousands ".", short date "dd/mm/yyyy"); code may change them at will.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QChar>
 #include <QString>
 #include <array>
 
-struct TFormatSettings {
+struct ORLEX_PLATFORM_API TFormatSettings {
     QChar DecimalSeparator = u',';
     QChar ThousandSeparator = u'.';
     QChar DateSeparator = u'/';
@@ -41,9 +43,9 @@ struct TFormatSettings {
 // The settings in force. Set to the pt-BR values when the library loads; the routines that take
 // no settings argument read this object. Code that runs during static initialisation uses
 // orlex::rtl::CurrentFormatSettings() instead (this reference may not be bound yet).
-extern TFormatSettings &FormatSettings;
+extern ORLEX_PLATFORM_API TFormatSettings &FormatSettings;
 
 namespace orlex::rtl {
 // The same object as FormatSettings, safe to use during static initialisation.
-TFormatSettings &CurrentFormatSettings();
+ORLEX_PLATFORM_API TFormatSettings &CurrentFormatSettings();
 } // namespace orlex::rtl

@@ -3,8 +3,11 @@
 // there, never in the code.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 
-QString SettingsFilePath();
+ORLEX_PLATFORM_API QString SettingsFilePath();
 // The value of "group/name" in the settings file, or the default when it is absent or empty.
-QString SettingValue(const QString &key, const QString &defaultValue = QString());
+ORLEX_PLATFORM_API QString SettingValue(const QString &key,
+                                        const QString &defaultValue = QString());

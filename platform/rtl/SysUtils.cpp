@@ -1215,3 +1215,20 @@ QString GetTempDir()
 {
     return IncludeTrailingPathDelimiter(QDir::tempPath());
 }
+
+// The exceptions' key functions: their type information and vtables exist once, in the
+// platform library, so that the host and the module catch them as the same types.
+QString EAbort::ClassName() const
+{
+    return QStringLiteral("EAbort");
+}
+
+QString EConvertError::ClassName() const
+{
+    return QStringLiteral("EConvertError");
+}
+
+QString EDatabaseError::ClassName() const
+{
+    return QStringLiteral("EDatabaseError");
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@
 #include <exception>
 #include <initializer_list>
 
-class Exception : public std::exception {
+class ORLEX_PLATFORM_API Exception : public std::exception {
 public:
     explicit Exception(const QString &message = QString());
     ~Exception() override;
@@ -30,30 +31,30 @@ protected:
 
 // Ends the current action without any message: handlers and the application's exception
 // handler let it pass silently.
-class EAbort : public Exception {
+class ORLEX_PLATFORM_API EAbort : public Exception {
 public:
     explicit EAbort(const QString &message = QStringLiteral("Operation aborted"))
         : Exception(message)
     {
     }
-    QString ClassName() const override { return QStringLiteral("EAbort"); }
+    QString ClassName() const override;
 };
 
-class EConvertError : public Exception {
+class ORLEX_PLATFORM_API EConvertError : public Exception {
 public:
     using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EConvertError"); }
+    QString ClassName() const override;
 };
 
 // A database failure. ErrorCode() is the suite's error number (1 for ORA-00001) or 0 when the
 // failure did not come from a statement; the message carries the suite's text.
-class EDatabaseError : public Exception {
+class ORLEX_PLATFORM_API EDatabaseError : public Exception {
 public:
     explicit EDatabaseError(const QString &message = QString(), int errorCode = 0)
         : Exception(message), FErrorCode(errorCode)
     {
     }
-    QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
+    QString ClassName() const override;
     int ErrorCode() const { return FErrorCode; }
 
 private:
@@ -61,7 +62,7 @@ private:
 };
 
 // Raises EAbort.
-[[noreturn]] void Abort();
+[[noreturn]] ORLEX_PLATFORM_API void Abort();
 
 class Currency;
 
@@ -70,44 +71,46 @@ class Currency;
 // thousands "." in the module. Conversion failures raise EConvertError with the classic texts
 // ("'abc' is not a valid floating point value", "'x' is not a valid integer value").
 
-QString IntToStr(long long value);
+ORLEX_PLATFORM_API QString IntToStr(long long value);
 // Upper-case hexadecimal of at least `digits` digits; negative values as their two's
 // complement in the width of the argument's type.
-QString IntToHex(int value, int digits);
-QString IntToHex(long value, int digits);
-QString IntToHex(long long value, int digits);
-QString IntToHex(unsigned long long value, int digits);
+ORLEX_PLATFORM_API QString IntToHex(int value, int digits);
+ORLEX_PLATFORM_API QString IntToHex(long value, int digits);
+ORLEX_PLATFORM_API QString IntToHex(long long value, int digits);
+ORLEX_PLATFORM_API QString IntToHex(unsigned long long value, int digits);
 
 // Leading blanks, a sign, decimal digits or "$FF"/"0x1F" hexadecimal; nothing may follow.
-int StrToInt(const QString &text);
-int StrToIntDef(const QString &text, int defaultValue);
-bool TryStrToInt(const QString &text, int &result);
-int64_t StrToInt64(const QString &text);
-int64_t StrToInt64Def(const QString &text, int64_t defaultValue);
-bool TryStrToInt64(const QString &text, int64_t &result);
+ORLEX_PLATFORM_API int StrToInt(const QString &text);
+ORLEX_PLATFORM_API int StrToIntDef(const QString &text, int defaultValue);
+ORLEX_PLATFORM_API bool TryStrToInt(const QString &text, int &result);
+ORLEX_PLATFORM_API int64_t StrToInt64(const QString &text);
+ORLEX_PLATFORM_API int64_t StrToInt64Def(const QString &text, int64_t defaultValue);
+ORLEX_PLATFORM_API bool TryStrToInt64(const QString &text, int64_t &result);
 
 // Blanks around, a sign, digits with the decimal separator ("1234,5"), an optional exponent
 // ("1,5E-3"); thousands separators are refused, as in the original.
-double StrToFloat(const QString &text);
-double StrToFloat(const QString &text, const TFormatSettings &settings);
-double StrToFloatDef(const QString &text, double defaultValue);
-bool TryStrToFloat(const QString &text, double &result);
-bool TryStrToFloat(const QString &text, double &result, const TFormatSettings &settings);
+ORLEX_PLATFORM_API double StrToFloat(const QString &text);
+ORLEX_PLATFORM_API double StrToFloat(const QString &text, const TFormatSettings &settings);
+ORLEX_PLATFORM_API double StrToFloatDef(const QString &text, double defaultValue);
+ORLEX_PLATFORM_API bool TryStrToFloat(const QString &text, double &result);
+ORLEX_PLATFORM_API bool TryStrToFloat(const QString &text, double &result,
+                                      const TFormatSettings &settings);
 
 // The general form with 15 significant digits: "1234,5", "0,1", "1E20", "1,5E-5".
-QString FloatToStr(double value);
-QString FloatToStr(double value, const TFormatSettings &settings);
+ORLEX_PLATFORM_API QString FloatToStr(double value);
+ORLEX_PLATFORM_API QString FloatToStr(double value, const TFormatSettings &settings);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // ffGeneral: `precision` significant digits, shortest form; ffExponent: "1,2345E+003" with
 // `digits` exponent digits; ffFixed: `digits` decimals; ffNumber: ffFixed with thousands;
 // ffCurrency: "R$ 1.234,56" / "-R$ 1.234,56". Fixed forms fall back to ffExponent when the
 // value has more integer digits than `precision`.
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                    const TFormatSettings &settings);
+ORLEX_PLATFORM_API QString FloatToStrF(double value, TFloatFormat format, int precision,
+                                       int digits);
+ORLEX_PLATFORM_API QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                                       const TFormatSettings &settings);
 // "1234,5": up to four decimals, without trailing zeros.
-QString CurrToStr(const Currency &value);
+ORLEX_PLATFORM_API QString CurrToStr(const Currency &value);
 
 // Formats with a mask: "0" digit, "#" optional digit, "." decimal separator, "," thousands
 // grouping, "E+00"/"E-00" exponent, "xx" or 'xx' literal, any other character copied; up to
@@ -115,13 +118,14 @@ QString CurrToStr(const Currency &value);
 // zero section, else the positive one without a sign, serves values that round to zero, negative
 // ones included). Rounding is half away from zero.
 // Examples: FormatFloat("#,##0.00", 1234.5) = "1.234,50"; FormatFloat("000000", 42) = "000042".
-QString FormatFloat(const QString &format, double value);
-QString FormatFloat(const QString &format, double value, const TFormatSettings &settings);
+ORLEX_PLATFORM_API QString FormatFloat(const QString &format, double value);
+ORLEX_PLATFORM_API QString FormatFloat(const QString &format, double value,
+                                       const TFormatSettings &settings);
 
 // ---- Format -------------------------------------------------------------------------------------
 
 // One argument of Format: an integer, a floating-point value, a string or a character.
-class TVarRec {
+class ORLEX_PLATFORM_API TVarRec {
 public:
     enum class Kind { Integer, Unsigned, Float, String };
     TVarRec(int v) : FKind(Kind::Integer), FInt(v) {}
@@ -164,42 +168,42 @@ private:
 // "Format '...' invalid or incompatible with argument".
 //   Format("%s: %5d|%-6s|%.2f|%x", {"Total", 42, "ab", 3.14159, 255})
 //       = "Total:    42|ab    |3,14|FF"
-QString Format(const QString &format, std::initializer_list<TVarRec> args);
-QString Format(const QString &format, std::initializer_list<TVarRec> args,
-               const TFormatSettings &settings);
+ORLEX_PLATFORM_API QString Format(const QString &format, std::initializer_list<TVarRec> args);
+ORLEX_PLATFORM_API QString Format(const QString &format, std::initializer_list<TVarRec> args,
+                                  const TFormatSettings &settings);
 
 // ---- Strings ------------------------------------------------------------------------------------
 // Positions are 1-based and counts are clamped, as in the original: Copy("abc", 0, 99) is
 // "abc", Copy("abc", 5, 1) is "".
 
 // Position of `sub` in `s`, 0 when absent or when `sub` is empty.
-int Pos(const QString &sub, const QString &s);
-QString Copy(const QString &s, int index, int count);
-void Delete(QString &s, int index, int count);
-void Insert(const QString &source, QString &s, int index);
+ORLEX_PLATFORM_API int Pos(const QString &sub, const QString &s);
+ORLEX_PLATFORM_API QString Copy(const QString &s, int index, int count);
+ORLEX_PLATFORM_API void Delete(QString &s, int index, int count);
+ORLEX_PLATFORM_API void Insert(const QString &source, QString &s, int index);
 // Trimming removes every character up to the space (control characters included).
-QString Trim(const QString &s);
-QString TrimLeft(const QString &s);
-QString TrimRight(const QString &s);
+ORLEX_PLATFORM_API QString Trim(const QString &s);
+ORLEX_PLATFORM_API QString TrimLeft(const QString &s);
+ORLEX_PLATFORM_API QString TrimRight(const QString &s);
 // ASCII letters only, as the original's plain routines; the Ansi* forms handle every letter.
-QString UpperCase(const QString &s);
-QString LowerCase(const QString &s);
-QString AnsiUpperCase(const QString &s);
-QString AnsiLowerCase(const QString &s);
+ORLEX_PLATFORM_API QString UpperCase(const QString &s);
+ORLEX_PLATFORM_API QString LowerCase(const QString &s);
+ORLEX_PLATFORM_API QString AnsiUpperCase(const QString &s);
+ORLEX_PLATFORM_API QString AnsiLowerCase(const QString &s);
 // ASCII-case-insensitive equality and order (<0, 0, >0), letters compared as capitals
 // ("_" after "a"); CompareStr is ordinal.
-bool SameText(const QString &a, const QString &b);
-int CompareText(const QString &a, const QString &b);
-int CompareStr(const QString &a, const QString &b);
+ORLEX_PLATFORM_API bool SameText(const QString &a, const QString &b);
+ORLEX_PLATFORM_API int CompareText(const QString &a, const QString &b);
+ORLEX_PLATFORM_API int CompareStr(const QString &a, const QString &b);
 // Case-insensitive (every letter) equality and the collating order of names: accents and case
 // come after the letters themselves ("Avila" < "Ávila" < "Bruno").
-bool AnsiSameText(const QString &a, const QString &b);
-int AnsiCompareText(const QString &a, const QString &b);
+ORLEX_PLATFORM_API bool AnsiSameText(const QString &a, const QString &b);
+ORLEX_PLATFORM_API int AnsiCompareText(const QString &a, const QString &b);
 // As AnsiCompareText, but case also counts, lower case first ("a" < "A" < "b").
-int AnsiCompareStr(const QString &a, const QString &b);
+ORLEX_PLATFORM_API int AnsiCompareStr(const QString &a, const QString &b);
 
 enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
-class TReplaceFlags {
+class ORLEX_PLATFORM_API TReplaceFlags {
 public:
     TReplaceFlags() = default;
     TReplaceFlags(TReplaceFlag flag) : FBits(flag) {}
@@ -225,37 +229,37 @@ inline TReplaceFlags operator|(TReplaceFlag a, TReplaceFlag b)
 
 // Replaces the first occurrence of `oldPattern` (every one with rfReplaceAll), comparing
 // without case with rfIgnoreCase. An empty pattern changes nothing.
-QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern,
-                      TReplaceFlags flags = {});
+ORLEX_PLATFORM_API QString StringReplace(const QString &s, const QString &oldPattern,
+                                         const QString &newPattern, TReplaceFlags flags = {});
 // 'It''s': quotes the text and doubles the quotes inside, as SQL and the original need.
-QString QuotedStr(const QString &s);
-QString AnsiQuotedStr(const QString &s, QChar quote);
+ORLEX_PLATFORM_API QString QuotedStr(const QString &s);
+ORLEX_PLATFORM_API QString AnsiQuotedStr(const QString &s, QChar quote);
 // The inverse: the text between the leading quote and its closing quote with doubled quotes
 // made single; a text that does not start with the quote, or whose quote is never closed,
 // comes back unchanged.
-QString DequotedStr(const QString &s, QChar quote = u'\'');
-QString AnsiDequotedStr(const QString &s, QChar quote);
-QString StringOfChar(QChar c, int count);
+ORLEX_PLATFORM_API QString DequotedStr(const QString &s, QChar quote = u'\'');
+ORLEX_PLATFORM_API QString AnsiDequotedStr(const QString &s, QChar quote);
+ORLEX_PLATFORM_API QString StringOfChar(QChar c, int count);
 // True when the character at `index` (1-based) is one of `delimiters`.
-bool IsDelimiter(const QString &delimiters, const QString &s, int index);
+ORLEX_PLATFORM_API bool IsDelimiter(const QString &delimiters, const QString &s, int index);
 // 1-based position of the last character of `s` that is one of `delimiters`, 0 if none.
-int LastDelimiter(const QString &delimiters, const QString &s);
+ORLEX_PLATFORM_API int LastDelimiter(const QString &delimiters, const QString &s);
 
 // ---- Files --------------------------------------------------------------------------------------
 // Names may use "/" or "\\" (texts kept from the original carry Windows names); new names
 // are built with "/".
 
 inline constexpr char16_t PathDelim = u'/';
-QString ExtractFileName(const QString &fileName);
-QString ExtractFilePath(const QString &fileName); // with the trailing delimiter
-QString ExtractFileDir(const QString &fileName);  // without it
-QString ExtractFileExt(const QString &fileName);  // ".txt", or ""
-QString ChangeFileExt(const QString &fileName, const QString &extension);
-QString IncludeTrailingPathDelimiter(const QString &path);
-QString ExcludeTrailingPathDelimiter(const QString &path);
-bool FileExists(const QString &fileName); // a file, not a folder
-bool DirectoryExists(const QString &directory);
+ORLEX_PLATFORM_API QString ExtractFileName(const QString &fileName);
+ORLEX_PLATFORM_API QString ExtractFilePath(const QString &fileName); // with the trailing delimiter
+ORLEX_PLATFORM_API QString ExtractFileDir(const QString &fileName);  // without it
+ORLEX_PLATFORM_API QString ExtractFileExt(const QString &fileName);  // ".txt", or ""
+ORLEX_PLATFORM_API QString ChangeFileExt(const QString &fileName, const QString &extension);
+ORLEX_PLATFORM_API QString IncludeTrailingPathDelimiter(const QString &path);
+ORLEX_PLATFORM_API QString ExcludeTrailingPathDelimiter(const QString &path);
+ORLEX_PLATFORM_API bool FileExists(const QString &fileName); // a file, not a folder
+ORLEX_PLATFORM_API bool DirectoryExists(const QString &directory);
 // Creates the folder and any missing parents; true when it exists afterwards.
-bool ForceDirectories(const QString &directory);
+ORLEX_PLATFORM_API bool ForceDirectories(const QString &directory);
 // The system's folder for temporary files, with the trailing delimiter.
-QString GetTempDir();
+ORLEX_PLATFORM_API QString GetTempDir();

@@ -2,6 +2,7 @@
 // the focused edit keeps it while the button runs) and TBitBtn (a push button with a kind).
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/StdCtrls.h"
 
 class QToolButton;
@@ -21,7 +22,7 @@ enum TBitBtnKind {
 };
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
-class TSpeedButton : public TGraphicControl {
+class ORLEX_PLATFORM_API TSpeedButton : public TGraphicControl {
     ORLEX_CLASS(TSpeedButton)
 public:
     explicit TSpeedButton(TComponent *owner);
@@ -50,7 +51,7 @@ private:
     bool FAllowAllUp = false;
 };
 
-class TBitBtn : public TButton {
+class ORLEX_PLATFORM_API TBitBtn : public TButton {
     ORLEX_CLASS(TBitBtn)
 public:
     explicit TBitBtn(TComponent *owner);

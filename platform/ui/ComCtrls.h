@@ -2,6 +2,7 @@
 // and progress bar.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivid
 // (separators keep their own width). A control joins the row at its end; giving it a Left
 // (in a layout or in code) moves it before the first control that stands there or further right, so
 // a descendant's layout places its buttons among its base's by their Left.
-class TToolBar : public TWinControl {
+class ORLEX_PLATFORM_API TToolBar : public TWinControl {
     ORLEX_CLASS(TToolBar)
 public:
     explicit TToolBar(TComponent *owner);
@@ -46,7 +47,7 @@ private:
     bool FShowCaptions = false;
 };
 
-class TToolButton : public TGraphicControl {
+class ORLEX_PLATFORM_API TToolButton : public TGraphicControl {
     ORLEX_CLASS(TToolButton)
 public:
     explicit TToolButton(TComponent *owner);
@@ -71,7 +72,7 @@ private:
 };
 
 // One page of a page control; its Caption is the tab's text.
-class TTabSheet : public TWinControl {
+class ORLEX_PLATFORM_API TTabSheet : public TWinControl {
     ORLEX_CLASS(TTabSheet)
 public:
     explicit TTabSheet(TComponent *owner);
@@ -100,7 +101,7 @@ private:
 
 using TTabChangingEvent = std::function<void(TObject *Sender, bool &AllowChange)>;
 
-class TPageControl : public TWinControl {
+class ORLEX_PLATFORM_API TPageControl : public TWinControl {
     ORLEX_CLASS(TPageControl)
 public:
     explicit TPageControl(TComponent *owner);
@@ -129,7 +130,7 @@ private:
     bool FUserChoice = false;
 };
 
-class TStatusBar : public TWinControl {
+class ORLEX_PLATFORM_API TStatusBar : public TWinControl {
     ORLEX_CLASS(TStatusBar)
 public:
     explicit TStatusBar(TComponent *owner);
@@ -157,7 +158,7 @@ private:
     QString FSimpleText;
 };
 
-class TProgressBar : public TWinControl {
+class ORLEX_PLATFORM_API TProgressBar : public TWinControl {
     ORLEX_CLASS(TProgressBar)
 public:
     explicit TProgressBar(TComponent *owner);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Export.h"
 
 #include <QChar>
 #include <QColor>
@@ -37,16 +38,16 @@ constexpr TColor clBtnFace = 0xF0F0F0, clWindow = 0xFFFFFF, clWindowText = 0x000
                  clCaptionText = 0x000000;
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
-QColor ColorToQColor(TColor color);
-TColor QColorToColor(const QColor &color);
+ORLEX_PLATFORM_API QColor ColorToQColor(TColor color);
+ORLEX_PLATFORM_API TColor QColorToColor(const QColor &color);
 // "clWhite", "$00FF8000", "#0080FF" or a decimal number; throws EConvertError otherwise.
-TColor StringToColor(const QString &text);
+ORLEX_PLATFORM_API TColor StringToColor(const QString &text);
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
 
 // A control's font. Changes apply to the control at once.
-class TFont {
+class ORLEX_PLATFORM_API TFont {
 public:
     QString Name() const { return FFont.family(); }
     void SetName(const QString &name);
@@ -72,7 +73,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // The shift keys and mouse buttons held during a key or mouse event.
 enum TShiftStateFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
-class TShiftState {
+class ORLEX_PLATFORM_API TShiftState {
 public:
     TShiftState(unsigned bits = 0) : FBits(bits) {}
     bool Contains(TShiftStateFlag flag) const { return (FBits & flag) != 0; }
@@ -121,7 +122,7 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 
 enum TCursor { crDefault, crArrow, crHourGlass, crHandPoint, crIBeam, crSQLWait, crCross };
-Qt::CursorShape CursorShape(TCursor cursor);
+ORLEX_PLATFORM_API Qt::CursorShape CursorShape(TCursor cursor);
 
 using TKeyPressEvent = std::function<void(TObject *Sender, QChar &Key)>;
 using TKeyEvent = std::function<void(TObject *Sender, int &Key, TShiftState Shift)>;
@@ -133,7 +134,7 @@ class THandlerRef;
 
 // What the layout reader needs of every component of the screens platform: set a property by
 // its layout name, bind an event to a handler of the form, and join a parent component.
-class TStreamable {
+class ORLEX_PLATFORM_API TStreamable {
 public:
     virtual ~TStreamable() = default;
     // Answers false for a property the class does not know. ctx is null when the call does not
@@ -156,10 +157,10 @@ inline bool Is(const QString &name, const char *wanted)
 
 // Runs an event handler called from Qt's event dispatch: an exception never crosses Qt; it goes
 // to Application->HandleException (EAbort silently).
-void Guard(TObject *sender, const std::function<void()> &action);
+ORLEX_PLATFORM_API void Guard(TObject *sender, const std::function<void()> &action);
 
 // The control that wraps a widget (the widget itself or its nearest wrapped ancestor).
-TControl *ControlOf(const QWidget *widget);
+ORLEX_PLATFORM_API TControl *ControlOf(const QWidget *widget);
 
 class TEventBridge;
 
@@ -167,7 +168,7 @@ class TEventBridge;
 
 // A component shown on a screen: it wraps one Qt widget, created by the class, parented to the
 // widget of its Parent.
-class TControl : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TControl : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TControl)
 public:
     ~TControl() override;
@@ -263,7 +264,7 @@ private:
 };
 
 // A control that never takes the focus (labels, speed buttons, bevels, images).
-class TGraphicControl : public TControl {
+class ORLEX_PLATFORM_API TGraphicControl : public TControl {
     ORLEX_CLASS(TGraphicControl)
 protected:
     TGraphicControl(TComponent *owner, QWidget *widget);
@@ -271,7 +272,7 @@ protected:
 
 // A control that can take the focus and hold other controls, which it lays out by their Align
 // (top, bottom, left, right, then the client rest) or leaves where Left/Top put them.
-class TWinControl : public TControl {
+class ORLEX_PLATFORM_API TWinControl : public TControl {
     ORLEX_CLASS(TWinControl)
 public:
     ~TWinControl() override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -14,7 +15,7 @@
 namespace orlex::ui {
 
 // The link of a data-aware control to one field of its data source's data set.
-class TFieldDataLink : public TDataLink {
+class ORLEX_PLATFORM_API TFieldDataLink : public TDataLink {
 public:
     QString FieldName() const { return FFieldName; }
     void SetFieldName(const QString &name);
@@ -47,14 +48,14 @@ private:
 };
 
 // The layout properties every data-aware control has; answers false for others.
-bool SetDataProperty(TFieldDataLink &link, TComponent *self, const QString &name,
-                     const QVariant &value, TLoadContext *ctx);
+ORLEX_PLATFORM_API bool SetDataProperty(TFieldDataLink &link, TComponent *self, const QString &name,
+                                        const QVariant &value, TLoadContext *ctx);
 
 } // namespace orlex::ui
 
 // The data-aware one-line edits' common part; TDBEdit and TDBDateEdit derive from it
 // separately, so that a date edit is no TDBEdit.
-class TCustomDBEdit : public TCustomMaskEdit {
+class ORLEX_PLATFORM_API TCustomDBEdit : public TCustomMaskEdit {
     ORLEX_CLASS(TCustomDBEdit)
 public:
     ~TCustomDBEdit() override;
@@ -88,14 +89,14 @@ private:
     bool FShowing = false;
 };
 
-class TDBEdit : public TCustomDBEdit {
+class ORLEX_PLATFORM_API TDBEdit : public TCustomDBEdit {
     ORLEX_CLASS(TDBEdit)
 public:
     explicit TDBEdit(TComponent *owner);
 };
 
 // A date in "dd/mm/yyyy", bound to a date field; an empty edit clears the field.
-class TDBDateEdit : public TCustomDBEdit {
+class ORLEX_PLATFORM_API TDBDateEdit : public TCustomDBEdit {
     ORLEX_CLASS(TDBDateEdit)
 public:
     explicit TDBDateEdit(TComponent *owner);
@@ -107,7 +108,7 @@ protected:
 };
 
 // The field's display text as a label.
-class TDBText : public TLabel {
+class ORLEX_PLATFORM_API TDBText : public TLabel {
     ORLEX_CLASS(TDBText)
 public:
     explicit TDBText(TComponent *owner);
@@ -127,7 +128,7 @@ private:
     orlex::ui::TFieldDataLink FDataLink;
 };
 
-class TDBMemo : public TCustomMemo {
+class ORLEX_PLATFORM_API TDBMemo : public TCustomMemo {
     ORLEX_CLASS(TDBMemo)
 public:
     explicit TDBMemo(TComponent *owner);
@@ -155,7 +156,7 @@ private:
 };
 
 // Checked when the field holds ValueChecked (several values may be given, separated by ";").
-class TDBCheckBox : public TCheckBox {
+class ORLEX_PLATFORM_API TDBCheckBox : public TCheckBox {
     ORLEX_CLASS(TDBCheckBox)
 public:
     explicit TDBCheckBox(TComponent *owner);
@@ -186,7 +187,7 @@ private:
     bool FShowing = false;
 };
 
-class TDBComboBox : public TCustomComboBox {
+class ORLEX_PLATFORM_API TDBComboBox : public TCustomComboBox {
     ORLEX_CLASS(TDBComboBox)
 public:
     explicit TDBComboBox(TComponent *owner);
@@ -210,7 +211,7 @@ private:
 };
 
 // The chosen item writes its entry of Values (its own text when Values is empty).
-class TDBRadioGroup : public TCustomRadioGroup {
+class ORLEX_PLATFORM_API TDBRadioGroup : public TCustomRadioGroup {
     ORLEX_CLASS(TDBRadioGroup)
 public:
     explicit TDBRadioGroup(TComponent *owner);
@@ -238,7 +239,7 @@ private:
 };
 
 // Chooses a row of ListSource by the text of ListField and writes its KeyField into DataField.
-class TDBLookupComboBox : public TWinControl {
+class ORLEX_PLATFORM_API TDBLookupComboBox : public TWinControl {
     ORLEX_CLASS(TDBLookupComboBox)
 public:
     explicit TDBLookupComboBox(TComponent *owner);
@@ -282,7 +283,7 @@ private:
 };
 
 // The picture held in a blob field.
-class TDBImage : public TWinControl {
+class ORLEX_PLATFORM_API TDBImage : public TWinControl {
     ORLEX_CLASS(TDBImage)
 public:
     explicit TDBImage(TComponent *owner);
@@ -328,7 +329,7 @@ using TNavButtonSet = unsigned; // bits 1 << TNavigateBtn
 // next, last, insert, delete, edit, post, cancel, refresh (VisibleButtons chooses them). Each
 // is enabled while its action makes sense in the data set's state; delete asks "Excluir
 // registro?" first unless ConfirmDelete is off.
-class TDBNavigator : public TWinControl {
+class ORLEX_PLATFORM_API TDBNavigator : public TWinControl {
     ORLEX_CLASS(TDBNavigator)
 public:
     explicit TDBNavigator(TComponent *owner);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -40,7 +41,7 @@ enum TDBGridOption : unsigned {
 using TDBGridOptions = unsigned;
 
 // One column of a grid: the field it shows and how.
-class TColumn {
+class ORLEX_PLATFORM_API TColumn {
 public:
     TDBGrid *Grid() const { return FGrid; }
     int Index() const;
@@ -93,7 +94,7 @@ using TGetCellColorsEvent =
     std::function<void(TObject *Sender, int RecNo, TColumn *Column, bool Selected,
                        TColor &Background, TColor &TextColor)>;
 
-class TDBGrid : public TWinControl {
+class ORLEX_PLATFORM_API TDBGrid : public TWinControl {
     ORLEX_CLASS(TDBGrid)
 public:
     explicit TDBGrid(TComponent *owner);

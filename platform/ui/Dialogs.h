@@ -3,6 +3,8 @@
 // installed (the test harness), hands the request to it and returns its answer.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,7 +28,7 @@ enum TMsgDlgBtn {
 };
 
 // A set of dialog buttons: MessageDlg(text, mtConfirmation, {mbYes, mbNo}, 0).
-class TMsgDlgButtons {
+class ORLEX_PLATFORM_API TMsgDlgButtons {
 public:
     TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
     {
@@ -66,25 +68,27 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 
 // Shows the message with the type's icon and caption ("Aviso", "Erro", "Informação",
 // "Confirmação"); answers the modal result of the button pressed (mrYes, mrNo, ...).
-int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
-int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx,
-               TMsgDlgBtn DefaultButton);
+ORLEX_PLATFORM_API int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                  int HelpCtx);
+ORLEX_PLATFORM_API int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                                  int HelpCtx, TMsgDlgBtn DefaultButton);
 // The message with an OK button, titled with the application's title.
-void ShowMessage(const QString &Msg);
+ORLEX_PLATFORM_API void ShowMessage(const QString &Msg);
 // Asks for a text; answers Default when the user cancels.
-QString InputBox(const QString &ACaption, const QString &APrompt, const QString &Default);
+ORLEX_PLATFORM_API QString InputBox(const QString &ACaption, const QString &APrompt,
+                                    const QString &Default);
 
 namespace orlex::ui {
 
 enum class TDialogKind { MessageDlg, MessageBox, ShowMessage, InputBox };
 
-struct TDialogButton {
+struct ORLEX_PLATFORM_API TDialogButton {
     int Result;      // mrYes / IDYES ... (the same numbers)
     QString Caption; // "Sim", "Não", "OK", "Cancelar" (without the mnemonic marker)
 };
 
 // Everything a dialog shows, as the user would see it.
-struct TDialogRequest {
+struct ORLEX_PLATFORM_API TDialogRequest {
     TDialogKind Kind = TDialogKind::MessageDlg;
     QString Text;                // the message (for InputBox, the prompt)
     QString Caption;             // the window title
@@ -98,17 +102,17 @@ struct TDialogRequest {
     bool HasButton(int result) const;
 };
 
-struct TDialogAnswer {
+struct ORLEX_PLATFORM_API TDialogAnswer {
     int Result = 0;
     QString Value; // InputBox: the text typed
 };
 
 using TDialogHandler = std::function<TDialogAnswer(const TDialogRequest &)>;
 // Installs the handler that answers every dialog instead of a window; answers the previous.
-TDialogHandler SetDialogHandler(TDialogHandler handler);
+ORLEX_PLATFORM_API TDialogHandler SetDialogHandler(TDialogHandler handler);
 // The service: the handler's answer, or the window's.
-TDialogAnswer ShowDialog(const TDialogRequest &request);
-int ShowMessageBox(const QString &text, const QString &caption, int flags);
-QString ButtonCaption(TMsgDlgBtn button);
+ORLEX_PLATFORM_API TDialogAnswer ShowDialog(const TDialogRequest &request);
+ORLEX_PLATFORM_API int ShowMessageBox(const QString &text, const QString &caption, int flags);
+ORLEX_PLATFORM_API QString ButtonCaption(TMsgDlgBtn button);
 
 } // namespace orlex::ui

@@ -2,6 +2,7 @@
 // component on QTimer).
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QPixmap>
@@ -14,7 +15,7 @@ enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightL
 enum TBevelStyle { bsLowered, bsRaised };
 
 // A container with an optional caption in its middle and a raised or lowered edge.
-class TPanel : public TWinControl {
+class ORLEX_PLATFORM_API TPanel : public TWinControl {
     ORLEX_CLASS(TPanel)
 public:
     explicit TPanel(TComponent *owner);
@@ -47,7 +48,7 @@ private:
 };
 
 // A line or a box drawn as a raised or lowered edge.
-class TBevel : public TGraphicControl {
+class ORLEX_PLATFORM_API TBevel : public TGraphicControl {
     ORLEX_CLASS(TBevel)
 public:
     explicit TBevel(TComponent *owner);
@@ -63,7 +64,7 @@ private:
     TBevelStyle FStyle = bsLowered;
 };
 
-class TImage : public TGraphicControl {
+class ORLEX_PLATFORM_API TImage : public TGraphicControl {
     ORLEX_CLASS(TImage)
 public:
     explicit TImage(TComponent *owner);
@@ -93,7 +94,7 @@ private:
 
 // Option buttons in a group box; ItemIndex is the chosen one (-1 none). OnClick runs when the
 // choice changes, from the user or from code.
-class TCustomRadioGroup : public TWinControl {
+class ORLEX_PLATFORM_API TCustomRadioGroup : public TWinControl {
     ORLEX_CLASS(TCustomRadioGroup)
 public:
     QStringList Items() const { return FItems; }
@@ -127,13 +128,13 @@ private:
     QButtonGroup *FGroup = nullptr;
 };
 
-class TRadioGroup : public TCustomRadioGroup {
+class ORLEX_PLATFORM_API TRadioGroup : public TCustomRadioGroup {
     ORLEX_CLASS(TRadioGroup)
 public:
     explicit TRadioGroup(TComponent *owner);
 };
 
-class TTimer : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TTimer : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TTimer)
 public:
     explicit TTimer(TComponent *owner);

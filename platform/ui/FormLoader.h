@@ -3,6 +3,7 @@
 // merging a descendant's layout into the components its bases' layouts already made.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QStringList>
@@ -17,15 +18,15 @@ namespace orlex::ui {
 using TComponentFactory = std::function<TComponent *(TComponent *owner)>;
 
 // Makes a class known to layouts by its name (the platform's classes are known already).
-void RegisterComponentClass(const QString &className, TComponentFactory factory);
+ORLEX_PLATFORM_API void RegisterComponentClass(const QString &className, TComponentFactory factory);
 template <class T> void RegisterComponentClass()
 {
     RegisterComponentClass(T::StaticClassName(), [](TComponent *owner) { return new T(owner); });
 }
-bool IsComponentClassRegistered(const QString &className);
+ORLEX_PLATFORM_API bool IsComponentClassRegistered(const QString &className);
 
 // What a component may ask while its layout properties are read.
-class TLoadContext {
+class ORLEX_PLATFORM_API TLoadContext {
 public:
     explicit TLoadContext(TForm *form) : FForm(form) {}
     TForm *Form() const { return FForm; }
@@ -45,14 +46,15 @@ private:
 };
 
 // Reads one layout (the text of a .ui file) into form; source names it in error messages.
-void ReadLayout(TForm *form, const QByteArray &xml, const QString &source, TLoadContext &ctx);
+ORLEX_PLATFORM_API void ReadLayout(TForm *form, const QByteArray &xml, const QString &source,
+                                   TLoadContext &ctx);
 
 // Value conversions for layout properties; each throws Exception with ctx->Where on a bad value.
-QString ToText(const QVariant &value);
-int ToInt(const QVariant &value);
-bool ToBool(const QVariant &value);
+ORLEX_PLATFORM_API QString ToText(const QVariant &value);
+ORLEX_PLATFORM_API int ToInt(const QVariant &value);
+ORLEX_PLATFORM_API bool ToBool(const QVariant &value);
 // The index of text among names (case-insensitive), or an exception.
-int ToEnum(const QVariant &value, std::initializer_list<const char *> names);
-QStringList ToLines(const QVariant &value);
+ORLEX_PLATFORM_API int ToEnum(const QVariant &value, std::initializer_list<const char *> names);
+ORLEX_PLATFORM_API QStringList ToLines(const QVariant &value);
 
 } // namespace orlex::ui

@@ -3,6 +3,7 @@
 // creation, message boxes) and TScreen (open forms, the busy cursor). See docs/screens.md.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
 
@@ -40,7 +41,7 @@ using TExceptionEvent = std::function<void(TObject *Sender, Exception &E)>;
 namespace orlex::ui {
 
 // One handler of a form class: its name and its member function, callable on any instance.
-class THandler {
+class ORLEX_PLATFORM_API THandler {
 public:
     template <class C, class... A>
     THandler(const QString &name, void (C::*method)(A...))
@@ -66,7 +67,7 @@ private:
 };
 
 // The handlers a form class declares (ORLEX_HANDLERS), found by name ignoring letter case.
-class THandlerTable {
+class ORLEX_PLATFORM_API THandlerTable {
 public:
     THandlerTable(std::initializer_list<THandler> handlers) : FHandlers(handlers) {}
     const THandler *Find(const QString &name) const;
@@ -76,7 +77,7 @@ private:
 };
 
 // A handler named by a layout (component.event = handler), bound to an event of the component.
-class THandlerRef {
+class ORLEX_PLATFORM_API THandlerRef {
 public:
     THandlerRef(TForm *form, const QString &component, const QString &event, const QString &handler)
         : FForm(form), FComponent(component), FEvent(event), FHandler(handler)
@@ -107,7 +108,7 @@ private:
 // Creates forms in two steps: construct (the class and its bases create their non-visual
 // components), then read the layouts of the class chain, bind the declared component
 // members and run OnCreate. before() runs between the two (CreateForm sets the reference).
-struct TFormFactory {
+struct ORLEX_PLATFORM_API TFormFactory {
     template <class T>
     static T *Create(TComponent *owner, const std::function<void(T *)> &before = nullptr);
 };
@@ -166,7 +167,7 @@ private:
 #define ORLEX_COMPONENT(Type, Name)                                                                \
     Type *Name = this->DeclareComponent(&Name, QStringLiteral(#Name))
 
-class TForm : public TWinControl {
+class ORLEX_PLATFORM_API TForm : public TWinControl {
     ORLEX_CLASS(TForm)
 public:
     static TForm *Create(TComponent *owner)
@@ -296,7 +297,7 @@ private:
 
 // The process's application object: owner of forms created by CreateForm, the exception
 // handler hook and the message box.
-class TApplication : public TComponent {
+class ORLEX_PLATFORM_API TApplication : public TComponent {
     ORLEX_CLASS(TApplication)
 public:
     TApplication();
@@ -353,7 +354,7 @@ private:
 };
 
 // The open forms and the screen-wide cursor (crHourGlass while long work runs).
-class TScreen {
+class ORLEX_PLATFORM_API TScreen {
 public:
     int FormCount() const { return int(FForms.size()); }
     TForm *Forms(int index) const { return FForms.at(size_t(index)); }
@@ -371,18 +372,18 @@ private:
     TCursor FCursor = crDefault;
 };
 
-extern TApplication *Application;
-extern TScreen *Screen;
+extern ORLEX_PLATFORM_API TApplication *Application;
+extern ORLEX_PLATFORM_API TScreen *Screen;
 
 namespace orlex::ui {
 
 // Called with each form that ShowModal shows, once its modal loop runs (the test harness
 // acts on the form and closes it). Answers the previous hook.
 using TModalHook = std::function<void(TForm *)>;
-TModalHook SetModalHook(TModalHook hook);
+ORLEX_PLATFORM_API TModalHook SetModalHook(TModalHook hook);
 
 // Reads the layouts of the form's class chain into it (resources ":/forms/<Class>.ui").
-void LoadFormLayouts(TForm *form, const QStringList &classChain);
+ORLEX_PLATFORM_API void LoadFormLayouts(TForm *form, const QStringList &classChain);
 
 template <class T>
 T *TFormFactory::Create(TComponent *owner, const std::function<void(T *)> &before)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ class QLineEdit;
 
 enum TSummaryKind { skNone, skCount, skSum };
 
-class TGridFooter : public TWinControl {
+class ORLEX_PLATFORM_API TGridFooter : public TWinControl {
     ORLEX_CLASS(TGridFooter)
 public:
     explicit TGridFooter(TComponent *owner);
@@ -57,7 +58,7 @@ private:
     bool FDirty = true;
 };
 
-class TGridFilterRow : public TWinControl {
+class ORLEX_PLATFORM_API TGridFilterRow : public TWinControl {
     ORLEX_CLASS(TGridFilterRow)
 public:
     explicit TGridFilterRow(TComponent *owner);
@@ -91,14 +92,15 @@ namespace orlex::ui {
 
 // The title's right click offers every column of the grid with a check mark: a click shows or
 // hides it.
-void AddColumnChooser(TDBGrid *grid);
+ORLEX_PLATFORM_API void AddColumnChooser(TDBGrid *grid);
 
 // The view of a grid in an INI file: one group per column ("Coluna.<FIELD>": Visible, Width,
 // Title), the filter texts ("Filtro"), the summaries ("Resumo": kind and format). Saving
 // replaces the file. Restoring changes the columns the file names and adds those the grid
 // lacks; the others stay. Both raise on a file that cannot be written or read.
-void SaveGridView(TDBGrid *grid, TGridFilterRow *filter, TGridFooter *footer, const QString &path);
-void RestoreGridView(TDBGrid *grid, TGridFilterRow *filter, TGridFooter *footer,
-                     const QString &path);
+ORLEX_PLATFORM_API void SaveGridView(TDBGrid *grid, TGridFilterRow *filter, TGridFooter *footer,
+                                     const QString &path);
+ORLEX_PLATFORM_API void RestoreGridView(TDBGrid *grid, TGridFilterRow *filter, TGridFooter *footer,
+                                        const QString &path);
 
 } // namespace orlex::ui

@@ -2,6 +2,7 @@
 // the form or control that carries it has the focus) and TMenuItem, plus shortcut values.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QMenu>
@@ -12,14 +13,14 @@ class QAction;
 
 // A shortcut: a Qt key with its modifiers (ShortCut(VK_INSERT, 0), TextToShortCut("Ctrl+S")).
 using TShortCut = int;
-TShortCut ShortCut(int key, TShiftState shift);
+ORLEX_PLATFORM_API TShortCut ShortCut(int key, TShiftState shift);
 // "Ins", "Ctrl+S", "Esc", "Alt+Enter", "Ctrl+Del", "Alt+F4", "F2"; 0 for an empty text.
-TShortCut TextToShortCut(const QString &text);
-QString ShortCutToText(TShortCut shortCut);
+ORLEX_PLATFORM_API TShortCut TextToShortCut(const QString &text);
+ORLEX_PLATFORM_API QString ShortCutToText(TShortCut shortCut);
 
 class TMenu;
 
-class TMenuItem : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TMenuItem : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TMenuItem)
 public:
     explicit TMenuItem(TComponent *owner);
@@ -73,7 +74,7 @@ private:
 };
 
 // The base of both menus: a root item whose children are the menu's entries.
-class TMenu : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TMenu : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TMenu)
 public:
     ~TMenu() override;
@@ -104,7 +105,7 @@ private:
     std::vector<THost> FHosts;
 };
 
-class TPopupMenu : public TMenu {
+class ORLEX_PLATFORM_API TPopupMenu : public TMenu {
     ORLEX_CLASS(TPopupMenu)
 public:
     explicit TPopupMenu(TComponent *owner);
@@ -122,7 +123,7 @@ private:
     QPointer<QMenu> FMenu;
 };
 
-class TMainMenu : public TMenu {
+class ORLEX_PLATFORM_API TMainMenu : public TMenu {
     ORLEX_CLASS(TMainMenu)
 public:
     explicit TMainMenu(TComponent *owner);

@@ -4,6 +4,7 @@
 // dispatcher's language changes.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QStringList>
@@ -12,7 +13,7 @@
 
 class TMultiLang;
 
-class TMultiLangDispatcher : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TMultiLangDispatcher : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TMultiLangDispatcher)
 public:
     explicit TMultiLangDispatcher(TComponent *owner);
@@ -43,7 +44,7 @@ private:
 // The texts of one form per language. In a layout, the property Translations is a list of
 // lines "Component.Property=Português|Español|English" ("Self" names the form; "\n" in a
 // text is a line break, for Items). A descendant's lines add to and override its base's.
-class TMultiLang : public TComponent, public orlex::ui::TStreamable {
+class ORLEX_PLATFORM_API TMultiLang : public TComponent, public orlex::ui::TStreamable {
     ORLEX_CLASS(TMultiLang)
 public:
     explicit TMultiLang(TComponent *owner);

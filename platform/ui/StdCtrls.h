@@ -2,6 +2,7 @@
 // box, list box, button and group box, each on its Qt widget.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/ui/Controls.h"
 
 #include <QStringList>
@@ -26,7 +27,7 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A text; "&" marks the mnemonic that focuses FocusControl ("&&" is an ampersand).
-class TLabel : public TGraphicControl {
+class ORLEX_PLATFORM_API TLabel : public TGraphicControl {
     ORLEX_CLASS(TLabel)
 public:
     explicit TLabel(TComponent *owner);
@@ -60,7 +61,7 @@ private:
 };
 
 // What every edit has: read-only, the modified flag, selection and OnChange.
-class TCustomEdit : public TWinControl {
+class ORLEX_PLATFORM_API TCustomEdit : public TWinControl {
     ORLEX_CLASS(TCustomEdit)
 public:
     virtual bool ReadOnly() const = 0;
@@ -86,7 +87,7 @@ private:
 
 // The one-line edits' common part (QLineEdit); TEdit, TMaskEdit and TDBEdit derive from it
 // separately, so that none of them is another's kind.
-class TCustomLineEdit : public TCustomEdit {
+class ORLEX_PLATFORM_API TCustomLineEdit : public TCustomEdit {
     ORLEX_CLASS(TCustomLineEdit)
 public:
     bool ReadOnly() const override;
@@ -118,7 +119,7 @@ private:
 };
 
 // A one-line edit.
-class TEdit : public TCustomLineEdit {
+class ORLEX_PLATFORM_API TEdit : public TCustomLineEdit {
     ORLEX_CLASS(TEdit)
 public:
     explicit TEdit(TComponent *owner);
@@ -127,7 +128,7 @@ public:
 // An edit with an input mask, written as the module's layouts write it:
 // "mask;save literals (0/1);blank character", e.g. "99/99/9999;1;_". Text answers the value
 // with the literals when they are saved, without them otherwise; EditText what is shown.
-class TCustomMaskEdit : public TCustomLineEdit {
+class ORLEX_PLATFORM_API TCustomMaskEdit : public TCustomLineEdit {
     ORLEX_CLASS(TCustomMaskEdit)
 public:
     QString EditMask() const { return FEditMask; }
@@ -146,14 +147,14 @@ private:
     std::vector<bool> FLiterals; // per shown position: a literal of the mask
 };
 
-class TMaskEdit : public TCustomMaskEdit {
+class ORLEX_PLATFORM_API TMaskEdit : public TCustomMaskEdit {
     ORLEX_CLASS(TMaskEdit)
 public:
     explicit TMaskEdit(TComponent *owner);
 };
 
 // Several lines of text.
-class TCustomMemo : public TCustomEdit {
+class ORLEX_PLATFORM_API TCustomMemo : public TCustomEdit {
     ORLEX_CLASS(TCustomMemo)
 public:
     bool ReadOnly() const override;
@@ -184,14 +185,14 @@ private:
     int FMaxLength = 0;
 };
 
-class TMemo : public TCustomMemo {
+class ORLEX_PLATFORM_API TMemo : public TCustomMemo {
     ORLEX_CLASS(TMemo)
 public:
     explicit TMemo(TComponent *owner);
 };
 
 // A check box; OnClick runs whenever Checked changes (also when code sets it).
-class TCheckBox : public TWinControl {
+class ORLEX_PLATFORM_API TCheckBox : public TWinControl {
     ORLEX_CLASS(TCheckBox)
 public:
     explicit TCheckBox(TComponent *owner);
@@ -214,7 +215,7 @@ private:
     void Init();
 };
 
-class TRadioButton : public TWinControl {
+class ORLEX_PLATFORM_API TRadioButton : public TWinControl {
     ORLEX_CLASS(TRadioButton)
 public:
     explicit TRadioButton(TComponent *owner);
@@ -230,7 +231,7 @@ protected:
 
 // A combo box: csDropDown lets the user type, csDropDownList only choose. OnChange and
 // OnClick run on the user's choices, not when code sets ItemIndex.
-class TCustomComboBox : public TWinControl {
+class ORLEX_PLATFORM_API TCustomComboBox : public TWinControl {
     ORLEX_CLASS(TCustomComboBox)
 public:
     QStringList Items() const;
@@ -263,13 +264,13 @@ private:
     bool FReadOnly = false;
 };
 
-class TComboBox : public TCustomComboBox {
+class ORLEX_PLATFORM_API TComboBox : public TCustomComboBox {
     ORLEX_CLASS(TComboBox)
 public:
     explicit TComboBox(TComponent *owner);
 };
 
-class TListBox : public TWinControl {
+class ORLEX_PLATFORM_API TListBox : public TWinControl {
     ORLEX_CLASS(TListBox)
 public:
     explicit TListBox(TComponent *owner);
@@ -297,7 +298,7 @@ protected:
 // A push button; a ModalResult other than mrNone closes a modal form with it. Enter on the form
 // clicks its Default button (or the focused button), Esc its Cancel button, unless the focused
 // control keeps the key or the form's key preview swallowed it.
-class TButton : public TWinControl {
+class ORLEX_PLATFORM_API TButton : public TWinControl {
     ORLEX_CLASS(TButton)
 public:
     explicit TButton(TComponent *owner);
@@ -324,7 +325,7 @@ private:
     bool FCancel = false;
 };
 
-class TGroupBox : public TWinControl {
+class ORLEX_PLATFORM_API TGroupBox : public TWinControl {
     ORLEX_CLASS(TGroupBox)
 public:
     explicit TGroupBox(TComponent *owner);
@@ -337,5 +338,5 @@ protected:
 
 // The layout value of a mask ("99/99/9999;1;_") as Qt's input mask.
 // literals, when given, tells per shown position whether it is a literal.
-QString QtInputMask(const QString &editMask, bool *saveLiterals = nullptr,
-                    std::vector<bool> *literals = nullptr);
+ORLEX_PLATFORM_API QString QtInputMask(const QString &editMask, bool *saveLiterals = nullptr,
+                                       std::vector<bool> *literals = nullptr);

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Export.h"
 #include "platform/ui/StdCtrls.h"
 
 // A date edit: the mask "99/99/9999"; Date() is 0 while the edit is empty or holds no valid
 // date; SetDate(0) empties it.
-class TDateEdit : public TCustomMaskEdit {
+class ORLEX_PLATFORM_API TDateEdit : public TCustomMaskEdit {
     ORLEX_CLASS(TDateEdit)
 public:
     explicit TDateEdit(TComponent *owner);
@@ -24,7 +25,7 @@ public:
 // minus (with MinValue below 0) may be typed; leaving it keeps the value within MinValue and
 // MaxValue (when MaxValue is above MinValue) and shows it with DisplayFormat (FormatFloat;
 // empty: the value with DecimalPlaces decimals). Value() is 0 while it is empty.
-class TCurrencyEdit : public TCustomLineEdit {
+class ORLEX_PLATFORM_API TCurrencyEdit : public TCustomLineEdit {
     ORLEX_CLASS(TCurrencyEdit)
 public:
     explicit TCurrencyEdit(TComponent *owner);

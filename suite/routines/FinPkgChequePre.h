@@ -8,12 +8,15 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "suite/routines/Export.h"
 
 namespace orlex::suite {
 
-double ChequeValorAberto(orlex::engine::Connection &connection, double key, TDateTime moment);
-double ChequeValorAtualizado(orlex::engine::Connection &connection, double key, TDateTime moment);
+ORLEX_SUITE_API double ChequeValorAberto(orlex::engine::Connection &connection, double key,
+                                         TDateTime moment);
+ORLEX_SUITE_API double ChequeValorAtualizado(orlex::engine::Connection &connection, double key,
+                                             TDateTime moment);
 
-void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite

@@ -16,9 +16,10 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "suite/routines/Export.h"
 
 namespace orlex::suite {
 
-void RegisterFinPkgCliente(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterFinPkgCliente(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite

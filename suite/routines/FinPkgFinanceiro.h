@@ -3,14 +3,15 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "suite/routines/Export.h"
 
 namespace orlex::suite {
 
 // VENCIMENTO_PRORROGADO(company, date): the date (without time) carried past Saturdays,
 // Sundays and the holidays of ORLEX_FIN.FERIADO of the company or of every company (0).
-TDateTime VencimentoProrrogado(orlex::engine::Connection &connection, double company,
-                               TDateTime date);
+ORLEX_SUITE_API TDateTime VencimentoProrrogado(orlex::engine::Connection &connection,
+                                               double company, TDateTime date);
 
-void RegisterFinPkgFinanceiro(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterFinPkgFinanceiro(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite

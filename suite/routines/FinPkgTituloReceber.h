@@ -27,19 +27,24 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "suite/routines/Export.h"
 
 namespace orlex::suite {
 
 // The balances of one title at a moment, as the functions return them (0 for a title that
 // does not exist).
-double TituloValorAberto(orlex::engine::Connection &connection, double key, TDateTime moment);
-double TituloValorAtualizado(orlex::engine::Connection &connection, double key, TDateTime moment);
+ORLEX_SUITE_API double TituloValorAberto(orlex::engine::Connection &connection, double key,
+                                         TDateTime moment);
+ORLEX_SUITE_API double TituloValorAtualizado(orlex::engine::Connection &connection, double key,
+                                             TDateTime moment);
 
 // The rate of an index on a day (0 without one; the national currency answers 1), and the
 // latest rate on or before the day.
-double ValorIndice(orlex::engine::Connection &connection, double index, TDateTime day);
-double CotacaoAte(orlex::engine::Connection &connection, double index, TDateTime day);
+ORLEX_SUITE_API double ValorIndice(orlex::engine::Connection &connection, double index,
+                                   TDateTime day);
+ORLEX_SUITE_API double CotacaoAte(orlex::engine::Connection &connection, double index,
+                                  TDateTime day);
 
-void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite

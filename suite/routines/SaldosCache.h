@@ -12,6 +12,7 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "suite/routines/Export.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,14 +23,14 @@
 namespace orlex::suite {
 
 // One settlement or write-off line: the day, the gross it settled and the net received.
-struct LinhaBaixa {
+struct ORLEX_SUITE_API LinhaBaixa {
     TDateTime Data = 0;
     double Bruto = 0;
     double Liquido = 0;
 };
 
 // A receivable title as the balance functions read it.
-struct FatosTitulo {
+struct ORLEX_SUITE_API FatosTitulo {
     bool Settled = false; // DATA_BAIXA is set
     bool HasVencimento = false;
     TDateTime Vencimento = 0;
@@ -45,7 +46,7 @@ struct FatosTitulo {
 };
 
 // A received cheque as its balance functions read it.
-struct FatosCheque {
+struct ORLEX_SUITE_API FatosCheque {
     bool Settled = false;
     TDateTime Vencimento = 0;
     double Valor = 0;
@@ -57,13 +58,13 @@ struct FatosCheque {
 };
 
 // The configuration the functions read.
-struct ConfiguracaoSaldos {
+struct ORLEX_SUITE_API ConfiguracaoSaldos {
     bool MoraPercentual = false; // CALCULO_MORA = 'METODO_C'
     bool MultaValor = false;     // CALCULO_MULTA = 'METODO_C'
     double MoedaNacional = 0;
 };
 
-class SaldosCache {
+class ORLEX_SUITE_API SaldosCache {
 public:
     // The cache of a connection (created with it; it goes with the connection).
     static SaldosCache &Of(orlex::engine::Connection &connection);

@@ -4,6 +4,8 @@
 // the session's accounting inconsistencies.
 #pragma once
 
+#include "suite/routines/Export.h"
+
 #include <QString>
 
 namespace orlex::engine {
@@ -14,11 +16,12 @@ namespace orlex::suite {
 
 // Registers every routine of the suite with orlex::engine::RoutineRegistry. Idempotent;
 // call it before the first statement that names a routine (OpenSuiteDatabase does).
-void RegisterSuiteRoutines();
+ORLEX_SUITE_API void RegisterSuiteRoutines();
 
 // Package state of ORLEX.PKG_ORLEX that keys the rights: the program (window) the session
 // works in. Empty: only the rights rows for every program ('*') apply.
 inline const QString PackageKeyPrograma = QStringLiteral("ORLEX.PKG_ORLEX.PROGRAMA");
-void SetCurrentProgram(orlex::engine::Connection &connection, const QString &program);
+ORLEX_SUITE_API void SetCurrentProgram(orlex::engine::Connection &connection,
+                                       const QString &program);
 
 } // namespace orlex::suite

@@ -3,6 +3,8 @@
 // enabling of a password-protected role for the session. No password is stored or logged.
 #pragma once
 
+#include "suite/routines/Export.h"
+
 #include <QString>
 
 namespace orlex::engine {
@@ -15,48 +17,53 @@ namespace orlex::suite {
 inline constexpr int PasswordIterations = 600000;
 
 // "pbkdf2-sha256$<iterations>$<salt>$<hash>" (salt and hash in base64) of a password.
-QString HashPassword(const QString &password);
+ORLEX_SUITE_API QString HashPassword(const QString &password);
 // True when the password gives the stored hash (compared in constant time).
-bool VerifyPassword(const QString &password, const QString &storedHash);
+ORLEX_SUITE_API bool VerifyPassword(const QString &password, const QString &storedHash);
 
 // True when the user exists, is not blocked, has a password and the password is right.
 // Unknown users cost the same derivation as known ones.
-bool CheckUserPassword(orlex::engine::Connection &connection, const QString &user,
-                       const QString &password);
+ORLEX_SUITE_API bool CheckUserPassword(orlex::engine::Connection &connection, const QString &user,
+                                       const QString &password);
 
 // The logon of a connection the suite's users make (the engine's logon handler): with the
 // right password the connection becomes the user's session (USER in capitals, UID), else
 // ORA-01017 and the session stays as it was.
-void LogonUser(orlex::engine::Connection &connection, const QString &user, const QString &password);
+ORLEX_SUITE_API void LogonUser(orlex::engine::Connection &connection, const QString &user,
+                               const QString &password);
 
 // Creates a user (names are upper-cased) with a password; returns its number (UID).
 // Runs in the caller's transaction. An empty password or an invalid name raise
 // EDatabaseError; an existing name raises the unique-constraint error.
-int CreateUser(orlex::engine::Connection &connection, const QString &user, const QString &password);
+ORLEX_SUITE_API int CreateUser(orlex::engine::Connection &connection, const QString &user,
+                               const QString &password);
 // Replaces the password of a user or role; raises EDatabaseError when it does not exist.
-void SetPassword(orlex::engine::Connection &connection, const QString &user,
-                 const QString &password);
+ORLEX_SUITE_API void SetPassword(orlex::engine::Connection &connection, const QString &user,
+                                 const QString &password);
 
 // Roles: created with their own password and granted to users.
-int CreateRole(orlex::engine::Connection &connection, const QString &role, const QString &password);
-void GrantRole(orlex::engine::Connection &connection, const QString &user, const QString &role);
+ORLEX_SUITE_API int CreateRole(orlex::engine::Connection &connection, const QString &role,
+                               const QString &password);
+ORLEX_SUITE_API void GrantRole(orlex::engine::Connection &connection, const QString &user,
+                               const QString &role);
 
 // "SET ROLE role IDENTIFIED BY password" for the session user: enables the role when it is
 // granted to the user and the password is right, else raises EDatabaseError (ORA-01924 or
 // ORA-01979) and enables nothing.
-void SetRole(orlex::engine::Connection &connection, const QString &role, const QString &password);
+ORLEX_SUITE_API void SetRole(orlex::engine::Connection &connection, const QString &role,
+                             const QString &password);
 // True when the role was enabled on this session.
-bool SessionRoleEnabled(orlex::engine::Connection &connection, const QString &role);
+ORLEX_SUITE_API bool SessionRoleEnabled(orlex::engine::Connection &connection, const QString &role);
 
 // The number (UID) of a user, or -1 when there is none.
-int UserId(orlex::engine::Connection &connection, const QString &user);
+ORLEX_SUITE_API int UserId(orlex::engine::Connection &connection, const QString &user);
 
 // The password of a role as the deployment configures it: the environment variable
 // ORLEX_ROLE_PASSWORD_<ROLE>, else the key "roles/<role>_password" (role in lower case) of
 // the suite's settings file (ORLEX_CONFIG, or orlex/orlex.ini in the user's configuration
 // folder). Empty when not configured.
-QString ConfiguredRolePassword(const QString &role);
+ORLEX_SUITE_API QString ConfiguredRolePassword(const QString &role);
 // The settings file that ConfiguredRolePassword reads.
-QString SuiteSettingsPath();
+ORLEX_SUITE_API QString SuiteSettingsPath();
 
 } // namespace orlex::suite

@@ -19,11 +19,12 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "suite/routines/Export.h"
 
 #include <QString>
 
 namespace orlex::suite {
 
-void RegisterVenPkgEntidade(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterVenPkgEntidade(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "suite/routines/Export.h"
 
 #include <QString>
 #include <QVector>
@@ -12,28 +13,28 @@
 namespace orlex::suite {
 
 // One schema file: the schema it creates and its DDL text.
-struct SchemaScript {
+struct ORLEX_SUITE_API SchemaScript {
     QString Schema;
     QString Text;
 };
 
 // The embedded schema files, in load order.
-const QVector<SchemaScript> &SuiteSchemaScripts();
+ORLEX_SUITE_API const QVector<SchemaScript> &SuiteSchemaScripts();
 
 // Creates every schema not yet present, each in a transaction of its own (a database that
 // holds them all is only read), and records it
 // in ORLEX.VERSAO_SCHEMA with the hash of its file; a schema recorded with the same hash is
 // left as it is, so calling it again changes nothing. A schema recorded from another text of
 // its file raises EDatabaseError (the database must be created again).
-void CreateSuiteSchema(orlex::engine::Connection &connection);
+ORLEX_SUITE_API void CreateSuiteSchema(orlex::engine::Connection &connection);
 
 // The SHA-256 (hex) of a schema file's text, as ORLEX.VERSAO_SCHEMA records it.
-QString SchemaScriptHash(const SchemaScript &script);
+ORLEX_SUITE_API QString SchemaScriptHash(const SchemaScript &script);
 
 // Opens a suite database file or ":memory:" (a missing file is created only with
 // CreateWhenMissing), registers the suite's routines and creates the schema when it is
 // missing. A database that holds the whole schema is only read.
-std::shared_ptr<orlex::engine::Connection>
+ORLEX_SUITE_API std::shared_ptr<orlex::engine::Connection>
 OpenSuiteDatabase(const QString &path,
                   orlex::engine::OpenMode mode = orlex::engine::OpenMode::CreateWhenMissing);
 

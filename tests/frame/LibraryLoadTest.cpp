@@ -77,8 +77,16 @@ TEST_F(CargaDaBiblioteca, ExportsOnlyWhatExistsWithCLinkage)
          {"Ex_F_Consulta_Acompanhamento_Operacional", "ex_remessa_custodia_cheque_bradesco",
           "ex_retorno_custodia_cheque_bradesco"})
         EXPECT_NE(dlsym(Biblioteca().Handle, exportada), nullptr) << exportada;
-    for (const char *ausente : {"_Z6DBSyncPvS_S_", "PegaParametrosSessao", "Application"})
+    for (const char *ausente : {"_Z6DBSyncPvS_S_", "PegaParametrosSessao"})
         EXPECT_EQ(dlsym(Biblioteca().Handle, ausente), nullptr) << ausente;
+    // The platform's globals are found through the module only in the platform library it
+    // needs, never in the module itself.
+    void *application = dlsym(Biblioteca().Handle, "Application");
+    ASSERT_NE(application, nullptr);
+    Dl_info onde{};
+    ASSERT_NE(dladdr(application, &onde), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(onde.dli_fname).endsWith(u"/liborlex_platform.so"))
+        << onde.dli_fname;
 }
 
 TEST_F(CargaDaBiblioteca, DBSyncTakesTheHostsRowsAndLeavesTheOthers)

@@ -44,6 +44,8 @@
 // sequence MAXVALUE/CYCLE limits.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -52,24 +54,25 @@ struct sqlite3;
 namespace orlex::engine {
 
 // Creates the catalog tables and DUAL when the file lacks them.
-void EnsureCatalog(sqlite3 *db);
+ORLEX_PLATFORM_API void EnsureCatalog(sqlite3 *db);
 // Creates the dictionary views ALL_TAB_COLUMNS and USER_TAB_COLUMNS on this connection (as
 // session-private views, so that a file only read is not written): OWNER (USER_TAB_COLUMNS
 // has none: the session user's tables), TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
 // DATA_PRECISION, DATA_SCALE, NULLABLE ('Y'/'N'), COLUMN_ID, with Oracle's values for the
 // declared types (NUMBER(15,2): NUMBER, 22, 15, 2; VARCHAR2(40): VARCHAR2, 40; DATE: DATE, 7).
-void CreateDictionaryViews(sqlite3 *db);
+ORLEX_PLATFORM_API void CreateDictionaryViews(sqlite3 *db);
 // Creates the catalog's session-private tables on this connection (those not yet there).
-void CreateSessionTables(sqlite3 *db);
+ORLEX_PLATFORM_API void CreateSessionTables(sqlite3 *db);
 // Session-private tables whose rows go at commit.
-QStringList DeleteRowsTables(sqlite3 *db);
+ORLEX_PLATFORM_API QStringList DeleteRowsTables(sqlite3 *db);
 // Runs one DDL statement; throws EDatabaseError.
-void RunDdl(sqlite3 *db, const QString &sql);
+ORLEX_PLATFORM_API void RunDdl(sqlite3 *db, const QString &sql);
 // The declared name ("S.NAME") of the key or unique constraint on these columns of a table
 // (as SQLite names it, "ORLEX_FIN.T"), or an empty text.
-QString UniqueConstraintName(sqlite3 *db, const QString &table, const QStringList &columns);
+ORLEX_PLATFORM_API QString UniqueConstraintName(sqlite3 *db, const QString &table,
+                                                const QStringList &columns);
 
 // Executes plain SQLite text; throws EDatabaseError with SQLite's message.
-void ExecSqlite(sqlite3 *db, const QString &sql);
+ORLEX_PLATFORM_API void ExecSqlite(sqlite3 *db, const QString &sql);
 
 } // namespace orlex::engine

@@ -46,6 +46,7 @@
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Export.h"
 
 #include <QHash>
 #include <QString>
@@ -67,7 +68,7 @@ namespace orlex::engine {
 enum class FieldKind { Unknown, Integer, Float, String, Memo, Date, Blob };
 
 // What the suite's session knows about itself; tests set the clock.
-struct SessionContext {
+struct ORLEX_PLATFORM_API SessionContext {
     QString User = QStringLiteral("ORLEX"); // USER
     int Uid = 0;                            // UID
     double Empresa = 1;                     // current company (PKG_ORLEX.SET_EMPRESA/GET_EMPRESA)
@@ -86,7 +87,7 @@ class Connection;
 // ":\"Área Total\"") are bound by name, case-insensitively; stepping with a parameter left
 // unbound raises EDatabaseError naming it (never a silent NULL). An empty string binds and
 // fetches as NULL, as in the suite.
-class Statement {
+class ORLEX_PLATFORM_API Statement {
 public:
     virtual ~Statement() = default;
 
@@ -143,7 +144,7 @@ public:
 // Whether Connection::Open may create a database file that does not exist.
 enum class OpenMode { CreateWhenMissing, MustExist };
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class ORLEX_PLATFORM_API Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens an SQLite file, or ":memory:"; a missing file is created only with
     // CreateWhenMissing (else ORA-01157). WAL, synchronous=FULL, foreign keys, busy time-out;
@@ -187,7 +188,7 @@ public:
 // have defaults: one left out, by position or by name, reaches Call as an invalid QVariant
 // (as does NULL) and the routine applies its default. Without Params only positional calls
 // are accepted. MaxArgs defaults to the number of Params.
-struct Routine {
+struct ORLEX_PLATFORM_API Routine {
     QString Name; // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
     bool IsFunction = true;
     int MinArgs = 0;
@@ -213,9 +214,10 @@ using SetRoleHandlerFn =
 // errors (PLS-00306 for an unknown name, a missing parameter or too many arguments, PLS-00312
 // for a positional argument after a named one, PLS-00703 for a name given twice) as
 // ORA-06550 in a block, ORA-06553 in SQL.
-QVector<int> ArgumentPositions(const Routine &routine, const QStringList &names, bool inSql);
+ORLEX_PLATFORM_API QVector<int> ArgumentPositions(const Routine &routine, const QStringList &names,
+                                                  bool inSql);
 
-class RoutineRegistry {
+class ORLEX_PLATFORM_API RoutineRegistry {
 public:
     static RoutineRegistry &Instance();
     void Register(Routine routine);

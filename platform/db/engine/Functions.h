@@ -25,6 +25,7 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 #include <exception>
@@ -32,7 +33,7 @@
 namespace orlex::engine {
 
 // What the functions need from the connection they run on.
-class FunctionHost {
+class ORLEX_PLATFORM_API FunctionHost {
 public:
     virtual ~FunctionHost() = default;
     virtual TDateTime StatementNow() = 0;
@@ -44,33 +45,33 @@ public:
     virtual void SetPendingException(std::exception_ptr error) = 0;
 };
 
-void RegisterFunctions(sqlite3 *db, FunctionHost *host);
+ORLEX_PLATFORM_API void RegisterFunctions(sqlite3 *db, FunctionHost *host);
 
 // --- shared routines (pure) -----------------------------------------------------------------
 
 // Rounds to 15 significant digits (the nearest double to that decimal).
-double Round15(double value);
+ORLEX_PLATFORM_API double Round15(double value);
 // Oracle's ROUND(n, places) and TRUNC(n, places) on the decimal value.
-double OraRound(double value, int places);
-double OraTrunc(double value, int places);
+ORLEX_PLATFORM_API double OraRound(double value, int places);
+ORLEX_PLATFORM_API double OraTrunc(double value, int places);
 // TO_CHAR(n) without a mask.
-QString OraNumberText(double value);
+ORLEX_PLATFORM_API QString OraNumberText(double value);
 // TO_CHAR(n, mask): 9 0 D G , . V FM S MI, NLS decimal ',' and group '.'.
-QString OraFormatNumber(double value, const QString &mask);
+ORLEX_PLATFORM_API QString OraFormatNumber(double value, const QString &mask);
 // TO_CHAR(d, mask): DD MM YYYY YY RR HH24 HH MI SS MON MONTH DAY DY D Q AM FM "text",
 // month and day names in Portuguese, case following the mask (Month, MONTH, mon).
-QString OraFormatDate(TDateTime value, const QString &mask);
+ORLEX_PLATFORM_API QString OraFormatDate(TDateTime value, const QString &mask);
 // TO_DATE(text, mask); an empty mask means 'DD/MM/YYYY HH24:MI:SS' (the time may be left out).
 // Fields the mask lacks come from 'now' (year, month) as Oracle does. Throws EDatabaseError
 // with Oracle's error for text that does not fit.
-TDateTime OraParseDate(const QString &text, const QString &mask, TDateTime now);
+ORLEX_PLATFORM_API TDateTime OraParseDate(const QString &text, const QString &mask, TDateTime now);
 // TO_NUMBER(text): ',' or '.' as decimal separator ("1.234,5" too); throws ORA-01722.
-double OraParseNumber(const QString &text);
-TDateTime OraAddMonths(TDateTime value, int months);
+ORLEX_PLATFORM_API double OraParseNumber(const QString &text);
+ORLEX_PLATFORM_API TDateTime OraAddMonths(TDateTime value, int months);
 // TRUNC(d, format) and ROUND(d, format): DD, MM, YYYY, Q, D/DY/DAY (the week from Sunday, as
 // the pt-BR territory counts it), IW (from Monday), HH, MI. ROUND goes up from a unit's middle
 // (noon, the 16th, July, the 16th of a quarter's second month, half a week).
-TDateTime OraTruncDate(TDateTime value, const QString &format);
-TDateTime OraRoundDate(TDateTime value, const QString &format);
+ORLEX_PLATFORM_API TDateTime OraTruncDate(TDateTime value, const QString &format);
+ORLEX_PLATFORM_API TDateTime OraRoundDate(TDateTime value, const QString &format);
 
 } // namespace orlex::engine

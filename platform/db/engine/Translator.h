@@ -101,6 +101,7 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,7 +115,7 @@ namespace orlex::engine {
 
 enum class TokenType { Ident, Quoted, String, Number, Bind, Op, Atom };
 
-struct Token {
+struct ORLEX_PLATFORM_API Token {
     TokenType Type = TokenType::Op;
     QString Text;                        // Ident as written; Quoted and Bind without quotes
                                          // or colon; String with its quotes; Atom SQLite text
@@ -125,7 +126,7 @@ struct Token {
 
 // Splits SQL into tokens, dropping comments and blanks. Throws EDatabaseError on an
 // unterminated literal or comment.
-std::vector<Token> Tokenize(const QString &sql);
+ORLEX_PLATFORM_API std::vector<Token> Tokenize(const QString &sql);
 
 // --- the translation of one statement ------------------------------------------------------
 
@@ -133,7 +134,7 @@ std::vector<Token> Tokenize(const QString &sql);
 // suite's SQL text, with the block's variables as binds named :"·NAME" (:"·R.COL" for a column
 // of a FOR loop's row, :"·SQL%ROWCOUNT" for the rows of the last DML statement), and run
 // through Connection::Prepare.
-struct BlockStep {
+struct ORLEX_PLATFORM_API BlockStep {
     enum class Kind {
         Call, // a routine: Routine, Args; a function's result into Target/TargetLocal
         Sql,  // INSERT, UPDATE, DELETE: Sql
@@ -170,7 +171,7 @@ struct BlockStep {
 };
 
 // A variable declared by a block: DECLARE name [CONSTANT] type [NOT NULL] [:= expr];
-struct BlockVariable {
+struct ORLEX_PLATFORM_API BlockVariable {
     QString Name;                        // upper-case
     FieldKind Kind = FieldKind::Unknown; // Float for NUMBER, Integer, String, Date, Memo
     int Size = 0;                        // VARCHAR2(n)/CHAR(n): n
@@ -178,7 +179,7 @@ struct BlockVariable {
     QString Default;                     // the initial value's text; empty: NULL
 };
 
-struct Translation {
+struct ORLEX_PLATFORM_API Translation {
     enum class Kind { Query, Dml, Ddl, Block, Commit, Rollback, NoOp, SetRole };
     Kind StatementKind = Kind::Dml;
     QString Sql;                    // Query, Dml: the SQLite text
@@ -209,11 +210,11 @@ struct Translation {
 };
 
 // The text with the password after every IDENTIFIED BY replaced by asterisks, for messages.
-QString MaskPasswords(const QString &sql);
+ORLEX_PLATFORM_API QString MaskPasswords(const QString &sql);
 
 // Known schema names (upper-case): the suite's schemas and SYS; DDL adds the ones it names.
-bool IsKnownSchema(const QString &name);
-void AddKnownSchema(const QString &name);
+ORLEX_PLATFORM_API bool IsKnownSchema(const QString &name);
+ORLEX_PLATFORM_API void AddKnownSchema(const QString &name);
 
 // The declared kind of a column of a table ("ORLEX_FIN.TITULO", "VALOR"), Unknown when either
 // is not known. With it the translator knows the columns' kinds inside expressions: a DATE
@@ -223,18 +224,19 @@ using ColumnKindResolver = std::function<FieldKind(const QString &table, const Q
 // Translates one statement (DDL is only classified: StatementKind Ddl, Original kept).
 // Throws EDatabaseError for what it cannot run. With a link, the statement runs on that linked
 // database: its tables, sequences and routines are the link's, as if each carried "@link".
-Translation Translate(const QString &sql, const ColumnKindResolver &resolver = {},
-                      const QString &link = QString());
+ORLEX_PLATFORM_API Translation Translate(const QString &sql,
+                                         const ColumnKindResolver &resolver = {},
+                                         const QString &link = QString());
 
 // Translates an expression or a statement fragment given as tokens (used by the DDL runner for
 // DEFAULT, CHECK and view texts). Binds are refused.
-QString TranslateFragment(const std::vector<Token> &tokens);
+ORLEX_PLATFORM_API QString TranslateFragment(const std::vector<Token> &tokens);
 
 // Renders an Oracle name (schema.table or table) as the SQLite identifier, quoted; a name of a
 // linked database ("ORLEX_FIN.TITULO@MASTER") is qualified by its attached schema
 // ("@MASTER"."ORLEX_FIN.TITULO").
-QString QuoteName(const QString &qualifiedName);
+ORLEX_PLATFORM_API QString QuoteName(const QString &qualifiedName);
 // The SQLite schema a database link's file is attached under ("@MASTER"), quoted.
-QString LinkSchema(const QString &link);
+ORLEX_PLATFORM_API QString LinkSchema(const QString &link);
 
 } // namespace orlex::engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/net/soap/Remotable.h"
+#include "platform/rtl/Export.h"
 
 #include <QHash>
 #include <QList>
@@ -24,14 +25,14 @@ enum TIntfInvokeOption {
     ioSOAP12,
 };
 
-struct TParamRegEntry {
+struct ORLEX_PLATFORM_API TParamRegEntry {
     QString Name;
     QString ExtName;
     QString OptionText;
     int Flags = 0;
 };
 
-struct TMethodRegEntry {
+struct ORLEX_PLATFORM_API TMethodRegEntry {
     QString Name;
     QString ExtName;
     QString OptionText;
@@ -39,7 +40,7 @@ struct TMethodRegEntry {
     QList<TParamRegEntry> Params; // registered parameters, the result pseudo-parameter included
 };
 
-struct TIntfRegEntry {
+struct ORLEX_PLATFORM_API TIntfRegEntry {
     const orlex::soap::TIntfInfo *Info = nullptr;
     QString Namespace;
     QString Encoding;
@@ -55,7 +56,7 @@ struct TIntfRegEntry {
     const TMethodRegEntry *Method(const QString &name) const;
 };
 
-class TInvokableClassRegistry {
+class ORLEX_PLATFORM_API TInvokableClassRegistry {
 public:
     void RegisterInterface(const orlex::soap::TIntfInfo &intf, const QString &nameSpace,
                            const QString &encoding, const QString &documentation = QString(),
@@ -80,8 +81,8 @@ private:
     QList<TIntfRegEntry> FEntries;
 };
 
-TInvokableClassRegistry &InvRegistry();
+ORLEX_PLATFORM_API TInvokableClassRegistry &InvRegistry();
 
 // Reads an option text such as [ReturnName="xResult", Namespace="urn:x"] into its pairs.
 // Keys keep their case; a text that does not follow the form yields what was read up to there.
-QHash<QString, QString> ParseOptionText(const QString &text);
+ORLEX_PLATFORM_API QHash<QString, QString> ParseOptionText(const QString &text);

@@ -3,6 +3,8 @@
 // contract, the date-time and decimal value objects, and the value that carries one field.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -48,14 +50,14 @@ enum TSerialFlag : int {
     sfQualified = 256,
 };
 
-struct TFieldInfo {
+struct ORLEX_PLATFORM_API TFieldInfo {
     const char *Name;
     const TTypeInfo *Type;
     int Flags;
 };
 
 // One type as the generated code declares it. Built-in wire types have Kind and XsdName only.
-struct TTypeInfo {
+struct ORLEX_PLATFORM_API TTypeInfo {
     TTypeKind Kind;
     const char *Name;    // class or type name in C++ (the registry's name)
     const char *XsdName; // the XML Schema name of a built-in wire type
@@ -72,29 +74,29 @@ struct TTypeInfo {
 };
 
 // Fields of a class, the base's first, as they stand on the wire.
-QList<const TFieldInfo *> AllFields(const TTypeInfo &type);
+ORLEX_PLATFORM_API QList<const TFieldInfo *> AllFields(const TTypeInfo &type);
 // The class that declares field number index of AllFields(type).
-const TTypeInfo *DeclaringClass(const TTypeInfo &type, int index);
-bool InheritsFrom(const TTypeInfo *type, const TTypeInfo *base);
-bool IsObjectKind(TTypeKind kind);
+ORLEX_PLATFORM_API const TTypeInfo *DeclaringClass(const TTypeInfo &type, int index);
+ORLEX_PLATFORM_API bool InheritsFrom(const TTypeInfo *type, const TTypeInfo *base);
+ORLEX_PLATFORM_API bool IsObjectKind(TTypeKind kind);
 
-extern const TTypeInfo TypeString;
-extern const TTypeInfo TypeInt;
-extern const TTypeInfo TypeShort;
-extern const TTypeInfo TypeUnsignedByte;
-extern const TTypeInfo TypeLong;
-extern const TTypeInfo TypeDouble;
-extern const TTypeInfo TypeBoolean;
-extern const TTypeInfo TypeDateTime;
-extern const TTypeInfo TypeDecimal;
-extern const TTypeInfo TypeAnyType;
-extern const TTypeInfo TypeDocument;
-extern const TTypeInfo TypeBase64Binary;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeString;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeInt;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeShort;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeUnsignedByte;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeLong;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeDouble;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeBoolean;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeDateTime;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeDecimal;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeAnyType;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeDocument;
+extern ORLEX_PLATFORM_API const TTypeInfo TypeBase64Binary;
 
 // A field's, parameter's or result's value in transit between a typed binding and the
 // envelope code. Object and list items passed to SetFieldValue or returned by a call are owned
 // by whoever holds the value; values read with GetFieldValue only borrow.
-struct TSoapValue {
+struct ORLEX_PLATFORM_API TSoapValue {
     enum class TKind {
         Empty,
         Text,
@@ -133,7 +135,7 @@ struct TSoapValue {
 };
 
 // Destroys the objects an owning value holds and leaves it empty.
-void FreeValue(TSoapValue &value);
+ORLEX_PLATFORM_API void FreeValue(TSoapValue &value);
 
 // The interface side of a generated binding: operations in declaration order.
 enum TParamDirection {
@@ -142,14 +144,14 @@ enum TParamDirection {
     pdOut,   // read from the response only
 };
 
-struct TParamMeta {
+struct ORLEX_PLATFORM_API TParamMeta {
     const char *Name;
     const TTypeInfo *Type;
     bool Secret; // a credential: the caller's log masks its value
     TParamDirection Direction = pdIn;
 };
 
-struct TMethodMeta {
+struct ORLEX_PLATFORM_API TMethodMeta {
     const char *Name;
     const TParamMeta *Params;
     int ParamCount;
@@ -165,7 +167,7 @@ enum TIntfBinding {
     ibHttpPost,
 };
 
-struct TIntfInfo {
+struct ORLEX_PLATFORM_API TIntfInfo {
     const char *Name;
     const char *UnitName;
     const TMethodMeta *Methods;
@@ -173,7 +175,7 @@ struct TIntfInfo {
     TIntfBinding Binding = ibSoap;
 };
 
-const TMethodMeta *FindMethod(const TIntfInfo &intf, const QString &name);
+ORLEX_PLATFORM_API const TMethodMeta *FindMethod(const TIntfInfo &intf, const QString &name);
 
 // Takes the object out of an owning value as a T; an object of another class is destroyed
 // and nullptr returned.
@@ -182,14 +184,14 @@ template <class T> T *TakeObject(TSoapValue &value);
 } // namespace orlex::soap
 
 // Base of every invokable service interface.
-class IInvokable {
+class ORLEX_PLATFORM_API IInvokable {
 public:
     virtual ~IInvokable();
 };
 
 // Base of every data contract. The generated classes give the runtime field access by the
 // index of the field in orlex::soap::AllFields(ClassTypeInfo()).
-class TRemotable {
+class ORLEX_PLATFORM_API TRemotable {
 public:
     TRemotable() = default;
     TRemotable(const TRemotable &) = delete;
@@ -207,7 +209,7 @@ public:
 };
 
 // An xsd:dateTime value. Keeps the text as received so a value read and sent again is the same.
-class TXSDateTime : public TRemotable {
+class ORLEX_PLATFORM_API TXSDateTime : public TRemotable {
 public:
     const orlex::soap::TTypeInfo &ClassTypeInfo() const override;
 
@@ -223,7 +225,7 @@ private:
 };
 
 // An xsd:decimal value, held as its canonical text so no digit is lost.
-class TXSDecimal : public TRemotable {
+class ORLEX_PLATFORM_API TXSDecimal : public TRemotable {
 public:
     const orlex::soap::TTypeInfo &ClassTypeInfo() const override;
 

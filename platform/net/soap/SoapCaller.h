@@ -6,10 +6,11 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/soap/Remotable.h"
 #include "platform/net/soap/SoapXml.h"
+#include "platform/rtl/Export.h"
 
 #include <functional>
 
-class TSoapCaller {
+class ORLEX_PLATFORM_API TSoapCaller {
 public:
     // The transport stays the caller's; it must outlive this object.
     TSoapCaller(const orlex::soap::TIntfInfo &intf, const QString &url, THttpTransport &transport);

@@ -3,6 +3,8 @@
 // its nesting and the memory of the tree are capped.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -11,19 +13,19 @@ class QXmlStreamWriter;
 
 namespace orlex::soap {
 
-extern const char *const SoapEnvelopeNs;
-extern const char *const Soap12EnvelopeNs;
-extern const char *const XsiNs;
-extern const char *const XsdNs;
-extern const char *const SoapEncodingNs;
+extern ORLEX_PLATFORM_API const char *const SoapEnvelopeNs;
+extern ORLEX_PLATFORM_API const char *const Soap12EnvelopeNs;
+extern ORLEX_PLATFORM_API const char *const XsiNs;
+extern ORLEX_PLATFORM_API const char *const XsdNs;
+extern ORLEX_PLATFORM_API const char *const SoapEncodingNs;
 
-struct TXmlAttribute {
+struct ORLEX_PLATFORM_API TXmlAttribute {
     QString Namespace;
     QString Name;
     QString Value;
 };
 
-struct TXmlNode {
+struct ORLEX_PLATFORM_API TXmlNode {
     QString Namespace;
     QString Name; // local name
     QList<TXmlAttribute> Attributes;
@@ -42,7 +44,7 @@ struct TXmlNode {
 // What a document may cost to read. The tree's memory is estimated as it grows (names and
 // namespaces are shared between nodes), so a small document of very many elements is refused
 // before it takes the memory.
-struct TXmlLimits {
+struct ORLEX_PLATFORM_API TXmlLimits {
     qint64 MaxBytes = 64 * 1024 * 1024;      // the document's size
     qint64 MaxTreeBytes = 256 * 1024 * 1024; // the tree's memory
     int MaxDepth = 200;
@@ -50,10 +52,11 @@ struct TXmlLimits {
 
 // Raises ESOAPError with the reader's message for a document that is not well-formed, has a
 // DTD, or passes one of the limits.
-TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits = TXmlLimits());
+ORLEX_PLATFORM_API TXmlNode ParseXmlTree(const QByteArray &xml,
+                                         const TXmlLimits &limits = TXmlLimits());
 // The node written back as XML text (for messages).
-QString NodeToXml(const TXmlNode &node);
+ORLEX_PLATFORM_API QString NodeToXml(const TXmlNode &node);
 // The node written as an element of writer's document, its namespaces declared as needed.
-void WriteXmlNode(QXmlStreamWriter &writer, const TXmlNode &node);
+ORLEX_PLATFORM_API void WriteXmlNode(QXmlStreamWriter &writer, const TXmlNode &node);
 
 } // namespace orlex::soap

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/net/soap/Remotable.h"
+#include "platform/rtl/Export.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +13,7 @@
 
 enum TObjMultiOptions { ocDefault, ocMultiRef, ocNoMultiRef };
 
-struct TRemRegEntry {
+struct ORLEX_PLATFORM_API TRemRegEntry {
     const orlex::soap::TTypeInfo *Type = nullptr;
     QString Name;    // registered name (the class or type name unless another is given)
     QString ExtName; // external name; empty: the name is the XML name
@@ -24,7 +25,7 @@ struct TRemRegEntry {
     QString XmlName() const { return ExtName.isEmpty() ? Name : ExtName; }
 };
 
-class TRemotableTypeRegistry {
+class ORLEX_PLATFORM_API TRemotableTypeRegistry {
 public:
     void RegisterXSClass(const orlex::soap::TTypeInfo &type, const QString &nameSpace,
                          const QString &name = QString(), const QString &extName = QString(),
@@ -54,4 +55,4 @@ private:
     QHash<QString, qsizetype> FFirstOfName; // namespace, newline, XML name
 };
 
-TRemotableTypeRegistry &RemTypeRegistry();
+ORLEX_PLATFORM_API TRemotableTypeRegistry &RemTypeRegistry();

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "platform/db/engine/translator/Tree.h"
+#include "platform/rtl/Export.h"
 
 namespace orlex::engine::translator {
 
 // Fills tr.Block, tr.Variables and the binds from the tokens of "[DECLARE ..] BEGIN .. END [;]";
 // the resolver tells the columns of the statements' tables (a column hides a variable).
 // With a link, the block runs on that linked database (its calls are the link's routines).
-void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
-                    const ColumnKindResolver *resolver, const QString &link);
+ORLEX_PLATFORM_API void TranslateBlock(const std::vector<Token> &toks, Translation &tr,
+                                       const ColumnKindResolver *resolver, const QString &link);
 
 } // namespace orlex::engine::translator

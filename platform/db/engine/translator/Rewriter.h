@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/db/engine/translator/Tree.h"
+#include "platform/rtl/Export.h"
 
 #include <QString>
 #include <utility>
@@ -13,7 +14,7 @@
 
 namespace orlex::engine::translator {
 
-class LevelRewriter {
+class ORLEX_PLATFORM_API LevelRewriter {
 public:
     LevelRewriter(std::vector<Node> &seq, Ctx &ctx, const LevelRewriter *parent = nullptr)
         : S(seq), C(ctx), FParent(parent)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/db/engine/Translator.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QSet>
@@ -17,18 +18,18 @@
 namespace orlex::engine::translator {
 
 // Raises ORA-00900 naming what the embedded engine does not run.
-[[noreturn]] void Refuse(const QString &what);
+[[noreturn]] ORLEX_PLATFORM_API void Refuse(const QString &what);
 
-Token MakeAtom(const QString &text, FieldKind kind = FieldKind::Unknown);
-Token MakeOp(const QString &text);
-Token MakeIdent(const QString &text);
-QString QuoteIdent(const QString &name);
+ORLEX_PLATFORM_API Token MakeAtom(const QString &text, FieldKind kind = FieldKind::Unknown);
+ORLEX_PLATFORM_API Token MakeOp(const QString &text);
+ORLEX_PLATFORM_API Token MakeIdent(const QString &text);
+ORLEX_PLATFORM_API QString QuoteIdent(const QString &name);
 // Identifiers that SQLite would not take bare.
-QString RenderIdent(const Token &t);
+ORLEX_PLATFORM_API QString RenderIdent(const Token &t);
 
 // --- the statement tree --------------------------------------------------------------------
 
-struct Node {
+struct ORLEX_PLATFORM_API Node {
     enum Kinds { Tok, Group, Case };
     int Kind = Tok;
     bool Dead = false; // merged into the node before it (dropped after the first pass)
@@ -48,35 +49,36 @@ inline bool IsKw(const Node &n, const char *kw)
 
 // The nodes up to the end of the level: closing is 0 at the top level, 1 inside a
 // parenthesis, 2 inside a CASE. Throws ORA-00907 / ORA-00905 for an unbalanced one.
-std::vector<Node> BuildTree(const std::vector<Token> &toks, size_t &i, int closing);
-QString EmitNode(const Node &n);
-QString Emit(const std::vector<Node> &seq, size_t b, size_t e);
-bool IsReservedIdent(const Token &t);
+ORLEX_PLATFORM_API std::vector<Node> BuildTree(const std::vector<Token> &toks, size_t &i,
+                                               int closing);
+ORLEX_PLATFORM_API QString EmitNode(const Node &n);
+ORLEX_PLATFORM_API QString Emit(const std::vector<Node> &seq, size_t b, size_t e);
+ORLEX_PLATFORM_API bool IsReservedIdent(const Token &t);
 // Arguments of a call: the kid ranges between top-level commas.
-std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids);
+ORLEX_PLATFORM_API std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids);
 
 // --- kinds of values (Kinds.cpp) -----------------------------------------------------------
 
-FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind);
-FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e);
+ORLEX_PLATFORM_API FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind);
+ORLEX_PLATFORM_API FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e);
 // The column whose declared kind the expression in seq[b, e) takes, else empty.
-QString InferSource(const std::vector<Node> &seq, size_t b, size_t e);
+ORLEX_PLATFORM_API QString InferSource(const std::vector<Node> &seq, size_t b, size_t e);
 
 // --- routines ------------------------------------------------------------------------------
 
-const Routine *FindRoutine(const QStringList &parts);
-QString OracleIdentifierText(const QStringList &parts);
-void CheckArity(const Routine &r, int count);
+ORLEX_PLATFORM_API const Routine *FindRoutine(const QStringList &parts);
+ORLEX_PLATFORM_API QString OracleIdentifierText(const QStringList &parts);
+ORLEX_PLATFORM_API void CheckArity(const Routine &r, int count);
 // Whether the argument kids[b, e) is given by name ("p_cliente => :c").
-bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e);
+ORLEX_PLATFORM_API bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e);
 // The arguments of a call in SQL, some given by name, put in the order of the routine's
 // parameters (NULL for one left to its default, which the routine sees as not given); checks
 // their number as CheckArity does.
-void PlaceArguments(const Routine &r, std::vector<Node> &kids);
+ORLEX_PLATFORM_API void PlaceArguments(const Routine &r, std::vector<Node> &kids);
 
 // --- translation context -------------------------------------------------------------------
 
-struct Ctx {
+struct ORLEX_PLATFORM_API Ctx {
     QStringList *Params = nullptr;
     QStringList *Keys = nullptr;
     const ColumnKindResolver *Resolver = nullptr;
