@@ -18,10 +18,10 @@ QString TblBanco033::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco033::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    const QString nossoNumero = Valor(ATitulo, cNossoNumero).size() > 7
-                                    ? Digitos(ATitulo, cNossoNumero, 12)
-                                    : QStringLiteral("00000") + Digitos(ATitulo, cNossoNumero, 7);
-    return QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + nossoNumero +
+    const bool longo = Valor(ATitulo, cNossoNumero).size() > 7;
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, longo ? 12 : 7);
+    const QLatin1String zeros(longo ? "" : "00000");
+    return QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + zeros + nossoNumero +
            CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("0") +
            Digitos(ATitulo, cCarteira, 3);
 }

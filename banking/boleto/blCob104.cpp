@@ -75,14 +75,15 @@ QString TblBanco104::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco104::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
+    const QStringView n = nossoNumero.View();
+    // The beneficiary code of 7 digits, or of 6 and its digit.
+    const bool sete = ATitulo->Cedente()->Cedente7posicoes();
+    const TDigitos codigo = Digitos(ATitulo, cCodigoCedente, sete ? 7 : 6);
+    const TDigitos digito = sete ? TDigitos() : Digitos(ATitulo, cDigitoCodigoCedente, 1);
     // The nosso número is spread over the field as its digits 3-5, 1, 6-8, 2 and 9-17.
     const QString inicio =
-        (ATitulo->Cedente()->Cedente7posicoes()
-             ? Digitos(ATitulo, cCodigoCedente, 7)
-             : Digitos(ATitulo, cCodigoCedente, 6) + Digitos(ATitulo, cDigitoCodigoCedente, 1)) +
-        nossoNumero.mid(2, 3) + nossoNumero.mid(0, 1) + nossoNumero.mid(5, 3) +
-        nossoNumero.mid(1, 1) + nossoNumero.mid(8, 9);
+        codigo + digito + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
     return inicio + Modulo11(inicio, 9, false);
 }
 

@@ -20,8 +20,23 @@ QString TblBanco409::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
     DecodeDate(ATitulo->DataVencimento(), ano, mes, dia);
     const QString nossoNumero =
         Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo);
-    return QStringLiteral("04") + QString::asprintf("%02d%02d%02d", ano % 100, mes, dia) +
-           Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
+    // The due date as AAMMDD (a year before 0, which no due date has, in the general form).
+    char16_t digitos[6];
+    QString geral;
+    QStringView vencimento;
+    if (ano >= 0) {
+        const int partes[3] = {ano % 100, mes, dia};
+        for (int i = 0; i < 3; ++i) {
+            digitos[2 * i] = char16_t(u'0' + partes[i] / 10);
+            digitos[2 * i + 1] = char16_t(u'0' + partes[i] % 10);
+        }
+        vencimento = QStringView(digitos, 6);
+    } else {
+        geral = QString::asprintf("%02d%02d%02d", ano % 100, mes, dia);
+        vencimento = geral;
+    }
+    return QStringLiteral("04") + vencimento + Digitos(ATitulo, cCodigoAgencia, 4) +
+           Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
            Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
 }
 

@@ -183,18 +183,33 @@ QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerd
     return resultado;
 }
 
-QString Modulo10(const QString &ADigitos)
+QString Modulo10(QStringView ADigitos)
 {
     return TextoDigito((10 - SomaModulo10(ADigitos) % 10) % 10);
 }
 
-QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto)
+QString Modulo11(QStringView ADigitos, int APesoMaximo, bool AResto)
 {
     const int resto = SomaModulo11(ADigitos, APesoMaximo) % 11;
     if (AResto)
         return TextoNumero(resto);
     const int digito = 11 - resto;
     return TextoDigito(digito > 9 ? 0 : digito);
+}
+
+QString Modulo10(const orlex::banking::TDigitos &ADigitos)
+{
+    return Modulo10(ADigitos.View());
+}
+
+QString Modulo11(const orlex::banking::TDigitos &ADigitos, int APesoMaximo, bool AResto)
+{
+    return Modulo11(ADigitos.View(), APesoMaximo, AResto);
+}
+
+QString Modulo11RestoZeroUm(const orlex::banking::TDigitos &ADigitos, int ABase, bool AResto)
+{
+    return Modulo11RestoZeroUm(ADigitos.View(), ABase, AResto);
 }
 
 QString Modulo11Simples(const QString &ADigitos)
@@ -215,7 +230,7 @@ QString Modulo10Pesos(const QString &ADigitos)
     return TextoDigito(soma % 10);
 }
 
-QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto)
+QString Modulo11RestoZeroUm(QStringView ADigitos, int ABase, bool AResto)
 {
     const int resto = SomaModulo11(ADigitos, ABase) % 11;
     if (AResto)
@@ -362,9 +377,10 @@ QString Campo(const QString &AValor, int ALargura)
 
 namespace {
 
-// A value of digits only (blanks around them allowed) that fits the width, zero-filled to it;
-// false for anything else (the checked forms then say why).
-bool CampoDeDigitos(const QString &AValor, int ALargura, QString &ACampo)
+// A value of digits only (blanks around them allowed) that fits the width, zero-filled to it
+// in the ALargura characters of ADestino; false (nothing written) for anything else (the checked
+// forms then say why).
+bool CampoDeDigitos(const QString &AValor, int ALargura, char16_t *ADestino)
 {
     const QChar *inicio = AValor.constData(), *fim = inicio + AValor.size();
     while (inicio < fim && inicio->unicode() <= ' ')
@@ -384,11 +400,19 @@ bool CampoDeDigitos(const QString &AValor, int ALargura, QString &ACampo)
     }
     if (valor.size() - zerosEsquerda > ALargura)
         return false;
-    ACampo = QString(ALargura, Qt::Uninitialized);
     const qsizetype copia = std::min<qsizetype>(valor.size(), ALargura);
-    QChar *destino = ACampo.data();
-    std::fill(destino, destino + (ALargura - copia), QChar(u'0'));
-    std::copy(valor.end() - copia, valor.end(), destino + (ALargura - copia));
+    std::fill(ADestino, ADestino + (ALargura - copia), u'0');
+    std::copy(reinterpret_cast<const char16_t *>(valor.end() - copia),
+              reinterpret_cast<const char16_t *>(valor.end()), ADestino + (ALargura - copia));
+    return true;
+}
+
+bool CampoDeDigitos(const QString &AValor, int ALargura, QString &ACampo)
+{
+    QString campo(std::max(ALargura, 0), Qt::Uninitialized);
+    if (!CampoDeDigitos(AValor, ALargura, reinterpret_cast<char16_t *>(campo.data())))
+        return false;
+    ACampo = std::move(campo);
     return true;
 }
 
@@ -412,7 +436,7 @@ QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALar
     return normalizado.right(ALargura);
 }
 
-QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
+const QString &Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
 {
     const TblCedente *cedente = ATitulo->Cedente();
     const TblContaBancaria *conta = cedente->ContaBancaria();
@@ -460,7 +484,8 @@ QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
     case cNumeroDocumento:
         return ATitulo->NumeroDocumento();
     }
-    return QString();
+    static const QString nenhum;
+    return nenhum;
 }
 
 QString NomeCampo(TCampoTitulo ACampo)
@@ -489,18 +514,38 @@ QString NomeCampo(TCampoTitulo ACampo)
     return QLatin1String(nomes[ACampo]);
 }
 
-QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+TDigitos::TDigitos(QStringView ATexto)
+    : FTamanho(int(std::min<qsizetype>(ATexto.size(), Capacidade)))
 {
-    const QString valor = Valor(ATitulo, ACampo);
-    QString campo;
-    if (CampoDeDigitos(valor, ALargura, campo))
+    std::copy(ATexto.utf16(), ATexto.utf16() + FTamanho, FDigitos);
+}
+
+char16_t *TDigitos::Reserva(int ALargura)
+{
+    if (ALargura < 0 || ALargura > Capacidade)
+        return nullptr;
+    FTamanho = ALargura;
+    return FDigitos;
+}
+
+TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    const QString &valor = Valor(ATitulo, ACampo);
+    TDigitos campo;
+    char16_t *destino = campo.Reserva(ALargura);
+    if (!destino)
+        throw EConvertError(QStringLiteral("Campo %1: largura %2 acima de %3 dígitos")
+                                .arg(NomeCampo(ACampo))
+                                .arg(ALargura)
+                                .arg(TDigitos::Capacidade));
+    if (CampoDeDigitos(valor, ALargura, destino))
         return campo;
     const bool obrigatorio = ACampo == cNossoNumero || ACampo == cCodigoAgencia ||
                              ACampo == cNumeroConta || ACampo == cCodigoCedente;
     if (obrigatorio && QStringView(valor).trimmed().isEmpty())
         throw EConvertError(
             QStringLiteral("Campo %1 inválido: não foi informado").arg(NomeCampo(ACampo)));
-    return CampoNumerico(NomeCampo(ACampo), valor, ALargura);
+    return TDigitos(CampoNumerico(NomeCampo(ACampo), valor, ALargura));
 }
 
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
@@ -545,9 +590,9 @@ QString AnoTitulo(const TblTitulo *ATitulo)
     return QString::asprintf("%02d", YearOf(data) % 100);
 }
 
-QString DigitoP(const QString &ADigitos)
+QString DigitoP(QStringView ADigitos)
 {
-    const int resto = Modulo11(ADigitos, 7, true).toInt();
+    const int resto = SomaModulo11(ADigitos, 7) % 11;
     if (resto == 1)
         return QStringLiteral("P");
     if (resto == 0)
@@ -945,15 +990,32 @@ void EscreveNumero(char16_t *ADestino, int ALargura, int64_t AValor)
 // Modulo10 of the digits (weights 2, 1, 2 ... from the right; digit sums of the products).
 int DigitoModulo10(const char16_t *ADigitos, int ATamanho)
 {
+    // The digit sum of twice each digit.
+    static constexpr int dobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
     int soma = 0;
-    int peso = 2;
-    for (int i = ATamanho - 1; i >= 0; --i) {
-        const int produto = (ADigitos[i] - u'0') * peso;
-        soma += produto > 9 ? produto - 9 : produto;
-        peso = 3 - peso;
-    }
+    int i = ATamanho - 1;
+    for (; i > 0; i -= 2)
+        soma += dobro[ADigitos[i] - u'0'] + (ADigitos[i - 1] - u'0');
+    if (i == 0)
+        soma += dobro[ADigitos[0] - u'0'];
     return (10 - soma % 10) % 10;
 }
+
+// The weights of the general digit over the 44 positions of the bar code (2 to 9 from the right,
+// skipping the digit's own position 5, which weighs nothing).
+struct PesosDigitoGeral {
+    int Peso[44] = {};
+    constexpr PesosDigitoGeral()
+    {
+        int peso = 2;
+        for (int i = 43; i >= 0; --i) {
+            if (i == 4)
+                continue;
+            Peso[i] = peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+    }
+};
 
 } // namespace
 
@@ -992,16 +1054,12 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
     d[3] = u'9';
     EscreveNumero(d + 5, 4, fator);
     EscreveNumero(d + 9, 10, centavos);
-    for (int i = 0; i < 25; ++i)
-        d[19 + i] = campoLivre.at(i).unicode();
+    std::copy_n(reinterpret_cast<const char16_t *>(campoLivre.constData()), 25, d + 19);
+    static constexpr PesosDigitoGeral pesos;
+    d[4] = u'0';
     int soma = 0;
-    int peso = 2;
-    for (int i = 43; i >= 0; --i) {
-        if (i == 4)
-            continue;
-        soma += (d[i] - u'0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
+    for (int i = 0; i < 44; ++i)
+        soma += (d[i] - u'0') * pesos.Peso[i];
     const int resto = soma % 11;
     d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
     auto codigoBarras = std::make_unique<TblCodigoBarras>();
@@ -1017,29 +1075,34 @@ QString TblCodigoBarras::LinhaDigitavel() const
     if (FCodigo.size() != 44 || !SoDigitos(FCodigo))
         throw EConvertError(
             QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
-    // Written in place: each field's digits, its Modulo10 digit, the full stop after the fifth
-    // digit and the blanks between the fields.
+    // Built on the stack and copied once: each field's digits, its Modulo10 digit, the full stop
+    // after the fifth digit and the blanks between the fields.
     const char16_t *c = reinterpret_cast<const char16_t *>(FCodigo.constData());
-    char16_t campo[11];
-    QString linha(54, Qt::Uninitialized);
-    char16_t *l = reinterpret_cast<char16_t *>(linha.data());
-    l[11] = l[24] = l[37] = l[39] = u' ';
-    auto escreveCampo = [&](int APosicao, int ATamanho) {
-        campo[ATamanho] = char16_t(u'0' + DigitoModulo10(campo, ATamanho));
-        for (int i = 0; i <= ATamanho; ++i)
-            l[APosicao + i + (i >= 5)] = campo[i];
-        l[APosicao + 5] = u'.';
-    };
-    std::copy(c, c + 4, campo);
-    std::copy(c + 19, c + 24, campo + 4);
-    escreveCampo(0, 9);
-    std::copy(c + 24, c + 34, campo);
-    escreveCampo(12, 10);
-    std::copy(c + 34, c + 44, campo);
-    escreveCampo(25, 10);
+    char16_t l[54];
+    // Field 1: bank, currency and free-field digits 1-5 (positions 1-4 and 20-24).
+    char16_t campo[10];
+    std::copy_n(c, 4, campo);
+    std::copy_n(c + 19, 5, campo + 4);
+    std::copy_n(campo, 5, l);
+    l[5] = u'.';
+    std::copy_n(campo + 5, 4, l + 6);
+    l[10] = char16_t(u'0' + DigitoModulo10(campo, 9));
+    l[11] = u' ';
+    // Fields 2 and 3: free-field digits 6-15 and 16-25.
+    for (int f = 0; f < 2; ++f) {
+        const char16_t *origem = c + 24 + 10 * f;
+        char16_t *destino = l + 12 + 13 * f;
+        std::copy_n(origem, 5, destino);
+        destino[5] = u'.';
+        std::copy_n(origem + 5, 5, destino + 6);
+        destino[11] = char16_t(u'0' + DigitoModulo10(origem, 10));
+        destino[12] = u' ';
+    }
+    // Field 4, the general digit; field 5, the due-date factor and the value.
     l[38] = c[4];
-    std::copy(c + 5, c + 19, l + 40);
-    return linha;
+    l[39] = u' ';
+    std::copy_n(c + 5, 14, l + 40);
+    return QString(reinterpret_cast<const QChar *>(l), 54);
 }
 
 std::vector<std::pair<int, int>> TblCodigoBarras::Barras(int *ALargura) const

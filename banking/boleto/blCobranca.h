@@ -9,17 +9,39 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringBuilder>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
-// A property of the library's plain classes: getter Name(), setter SetName(), member FName.
+namespace orlex::banking {
+class TDigitos;
+// Hands the text of a join to AFuncao as a view: written into a buffer on the stack when it
+// holds at most 64 characters, else built as a QString for the call.
+template <class A, class B, class F>
+decltype(auto) LerJuncao(const QStringBuilder<A, B> &AJuncao, F &&AFuncao)
+{
+    using Juncao = QConcatenable<QStringBuilder<A, B>>;
+    if (Juncao::size(AJuncao) <= 64) {
+        QChar texto[64];
+        QChar *fim = texto;
+        Juncao::appendTo(AJuncao, fim);
+        return AFuncao(QStringView(texto, fim - texto));
+    }
+    const QString texto = AJuncao;
+    return AFuncao(QStringView(texto));
+}
+} // namespace orlex::banking
+
+// A property of the library's plain classes: getter Name() (the member itself, read-only),
+// setter SetName(), member FName.
 #define BL_PROPERTY(Type, Name, Default)                                                           \
 public:                                                                                            \
-    Type Name() const                                                                              \
+    const Type &Name() const                                                                       \
     {                                                                                              \
         return F##Name;                                                                            \
     }                                                                                              \
@@ -552,11 +574,44 @@ std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const Q
 // Shared routines of the library.
 QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerda,
                       QChar APreenchimento);
-QString Modulo10(const QString &ADigitos);
-QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto);
+// The check-digit routines read digits; a join of texts ("+" under the string builder) is read
+// from a buffer on the stack when it fits, so that no text is built for it.
+QString Modulo10(QStringView ADigitos);
+QString Modulo11(QStringView ADigitos, int APesoMaximo, bool AResto);
 QString Modulo11Simples(const QString &ADigitos);
 QString Modulo10Pesos(const QString &ADigitos);
-QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto);
+QString Modulo11RestoZeroUm(QStringView ADigitos, int ABase, bool AResto);
+inline QString Modulo10(const QString &ADigitos)
+{
+    return Modulo10(QStringView(ADigitos));
+}
+inline QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto)
+{
+    return Modulo11(QStringView(ADigitos), APesoMaximo, AResto);
+}
+inline QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto)
+{
+    return Modulo11RestoZeroUm(QStringView(ADigitos), ABase, AResto);
+}
+QString Modulo10(const orlex::banking::TDigitos &ADigitos);
+QString Modulo11(const orlex::banking::TDigitos &ADigitos, int APesoMaximo, bool AResto);
+QString Modulo11RestoZeroUm(const orlex::banking::TDigitos &ADigitos, int ABase, bool AResto);
+template <class A, class B> QString Modulo10(const QStringBuilder<A, B> &ADigitos)
+{
+    return orlex::banking::LerJuncao(ADigitos, [](QStringView d) { return Modulo10(d); });
+}
+template <class A, class B>
+QString Modulo11(const QStringBuilder<A, B> &ADigitos, int APesoMaximo, bool AResto)
+{
+    return orlex::banking::LerJuncao(
+        ADigitos, [&](QStringView d) { return Modulo11(d, APesoMaximo, AResto); });
+}
+template <class A, class B>
+QString Modulo11RestoZeroUm(const QStringBuilder<A, B> &ADigitos, int ABase, bool AResto)
+{
+    return orlex::banking::LerJuncao(
+        ADigitos, [&](QStringView d) { return Modulo11RestoZeroUm(d, ABase, AResto); });
+}
 QString RemoverZerosEsquerda(const QString &ATexto);
 // Formats the text by an edit mask "mask;save literals;blank": the mask characters 0 9 # L l A a
 // C c take the text's characters in order, literals (and any character after a backslash) are
@@ -600,11 +655,31 @@ enum TCampoTitulo {
     cDataJuliana,
     cNumeroDocumento
 };
-QString Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo);
+const QString &Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo);
+// The digits of one field of a bar code, at most 25 (the free field's width), held in place: no
+// text is allocated for them. Joined with "+" under the string builder they are copied into the
+// one text the join builds; anywhere else they convert to QString.
+class TDigitos {
+public:
+    static constexpr int Capacidade = 25;
+    TDigitos() = default;
+    // The first Capacidade characters of the text.
+    explicit TDigitos(QStringView ATexto);
+    qsizetype size() const { return FTamanho; }
+    const QChar *data() const { return reinterpret_cast<const QChar *>(FDigitos); }
+    QStringView View() const { return QStringView(FDigitos, FTamanho); }
+    operator QString() const { return QString(data(), FTamanho); }
+    // ALargura characters to fill, when ALargura fits (else null).
+    char16_t *Reserva(int ALargura);
+
+private:
+    char16_t FDigitos[Capacidade];
+    int FTamanho = 0;
+};
 // Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts). The
 // checked form also refuses an empty nosso número, agency, account or beneficiary code, which
-// would otherwise give a zero-filled field that every check digit accepts.
-QString Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+// would otherwise give a zero-filled field that every check digit accepts; n is at most 25.
+TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 // X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
 QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
@@ -619,7 +694,15 @@ void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBan
 // processing date, else of the clock's date: a reprint keeps the year of the first print.
 QString AnoTitulo(const TblTitulo *ATitulo);
 // The P-for-1 rule: rest 1 gives "P", rest 0 gives "0", else 11 minus the rest (base 7).
-QString DigitoP(const QString &ADigitos);
+QString DigitoP(QStringView ADigitos);
+inline QString DigitoP(const QString &ADigitos)
+{
+    return DigitoP(QStringView(ADigitos));
+}
+template <class A, class B> QString DigitoP(const QStringBuilder<A, B> &ADigitos)
+{
+    return LerJuncao(ADigitos, [](QStringView d) { return DigitoP(d); });
+}
 // Bank 021's double digit of the free field.
 QString DigitosChaveAsbace(const QString &ADigitos);
 // The text of an occurrence kind in the batch's report.
@@ -636,3 +719,16 @@ bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo);
 [[noreturn]] void RecusaRetorno(const QString &ACodigo, const QString &ANome,
                                 bool AMensagemRemessa = false);
 } // namespace orlex::banking
+
+// The digits of a field join texts under the string builder as a text does.
+template <> struct QConcatenable<orlex::banking::TDigitos> {
+    using type = orlex::banking::TDigitos;
+    using ConvertTo = QString;
+    enum { ExactSize = true };
+    static qsizetype size(const type &ADigitos) { return ADigitos.size(); }
+    static void appendTo(const type &ADigitos, QChar *&ASaida)
+    {
+        std::memcpy(ASaida, ADigitos.data(), sizeof(QChar) * size_t(ADigitos.size()));
+        ASaida += ADigitos.size();
+    }
+};

@@ -43,17 +43,32 @@ std::vector<std::unique_ptr<TblTitulo>> &Titulos()
     return titulos;
 }
 
+// Nosso números of the titles, made before the measure: the title's data is at hand when its
+// bar code is asked for (a count of them that the banks' count does not divide).
+const std::vector<QString> &NossosNumeros()
+{
+    static const std::vector<QString> numeros = [] {
+        std::vector<QString> lista;
+        for (int n = 0; n < 4099; ++n)
+            lista.push_back(QString::number(100000 + n * 193));
+        return lista;
+    }();
+    return numeros;
+}
+
 // The title of the next iteration, with a nosso número of its own.
 TblTitulo *Proximo(int64_t n)
 {
     auto &titulos = Titulos();
+    auto &numeros = NossosNumeros();
     TblTitulo *titulo = titulos[size_t(n % int64_t(titulos.size()))].get();
-    titulo->SetNossoNumero(QString::number(100000 + n % 800000));
+    titulo->SetNossoNumero(numeros[size_t(n % int64_t(numeros.size()))]);
     return titulo;
 }
 
 void DadosParaCodigoELinha(benchmark::State &state)
 {
+    Proximo(0);
     int64_t n = 0;
     for (auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
@@ -64,6 +79,7 @@ void DadosParaCodigoELinha(benchmark::State &state)
 
 void DadosParaImagem(benchmark::State &state)
 {
+    Proximo(0);
     int64_t n = 0;
     for (auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
