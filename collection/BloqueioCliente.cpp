@@ -78,6 +78,19 @@ EstadoBloqueio EstadoBloqueioCliente(double codigoCliente)
     return estado;
 }
 
+bool RepresentanteBloqueado(double codigoRepresentante)
+{
+    auto q = Consulta({
+        QStringLiteral("SELECT H.TIPO"),
+        QStringLiteral("  FROM ORLEX_FIN.HIST_BLOQUEIO_REPRESENTANTE H"),
+        QStringLiteral(" WHERE H.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+        QStringLiteral(" ORDER BY H.ID_HISTORICO_BLOQUEIO DESC"),
+    });
+    q->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))->SetAsFloat(codigoRepresentante);
+    q->Open();
+    return !q->IsEmpty() && q->Fields(0)->AsString() == u"B";
+}
+
 QString CaptionBloqueio(const EstadoBloqueio &estado)
 {
     return estado.Bloqueado() ? QStringLiteral("Des&bloquear") : QStringLiteral("&Bloquear");

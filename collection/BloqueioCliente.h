@@ -26,6 +26,10 @@ struct EstadoBloqueio {
 };
 EstadoBloqueio EstadoBloqueioCliente(double codigoCliente);
 
+// Whether a sales representative is blocked: its row of ORLEX_FIN.HIST_BLOQUEIO_REPRESENTANTE
+// with the greatest key has TIPO "B". Without rows it is not.
+bool RepresentanteBloqueado(double codigoRepresentante);
+
 // The block button's caption for a state: "Des&bloquear" while blocked, else "&Bloquear".
 QString CaptionBloqueio(const EstadoBloqueio &estado);
 

@@ -3,6 +3,7 @@
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_LeitorCheque.h"
 #include "frame/U_Funcoes.h"
+#include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -176,6 +177,14 @@ TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
     };
 }
 
+TF_Cheque::~TF_Cheque()
+{
+    Leitor->Porta()->OnAfterOpen = nullptr;
+    Leitor->Porta()->OnAfterClose = nullptr;
+    Leitor->OnLeitura = nullptr;
+    Leitor->Fecha();
+}
+
 void TF_Cheque::FormCreate(TObject *Sender)
 {
     TF_EntryGrid2::FormCreate(Sender);
@@ -203,9 +212,12 @@ void TF_Cheque::FormCreate(TObject *Sender)
             TextColor = clBlack;
             return;
         }
-        const double vencimento =
-            Q_Grid->RowValue(RecNo, Q_Grid->FieldByName(QStringLiteral("VENCIMENTO"))).toDouble();
-        TextColor = std::floor(vencimento) < Hoje() ? clRed : clBlue;
+        const QVariant vencimento =
+            Q_Grid->RowValue(RecNo, Q_Grid->FieldByName(QStringLiteral("VENCIMENTO")));
+        TextColor =
+            !vencimento.isNull() && std::floor(orlex::db::VariantToDateTime(vencimento)) < Hoje()
+                ? clRed
+                : clBlue;
     };
     PreencheEmpresas();
     B_Novo->SetVisible(false);
@@ -327,6 +339,9 @@ void TF_Cheque::Pesquisa()
             Q_Grid->ParamByName(QLatin1String(nome))
                 ->SetValue(caixa->Checked() ? QStringLiteral("S") : QStringLiteral("N"));
     Q_Grid->Open();
+    for (const char *dinheiro : {"VALOR", "VALOR_BAIXADO", "VALOR_ABERTO", "VALOR_ATUALIZADO"})
+        if (TField *f = Q_Grid->FindField(QLatin1String(dinheiro)))
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
     AtualizaBotoes();
 }
 
@@ -354,6 +369,10 @@ void TF_Cheque::AbreCheque(const QVariant &sequencial, const QVariant &empresa)
     // table's own rules are the database's.
     for (int i = 0; i < Q_Cheque->FieldCount(); ++i)
         Q_Cheque->Fields(i)->SetRequired(false);
+    for (const char *dinheiro :
+         {"VALOR", "ACRESCIMO", "DESCONTO", "VALOR_BAIXADO", "VALOR_ABERTO", "VALOR_ATUALIZADO"})
+        if (TField *f = Q_Cheque->FindField(QLatin1String(dinheiro)))
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
 }
 
 void TF_Cheque::B_PesquisaClick(TObject *)
@@ -403,11 +422,7 @@ void TF_Cheque::CheckBoxClick(TObject *Sender)
 
 void TF_Cheque::B_PortaClick(TObject *)
 {
-    try {
-        Leitor->Fecha();
-        Leitor->Configura(false);
-    } catch (const std::exception &) {
-    }
+    Leitor->MostraConfiguracao();
 }
 
 void TF_Cheque::RecebeLeitura(const QString &pacote)

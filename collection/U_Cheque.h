@@ -74,6 +74,9 @@ public:
     void CheckBoxClick(TObject *Sender);
     void CriterioExit(TObject *Sender);
 
+    // The reader's port is left before the controls its light paints go.
+    ~TF_Cheque() override;
+
 protected:
     explicit TF_Cheque(TComponent *owner);
 

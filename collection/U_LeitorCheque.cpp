@@ -4,6 +4,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
+#include "platform/device/CPortSetup.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -120,6 +121,9 @@ TLeitorCheque::TLeitorCheque(TComponent *AOwner)
 {
     PortaPadraoLeitor(FPorta);
     FPacote->SetComPort(FPorta);
+    // The framing is the device's; a port opened from the settings dialog alone frames too.
+    FPacote->SetStartString(QStringLiteral("\x02<"));
+    FPacote->SetStopString(QStringLiteral(":\x03"));
     FPacote->OnPacket = [this](TObject *, const QString &pacote) {
         if (OnLeitura)
             OnLeitura(pacote);
@@ -150,4 +154,16 @@ void TLeitorCheque::Configura(bool AFecharAntes)
 void TLeitorCheque::Fecha()
 {
     FPorta->Close();
+}
+
+void TLeitorCheque::MostraConfiguracao()
+{
+    try {
+        if (FPorta->Connected())
+            FPorta->Close();
+        ShowSetupDialog(FPorta);
+        if (!FPorta->Connected())
+            FPorta->Open();
+    } catch (const std::exception &) {
+    }
 }

@@ -69,6 +69,10 @@ public:
     void Configura(bool AFecharAntes = true);
     // Closes the port; errors ignored.
     void Fecha();
+    // The reader's configure button: closes the port when it is open, shows the port's own
+    // settings dialog and opens the port when it is closed. The choice is not stored; any
+    // error is ignored.
+    void MostraConfiguracao();
 
     // A packet received (the text between the framing strings, as the device sent it).
     std::function<void(const QString &APacote)> OnLeitura;

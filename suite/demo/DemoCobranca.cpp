@@ -757,8 +757,10 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
                        " VALUES (:K, :E, :E, :C, :R, 5, :B, :A, :CC, :N, :V, :D, :VE, :VE, :DD,"
                        " :P, :U, :D)"));
     Insercao movimento(
-        connection, QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_CHEQUE_PRE VALUES"
-                                   " (ORLEX_FIN.SQ_MOVIMENTO_CHEQUE_PRE.NEXTVAL, :K, :D, 2, :M)"));
+        connection,
+        QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE,"
+                       " SEQUENCIAL_CHEQUE_PRE, DATA, TIPO, CODIGO_MOTIVO_DEVOLUCAO)"
+                       " VALUES (ORLEX_FIN.SQ_MOVIMENTO_CHEQUE_PRE.NEXTVAL, :K, :D, 2, :M)"));
     const int banks[] = {1, 33, 104, 237, 341, 748, 756};
     for (int i = 0; i < size.Cheques; ++i) {
         const DemoCliente &c = clientes[random.Between(0, int(clientes.size()) - 1)];

@@ -1,5 +1,6 @@
 #include "suite/demo/DemoData.h"
 
+#include "suite/demo/DemoCheque.h"
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoEntidade.h"
@@ -397,6 +398,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
         summary.Customers = cobranca.Customers;
         summary.OpenTitles = cobranca.OpenTitles;
         summary.Cheques = cobranca.Cheques;
+        InsertChequeDemo(connection);
         InsertEntityDemo(connection, names);
         connection.Commit();
     } catch (...) {

@@ -81,7 +81,7 @@ void THostWindow::OpenCustodyScreen(const char *name, bool modal)
     if (QByteArray(name).startsWith("ex_remessa"))
         tela = new TF_RemessaCustodiaCheque(FSession, call, this);
     else
-        tela = new TF_RetornoCustodiaChequeDetalhe(FSession, call, this);
+        tela = new TF_RetornoCustodiaCheque(FSession, call, this);
     if (modal) {
         tela->exec();
         delete tela;

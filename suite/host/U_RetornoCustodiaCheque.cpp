@@ -128,6 +128,8 @@ TF_RetornoCustodiaChequeDetalhe::TF_RetornoCustodiaChequeDetalhe(const TSessionH
     botoes->addWidget(processar);
     botoes->addWidget(sair);
     layout->addLayout(botoes);
+    FBotaoArquivo = escolhe;
+    FBotaoProcessar = processar;
     connect(escolhe, &QPushButton::clicked, this, [this] { B_ArquivoClick(); });
     connect(processar, &QPushButton::clicked, this, [this] { B_ProcessarClick(); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
@@ -239,6 +241,25 @@ double TF_RetornoCustodiaChequeDetalhe::Processa(double sequencialContaCorrente,
     return idRetorno;
 }
 
+bool TF_RetornoCustodiaChequeDetalhe::Mostra(double idRetorno)
+{
+    FMainTable.Close();
+    FMainTable.ParamByName(QStringLiteral("ID_CUSTODIA_CHEQUE_RETORNO"))->SetAsFloat(idRetorno);
+    FMainTable.Open();
+    if (FMainTable.IsEmpty())
+        return false;
+    const int conta = FConta->findData(
+        FMainTable.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat());
+    if (conta >= 0)
+        FConta->setCurrentIndex(conta);
+    FArquivo->setText(FMainTable.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString());
+    for (QWidget *w : {static_cast<QWidget *>(FConta), static_cast<QWidget *>(FArquivo),
+                       FBotaoArquivo, FBotaoProcessar})
+        w->setEnabled(false);
+    AbreItens(idRetorno);
+    return true;
+}
+
 void TF_RetornoCustodiaChequeDetalhe::B_ArquivoClick()
 {
     const QString arquivo = QFileDialog::getOpenFileName(
@@ -264,6 +285,119 @@ void TF_RetornoCustodiaChequeDetalhe::MostraErro(const QString &texto)
         QMessageBox::critical(this, windowTitle(), texto);
     else
         qWarning("%s", qPrintable(texto));
+}
+
+// ---- The list of return batches ----------------------------------------------------------
+
+TF_RetornoCustodiaCheque::TF_RetornoCustodiaCheque(const TSessionHandle &session,
+                                                   TCustodyExportProc read, QWidget *parent)
+    : QDialog(parent), FSession(session), FLe(read)
+{
+    setObjectName(QStringLiteral("F_RetornoCustodiaCheque"));
+    setWindowTitle(QStringLiteral("Arquivo de Retorno de Custódia de Cheque"));
+    FDatabase.SetDatabaseName(QStringLiteral("Host_RetornoCustodiaLista_%1").arg(++NumeroTela));
+    FDatabase.SetHandle(session);
+    FMainTable.SetDatabaseName(FDatabase.DatabaseName());
+    FMainTable.SQL()->SetText(QStringLiteral(
+        "SELECT R.ID_CUSTODIA_CHEQUE_RETORNO, R.DATA, R.USUARIO, AG.CODIGO_AGENCIA,\n"
+        "       CC.NUMERO_CONTA, R.NOME_ARQUIVO,\n"
+        "       (SELECT COUNT(*) FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO_ITEM I\n"
+        "         WHERE I.ID_CUSTODIA_CHEQUE_RETORNO = R.ID_CUSTODIA_CHEQUE_RETORNO) QUANTIDADE\n"
+        "  FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO R\n"
+        "  JOIN ORLEX_FIN.CONTA_CORRENTE CC\n"
+        "    ON CC.SEQUENCIAL_CONTA_CORRENTE = R.SEQUENCIAL_CONTA_CORRENTE\n"
+        "  JOIN ORLEX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
+        " WHERE R.CODIGO_EMPRESA = ORLEX.PKG_ORLEX.GET_EMPRESA\n"
+        " ORDER BY R.DATA DESC, R.ID_CUSTODIA_CHEQUE_RETORNO DESC"));
+
+    auto *layout = new QVBoxLayout(this);
+    FGrade = new QTableWidget(this);
+    FGrade->setObjectName(QStringLiteral("G_Retornos"));
+    FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
+    FGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(FGrade);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    auto *novo = new QPushButton(QStringLiteral("&Novo"), this);
+    novo->setObjectName(QStringLiteral("B_Novo"));
+    auto *abrir = new QPushButton(QStringLiteral("&Abrir"), this);
+    abrir->setObjectName(QStringLiteral("B_Abrir"));
+    FAbrir = abrir;
+    auto *sair = new QPushButton(QStringLiteral("&Sair"), this);
+    sair->setObjectName(QStringLiteral("B_Sair"));
+    botoes->addWidget(novo);
+    botoes->addWidget(abrir);
+    botoes->addWidget(sair);
+    layout->addLayout(botoes);
+    connect(novo, &QPushButton::clicked, this, [this] { B_NovoClick(); });
+    connect(abrir, &QPushButton::clicked, this, [this] { B_AbrirClick(); });
+    connect(FGrade, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+        FMainTable.SetRecNo(linha + 1);
+        B_AbrirClick();
+    });
+    connect(FGrade, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
+        if (linha < 0 || !FMainTable.Active())
+            return;
+        FMainTable.SetRecNo(linha + 1);
+    });
+    connect(sair, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 420);
+    Atualiza();
+}
+
+TF_RetornoCustodiaCheque::~TF_RetornoCustodiaCheque()
+{
+    FMainTable.Close();
+}
+
+void TF_RetornoCustodiaCheque::Atualiza()
+{
+    const QVariant atual =
+        FMainTable.Active() && !FMainTable.IsEmpty()
+            ? FMainTable.FieldByName(QStringLiteral("ID_CUSTODIA_CHEQUE_RETORNO"))->AsVariant()
+            : QVariant();
+    FMainTable.Close();
+    FMainTable.Open();
+    PreencheGrade(FGrade, &FMainTable,
+                  {{"ID_CUSTODIA_CHEQUE_RETORNO", "Lote", TFormatoColuna::Numero},
+                   {"DATA", "Data"},
+                   {"USUARIO", "Usuário"},
+                   {"CODIGO_AGENCIA", "Agência", TFormatoColuna::Numero},
+                   {"NUMERO_CONTA", "Conta", TFormatoColuna::Numero},
+                   {"QUANTIDADE", "Cheques", TFormatoColuna::Numero},
+                   {"NOME_ARQUIVO", "Arquivo"}});
+    if (!atual.isNull())
+        FMainTable.Locate(QStringLiteral("ID_CUSTODIA_CHEQUE_RETORNO"), atual);
+    FAbrir->setEnabled(!FMainTable.IsEmpty());
+    if (!FMainTable.IsEmpty())
+        FGrade->selectRow(FMainTable.RecNo() - 1);
+}
+
+void TF_RetornoCustodiaCheque::Mostra(TF_RetornoCustodiaChequeDetalhe *tela)
+{
+    FDetalhe = tela;
+    tela->exec();
+    FDetalhe = nullptr;
+}
+
+void TF_RetornoCustodiaCheque::B_NovoClick()
+{
+    {
+        TF_RetornoCustodiaChequeDetalhe tela(FSession, FLe, this);
+        Mostra(&tela);
+    }
+    Atualiza();
+}
+
+void TF_RetornoCustodiaCheque::B_AbrirClick()
+{
+    if (!FMainTable.Active() || FMainTable.IsEmpty())
+        return;
+    TF_RetornoCustodiaChequeDetalhe tela(FSession, FLe, this);
+    if (tela.Mostra(
+            FMainTable.FieldByName(QStringLiteral("ID_CUSTODIA_CHEQUE_RETORNO"))->AsFloat()))
+        Mostra(&tela);
 }
 
 } // namespace orlex::host

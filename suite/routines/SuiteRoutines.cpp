@@ -3,6 +3,7 @@
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
 #include "suite/routines/FinPkgFinanceiro.h"
+#include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
@@ -172,6 +173,7 @@ void RegisterAll()
     RegisterFinPkgTituloReceber(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
+    RegisterFinPkgInstrucaoCobranca(registry);
     RegisterVenPkgEntidade(registry);
 }
 

@@ -69,6 +69,40 @@ TEST(DemoData, CnpjCheckDigitsOfPublishedNumbers)
     EXPECT_FALSE(ValidCnpj(QStringLiteral("11222333000182")));
 }
 
+// Every demo cheque has what its list joins and its record screen shows: revenue item of a
+// revenue group, currency, bank, local company and a CMC-7 code of 30 digits whose parts are
+// the cheque's own; some carry instructions.
+TEST(DemoData, ChequesAreCompleteForTheirScreens)
+{
+    auto db = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    const auto summary = orlex::suite::FillDemoDatabase(*db, Options(1));
+    auto valor = [&](const char *sql) {
+        auto q = db->Prepare(QString::fromUtf8(sql));
+        q->Reset();
+        const QVariant v = q->Step() ? q->Value(0) : QVariant();
+        q->Reset();
+        return v.toInt();
+    };
+    const int cheques = valor("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE");
+    EXPECT_GE(cheques, summary.Cheques);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE CP"
+                    "  JOIN ORLEX_GER.EMPENHO EM ON EM.CODIGO_EMPENHO = CP.CODIGO_EMPENHO"
+                    "  JOIN ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO ="
+                    " EM.CODIGO_GRUPO_EMPENHO AND G.TIPO IN ('R', 'I')"
+                    "  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CP.CODIGO_CLIENTE"
+                    "  JOIN ORLEX_FIS.EMPRESA EL ON EL.CODIGO_EMPRESA = CP.CODIGO_EMPRESA_LOCAL"
+                    "  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = CP.CODIGO_BANCO"
+                    "  JOIN ORLEX_FIN.INDICE I ON I.CODIGO_INDICE = CP.CODIGO_INDICE"),
+              cheques);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE"
+                    " WHERE LENGTH(CODIGO_BARRA) = 30"
+                    "   AND TO_NUMBER(SUBSTR(CODIGO_BARRA, 1, 3)) = CODIGO_BANCO"
+                    "   AND SUBSTR(CODIGO_BARRA, 12, 6) = NUMERO_CHEQUE"
+                    "   AND SUBSTR(CODIGO_BARRA, 24, 6) = NUMERO_CONTA"),
+              cheques);
+    EXPECT_GT(valor("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_CHEQUE"), 0);
+}
+
 TEST(DemoData, TheSameSeedGivesTheSameData)
 {
     auto first = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));

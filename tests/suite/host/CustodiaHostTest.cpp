@@ -162,6 +162,27 @@ TEST_F(CustodiaNoHost, SendsTheDemoBatchAndReadsTheBanksAnswer)
                   .toString(),
               retorno);
     EXPECT_EQ(Respostas.Textos, QStringList()) << "no message box was expected";
+
+    // The list of imported batches shows it and opens it read-only with its items.
+    orlex::host::TF_RetornoCustodiaCheque lista(Session, Le);
+    EXPECT_EQ(lista.windowTitle(), QStringLiteral("Arquivo de Retorno de Custódia de Cheque"));
+    ASSERT_EQ(lista.MainTable()->RecordCount(), 1);
+    const auto *lotes = lista.findChild<QTableWidget *>(QStringLiteral("G_Retornos"));
+    ASSERT_NE(lotes, nullptr);
+    EXPECT_EQ(lotes->item(0, 5)->text(), QStringLiteral("4"));
+    int itensMostrados = -1;
+    bool processarDesligado = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *detalhe = lista.Detalhe()) {
+            itensMostrados = detalhe->Q_RetornoCustodia()->RecordCount();
+            auto *processar = detalhe->findChild<QWidget *>(QStringLiteral("B_Processar"));
+            processarDesligado = processar && !processar->isEnabled();
+            detalhe->reject();
+        }
+    });
+    lista.B_AbrirClick();
+    EXPECT_EQ(itensMostrados, 4);
+    EXPECT_TRUE(processarDesligado);
 }
 
 TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)

@@ -1,0 +1,91 @@
+// The cheque screens on the demo database, as a user meets them: the list shows the company's
+// cheques, a CMC-7 line typed with its separators finds its cheque, and the record screen opens
+// with its instructions and pages. Each screen is kept as a picture.
+#include "collection/U_Cheque.h"
+#include "collection/U_Cheque_Detalhe.h"
+#include "collection/U_Cheque_Detalhe_Instrucao.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "platform/db/Fields.h"
+#include "tests/support/DemoDatabase.h"
+#include "tests/support/UiTest.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ChequeNoDemo, TheScreensShowTheDemoCheques)
+{
+    orlex::test::EnsureApplication();
+    auto conexao = orlex::test::OpenDemoCopy();
+    TDatabase base;
+    base.SetDatabaseName(QStringLiteral("Data_Base"));
+    base.SetHandle(conexao);
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    std::unique_ptr<TF_PesquisaGlobal5> pesquisa5(TF_PesquisaGlobal5::Create(nullptr));
+    F_PesquisaGlobal5 = pesquisa5.get();
+    orlex::test::TUiScript script;
+    {
+        std::unique_ptr<TF_Cheque> lista(TF_Cheque::Create(nullptr));
+        orlex::test::ShowActive(lista.get());
+        EXPECT_GT(lista->Q_Grid->RecordCount(), 0) << "open cheques not yet due";
+        orlex::test::SavePicture(lista.get(), QStringLiteral("cheque-lista"));
+
+        // A cheque with instructions, found by its CMC-7 line typed with the separators.
+        auto q = conexao->Prepare(QStringLiteral(
+            "SELECT C.SEQUENCIAL_CHEQUE_PRE, C.CODIGO_BARRA FROM ORLEX_FIN.CHEQUE_PRE C"
+            " WHERE C.SEQUENCIAL_CHEQUE_PRE = (SELECT MIN(SEQUENCIAL_CHEQUE_PRE)"
+            "                                   FROM ORLEX_FIN.INSTRUCAO_CHEQUE)"));
+        q->Reset();
+        ASSERT_TRUE(q->Step());
+        const qint64 chave = q->ValueInt64(0);
+        const QString codigo = q->Value(1).toString();
+        q->Reset();
+        ASSERT_EQ(codigo.size(), 30);
+        for (TCheckBox *b : {lista->CheckBox1, lista->CheckBox2, lista->CheckBox3})
+            b->SetChecked(true);
+        lista->ComboBox1->SetItemIndex(2);
+        lista->ComboBox1Change(lista->ComboBox1);
+        lista->Edit8->SetText(u'<' + codigo.left(8) + u'<' + codigo.mid(8, 10) + u'>' +
+                              codigo.mid(18) + u':');
+        lista->Pesquisa();
+        ASSERT_EQ(lista->Q_Grid->RecordCount(), 1);
+        EXPECT_EQ(lista->Q_Grid->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->AsInteger(),
+                  chave);
+        orlex::test::SavePicture(lista.get(), QStringLiteral("cheque-lista-cmc7"));
+
+        TF_Cheque_Detalhe *tela = lista->F_Cheque_Detalhe;
+        script.OnModal([&](TForm *) {
+            EXPECT_GT(tela->Q_Instrucao->RecordCount(), 0);
+            EXPECT_FALSE(tela->MainTable->FieldByName(QStringLiteral("BANCO"))->IsNull());
+            const std::pair<TTabSheet *, const char *> paginas[] = {
+                {tela->TS_Documento, "cheque-detalhe-documento"},
+                {tela->TS_Instrucoes, "cheque-detalhe-instrucoes"},
+                {tela->TS_Baixa, "cheque-detalhe-baixa"},
+                {tela->TS_Origem, "cheque-detalhe-origem"},
+                {tela->TS_Cancelamento, "cheque-detalhe-cancelamento"}};
+            for (const auto &[pagina, nome] : paginas) {
+                tela->PageControl1->SetActivePage(pagina);
+                QApplication::processEvents();
+                EXPECT_FALSE(orlex::test::SavePicture(tela, QLatin1String(nome)).isEmpty());
+            }
+            script.OnModal([&](TForm *f) {
+                orlex::test::SavePicture(f, QStringLiteral("cheque-instrucao"));
+                script.Answer(mrNo); // the new instruction is not saved
+                static_cast<TF_Cheque_Detalhe_Instrucao *>(f)->B_SairClick(nullptr);
+            });
+            tela->B_AdicionaInstrucaoClick(tela->B_AdicionaInstrucao);
+            tela->B_SairClick(tela->B_Sair);
+        });
+        lista->DBGrid1->SetFocus();
+        lista->B_AlteraClick(lista->B_Altera);
+    }
+    F_PesquisaGlobal = nullptr;
+    F_PesquisaGlobal5 = nullptr;
+}
+
+} // namespace
