@@ -4,7 +4,9 @@
 // only: the port is neither opened nor closed, and nothing is stored.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 class TComPort;
 
 // Shows the dialog modally; true when the user confirmed it (and the port took the settings).
-bool ShowSetupDialog(TComPort *port);
+ORLEX_PLATFORM_API bool ShowSetupDialog(TComPort *port);

@@ -6,9 +6,10 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "suite/routines/Export.h"
 
 namespace orlex::suite {
 
-void RegisterFinPkgInstrucaoCobranca(orlex::engine::RoutineRegistry &registry);
+ORLEX_SUITE_API void RegisterFinPkgInstrucaoCobranca(orlex::engine::RoutineRegistry &registry);
 
 } // namespace orlex::suite
