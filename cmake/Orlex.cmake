@@ -76,7 +76,10 @@ function(_orlex_common target)
   target_compile_options(${target} PRIVATE ${ORLEX_WARNINGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   if(ORLEX_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # GCC's array-bounds warnings read the instrumented code and report accesses that the size
+    # checks before them rule out; the normal build keeps the warning as an error.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -Wno-array-bounds)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(ORLEX_FUZZ)
