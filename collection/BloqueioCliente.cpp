@@ -1,6 +1,7 @@
 #include "collection/BloqueioCliente.h"
 
 #include "frame/U_Funcoes.h"
+#include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -38,18 +39,9 @@ TDatabase *Banco()
 // action then joins it), committed at the end; any failure rolls it back and raises again.
 void EmTransacao(const std::function<void()> &escrita)
 {
-    TDatabase *database = Banco();
-    if (!database->InTransaction())
-        database->StartTransaction();
-    try {
-        escrita();
-        if (database->InTransaction())
-            database->Commit();
-    } catch (...) {
-        if (database->InTransaction())
-            database->Rollback();
-        throw;
-    }
+    TTransactionGuard transacao(Banco(), trOpen);
+    escrita();
+    transacao.Commit();
 }
 
 int Numero(TField *field)

@@ -5,6 +5,8 @@
 #include "collection/U_Consulta_Inadimplente.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Funcoes_String.h"
+#include "platform/db/DBGuards.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -368,7 +370,7 @@ void TF_Consulta_Acompanhamento_Operacional::b_LocalizaClick(TObject *)
     gbComentarios->SetVisible(false);
     Application->ProcessMessages();
     const bool regua = ModoRegua();
-    auto restaura = [&] {
+    TScopeExit restaura([&] {
         gbClientes->SetVisible(true);
         gbComentarios->SetVisible(true);
         if (regua) {
@@ -381,62 +383,56 @@ void TF_Consulta_Acompanhamento_Operacional::b_LocalizaClick(TObject *)
         if (Q_Acompanhamento_Operacional->Active())
             Q_Acompanhamento_OperacionalAfterScroll(Q_Acompanhamento_Operacional);
         Application->ProcessMessages();
-    };
-    try {
-        Q_Acompanhamento_Operacional->SQL()->SetText(
-            CheckBox1->Checked() ? recebe : Q_Acompanhamento_Operacional_Aux->SQL()->Text());
-        InserirComentario->SetEnabled(true);
-        EnviarJurdico1->SetEnabled(true);
-        EnviarPerdasMercantis1->SetEnabled(true);
-        if (AdrockDateTimeEdit1->IsEmpty()) {
-            MessageDlg(QStringLiteral("A Data não pode ficar em branco !"), mtError, {mbOK}, 0);
-            Abort();
-        }
-        TipoDaPermissao();
-        Q_Acompanhamento_Operacional->Close();
-        const QString empresas = MontaListaEmpresas();
-        AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("EMPRESA")},
-                       !edtEmpresa->Text().trimmed().isEmpty());
-        AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("DIAS_VENCIMENTO")},
-                       Criterio() == 0);
-        AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("PERIODO_VENCIMENTO")},
-                       Criterio() == 1);
-        AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("REGUA_COBRANCA")}, regua);
-        AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("SELECIONADO")}, false);
-        TQuery *q = Q_Acompanhamento_Operacional;
-        q->ParamByName(QStringLiteral("REGIAO"))->SetAsInteger(CEdit3->AsInteger());
-        q->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetAsInteger(CEdit4->AsInteger());
-        q->ParamByName(QStringLiteral("REPRESENTANTE"))->SetAsInteger(ceRepresentante->AsInteger());
-        if (Criterio() == 0) {
-            q->ParamByName(QStringLiteral("DIAS"))->SetAsInteger(CurrencyEdit1->AsInteger());
-            q->ParamByName(QStringLiteral("DIAS2"))->SetAsInteger(CurrencyEdit2->AsInteger());
-        }
-        q->ParamByName(QStringLiteral("DATA"))->SetAsDateTime(AdrockDateTimeEdit1->Date());
-        if (Criterio() == 1) {
-            q->ParamByName(QStringLiteral("INI_VENCIMENTO"))->SetAsDateTime(cxDateEdit1->Date());
-            q->ParamByName(QStringLiteral("FIM_VENCIMENTO"))
-                ->SetAsDateTime(AdrockDateTimeEdit2->Date());
-        }
-        q->ParamByName(QStringLiteral("CRITERIO"))->SetAsInteger(Criterio());
-        q->Open();
-        CarregaComentarios();
-        CarregaAcoesRealizar();
-        lblAtrasoDias->SetCaption(
-            Criterio() == 0
-                ? QStringLiteral("Em Atraso ") +
-                      CompletaZerosEsquerda(QString::number(CurrencyEdit1->AsInteger()), 3) +
-                      QStringLiteral(" Dias:")
-                : QStringLiteral("Em Atraso:"));
-        HabilitaBotoesLista(!q->IsEmpty());
-        if (regua) {
-            ContaTitulosFaixas();
-            MontaPaineisRegua(0);
-        }
-    } catch (...) {
-        restaura();
-        throw;
+    });
+    Q_Acompanhamento_Operacional->SQL()->SetText(
+        CheckBox1->Checked() ? recebe : Q_Acompanhamento_Operacional_Aux->SQL()->Text());
+    InserirComentario->SetEnabled(true);
+    EnviarJurdico1->SetEnabled(true);
+    EnviarPerdasMercantis1->SetEnabled(true);
+    if (AdrockDateTimeEdit1->IsEmpty()) {
+        MessageDlg(QStringLiteral("A Data não pode ficar em branco !"), mtError, {mbOK}, 0);
+        Abort();
     }
-    restaura();
+    TipoDaPermissao();
+    Q_Acompanhamento_Operacional->Close();
+    const QString empresas = MontaListaEmpresas();
+    AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("EMPRESA")},
+                   !edtEmpresa->Text().trimmed().isEmpty());
+    AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("DIAS_VENCIMENTO")},
+                   Criterio() == 0);
+    AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("PERIODO_VENCIMENTO")},
+                   Criterio() == 1);
+    AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("REGUA_COBRANCA")}, regua);
+    AtivaBlocosSQL(Q_Acompanhamento_Operacional, {QStringLiteral("SELECIONADO")}, false);
+    TQuery *q = Q_Acompanhamento_Operacional;
+    q->ParamByName(QStringLiteral("REGIAO"))->SetAsInteger(CEdit3->AsInteger());
+    q->ParamByName(QStringLiteral("CODIGO_EQUIPE_VENDA"))->SetAsInteger(CEdit4->AsInteger());
+    q->ParamByName(QStringLiteral("REPRESENTANTE"))->SetAsInteger(ceRepresentante->AsInteger());
+    if (Criterio() == 0) {
+        q->ParamByName(QStringLiteral("DIAS"))->SetAsInteger(CurrencyEdit1->AsInteger());
+        q->ParamByName(QStringLiteral("DIAS2"))->SetAsInteger(CurrencyEdit2->AsInteger());
+    }
+    q->ParamByName(QStringLiteral("DATA"))->SetAsDateTime(AdrockDateTimeEdit1->Date());
+    if (Criterio() == 1) {
+        q->ParamByName(QStringLiteral("INI_VENCIMENTO"))->SetAsDateTime(cxDateEdit1->Date());
+        q->ParamByName(QStringLiteral("FIM_VENCIMENTO"))
+            ->SetAsDateTime(AdrockDateTimeEdit2->Date());
+    }
+    q->ParamByName(QStringLiteral("CRITERIO"))->SetAsInteger(Criterio());
+    q->Open();
+    CarregaComentarios();
+    CarregaAcoesRealizar();
+    lblAtrasoDias->SetCaption(
+        Criterio() == 0
+            ? QStringLiteral("Em Atraso ") +
+                  CompletaZerosEsquerda(QString::number(CurrencyEdit1->AsInteger()), 3) +
+                  QStringLiteral(" Dias:")
+            : QStringLiteral("Em Atraso:"));
+    HabilitaBotoesLista(!q->IsEmpty());
+    if (regua) {
+        ContaTitulosFaixas();
+        MontaPaineisRegua(0);
+    }
 }
 
 void TF_Consulta_Acompanhamento_Operacional::TipoDaPermissao()
@@ -567,24 +563,18 @@ void TF_Consulta_Acompanhamento_Operacional::MarcaSelecao(int modo)
     // The grid shows the data set's rows (its filter applied): each of them is marked as it
     // stands; the rows a filter hides keep their marks.
     const TBookmark marca = q->GetBookmark();
-    q->DisableControls();
-    try {
-        TField *selecionado = q->FieldByName(QStringLiteral("SELECIONADO"));
-        for (q->First(); !q->Eof(); q->Next()) {
-            const int atual = selecionado->AsInteger();
-            const int novo = modo == 1 ? 1 : modo == 2 ? 0 : (atual == 1 ? 0 : 1);
-            if (novo == atual)
-                continue;
-            q->Edit();
-            selecionado->SetAsInteger(novo);
-            q->Post();
-        }
-        q->GotoBookmark(marca);
-    } catch (...) {
-        q->EnableControls();
-        throw;
+    TControlsDisabled controles(q);
+    TField *selecionado = q->FieldByName(QStringLiteral("SELECIONADO"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        const int atual = selecionado->AsInteger();
+        const int novo = modo == 1 ? 1 : modo == 2 ? 0 : (atual == 1 ? 0 : 1);
+        if (novo == atual)
+            continue;
+        q->Edit();
+        selecionado->SetAsInteger(novo);
+        q->Post();
     }
-    q->EnableControls();
+    q->GotoBookmark(marca);
 }
 
 void TF_Consulta_Acompanhamento_Operacional::btSelecionarTodosClick(TObject *)

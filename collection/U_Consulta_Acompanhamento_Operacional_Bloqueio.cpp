@@ -5,6 +5,7 @@
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Login_Confirmacao.h"
+#include "platform/db/DBGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -114,19 +115,15 @@ void TF_Consulta_Acompanhamento_Operacional::ReabreLista()
     const double titulo = Real(q, "SEQUENCIAL_TITULO_RECEBER");
     const double cheque = Real(q, "SEQUENCIAL_CHEQUE_PRE");
     const QString faixa = FFaixaFiltrada;
-    q->DisableControls();
-    try {
+    {
+        TControlsDisabled controles(q);
         q->Close();
         q->Open();
         if (!faixa.isEmpty())
             FiltraFaixa(faixa);
         q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER;SEQUENCIAL_CHEQUE_PRE"),
                   QVariantList{titulo, cheque});
-    } catch (...) {
-        q->EnableControls();
-        throw;
     }
-    q->EnableControls();
     Q_Acompanhamento_OperacionalAfterScroll(q);
 }
 

@@ -5,6 +5,8 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
 #include "frame/U_Funcoes.h"
+#include "platform/db/DBGuards.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -257,129 +259,116 @@ void TF_Consulta_Acompanhamento_Operacional::B_ConfirmaAcaoClick(TObject *)
     TQuery *acoes = Q_AcaoRealizar;
     TQuery *lista = Q_Acompanhamento_Operacional;
     acoes->DisableControls();
-    auto fim = [&] {
+    TScopeExit fim([&] {
         acoes->EnableControls();
         AtivaPesquisaAcaoRealizar = true;
         CarregaAcoesRealizar();
         CarregaComentarios();
+    });
+    if (acoes->State() == dsEdit)
+        acoes->Post();
+    struct Rotina {
+        double Id;
+        QString Acao, Comentario;
+        int Dias;
+        double ParamRotina;
     };
-    try {
-        if (acoes->State() == dsEdit)
-            acoes->Post();
-        struct Rotina {
-            double Id;
-            QString Acao, Comentario;
-            int Dias;
-            double ParamRotina;
-        };
-        std::vector<Rotina> rotinas;
-        for (acoes->First(); !acoes->Eof(); acoes->Next())
-            if (Inteiro(acoes, "REGISTRAR_ACAO") == 1)
-                rotinas.push_back(
-                    {Chave(acoes, "ID_ROTINA_COBRANCA"),
-                     acoes->FieldByName(QStringLiteral("ACAO_REALIZAR"))->AsString(),
-                     acoes->FieldByName(QStringLiteral("COMENTARIO_REALIZADO"))->AsString(),
-                     Inteiro(acoes, "DIAS_PROXIMO_CONTATO"),
-                     Chave(acoes, "ID_PARAM_REGUA_COBRANCA_ROTINA")});
-        if (rotinas.empty()) {
-            MessageDlg(QStringLiteral("Atenção! Nenhuma Ação selecionada. Por favor verifique."),
+    std::vector<Rotina> rotinas;
+    for (acoes->First(); !acoes->Eof(); acoes->Next())
+        if (Inteiro(acoes, "REGISTRAR_ACAO") == 1)
+            rotinas.push_back(
+                {Chave(acoes, "ID_ROTINA_COBRANCA"),
+                 acoes->FieldByName(QStringLiteral("ACAO_REALIZAR"))->AsString(),
+                 acoes->FieldByName(QStringLiteral("COMENTARIO_REALIZADO"))->AsString(),
+                 Inteiro(acoes, "DIAS_PROXIMO_CONTATO"),
+                 Chave(acoes, "ID_PARAM_REGUA_COBRANCA_ROTINA")});
+    if (rotinas.empty()) {
+        MessageDlg(QStringLiteral("Atenção! Nenhuma Ação selecionada. Por favor verifique."),
+                   mtWarning, {mbOK}, 0);
+        Abort();
+    }
+    for (const Rotina &r : rotinas)
+        if (r.Comentario.trimmed().isEmpty()) {
+            MessageDlg(QStringLiteral("Atenção! A Ação Realizar (%1-%2) não possui comentário! "
+                                      "Por favor verifique.")
+                           .arg(QString::number(qint64(r.Id)), r.Acao),
                        mtWarning, {mbOK}, 0);
             Abort();
         }
-        for (const Rotina &r : rotinas)
-            if (r.Comentario.trimmed().isEmpty()) {
-                MessageDlg(QStringLiteral("Atenção! A Ação Realizar (%1-%2) não possui comentário! "
-                                          "Por favor verifique.")
-                               .arg(QString::number(qint64(r.Id)), r.Acao),
-                           mtWarning, {mbOK}, 0);
-                Abort();
-            }
-        // The marked rows the grid shows, in its order.
-        struct Linha {
-            int RecNo;
-            double Titulo, Cheque;
-        };
-        std::vector<Linha> marcadas;
-        TField *selecionado = lista->FieldByName(QStringLiteral("SELECIONADO"));
-        TField *titulo = lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
-        TField *cheque = lista->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
-        for (int recNo = 1; recNo <= lista->RecordCount(); ++recNo)
-            if (lista->RowValue(recNo, selecionado).toInt() == 1)
-                marcadas.push_back({recNo, lista->RowValue(recNo, titulo).toDouble(),
-                                    lista->RowValue(recNo, cheque).toDouble()});
-        if (marcadas.empty()) {
-            MessageDlg(QStringLiteral("ATENÇÃO! Não existem registros selecionados. Por favor "
-                                      "verifique."),
-                       mtError, {mbOK}, 0);
-            Abort();
-        }
-        const TDateTime hoje = Date();
-        const TDateTime servidor = DateOf(PegaDataServidor());
-        auto insere = std::unique_ptr<TQuery>(new TQuery());
-        insere->SetDatabaseName(QStringLiteral("Data_Base"));
-        insere->SQL()->SetText(orlex::collection::SqlComentarioInsert().join(u'\n'));
-        TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
-        const bool propria = !banco->InTransaction();
-        if (propria)
-            banco->StartTransaction();
-        std::vector<std::pair<int, TDateTime>> agendas;
-        try {
-            for (const Linha &l : marcadas)
-                for (const Rotina &r : rotinas) {
-                    insere->ParamByName(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"))
-                        ->SetAsFloat(PegaSequencial(
-                            QStringLiteral("ORLEX_FIN.SQ_COMENTARIO_TITULO_RECEBER")));
-                    auto *pt = insere->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
-                    auto *pc = insere->ParamByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
-                    if (l.Titulo > 0) {
-                        pt->SetAsFloat(l.Titulo);
-                        pc->Clear();
-                    } else {
-                        pt->Clear();
-                        pc->SetAsFloat(l.Cheque);
-                    }
-                    insere->ParamByName(QStringLiteral("COMENTARIO"))->SetAsString(r.Comentario);
-                    insere->ParamByName(QStringLiteral("DATA_OCORRENCIA"))->SetAsDateTime(hoje);
-                    auto *proxima = insere->ParamByName(QStringLiteral("DATA_PROX_OCORRENCIA"));
-                    if (r.Dias > 0) {
-                        proxima->SetAsDateTime(servidor + r.Dias);
-                        agendas.emplace_back(l.RecNo, servidor + r.Dias);
-                    } else {
-                        proxima->Clear();
-                    }
-                    insere->ParamByName(QStringLiteral("USUARIO"))->SetAsString(PegaUsuario());
-                    insere->ParamByName(QStringLiteral("ID_OCORRENCIA_TITULO_RECEBER"))->Clear();
-                    insere->ParamByName(QStringLiteral("ID_PARAM_REGUA_COBRANCA_ROTINA"))
-                        ->SetAsFloat(r.ParamRotina);
-                    insere->ExecSQL();
-                }
-            if (propria)
-                banco->Commit();
-        } catch (...) {
-            if (propria && banco->InTransaction())
-                banco->Rollback();
-            throw;
-        }
-        // The agenda of the rows with a next contact, in the loaded rows only.
-        if (!agendas.empty()) {
-            const TBookmark marca = lista->GetBookmark();
-            lista->DisableControls();
-            for (const auto &[recNo, data] : agendas) {
-                lista->SetRecNo(recNo);
-                lista->Edit();
-                lista->FieldByName(QStringLiteral("DATA_AGENDA"))
-                    ->SetAsString(FormatDateTime(QStringLiteral("dd/mm/yyyy"), data));
-                lista->Post();
-            }
-            lista->SetRecNo(agendas.back().first);
-            lista->EnableControls();
-            (void)marca;
-        }
-    } catch (...) {
-        fim();
-        throw;
+    // The marked rows the grid shows, in its order.
+    struct Linha {
+        int RecNo;
+        double Titulo, Cheque;
+    };
+    std::vector<Linha> marcadas;
+    TField *selecionado = lista->FieldByName(QStringLiteral("SELECIONADO"));
+    TField *titulo = lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
+    TField *cheque = lista->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
+    for (int recNo = 1; recNo <= lista->RecordCount(); ++recNo)
+        if (lista->RowValue(recNo, selecionado).toInt() == 1)
+            marcadas.push_back({recNo, lista->RowValue(recNo, titulo).toDouble(),
+                                lista->RowValue(recNo, cheque).toDouble()});
+    if (marcadas.empty()) {
+        MessageDlg(QStringLiteral("ATENÇÃO! Não existem registros selecionados. Por favor "
+                                  "verifique."),
+                   mtError, {mbOK}, 0);
+        Abort();
     }
-    fim();
+    const TDateTime hoje = Date();
+    const TDateTime servidor = DateOf(PegaDataServidor());
+    auto insere = std::unique_ptr<TQuery>(new TQuery());
+    insere->SetDatabaseName(QStringLiteral("Data_Base"));
+    insere->SQL()->SetText(orlex::collection::SqlComentarioInsert().join(u'\n'));
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    std::vector<std::pair<int, TDateTime>> agendas;
+    {
+        TTransactionGuard transacao(banco);
+        for (const Linha &l : marcadas)
+            for (const Rotina &r : rotinas) {
+                insere->ParamByName(QStringLiteral("ID_COMENTARIO_TITULO_RECEBER"))
+                    ->SetAsFloat(
+                        PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_COMENTARIO_TITULO_RECEBER")));
+                auto *pt = insere->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
+                auto *pc = insere->ParamByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
+                if (l.Titulo > 0) {
+                    pt->SetAsFloat(l.Titulo);
+                    pc->Clear();
+                } else {
+                    pt->Clear();
+                    pc->SetAsFloat(l.Cheque);
+                }
+                insere->ParamByName(QStringLiteral("COMENTARIO"))->SetAsString(r.Comentario);
+                insere->ParamByName(QStringLiteral("DATA_OCORRENCIA"))->SetAsDateTime(hoje);
+                auto *proxima = insere->ParamByName(QStringLiteral("DATA_PROX_OCORRENCIA"));
+                if (r.Dias > 0) {
+                    proxima->SetAsDateTime(servidor + r.Dias);
+                    agendas.emplace_back(l.RecNo, servidor + r.Dias);
+                } else {
+                    proxima->Clear();
+                }
+                insere->ParamByName(QStringLiteral("USUARIO"))->SetAsString(PegaUsuario());
+                insere->ParamByName(QStringLiteral("ID_OCORRENCIA_TITULO_RECEBER"))->Clear();
+                insere->ParamByName(QStringLiteral("ID_PARAM_REGUA_COBRANCA_ROTINA"))
+                    ->SetAsFloat(r.ParamRotina);
+                insere->ExecSQL();
+            }
+        transacao.Commit();
+    }
+    // The agenda of the rows with a next contact, in the loaded rows only.
+    if (!agendas.empty()) {
+        const TBookmark marca = lista->GetBookmark();
+        lista->DisableControls();
+        for (const auto &[recNo, data] : agendas) {
+            lista->SetRecNo(recNo);
+            lista->Edit();
+            lista->FieldByName(QStringLiteral("DATA_AGENDA"))
+                ->SetAsString(FormatDateTime(QStringLiteral("dd/mm/yyyy"), data));
+            lista->Post();
+        }
+        lista->SetRecNo(agendas.back().first);
+        lista->EnableControls();
+        (void)marca;
+    }
 }
 
 // ---- Comments ------------------------------------------------------------------------------
@@ -429,18 +418,10 @@ void TF_Consulta_Acompanhamento_Operacional::Q_ComentarioNewRecord(TDataSet *ds)
 // one); a failure undoes it and the row stays to be corrected.
 void TF_Consulta_Acompanhamento_Operacional::Q_ComentarioAfterPost(TDataSet *)
 {
-    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
-    const bool propria = !banco->InTransaction();
-    if (propria)
-        banco->StartTransaction();
-    try {
+    {
+        TTransactionGuard transacao(TDatabase::Find(QStringLiteral("Data_Base")));
         Q_Comentario->ApplyUpdates();
-        if (propria)
-            banco->Commit();
-    } catch (...) {
-        if (propria && banco->InTransaction())
-            banco->Rollback();
-        throw;
+        transacao.Commit();
     }
     Q_Comentario->CommitUpdates();
 }

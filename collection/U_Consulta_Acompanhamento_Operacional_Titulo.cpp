@@ -3,6 +3,7 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/ScopeGuard.h"
 
 ORLEX_HANDLERS(TF_Consulta_Acompanhamento_Operacional_Titulo, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(B_OKClick), ORLEX_HANDLER(B_CancelaClick),
@@ -73,16 +74,10 @@ void TF_Consulta_Acompanhamento_Operacional_Titulo::edtClienteExit(TObject *)
 void TF_Consulta_Acompanhamento_Operacional_Titulo::B_OKClick(TObject *)
 {
     // Whatever happens, the window closes at the end.
-    try {
-        const QVariant empresa = cbEmpresa->KeyValue();
-        F_Consulta_Acompanhamento_Operacional->PesquisaTitulos(
-            edtDocumento->Text(), edtCliente->AsInteger(),
-            empresa.isNull() ? 0 : empresa.toDouble());
-    } catch (...) {
-        SetModalResult(mrOk);
-        throw;
-    }
-    SetModalResult(mrOk);
+    TScopeExit fecha([&] { SetModalResult(mrOk); });
+    const QVariant empresa = cbEmpresa->KeyValue();
+    F_Consulta_Acompanhamento_Operacional->PesquisaTitulos(
+        edtDocumento->Text(), edtCliente->AsInteger(), empresa.isNull() ? 0 : empresa.toDouble());
 }
 
 void TF_Consulta_Acompanhamento_Operacional_Titulo::B_CancelaClick(TObject *)

@@ -3,6 +3,7 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
+#include "platform/db/DBGuards.h"
 
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo_Ocorrencia, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(b_FornecedorClick), ORLEX_HANDLER(DBEdit1Exit),
@@ -61,10 +62,8 @@ void TF_Titulo_Receber_Novo_Ocorrencia::DBEdit1Exit(TObject *)
 void TF_Titulo_Receber_Novo_Ocorrencia::B_GravaClick(TObject *)
 {
     TF_Consulta_Acompanhamento_Operacional *f = F_Consulta_Acompanhamento_Operacional;
-    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
-    if (!banco->InTransaction())
-        banco->StartTransaction();
     try {
+        TTransactionGuard transacao(TDatabase::Find(QStringLiteral("Data_Base")), trOpen);
         ExecutaOnExit();
         if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
             MainTable->Post();
@@ -76,10 +75,8 @@ void TF_Titulo_Receber_Novo_Ocorrencia::B_GravaClick(TObject *)
             else
                 f->baixa_titulo();
         }
-        banco->Commit();
+        transacao.Commit();
     } catch (...) {
-        if (banco->InTransaction())
-            banco->Rollback();
         if (MainTable->UpdatesPending())
             MainTable->Edit();
         throw;

@@ -2,6 +2,7 @@
 
 #include "frame/BaseFormKeys.h"
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -106,20 +107,14 @@ void TF_DetailGrid2::ExecutaOnExit()
         return;
     const TNotifyEvent saida = edit->OnExit;
     edit->OnExit = nullptr;
-    auto devolve = [edit, saida] {
+    TScopeExit devolve([edit, saida] {
         edit->OnExit = saida;
         if (edit->CanFocus())
             edit->SetFocus();
-    };
-    try {
-        orlex::frame::TiraFoco(this);
-        if (saida)
-            saida(edit);
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    });
+    orlex::frame::TiraFoco(this);
+    if (saida)
+        saida(edit);
 }
 
 void TF_DetailGrid2::FormShow(TObject *)

@@ -2,6 +2,7 @@
 
 #include "frame/BaseFormKeys.h"
 #include "frame/U_ClausulasSQL.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -122,21 +123,15 @@ void TF_DetailGrid5::ExecutaOnExit()
     const TNotifyEvent saida = edit ? edit->OnExit : nullptr;
     if (edit)
         edit->OnExit = nullptr;
-    auto devolve = [edit, focado, saida] {
+    TScopeExit devolve([edit, focado, saida] {
         if (edit)
             edit->OnExit = saida;
         if (focado && focado->CanFocus())
             focado->SetFocus();
-    };
-    try {
-        orlex::frame::TiraFoco(this);
-        if (saida)
-            saida(edit);
-    } catch (...) {
-        devolve();
-        throw;
-    }
-    devolve();
+    });
+    orlex::frame::TiraFoco(this);
+    if (saida)
+        saida(edit);
 }
 
 void TF_DetailGrid5::FormShow(TObject *)

@@ -5,6 +5,8 @@
 #include "frame/U_Funcoes.h"
 #include "frame/U_Listagem.h"
 #include "frame/U_Registro.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/ScopeGuards.h"
 
 #include <memory>
 
@@ -22,14 +24,8 @@ namespace {
 // The hourglass while the work runs, the default cursor afterwards in every case.
 template <class F> void ComAmpulheta(F &&trabalho)
 {
-    Screen->SetCursor(crHourGlass);
-    try {
-        trabalho();
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
-    }
-    Screen->SetCursor(crDefault);
+    TCursorGuard ampulheta;
+    trabalho();
 }
 
 // The query whose column was clicked (the data set of the column's field).
@@ -207,17 +203,12 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
                                  .arg(MainTable->Name()));
     const QString modifica = atualiza->ModifySQL()->Text();
     atualiza->ModifySQL()->SetText(QStringLiteral("UPDATE DUAL SET DUMMY = DUMMY"));
-    try {
-        MainTable->Edit();
-        for (int i = 0; i < leitura->FieldCount() && i < MainTable->FieldCount(); ++i)
-            MainTable->Fields(i)->SetValue(leitura->Fields(i)->Value());
-        MainTable->ApplyUpdates();
-        MainTable->CommitUpdates();
-    } catch (...) {
-        atualiza->ModifySQL()->SetText(modifica);
-        throw;
-    }
-    atualiza->ModifySQL()->SetText(modifica);
+    TScopeExit restaura([&] { atualiza->ModifySQL()->SetText(modifica); });
+    MainTable->Edit();
+    for (int i = 0; i < leitura->FieldCount() && i < MainTable->FieldCount(); ++i)
+        MainTable->Fields(i)->SetValue(leitura->Fields(i)->Value());
+    MainTable->ApplyUpdates();
+    MainTable->CommitUpdates();
 }
 
 // The listing of the grid's visible columns, previewed; freed also when it fails.

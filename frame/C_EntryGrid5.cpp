@@ -5,6 +5,7 @@
 #include "frame/U_ClausulasSQL.h"
 #include "frame/U_Listagem5.h"
 #include "frame/U_Registro.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <memory>
 
@@ -133,16 +134,11 @@ void TF_EntryGrid5::B_FiltroClick(TObject *)
 {
     std::unique_ptr<TF_FiltroGlobal2> dialogo(TF_FiltroGlobal2::Create(this));
     F_FiltroGlobal2 = dialogo.get();
-    try {
-        orlex::frame::CopiaCriterios(dialogo->Q_Criterio, Q_Criterio_Filtro2);
-        dialogo->Filtro(MainTable);
-        if (dialogo->OK)
-            orlex::frame::CopiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);
-    } catch (...) {
-        F_FiltroGlobal2 = nullptr;
-        throw;
-    }
-    F_FiltroGlobal2 = nullptr;
+    TScopeExit esquece([&] { F_FiltroGlobal2 = nullptr; });
+    orlex::frame::CopiaCriterios(dialogo->Q_Criterio, Q_Criterio_Filtro2);
+    dialogo->Filtro(MainTable);
+    if (dialogo->OK)
+        orlex::frame::CopiaCriterios(Q_Criterio_Filtro2, dialogo->Q_Criterio);
 }
 
 // The listing of every column of the grid, under the translated "Listagem " and the caption.

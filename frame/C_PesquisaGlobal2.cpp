@@ -1,6 +1,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 
 #include "frame/U_ClausulasSQL.h"
+#include "platform/ui/ScopeGuards.h"
 
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 
@@ -55,25 +56,19 @@ void CondicaoPesquisa(QStringList &linhas, const QString &campo, TCaixaPesquisa 
 
 void Pesquisa(TQuery *query, const TPainelPesquisa &painel, QString &valor)
 {
-    Screen->SetCursor(crHourGlass);
-    try {
-        QStringList linhas;
-        for (int i = 0; i < query->SQL()->Count(); ++i)
-            linhas.append(query->SQL()->Get(i));
-        const auto caixa = painel.Maiuscula->Checked()   ? TCaixaPesquisa::Maiusculas
-                           : painel.Minuscula->Checked() ? TCaixaPesquisa::Minusculas
-                                                         : TCaixaPesquisa::Identico;
-        CondicaoPesquisa(linhas, painel.Campo->Text(), caixa, painel.Operador->Text(),
-                         painel.Palavra->Text(), valor);
-        query->Close();
-        query->SQL()->SetText(linhas.join(u'\n'));
-        query->ParamByName(ParametroPesquisa)->SetAsString(valor);
-        query->Open();
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
-    }
-    Screen->SetCursor(crDefault);
+    TCursorGuard ampulheta;
+    QStringList linhas;
+    for (int i = 0; i < query->SQL()->Count(); ++i)
+        linhas.append(query->SQL()->Get(i));
+    const auto caixa = painel.Maiuscula->Checked()   ? TCaixaPesquisa::Maiusculas
+                       : painel.Minuscula->Checked() ? TCaixaPesquisa::Minusculas
+                                                     : TCaixaPesquisa::Identico;
+    CondicaoPesquisa(linhas, painel.Campo->Text(), caixa, painel.Operador->Text(),
+                     painel.Palavra->Text(), valor);
+    query->Close();
+    query->SQL()->SetText(linhas.join(u'\n'));
+    query->ParamByName(ParametroPesquisa)->SetAsString(valor);
+    query->Open();
 }
 
 QStringList EnvolvePesquisa(const QString &sql, const QString &abertura, const QString &fecho)

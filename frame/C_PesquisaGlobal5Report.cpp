@@ -2,7 +2,9 @@
 
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_ClausulasSQL.h"
+#include "platform/db/DBGuards.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScopeGuards.h"
 
 #include <QRegularExpression>
 
@@ -188,8 +190,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
         return;
     }
     MontaConsulta();
-    Screen->SetCursor(crHourGlass);
-    try {
+    {
+        TCursorGuard ampulheta;
         QStringList linhas;
         for (int i = 0; i < Query->SQL()->Count(); ++i)
             linhas.append(Query->SQL()->Get(i));
@@ -209,11 +211,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(TObject *)
             palavra->SetAsString(FValor);
         Query->Open();
         MontaColunas();
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
     }
-    Screen->SetCursor(crDefault);
     if (Query->RecordCount() == 1)
         B_OK->Click();
     else if (Query->RecordCount() > 1)
@@ -256,8 +254,8 @@ void TF_PesquisaGlobal5Report::Marca(int como)
     if (!Query->Active() || Query->IsEmpty() || FCampoSel.isEmpty())
         return;
     const TBookmark atual = Query->GetBookmark();
-    Query->DisableControls();
-    try {
+    {
+        TControlsDisabled controles(Query);
         for (Query->First(); !Query->Eof(); Query->Next()) {
             TField *sel = Query->FieldByName(FCampoSel);
             const int valor = como >= 0 ? como : (sel->AsInteger() == 1 ? 0 : 1);
@@ -265,11 +263,7 @@ void TF_PesquisaGlobal5Report::Marca(int como)
             sel->SetAsInteger(valor);
             Query->Post();
         }
-    } catch (...) {
-        Query->EnableControls();
-        throw;
     }
-    Query->EnableControls();
     Query->GotoBookmark(atual);
 }
 

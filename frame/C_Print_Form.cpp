@@ -2,6 +2,7 @@
 
 #include "frame/BaseFormKeys.h"
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/ScopeGuard.h"
 
 ORLEX_HANDLERS(TF_Print_Form, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(FormKeyPress), ORLEX_HANDLER(B_VisualizaClick),
@@ -16,14 +17,9 @@ void TGuardaBotoes::Guarda(TForm *form, TSpeedButton *botao, TNotifyEvent &filho
     if (BotaoClicado)
         return;
     BotaoClicado = true;
-    try {
-        if (filho)
-            filho(botao);
-    } catch (...) {
-        BotaoClicado = false;
-        throw;
-    }
-    BotaoClicado = false;
+    TScopeExit restaura([&] { BotaoClicado = false; });
+    if (filho)
+        filho(botao);
 }
 
 void TGuardaBotoes::Instala(TForm *form, TSpeedButton *visualiza, TSpeedButton *imprime,

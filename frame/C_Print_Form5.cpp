@@ -5,6 +5,7 @@
 #include "frame/U_Preview.h"
 #include "frame/U_RelatorioExportar.h"
 #include "platform/report/Spreadsheet.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QFileInfo>
@@ -46,15 +47,11 @@ void TF_Print_Form5::Preview(TObject *, TppReport *Report)
 {
     Application->CreateForm(F_Preview);
     TF_Preview *preview = F_Preview;
-    try {
-        preview->Execute(Report);
-    } catch (...) {
+    TScopeExit libera([&] {
         preview->Release();
         F_Preview = nullptr;
-        throw;
-    }
-    preview->Release();
-    F_Preview = nullptr;
+    });
+    preview->Execute(Report);
 }
 
 void TF_Print_Form5::GravaPlanilha(TQuery *Q_Registro, const QString &caminho,
@@ -165,16 +162,11 @@ void TF_Print_Form5::exportar_relatorio(TQuery *Q_Registro, TppReport *Relatorio
                                         int NumeroTotalColunas)
 {
     TF_RelatorioExportar *dialogo = TF_RelatorioExportar::Create(Application);
-    try {
-        dialogo->Q_Registro = Q_Registro;
-        dialogo->ppRelatorio = Relatorio;
-        dialogo->NumeroTotalColunas = NumeroTotalColunas;
-        dialogo->ShowModal();
-    } catch (...) {
-        dialogo->Release();
-        throw;
-    }
-    dialogo->Release();
+    TScopeExit libera([&] { dialogo->Release(); });
+    dialogo->Q_Registro = Q_Registro;
+    dialogo->ppRelatorio = Relatorio;
+    dialogo->NumeroTotalColunas = NumeroTotalColunas;
+    dialogo->ShowModal();
 }
 
 void TF_Print_Form5::AbrePlanilha(const QString &caminho)

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace orlex::frame {
 
@@ -211,16 +212,10 @@ void Ex_F_Consulta_Acompanhamento_Operacional(void *, bool modal)
         tela->Show();
         return;
     }
-    try {
-        if (RelogioConfere(servidor, local))
-            tela->ShowModal();
-        else
-            MessageDlg(
-                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
-                mtWarning, {mbOK}, 0);
-    } catch (...) {
-        delete tela;
-        throw;
-    }
-    delete tela;
+    std::unique_ptr<TF_Consulta_Acompanhamento_Operacional> libera(tela);
+    if (RelogioConfere(servidor, local))
+        tela->ShowModal();
+    else
+        MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                   mtWarning, {mbOK}, 0);
 }

@@ -3,6 +3,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ScopeGuards.h"
 
 namespace orlex::frame {
 
@@ -48,19 +49,13 @@ void OrdenaGradePorColuna(TColumn *Column, TMarcaWhere marca)
     auto *dados = dynamic_cast<TQuery *>(Column->Grid()->DataSet());
     if (!dados)
         return;
-    Screen->SetCursor(crHourGlass);
-    try {
-        QStringList linhas;
-        for (int i = 0; i < dados->SQL()->Count(); ++i)
-            linhas.append(dados->SQL()->Get(i));
-        OrdenaSQLPorCampo(linhas, Column->FieldName(), marca);
-        dados->SQL()->SetText(linhas.join(u'\n'));
-        dados->Open();
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
-    }
-    Screen->SetCursor(crDefault);
+    TCursorGuard ampulheta;
+    QStringList linhas;
+    for (int i = 0; i < dados->SQL()->Count(); ++i)
+        linhas.append(dados->SQL()->Get(i));
+    OrdenaSQLPorCampo(linhas, Column->FieldName(), marca);
+    dados->SQL()->SetText(linhas.join(u'\n'));
+    dados->Open();
 }
 
 QString OrdenaTextoPorTitulo(const QString &texto, const QString &campo, bool alterna)

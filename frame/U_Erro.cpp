@@ -2,6 +2,7 @@
 
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,23 +96,17 @@ void TF_Erro::MostraInconsistencias()
         query->ExecSQL();
     }
     TF_ProcessarContabilizacaoInconsistencia *lista = nullptr;
-    auto encerra = [&lista] {
+    TScopeExit encerra([&lista] {
         if (lista)
             lista->Release();
         lista = nullptr;
         ZeraInconsistencias();
-    };
-    try {
-        Application->CreateForm(lista);
-        lista->Q_Inconsistencia->Close();
-        lista->Q_Inconsistencia->Open();
-        if (!lista->Q_Inconsistencia->IsEmpty())
-            lista->ShowModal();
-    } catch (...) {
-        encerra();
-        throw;
-    }
-    encerra();
+    });
+    Application->CreateForm(lista);
+    lista->Q_Inconsistencia->Close();
+    lista->Q_Inconsistencia->Open();
+    if (!lista->Q_Inconsistencia->IsEmpty())
+        lista->ShowModal();
 }
 
 void TF_Erro::SpeedButton1Click(TObject *)

@@ -420,17 +420,13 @@ void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa)
 
 TQuery *AbreQuery(TQuery *&query, const QString &sql)
 {
-    query = new TQuery();
-    try {
-        query->SetDatabaseName(BaseDados);
-        query->SQL()->Clear();
-        query->SQL()->Add(sql);
-        query->Open();
-    } catch (...) {
-        delete query;
-        query = nullptr;
-        throw;
-    }
+    query = nullptr;
+    auto aberta = std::make_unique<TQuery>();
+    aberta->SetDatabaseName(BaseDados);
+    aberta->SQL()->Clear();
+    aberta->SQL()->Add(sql);
+    aberta->Open();
+    query = aberta.release();
     return query;
 }
 

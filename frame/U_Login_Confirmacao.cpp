@@ -1,6 +1,7 @@
 #include "frame/U_Login_Confirmacao.h"
 
 #include "frame/U_Funcoes.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -77,13 +78,9 @@ void TF_Login_Confirmacao::B_OKClick(TObject *)
             Database_Login->Params()->SetValue(QStringLiteral("PATH"), principal->Handle()->Path());
         Database_Login->Params()->SetValue(QStringLiteral("USER NAME"), Usuario->Text());
         Database_Login->Params()->SetValue(QStringLiteral("PASSWORD"), Senha->Text());
-        try {
-            Database_Login->Open();
-        } catch (...) {
-            Database_Login->Params()->SetValue(QStringLiteral("PASSWORD"), QString());
-            throw;
-        }
-        Database_Login->Params()->SetValue(QStringLiteral("PASSWORD"), QString());
+        TScopeExit esqueceSenha(
+            [&] { Database_Login->Params()->SetValue(QStringLiteral("PASSWORD"), QString()); });
+        Database_Login->Open();
     } catch (const Exception &) {
     }
     if (Database_Login->Connected()) {

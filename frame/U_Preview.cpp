@@ -1,5 +1,6 @@
 #include "frame/U_Preview.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 TF_Preview *F_Preview = nullptr;
@@ -182,17 +183,13 @@ void InstalaPreview()
     orlex::report::SetPreviewHandler([](TQuickRep *report) {
         Application->CreateForm(F_Preview);
         TF_Preview *preview = F_Preview;
-        try {
-            if (report->PreviewMaximized())
-                preview->SetWindowState(wsMaximized);
-            preview->Execute(report);
-        } catch (...) {
+        TScopeExit libera([&] {
             preview->Release();
             F_Preview = nullptr;
-            throw;
-        }
-        preview->Release();
-        F_Preview = nullptr;
+        });
+        if (report->PreviewMaximized())
+            preview->SetWindowState(wsMaximized);
+        preview->Execute(report);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "frame/U_Registro.h"
 
 #include "frame/U_Funcoes.h"
+#include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrids.h"
@@ -36,16 +37,11 @@ namespace {
 void NaTransacao(TQuery *query, const std::function<void()> &passos,
                  const std::function<void()> &desfaz)
 {
-    TDatabase *database = query->Database();
-    if (!database->InTransaction())
-        database->StartTransaction();
     try {
+        TTransactionGuard transacao(query->Database(), trOpen);
         passos();
-        if (database->InTransaction())
-            database->Commit();
+        transacao.Commit();
     } catch (...) {
-        if (database->InTransaction())
-            database->Rollback();
         desfaz();
         throw;
     }

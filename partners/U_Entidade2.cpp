@@ -6,7 +6,9 @@
 #include "frame/U_Funcoes.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2_Detalhe.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScopeGuards.h"
 
 #include <QWidget>
 
@@ -87,14 +89,8 @@ QString SqlTiposEntidade(bool situacoes)
 // The hourglass while the work runs, the default cursor afterwards in every case.
 template <class F> void ComAmpulheta(F &&trabalho)
 {
-    Screen->SetCursor(crHourGlass);
-    try {
-        trabalho();
-    } catch (...) {
-        Screen->SetCursor(crDefault);
-        throw;
-    }
-    Screen->SetCursor(crDefault);
+    TCursorGuard ampulheta;
+    trabalho();
 }
 
 // The text kept once per module: every search starts again from it.
@@ -363,42 +359,29 @@ void TF_Entidade2::ListaEntidadesTitleClick(TColumn *Column)
 void TF_Entidade2::B_NovoClick(TObject *)
 {
     F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(this);
-    TF_Entidade2_Detalhe *detalhe = F_Entidade2_Detalhe;
-    try {
-        detalhe->PreparaDetalhe(0, true);
-        detalhe->situacao = QStringLiteral("N");
-        detalhe->ShowModal();
-    } catch (...) {
-        delete detalhe;
-        throw;
-    }
-    delete detalhe;
+    std::unique_ptr<TF_Entidade2_Detalhe> detalhe(F_Entidade2_Detalhe);
+    detalhe->PreparaDetalhe(0, true);
+    detalhe->situacao = QStringLiteral("N");
+    detalhe->ShowModal();
 }
 
 void TF_Entidade2::B_AlteraClick(TObject *)
 {
     const TBookmark marca = qryEntidades->GetBookmark();
     F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(this);
-    TF_Entidade2_Detalhe *detalhe = F_Entidade2_Detalhe;
-    auto volta = [&] {
+    std::unique_ptr<TF_Entidade2_Detalhe> detalhe(F_Entidade2_Detalhe);
+    // The list goes back to the row it showed, after the detail and before it is freed.
+    TScopeExit volta([&] {
         if (qryEntidades->Active() && qryEntidades->BookmarkValid(marca))
             qryEntidades->GotoBookmark(marca);
-    };
-    try {
-        detalhe->PreparaDetalhe(
-            qryEntidades->IsEmpty()
-                ? 0
-                : qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(),
-            false);
-        detalhe->situacao = QStringLiteral("A");
-        detalhe->ShowModal();
-    } catch (...) {
-        volta();
-        delete detalhe;
-        throw;
-    }
-    volta();
-    delete detalhe;
+    });
+    detalhe->PreparaDetalhe(
+        qryEntidades->IsEmpty()
+            ? 0
+            : qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(),
+        false);
+    detalhe->situacao = QStringLiteral("A");
+    detalhe->ShowModal();
 }
 
 void TF_Entidade2::ListaEntidadesDblClick(TObject *Sender)

@@ -12,6 +12,7 @@
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 
 #include <memory>
@@ -2040,23 +2041,17 @@ void TF_Entidade2_Detalhe::SpeedButton1Click(TObject *)
     PnlSefaz->SetTop(276);
     PnlSefaz->SetVisible(true);
     PnlSefaz->Widget()->raise();
-    auto fim = [this] {
+    TScopeExit fim([this] {
         PnlSefaz->SetVisible(false);
         PnlSefaz->Widget()->lower();
         if (dbeCNAE->Text().isEmpty())
             MessageDlg(
                 QStringLiteral("A consulta não retonou os dados, favor inserir manualmente!"),
                 mtInformation, {mbOK}, 0);
-    };
-    try {
-        ConsultarDadosSefaz(qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
-                            qryEntidade->FieldByName(QStringLiteral("UF"))->AsString(), 1, 0,
-                            ConsultaParcial);
-    } catch (...) {
-        fim();
-        throw;
-    }
-    fim();
+    });
+    ConsultarDadosSefaz(qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
+                        qryEntidade->FieldByName(QStringLiteral("UF"))->AsString(), 1, 0,
+                        ConsultaParcial);
 }
 
 void TF_Entidade2_Detalhe::AplicaAtivacao()

@@ -1,6 +1,7 @@
 #include "banking/engine/U_MensagemNossoNumero.h"
 
 #include "platform/db/DBTables.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <memory>
@@ -15,13 +16,8 @@ void MostraMensagem(const QString &AMensagem, const QVariant &ASeqConta)
     Application->CreateForm(janela);
     janela->lblMensagem->SetCaption(AMensagem);
     janela->SeqNumeroConta = ASeqConta;
-    try {
-        janela->ShowModal();
-    } catch (...) {
-        janela->Release();
-        throw;
-    }
-    janela->Release();
+    TScopeExit libera([&] { janela->Release(); });
+    janela->ShowModal();
 }
 
 } // namespace

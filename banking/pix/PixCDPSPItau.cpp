@@ -1,6 +1,7 @@
 #include "banking/pix/PixCDPSPItau.h"
 
 #include "platform/net/SecretMask.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Settings.h"
 
 #include <QFile>
@@ -122,13 +123,10 @@ void TPixCDPSPItau::Autenticar()
     int codigo = 0;
     QByteArray resposta;
     FCredenciaisNoCorpo = true;
-    try {
+    {
+        TScopeExit restaura([&] { FCredenciaisNoCorpo = false; });
         TransmitirHttp(QStringLiteral("POST"), url, codigo, resposta);
-    } catch (...) {
-        FCredenciaisNoCorpo = false;
-        throw;
     }
-    FCredenciaisNoCorpo = false;
 
     if (codigo != 200)
         Recusa(EPixHttpException(MensagemErroHttp(QStringLiteral("POST"), url)));

@@ -3,6 +3,8 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/engine/Access.h"
 
+#include "platform/db/DBGuards.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
@@ -137,16 +139,14 @@ void TDatabase::Open()
     if (path.isEmpty())
         DatabaseError(QStringLiteral("Database '%1' has no PATH parameter").arg(FDatabaseName));
     FHandle = orlex::engine::Connection::Open(path);
-    try {
-        const QString user = FParams.Values(QStringLiteral("USER NAME"));
-        if (!user.isEmpty())
-            orlex::engine::Logon(*FHandle, user, FParams.Values(QStringLiteral("PASSWORD")));
-        if (AfterConnect)
-            AfterConnect(this);
-    } catch (...) {
-        FHandle.reset();
-        throw;
-    }
+    // A failed logon or AfterConnect leaves the database closed.
+    TScopeExit closeUnlessConnected([this] { FHandle.reset(); });
+    const QString user = FParams.Values(QStringLiteral("USER NAME"));
+    if (!user.isEmpty())
+        orlex::engine::Logon(*FHandle, user, FParams.Values(QStringLiteral("PASSWORD")));
+    if (AfterConnect)
+        AfterConnect(this);
+    closeUnlessConnected.Dismiss();
 }
 
 void TDatabase::Close()
@@ -357,15 +357,9 @@ void TDBDataSet::ApplyUpdates()
         db->StartTransaction();
     else
         Savepoint(*conn, "SAVEPOINT orlex_apply_updates");
-    try {
-        // Deletes first, so a key given up by one row may be taken by another.
-        for (TUpdateStatus status : {usDeleted, usModified, usInserted})
-            for (size_t i = 0; i < FRows.size(); ++i)
-                if (FRows[i].Status() == status)
-                    ApplyEntry(int(i), status == usDeleted    ? ukDelete
-                                       : status == usModified ? ukModify
-                                                              : ukInsert);
-    } catch (...) {
+    // A failure undoes every entry written: the own transaction rolled back, or the open one
+    // taken back to before the first entry.
+    TScopeExit undo([&] {
         if (own) {
             if (conn->InTransaction())
                 db->Rollback();
@@ -373,8 +367,15 @@ void TDBDataSet::ApplyUpdates()
             Savepoint(*conn, "ROLLBACK TO orlex_apply_updates");
             Savepoint(*conn, "RELEASE orlex_apply_updates");
         }
-        throw;
-    }
+    });
+    // Deletes first, so a key given up by one row may be taken by another.
+    for (TUpdateStatus status : {usDeleted, usModified, usInserted})
+        for (size_t i = 0; i < FRows.size(); ++i)
+            if (FRows[i].Status() == status)
+                ApplyEntry(int(i), status == usDeleted    ? ukDelete
+                                   : status == usModified ? ukModify
+                                                          : ukInsert);
+    undo.Dismiss();
     if (own)
         db->Commit();
     else
@@ -617,15 +618,9 @@ void TQuery::RefreshFromMaster()
 {
     if (!Active())
         return;
-    DisableControls();
-    try {
-        Close();
-        Open();
-    } catch (...) {
-        EnableControls();
-        throw;
-    }
-    EnableControls();
+    TControlsDisabled controls(this);
+    Close();
+    Open();
 }
 
 void TQuery::MasterLink::ActiveChanged()

@@ -1,6 +1,7 @@
 #include "platform/db/DataSource.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/rtl/ScopeGuard.h"
 
 // ---- TDataSource --------------------------------------------------------------------------
 
@@ -149,13 +150,8 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     FUpdating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        FUpdating = false;
-        throw;
-    }
-    FUpdating = false;
+    TScopeExit restore([&] { FUpdating = false; });
+    UpdateData();
 }
 
 void TDataLink::UpdateState()

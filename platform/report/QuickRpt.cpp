@@ -3,6 +3,7 @@
 #include "platform/report/Viewer.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Forms.h"
 
@@ -1347,20 +1348,15 @@ void TQuickRep::Run(const orlex::report::TPageSink &sink, bool firstPass)
         data->DisableControls();
     }
     const bool disabled = data && data->Active();
-    try {
+    {
+        TScopeExit restore([&] {
+            if (disabled) {
+                if (data->BookmarkValid(mark))
+                    data->GotoBookmark(mark);
+                data->EnableControls();
+            }
+        });
         orlex::report::TReportRun(*this, sink).Execute();
-    } catch (...) {
-        if (disabled) {
-            if (data->BookmarkValid(mark))
-                data->GotoBookmark(mark);
-            data->EnableControls();
-        }
-        throw;
-    }
-    if (disabled) {
-        if (data->BookmarkValid(mark))
-            data->GotoBookmark(mark);
-        data->EnableControls();
     }
     if (AfterPrint)
         AfterPrint(this);
@@ -1371,22 +1367,18 @@ void TQuickRep::ProducePages(const orlex::report::TPageSink &sink)
     if (FRunning)
         throw Exception(QStringLiteral("O relatório já está sendo gerado."));
     FRunning = true;
-    try {
-        FIssueMoment = Now();
-        FPageCount = 0;
-        if (ShowsPageCount()) {
-            int pages = 0;
-            Run([&pages](const orlex::report::TPreparedPage &) { return ++pages, true; }, true);
-            FPageCount = pages;
-        }
-        Run(sink, false);
-    } catch (...) {
+    TScopeExit restore([&] {
         FRunning = false;
         FFirstPass = false;
-        throw;
+    });
+    FIssueMoment = Now();
+    FPageCount = 0;
+    if (ShowsPageCount()) {
+        int pages = 0;
+        Run([&pages](const orlex::report::TPreparedPage &) { return ++pages, true; }, true);
+        FPageCount = pages;
     }
-    FRunning = false;
-    FFirstPass = false;
+    Run(sink, false);
 }
 
 int TQuickRep::Prepare()

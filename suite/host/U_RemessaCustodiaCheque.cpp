@@ -1,5 +1,6 @@
 #include "suite/host/U_RemessaCustodiaCheque.h"
 
+#include "platform/db/DBGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/host/CustodiaGrade.h"
 
@@ -208,18 +209,9 @@ void TF_RemessaCustodiaCheque::DesfazEnvio(double lote, const QVariant &envio, c
         desfaz.ParamByName(QStringLiteral("DATA_ENVIO"))->SetValue(envio);
         desfaz.ParamByName(QStringLiteral("NOME_ARQUIVO"))->SetValue(nome);
         desfaz.ParamByName(QStringLiteral("ID_CUSTODIA_CHEQUE"))->SetValue(lote);
-        const bool propria = !FDatabase.InTransaction();
-        if (propria)
-            FDatabase.StartTransaction();
-        try {
-            desfaz.ExecSQL();
-        } catch (...) {
-            if (propria)
-                FDatabase.Rollback();
-            throw;
-        }
-        if (propria)
-            FDatabase.Commit();
+        TTransactionGuard transacao(&FDatabase);
+        desfaz.ExecSQL();
+        transacao.Commit();
     } catch (const std::exception &e) {
         MostraErro(QString::fromLocal8Bit(e.what()));
     }
