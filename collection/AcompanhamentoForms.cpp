@@ -1,0 +1,26 @@
+#include "collection/AcompanhamentoForms.h"
+
+#include "collection/U_AcompanhamentoCobranca.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
+#include "collection/U_Consulta_Inadimplente.h"
+#include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
+#include "platform/ui/FormClasses.h"
+
+namespace orlex::collection {
+
+void RegisterAcompanhamentoFormClasses()
+{
+    using orlex::ui::RegisterFormClass;
+    RegisterFormClass<TF_Consulta_Acompanhamento_Operacional>();
+    RegisterFormClass<TF_Consulta_Acompanhamento_Operacional_Legenda>();
+    RegisterFormClass<TF_Consulta_Acompanhamento_Operacional_Comentarios>();
+    RegisterFormClass<TF_Consulta_Acompanhamento_Operacional_Titulo>();
+    RegisterFormClass<TF_Consulta_Inadimplente>();
+    RegisterFormClass<TF_AcompanhamentoCobranca>();
+    RegisterFormClass<TF_Titulo_Receber_Novo_Ocorrencia>();
+}
+
+} // namespace orlex::collection

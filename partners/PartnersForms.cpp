@@ -1,0 +1,35 @@
+#include "partners/PartnersForms.h"
+
+#include "partners/U_CEP.h"
+#include "partners/U_CepCadastro.h"
+#include "partners/U_ConsultaPreCadastroEntidade.h"
+#include "partners/U_Entidade2.h"
+#include "partners/U_Entidade2_Cliente_EnderecoR.h"
+#include "partners/U_Entidade2_Detalhe.h"
+#include "partners/U_Historico_Entidade.h"
+#include "partners/U_SEFAZ.h"
+#include "partners/U_Unidade_Medida.h"
+#include "platform/ui/FormClasses.h"
+
+namespace orlex::partners {
+
+void RegisterPartnersFormClasses()
+{
+    using orlex::ui::RegisterFormClass;
+    RegisterFormClass<TF_Entidade2>();
+    RegisterFormClass<TF_Pesquisa_Entidade2>();
+    RegisterFormClass<TF_Entidade2_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
+    RegisterFormClass<TF_Historico_Entidade>();
+    RegisterFormClass<TF_ConsultaPreCadastroEntidade>();
+    RegisterFormClass<TF_PreCadastroEntidadeMotivoCancelamento>();
+    RegisterFormClass<TF_SEFAZ>();
+    RegisterFormClass<TF_CEP>();
+    RegisterFormClass<TF_CepCadastro>();
+    RegisterFormClass<TF_CepCadastroDetalhe>();
+    RegisterFormClass<TF_Relatorio_Cep>();
+    RegisterFormClass<TF_Unidade_Medida>();
+    RegisterFormClass<TF_Unidade_Medida_Detalhe>();
+}
+
+} // namespace orlex::partners

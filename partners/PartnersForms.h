@@ -1,0 +1,9 @@
+// The form classes of the partner register, registered by name (platform/ui/FormClasses.h).
+#pragma once
+
+namespace orlex::partners {
+
+// Registers every form class of this library; running it again changes nothing.
+void RegisterPartnersFormClasses();
+
+} // namespace orlex::partners
