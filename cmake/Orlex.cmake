@@ -14,6 +14,10 @@
 #       files and the build's products at run time (tests/support/TestPaths.h): no absolute
 #       path reaches the compiler, so a clone in another folder hits the compiler cache.
 #       SANITIZE marks the pure-logic tests that also run under ASan/UBSan.
+#   orlex_test_alone(<test> <target> <suite>)
+#       Runs the GoogleTest suite <suite> of the test <target> as the CTest test <test>, in a
+#       process of its own, and leaves it out of <target>'s own run: a suite that ends something
+#       for the whole process (LibExit) then depends on no order of the tests.
 #   orlex_bench(<target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable, run by tools/bench.
 #   orlex_fuzz(<target> SOURCES ... [DEPS ...] [CORPUS dir])
@@ -162,6 +166,18 @@ function(orlex_test target)
     LABELS "${labels}"
     TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime;LC_ALL=C.UTF-8")
+endfunction()
+
+function(orlex_test_alone test target suite)
+  add_test(NAME ${test} COMMAND ${target} --gtest_filter=${suite}.*)
+  foreach(property LABELS TIMEOUT ENVIRONMENT)
+    get_test_property(${target} ${property} value)
+    if(value)
+      set_tests_properties(${test} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  get_test_property(${target} ENVIRONMENT environment)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment};GTEST_FILTER=-${suite}.*")
 endfunction()
 
 function(orlex_bench target)

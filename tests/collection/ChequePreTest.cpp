@@ -1,6 +1,7 @@
 // The cheque as the screens read it (ORLEX_FIN.V_CHEQUE_PRE) on the cheque fixture, and the
 // package's text of the documents a cheque came from.
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -17,14 +18,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         FDb->ExecuteScript(QString::fromUtf8(f.readAll()));
     }
-    QVariant Valor(const QString &sql)
-    {
-        auto q = FDb->Prepare(sql);
-        q->Reset();
-        const QVariant v = q->Step() ? q->Value(0) : QVariant();
-        q->Reset();
-        return v;
-    }
+    QVariant Valor(const QString &sql) { return orlex::test::ValueOf(*FDb, sql); }
     std::shared_ptr<orlex::engine::Connection> FDb;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -33,15 +34,7 @@ void TCobrancaTestDatabase::Usuario(const QString &usuario)
 
 QVariant TCobrancaTestDatabase::Valor(const QString &sql, const QHash<QString, QVariant> &params)
 {
-    auto stmt = FConexao->Prepare(sql);
-    stmt->Reset();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        stmt->Bind(it.key(), it.value());
-    QVariant valor;
-    if (stmt->Step() && !stmt->IsNull(0))
-        valor = stmt->Value(0);
-    stmt->Reset();
-    return valor;
+    return orlex::test::ValueOf(*FConexao, sql, params);
 }
 
 void TCobrancaTestDatabase::Executa(const QString &sql, const QHash<QString, QVariant> &params)

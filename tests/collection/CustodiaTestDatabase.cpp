@@ -2,6 +2,7 @@
 
 #include "platform/ui/Controls.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -52,9 +53,5 @@ void TCustodiaTestDatabase::TearDown()
 
 QVariant TCustodiaTestDatabase::Valor(const QString &sql)
 {
-    auto stmt = FConexao->Prepare(sql);
-    stmt->Reset();
-    const QVariant valor = stmt->Step() ? stmt->Value(0) : QVariant();
-    stmt->Reset();
-    return valor;
+    return orlex::test::ValueOf(*FConexao, sql);
 }

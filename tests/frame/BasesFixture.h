@@ -5,6 +5,8 @@
 
 #include "platform/db/DBTables.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -12,12 +14,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class BasesNoDemo : public ::testing::Test {
 protected:
@@ -41,14 +37,7 @@ protected:
     // The auditor: insert, update and delete withheld.
     QString Auditor() const { return orlex::test::DemoUsers().Users.last().Name; }
     void Usuario(const QString &nome) { Session->Context().User = nome; }
-    QVariant Valor(const QString &sql)
-    {
-        auto q = Session->Prepare(sql);
-        q->Reset();
-        const QVariant v = q->Step() ? q->Value(0) : QVariant();
-        q->Reset();
-        return v;
-    }
+    QVariant Valor(const QString &sql) { return orlex::test::ValueOf(*Session, sql); }
     int Conta(const QString &sql) { return Valor(sql).toInt(); }
     // The copy keeps the register's four customers (and their cheques): the collection
     // follow-up's customers, titles and what hangs on them go, children first, so that the

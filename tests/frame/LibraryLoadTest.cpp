@@ -42,6 +42,12 @@ TBiblioteca &Biblioteca()
 class CargaDaBiblioteca : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    // The host ends the library before it ends (a second LibExit does nothing).
+    static void TearDownTestSuite()
+    {
+        if (Biblioteca().LibExit)
+            Biblioteca().LibExit();
+    }
     void SetUp() override
     {
         ASSERT_NE(Biblioteca().Handle, nullptr) << dlerror();
@@ -172,8 +178,10 @@ TEST(CargaDaBibliotecaSemDBSync, TheCustodyExportsRaiseBeforeDBSync)
         ::testing::ExitedWithCode(0), "");
 }
 
-// Last: nothing of the library is used after it.
-TEST_F(CargaDaBiblioteca, ZLibExitAfterDBSync)
+// In a process of its own (tests/frame/CMakeLists.txt): nothing of the library is used after it.
+class FimDaCarga : public CargaDaBiblioteca {};
+
+TEST_F(FimDaCarga, LibExitAfterDBSync)
 {
     Biblioteca().DBSync(nullptr, &Session, nullptr);
     const long antes = Session.use_count();

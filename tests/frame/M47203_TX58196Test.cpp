@@ -376,9 +376,9 @@ TEST_F(Biblioteca, TheDeskExportChecksTheClockWhenModal)
     SetNowForTests(std::nullopt);
 }
 
-// Last (a suite of its own, after every other): LibExit frees the three search dialogs, the error
-// window and the data module, each reference cleared first; the multi-selection search stays with
-// the application.
+// In a process of its own (tests/frame/CMakeLists.txt): LibExit frees the three search dialogs, the
+// error window and the data module, each reference cleared first; the multi-selection search stays
+// with the application.
 class FimDaBiblioteca : public Biblioteca {};
 
 TEST_F(FimDaBiblioteca, LibExitFreesTheDialogsAndLeavesTheMultiSelectionSearch)

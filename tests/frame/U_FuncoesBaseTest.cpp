@@ -6,6 +6,7 @@
 #include "platform/rtl/Variants.h"
 #include "platform/ui/Dialogs.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -73,13 +74,7 @@ struct Base : ::testing::Test {
     }
     void TearDown() override { orlex::ui::SetDialogHandler(anterior); }
 
-    QVariant Valor(const QString &sql)
-    {
-        auto stmt = conn->Prepare(sql);
-        const QVariant v = stmt->Step() ? stmt->Value(0) : QVariant();
-        stmt->Reset();
-        return v;
-    }
+    QVariant Valor(const QString &sql) { return orlex::test::ValueOf(*conn, sql); }
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "platform/db/DBTables.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -13,11 +15,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 class Parceiros : public ::testing::Test {
 protected:
@@ -44,13 +41,7 @@ protected:
     QString Auditor() const { return orlex::test::DemoUsers().Users.last().Name; }
     QVariant Valor(const QString &sql, const QHash<QString, QVariant> &params = {})
     {
-        auto q = Session->Prepare(sql);
-        q->Reset();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q->Bind(it.key(), it.value());
-        const QVariant v = q->Step() ? q->Value(0) : QVariant();
-        q->Reset();
-        return v;
+        return orlex::test::ValueOf(*Session, sql, params);
     }
     int Conta(const QString &sql, const QHash<QString, QVariant> &params = {})
     {

@@ -1,14 +1,9 @@
 #include "partners/RegrasEntidade.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace orlex::partners;
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // Published CPF examples (the revenue service's own worked example 111.444.777-35 and the
 // widely used 529.982.247-25 and 123.456.789-09), each with a check digit changed, written

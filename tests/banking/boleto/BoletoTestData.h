@@ -4,6 +4,7 @@
 
 #include "banking/boleto/blCobranca.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -14,24 +15,9 @@
 #include <ostream>
 #include <vector>
 
-// Prints QStrings as text in the failures of the tests.
-inline void PrintTo(const QString &AText, std::ostream *AOut)
-{
-    *AOut << '"' << AText.toStdString() << '"';
-}
-
 namespace boletotest {
 
-// The message of the exception the action raises, or "<nenhuma exceção>".
-template <class F> QString MensagemDe(F &&AAcao)
-{
-    try {
-        AAcao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nenhuma exceção>");
-}
+using orlex::test::ErrorOf;
 
 // The rows of a tab-separated table, without its comment and header lines.
 inline std::vector<QStringList> LerTabela(const QString &ANome)

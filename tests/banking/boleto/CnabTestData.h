@@ -30,7 +30,7 @@ inline QByteArray Bytes(const QString &ACaminho)
     return arquivo.readAll();
 }
 
-using boletotest::MensagemDe;
+using boletotest::ErrorOf;
 
 inline void Sacado(TblPessoa *APessoa, TTipoInscricao ATipo, const char *ADocumento,
                    const char *ANome, const char *ARua, const char *ANumero,

@@ -14,8 +14,8 @@
 
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
+using boletotest::ErrorOf;
 using boletotest::LerTabela;
-using boletotest::MensagemDe;
 using boletotest::TituloDoBanco;
 using ::testing::HasSubstr;
 
@@ -122,9 +122,9 @@ TEST(TblBancoNome, AnswersEveryBankThroughTheDispatch)
         EXPECT_EQ(banco.Nome(), QString::fromUtf8(nome)) << codigo;
     }
     banco.SetCodigo("999");
-    EXPECT_EQ(MensagemDe([&] { banco.Nome(); }), "O banco 999 não está disponível");
+    EXPECT_EQ(ErrorOf([&] { banco.Nome(); }), "O banco 999 não está disponível");
     banco.SetCodigo("");
-    EXPECT_EQ(MensagemDe([&] { banco.Nome(); }), "O banco 000 não está disponível");
+    EXPECT_EQ(ErrorOf([&] { banco.Nome(); }), "O banco 000 não está disponível");
 }
 
 TEST(CnabEntryPoints, ReturnFalseOrRefuseByBank)
@@ -151,12 +151,12 @@ TEST(CnabEntryPoints, ReturnFalseOrRefuseByBank)
             EXPECT_EQ(lista.Count(), 0);
             continue;
         }
-        EXPECT_EQ(MensagemDe([&] { regras->GerarRemessa(ponteiro, linhas); }),
+        EXPECT_EQ(ErrorOf([&] { regras->GerarRemessa(ponteiro, linhas); }),
                   QStringLiteral("Geração de arquivo remessa não está disponível para o banco %1 "
                                  "- %2")
                       .arg(codigo, nome));
         const QString arquivo = porBanco[i] == "W" ? "remessa" : "retorno";
-        EXPECT_EQ(MensagemDe([&] { regras->LerRetorno(ponteiro, linhas); }),
+        EXPECT_EQ(ErrorOf([&] { regras->LerRetorno(ponteiro, linhas); }),
                   QStringLiteral("Processamento de arquivo %1 não está disponível para o banco %2 "
                                  "- %3")
                       .arg(arquivo, codigo, nome));
@@ -204,26 +204,26 @@ TEST(Dispatch, NamesTheBankInItsMessages)
     RegisterBancoClass("TblBanco998", &Cria<TblBanco998>);
     RegisterBancoClass("TblBanco997", &Cria<TblBanco997>);
     auto titulo = TituloDoBanco("998");
-    EXPECT_EQ(MensagemDe([&] { titulo->Cedente()->ContaBancaria()->Banco()->Nome(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->Cedente()->ContaBancaria()->Banco()->Nome(); }),
               "O nome do banco 998 não está disponível");
-    EXPECT_EQ(MensagemDe([&] { titulo->CalcularDigitoNossoNumero(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->CalcularDigitoNossoNumero(); }),
               "O cálculo do dígito do nosso número para o banco 998 não está disponível");
-    EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
               "A geração de código de barras para títulos do banco 998 não está disponível");
 
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
-    EXPECT_EQ(MensagemDe([&] { titulo->DigitoNossoNumero(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->DigitoNossoNumero(); }),
               "Os boletos para o banco 999 não estão disponíveis");
-    EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
               "Os boletos para o banco 999 não estão disponíveis");
     // An account of bank 229 is named 237 in the title's messages; it has no class of its own.
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("229");
-    EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
               "Os boletos para o banco 237 não estão disponíveis");
 
     // The instance lives for the call only, also when the method raises.
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("997");
-    EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }), "falhou");
+    EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }), "falhou");
     EXPECT_EQ(regrasVivas, 0);
 }
 
@@ -701,11 +701,11 @@ TEST(BadInput, ClearErrorNamingTheFieldInsteadOfABarCode)
     for (const QString &banco : CodigosDosBancos()) {
         auto titulo = TituloDoBanco(banco);
         titulo->SetNossoNumero("1234567890123456789");
-        EXPECT_THAT(MensagemDe([&] { titulo->CodigoBarra(); }).toStdString(),
+        EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
                     HasSubstr("Campo NossoNumero inválido: \"1234567890123456789\" excede"))
             << banco.toStdString();
         titulo->SetNossoNumero("41A73");
-        EXPECT_THAT(MensagemDe([&] { titulo->CodigoBarra(); }).toStdString(),
+        EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
                     HasSubstr("Campo NossoNumero inválido: \"41A73\" não é numérico"))
             << banco.toStdString();
         titulo->SetNossoNumero("41873");
@@ -715,20 +715,20 @@ TEST(BadInput, ClearErrorNamingTheFieldInsteadOfABarCode)
     // Bank 004 keeps seven digits: a nine-digit nosso número would lose two of them.
     auto t004 = TituloDoBanco("004");
     t004->SetNossoNumero("123456789");
-    EXPECT_THAT(MensagemDe([&] { t004->CalcularDigitoNossoNumero(); }).toStdString(),
+    EXPECT_THAT(ErrorOf([&] { t004->CalcularDigitoNossoNumero(); }).toStdString(),
                 HasSubstr("Campo NossoNumero inválido: \"123456789\" excede 7 dígitos"));
     // Bank 748 uses the account for a zero beneficiary code, never for one cut to zeros.
     auto t748 = TituloDoBanco("748");
     t748->Cedente()->SetCodigoCedente("100000");
-    EXPECT_THAT(MensagemDe([&] { t748->CodigoBarra(); }).toStdString(),
+    EXPECT_THAT(ErrorOf([&] { t748->CodigoBarra(); }).toStdString(),
                 HasSubstr("Campo CodigoCedente inválido: \"100000\" excede 5 dígitos"));
     auto t341 = TituloDoBanco("341");
     t341->Cedente()->ContaBancaria()->SetCodigoAgencia("30-4");
-    EXPECT_THAT(MensagemDe([&] { t341->CodigoBarra(); }).toStdString(),
+    EXPECT_THAT(ErrorOf([&] { t341->CodigoBarra(); }).toStdString(),
                 HasSubstr("Campo CodigoAgencia inválido"));
     t341->Cedente()->ContaBancaria()->SetCodigoAgencia("3064");
     t341->Cedente()->ContaBancaria()->SetNumeroConta("183250");
-    EXPECT_THAT(MensagemDe([&] { t341->CodigoBarra(); }).toStdString(),
+    EXPECT_THAT(ErrorOf([&] { t341->CodigoBarra(); }).toStdString(),
                 HasSubstr("Campo NumeroConta inválido: \"183250\" excede 5 dígitos"));
 }
 
@@ -755,7 +755,7 @@ TEST(CampoLivre, ItauSpecialPortfoliosCarryDocumentAndClientCode)
         titulo->Cedente()->ContaBancaria()->SetNumeroConta("99999");
         EXPECT_EQ(titulo->CodigoBarra()->Codigo().mid(19), livre) << carteira;
         titulo->SetNumeroDocumento("12345678");
-        EXPECT_THAT(MensagemDe([&] { titulo->CodigoBarra(); }).toStdString(),
+        EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
                     HasSubstr("Campo NumeroDocumento inválido: \"12345678\" excede 7 dígitos"));
     }
     // Any other portfolio keeps agency and account.
@@ -799,14 +799,14 @@ TEST(BadInput, EmptyKeyFieldsAreRefusedNamingThem)
     for (const Caso &c : casos) {
         auto titulo = TituloDoBanco(c.banco);
         c.esvazia(titulo.get());
-        EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+        EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
                   QStringLiteral("Campo %1 inválido: não foi informado").arg(c.campo))
             << c.banco << " " << c.campo;
     }
     for (const QString &banco : CodigosDosBancos()) {
         auto titulo = TituloDoBanco(banco);
         titulo->SetNossoNumero("");
-        EXPECT_EQ(MensagemDe([&] { titulo->CodigoBarra(); }),
+        EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
                   "Campo NossoNumero inválido: não foi informado")
             << banco.toStdString();
     }

@@ -24,7 +24,7 @@
 
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
-using boletotest::MensagemDe;
+using boletotest::ErrorOf;
 using boletotest::TituloDoBanco;
 using orlex::test::PdfLines;
 using orlex::test::PdfPageCount;
@@ -399,13 +399,13 @@ TEST_F(PaginaBoleto, FillingFailuresNameTheirCause)
              {"", "Nosso Número em branco ou Inválido ()!"},
              {"000", "Nosso Número em branco ou Inválido (000)!"}}) {
         titulo->SetNossoNumero(nosso);
-        EXPECT_EQ(MensagemDe([&] { Pagina(titulo.get()); }), mensagem);
+        EXPECT_EQ(ErrorOf([&] { Pagina(titulo.get()); }), mensagem);
     }
     titulo->SetNossoNumero("12A");
-    EXPECT_TRUE(MensagemDe([&] { Pagina(titulo.get()); }).contains("12A"));
+    EXPECT_TRUE(ErrorOf([&] { Pagina(titulo.get()); }).contains("12A"));
     titulo->SetNossoNumero("41873");
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("999");
-    EXPECT_EQ(MensagemDe([&] { titulo->GerarPDF("X", "A", nullptr); }),
+    EXPECT_EQ(ErrorOf([&] { titulo->GerarPDF("X", "A", nullptr); }),
               "O banco 999 não está disponível");
 }
 
@@ -801,7 +801,7 @@ TEST_F(PaginaBoleto, PdfFileIsPrivateSafelyNamedAndAFailureReturnsNoPath)
     // A file that cannot be written is reported and leaves nothing behind.
     QFile::remove(pdf);
     ASSERT_TRUE(QDir().mkdir(pdf));
-    EXPECT_FALSE(MensagemDe([&] { titulo->GerarPDF("X", "M", nullptr); }).isEmpty());
+    EXPECT_FALSE(ErrorOf([&] { titulo->GerarPDF("X", "M", nullptr); }).isEmpty());
     EXPECT_TRUE(QFileInfo(pdf).isDir());
     QDir().rmdir(pdf);
 }
@@ -884,7 +884,7 @@ TEST_F(PaginaBoleto, PicturesOfThePageAndTheHsbcModule)
     const QImage ficha = titulo->ImagemFichaCompensacao();
     EXPECT_EQ(ficha.size(), QSize(794, 1123 - 719));
     EXPECT_EQ(titulo->ModuloHsbc("1", "2", "3,5"), "6,5");
-    EXPECT_TRUE(MensagemDe([&] { titulo->ModuloHsbc("1", "x", "3"); }).contains("x"));
+    EXPECT_TRUE(ErrorOf([&] { titulo->ModuloHsbc("1", "x", "3"); }).contains("x"));
 }
 
 } // namespace

@@ -8,9 +8,9 @@ using cnabtest::Bytes;
 using cnabtest::Caminho;
 using cnabtest::Campo;
 using cnabtest::Com;
+using cnabtest::ErrorOf;
 using cnabtest::LerLinhas;
 using cnabtest::Lote;
-using cnabtest::MensagemDe;
 using cnabtest::Remessa;
 
 namespace {
@@ -168,7 +168,7 @@ TEST(Cnab104, Cnab240MovementInterestAndTerms)
     auto erro = [](std::function<void(TblTitulo *)> AMuda) {
         auto cobranca = Lote("104", 1, laCNAB240);
         AMuda(cobranca->Titulos()->GetItem(0));
-        return MensagemDe([&] { Remessa(cobranca.get()); });
+        return ErrorOf([&] { Remessa(cobranca.get()); });
     };
     EXPECT_EQ(erro([](TblTitulo *t) { t->SetTipoOcorrencia(toRemessaDebitarEmConta); }),
               "Ocorrência inválida em remessa - Nosso número: 14000000000012345 / Seu número: NF "
@@ -190,7 +190,7 @@ TEST(Cnab104, Cnab240MovementInterestAndTerms)
         TStringList lista;
         TStringList *linhas = &lista;
         TblCobranca *ponteiro = cobranca.get();
-        EXPECT_EQ(MensagemDe([&] { TblBanco104().GerarRemessa(ponteiro, linhas); }),
+        EXPECT_EQ(ErrorOf([&] { TblBanco104().GerarRemessa(ponteiro, linhas); }),
                   layout == laCNAB240
                       ? "O título (Nosso Número: 14000000000012346) não pertence ao banco 104 "
                         "(Caixa Econ. Federal)"
@@ -200,7 +200,7 @@ TEST(Cnab104, Cnab240MovementInterestAndTerms)
     TStringList lista;
     TStringList *linhas = &lista;
     TblCobranca *ponteiro = &vazia;
-    EXPECT_EQ(MensagemDe([&] { TblBanco104().GerarRemessaCNAB240(ponteiro, linhas); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco104().GerarRemessaCNAB240(ponteiro, linhas); }),
               "Não há títulos para gerar remessa");
 }
 
@@ -325,7 +325,7 @@ TEST(Cnab104, Cnab240ReturnSegmentsAndRecordKinds)
         TStringList lista;
         lista.AddStrings(linhas);
         TblCobranca *ponteiro = &cobranca;
-        EXPECT_EQ(MensagemDe([&] { TblBanco104().LerRetornoCNAB240(ponteiro, &lista); }),
+        EXPECT_EQ(ErrorOf([&] { TblBanco104().LerRetornoCNAB240(ponteiro, &lista); }),
                   QString::fromUtf8(c.mensagem))
             << c.nome;
         EXPECT_EQ(cobranca.Titulos()->Count(), 0) << c.nome;
@@ -339,17 +339,17 @@ TEST(Cnab104, LayoutOfAReturnByItsFirstLine)
     TblCobranca *ponteiro = &cobranca;
     TStringList lista;
     lista.Add(QString(241, u'0'));
-    EXPECT_EQ(MensagemDe([&] { TblBanco104().LerRetorno(ponteiro, &lista); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco104().LerRetorno(ponteiro, &lista); }),
               "Tamanho de registro inválido: 241");
     EXPECT_EQ(cobranca.LayoutArquivo(), laOutro);
     cobranca.SetLayoutArquivo(laCNAB400);
-    EXPECT_EQ(MensagemDe([&] { TblBanco104().LerRetornoCNAB400(ponteiro, &lista); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco104().LerRetornoCNAB400(ponteiro, &lista); }),
               "Tamanho de registro diferente de 400 bytes. Tamanho = 241 bytes");
     EXPECT_EQ(cobranca.LayoutArquivo(), laOutro);
-    EXPECT_EQ(MensagemDe([&] { TblBanco104().LerRetornoCNAB240(ponteiro, &lista); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco104().LerRetornoCNAB240(ponteiro, &lista); }),
               "Tamanho de registro diferente de 240 bytes. Tamanho = 241 bytes");
     TStringList nada;
-    EXPECT_EQ(MensagemDe([&] { TblBanco104().LerRetorno(ponteiro, &nada); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco104().LerRetorno(ponteiro, &nada); }),
               "O retorno está vazio. Não há dados para processar");
 }
 
@@ -374,7 +374,7 @@ TEST(Cnab104, Cnab400ReturnCodesOfTheBank)
     }
     QStringList desconhecido = base;
     desconhecido[1] = Com(desconhecido[1], 1, "4");
-    EXPECT_EQ(MensagemDe([&] { LerLinhas("104", desconhecido); }),
+    EXPECT_EQ(ErrorOf([&] { LerLinhas("104", desconhecido); }),
               "Linha 2 do retorno: tipo de registro \"4\" desconhecido no layout CNAB400");
 }
 

@@ -9,9 +9,9 @@ using cnabtest::Bytes;
 using cnabtest::Caminho;
 using cnabtest::Campo;
 using cnabtest::Com;
+using cnabtest::ErrorOf;
 using cnabtest::LerLinhas;
 using cnabtest::Lote;
-using cnabtest::MensagemDe;
 using cnabtest::Remessa;
 using ::testing::HasSubstr;
 
@@ -82,7 +82,7 @@ TEST(Cnab400Itau, RemittanceWithoutTitlesIsRefusedAndWritesNothing)
     anterior.close();
     TblCobranca cobranca(nullptr);
     cobranca.SetNomeArquivo(nome);
-    EXPECT_EQ(MensagemDe([&] { cobranca.GerarRemessa(); }),
+    EXPECT_EQ(ErrorOf([&] { cobranca.GerarRemessa(); }),
               "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
     EXPECT_EQ(Bytes(nome), "anterior");
 }
@@ -132,7 +132,7 @@ TEST(Cnab400Itau, RemittanceRefusalsLeaveTheFileAsItWas)
         ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
         anterior.write("anterior");
         anterior.close();
-        EXPECT_EQ(MensagemDe([&] { cobranca->GerarRemessa(); }), QString::fromUtf8(c.mensagem))
+        EXPECT_EQ(ErrorOf([&] { cobranca->GerarRemessa(); }), QString::fromUtf8(c.mensagem))
             << c.nome;
         EXPECT_EQ(Bytes(nome), "anterior") << c.nome;
     }
@@ -284,7 +284,7 @@ TEST(Cnab400Itau, ReturnRefusalsNameTheLineAndTheFieldAndApplyNothing)
         TStringList lista;
         lista.AddStrings(linhas);
         TblCobranca *ponteiro = &cobranca;
-        EXPECT_EQ(MensagemDe([&] { TblBanco341().LerRetorno(ponteiro, &lista); }),
+        EXPECT_EQ(ErrorOf([&] { TblBanco341().LerRetorno(ponteiro, &lista); }),
                   QString::fromUtf8(c.mensagem))
             << c.nome;
         EXPECT_EQ(cobranca.Titulos()->Count(), 0) << c.nome;
@@ -294,13 +294,13 @@ TEST(Cnab400Itau, ReturnRefusalsNameTheLineAndTheFieldAndApplyNothing)
     TblCobranca vazia(nullptr);
     TStringList nada;
     TblCobranca *ponteiro = &vazia;
-    EXPECT_EQ(MensagemDe([&] { TblBanco341().LerRetorno(ponteiro, &nada); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco341().LerRetorno(ponteiro, &nada); }),
               "O retorno está vazio. Não há dados para processar");
     // Bank 653's reader names its own bank.
     QStringList itau = base;
     TStringList lista;
     lista.AddStrings(itau);
-    EXPECT_EQ(MensagemDe([&] { TblBanco653().LerRetorno(ponteiro, &lista); }),
+    EXPECT_EQ(ErrorOf([&] { TblBanco653().LerRetorno(ponteiro, &lista); }),
               "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter");
 }
 

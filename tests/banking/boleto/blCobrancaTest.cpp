@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 
 using boletotest::DataIso;
+using boletotest::ErrorOf;
 using boletotest::LerTabela;
-using boletotest::MensagemDe;
 using boletotest::TituloDoBanco;
 using ::testing::HasSubstr;
 
@@ -84,9 +84,9 @@ TEST(FatorVencimento, CountsFromTheBaseAndRestartsIn2025)
 
 TEST(FatorVencimento, RefusesDatesBeforeTheBase)
 {
-    EXPECT_THAT(MensagemDe([] { FatorVencimento(EncodeDate(1997, 10, 6)); }).toStdString(),
+    EXPECT_THAT(ErrorOf([] { FatorVencimento(EncodeDate(1997, 10, 6)); }).toStdString(),
                 HasSubstr("06/10/1997 anterior a 07/10/1997"));
-    EXPECT_THAT(MensagemDe([] { FatorVencimento(0); }).toStdString(),
+    EXPECT_THAT(ErrorOf([] { FatorVencimento(0); }).toStdString(),
                 HasSubstr("Data de vencimento não informada"));
 }
 
@@ -291,7 +291,7 @@ TEST(CodigoBarra, ValueFieldIsExactCents)
     }
     for (const char *ruim : {"100.000.000,00", "-0,01"}) {
         titulo->SetValorDocumento(Currency::Parse(ruim));
-        EXPECT_THAT(MensagemDe([&] { titulo->CodigoBarra(); }).toStdString(),
+        EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
                     HasSubstr("Campo ValorDocumento inválido"))
             << ruim;
     }
@@ -415,7 +415,7 @@ TEST(TblCobrancaRemessa, GoesToTheFirstTitlesBank)
             AMuda(cobranca.get());
         cobranca->SetNomeArquivo(nome);
         QFile::remove(nome);
-        return cnabtest::MensagemDe([&] {
+        return cnabtest::ErrorOf([&] {
             if (!cobranca->GerarRemessa())
                 throw Exception("false");
         });
@@ -518,7 +518,7 @@ TEST(TblCobrancaRetorno, DetectsTheLayoutByTheFirstLine)
 
     TblCobranca ausente(nullptr);
     ausente.SetNomeArquivo("/nao/existe.ret");
-    EXPECT_EQ(cnabtest::MensagemDe([&] { ausente.LerRetorno(); }),
+    EXPECT_EQ(cnabtest::ErrorOf([&] { ausente.LerRetorno(); }),
               "O arquivo /nao/existe.ret não foi localizado");
 }
 

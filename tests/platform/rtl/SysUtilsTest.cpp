@@ -1,5 +1,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Currency.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,15 +10,7 @@
 
 namespace {
 
-template <typename F> QString ErrorOf(F f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
+using orlex::test::ErrorOf;
 
 } // namespace
 

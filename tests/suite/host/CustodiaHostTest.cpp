@@ -9,6 +9,7 @@
 #include "suite/host/U_RetornoCustodiaCheque.h"
 #include "suite/interface/HostInterface.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
@@ -95,14 +96,7 @@ protected:
         ASSERT_NE(Le, nullptr);
     }
 
-    QVariant Valor(const QString &sql)
-    {
-        auto q = Session->Prepare(sql);
-        q->Reset();
-        const QVariant v = q->Step() ? q->Value(0) : QVariant();
-        q->Reset();
-        return v;
-    }
+    QVariant Valor(const QString &sql) { return orlex::test::ValueOf(*Session, sql); }
 
     TSessionHandle Session;
     TCustodyExportProc Envia = nullptr, Le = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QFile>
 #include <QSettings>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using orlex::engine::Connection;
+using orlex::test::ErrorOf;
 
 namespace {
 
@@ -26,16 +28,6 @@ protected:
         const QString hash = query->Step() ? query->ValueText(0) : QString();
         query->Reset();
         return hash;
-    }
-
-    QString ErrorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const EDatabaseError &e) {
-            return e.Message();
-        }
-        return QString();
     }
 
     std::shared_ptr<Connection> FDb;

@@ -2,6 +2,8 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,25 +18,12 @@ namespace {
 QVariant Scalar(Connection &connection, const QString &sql,
                 const QHash<QString, QVariant> &params = {})
 {
-    auto query = connection.Prepare(sql);
-    query->Reset();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query->Bind(it.key(), it.value());
-    QVariant value;
-    if (query->Step() && !query->IsNull(0))
-        value = query->Value(0);
-    query->Reset();
-    return value;
+    return orlex::test::ValueOf(connection, sql, params);
 }
 
 QString ErrorOf(Connection &connection, const QString &sql)
 {
-    try {
-        connection.Execute(sql);
-    } catch (const EDatabaseError &e) {
-        return e.Message();
-    }
-    return QString();
+    return orlex::test::ErrorOf([&] { connection.Execute(sql); }, QString());
 }
 
 class SuiteSchemaFile : public ::testing::Test {

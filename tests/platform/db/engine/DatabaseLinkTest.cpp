@@ -3,8 +3,7 @@
 #include "platform/db/engine/Engine.h"
 
 #include "platform/rtl/SysUtils.h"
-
-#include "QtPrint.h"
+#include "tests/support/TestHelpers.h"
 
 #include <QFile>
 #include <QSettings>

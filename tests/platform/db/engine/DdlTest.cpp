@@ -3,8 +3,8 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
-
-#include "QtPrint.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,7 @@ INSERT INTO ORLEX_FIN.TITULO_OCORRENCIA VALUES (1, 'T-1', 1, 'primeira');
 
     QVariant One(const QString &sql)
     {
-        auto st = C->Prepare(sql);
-        return st->Step() ? st->Value(0) : QVariant(QStringLiteral("<no row>"));
+        return orlex::test::ValueOf(*C, sql, {}, QStringLiteral("<no row>"));
     }
 };
 

@@ -3,8 +3,8 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TestHelpers.h"
 
-#include "QtPrint.h"
 #include <QDir>
 #include <QTemporaryDir>
 

@@ -4,8 +4,7 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
-
-#include "QtPrint.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "platform/db/engine/Engine.h"
 
 #include "platform/rtl/SysUtils.h"
-
-#include "QtPrint.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +90,7 @@ protected:
 
     QVariant One(const QString &sql)
     {
-        auto st = C->Prepare(sql);
-        return st->Step() ? st->Value(0) : QVariant(QStringLiteral("<no row>"));
+        return orlex::test::ValueOf(*C, sql, {}, QStringLiteral("<no row>"));
     }
 
     int Code(const std::function<void()> &f)

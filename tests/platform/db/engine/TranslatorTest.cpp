@@ -2,8 +2,7 @@
 #include "platform/db/engine/Translator.h"
 
 #include "platform/rtl/SysUtils.h"
-
-#include "QtPrint.h"
+#include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
