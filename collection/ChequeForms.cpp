@@ -2,6 +2,7 @@
 
 #include "collection/U_Cheque.h"
 #include "collection/U_Cheque_Detalhe.h"
+#include "collection/U_Cheque_Detalhe_Instrucao.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::collection {
@@ -11,6 +12,7 @@ void RegisterChequeFormClasses()
     using orlex::ui::RegisterFormClass;
     RegisterFormClass<TF_Cheque>();
     RegisterFormClass<TF_Cheque_Detalhe>();
+    RegisterFormClass<TF_Cheque_Detalhe_Instrucao>();
 }
 
 } // namespace orlex::collection

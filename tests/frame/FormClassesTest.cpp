@@ -57,11 +57,10 @@ protected:
 };
 
 // A companion window's layout names the data sources of the window that opens it
-// ("F_Cheque.DS_Cheque"): that window is open while the companion is made, as it is in use.
+// ("F_CepCadastro.DS_Cep"): that window is open while the companion is made, as it is in use.
 const QHash<QString, QString> &AbertaAntes()
 {
     static const QHash<QString, QString> janelas = {
-        {QStringLiteral("TF_Cheque_Detalhe"), QStringLiteral("TF_Cheque")},
         {QStringLiteral("TF_Consulta_Acompanhamento_Operacional_Comentarios"),
          QStringLiteral("TF_Consulta_Acompanhamento_Operacional")},
         {QStringLiteral("TF_AcompanhamentoCobranca"),
@@ -103,10 +102,10 @@ TEST_F(FormClasses, ACompanionWithoutItsWindowNamesWhatIsMissing)
     // The check above is only worth its table while a layout that names a missing component
     // fails at creation.
     try {
-        delete orlex::ui::CreateRegisteredForm(QStringLiteral("TF_Cheque_Detalhe"), nullptr);
+        delete orlex::ui::CreateRegisteredForm(QStringLiteral("TF_CepCadastroDetalhe"), nullptr);
         FAIL() << "made without the list it belongs to";
     } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("F_Cheque.DS_Cheque")))
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("F_CepCadastro.DS_Cep")))
             << e.Message().toStdString();
     }
 }
