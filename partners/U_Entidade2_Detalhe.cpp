@@ -618,6 +618,17 @@ void TF_Entidade2_Detalhe::FormCreate(TObject *)
     ativandoDaTelaVeiculos = false;
     for (const TPapel &p : PapeisDetalhe)
         (this->*p.Botao)->OnClick = [this](TObject *s) { rbPapelClick(s); };
+    // The phone list's pop-up repeats its two buttons; changing a row is done in the grid.
+    cc->SetPopupMenu(PopupMenu2);
+    Adiciona1->OnClick = [this](TObject *s) {
+        if (B_Adiciona->Enabled())
+            B_AdicionaClick(s);
+    };
+    Exclui1->OnClick = [this](TObject *s) {
+        if (B_ExcluiTelefone->Enabled())
+            B_ExcluiTelefoneClick(s);
+    };
+    Modifica1->SetEnabled(false);
 }
 
 void TF_Entidade2_Detalhe::PreparaDetalhe(int IDEnt, bool Insere)

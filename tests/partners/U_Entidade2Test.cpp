@@ -695,6 +695,104 @@ TEST_F(Detalhe, RoleDetailChecksTheAddressAndTheOtherRole)
               QStringLiteral("O cadastro de Funcionário ainda não está disponível nesta versão."));
 }
 
+// Closing: the question about unsaved changes (No drops them but commits what was already
+// written, Cancel stays, Yes saves), the phone a partner must have, and a new partner that was
+// saved without a role.
+TEST_F(Detalhe, CloseAsksCommitsAndRefuses)
+{
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    auto nome = [this](int i) {
+        return Valor(QStringLiteral("SELECT NOME FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                     {{QStringLiteral("I"), i}})
+            .toString();
+    };
+    auto fecha = [this](bool &pode, TCloseAction &acao) {
+        pode = true;
+        D->FormCloseQuery(D.get(), pode);
+        acao = caHide;
+        if (pode)
+            D->FormClose(D.get(), acao);
+    };
+    bool pode = false;
+    TCloseAction acao = caHide;
+
+    Abre(id);
+    D->Q_Email->Append();
+    D->Q_Email->FieldByName(QStringLiteral("EMAIL"))
+        ->SetAsString(QStringLiteral("novo@parceria.com.br"));
+    D->Q_Email->Post(); // written at once, inside the window's transaction
+    D->qryEntidade->Edit();
+    Campo("NOME")->SetAsString(QStringLiteral("NOME QUE NÃO FICA LTDA"));
+    Script.Answer(IDCANCEL);
+    fecha(pode, acao);
+    EXPECT_FALSE(pode);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja gravar os dados?"));
+    EXPECT_EQ(D->qryEntidade->State(), dsEdit);
+    Script.Answer(IDNO);
+    fecha(pode, acao);
+    EXPECT_TRUE(pode);
+    EXPECT_EQ(acao, caHide);
+    EXPECT_FALSE(Database->InTransaction());
+    EXPECT_EQ(nome(id), QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE_EMAIL"
+                                   " WHERE EMAIL = 'novo@parceria.com.br'")),
+              1);
+
+    Abre(id);
+    D->qryEntidade->Edit();
+    Campo("NOME")->SetAsString(QStringLiteral("NOVA PARCERIA S.A."));
+    Script.Answer(IDYES);
+    fecha(pode, acao);
+    EXPECT_TRUE(pode);
+    EXPECT_EQ(nome(id), QStringLiteral("NOVA PARCERIA S.A."));
+
+    // Phones required in the phone list: the last one deleted, the window stays.
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET OBRIGATORIEDADE_TELEFONE = 1"));
+    D->Q_ConfigOrlex->Close();
+    D->Q_ConfigOrlex->Open();
+    Abre(id);
+    while (!D->Q_Telefones->IsEmpty())
+        D->Q_Telefones->Delete();
+    Script.Answer(mrOk);
+    fecha(pode, acao);
+    EXPECT_EQ(acao, caNone);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("É necessário inserir ao menos um telefone na aba \"Telefones\", por "
+                             "favor verifique! "));
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET OBRIGATORIEDADE_TELEFONE = 0"));
+    D->Q_ConfigOrlex->Close();
+    D->Q_ConfigOrlex->Open();
+    fecha(pode, acao);
+    EXPECT_EQ(acao, caHide);
+
+    // A new partner never saved closes after "No"; once saved it needs a role.
+    D->PreparaDetalhe(0, true);
+    D->situacao = QStringLiteral("N");
+    D->FormShow(D.get());
+    Script.Answer(IDNO);
+    fecha(pode, acao);
+    EXPECT_TRUE(pode);
+    EXPECT_EQ(acao, caHide);
+
+    D->PreparaDetalhe(0, true);
+    D->situacao = QStringLiteral("N");
+    D->FormShow(D.get());
+    const int novo = Campo("ID_ENTIDADE")->AsInteger();
+    const std::pair<const char *, const char *> campos[] = {
+        {"NOME", "ARMAZÉM NOVO LTDA"}, {"CPF_CNPJ", "11222333000181"},   {"RG_INSCRICAO", "ISENTO"},
+        {"CEP", "86010-000"},          {"ENDERECO", "AV. HIGIENÓPOLIS"}, {"NUMERO", "10"},
+        {"BAIRRO", "CENTRO"},          {"CIDADE", "LONDRINA"},           {"UF", "PR"}};
+    for (const auto &[c, v] : campos)
+        Campo(c)->SetAsString(QString::fromUtf8(v));
+    ASSERT_TRUE(D->GravaEntidade());
+    EXPECT_EQ(nome(novo), QStringLiteral("ARMAZÉM NOVO LTDA"));
+    Script.Answer(mrOk);
+    fecha(pode, acao);
+    EXPECT_EQ(acao, caNone);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("É necessario relacionar o novo registro a um Tipo de Entidade!"));
+}
+
 TEST_F(Detalhe, PictureOfTheDetail)
 {
     Abre(Id("JOÃO CARLOS PEREIRA"));
