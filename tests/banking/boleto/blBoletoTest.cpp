@@ -184,7 +184,7 @@ TEST_F(PaginaBoleto, EachLayoutPrintsABarCodeThatDecodesToTheTitlesDigits)
     }
 }
 
-TEST_F(PaginaBoleto, EveryBankFillsItsPage)
+TEST_F(PaginaBoleto, EveryBankFillsAndWritesItsPage)
 {
     for (const QString &banco : CodigosDosBancos()) {
         SCOPED_TRACE(banco.toStdString());
@@ -197,6 +197,11 @@ TEST_F(PaginaBoleto, EveryBankFillsItsPage)
         EXPECT_TRUE(Texto(pagina, "txtCodigoBanco3").startsWith(banco + u'-'));
         EXPECT_EQ(Texto(pagina, "txtValorDocumento3"), "1.234,56");
         EXPECT_FALSE(pagina.imgCodigoBarras3->Rects().empty());
+        // Written by the output operation (on the bank's own layout where it has one) and read
+        // back from the file.
+        const QString pdf = titulo->GerarPDF("X", "A", nullptr);
+        EXPECT_TRUE(orlex::test::PdfText(pdf).contains(titulo->CodigoBarra()->LinhaDigitavel()));
+        QFile::remove(pdf);
         // A page of each kind of head to look at: a logo bank without its picture, bank 594's
         // name in large type, bank 004's in small.
         if (banco == u"033" || banco == u"594" || banco == u"004") {
