@@ -54,10 +54,17 @@ TComponent *TComponent::FindComponent(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    // Names of another length never match (a case-insensitive compare keeps the length), so
-    // a form of hundreds of components is searched by its names' lengths first.
+    // Names of another length never match (a case-insensitive compare keeps the length), nor
+    // names whose last characters differ in more than case (the names of a form's bands often
+    // differ only there), so a form of hundreds of components is searched by those first.
+    const qsizetype size = name.size();
+    const QChar last = name.back();
+    const bool plain = !last.isSurrogate();
+    const char32_t folded = QChar::toCaseFolded(char32_t(last.unicode()));
     for (TComponent *c : FComponents)
-        if (c->FName.size() == name.size() && c->FName.compare(name, Qt::CaseInsensitive) == 0)
+        if (c->FName.size() == size &&
+            (!plain || QChar::toCaseFolded(char32_t(c->FName.back().unicode())) == folded) &&
+            c->FName.compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;
 }

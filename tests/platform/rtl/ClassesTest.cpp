@@ -50,6 +50,23 @@ TEST(TComponent, NamesAreUniqueWithinOwnerAndFreeNotificationFires)
     delete watcher;
 }
 
+TEST(TComponent, FindComponentTellsNamesOfOneLengthApartInAnyCase)
+{
+    QStringList log;
+    Probe owner(nullptr, "Owner", &log);
+    auto *a = new Probe(&owner, "txtNomeA", &log);
+    auto *b = new Probe(&owner, "txtNomeB", &log);
+    auto *c = new Probe(&owner, "xtxNomeB", &log);
+    auto *acento = new Probe(&owner, "lblDescrição", &log);
+    EXPECT_EQ(owner.FindComponent("txtNomeA"), a);
+    EXPECT_EQ(owner.FindComponent("TXTNOMEB"), b);
+    EXPECT_EQ(owner.FindComponent("xtxnomeb"), c);
+    EXPECT_EQ(owner.FindComponent("LBLDESCRIÇÃO"), acento);
+    EXPECT_EQ(owner.FindComponent("txtNomeC"), nullptr);
+    EXPECT_EQ(owner.FindComponent("txtNome"), nullptr);
+    EXPECT_THROW(new Probe(&owner, "TXTNOMEA", &log), Exception);
+}
+
 // ---- TStringList --------------------------------------------------------------------------------
 
 namespace {
