@@ -1,5 +1,6 @@
 #include "collection/U_Cheque.h"
 
+#include "collection/ChequeConsultas.h"
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_LeitorCheque.h"
 #include "frame/U_Funcoes.h"
@@ -23,31 +24,9 @@ const QString Marcador = QStringLiteral("--#CRITERIO_EXTRA#");
 
 enum { CriterioChave = 0, CriterioNumero = 1, CriterioBarra = 2 };
 
-TQuery *NovaQuery(TComponent *owner, const char *nome)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(BaseDados);
-    return q;
-}
-
-// One value of a one-row query; Null without a row.
-QVariant Valor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params)
-{
-    TQuery q;
-    q.SetDatabaseName(BaseDados);
-    q.SQL()->SetText(sql.join(u'\n'));
-    for (const auto &[nome, valor] : params)
-        q.ParamByName(nome)->SetValue(valor);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->AsVariant();
-}
-
-double Configuracao(const char *coluna)
-{
-    const QVariant v = PegaConfiguracao(QLatin1String(coluna));
-    return v.isNull() ? 0 : v.toDouble();
-}
+using orlex::collection::Configuracao;
+using orlex::collection::NovaQuery;
+using orlex::collection::Valor;
 
 TDateTime Hoje()
 {

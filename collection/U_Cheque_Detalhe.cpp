@@ -1,6 +1,7 @@
 #include "collection/U_Cheque_Detalhe.h"
 
 #include "collection/BloqueioCliente.h"
+#include "collection/ChequeConsultas.h"
 #include "collection/U_Cheque.h"
 #include "collection/U_Cheque_Detalhe_Instrucao.h"
 #include "collection/U_LeitorCheque.h"
@@ -33,14 +34,9 @@ namespace {
 
 const QString BaseDados = QStringLiteral("Data_Base");
 
-TQuery *NovaQuery(TComponent *owner, const char *nome, const QStringList &sql)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(BaseDados);
-    q->SQL()->SetText(sql.join(u'\n'));
-    return q;
-}
+using orlex::collection::Configuracao;
+using orlex::collection::NovaQuery;
+using orlex::collection::Valor;
 
 TDataSource *NovaFonte(TComponent *owner, const char *nome, TDataSet *dados)
 {
@@ -48,24 +44,6 @@ TDataSource *NovaFonte(TComponent *owner, const char *nome, TDataSet *dados)
     ds->SetName(QLatin1String(nome));
     ds->SetDataSet(dados);
     return ds;
-}
-
-// The first column of the first row of a statement of the screen; Null without a row.
-QVariant Valor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params)
-{
-    TQuery q;
-    q.SetDatabaseName(BaseDados);
-    q.SQL()->SetText(sql.join(u'\n'));
-    for (const auto &[nome, valor] : params)
-        q.ParamByName(nome)->SetValue(valor);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->AsVariant();
-}
-
-double Configuracao(const char *coluna)
-{
-    const QVariant v = PegaConfiguracao(QLatin1String(coluna));
-    return v.isNull() ? 0 : v.toDouble();
 }
 
 bool MoedaConfigurada(double codigo)

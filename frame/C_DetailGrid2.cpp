@@ -1,9 +1,5 @@
 #include "frame/C_DetailGrid2.h"
 
-#include "frame/BaseFormKeys.h"
-#include "frame/U_Funcoes.h"
-#include "platform/rtl/ScopeGuard.h"
-#include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 
 ORLEX_HANDLERS(TF_DetailGrid2, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
@@ -13,56 +9,31 @@ ORLEX_HANDLERS(TF_DetailGrid2, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow
 
 void TF_DetailGrid2::FormCreate(TObject *)
 {
-    OnCommit = [](short) {};
-    OnCancel = [] {};
-}
-
-void TF_DetailGrid2::LeDireitos()
-{
-    const orlex::frame::TDireitos direitos = orlex::frame::LeDireitos();
-    NO_Insert = direitos.NO_Insert;
-    NO_Update = direitos.NO_Update;
-    NO_Delete = direitos.NO_Delete;
-}
-
-void TF_DetailGrid2::CancelaPendente()
-{
-    if (MainTable && (MainTable->State() == dsInsert || MainTable->State() == dsEdit))
-        MainTable->Cancel();
+    IniciaGanchos();
 }
 
 void TF_DetailGrid2::NovoRegistro(TQuery *MTable)
 {
     LeDireitos();
-    SavedObjects.Restore(this);
+    SaiSomenteLeitura();
     MainTable = MTable;
-    SaveObjectsNow = false;
     Novo();
-    ShowModal();
-    CancelaPendente();
+    MostraModal();
 }
 
 void TF_DetailGrid2::AlteraRegistro(TQuery *MTable)
 {
     MainTable = MTable;
     LeDireitos();
-    if (NO_Update)
-        SavedObjects.RestoreOnShow(this);
-    else // with the right, an earlier view-only use leaves nothing disabled
-        SavedObjects.Restore(this);
-    SaveObjectsNow = NO_Update;
+    PreparaAlteracao();
     Altera();
-    ShowModal();
-    CancelaPendente();
+    MostraModal();
 }
 
 void TF_DetailGrid2::ExcluiRegistro(TQuery *MTable)
 {
-    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, {mbYes, mbNo}, 0) !=
-        mrYes)
-        return;
-    MainTable = MTable;
-    orlex::frame::ExcluiRegistro(MainTable, OnCommit);
+    ExcluiSeConfirmado(MTable, MessageDlg(QStringLiteral("Deseja excluir registro?"),
+                                          mtConfirmation, {mbYes, mbNo}, 0));
 }
 
 void TF_DetailGrid2::ConsultaRegistro(TQuery *MTable)
@@ -84,37 +55,15 @@ void TF_DetailGrid2::Novo()
     MainTable->Insert();
 }
 
-void TF_DetailGrid2::Altera()
-{
-    MainTable->Edit();
-}
-
 void TF_DetailGrid2::Grava()
 {
     ExecutaOnExit();
     orlex::frame::GravaRegistro(MainTable, OnCommit);
 }
 
-void TF_DetailGrid2::Cancela()
-{
-    MainTable->CancelUpdates();
-}
-
 void TF_DetailGrid2::ExecutaOnExit()
 {
-    auto *edit = dynamic_cast<TDBEdit *>(ActiveControl());
-    if (!edit)
-        return;
-    const TNotifyEvent saida = edit->OnExit;
-    edit->OnExit = nullptr;
-    TScopeExit devolve([edit, saida] {
-        edit->OnExit = saida;
-        if (edit->CanFocus())
-            edit->SetFocus();
-    });
-    orlex::frame::TiraFoco(this);
-    if (saida)
-        saida(edit);
+    SaidaDoFocado(true);
 }
 
 void TF_DetailGrid2::FormShow(TObject *)
@@ -126,17 +75,6 @@ void TF_DetailGrid2::FormShow(TObject *)
     }
 }
 
-// View-only mode, entered at the first activation after AlteraRegistro without the update
-// right: every action but Sair disabled and the grids read-only.
-void TF_DetailGrid2::FormActivate(TObject *)
-{
-    if (!SaveObjectsNow)
-        return;
-    Show();
-    SavedObjects.Save(this);
-    SaveObjectsNow = false;
-}
-
 void TF_DetailGrid2::FormClose(TObject *, TCloseAction &Action)
 {
     if (!MainTable || NO_Update)
@@ -144,16 +82,8 @@ void TF_DetailGrid2::FormClose(TObject *, TCloseAction &Action)
     // What an edit still holds counts as a change: it is not lost without the question.
     if (MainTable->State() == dsEdit || MainTable->State() == dsInsert)
         MainTable->UpdateRecord();
-    int acao = Action;
-    orlex::frame::PerguntaAoFechar(
-        MainTable, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
-        [this] { Grava(); }, acao);
-    Action = TCloseAction(acao);
-}
-
-void TF_DetailGrid2::FormKeyPress(TObject *, QChar &Key)
-{
-    orlex::frame::TrataEnter(this, Key, {.DeixaMemo = true, .GradeRecebeTecla = true});
+    PerguntaAoFechar(Action, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                     [this] { Grava(); });
 }
 
 void TF_DetailGrid2::B_NovoClick(TObject *Sender)
@@ -168,24 +98,4 @@ void TF_DetailGrid2::B_GravaClick(TObject *)
 {
     Grava();
     Close();
-}
-
-void TF_DetailGrid2::B_SairClick(TObject *)
-{
-    Close();
-}
-
-void TF_DetailGrid2::Novo1Click(TObject *)
-{
-    B_Novo->Click();
-}
-
-void TF_DetailGrid2::Grava1Click(TObject *)
-{
-    B_Grava->Click();
-}
-
-void TF_DetailGrid2::Sair1Click(TObject *)
-{
-    B_Sair->Click();
 }

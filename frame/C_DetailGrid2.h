@@ -4,47 +4,13 @@
 // How a descendant uses it: docs/screens.md, "Record bases".
 #pragma once
 
-#include "frame/U_Registro.h"
-#include "platform/db/DBTables.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "frame/RecordBase.h"
 #include "platform/ui/Multilang.h"
 
-class TF_DetailGrid2 : public TForm {
-    ORLEX_FORM(TF_DetailGrid2, TForm)
+class TF_DetailGrid2 : public orlex::frame::TRecordBase {
+    ORLEX_FORM(TF_DetailGrid2, orlex::frame::TRecordBase)
 public:
-    ORLEX_COMPONENT(TPanel, Panel_ToolBar);
-    ORLEX_COMPONENT(TPanel, Panel_TopToolBar);
-    ORLEX_COMPONENT(TToolBar, ToolBar1);
-    ORLEX_COMPONENT(TBevel, Bevel_Panel);
-    ORLEX_COMPONENT(TSpeedButton, B_Novo);
-    ORLEX_COMPONENT(TSpeedButton, B_Grava);
-    ORLEX_COMPONENT(TSpeedButton, B_Sair);
-    ORLEX_COMPONENT(TPopupMenu, PopupMenu1);
-    ORLEX_COMPONENT(TMenuItem, Novo1);
-    ORLEX_COMPONENT(TMenuItem, Grava1);
-    ORLEX_COMPONENT(TMenuItem, Sair1);
-    ORLEX_COMPONENT(TPopupMenu, PopupMenu2);
-    ORLEX_COMPONENT(TMenuItem, Adiciona1);
-    ORLEX_COMPONENT(TMenuItem, Modifica1);
-    ORLEX_COMPONENT(TMenuItem, Exclui1);
     ORLEX_COMPONENT(TMultiLang, siLang_F_DetailGrid2);
-
-    // The caller's query that the window edits.
-    TQuery *MainTable = nullptr;
-    TModalResult ButtonResult = mrNone;
-    // The control that takes the focus when the window is shown; the descendant sets it.
-    TWinControl *FirstTabField = nullptr;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    // Called inside the transaction after a save (0) or a delete (1).
-    orlex::frame::TOnCommit OnCommit;
-    // Declared beside OnCommit; the base never calls it.
-    std::function<void()> OnCancel;
 
     // Opens the window modally on a new row of MTable; a row still unfinished when it closes
     // is cancelled.
@@ -57,38 +23,17 @@ public:
     void ConsultaRegistro(TQuery *MTable);
 
     virtual void Novo();
-    void Altera();
     // Runs the focused edit's exit handler, then saves the row (see GravaRegistro).
     virtual void Grava();
-    // Cancels every cached update of MainTable.
-    void Cancela();
     // When a TDBEdit has the focus: its text reaches the field and its exit handler runs once.
     void ExecutaOnExit();
 
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
-    void FormActivate(TObject *Sender);
     void FormClose(TObject *Sender, TCloseAction &Action);
-    void FormKeyPress(TObject *Sender, QChar &Key);
     void B_NovoClick(TObject *Sender);
     void B_GravaClick(TObject *Sender);
-    void B_SairClick(TObject *Sender);
-    void Novo1Click(TObject *Sender);
-    void Grava1Click(TObject *Sender);
-    void Sair1Click(TObject *Sender);
-
-    // The states kept by view-only mode (entry 0 and one per disabled component).
-    int SavedObjectsCount() const { return SavedObjects.Count(); }
 
 protected:
     using inherited::inherited;
-    void LeDireitos();
-    // After the modal run: a row still in insert or edit is cancelled.
-    void CancelaPendente();
-
-private:
-    QString LogOrlex;
-    TWinControl *CurrentComponent = nullptr;
-    TSavedObjects SavedObjects;
-    bool SaveObjectsNow = false;
 };

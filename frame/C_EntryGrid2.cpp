@@ -4,7 +4,6 @@
 #include "frame/U_ClausulasSQL.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Listagem.h"
-#include "frame/U_Registro.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ScopeGuards.h"
 
@@ -66,25 +65,13 @@ void TF_EntryGrid2::FormShow(TObject *)
         MainTableFiltro = MainTable;
     SQL_INICIAL_Filtro = MainTableFiltro ? MainTableFiltro->SQL()->Text() : QString();
     Application->ProcessMessages();
-    const orlex::frame::TDireitos direitos = orlex::frame::LeDireitos();
-    NO_Insert = direitos.NO_Insert;
-    NO_Update = direitos.NO_Update;
-    NO_Delete = direitos.NO_Delete;
+    LeDireitos();
     B_Novo->SetEnabled(!NO_Insert);
     B_Altera->SetCaption(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
     B_Exclui->SetEnabled(!NO_Delete);
-    Novo1->SetEnabled(B_Novo->Enabled());
-    Altera1->SetEnabled(B_Altera->Enabled());
-    Exclui1->SetEnabled(B_Exclui->Enabled());
-    Imprime1->SetEnabled(B_Print->Enabled());
+    GemeosSeguemBotoes();
     if (MainTable)
         MainTable->Open();
-}
-
-void TF_EntryGrid2::FormDestroy(TObject *)
-{
-    if (MainTable)
-        MainTable->Close();
 }
 
 void TF_EntryGrid2::FormKeyPress(TObject *, QChar &Key)
@@ -109,12 +96,6 @@ QString TF_EntryGrid2::GetSQLPrincipal() const
 {
     return SQL_INICIAL_Filtro;
 }
-
-void TF_EntryGrid2::B_NovoClick(TObject *) {}
-
-void TF_EntryGrid2::B_AlteraClick(TObject *) {}
-
-void TF_EntryGrid2::B_ExcluiClick(TObject *) {}
 
 void TF_EntryGrid2::B_FiltroClick(TObject *)
 {
@@ -214,45 +195,5 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
 // The listing of the grid's visible columns, previewed; freed also when it fails.
 void TF_EntryGrid2::B_PrintClick(TObject *)
 {
-    if (!Grid)
-        return;
-    std::unique_ptr<TF_Listagem> listagem(TF_Listagem::Create(Application));
-    listagem->CriaRelatorio(Grid);
-    listagem->QRLabel1->SetCaption(QStringLiteral("Listagem ") + Caption());
-    listagem->QuickRep->Preview();
-}
-
-void TF_EntryGrid2::B_SairClick(TObject *)
-{
-    Close();
-}
-
-void TF_EntryGrid2::Novo1Click(TObject *)
-{
-    B_Novo->Click();
-}
-
-void TF_EntryGrid2::Altera1Click(TObject *)
-{
-    B_Altera->Click();
-}
-
-void TF_EntryGrid2::Exclui1Click(TObject *)
-{
-    B_Exclui->Click();
-}
-
-void TF_EntryGrid2::Filtro1Click(TObject *)
-{
-    B_Filtro->Click();
-}
-
-void TF_EntryGrid2::Imprime1Click(TObject *)
-{
-    B_Print->Click();
-}
-
-void TF_EntryGrid2::Sair1Click(TObject *)
-{
-    B_Sair->Click();
+    ImprimeGrade<TF_Listagem>(QStringLiteral("Listagem ") + Caption());
 }

@@ -5,36 +5,11 @@
 // How a descendant uses it: docs/screens.md, "List bases".
 #pragma once
 
-#include "platform/db/DBTables.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/DBGrids.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
+#include "frame/ListBase.h"
 
-#include <QList>
-
-class TF_EntryGrid2 : public TForm {
-    ORLEX_FORM(TF_EntryGrid2, TForm)
+class TF_EntryGrid2 : public orlex::frame::TListBase {
+    ORLEX_FORM(TF_EntryGrid2, orlex::frame::TListBase)
 public:
-    ORLEX_COMPONENT(TPanel, Panel_ToolBar);
-    ORLEX_COMPONENT(TPanel, Panel_TopToolBar);
-    ORLEX_COMPONENT(TToolBar, ToolBar1);
-    ORLEX_COMPONENT(TBevel, Bevel_Panel);
-    ORLEX_COMPONENT(TSpeedButton, B_Novo);
-    ORLEX_COMPONENT(TSpeedButton, B_Altera);
-    ORLEX_COMPONENT(TSpeedButton, B_Exclui);
-    ORLEX_COMPONENT(TSpeedButton, B_Filtro);
-    ORLEX_COMPONENT(TSpeedButton, B_Print);
-    ORLEX_COMPONENT(TSpeedButton, B_Sair);
-    ORLEX_COMPONENT(TPopupMenu, PopupMenu1);
-    ORLEX_COMPONENT(TMenuItem, Novo1);
-    ORLEX_COMPONENT(TMenuItem, Altera1);
-    ORLEX_COMPONENT(TMenuItem, Exclui1);
-    ORLEX_COMPONENT(TMenuItem, Filtro1);
-    ORLEX_COMPONENT(TMenuItem, Imprime1);
-    ORLEX_COMPONENT(TMenuItem, Sair1);
     ORLEX_COMPONENT(TMenuItem, Permisses1);
 
     // The filtered query's SQL as it was when the form was shown; every filter starts from it.
@@ -43,19 +18,13 @@ public:
     // The filter's ordering (comma text) or the double-quoted field of the last title click.
     QString ULTIMO_ORDER_BY_Filtro;
     QString ULTIMA_CONDICAO_EXTRA;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
+    using orlex::frame::TListBase::NO_Delete;
+    using orlex::frame::TListBase::NO_Insert;
+    using orlex::frame::TListBase::NO_Update;
     // The query that the filter rewrites: MainTable unless the descendant chose another.
     TQuery *MainTableFiltro = nullptr;
-    TComponent *Report = nullptr; // declared for descendants
-    // The grid that Imprime lists; the descendant sets it in its B_PrintClick.
-    TDBGrid *Grid = nullptr;
-    // The list query; the descendant sets it in its FormCreate.
-    TQuery *MainTable = nullptr;
-    QList<TField *> ReportFields; // declared for descendants
-    // Where a descendant composes an audit-log entry.
-    QString Log_Orlex;
+    // Report, Grid, MainTable (the descendant sets it in its FormCreate), ReportFields and
+    // Log_Orlex: see TListBase.
 
     void SetMaintableFiltro(TQuery *Query);
     QString GetCriterioFiltro() const;
@@ -72,20 +41,9 @@ public:
 
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
-    void FormDestroy(TObject *Sender);
     void FormKeyPress(TObject *Sender, QChar &Key);
-    void B_NovoClick(TObject *Sender);
-    void B_AlteraClick(TObject *Sender);
-    void B_ExcluiClick(TObject *Sender);
     void B_FiltroClick(TObject *Sender);
     void B_PrintClick(TObject *Sender);
-    void B_SairClick(TObject *Sender);
-    void Novo1Click(TObject *Sender);
-    void Altera1Click(TObject *Sender);
-    void Exclui1Click(TObject *Sender);
-    void Filtro1Click(TObject *Sender);
-    void Imprime1Click(TObject *Sender);
-    void Sair1Click(TObject *Sender);
 
 protected:
     using inherited::inherited;

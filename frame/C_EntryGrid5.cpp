@@ -4,7 +4,6 @@
 #include "frame/C_FiltroGlobal2.h"
 #include "frame/U_ClausulasSQL.h"
 #include "frame/U_Listagem5.h"
-#include "frame/U_Registro.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <memory>
@@ -36,7 +35,7 @@ void CopiaCriterios(TQuery *destino, TQuery *origem)
 
 } // namespace orlex::frame
 
-TF_EntryGrid5::TF_EntryGrid5(TComponent *owner) : TForm(owner)
+TF_EntryGrid5::TF_EntryGrid5(TComponent *owner) : TListBase(owner)
 {
     MainTable = new TQuery(this);
     MainTable->SetName(QStringLiteral("MainTable"));
@@ -62,10 +61,7 @@ void TF_EntryGrid5::FormShow(TObject *)
 {
     Q_Criterio_Filtro2->Open();
     Application->ProcessMessages();
-    const orlex::frame::TDireitos direitos = orlex::frame::LeDireitos();
-    NO_Insert = direitos.NO_Insert;
-    NO_Update = direitos.NO_Update;
-    NO_Delete = direitos.NO_Delete;
+    LeDireitos();
     MainTable->Open();
     Ativa_Desativa_Botoes();
 }
@@ -81,10 +77,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
     define(B_Altera, linhas);
     define(B_Exclui, linhas && !NO_Delete);
     define(B_Print, linhas);
-    Novo1->SetEnabled(B_Novo->Enabled());
-    Altera1->SetEnabled(B_Altera->Enabled());
-    Exclui1->SetEnabled(B_Exclui->Enabled());
-    Imprime1->SetEnabled(B_Print->Enabled());
+    GemeosSeguemBotoes();
 }
 
 void TF_EntryGrid5::MainTableAfterOpen(TDataSet *)
@@ -107,21 +100,10 @@ void TF_EntryGrid5::FormClose(TObject *, TCloseAction &)
     Q_Criterio_Filtro2->Close();
 }
 
-void TF_EntryGrid5::FormDestroy(TObject *)
-{
-    MainTable->Close();
-}
-
 void TF_EntryGrid5::FormKeyPress(TObject *, QChar &Key)
 {
     orlex::frame::TrataEnter(this, Key, {});
 }
-
-void TF_EntryGrid5::B_NovoClick(TObject *) {}
-
-void TF_EntryGrid5::B_AlteraClick(TObject *) {}
-
-void TF_EntryGrid5::B_ExcluiClick(TObject *) {}
 
 void TF_EntryGrid5::B_LocalizaClick(TObject *)
 {
@@ -144,49 +126,10 @@ void TF_EntryGrid5::B_FiltroClick(TObject *)
 // The listing of every column of the grid, under the translated "Listagem " and the caption.
 void TF_EntryGrid5::B_PrintClick(TObject *)
 {
-    if (!Grid)
-        return;
-    const QString titulo = siLang_F_EntryGrid5->GetText(
-        QStringLiteral("Strings"), QStringLiteral("IDS_0"), siLang_F_EntryGrid5->ActiveLanguage());
-    std::unique_ptr<TF_Listagem5> listagem(TF_Listagem5::Create(Application));
-    listagem->CriaRelatorio(Grid);
-    listagem->QRLabel1->SetCaption(titulo + Caption());
-    listagem->QuickRep->Preview();
-}
-
-void TF_EntryGrid5::B_SairClick(TObject *)
-{
-    Close();
-}
-
-void TF_EntryGrid5::Novo1Click(TObject *)
-{
-    B_Novo->Click();
-}
-
-void TF_EntryGrid5::Altera1Click(TObject *)
-{
-    B_Altera->Click();
-}
-
-void TF_EntryGrid5::Exclui1Click(TObject *)
-{
-    B_Exclui->Click();
-}
-
-void TF_EntryGrid5::Filtro1Click(TObject *)
-{
-    B_Filtro->Click();
-}
-
-void TF_EntryGrid5::Imprime1Click(TObject *)
-{
-    B_Print->Click();
-}
-
-void TF_EntryGrid5::Sair1Click(TObject *)
-{
-    B_Sair->Click();
+    ImprimeGrade<TF_Listagem5>(siLang_F_EntryGrid5->GetText(QStringLiteral("Strings"),
+                                                            QStringLiteral("IDS_0"),
+                                                            siLang_F_EntryGrid5->ActiveLanguage()) +
+                               Caption());
 }
 
 void TF_EntryGrid5::CliqueTitulo(TColumn *Column)

@@ -1,0 +1,25 @@
+// The small query helpers of the cheque screens: a named query of a screen on the module's
+// connection, the one value a statement answers, a number of the suite's configuration.
+#pragma once
+
+#include "platform/db/DBTables.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace orlex::collection {
+
+// A query owned by the screen, with its name, on "Data_Base", holding the statement's lines.
+TQuery *NovaQuery(TComponent *owner, const char *nome, const QStringList &sql = {});
+
+// The first column of the first row of a statement with its named parameters; Null without a
+// row. A failing statement raises its database error.
+QVariant Valor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params);
+
+// A number column of the suite's configuration; 0 when it is Null.
+double Configuracao(const char *coluna);
+
+} // namespace orlex::collection

@@ -1,0 +1,130 @@
+#include "frame/RecordBase.h"
+
+#include "frame/BaseFormKeys.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/DBCtrls.h"
+
+namespace orlex::frame {
+
+void TRecordBase::IniciaGanchos()
+{
+    OnCommit = [](short) {};
+    OnCancel = [] {};
+}
+
+void TRecordBase::LeDireitos()
+{
+    const TDireitos direitos = orlex::frame::LeDireitos();
+    NO_Insert = direitos.NO_Insert;
+    NO_Update = direitos.NO_Update;
+    NO_Delete = direitos.NO_Delete;
+}
+
+void TRecordBase::CancelaPendente()
+{
+    if (MainTable && (MainTable->State() == dsInsert || MainTable->State() == dsEdit))
+        MainTable->Cancel();
+}
+
+void TRecordBase::SaiSomenteLeitura()
+{
+    SavedObjects.Restore(this);
+    SaveObjectsNow = false;
+}
+
+void TRecordBase::PreparaAlteracao()
+{
+    if (NO_Update)
+        SavedObjects.RestoreOnShow(this);
+    else
+        SavedObjects.Restore(this);
+    SaveObjectsNow = NO_Update;
+}
+
+void TRecordBase::MostraModal()
+{
+    ShowModal();
+    CancelaPendente();
+}
+
+void TRecordBase::ExcluiSeConfirmado(TQuery *MTable, int resposta)
+{
+    if (resposta != mrYes)
+        return;
+    MainTable = MTable;
+    orlex::frame::ExcluiRegistro(MainTable, OnCommit);
+}
+
+void TRecordBase::PerguntaAoFechar(TCloseAction &Action, const QString &pergunta,
+                                   const std::function<void()> &grava)
+{
+    int acao = Action;
+    orlex::frame::PerguntaAoFechar(MainTable, pergunta, grava, acao);
+    Action = TCloseAction(acao);
+}
+
+void TRecordBase::SaidaDoFocado(bool somenteEdit)
+{
+    TWinControl *focado = ActiveControl();
+    auto *edit = dynamic_cast<TDBEdit *>(focado);
+    if (!edit && somenteEdit)
+        return;
+    const TNotifyEvent saida = edit ? edit->OnExit : nullptr;
+    if (edit)
+        edit->OnExit = nullptr;
+    TScopeExit devolve([edit, focado, saida] {
+        if (edit)
+            edit->OnExit = saida;
+        if (focado && focado->CanFocus())
+            focado->SetFocus();
+    });
+    TiraFoco(this);
+    if (saida)
+        saida(edit);
+}
+
+void TRecordBase::Altera()
+{
+    MainTable->Edit();
+}
+
+void TRecordBase::Cancela()
+{
+    MainTable->CancelUpdates();
+}
+
+void TRecordBase::FormActivate(TObject *)
+{
+    if (!SaveObjectsNow)
+        return;
+    Show();
+    SavedObjects.Save(this);
+    SaveObjectsNow = false;
+}
+
+void TRecordBase::FormKeyPress(TObject *, QChar &Key)
+{
+    TrataEnter(this, Key, {.DeixaMemo = true, .GradeRecebeTecla = true});
+}
+
+void TRecordBase::B_SairClick(TObject *)
+{
+    Close();
+}
+
+void TRecordBase::Novo1Click(TObject *)
+{
+    B_Novo->Click();
+}
+
+void TRecordBase::Grava1Click(TObject *)
+{
+    B_Grava->Click();
+}
+
+void TRecordBase::Sair1Click(TObject *)
+{
+    B_Sair->Click();
+}
+
+} // namespace orlex::frame
