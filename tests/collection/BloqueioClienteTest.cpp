@@ -10,19 +10,6 @@
 
 using namespace orlex::collection;
 
-// The block procedure is called with named arguments; until the engine reads them, the tests
-// that reach the procedure stop there as skipped instead of failing.
-#define ORLEX_CHAMA_PROCEDIMENTO(chamada)                                                          \
-    do {                                                                                           \
-        try {                                                                                      \
-            chamada;                                                                               \
-        } catch (const Exception &e) {                                                             \
-            if (e.Message().contains(u"named arguments (=>)"))                                     \
-                GTEST_SKIP() << "the engine does not read named arguments yet";                    \
-            throw;                                                                                 \
-        }                                                                                          \
-    } while (false)
-
 namespace {
 
 class BloqueioCliente : public TCobrancaTestDatabase {
@@ -137,7 +124,7 @@ TEST_F(BloqueioCliente, PlainRoadBlocksAndUnblocksThroughTheProcedure)
     EXPECT_EQ(chamada.SituacaoAnterior.toInt(), 11);
     EXPECT_EQ(chamada.SituacaoAtual.toInt(), 13);
     EXPECT_TRUE(chamada.VistarDesbloqueio.isNull());
-    ORLEX_CHAMA_PROCEDIMENTO(ExecutaBloqueio(chamada));
+    ExecutaBloqueio(chamada);
     EXPECT_EQ(Linhas(QStringLiteral("CODIGO_CLIENTE = 101 AND TIPO = 'B' AND TIPO_MOTIVO = 2 AND "
                                     "USUARIO = 'MSILVA' AND SEQUENCIAL_SITUACAO_ANTERIOR = 11 AND "
                                     "OBSERVACAO = 'Títulos vencidos há mais de 30 dias'")),
@@ -175,7 +162,7 @@ TEST_F(BloqueioCliente, ApprovalFlagSendsTheFixedReasonAndAsksForTheApproval)
     EXPECT_EQ(chamada.Motivo, u"Cliente Bloqueado");
     EXPECT_EQ(chamada.Tipo, u"D");
     EXPECT_EQ(chamada.VistarDesbloqueio.toInt(), 1);
-    ORLEX_CHAMA_PROCEDIMENTO(ExecutaBloqueio(chamada));
+    ExecutaBloqueio(chamada);
     // The suite keeps the customer blocked, awaiting the approval of the unblock.
     const EstadoBloqueio depois = EstadoBloqueioCliente(100);
     EXPECT_EQ(depois.Tipo, u"B");
@@ -257,8 +244,7 @@ TEST_F(BloqueioCliente, ManualUnblockZeroesTheNetworkLimitsAndLeavesOneRequest)
     escolha.CodigoMotivo = 0;
     escolha.Motivo = QStringLiteral("LIBERADO");
     escolha.CodigoSituacao = 1;
-    ORLEX_CHAMA_PROCEDIMENTO(
-        ExecutaDesbloqueioManual(EstadoBloqueioCliente(101), filial, escolha, 45000, 1, 0));
+    ExecutaDesbloqueioManual(EstadoBloqueioCliente(101), filial, escolha, 45000, 1, 0);
     // Head office and both branches without limit; the other customers keep theirs.
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE WHERE LIMITE_CREDITO = 0"))
