@@ -36,6 +36,24 @@ void TField::SetVisible(bool visible)
         FDataSet->DataEvent(deLayoutChange);
 }
 
+void TField::SetDisplayFormat(const QString &format)
+{
+    if (format == FDisplayFormat)
+        return;
+    FDisplayFormat = format;
+    if (FDataSet && FDataSet->Active())
+        FDataSet->DataEvent(deDataSetChange);
+}
+
+void TField::SetEditFormat(const QString &format)
+{
+    if (format == FEditFormat)
+        return;
+    FEditFormat = format;
+    if (FDataSet && FDataSet->Active())
+        FDataSet->DataEvent(deDataSetChange);
+}
+
 void TField::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == FDataSet)

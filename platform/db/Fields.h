@@ -38,9 +38,10 @@ public:
     void SetDisplayLabel(const QString &label) { FDisplayLabel = label; }
     QString DisplayName() const { return DisplayLabel(); }
     QString DisplayFormat() const { return FDisplayFormat; }
-    void SetDisplayFormat(const QString &format) { FDisplayFormat = format; }
+    // A change of either format shows at once in the controls of an open data set.
+    void SetDisplayFormat(const QString &format);
     QString EditFormat() const { return FEditFormat; }
-    void SetEditFormat(const QString &format) { FEditFormat = format; }
+    void SetEditFormat(const QString &format);
     QString EditMask() const { return FEditMask; }
     void SetEditMask(const QString &mask) { FEditMask = mask; }
     int DisplayWidth() const

@@ -452,3 +452,56 @@ TEST_F(UiData, AColumnsPickListIsItsCellsEditor)
     QCoreApplication::processEvents();
     EXPECT_EQ(Field("TIPO")->AsString(), "F");
 }
+
+// A label's figure follows the field's display format under the pt-BR separators, also when the
+// format is given (or changed) after the data set opened, as a screen does once its query is open;
+// a grid showing the same field follows too.
+TEST(UiDataText, ALabelShowsItsFieldByTheDisplayFormatGivenAfterTheOpen)
+{
+    test::EnsureApplication();
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs().Add(QStringLiteral("VALOR_SALDO"), ftFloat);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.Fields(0)->SetAsFloat(130514.16);
+    ds.Post();
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    std::unique_ptr<TForm> f(TForm::Create(nullptr));
+    auto *label = new TDBText(f.get());
+    label->SetParent(f.get());
+    label->SetDataSource(&source);
+    label->SetDataField(QStringLiteral("VALOR_SALDO"));
+    auto *grid = new TDBGrid(f.get());
+    grid->SetParent(f.get());
+    grid->SetDataSource(&source);
+    test::ShowActive(f.get());
+    EXPECT_EQ(label->Caption(), "130514,16"); // no format: the plain number
+
+    struct Case {
+        const char *format;
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {",0.00", 130514.16, "130.514,16"},
+        {",0.00", 1234567.891, "1.234.567,89"},
+        {",0.00", -98765.4, "-98.765,40"},
+        {",0.00", 999.999, "1.000,00"},
+        {",0.00", 0, "0,00"},
+        {"###,###,##0.00", 130514.16, "130.514,16"},
+        {"0.00", 130514.16, "130514,16"}, // no grouping asked
+    };
+    QAbstractItemModel *model = grid->View()->model();
+    for (const Case &c : cases) {
+        ds.Edit();
+        ds.Fields(0)->SetAsFloat(c.value);
+        ds.Post();
+        ds.Fields(0)->SetDisplayFormat(QString::fromUtf8(c.format));
+        EXPECT_EQ(label->Caption(), QString::fromUtf8(c.shown)) << c.format << " " << c.value;
+        EXPECT_EQ(model->data(model->index(0, 0)).toString(), QString::fromUtf8(c.shown))
+            << c.format << " " << c.value;
+    }
+    delete grid; // before its data source
+    delete label;
+}
