@@ -270,6 +270,12 @@ public:
         OpenQuery("PRAGMA foreign_keys=ON");
         OpenQuery("PRAGMA recursive_triggers=ON");
         OpenQuery("PRAGMA case_sensitive_like=ON");
+        // Lists of a few hundred thousand rows: the pages they read stay in memory (up to
+        // 64 MiB, read through a map of the file) and their sorts never go to temporary files.
+        OpenQuery("PRAGMA cache_size=-65536");
+        OpenQuery("PRAGMA temp_store=MEMORY");
+        if (!inMemory)
+            OpenQuery("PRAGMA mmap_size=268435456");
         RegisterFunctions(FDb, this);
         try {
             EnsureCatalog(FDb);
