@@ -716,6 +716,9 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
                          {"VL", pago},
                          {"D", vencimento + random.Between(1, std::max(1, -prazo))},
                          {"U", usuario}});
+            connection.Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_RECEBIDO "
+                                              "= :V WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                               {{QStringLiteral("V"), pago}, {QStringLiteral("K"), chave}});
         }
         if (prazo < -3 && random.Between(1, 8) == 1) {
             const TDateTime quando = today - random.Between(0, std::min(30, -prazo));

@@ -213,3 +213,26 @@ TEST(OrlexDemo, RecordsTheDatabaseOfALink)
     }
     qputenv("ORLEX_CONFIG", old);
 }
+
+TEST(DemoData, AnOpenTitlesReceivedValueIsWhatItsSettlementLinesPaid)
+{
+    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    orlex::suite::FillDemoDatabase(*connection, Options(7));
+    const auto count = [&](const QString &condition) {
+        auto query =
+            connection->Prepare(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER T"
+                                               " WHERE T.DATA_BAIXA IS NULL AND ") +
+                                condition);
+        query->Reset();
+        query->Step();
+        const int n = int(query->ValueInt64(0));
+        query->Reset();
+        return n;
+    };
+    const QString paid = QStringLiteral("NVL((SELECT SUM(F.VALOR_LIQUIDO)"
+                                        " FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+                                        " WHERE F.SEQUENCIAL_TITULO_RECEBER ="
+                                        " T.SEQUENCIAL_TITULO_RECEBER), 0)");
+    EXPECT_GT(count(paid + QStringLiteral(" > 0")), 0); // some open titles are partly paid
+    EXPECT_EQ(count(QStringLiteral("NVL(T.VALOR_RECEBIDO, 0) <> ") + paid), 0);
+}
