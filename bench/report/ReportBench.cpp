@@ -3,6 +3,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/report/QuickRpt.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QFile>
@@ -150,6 +151,18 @@ void BM_ListingLayout(benchmark::State &state)
         benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ListingLayout)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One value through the listing's money mask, the text every numeric cell of a listing takes.
+void BM_FormatFloat(benchmark::State &state)
+{
+    const QString mask = QStringLiteral("#,##0.00");
+    double value = 1000.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FormatFloat(mask, value));
+        value += 3.17;
+    }
+}
+BENCHMARK(BM_FormatFloat);
 
 } // namespace
 

@@ -26,6 +26,7 @@ void Abort()
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -69,7 +70,8 @@ void StripTrailingZeros(Decimal &d)
         d.exponent = 0;
 }
 
-// The value with `significant` digits (1..17), rounded by printf from the exact binary value.
+// The value with `significant` digits (1..17), correctly rounded from the exact binary value
+// (an exact tie goes to the even digit).
 Decimal ToDecimal(double value, int significant)
 {
     Decimal d;
@@ -77,12 +79,24 @@ Decimal ToDecimal(double value, int significant)
         return d;
     d.negative = value < 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", std::clamp(significant, 1, 17) - 1, std::fabs(value));
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
+                      std::clamp(significant, 1, 17) - 1);
     const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
+    for (; p < r.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p);
-    d.exponent = (*p == 'e' ? std::atoi(p + 1) : 0) + 1;
+    int exponent = 0;
+    if (p < r.ptr && *p == 'e') {
+        ++p;
+        const bool minus = p < r.ptr && *p == '-';
+        if (p < r.ptr && (*p == '-' || *p == '+'))
+            ++p;
+        std::from_chars(p, r.ptr, exponent);
+        if (minus)
+            exponent = -exponent;
+    }
+    d.exponent = exponent + 1;
     StripTrailingZeros(d);
     return d;
 }
@@ -532,40 +546,71 @@ MaskInfo Analyse(const QString &mask)
     return info;
 }
 
-QStringList SplitSections(const QString &format)
+// A format split into its sections (positive; negative; zero: a third ";" and what follows
+// belong to the zero section), each with what it asks for. Made once per format and kept.
+struct TParsedFormat {
+    QString Format;
+    int Count = 0;
+    std::array<QString, 3> Masks;
+    std::array<MaskInfo, 3> Infos;
+};
+
+void SplitSections(const QString &format, TParsedFormat &parsed)
 {
-    QStringList sections;
-    QString current;
+    parsed.Count = 0;
     const int n = int(format.size());
+    int start = 0;
     for (int i = 0; i < n; ++i) {
         const QChar c = format[i];
         if (c == u'"' || c == u'\'') {
-            const int start = i;
             while (++i < n && format[i] != c) {
             }
-            current += format.mid(start, i - start + 1);
-        } else if (c == u';' && sections.size() < 2) {
-            sections << current;
-            current.clear();
-        } else {
-            current += c;
+        } else if (c == u';' && parsed.Count < 2) {
+            parsed.Masks[size_t(parsed.Count++)] = format.mid(start, i - start);
+            start = i + 1;
         }
     }
-    sections << current;
-    return sections;
+    parsed.Masks[size_t(parsed.Count++)] = format.mid(start);
+    for (int k = 0; k < parsed.Count; ++k)
+        parsed.Infos[size_t(k)] = Analyse(parsed.Masks[size_t(k)]);
+}
+
+// The parsed format, from a small per-thread cache: a report formats thousands of values with a
+// handful of masks.
+const TParsedFormat &ParsedFormat(const QString &format)
+{
+    constexpr size_t Slots = 16;
+    thread_local std::array<TParsedFormat, Slots> cache;
+    thread_local size_t used = 0, last = 0, next = 0;
+    if (last < used && cache[last].Format == format)
+        return cache[last];
+    for (size_t i = 0; i < used; ++i)
+        if (cache[i].Format == format) {
+            last = i;
+            return cache[i];
+        }
+    const size_t slot = used < Slots ? used++ : next;
+    next = (slot + 1) % Slots;
+    TParsedFormat &parsed = cache[slot];
+    parsed.Format = format;
+    SplitSections(format, parsed);
+    last = slot;
+    return parsed;
 }
 
 // Lays the (already rounded, non-negative) value out on the mask.
 QString ApplyMask(const QString &mask, const MaskInfo &info, const Decimal &d, int exponent,
                   const TFormatSettings &s)
 {
-    QString out;
     const int intLength = std::max(d.IntegerDigits(), info.minInteger);
     int shownDecimals = std::clamp(d.DecimalDigits(), info.minDecimals, info.decimalPlaces);
+    QString out;
+    out.reserve(mask.size() + intLength + intLength / 3 + shownDecimals + 2);
     int placeIndex = 0; // integer placeholders met so far
     int decimalIndex = 0;
     bool afterPoint = false;
     const int n = int(mask.size());
+    const QChar *m = mask.constData();
     auto emitInteger = [&](int place) {
         if (place > intLength)
             return;
@@ -574,25 +619,26 @@ QString ApplyMask(const QString &mask, const MaskInfo &info, const Decimal &d, i
             out += s.ThousandSeparator;
     };
     for (int i = 0; i < n; ++i) {
-        const QChar c = mask[i];
+        const QChar c = m[i];
         if (c == u'"' || c == u'\'') {
             int j = i + 1;
-            while (j < n && mask[j] != c)
+            while (j < n && m[j] != c)
                 ++j;
-            out += mask.mid(i + 1, j - i - 1);
+            out.append(m + i + 1, j - i - 1);
             i = j;
         } else if ((c == u'E' || c == u'e') && i + 1 < n &&
-                   (mask[i + 1] == u'+' || mask[i + 1] == u'-')) {
-            const bool plus = mask[i + 1] == u'+';
+                   (m[i + 1] == u'+' || m[i + 1] == u'-')) {
+            const bool plus = m[i + 1] == u'+';
             i += 2;
             int zeros = 0;
-            while (i < n && mask[i] == u'0' && zeros < 4) {
+            while (i < n && m[i] == u'0' && zeros < 4) {
                 ++zeros;
                 ++i;
             }
             out += c;
             out += ExponentDigits(exponent, zeros, plus);
-            out += mask.mid(i);
+            if (i < n)
+                out.append(m + i, n - i);
             return out;
         } else if (c == u'.') {
             if (!afterPoint && placeIndex == 0 && info.integerPlaces == 0)
@@ -623,9 +669,9 @@ QString ApplyMask(const QString &mask, const MaskInfo &info, const Decimal &d, i
     return out;
 }
 
-QString FormatSection(const QString &mask, Decimal d, const TFormatSettings &s, bool &isZero)
+QString FormatSection(const QString &mask, const MaskInfo &info, Decimal d,
+                      const TFormatSettings &s, bool &isZero)
 {
-    const MaskInfo info = Analyse(mask);
     int exponent = 0;
     if (info.scientific) {
         if (!d.IsZero()) {
@@ -655,18 +701,19 @@ QString FormatFloat(const QString &format, double value, const TFormatSettings &
         return SpecialValue(value);
     if (format.isEmpty())
         return FloatToStr(value, settings);
-    const QStringList sections = SplitSections(format);
+    const TParsedFormat &f = ParsedFormat(format);
     Decimal d = Digits15(value);
     const bool negative = d.negative;
     d.negative = false;
-    const bool negativeSection = negative && sections.size() >= 2 && !sections[1].isEmpty();
+    const bool negativeSection = negative && f.Count >= 2 && !f.Masks[1].isEmpty();
+    const size_t section = negativeSection ? 1 : 0;
     bool isZero = false;
-    QString text = FormatSection(negativeSection ? sections[1] : sections[0], d, settings, isZero);
-    if (isZero && sections.size() >= 3 && !sections[2].isEmpty())
-        return FormatSection(sections[2], Decimal(), settings, isZero);
+    QString text = FormatSection(f.Masks[section], f.Infos[section], d, settings, isZero);
+    if (isZero && f.Count >= 3 && !f.Masks[2].isEmpty())
+        return FormatSection(f.Masks[2], f.Infos[2], Decimal(), settings, isZero);
     // A negative value that rounds to zero is zero: the positive section shows it, unsigned.
     if (isZero && negativeSection)
-        return FormatSection(sections[0], Decimal(), settings, isZero);
+        return FormatSection(f.Masks[0], f.Infos[0], Decimal(), settings, isZero);
     if (negative && !negativeSection && !isZero)
         text.prepend(u'-');
     return text;
