@@ -190,6 +190,10 @@ QString TF_FiltroGlobal::FormataValorCampo(const QString &valor)
         return QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), data) +
                QStringLiteral("', 'DD-MM-YYYY')");
     }
+    // A value left empty stays empty (the criterion is then incomplete and its trial fails),
+    // except for a text field, where it is the empty text.
+    if (valor.isEmpty() && !dynamic_cast<TStringField *>(campo))
+        return QString();
     // Text, numbers and the rest alike: a literal, which reaches the database bound.
     return EntreApostrofos(valor);
 }

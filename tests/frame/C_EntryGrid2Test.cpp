@@ -233,6 +233,84 @@ TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE")), todos);
 }
 
+// The operator buttons: a comparison asks its value before it refuses a missing field, a
+// pattern refuses first; a typed value is a literal that reaches the database bound; a period
+// with an empty value gives an incomplete criterion, which the trial refuses.
+TEST_F(ListaBase, TheOperatorButtonsBuildTheCriterionOrRefuse)
+{
+    Abre();
+    struct TCaso {
+        const char *Campo; // empty: no field selected
+        const char *Botao;
+        std::vector<const char *> Valores; // typed into the input boxes, in order
+        const char *Memo;                  // the criterion afterwards
+        const char *Mensagem;              // the message shown (empty: none)
+    };
+    const TCaso casos[] = {
+        {"", "SpeedButton3", {"2"}, "", "Selecione um campo disponível!"},
+        // raised: the application's handler shows it (with its final full stop)
+        {"", "SpeedButton11", {}, "", "Nenhum campo foi selecionado !."},
+        {"", "SpeedButton12", {}, "", "Selecione um campo disponível!"},
+        {"CODIGO_CLIENTE", "SpeedButton3", {""}, "", ""},
+        {"CODIGO_CLIENTE", "SpeedButton15", {"3"}, " \"CODIGO_CLIENTE\" >= '3'", ""},
+        {"RAZAO_SOCIAL", "SpeedButton7", {"Ma'ria"}, " \"RAZAO_SOCIAL\" like 'Ma''ria%'", ""},
+        {"CODIGO_CLIENTE",
+         "SpeedButton12",
+         {"2", "3"},
+         " \"CODIGO_CLIENTE\" BETWEEN '2' AND '3'",
+         ""},
+        {"CODIGO_CLIENTE", "SpeedButton12", {"", "3"}, " \"CODIGO_CLIENTE\" BETWEEN  AND '3'", ""},
+    };
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.Botao) + " " + caso.Campo);
+        const size_t vistos = Script.Shown().size();
+        for (const char *v : caso.Valores)
+            Script.Answer(mrOk, QString::fromUtf8(v));
+        if (*caso.Mensagem)
+            Script.Answer(mrOk);
+        Script.OnModal([&](TForm *f) {
+            auto *d = static_cast<TF_FiltroGlobal *>(f);
+            if (*caso.Campo)
+                Escolhe(d->ListFieldWhere, QString::fromUtf8(caso.Campo));
+            Click(static_cast<TSpeedButton *>(d->FindComponent(QString::fromUtf8(caso.Botao))));
+            EXPECT_EQ(d->MemoWhere->Text(), QString::fromUtf8(caso.Memo));
+            Click(d->B_Cancela);
+        });
+        Click(Lista->B_Filtro);
+        ASSERT_EQ(Script.Shown().size(), vistos + caso.Valores.size() + (*caso.Mensagem ? 1 : 0));
+        if (*caso.Mensagem) {
+            EXPECT_EQ(Script.Last().Request.Type, mtError);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(caso.Mensagem));
+        }
+    }
+
+    // Applied: the comparison narrows the list; the incomplete period is refused with the
+    // database's reason and the list stays as it was.
+    const QString antes = Sql();
+    const size_t vistos = Script.Shown().size();
+    Script.Answer(mrOk, QString());
+    Script.Answer(mrOk, QStringLiteral("3"));
+    Script.Answer(mrOk);
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        Escolhe(d->ListFieldWhere, QStringLiteral("CODIGO_CLIENTE"));
+        Click(d->SpeedButton12);
+        Click(d->B_OK);
+        EXPECT_TRUE(f->Widget()->isVisible());
+        d->MemoWhere->SetText(QStringLiteral(" \"CODIGO_CLIENTE\" >= '3'"));
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    ASSERT_EQ(Script.Shown().size(), vistos + 3);
+    EXPECT_TRUE(Script.Last().Request.Text.startsWith(QStringLiteral("Erro no filtro!\n")));
+    EXPECT_NE(Sql(), antes);
+    QStringList codigos;
+    for (Lista->Q_Clientes->First(); !Lista->Q_Clientes->Eof(); Lista->Q_Clientes->Next())
+        codigos.append(
+            Lista->Q_Clientes->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsString());
+    EXPECT_EQ(codigos.size(), 2) << codigos.join(u',').toStdString();
+}
+
 // Hidden: the remembered criterion with an extra condition of the screen, the dialog unseen.
 TEST_F(ListaBase, AplicaFiltroAppliesTheExtraConditionWithoutTheDialog)
 {
