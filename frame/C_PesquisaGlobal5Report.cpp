@@ -109,7 +109,9 @@ std::unique_ptr<TStringList> TF_PesquisaGlobal5Report::Open()
         chkInativos->SetVisible(!p.EscondeCheckAtivoInativo);
         MontaConsulta();
         Panel1->SetVisible(true);
-        B_Localiza->SetEnabled(true);
+        Localizar1->SetEnabled(true);
+        // The button only while the edit holds a word (the one of the last use stays).
+        B_Localiza->SetEnabled(!Word_Search->Text().isEmpty());
         QStringList campos;
         FCampoSel.clear();
         for (int i = 0; i < Query->FieldCount(); ++i) {

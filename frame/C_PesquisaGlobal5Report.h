@@ -46,6 +46,7 @@ public:
     // The rows: the check column (multi-selection), nine plain columns and the active flag.
     ORLEX_COMPONENT(TDBGrid, cxGrid1DBTableView1);
     ORLEX_COMPONENT(TPopupMenu, PopupMenu1);
+    ORLEX_COMPONENT(TMenuItem, Localizar1);
     ORLEX_COMPONENT(TPopupMenu, PopupMenu2);
 
     TQuery *Query = nullptr;

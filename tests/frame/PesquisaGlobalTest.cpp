@@ -230,6 +230,12 @@ TEST_F(Pesquisas, MultiSelectionTicksRowsAndAnswersTheirColumn)
         auto *r = static_cast<TF_PesquisaGlobal5Report *>(f);
         EXPECT_TRUE(r->pnlMultiplasSelecao->Visible());
         EXPECT_FALSE(r->pnlAtivo->Visible());
+        EXPECT_TRUE(r->Localizar1->Enabled());
+        EXPECT_FALSE(r->B_Localiza->Enabled()) << "the edit holds no word";
+        orlex::test::Type(r->Word_Search, QStringLiteral("a"));
+        EXPECT_TRUE(r->B_Localiza->Enabled());
+        r->Word_Search->Clear();
+        EXPECT_FALSE(r->B_Localiza->Enabled());
         EXPECT_EQ(r->ComboBox1->Items(), (QStringList{"CODIGO_CLIENTE", "RAZAO_SOCIAL"}));
         EXPECT_TRUE(r->cxGrid1DBTableView1->Columns(0)->CheckBox());
         EXPECT_TRUE(r->cxGrid1DBTableView1->Columns(0)->Title().trimmed().isEmpty());
