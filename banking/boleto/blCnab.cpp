@@ -251,31 +251,28 @@ Currency TRegistroRetorno::Valor(int APosicao, int ALargura, const char *ACampo)
 
 TDateTime TRegistroRetorno::Data(int APosicao, int ALargura, const char *ACampo) const
 {
-    const QStringView trecho = Trecho(APosicao, ALargura);
+    // Read in place: the line's characters are walked once, the parts summed as they pass.
+    const char16_t *c = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
     bool nenhuma = true;
-    for (QChar c : trecho)
-        nenhuma = nenhuma && (c == u' ' || c == u'0');
+    bool valida = true;
+    int partes[3] = {0, 0, 0};
+    for (int i = 0; i < ALargura; ++i) {
+        const unsigned digito = unsigned(c[i]) - u'0';
+        nenhuma = nenhuma && (c[i] == u' ' || c[i] == u'0');
+        valida = valida && digito <= 9;
+        int &parte = partes[i < 2 ? 0 : i < 4 ? 1 : 2];
+        parte = parte * 10 + int(digito);
+    }
     if (nenhuma)
         return 0;
-    int partes[3] = {0, 0, 0};
-    const int larguras[3] = {2, 2, ALargura - 4};
-    int inicio = 0;
-    bool valida = true;
-    for (int p = 0; p < 3; ++p) {
-        for (int i = 0; i < larguras[p]; ++i) {
-            const QChar c = trecho.at(inicio + i);
-            valida = valida && EhDigito(c);
-            partes[p] = partes[p] * 10 + (c.unicode() - '0');
-        }
-        inicio += larguras[p];
-    }
     int ano = partes[2];
     if (ALargura == 6)
         ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
     if (!valida || !TryEncodeDate(ano, partes[1], partes[0], data))
         Recusa(APosicao, ALargura, ACampo,
-               QStringLiteral("\"%1\" não é uma data válida").arg(trecho.toString()));
+               QStringLiteral("\"%1\" não é uma data válida")
+                   .arg(Trecho(APosicao, ALargura).toString()));
     return data;
 }
 
@@ -317,20 +314,34 @@ void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitul
 void CarregaLinhas(const QByteArray &ABytes, TStrings &ALinhas)
 {
     const char *dados = ABytes.constData();
-    const qsizetype tamanho = ABytes.size();
+    const char *fimDados = dados + ABytes.size();
+    // The next LF and the next CR at or after the line's start (fimDados when there is none),
+    // each found by one scan of the bytes and looked for again only once the line passed it.
+    auto proximo = [fimDados](const char *ADe, char ACaractere) {
+        const void *achado = std::memchr(ADe, ACaractere, size_t(fimDados - ADe));
+        return achado ? static_cast<const char *>(achado) : fimDados;
+    };
     QStringList lidas;
     qsizetype uteis = 0; // lines up to the last one that is not empty
-    qsizetype inicio = 0;
-    while (inicio < tamanho) {
-        qsizetype fim = inicio;
-        while (fim < tamanho && dados[fim] != '\n' && dados[fim] != '\r')
-            ++fim;
-        lidas.append(QString::fromLatin1(dados + inicio, fim - inicio));
+    const char *inicio = dados;
+    const char *lf = inicio, *cr = inicio;
+    bool procurarLf = true, procurarCr = true;
+    while (inicio < fimDados) {
+        if (procurarLf)
+            lf = proximo(inicio, '\n');
+        if (procurarCr)
+            cr = proximo(inicio, '\r');
+        const char *fim = std::min(lf, cr);
+        lidas.append(QString::fromLatin1(inicio, fim - inicio));
         if (fim > inicio)
             uteis = lidas.size();
-        if (fim + 1 < tamanho && dados[fim] == '\r' && dados[fim + 1] == '\n')
+        if (fim == fimDados)
+            break;
+        if (*fim == '\r' && fim + 1 < fimDados && fim[1] == '\n')
             ++fim;
         inicio = fim + 1;
+        procurarLf = lf < inicio;
+        procurarCr = cr < inicio;
     }
     lidas.resize(uteis);
     ALinhas.Clear();

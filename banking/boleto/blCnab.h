@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -75,12 +76,15 @@ public:
     {
         return Trecho(APosicao, ALargura).toString();
     }
-    // The characters as they stand, sharing the text of AAnterior when they are the same (the
-    // beneficiary's fields repeat on every record of a file) and kept in it otherwise.
-    QString Texto(int APosicao, int ALargura, QString &AAnterior) const
+    // The characters as they stand in AAnterior, which keeps its text when they are the same
+    // (the beneficiary's fields repeat on every record of a file, and share one text) and takes
+    // them otherwise.
+    const QString &Texto(int APosicao, int ALargura, QString &AAnterior) const
     {
         const QStringView trecho = Trecho(APosicao, ALargura);
-        if (trecho != AAnterior)
+        if (trecho.size() != AAnterior.size() ||
+            (!trecho.isEmpty() && std::memcmp(trecho.data(), AAnterior.constData(),
+                                              size_t(trecho.size()) * sizeof(QChar)) != 0))
             AAnterior = trecho.toString();
         return AAnterior;
     }

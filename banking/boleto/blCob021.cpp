@@ -11,7 +11,7 @@ QString TblBanco021::GetNomeBanco()
 
 QString TblBanco021::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
     const QString d1 = Modulo11(nossoNumero, 9, false);
     return d1 + Modulo11(nossoNumero + d1, 10, false);
 }

@@ -17,7 +17,7 @@ QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                        Digitos(ATitulo, cCodigoAgenciaCorrespondente, 2) +
                        Digitos(ATitulo, cNossoNumero, 9));
     if (correspondente == QLatin1String("422")) {
-        const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
         return DigitoP(Digitos(ATitulo, cCarteira, 2) + AnoTitulo(ATitulo) + nossoNumero +
                        Modulo11RestoZeroUm(nossoNumero, 9, false));
     }
@@ -27,12 +27,12 @@ QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 QString TblBanco237::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
     const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
-    const QString inicio = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2);
+    const TDigitos inicio(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2));
     if (correspondente == QLatin1String("229") || correspondente == QLatin1String("707"))
         return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoCedente, 7) +
                QStringLiteral("0");
     if (correspondente == QLatin1String("422")) {
-        const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
         return inicio + AnoTitulo(ATitulo) + nossoNumero +
                Modulo11RestoZeroUm(nossoNumero, 9, false) + Digitos(ATitulo, cNumeroConta, 7) +
                QStringLiteral("0");

@@ -19,9 +19,9 @@ QString TblBanco275::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
     // The bank's layout has, after the account, its collection digit (modulo 10 of nosso
     // número, agency and account) rather than the account's own check digit, as bank 356 does.
-    const QString agenciaConta =
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7);
-    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
+                                Digitos(ATitulo, cNumeroConta, 7));
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
     return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
 }
 

@@ -16,8 +16,8 @@ QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     // The bank computes the digit of portfolios 126, 131, 146, 150 and 168 over the portfolio
     // and the nosso número alone, without agency and account.
     static const QStringList semAgenciaConta = {"126", "131", "146", "150", "168"};
-    const QString carteira = Digitos(ATitulo, cCarteira, 3);
-    if (semAgenciaConta.contains(carteira))
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    if (semAgenciaConta.contains(carteira.View()))
         return Modulo10(carteira + Digitos(ATitulo, cNossoNumero, 8));
     return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5) +
                     carteira + Digitos(ATitulo, cNossoNumero, 8));
@@ -29,15 +29,15 @@ QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
     // (seu número, 7 digits) and the client code (5 digits) in place of agency and account,
     // closed by the modulo-10 digit of the 23 digits before it and a zero.
     static const QStringList especiais = {"106", "107", "122", "142", "143", "195", "196", "198"};
-    const QString carteira = Digitos(ATitulo, cCarteira, 3);
-    if (especiais.contains(carteira)) {
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    if (especiais.contains(carteira.View())) {
         const QString campos = carteira + Digitos(ATitulo, cNossoNumero, 8) +
                                Digitos(ATitulo, cNumeroDocumento, 7) +
                                Digitos(ATitulo, cCodigoEmpresaBanco, 5);
         return campos + Modulo10(campos) + QStringLiteral("0");
     }
-    const QString agenciaConta =
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5);
+    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
+                                Digitos(ATitulo, cNumeroConta, 5));
     return carteira + Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
            agenciaConta + Modulo10(agenciaConta) + QStringLiteral("000");
 }

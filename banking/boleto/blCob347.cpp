@@ -16,9 +16,9 @@ QString TblBanco347::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco347::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    const QString agenciaCedente =
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCodigoCedente, 7);
-    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    const TDigitos agenciaCedente(Digitos(ATitulo, cCodigoAgencia, 4) +
+                                  Digitos(ATitulo, cCodigoCedente, 7));
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
     return agenciaCedente + Modulo10(nossoNumero + agenciaCedente) + nossoNumero;
 }
 

@@ -18,9 +18,9 @@ QString TblBanco356::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco356::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    const QString agenciaConta =
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7);
-    const QString nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
+    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
+                                Digitos(ATitulo, cNumeroConta, 7));
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
     return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
 }
 

@@ -520,6 +520,12 @@ TDigitos::TDigitos(QStringView ATexto)
     std::copy(ATexto.utf16(), ATexto.utf16() + FTamanho, FDigitos);
 }
 
+void TDigitos::JuncaoLonga(qsizetype ATamanho)
+{
+    throw EConvertError(
+        QStringLiteral("Junção de %1 dígitos acima de %2").arg(ATamanho).arg(Capacidade));
+}
+
 char16_t *TDigitos::Reserva(int ALargura)
 {
     if (ALargura < 0 || ALargura > Capacidade)
@@ -654,6 +660,14 @@ struct RegistroBancos {
     // The classes named "TblBanco" and three digits, by their code: the lookup of every title
     // reads one slot, without lock or scan.
     std::atomic<TblRegrasBancoFactory> PorCodigo[1000] = {};
+    // One rule object of each such class, made on its first call and shared by the calls of
+    // the title's dispatch after it (the classes hold no state).
+    std::atomic<TblRegrasBanco *> Regras[1000] = {};
+    ~RegistroBancos()
+    {
+        for (auto &regras : Regras)
+            delete regras.load();
+    }
 };
 
 RegistroBancos &Registro()
@@ -775,6 +789,40 @@ std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const Q
     return regras;
 }
 
+namespace {
+
+// The rule object for one call of a title's dispatch, with the checks and messages of
+// CriarRegrasBanco: the registry's shared object of a class registered by its code, else a new
+// one kept in AProprio for the call.
+TblRegrasBanco &RegrasDaChamada(const QString &ACodigo, const QString &AMetodo,
+                                const QString &ASemClasse, const QString &ASemMetodo,
+                                const QString &ACodigoMensagem,
+                                std::unique_ptr<TblRegrasBanco> &AProprio)
+{
+    const int numero = CodigoNumerico(ACodigo);
+    if (numero < 0) {
+        AProprio = CriarRegrasBanco(ACodigo, AMetodo, ASemClasse, ASemMetodo, ACodigoMensagem);
+        return *AProprio;
+    }
+    RegisterBoletoBanks();
+    RegistroBancos &registro = Registro();
+    std::atomic<TblRegrasBanco *> &vaga = registro.Regras[numero];
+    TblRegrasBanco *regras = vaga.load(std::memory_order_acquire);
+    if (!regras) {
+        TblRegrasBancoFactory criar = registro.PorCodigo[numero].load(std::memory_order_acquire);
+        if (!criar)
+            throw Exception(ASemClasse.arg(ACodigoMensagem.isEmpty() ? ACodigo : ACodigoMensagem));
+        std::unique_ptr<TblRegrasBanco> nova = criar();
+        if (vaga.compare_exchange_strong(regras, nova.get(), std::memory_order_acq_rel))
+            regras = nova.release();
+    }
+    if (!regras->PublicaMetodo(AMetodo))
+        throw Exception(ASemMetodo.arg(ACodigoMensagem.isEmpty() ? ACodigo : ACodigoMensagem));
+    return *regras;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Address, bank, account and parties
 
@@ -810,10 +858,12 @@ QString TblBanco::Digito() const
 
 QString TblBanco::Nome() const
 {
-    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
-        FCodigo, QStringLiteral("GetNomeBanco"), QStringLiteral("O banco %1 não está disponível"),
-        QStringLiteral("O nome do banco %1 não está disponível"));
-    return regras->GetNomeBanco();
+    std::unique_ptr<TblRegrasBanco> propria;
+    return RegrasDaChamada(CodigoTresDigitos(FCodigo), QStringLiteral("GetNomeBanco"),
+                           QStringLiteral("O banco %1 não está disponível"),
+                           QStringLiteral("O nome do banco %1 não está disponível"), QString(),
+                           propria)
+        .GetNomeBanco();
 }
 
 void TblBanco::Assign(const TblBanco *ABanco)
@@ -874,10 +924,7 @@ void TblCedente::Assign(const TblCedente *ACedente)
 // ---------------------------------------------------------------------------------------------
 // Title
 
-TblTitulo::TblTitulo(TComponent *AOwner)
-    : TComponent(AOwner), FQRCodePix(std::make_unique<TQrCodePIX>())
-{
-}
+TblTitulo::TblTitulo(TComponent *AOwner) : TComponent(AOwner) {}
 
 TblTitulo::~TblTitulo() = default;
 
@@ -886,6 +933,13 @@ TblPessoa *TblTitulo::SacadoAvalista() const
     if (!FSacadoAvalista)
         FSacadoAvalista = std::make_unique<TblPessoa>();
     return FSacadoAvalista.get();
+}
+
+TQrCodePIX *TblTitulo::QRCodePix() const
+{
+    if (!FQRCodePix)
+        FQRCodePix = std::make_unique<TQrCodePIX>();
+    return FQRCodePix.get();
 }
 
 TEmissaoQrCode *TblTitulo::EmissaoQrCode() const
@@ -960,12 +1014,14 @@ std::pair<QString, QString> CodigosBancoTitulo(const TblTitulo *ATitulo)
 QString TblTitulo::CalcularDigitoNossoNumero() const
 {
     const auto [chave, codigo] = CodigosBancoTitulo(this);
-    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
-        chave, QStringLiteral("CalcularDigitoNossoNumero"),
-        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
-        QStringLiteral("O cálculo do dígito do nosso número para o banco %1 não está disponível"),
-        codigo);
-    return regras->CalcularDigitoNossoNumero(const_cast<TblTitulo *>(this));
+    std::unique_ptr<TblRegrasBanco> propria;
+    return RegrasDaChamada(
+               chave, QStringLiteral("CalcularDigitoNossoNumero"),
+               QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+               QStringLiteral(
+                   "O cálculo do dígito do nosso número para o banco %1 não está disponível"),
+               codigo, propria)
+        .CalcularDigitoNossoNumero(const_cast<TblTitulo *>(this));
 }
 
 namespace {
@@ -1030,13 +1086,14 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
                                            "dígitos de valor do código de barras")
                                 .arg(ValorDocumento().ToString(2)));
 
-    std::unique_ptr<TblRegrasBanco> regras = CriarRegrasBanco(
-        chave, QStringLiteral("GetCampoLivreCodigoBarra"),
-        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
-        QStringLiteral("A geração de código de barras para títulos do banco %1 não está "
-                       "disponível"),
-        codigo);
-    const QString campoLivre = regras->GetCampoLivreCodigoBarra(this);
+    std::unique_ptr<TblRegrasBanco> propria;
+    const QString campoLivre =
+        RegrasDaChamada(chave, QStringLiteral("GetCampoLivreCodigoBarra"),
+                        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+                        QStringLiteral("A geração de código de barras para títulos do banco %1 "
+                                       "não está disponível"),
+                        codigo, propria)
+            .GetCampoLivreCodigoBarra(this);
     if (campoLivre.size() != 25 || !SoDigitos(campoLivre))
         throw EConvertError(
             QStringLiteral("Campo livre do código de barras do banco %1 inválido: \"%2\"")

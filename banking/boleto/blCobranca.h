@@ -412,8 +412,9 @@ public:
     // (every read returns the same object).
     TblPessoa *SacadoAvalista() const;
     TEmissaoQrCode *EmissaoQrCode() const;
-    // The result of the last PIX call, owned by the title and freed with it.
-    TQrCodePIX *QRCodePix() const { return FQRCodePix.get(); }
+    // The result of the last PIX call, owned by the title and freed with it; an empty one until
+    // a call or SetQRCodePix gives it (made on first use, as the two above).
+    TQrCodePIX *QRCodePix() const;
     // The instruction lines of the page; writing copies the given lines into the title's list.
     TStringList *Instrucoes() const { return &FInstrucoes; }
     void SetInstrucoes(const TStrings &value) { FInstrucoes.Assign(value); }
@@ -467,7 +468,7 @@ private:
     mutable TblPessoa FSacado;
     mutable std::unique_ptr<TblPessoa> FSacadoAvalista;
     mutable std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
-    std::unique_ptr<TQrCodePIX> FQRCodePix;
+    mutable std::unique_ptr<TQrCodePIX> FQRCodePix;
     mutable TStringList FInstrucoes;
 };
 
@@ -539,7 +540,9 @@ private:
 };
 
 // The contract of a bank's rule class ("TblBanco" and the bank's three-digit code). The classes
-// hold no state: the dispatch creates one for a single call and frees it afterwards.
+// hold no state: the title's dispatch (bar code, nosso-número digit, bank name) makes one object
+// of a class on its first call and uses it for every call after; CriarRegrasBanco and the
+// batch's file dispatch make a new one for the caller.
 class TblRegrasBanco : public TObject {
 public:
     virtual QString GetNomeBanco() = 0;
@@ -665,6 +668,18 @@ public:
     TDigitos() = default;
     // The first Capacidade characters of the text.
     explicit TDigitos(QStringView ATexto);
+    // The digits of a join of fields, copied in place; a join of more than Capacidade
+    // characters raises EConvertError.
+    template <class A, class B> explicit TDigitos(const QStringBuilder<A, B> &AJuncao)
+    {
+        using Juncao = QConcatenable<QStringBuilder<A, B>>;
+        const qsizetype tamanho = Juncao::size(AJuncao);
+        if (tamanho > Capacidade)
+            JuncaoLonga(tamanho);
+        QChar *fim = reinterpret_cast<QChar *>(FDigitos);
+        Juncao::appendTo(AJuncao, fim);
+        FTamanho = int(tamanho);
+    }
     qsizetype size() const { return FTamanho; }
     const QChar *data() const { return reinterpret_cast<const QChar *>(FDigitos); }
     QStringView View() const { return QStringView(FDigitos, FTamanho); }
@@ -673,6 +688,7 @@ public:
     char16_t *Reserva(int ALargura);
 
 private:
+    [[noreturn]] static void JuncaoLonga(qsizetype ATamanho);
     char16_t FDigitos[Capacidade];
     int FTamanho = 0;
 };

@@ -221,10 +221,17 @@ TEST(Dispatch, NamesTheBankInItsMessages)
     EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }),
               "Os boletos para o banco 237 não estão disponíveis");
 
-    // The instance lives for the call only, also when the method raises.
+    // One object of the class serves every call of the dispatch, also after a method raised;
+    // one made for the caller is the caller's.
     titulo->Cedente()->ContaBancaria()->Banco()->SetCodigo("997");
     EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }), "falhou");
-    EXPECT_EQ(regrasVivas, 0);
+    EXPECT_EQ(ErrorOf([&] { titulo->CodigoBarra(); }), "falhou");
+    EXPECT_EQ(regrasVivas, 1);
+    {
+        auto propria = CriarRegrasBanco("997", "GetCampoLivreCodigoBarra", "%1", "%1");
+        EXPECT_EQ(regrasVivas, 2);
+    }
+    EXPECT_EQ(regrasVivas, 1);
 }
 
 TEST(NossoNumeroDigit, PublishedAndWorkedExamples)

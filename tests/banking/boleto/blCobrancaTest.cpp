@@ -1,4 +1,5 @@
 #include "banking/boleto/blCobranca.h"
+#include "banking/boleto/blCnab.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/banking/boleto/BoletoTestData.h"
 #include "tests/banking/boleto/CnabTestData.h"
@@ -543,6 +544,33 @@ TEST(TblCobrancaRetorno, ReadsAnyLineEndAndKeepsNothingOfARefusedFile)
                           "\"999999\" não é uma data válida");
     EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
     EXPECT_EQ(l.Cobranca->NumeroArquivo(), 0);
+}
+
+TEST(CarregaLinhas, SplitsAtEveryLineEndAndDropsTheEmptyEnd)
+{
+    struct Caso {
+        QByteArray Bytes;
+        QStringList Linhas;
+    };
+    const Caso casos[] = {
+        {"", {}},
+        {"\n\r\n\r", {}},
+        {"abc", {"abc"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\nb\n\n\n", {"a", "", "b"}},
+        {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"\na", {"", "a"}},
+        {"x\xe7\xe3o\r\n", {QString::fromLatin1("x\xe7\xe3o")}},
+    };
+    for (const Caso &c : casos) {
+        TStringList linhas;
+        linhas.Add("antes");
+        orlex::banking::cnab::CarregaLinhas(c.Bytes, linhas);
+        QStringList lidas;
+        for (int i = 0; i < linhas.Count(); ++i)
+            lidas << linhas.Get(i);
+        EXPECT_EQ(lidas, c.Linhas) << c.Bytes.toStdString();
+    }
 }
 
 TEST(TblCobrancaRelatorio, PrintsTheBatchAndItsTitles)
