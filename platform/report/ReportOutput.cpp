@@ -1,5 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/report/PdfDocument.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -144,25 +144,19 @@ void WritePdf(TPageSource &source, const QString &fileName, const QString &title
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                             .arg(fileName, file.errorString()));
-    QPdfWriter writer(&file);
-    // Whole dots of 1/1200 inch place the glyphs (DrawPage) finer than any eye sees.
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("ORLEX"));
-    writer.setTitle(title);
-    QPainter painter;
     try {
+        TPdfDocument pdf(file, title);
+        source.ProducePages([&](const TPreparedPage &page) {
+            pdf.AddPage(page);
+            progress.Step();
+            return true;
+        });
         // A report without pages still makes a valid file of one empty page.
-        if (DrawOnDevice(source, writer, painter, 0, 0, progress) == 0) {
-            writer.setPageLayout(LayoutOf(TPreparedPage()));
-            painter.begin(&writer);
-        }
+        pdf.Finish();
     } catch (...) {
-        if (painter.isActive())
-            painter.end();
         file.cancelWriting();
         throw;
     }
-    painter.end();
     if (!file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                             .arg(fileName, file.errorString()));

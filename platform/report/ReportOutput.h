@@ -1,4 +1,4 @@
-// Where prepared pages go: a PDF file (QPdfWriter, vector text with the fonts embedded), a
+// Where prepared pages go: a PDF file (TPdfDocument, vector text with the fonts embedded), a
 // printer (QPrinter; without one that Qt knows, the print spooler's `lp`), pictures, and the
 // desktop's handler for a written file. Long runs report each page done to a progress
 // handler, which may cancel them; a cancelled or failed PDF leaves no file behind.
