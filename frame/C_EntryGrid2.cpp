@@ -134,7 +134,14 @@ void TF_EntryGrid2::Filtra(bool oculto, const QString &condicaoExtra)
         TParam *atual = MainTableFiltro->Params()->FindParam(p.Nome);
         mesmosValores = mesmosValores && atual && atual->Value() == p.Valor;
     }
-    if (novo.compare(antigo, Qt::CaseInsensitive) == 0 && mesmosValores)
+    // The query's text ends with a line break that the dialog's text lacks.
+    auto semQuebraFinal = [](QString t) {
+        while (t.endsWith(u'\n') || t.endsWith(u'\r'))
+            t.chop(1);
+        return t;
+    };
+    if (semQuebraFinal(novo).compare(semQuebraFinal(antigo), Qt::CaseInsensitive) == 0 &&
+        mesmosValores)
         return;
     ULTIMO_CRITERIO_Filtro = criterio;
     ULTIMO_ORDER_BY_Filtro = escolhidos.CommaText();

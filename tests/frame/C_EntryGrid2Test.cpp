@@ -359,6 +359,47 @@ TEST_F(ListaBase, AtualizaValueFieldsReadsTheCurrentRowAgain)
                  EDatabaseError);
 }
 
+// What changes nothing: a filter to the same text in other letters, a listing without a grid,
+// a refresh whose key finds no row.
+TEST_F(ListaBase, WhatLeavesTheListAsItWas)
+{
+    Abre();
+    auto filtra = [this](const QString &criterio) {
+        Script.OnModal([criterio](TForm *f) {
+            auto *d = static_cast<TF_FiltroGlobal *>(f);
+            d->MemoWhere->SetText(criterio);
+            Click(d->B_OK);
+        });
+        Click(Lista->B_Filtro);
+    };
+    filtra(QStringLiteral("CODIGO_CLIENTE > 1"));
+    const QString filtrado = Sql();
+    EXPECT_EQ(Lista->Q_Clientes->RecordCount(), 3);
+    filtra(QStringLiteral("codigo_cliente > 1"));
+    EXPECT_EQ(Sql(), filtrado) << "not reopened";
+    EXPECT_EQ(Lista->GetCriterioFiltro(), QStringLiteral("CODIGO_CLIENTE > 1"));
+
+    int previas = 0;
+    orlex::report::SetPreviewHandler([&](TQuickRep *) { ++previas; });
+    Lista->Grid = nullptr;
+    Lista->TF_EntryGrid2::B_PrintClick(Lista->B_Print);
+    EXPECT_EQ(previas, 0);
+
+    // A row another user deleted meanwhile.
+    Session->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, "
+                                    "TIPO_PESSOA, CIDADE, UF) VALUES (99, 'Apagado', 'J', "
+                                    "'Cambé', 'PR')"));
+    Lista->Q_Clientes->Close();
+    Lista->Q_Clientes->Open();
+    ASSERT_TRUE(Lista->Q_Clientes->Locate(QStringLiteral("CODIGO_CLIENTE"), 99));
+    Session->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 99"));
+    const QString razao = QStringLiteral("Apagado");
+    Lista->AtualizaValueFields(QStringLiteral("CODIGO_CLIENTE"));
+    EXPECT_EQ(Lista->Q_Clientes->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(), razao);
+    EXPECT_EQ(Lista->Q_Clientes->State(), dsBrowse);
+    EXPECT_FALSE(Lista->Q_Clientes->UpdatesPending());
+}
+
 // Enter moves to the next control wherever the focus is; a double click in the grid opens the
 // row.
 TEST_F(ListaBase, EnterAndDoubleClick)
