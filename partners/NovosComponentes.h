@@ -1,9 +1,15 @@
 // The data components the partner register's windows make in their constructors: a query on
-// "Data_Base", an update object that a query's cached updates write through, a data source.
+// "Data_Base", an update object that a query's cached updates write through, a data source;
+// and the statements and queries of one use that their routines run on "Data_Base".
 #pragma once
 
 #include "platform/db/DBTables.h"
 #include "platform/db/DataSource.h"
+
+#include <QHash>
+#include <QVariant>
+
+#include <memory>
 
 namespace orlex::partners {
 
@@ -37,6 +43,46 @@ inline TDataSource *NovaFonte(TComponent *owner, const char *nome, TDataSet *dad
     d->SetName(QLatin1String(nome));
     d->SetDataSet(dados);
     return d;
+}
+
+// Binds the parameters of a query by name: a parameter's type follows its value, a text as
+// SetAsString takes it (an empty text is Null).
+inline void VinculaParametros(TQuery &q, const QHash<QString, QVariant> &parametros)
+{
+    for (auto p = parametros.cbegin(); p != parametros.cend(); ++p)
+        if (p.value().typeId() == QMetaType::QString)
+            q.ParamByName(p.key())->SetAsString(p.value().toString());
+        else
+            q.ParamByName(p.key())->SetValue(p.value());
+}
+
+// A query of one use on "Data_Base" with its text and parameters, opened.
+inline std::unique_ptr<TQuery> AbreConsulta(const QString &sql,
+                                            const QHash<QString, QVariant> &parametros = {})
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName(QStringLiteral("Data_Base"));
+    q->SQL()->SetText(sql);
+    VinculaParametros(*q, parametros);
+    q->Open();
+    return q;
+}
+
+// The first column of the first row a query of one use answers, Null when none.
+inline QVariant ValorDaConsulta(const QString &sql, const QHash<QString, QVariant> &parametros = {})
+{
+    const std::unique_ptr<TQuery> q = AbreConsulta(sql, parametros);
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->Value();
+}
+
+// A statement of one use on "Data_Base" with its parameters bound by name.
+inline void ExecutaComando(const QString &sql, const QHash<QString, QVariant> &parametros = {})
+{
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL()->SetText(sql);
+    VinculaParametros(q, parametros);
+    q.ExecSQL();
 }
 
 } // namespace orlex::partners

@@ -102,14 +102,11 @@ QString ListaColunas(const QString &prefixo, const QString &separador)
 // The city of a postal code of the tables, joined by the city's CODIGO (Null when none).
 QVariant CidadeDoCep(const QString &cep)
 {
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(QStringLiteral("SELECT /*PRG#4370*/ C.DESCRICAO FROM ORLEX_FIN.CIDADE C\n"
-                                    "  JOIN ORLEX_FIN.CEP CEP ON C.CODIGO = CEP.CODIGO_CIDADE\n"
-                                    " WHERE CEP.CEP = :CEP"));
-    q.ParamByName(QStringLiteral("CEP"))->SetAsString(cep);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
+    return ValorDaConsulta(
+        QStringLiteral("SELECT /*PRG#4370*/ C.DESCRICAO FROM ORLEX_FIN.CIDADE C\n"
+                       "  JOIN ORLEX_FIN.CEP CEP ON C.CODIGO = CEP.CODIGO_CIDADE\n"
+                       " WHERE CEP.CEP = :CEP"),
+        {{QStringLiteral("CEP"), cep}});
 }
 
 bool TextoVazio(const QVariant &v)
@@ -270,7 +267,7 @@ void TF_Entidade2_Detalhe::CriaConsultas()
                        "  FROM ORLEX_FIN.CLIENTE\n"
                        " WHERE CEP = :CEP AND ENDERECO = :ENDERECO AND NUMERO = :NUMERO\n"
                        "   AND ID_ENTIDADE <> :ID_ENTIDADE\n"
-                       " ORDER BY DATA_CADASTRO DESC"));
+                       " ORDER BY CODIGO_CLIENTE DESC, DATA_CADASTRO DESC"));
     qryLocalizaEnderecoClientes->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetDataType(ftFloat);
     dsLocalizaEnderecoClientes =
         NovaFonte(this, "dsLocalizaEnderecoClientes", qryLocalizaEnderecoClientes);
@@ -288,9 +285,7 @@ void TF_Entidade2_Detalhe::CriaConsultas()
     Q_Email = NovaQuery(
         this, "Q_Email",
         QStringLiteral("SELECT /*PRG#4370*/ M.ID_ENTIDADE_EMAIL, M.ID_ENTIDADE, M.TIPO_MAIL,"
-                       " M.EMAIL,\n"
-                       "       (SELECT V.DESCRICAO FROM ORLEX_VEN.V_TIPO_EMAIL V"
-                       " WHERE V.CODIGO = M.TIPO_MAIL) DESCRICAO_TIPO\n"
+                       " M.EMAIL\n"
                        "  FROM ORLEX_VEN.ENTIDADE_EMAIL M\n"
                        " WHERE M.ID_ENTIDADE = :id_entidade ORDER BY M.ID_ENTIDADE_EMAIL"));
     Q_Email->ParamByName(QStringLiteral("id_entidade"))->SetDataType(ftFloat);
@@ -309,22 +304,23 @@ void TF_Entidade2_Detalhe::CriaConsultas()
     Q_TipoEmail = NovaQuery(this, "Q_TipoEmail",
                             QStringLiteral("SELECT CODIGO, DESCRICAO FROM ORLEX_VEN.V_TIPO_EMAIL"));
     dsTipoEmail = NovaFonte(this, "dsTipoEmail", Q_TipoEmail);
+    // The kind shown and chosen by its description.
+    auto *tipo = new TStringField(Q_Email);
+    tipo->SetFieldName(QStringLiteral("DESCRICAO_TIPO"));
+    tipo->SetSize(60);
+    tipo->SetFieldKind(fkLookup);
+    tipo->SetLookupDataSet(Q_TipoEmail);
+    tipo->SetKeyFields(QStringLiteral("TIPO_MAIL"));
+    tipo->SetLookupKeyFields(QStringLiteral("CODIGO"));
+    tipo->SetLookupResultField(QStringLiteral("DESCRICAO"));
+    tipo->SetDataSet(Q_Email);
     Q_Email->OnNewRecord = [this](TDataSet *d) {
         d->FieldByName(QStringLiteral("ID_ENTIDADE"))->SetValue(ValorEntidade("ID_ENTIDADE"));
         d->FieldByName(QStringLiteral("ID_ENTIDADE_EMAIL"))
             ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_ENTIDADE_EMAIL")));
         d->FieldByName(QStringLiteral("TIPO_MAIL"))->SetAsString(QStringLiteral("FA"));
-        d->FieldByName(QStringLiteral("DESCRICAO_TIPO"))
-            ->SetAsString(QStringLiteral("FATURAMENTO"));
     };
-    Q_Email->BeforePost = [this](TDataSet *d) {
-        // The kind chosen by its description in the grid.
-        const QString descricao = d->FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString();
-        const QVariant codigo =
-            PegaValorCampo(QStringLiteral("ORLEX_VEN.V_TIPO_EMAIL"), QStringLiteral("CODIGO"),
-                           QStringLiteral("DESCRICAO"), QString(), descricao);
-        if (!codigo.isNull())
-            d->FieldByName(QStringLiteral("TIPO_MAIL"))->SetValue(codigo);
+    Q_Email->BeforePost = [](TDataSet *d) {
         TField *email = d->FieldByName(QStringLiteral("EMAIL"));
         if (email->IsNull()) {
             MessageDlg(QStringLiteral("O campo E-Mail está vazio! Não é possível Gravar!"), mtError,
@@ -352,6 +348,13 @@ void TF_Entidade2_Detalhe::CriaConsultas()
     };
     Q_Email->AfterPost = aplicaJa;
     Q_Email->AfterDelete = aplicaJa;
+    // A row being typed is written once it holds its address and kind.
+    Q_Email->AfterScroll = [](TDataSet *d) {
+        if ((d->State() == dsEdit || d->State() == dsInsert) &&
+            !d->FieldByName(QStringLiteral("EMAIL"))->IsNull() &&
+            !d->FieldByName(QStringLiteral("TIPO_MAIL"))->IsNull())
+            d->Post();
+    };
 
     Q_Telefones = NovaQuery(
         this, "Q_Telefones",
@@ -378,13 +381,19 @@ void TF_Entidade2_Detalhe::CriaConsultas()
             ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_TELEFONE_ENTIDADE")));
         d->FieldByName(QStringLiteral("ID_ENTIDADE"))->SetValue(ValorEntidade("ID_ENTIDADE"));
     };
+    // The number is checked as it is typed: a refused number is not taken.
+    Q_Telefones->AfterOpen = [this](TDataSet *d) {
+        d->FieldByName(QStringLiteral("NUMERO_TELEFONE"))->OnValidate = [this](TField *f) {
+            if (f->IsNull())
+                return;
+            if (auto m = ValidaTelefone(1, f->AsString(), QStringLiteral("T"),
+                                        Configuracao("UTILIZA_TELEMARKETING") == 1)) {
+                MessageDlg(m->Texto, m->Tipo, {mbOK}, 0);
+                Abort();
+            }
+        };
+    };
     Q_Telefones->BeforePost = [this](TDataSet *d) {
-        if (auto m =
-                ValidaTelefone(1, d->FieldByName(QStringLiteral("NUMERO_TELEFONE"))->AsString(),
-                               QStringLiteral("T"), Configuracao("UTILIZA_TELEMARKETING") == 1)) {
-            MessageDlg(m->Texto, m->Tipo, {mbOK}, 0);
-            Abort();
-        }
         if (!GravaEntidade())
             Abort();
         static const std::pair<const char *, const char *> tipos[] = {
@@ -582,6 +591,19 @@ bool TF_Entidade2_Detalhe::FaltaEmailFaturamento()
         .isNull();
 }
 
+// Writes the e-mail row being typed; a customer that check 19 finds without a billing e-mail
+// is told so (false).
+bool TF_Entidade2_Detalhe::EmailFaturamentoInformado()
+{
+    PostaEmail();
+    if (!FaltaEmailFaturamento())
+        return true;
+    MessageDlg(QStringLiteral("É necessário informar ao menos um Email do tipo Faturamento na "
+                              "Aba Email para esta Entidade!"),
+               mtError, {mbOK}, 0);
+    return false;
+}
+
 // Commits the window's transaction; a failing commit rolls everything back and tells so.
 void TF_Entidade2_Detalhe::Confirma()
 {
@@ -612,7 +634,7 @@ void TF_Entidade2_Detalhe::FormCreate(TObject *)
             ->ParamByName(QStringLiteral("CODIGO_TIPO_") + QString::fromLatin1(p.Coluna).toUpper())
             ->SetAsFloat(p.Codigo);
     Q_Parametro_Setup->Open();
-    FHistorico = TF_Historico_Entidade::Create(Application);
+    Application->CreateForm(F_Historico_Entidade);
     F_SEFAZ = TF_SEFAZ::Create(Application);
     F_CEP = TF_CEP::Create(Application);
     ativandoDaTelaVeiculos = false;
@@ -708,12 +730,10 @@ void TF_Entidade2_Detalhe::qryEntidadeNewRecord(TDataSet *d)
                           "NAO_CONTRIBUINTE_ICMS", "PARTE_RELACIONADA", "IGNORAR_CONSULTA_SEFAZ"})
         f(c)->SetAsInteger(0);
     f("ATIVA")->SetAsInteger(1);
-    TQuery sequencia;
-    sequencia.SetDatabaseName(QStringLiteral("Data_Base"));
-    sequencia.SQL()->SetText(
-        QStringLiteral("SELECT /*PRG#4370*/ ORLEX_VEN.SQ_ENTIDADE.NEXTVAL RESULT FROM DUAL"));
-    sequencia.Open();
-    const int id = sequencia.FieldByName(QStringLiteral("RESULT"))->AsInteger();
+    const int id =
+        ValorDaConsulta(
+            QStringLiteral("SELECT /*PRG#4370*/ ORLEX_VEN.SQ_ENTIDADE.NEXTVAL RESULT FROM DUAL"))
+            .toInt();
     f("ID_ENTIDADE")->SetAsInteger(id);
     f("CODIGO_ENTIDADE")->SetAsInteger(id);
 }
@@ -723,13 +743,10 @@ void TF_Entidade2_Detalhe::FormShow(TObject *)
     SetClientWidth(745);
     sbCadastroCep->SetVisible(Configuracao("UTILIZA_WEBSERVICE_CEP") == 0);
     PageControl1->SetActivePage(TabSheet1);
-    TQuery mascaras;
-    mascaras.SetDatabaseName(QStringLiteral("Data_Base"));
-    mascaras.SQL()->SetText(
+    const std::unique_ptr<TQuery> mascaras = AbreConsulta(
         QStringLiteral("SELECT /*PRG#4370*/ MASCARA_CPF, MASCARA_CNPJ FROM ORLEX.CONFIG_ORLEX"));
-    mascaras.Open();
-    MASK_CPF = mascaras.FieldByName(QStringLiteral("MASCARA_CPF"))->AsString();
-    MASK_CNPJ = mascaras.FieldByName(QStringLiteral("MASCARA_CNPJ"))->AsString();
+    MASK_CPF = mascaras->FieldByName(QStringLiteral("MASCARA_CPF"))->AsString();
+    MASK_CNPJ = mascaras->FieldByName(QStringLiteral("MASCARA_CNPJ"))->AsString();
     if (qryEntidade->Active())
         qryEntidadeAfterOpen(qryEntidade);
     dbrgFormaJuridicaClick(dbrgFormaJuridica);
@@ -746,6 +763,8 @@ void TF_Entidade2_Detalhe::FormShow(TObject *)
     dbeEntidade->SetColor(novo ? clWindow : clBtnFace);
     PnlRegimeEspecial->SetVisible(cbPecuarista->Checked());
     LayoutComplementoTelefones();
+    Q_TipoEmail->Close();
+    Q_TipoEmail->Open();
     ReabreListas();
     TDatabase *banco = qryEntidade->Database();
     if (qryEntidade->Active() && !banco->InTransaction())
@@ -754,13 +773,6 @@ void TF_Entidade2_Detalhe::FormShow(TObject *)
         AplicaPermissaoDocumento();
     CB_DocumentoTemporario->SetVisible(
         PegaConfiguracao(QStringLiteral("UTILIZA_CONTROLE_CNPJ_TEMP")).toInt() != 0);
-    Q_TipoEmail->Close();
-    Q_TipoEmail->Open();
-    QStringList descricoes;
-    for (Q_TipoEmail->First(); !Q_TipoEmail->Eof(); Q_TipoEmail->Next())
-        descricoes.append(Q_TipoEmail->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
-    if (GridEmail->ColumnCount() > 0)
-        GridEmail->Columns(0)->SetPickList(descricoes);
     AplicaAtivacao();
     if (FFlagAnaliseCreditoDetalhes)
         DetalhesAnaliseCredito();
@@ -812,9 +824,10 @@ void TF_Entidade2_Detalhe::LayoutComplementoTelefones()
 
 void TF_Entidade2_Detalhe::AplicaPermissaoDocumento()
 {
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(QStringLiteral(
+    LimpaClausulaIn(4370);
+    for (const QString &codigo : ListaCodigosPapeis().split(u','))
+        InsereClausulaIn(4370, codigo.toDouble());
+    const std::unique_ptr<TQuery> q = AbreConsulta(QStringLiteral(
         "SELECT /*PRG#4370*/ I.ALTERA_CPF_CNPJ\n"
         "  FROM ORLEX_VEN.SETUP_ENTIDADE S\n"
         "  JOIN ORLEX_VEN.ITEM_SETUP_ENTIDADE I ON I.ID_SETUP_ENTIDADE = S.ID_SETUP_ENTIDADE\n"
@@ -823,13 +836,9 @@ void TF_Entidade2_Detalhe::AplicaPermissaoDocumento()
         "4370)\n"
         "   AND UPPER(S.USERNAME) = USER\n"
         " ORDER BY I.ALTERA_CPF_CNPJ"));
-    LimpaClausulaIn(4370);
-    for (const QString &codigo : ListaCodigosPapeis().split(u','))
-        InsereClausulaIn(4370, codigo.toDouble());
-    q.Open();
-    if (q.IsEmpty())
+    if (q->IsEmpty())
         return;
-    const bool altera = q.Fields(0)->AsInteger() != 0;
+    const bool altera = q->Fields(0)->AsInteger() != 0;
     dbeCPF_CNPJ->SetEnabled(altera);
     dbeCPF_CNPJ->SetReadOnly(!altera);
     dbeCPF_CNPJ->SetColor(altera ? clWindow : clMenu);
@@ -940,13 +949,10 @@ bool TF_Entidade2_Detalhe::ValidaDocumento()
     e.Forma = ValorEntidade("TIPO_ENTIDADE").toString();
     e.Texto = qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString();
     e.CnpjValido = [](const QString &texto) {
-        TQuery q;
-        q.SetDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL()->SetText(
-            QStringLiteral("select /*PRG#4370*/ ORLEX_MAT.CNPJ(:cnpj) \"valido\" from dual"));
-        q.ParamByName(QStringLiteral("cnpj"))->SetAsString(texto);
-        q.Open();
-        return q.Fields(0)->AsString() != u"N";
+        return ValorDaConsulta(
+                   QStringLiteral("select /*PRG#4370*/ ORLEX_MAT.CNPJ(:cnpj) \"valido\" from dual"),
+                   {{QStringLiteral("cnpj"), texto}})
+                   .toString() != u"N";
     };
     const TResultadoDocumento r = orlex::partners::ValidaDocumento(e);
     if (r.Mensagem)
@@ -1018,8 +1024,6 @@ void TF_Entidade2_Detalhe::VerificaDuplicidadeDocumento(bool saindoDoDocumento)
                                            .arg(ValorEntidade("RG_INSCRICAO").toString())
                                  : forma == u"J" ? QStringLiteral("CNPJ")
                                                  : QStringLiteral("Documento");
-            TQuery q;
-            q.SetDatabaseName(QStringLiteral("Data_Base"));
             QString sql = QStringLiteral(
                 "SELECT /*PRG#4370*/ ATIVA FROM ORLEX_VEN.ENTIDADE\n"
                 " WHERE REGEXP_REPLACE(cpf_cnpj, '[^0-9]', '') = REGEXP_REPLACE(:cpf_cnpj, "
@@ -1028,17 +1032,16 @@ void TF_Entidade2_Detalhe::VerificaDuplicidadeDocumento(bool saindoDoDocumento)
             if (forma == u"F")
                 sql += QStringLiteral("\n   AND REGEXP_REPLACE(rg_inscricao, '[^[:alnum:]]', '') ="
                                       " REGEXP_REPLACE(:rg_inscricao, '[^[:alnum:]]', '')");
-            q.SQL()->SetText(sql);
-            q.ParamByName(QStringLiteral("cpf_cnpj"))->SetAsString(texto);
-            q.ParamByName(QStringLiteral("old_id_entidade"))
-                ->SetValue(ValorEntidade("ID_ENTIDADE"));
-            q.ParamByName(QStringLiteral("tipo_entidade"))->SetAsString(forma);
+            QHash<QString, QVariant> parametros{
+                {QStringLiteral("cpf_cnpj"), texto},
+                {QStringLiteral("old_id_entidade"), ValorEntidade("ID_ENTIDADE")},
+                {QStringLiteral("tipo_entidade"), forma}};
             if (forma == u"F")
-                q.ParamByName(QStringLiteral("rg_inscricao"))
-                    ->SetAsString(ValorEntidade("RG_INSCRICAO").toString());
-            q.Open();
-            if (!q.IsEmpty()) {
-                if (q.Fields(0)->AsInteger() == 0) {
+                parametros.insert(QStringLiteral("rg_inscricao"),
+                                  ValorEntidade("RG_INSCRICAO").toString());
+            const std::unique_ptr<TQuery> q = AbreConsulta(sql, parametros);
+            if (!q->IsEmpty()) {
+                if (q->Fields(0)->AsInteger() == 0) {
                     MessageDlg(QStringLiteral("Este ") + nome +
                                    QStringLiteral(" já está cadastrado e a Entidade encontra-se "
                                                   "Inativa, por favor verifique!"),
@@ -1171,23 +1174,14 @@ void TF_Entidade2_Detalhe::dbeCEPExit(TObject *)
         return;
     }
     const int r = F_CEP->Consulta(cep);
-    if (r == -1)
-        Recusa(TMensagem{QStringLiteral("CEP não encontrado!"), mtError, {}}, dbeCEP);
-    if (r != 0)
-        Recusa(TMensagem{QStringLiteral("Falha na Comunicação!"), mtError, {}}, dbeCEP);
+    RecusaFalhaCep(r);
     const TDadosCEP &d = F_CEP->Dados;
     if (!TextoVazio(f("ENDERECO")->Value()) &&
         MessageDlg(QStringLiteral("Atualizar o campos?\nEndereço: %1\nBairro: %2\nCidade: %3-%4")
                        .arg(d.Endereco, d.Bairro, d.Municipio, d.UF),
                    mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
         return;
-    // The city and state come from the postal-code lookup itself.
-    f("ENDERECO")->SetAsString(d.Endereco);
-    f("BAIRRO")->SetAsString(d.Bairro);
-    f("CIDADE")->SetAsString(d.Municipio);
-    f("UF")->SetAsString(d.UF);
-    if (DBENUMERO->CanFocus())
-        DBENUMERO->SetFocus();
+    PreencheEnderecoDoServico(false);
 }
 
 void TF_Entidade2_Detalhe::dbeCEPKeyDown(TObject *, int &Key, TShiftState)
@@ -1221,13 +1215,27 @@ void TF_Entidade2_Detalhe::sbPesquisaCEPClick(TObject *)
         return;
     if (!EmEdicao())
         qryEntidade->Edit();
-    if (r == -1)
+    RecusaFalhaCep(r);
+    PreencheEnderecoDoServico(true);
+}
+
+// A failed answer of the postal-code service stops with the focus on the CEP edit.
+void TF_Entidade2_Detalhe::RecusaFalhaCep(int resposta)
+{
+    if (resposta == -1)
         Recusa(TMensagem{QStringLiteral("CEP não encontrado!"), mtError, {}}, dbeCEP);
-    if (r != 0)
+    if (resposta != 0)
         Recusa(TMensagem{QStringLiteral("Falha na Comunicação!"), mtError, {}}, dbeCEP);
+}
+
+// The address (and the code, when asked) as the postal-code service found it: the city and
+// state come from the lookup itself. The number edit takes the focus.
+void TF_Entidade2_Detalhe::PreencheEnderecoDoServico(bool comCep)
+{
     const TDadosCEP &d = F_CEP->Dados;
     auto f = [this](const char *c) { return qryEntidade->FieldByName(QLatin1String(c)); };
-    f("CEP")->SetAsString(d.CEP);
+    if (comCep)
+        f("CEP")->SetAsString(d.CEP);
     f("ENDERECO")->SetAsString(d.Endereco);
     f("BAIRRO")->SetAsString(d.Bairro);
     f("CIDADE")->SetAsString(d.Municipio);
@@ -1581,11 +1589,7 @@ void TF_Entidade2_Detalhe::B_GravaClick(TObject *)
 
 void TF_Entidade2_Detalhe::FormCloseQuery(TObject *, bool &CanClose)
 {
-    PostaEmail();
-    if (FaltaEmailFaturamento()) {
-        MessageDlg(QStringLiteral("É necessário informar ao menos um Email do tipo Faturamento na "
-                                  "Aba Email para esta Entidade!"),
-                   mtError, {mbOK}, 0);
+    if (!EmailFaturamentoInformado()) {
         CanClose = false;
         return;
     }
@@ -1643,25 +1647,15 @@ void TF_Entidade2_Detalhe::FormClose(TObject *, TCloseAction &Action)
 
 void TF_Entidade2_Detalhe::B_SairClick(TObject *)
 {
-    PostaEmail();
-    if (FaltaEmailFaturamento())
-        Recusa(TMensagem{QStringLiteral("É necessário informar ao menos um Email do tipo "
-                                        "Faturamento na Aba Email para esta Entidade!"),
-                         mtError,
-                         {}},
-               nullptr);
+    if (!EmailFaturamentoInformado())
+        Abort();
     SetModalResult(mrCancel);
 }
 
 void TF_Entidade2_Detalhe::B_NovoClick(TObject *)
 {
-    PostaEmail();
-    if (FaltaEmailFaturamento())
-        Recusa(TMensagem{QStringLiteral("É necessário informar ao menos um Email do tipo "
-                                        "Faturamento na Aba Email para esta Entidade!"),
-                         mtError,
-                         {}},
-               nullptr);
+    if (!EmailFaturamentoInformado())
+        Abort();
     bool algum = false;
     for (const TPapel &p : PapeisDetalhe)
         algum = algum || (this->*p.Caixa)->Checked();
@@ -1694,8 +1688,9 @@ void TF_Entidade2_Detalhe::FormDestroy(TObject *)
 {
     if (F_Entidade2_Detalhe == this)
         F_Entidade2_Detalhe = nullptr;
-    delete FHistorico;
-    FHistorico = nullptr;
+    TF_Historico_Entidade *historico = F_Historico_Entidade;
+    F_Historico_Entidade = nullptr;
+    delete historico;
     TF_SEFAZ *sefaz = F_SEFAZ;
     F_SEFAZ = nullptr;
     delete sefaz;
@@ -1706,8 +1701,8 @@ void TF_Entidade2_Detalhe::FormDestroy(TObject *)
 
 void TF_Entidade2_Detalhe::B_HistoricoClick(TObject *)
 {
-    if (FHistorico)
-        FHistorico->ShowModal();
+    if (F_Historico_Entidade)
+        F_Historico_Entidade->ShowModal();
 }
 
 // ---- Roles -----------------------------------------------------------------------------
@@ -1897,17 +1892,12 @@ void TF_Entidade2_Detalhe::bbDelTipoEntidadeClick(TObject *)
          QStringLiteral("DELETE FROM ORLEX_RH.FUNCIONARIO WHERE ID_ENTIDADE = :ID AND TIPO = 'TR'"
                         " AND DATA_DEMISSAO IS NULL")},
     };
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(exclusoes.value(p->Codigo));
-    q.ParamByName(QStringLiteral("ID"))->SetValue(id);
-    q.ExecSQL();
+    ExecutaComando(exclusoes.value(p->Codigo), {{QStringLiteral("ID"), id}});
     if (p->Codigo == 5) {
         PnlRegimeEspecial->SetVisible(false);
-        q.SQL()->SetText(QStringLiteral(
-            "UPDATE ORLEX_VEN.ENTIDADE SET REGIME_ESPECIAL = 0 WHERE ID_ENTIDADE = :ID"));
-        q.ParamByName(QStringLiteral("ID"))->SetValue(id);
-        q.ExecSQL();
+        ExecutaComando(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET REGIME_ESPECIAL = 0"
+                                      " WHERE ID_ENTIDADE = :ID"),
+                       {{QStringLiteral("ID"), id}});
     }
     qryDelRelacEntidade->ParamByName(QStringLiteral("OLD_ID_ENTIDADE"))->SetValue(id);
     qryDelRelacEntidade->ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))
@@ -1918,13 +1908,10 @@ void TF_Entidade2_Detalhe::bbDelTipoEntidadeClick(TObject *)
 
 bool TF_Entidade2_Detalhe::Verifica_Permissao_Manutencao_Agente()
 {
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(
-        QStringLiteral("SELECT /*PRG#4370*/ PERMITE_INCLUIR_AGENTE"
-                       " FROM ORLEX_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)"));
-    q.Open();
-    if (q.IsEmpty() || q.Fields(0)->AsInteger() == 0) {
+    if (ValorDaConsulta(
+            QStringLiteral("SELECT /*PRG#4370*/ PERMITE_INCLUIR_AGENTE"
+                           " FROM ORLEX_RH.FUNCIONARIO WHERE TRIM(USERNAME) = TRIM(USER)"))
+            .toInt() == 0) {
         Application->MessageBox(
             QStringLiteral("Usuário sem Permissão para efetuar manutenção dos Agentes de Vendas! "
                            "Verificar com o Administrador do Sistema as permissões no cadastro de "
@@ -1985,31 +1972,30 @@ void TF_Entidade2_Detalhe::ConsultarDadosSefaz(const QString &CNPJ, const QStrin
             F_SEFAZ->XMLCadastro.CNPJ != CNPJ ? F_SEFAZ->ConsultaCNPJ(codigoEmpresa, CNPJ, UF) : 0;
         const QString xml = x.XML;
         if (r == 0 || r == 1) {
-            TQuery q;
-            q.SetDatabaseName(QStringLiteral("Data_Base"));
-            q.SQL()->SetText(QStringLiteral(
-                "INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, "
-                "CODIGO_CLIENTE, DATA,"
-                " TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO, NOME_ARQUIVO, "
-                "ARQUIVO)"
-                " VALUES (ORLEX_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0,"
-                " 'Consulta Automática Sefaz', SYSDATE, USER, :NOME, :ARQUIVO)"));
-            q.ParamByName(QStringLiteral("CLIENTE"))->SetAsFloat(codigoCliente);
-            q.ParamByName(QStringLiteral("NOME"))
-                ->SetAsString(CNPJ +
-                              FormatDateTime(QStringLiteral("ddmmyyyy"), PegaDataServidor()) +
-                              QStringLiteral(".xml"));
-            q.ParamByName(QStringLiteral("ARQUIVO"))->SetAsString(xml);
-            q.ExecSQL();
+            const QVariant cliente = double(codigoCliente);
+            ExecutaComando(
+                QStringLiteral(
+                    "INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, "
+                    "CODIGO_CLIENTE, DATA,"
+                    " TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, DATA_CRIACAO, USUARIO, "
+                    "NOME_ARQUIVO, "
+                    "ARQUIVO)"
+                    " VALUES (ORLEX_FIN.SQ_OCORRENCIA_CLIENTE.NEXTVAL, :CLIENTE, SYSDATE, 'Z', 0,"
+                    " 'Consulta Automática Sefaz', SYSDATE, USER, :NOME, :ARQUIVO)"),
+                {{QStringLiteral("CLIENTE"), cliente},
+                 {QStringLiteral("NOME"),
+                  CNPJ + FormatDateTime(QStringLiteral("ddmmyyyy"), PegaDataServidor()) +
+                      QStringLiteral(".xml")},
+                 {QStringLiteral("ARQUIVO"), xml}});
             if (x.SituacaoCadastro != u"1") {
-                q.SQL()->SetText(QStringLiteral(
-                    "INSERT INTO ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, "
-                    "DATA, MOTIVO, TIPO,"
-                    " CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO) VALUES "
-                    "(ORLEX_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL,"
-                    " SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CLIENTE, USER, 7)"));
-                q.ParamByName(QStringLiteral("CLIENTE"))->SetAsFloat(codigoCliente);
-                q.ExecSQL();
+                ExecutaComando(
+                    QStringLiteral(
+                        "INSERT INTO ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, "
+                        "DATA, MOTIVO, TIPO,"
+                        " CODIGO_CLIENTE, USUARIO, TIPO_MOTIVO) VALUES "
+                        "(ORLEX_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL,"
+                        " SYSDATE, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :CLIENTE, USER, 7)"),
+                    {{QStringLiteral("CLIENTE"), cliente}});
             }
             F_SEFAZ->XMLCadastro.CNPJ.clear();
         }
@@ -2089,16 +2075,13 @@ void TF_Entidade2_Detalhe::B_BloquearClick(TObject *)
     if (!login->conectou)
         return;
     // The rights of the user who confirmed, as the login dialog took the name.
-    TQuery direitos;
-    direitos.SetDatabaseName(QStringLiteral("Data_Base"));
-    direitos.SQL()->SetText(
+    const std::unique_ptr<TQuery> direitos = AbreConsulta(
         QStringLiteral("SELECT /*PRG#4370*/ permite_bloquear_entidade, permite_desbloquear_entidade"
-                       " FROM ORLEX_RH.FUNCIONARIO WHERE UPPER(username) = :USUARIO"));
-    direitos.ParamByName(QStringLiteral("USUARIO"))
-        ->SetAsString(login->Usuario->Text().trimmed().toUpper());
-    direitos.Open();
+                       " FROM ORLEX_RH.FUNCIONARIO WHERE UPPER(username) = :USUARIO"),
+        {{QStringLiteral("USUARIO"), login->Usuario->Text().trimmed().toUpper()}});
     auto direito = [&](const char *coluna) {
-        return !direitos.IsEmpty() && direitos.FieldByName(QLatin1String(coluna))->AsInteger() == 1;
+        return !direitos->IsEmpty() &&
+               direitos->FieldByName(QLatin1String(coluna))->AsInteger() == 1;
     };
     const bool ativar = B_Bloquear->Caption() == u"&Ativar";
     if (ativar ? !direito("permite_desbloquear_entidade") : !direito("permite_bloquear_entidade")) {
@@ -2136,17 +2119,14 @@ void TF_Entidade2_Detalhe::DetalhesAnaliseCredito()
 
 void TF_Entidade2_Detalhe::InsereLimiteCredito(TQuery *AQuery)
 {
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(
+    ExecutaComando(
         QStringLiteral("INSERT INTO ORLEX_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, "
                        "CODIGO_CLIENTE, DATA, USUARIO,"
                        " VALOR_SOLICITADO, SITUACAO, MOTIVO) VALUES "
                        "(ORLEX_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL, :CLIENTE,"
-                       " TRUNC(SYSDATE), USER, :VALOR, 'P', 'LIMITE DE CRÉDITO INICIAL')"));
-    q.ParamByName(QStringLiteral("CLIENTE"))
-        ->SetValue(AQuery->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value());
-    q.ParamByName(QStringLiteral("VALOR"))
-        ->SetValue(AQuery->FieldByName(QStringLiteral("LIMITE_CREDITO_AJUSTADO"))->Value());
-    q.ExecSQL();
+                       " TRUNC(SYSDATE), USER, :VALOR, 'P', 'LIMITE DE CRÉDITO INICIAL')"),
+        {{QStringLiteral("CLIENTE"),
+          AQuery->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()},
+         {QStringLiteral("VALOR"),
+          AQuery->FieldByName(QStringLiteral("LIMITE_CREDITO_AJUSTADO"))->Value()}});
 }

@@ -16,7 +16,6 @@
 
 class TF_SEFAZ;
 class TF_CEP;
-class TF_Historico_Entidade;
 
 // The partner's data that the role registers read (PegaDadosEntidade).
 struct TEntidade {
@@ -263,10 +262,13 @@ private:
     bool EmEdicao() const;
     void PostaEmail();
     bool FaltaEmailFaturamento();
+    bool EmailFaturamentoInformado();
     void Confirma();
     void GravaPapel(TQuery *papel, const QString &sql, const TEntidade &e, TUpdateKind kind);
     void VerificaDuplicidadeDocumento(bool saindoDoDocumento);
     void ReabreListas();
+    void RecusaFalhaCep(int resposta);
+    void PreencheEnderecoDoServico(bool comCep);
     // The role register cannot be opened yet; the partner is reloaded as after a register.
     void RegistroIndisponivel(const TPapel &papel);
     // The contractor's or employee's row of the partner is not dismissed ("D").
@@ -278,7 +280,6 @@ private:
     QString endereco;
     std::set<int> FPapeisPermitidos;
     bool FFlagAnaliseCreditoDetalhes = false;
-    TF_Historico_Entidade *FHistorico = nullptr;
 };
 
 extern TF_Entidade2_Detalhe *F_Entidade2_Detalhe;

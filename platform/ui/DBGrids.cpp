@@ -16,6 +16,29 @@
 
 namespace orlex::ui {
 
+// The field of a look-up field's own data set that holds its key (one key field, the look-up
+// data set set), else null.
+TField *LookupKeyField(TField *lookup)
+{
+    if (!lookup->LookupDataSet() || lookup->KeyFields().contains(u';'))
+        return nullptr;
+    return lookup->DataSet()->FindField(lookup->KeyFields().trimmed());
+}
+
+// The choices of a look-up field: the result field of every row of its look-up data set.
+QStringList LookupChoices(TField *lookup)
+{
+    QStringList out;
+    TDataSet *source = lookup->LookupDataSet();
+    TField *result =
+        source && source->Active() ? source->FindField(lookup->LookupResultField()) : nullptr;
+    if (!result)
+        return out;
+    for (int recNo = 1; recNo <= source->RecordCount(); ++recNo)
+        out.append(source->RowValue(recNo, result).toString());
+    return out;
+}
+
 // The grid's view of its data set: rows are read by position when the view asks for them.
 class TGridModel : public QAbstractTableModel {
 public:
@@ -137,10 +160,13 @@ public:
         return f;
     }
 
+    // A look-up field's cell is edited through the key field it is looked up by.
     bool Editable(TColumn *c) const
     {
         TDataSet *ds = FGrid->DataSet();
         TField *f = c->Field();
+        if (f && f->Lookup())
+            f = LookupKeyField(f);
         return ds && f && !FGrid->FReadOnly && (FGrid->FOptions & dgEditing) && !c->ReadOnly() &&
                !f->ReadOnly() && ds->CanModify() && !FGrid->LinkReadOnly();
     }
@@ -167,7 +193,15 @@ public:
             else if (role == Qt::EditRole) {
                 if (value.toString() == f->Text())
                     return;
-                f->SetText(value.toString());
+                if (f->Lookup()) {
+                    // The key of the chosen text; a text that is no choice changes nothing.
+                    const QVariant key = f->LookupDataSet()->Lookup(
+                        f->LookupResultField(), value.toString(), f->LookupKeyFields());
+                    if (key.isNull())
+                        return;
+                    LookupKeyField(f)->SetAsVariant(key);
+                } else
+                    f->SetText(value.toString());
             } else
                 return;
             done = true;
@@ -218,9 +252,13 @@ public:
                           const QModelIndex &index) const override
     {
         QWidget *editor = nullptr;
-        if (const TColumn *c = Column(index); c && !c->PickList().isEmpty()) {
+        const TColumn *c = Column(index);
+        TField *f = c ? c->Field() : nullptr;
+        const QStringList choices =
+            f && f->Lookup() ? LookupChoices(f) : (c ? c->PickList() : QStringList());
+        if (!choices.isEmpty() || (f && f->Lookup())) {
             auto *box = new QComboBox(parent);
-            box->addItems(c->PickList());
+            box->addItems(choices);
             // A choice is the user's edit at once, as a typed text is on Enter.
             QObject::connect(box, &QComboBox::activated, box, [this, box] {
                 emit const_cast<TGridDelegate *>(this)->commitData(box);

@@ -67,7 +67,8 @@ public:
                      const QString &valueUnchecked = QStringLiteral("N"));
     QString ValueChecked() const { return FValueChecked; }
     QString ValueUnchecked() const { return FValueUnchecked; }
-    // The choices of the cell's editor: a drop-down list of them instead of a text edit.
+    // The choices of the cell's editor: a drop-down list of them instead of a text edit. A
+    // column on a look-up field offers the look-up data set's values and writes the key.
     QStringList PickList() const { return FPickList; }
     void SetPickList(const QStringList &items) { FPickList = items; }
 

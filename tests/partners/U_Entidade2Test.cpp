@@ -2,9 +2,14 @@
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
+#include "partners/U_Historico_Entidade.h"
 #include "tests/partners/PartnersFixture.h"
 
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
 
 #include <functional>
 #include <memory>
@@ -642,6 +647,15 @@ TEST_F(Detalhe, RoleDetailChecksTheAddressAndTheOtherRole)
                 " WHERE O.NOME = 'MARIANA SOUZA LIMA') FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE"
                 " = :I"),
             {{QStringLiteral("I"), id}});
+    // Registered later under a lower code: the dialog lists the codes from the highest.
+    Executa(QStringLiteral(
+                "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC,"
+                " CEP, ENDERECO, NUMERO, BAIRRO, DATA_CADASTRO, ID_ENTIDADE) SELECT 99001,"
+                " 'OUTRO VIZINHO LTDA', 'J', '11444777000161', CEP, ENDERECO, NUMERO, BAIRRO,"
+                " TRUNC(SYSDATE) + 1, (SELECT O.ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE O"
+                " WHERE O.NOME = 'MARIANA SOUZA LIMA') FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE"
+                " = :I"),
+            {{QStringLiteral("I"), id}});
     Abre(id);
     auto escolhe = [this](const char *botao) {
         TSpeedButton *TF_Entidade2_Cliente_EnderecoR::*b =
@@ -650,12 +664,11 @@ TEST_F(Detalhe, RoleDetailChecksTheAddressAndTheOtherRole)
         Script.OnModal([b](TForm *f) {
             auto *d = static_cast<TF_Entidade2_Cliente_EnderecoR *>(f);
             EXPECT_EQ(d->Caption(), QStringLiteral("Entidade - Clientes com mesmo endereço"));
-            EXPECT_EQ(d->DBGrid1->DataSource()->DataSet()->RecordCount(), 1);
-            EXPECT_EQ(d->DBGrid1->DataSource()
-                          ->DataSet()
-                          ->FieldByName(QStringLiteral("CODIGO_CLIENTE"))
-                          ->AsInteger(),
-                      99003);
+            TDataSet *clientes = d->DBGrid1->DataSource()->DataSet();
+            ASSERT_EQ(clientes->RecordCount(), 2);
+            QAbstractItemModel *m = d->DBGrid1->View()->model();
+            EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("99003"));
+            EXPECT_EQ(m->data(m->index(1, 0)).toString(), QStringLiteral("99001"));
             EXPECT_FALSE(
                 orlex::test::SavePicture(f, QStringLiteral("TF_Entidade2_Cliente_EnderecoR"))
                     .isEmpty());
@@ -791,6 +804,128 @@ TEST_F(Detalhe, CloseAsksCommitsAndRefuses)
     EXPECT_EQ(acao, caNone);
     EXPECT_EQ(Script.Last().Request.Text,
               QStringLiteral("É necessario relacionar o novo registro a um Tipo de Entidade!"));
+}
+
+// The phone list checks a number as it is typed: a refused number is not taken, and the
+// repeated-digit rule holds only where the list is the configured phone mode.
+TEST_F(Detalhe, PhoneListChecksTheNumberAsTyped)
+{
+    Abre(Id("NOVA PARCERIA CONSULTORIA LTDA"));
+    struct Caso {
+        int Telemarketing;
+        const char *Digitado;
+        const char *Mensagem; // null: taken
+    };
+    const Caso casos[] = {
+        {1, "43332211", nullptr},
+        {1, "4333221", "Campo Telefone, obrigatório ter no mínimo 8 dígitos!"},
+        {0, "4333221", "Campo Telefone, obrigatório ter no mínimo 8 dígitos!"},
+        {1, "33333333", "Número de Telefone Inválido!"},
+        {0, "33333333", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.Digitado << " with mode " << c.Telemarketing);
+        Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_TELEMARKETING = :T"),
+                {{QStringLiteral("T"), c.Telemarketing}});
+        D->Q_ConfigOrlex->Close();
+        D->Q_ConfigOrlex->Open();
+        D->Q_Telefones->Append();
+        TField *numero = D->Q_Telefones->FieldByName(QStringLiteral("NUMERO_TELEFONE"));
+        if (c.Mensagem) {
+            Script.Answer(mrOk);
+            EXPECT_THROW(numero->SetAsString(QLatin1String(c.Digitado)), EAbort);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+            EXPECT_TRUE(numero->IsNull());
+        } else {
+            EXPECT_NO_THROW(numero->SetAsString(QLatin1String(c.Digitado)));
+            EXPECT_EQ(numero->AsString(), QLatin1String(c.Digitado));
+        }
+        D->Q_Telefones->Cancel();
+    }
+}
+
+// The e-mail list shows and takes a row's kind by the kinds' description; a row is refused
+// before it is written when its address is missing, a billing row holds more than one
+// address, or the address is malformed; a row being typed is written when the list moves
+// with its address and kind filled.
+TEST_F(Detalhe, EmailListKindsChecksAndTheMoveThatWrites)
+{
+    Abre(Id("NOVA PARCERIA CONSULTORIA LTDA"));
+    orlex::test::ShowActive(D.get());
+    auto escritos = [this](const char *email) {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE_EMAIL"
+                                    " WHERE EMAIL = :E"),
+                     {{QStringLiteral("E"), QString::fromUtf8(email)}});
+    };
+    TDataSet *q = D->Q_Email;
+    q->Append();
+    EXPECT_EQ(q->FieldByName(QStringLiteral("DESCRICAO_TIPO"))->AsString(),
+              QStringLiteral("FATURAMENTO"));
+    QAbstractItemModel *m = D->GridEmail->View()->model();
+    EXPECT_TRUE(m->setData(m->index(q->RecNo() - 1, 0), QStringLiteral("COBRANÇA"), Qt::EditRole));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_MAIL"))->AsString(), QStringLiteral("CB"));
+    EXPECT_FALSE(m->setData(m->index(q->RecNo() - 1, 0), QStringLiteral("PESSOAL"), Qt::EditRole));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_MAIL"))->AsString(), QStringLiteral("CB"));
+    q->Cancel();
+
+    const char *const umPorVez =
+        "Atenção!\r\nSomente é possível adicionar um email por vez. Por favor, verifique!";
+    const char *const invalido = "Atenção! Este email é inválido! Por favor verifique!";
+    struct Caso {
+        const char *Tipo;
+        const char *Email;
+        const char *Mensagem; // null: written
+    };
+    const Caso casos[] = {
+        {"FA", nullptr, "O campo E-Mail está vazio! Não é possível Gravar!"},
+        {"FA", "compras@parceria.com.br; cobranca@parceria.com.br", umPorVez},
+        {"FA", "compras@parceria.com.br,cobranca@parceria.com.br", umPorVez},
+        {"CO", "compras@parceria.com.br;cobranca@parceria.com.br", invalido},
+        {"FA", "cobranca@parceria", invalido},
+        {"CO", "compras@parceria.com.br", nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.Tipo << " " << (c.Email ? c.Email : "(none)"));
+        q->Append();
+        q->FieldByName(QStringLiteral("TIPO_MAIL"))->SetAsString(QLatin1String(c.Tipo));
+        if (c.Email)
+            q->FieldByName(QStringLiteral("EMAIL"))->SetAsString(QString::fromUtf8(c.Email));
+        if (c.Mensagem) {
+            Script.Answer(mrOk);
+            EXPECT_THROW(q->Post(), EAbort);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+            EXPECT_EQ(q->State(), dsInsert);
+            q->Cancel();
+        } else {
+            EXPECT_NO_THROW(q->Post());
+            EXPECT_EQ(escritos(c.Email), 1);
+        }
+    }
+
+    q->Append(); // the move to the new row: no address yet, nothing written
+    EXPECT_EQ(q->State(), dsInsert);
+    q->FieldByName(QStringLiteral("EMAIL"))
+        ->SetAsString(QStringLiteral("financeiro@parceria.com.br"));
+    q->AfterScroll(q);
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(escritos("financeiro@parceria.com.br"), 1);
+    D->Hide();
+}
+
+// The change history is made with the detail into its shared reference, shown by
+// "&Histórico" and released with the detail.
+TEST_F(Detalhe, HistoryWindowLivesWithTheDetail)
+{
+    ASSERT_NE(F_Historico_Entidade, nullptr);
+    TForm *mostrada = nullptr;
+    Script.OnModal([&](TForm *f) {
+        mostrada = f;
+        f->SetModalResult(mrCancel);
+    });
+    D->B_HistoricoClick(D->B_Historico);
+    EXPECT_EQ(mostrada, F_Historico_Entidade);
+    D.reset();
+    EXPECT_EQ(F_Historico_Entidade, nullptr);
 }
 
 TEST_F(Detalhe, PictureOfTheDetail)

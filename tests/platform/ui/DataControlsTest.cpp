@@ -505,3 +505,53 @@ TEST(UiDataText, ALabelShowsItsFieldByTheDisplayFormatGivenAfterTheOpen)
     delete grid; // before its data source
     delete label;
 }
+
+// A column on a look-up field offers the look-up data set's values; a choice writes the key
+// field, a text that is none of them changes nothing.
+TEST_F(UiData, ALookUpColumnOffersTheLookedUpValuesAndWritesTheKey)
+{
+    TComponent owner;
+    auto *itens = new TClientDataSet(&owner);
+    itens->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    itens->FieldDefs().Add(QStringLiteral("CODIGO_CIDADE"), ftInteger);
+    auto *cidade = new TStringField(itens);
+    cidade->SetFieldName(QStringLiteral("CIDADE"));
+    cidade->SetFieldKind(fkLookup);
+    cidade->SetLookupDataSet(F->Q_Cidade);
+    cidade->SetKeyFields(QStringLiteral("CODIGO_CIDADE"));
+    cidade->SetLookupKeyFields(QStringLiteral("CODIGO"));
+    cidade->SetLookupResultField(QStringLiteral("NOME"));
+    cidade->SetDataSet(itens);
+    itens->CreateDataSet();
+    itens->Append();
+    itens->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+    itens->FieldByName(QStringLiteral("CODIGO_CIDADE"))->SetAsInteger(4106902);
+    itens->Post();
+    auto *fonte = new TDataSource(&owner);
+    fonte->SetDataSet(itens);
+    std::unique_ptr<TDBGrid> grade(new TDBGrid(F.get()));
+    grade->SetParent(F.get());
+    grade->SetDataSource(fonte);
+    grade->AddColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 120);
+    grade->Show();
+    QTableView *v = grade->View();
+    const QModelIndex celula = v->model()->index(0, 0);
+    EXPECT_EQ(v->model()->data(celula).toString(), "Curitiba");
+    v->setFocus();
+    v->setCurrentIndex(celula);
+    v->edit(celula);
+    auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(1), QString::fromUtf8("São Paulo"));
+    EXPECT_EQ(lista->currentText(), "Curitiba");
+    lista->setCurrentIndex(1);
+    emit lista->activated(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itens->FieldByName(QStringLiteral("CODIGO_CIDADE"))->AsInteger(), 3550308);
+    EXPECT_EQ(cidade->AsString(), QString::fromUtf8("São Paulo"));
+    v->setFocus();
+    EXPECT_FALSE(v->model()->setData(celula, QStringLiteral("Londrina"), Qt::EditRole));
+    EXPECT_EQ(itens->FieldByName(QStringLiteral("CODIGO_CIDADE"))->AsInteger(), 3550308);
+    grade.reset(); // before its data source
+}
