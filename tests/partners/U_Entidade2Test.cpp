@@ -934,6 +934,12 @@ TEST_F(Detalhe, PictureOfTheDetail)
     orlex::test::ShowActive(D.get());
     EXPECT_FALSE(
         orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe")).isEmpty());
+    for (TTabSheet *aba : {D->TabSheet2, D->TabSheet3}) {
+        D->PageControl1->SetActivePage(aba);
+        EXPECT_FALSE(orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe_") +
+                                                           aba->Name())
+                         .isEmpty());
+    }
     D->Hide();
 }
 
