@@ -792,7 +792,7 @@ void TDataSet::FieldChanged(TField *field)
 void TDataSet::Post()
 {
     CheckActive();
-    UpdateRecord(); // refuses a data set that is not being edited, as the classic one does
+    UpdateRecord(); // refuses a data set that is not being edited or inserted
     DataEvent(deCheckBrowseMode);
     Fire(BeforePost);
     for (TField *f : FDataFields)

@@ -120,7 +120,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // The abstract list of lines, each with an optional object. A descendant provides storage
 // (Count, Get, Insert, Delete, Clear and, where it keeps them, the objects); everything else is
-// built on those, as in the original: name=value lines, Text, CommaText, DelimitedText, files.
+// built on those: name=value lines, Text, CommaText, DelimitedText, files.
 class ORLEX_PLATFORM_API TStrings : public TObject {
     ORLEX_CLASS(TStrings)
 public:

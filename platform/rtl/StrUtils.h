@@ -1,4 +1,4 @@
-// String routines of the original's StrUtils unit, with 1-based positions: searching from a
+// String routines with 1-based positions: searching from a
 // position, repeating, and taking the left, right or middle of a text.
 #pragma once
 

@@ -265,7 +265,7 @@ QString IntToHex(long long value, int digits)
 namespace {
 
 // Decimal or hexadecimal; `hexBits` is the width a hexadecimal literal wraps in (so "$FFFFFFFF"
-// is -1 as an int, as in the original).
+// is -1 as an int).
 bool ParseInteger(const QString &text, int64_t min, int64_t max, int hexBits, int64_t &result)
 {
     int i = 0;
@@ -755,7 +755,7 @@ TVarRec::TVarRec(const QVariant &v) : FKind(Kind::String), FVariant(true)
         break;
     case QMetaType::Bool:
         FKind = Kind::Integer;
-        FInt = v.toBool() ? -1 : 0; // as the original's variant booleans
+        FInt = v.toBool() ? -1 : 0; // a true boolean is -1 as a number
         FString = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         break;
     default:
@@ -1019,7 +1019,7 @@ int Sign(int v)
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-// CompareText orders by the upper-case letters, as the original does ("_" after "A").
+// CompareText orders by the upper-case letters ("_" after "A"), whatever the locale.
 char16_t AsciiUpper(char16_t c)
 {
     return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;

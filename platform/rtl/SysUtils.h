@@ -68,7 +68,7 @@ class Currency;
 
 // ---- Numbers ------------------------------------------------------------------------------------
 // Every routine here reads FormatSettings unless a settings object is given: decimal ",",
-// thousands "." in the module. Conversion failures raise EConvertError with the classic texts
+// thousands "." in the module. Conversion failures raise EConvertError with these texts
 // ("'abc' is not a valid floating point value", "'x' is not a valid integer value").
 
 ORLEX_PLATFORM_API QString IntToStr(long long value);
@@ -88,7 +88,7 @@ ORLEX_PLATFORM_API int64_t StrToInt64Def(const QString &text, int64_t defaultVal
 ORLEX_PLATFORM_API bool TryStrToInt64(const QString &text, int64_t &result);
 
 // Blanks around, a sign, digits with the decimal separator ("1234,5"), an optional exponent
-// ("1,5E-3"); thousands separators are refused, as in the original.
+// ("1,5E-3"); thousands separators are refused.
 ORLEX_PLATFORM_API double StrToFloat(const QString &text);
 ORLEX_PLATFORM_API double StrToFloat(const QString &text, const TFormatSettings &settings);
 ORLEX_PLATFORM_API double StrToFloatDef(const QString &text, double defaultValue);
@@ -173,7 +173,7 @@ ORLEX_PLATFORM_API QString Format(const QString &format, std::initializer_list<T
                                   const TFormatSettings &settings);
 
 // ---- Strings ------------------------------------------------------------------------------------
-// Positions are 1-based and counts are clamped, as in the original: Copy("abc", 0, 99) is
+// Positions are 1-based and counts are clamped: Copy("abc", 0, 99) is
 // "abc", Copy("abc", 5, 1) is "".
 
 // Position of `sub` in `s`, 0 when absent or when `sub` is empty.
@@ -185,7 +185,7 @@ ORLEX_PLATFORM_API void Insert(const QString &source, QString &s, int index);
 ORLEX_PLATFORM_API QString Trim(const QString &s);
 ORLEX_PLATFORM_API QString TrimLeft(const QString &s);
 ORLEX_PLATFORM_API QString TrimRight(const QString &s);
-// ASCII letters only, as the original's plain routines; the Ansi* forms handle every letter.
+// ASCII letters only; the Ansi* forms handle every letter.
 ORLEX_PLATFORM_API QString UpperCase(const QString &s);
 ORLEX_PLATFORM_API QString LowerCase(const QString &s);
 ORLEX_PLATFORM_API QString AnsiUpperCase(const QString &s);
@@ -231,7 +231,7 @@ inline TReplaceFlags operator|(TReplaceFlag a, TReplaceFlag b)
 // without case with rfIgnoreCase. An empty pattern changes nothing.
 ORLEX_PLATFORM_API QString StringReplace(const QString &s, const QString &oldPattern,
                                          const QString &newPattern, TReplaceFlags flags = {});
-// 'It''s': quotes the text and doubles the quotes inside, as SQL and the original need.
+// 'It''s': quotes the text and doubles the quotes inside, as an SQL literal needs.
 ORLEX_PLATFORM_API QString QuotedStr(const QString &s);
 ORLEX_PLATFORM_API QString AnsiQuotedStr(const QString &s, QChar quote);
 // The inverse: the text between the leading quote and its closing quote with doubled quotes
@@ -246,7 +246,7 @@ ORLEX_PLATFORM_API bool IsDelimiter(const QString &delimiters, const QString &s,
 ORLEX_PLATFORM_API int LastDelimiter(const QString &delimiters, const QString &s);
 
 // ---- Files --------------------------------------------------------------------------------------
-// Names may use "/" or "\\" (texts kept from the original carry Windows names); new names
+// Names may use "/" or "\\" (stored settings and texts may carry "\\"); new names
 // are built with "/".
 
 inline constexpr char16_t PathDelim = u'/';

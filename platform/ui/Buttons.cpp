@@ -110,7 +110,7 @@ bool TSpeedButton::SetProperty(const QString &name, const QVariant &value, TLoad
         SetLayout(TButtonLayout(
             ToEnum(value, {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"})));
     else if (Is(name, "NumGlyphs") || Is(name, "Spacing") || Is(name, "Margin"))
-        return true; // picture strips and spacing of the original have no Qt counterpart
+        return true; // picture strips and glyph spacing: accepted, nothing to draw
     else
         return TGraphicControl::SetProperty(name, value, ctx);
     return true;

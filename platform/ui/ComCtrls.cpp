@@ -500,7 +500,7 @@ void TProgressBar::SetPosition(int position)
 
 void TProgressBar::StepIt()
 {
-    // Past the end it starts again, as the original's bar does.
+    // Past the end it starts again from the minimum.
     int next = Position() + FStep;
     if (next > Max())
         next = Min() + (next - Max());

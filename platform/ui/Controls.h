@@ -31,7 +31,7 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF,
                  clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF,
                  clMedGray = 0xA4A0A0;
-// System colours: fixed values of the classic desktop scheme.
+// System colours: fixed values, the same on every desktop theme (layouts name them).
 constexpr TColor clBtnFace = 0xF0F0F0, clWindow = 0xFFFFFF, clWindowText = 0x000000,
                  clMenu = 0xF0F0F0, clInfoBk = 0xE1FFFF, clHighlight = 0xD77800,
                  clHighlightText = 0xFFFFFF, clGrayText = 0x6D6D6D, clBtnShadow = 0xA0A0A0,
@@ -182,7 +182,7 @@ public:
     // The form the control stands on (nullptr when it has none yet).
     TForm *ParentForm() const;
 
-    // Caption and Text are the same text, as for the original controls.
+    // Caption and Text are two names of one text (layouts and code use either).
     QString Caption() const { return GetText(); }
     void SetCaption(const QString &text) { SetText(text); }
     QString Text() const { return GetText(); }

@@ -390,7 +390,7 @@ TDBGrid::TDBGrid(TComponent *owner)
     v->setItemDelegate(new TGridDelegate(this, v));
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(QAbstractItemView::SelectItems);
-    // Cells show one line, cut at the column's edge, as the classic grid does.
+    // Cells show one line, cut at the column's edge.
     v->setWordWrap(false);
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -516,7 +516,7 @@ void TDBGrid::RebuildColumns()
         for (auto &c : FDefaultColumns)
             FShown.push_back(c.get());
     }
-    // Numbers stand right, as the original's grid puts them, unless a column says otherwise.
+    // Numbers stand right unless a column says otherwise.
     for (TColumn *c : FShown)
         if (!c->FAlignmentSet)
             if (TField *f = c->Field())
@@ -721,7 +721,7 @@ bool TDBGrid::CanChangeRows() const
            !LinkReadOnly() && DataSource() && DataSource()->AutoEdit();
 }
 
-// The editing keys of the original's grid: Esc drops the row's changes, Insert inserts a row,
+// The editing keys of the grid: Esc drops the row's changes, Insert inserts a row,
 // Down on the last row appends one (not from a new row left empty), Ctrl+Del deletes the
 // current row once the user confirms it. Answers whether the key was used.
 bool TDBGrid::EditingKey(QKeyEvent *event)

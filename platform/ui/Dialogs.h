@@ -41,7 +41,7 @@ private:
     unsigned FBits = 0;
 };
 
-// Windows-style flags and answers of Application->MessageBox.
+// The flags and answers of Application->MessageBox (the MB_ and ID values callers pass and test).
 enum : int {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,

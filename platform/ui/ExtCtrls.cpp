@@ -360,7 +360,7 @@ QRect TCustomRadioGroup::ClientRectForAlign() const
     return r.isValid() ? r : box->contentsRect();
 }
 
-// Buttons fill the columns top to bottom, in equal rows, as the original lays them out.
+// Buttons fill the columns top to bottom, in equal rows.
 void TCustomRadioGroup::Arrange()
 {
     const auto count = FItems.size();

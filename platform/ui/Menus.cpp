@@ -31,7 +31,7 @@ TShortCut TextToShortCut(const QString &text)
     QString t = text.trimmed();
     if (t.isEmpty())
         return 0;
-    // The original's names that Qt spells otherwise.
+    // Key names of shortcut texts that Qt spells otherwise.
     t.replace(QRegularExpression(QStringLiteral("\\bEnter\\b"),
                                  QRegularExpression::CaseInsensitiveOption),
               QStringLiteral("Return"));

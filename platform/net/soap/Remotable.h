@@ -1,6 +1,7 @@
 // The data side of the SOAP runtime: the type descriptions that generated bindings carry
-// (what run-time type information gave the original), the remotable base class of every data
-// contract, the date-time and decimal value objects, and the value that carries one field.
+// (each class with its fields, read when a value is written or read), the remotable base class of
+// every data contract, the date-time and decimal value objects, and the value that carries one
+// field.
 #pragma once
 
 #include "platform/rtl/Export.h"

@@ -608,7 +608,7 @@ TEST_F(Fixture, CancelOfAnInsertedRowGoesBackToTheRowItStoodOn)
     EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
 }
 
-TEST_F(Fixture, EditingRefusesWhatTheClassicDataSetRefuses)
+TEST_F(Fixture, EditingIsRefusedOutOfEditStateReadOnlyOrClosed)
 {
     EXPECT_THROW(cds->Delete(), EDatabaseError) << "an empty data set";
     AddThree();
