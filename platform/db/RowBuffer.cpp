@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -66,7 +65,6 @@ constexpr size_t FirstBlock = size_t(16) << 10;
 constexpr size_t CachedBlocks = 32; // at most 64 MB kept for the next open
 
 struct BlockCache {
-    std::mutex Lock;
     std::vector<char *> Free;
 };
 
@@ -81,7 +79,6 @@ char *NewBlock(size_t size)
     if (size == BigBlock) {
         {
             BlockCache &c = Cache();
-            std::lock_guard<std::mutex> lock(c.Lock);
             if (!c.Free.empty()) {
                 char *b = c.Free.back();
                 c.Free.pop_back();
@@ -106,7 +103,6 @@ void FreeBlock(char *block, size_t size)
 {
     if (size == BigBlock) {
         BlockCache &c = Cache();
-        std::lock_guard<std::mutex> lock(c.Lock);
         if (c.Free.size() < CachedBlocks) {
             c.Free.push_back(block);
             return;
@@ -319,7 +315,6 @@ size_t RowArena::Capacity() const
 size_t RowArena::CachedBytes()
 {
     BlockCache &c = Cache();
-    std::lock_guard<std::mutex> lock(c.Lock);
     return c.Free.size() * BigBlock;
 }
 

@@ -6,20 +6,20 @@
 #include <openssl/provider.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
 void InitCurlOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const bool done = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         // Older A1 certificate bundles (.pfx protected with RC2-40) need the legacy provider;
         // loading it explicitly unloads the implicit default, so load both.
         OSSL_PROVIDER_load(nullptr, "legacy");
         OSSL_PROVIDER_load(nullptr, "default");
-    });
+        return true;
+    }();
+    (void)done;
 }
 
 struct TBodySink {

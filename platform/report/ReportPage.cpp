@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 namespace orlex::report {
 
@@ -130,8 +129,7 @@ double LayOut(const TTextFont &f, const QString &text, QList<quint32> *glyphs,
 
 void RegisterSubstitutions()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    static const bool done = [] {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
@@ -140,7 +138,9 @@ void RegisterSubstitutions()
         QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
         QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                                   QStringLiteral("Liberation Serif"));
-    });
+        return true;
+    }();
+    (void)done;
 }
 
 QString PackagedFamily(const QString &family)

@@ -5,18 +5,11 @@
 
 #include <QRegularExpression>
 
-#include <mutex>
 #include <sqlite3.h>
 
 namespace orlex::engine {
 
 namespace {
-
-std::mutex &HandlerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 LogonHandlerFn &Handler()
 {
@@ -81,17 +74,12 @@ bool SqliteReadOnly(Connection &connection, const QString &sqliteText)
 
 void SetLogonHandler(LogonHandlerFn handler)
 {
-    std::lock_guard<std::mutex> guard(HandlerLock());
     Handler() = std::move(handler);
 }
 
 void Logon(Connection &connection, const QString &user, const QString &password)
 {
-    LogonHandlerFn handler;
-    {
-        std::lock_guard<std::mutex> guard(HandlerLock());
-        handler = Handler();
-    }
+    const LogonHandlerFn handler = Handler(); // a copy: the handler may replace itself
     if (!handler || user.trimmed().isEmpty())
         LogonDenied();
     handler(connection, user, password);

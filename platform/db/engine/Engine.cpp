@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <atomic>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -1686,7 +1685,7 @@ std::shared_ptr<Connection> Connection::Open(const QString &path, OpenMode mode)
     auto conn = std::make_shared<ConnectionImpl>(path);
     conn->OpenFile(mode);
     // the process and the sessions it opened: no two open sessions of the machine share it
-    static std::atomic<qint64> opened{0};
+    static qint64 opened = 0;
     conn->Context().SessionId = qint64(getpid()) * 100000 + (++opened % 100000);
     return conn;
 }

@@ -1108,7 +1108,7 @@ const QRegularExpression *Regex(sqlite3_context *ctx, sqlite3_value **argv, int 
                              12726);
     }
     if (!flags.isEmpty()) {
-        thread_local QRegularExpression last;
+        static QRegularExpression last;
         last = *fresh;
         delete fresh;
         return &last;
@@ -1116,8 +1116,8 @@ const QRegularExpression *Regex(sqlite3_context *ctx, sqlite3_value **argv, int 
     sqlite3_set_auxdata(ctx, arg, fresh, DeleteRegex);
     re = static_cast<QRegularExpression *>(sqlite3_get_auxdata(ctx, arg));
     if (!re) {
-        // SQLite may drop it at once (constant not cached); keep a thread copy.
-        thread_local QRegularExpression kept;
+        // SQLite may drop it at once (constant not cached); keep a copy.
+        static QRegularExpression kept;
         kept = QRegularExpression(Text(argv[arg]), opts);
         return &kept;
     }

@@ -5,7 +5,6 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLatin1String>
-#include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -16,12 +15,6 @@ using namespace translator;
 namespace {
 
 // --- schemas -------------------------------------------------------------------------------
-
-QReadWriteLock &SchemaLock()
-{
-    static QReadWriteLock lock;
-    return lock;
-}
 
 QSet<QString> &Schemas()
 {
@@ -230,13 +223,11 @@ QString MaskPasswords(const QString &sql)
 
 bool IsKnownSchema(const QString &name)
 {
-    QReadLocker lock(&SchemaLock());
     return Schemas().contains(name);
 }
 
 void AddKnownSchema(const QString &name)
 {
-    QWriteLocker lock(&SchemaLock());
     Schemas().insert(name.toUpper());
 }
 

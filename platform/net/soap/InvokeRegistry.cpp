@@ -2,8 +2,6 @@
 
 #include "platform/rtl/SysUtils.h"
 
-#include <QMutexLocker>
-
 using namespace orlex::soap;
 
 QString TIntfRegEntry::SOAPAction(const QString &operation) const
@@ -47,7 +45,6 @@ void TInvokableClassRegistry::RegisterInterface(const TIntfInfo &intf, const QSt
                                                 const QString &documentation,
                                                 const QString &extName)
 {
-    QMutexLocker lock(&FLock);
     if (Lookup(intf))
         return;
     TIntfRegEntry entry;
@@ -65,7 +62,6 @@ void TInvokableClassRegistry::RegisterInterface(const TIntfInfo &intf, const QSt
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TIntfInfo &intf,
                                                         const QString &actionTemplate)
 {
-    QMutexLocker lock(&FLock);
     if (TIntfRegEntry *entry = Lookup(intf)) {
         entry->SOAPActionTemplate = actionTemplate;
         entry->HasDefaultSOAPAction = true;
@@ -75,7 +71,6 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TIntfInfo &intf,
 
 void TInvokableClassRegistry::RegisterInvokeOptions(const TIntfInfo &intf, TIntfInvokeOption option)
 {
-    QMutexLocker lock(&FLock);
     TIntfRegEntry *entry = Lookup(intf);
     if (entry && int(option) <= 15)
         entry->Options |= 1u << unsigned(option);
@@ -85,7 +80,6 @@ void TInvokableClassRegistry::RegisterMethodInfo(const TIntfInfo &intf, const QS
                                                  const QString &extName, const QString &optionText,
                                                  int flags)
 {
-    QMutexLocker lock(&FLock);
     if (TIntfRegEntry *entry = Lookup(intf)) {
         TMethodRegEntry &m = MethodOf(*entry, method);
         m.ExtName = extName;
@@ -98,7 +92,6 @@ void TInvokableClassRegistry::RegisterParamInfo(const TIntfInfo &intf, const QSt
                                                 const QString &param, const QString &extName,
                                                 const QString &optionText, int flags)
 {
-    QMutexLocker lock(&FLock);
     TIntfRegEntry *entry = Lookup(intf);
     if (!entry)
         return;
@@ -116,7 +109,6 @@ void TInvokableClassRegistry::RegisterParamInfo(const TIntfInfo &intf, const QSt
 
 bool TInvokableClassRegistry::Find(const TIntfInfo &intf, TIntfRegEntry &entry) const
 {
-    QMutexLocker lock(&FLock);
     for (const TIntfRegEntry &candidate : FEntries) {
         if (candidate.Info == &intf) {
             entry = candidate;
@@ -128,7 +120,6 @@ bool TInvokableClassRegistry::Find(const TIntfInfo &intf, TIntfRegEntry &entry) 
 
 QList<TIntfRegEntry> TInvokableClassRegistry::Entries() const
 {
-    QMutexLocker lock(&FLock);
     return FEntries;
 }
 

@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QString>
 
 enum TIntfInvokeOption {
@@ -77,7 +76,6 @@ private:
     TIntfRegEntry *Lookup(const orlex::soap::TIntfInfo &intf);
     static TMethodRegEntry &MethodOf(TIntfRegEntry &entry, const QString &method);
 
-    mutable QMutex FLock;
     QList<TIntfRegEntry> FEntries;
 };
 

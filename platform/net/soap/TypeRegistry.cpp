@@ -1,14 +1,11 @@
 #include "platform/net/soap/TypeRegistry.h"
 
-#include <QMutexLocker>
-
 using namespace orlex::soap;
 
 void TRemotableTypeRegistry::Enter(const TTypeInfo &type, const QString &nameSpace,
                                    const QString &name, const QString &extName, bool isScalar,
                                    TObjMultiOptions multiRefOpt)
 {
-    QMutexLocker lock(&FLock);
     const QString entryName = name.isEmpty() ? QString::fromUtf8(type.Name) : name;
     for (const TRemRegEntry &entry : FEntries) {
         if (entry.Type == &type && entry.Name == entryName)
@@ -47,7 +44,6 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TTypeInfo &type,
                                                       const QString &fieldName,
                                                       const QString &optionText)
 {
-    QMutexLocker lock(&FLock);
     const auto it = FFirstOfType.constFind(&type);
     if (it != FFirstOfType.constEnd())
         FEntries[*it].FieldOptions.append({fieldName, optionText});
@@ -56,7 +52,6 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TTypeInfo &type,
 
 bool TRemotableTypeRegistry::Find(const TTypeInfo &type, TRemRegEntry &entry) const
 {
-    QMutexLocker lock(&FLock);
     const auto it = FFirstOfType.constFind(&type);
     if (it == FFirstOfType.constEnd())
         return false;
@@ -66,7 +61,6 @@ bool TRemotableTypeRegistry::Find(const TTypeInfo &type, TRemRegEntry &entry) co
 
 QString TRemotableTypeRegistry::NamespaceOf(const TTypeInfo &type) const
 {
-    QMutexLocker lock(&FLock);
     const auto it = FFirstOfType.constFind(&type);
     return it == FFirstOfType.constEnd() ? QString() : FEntries[*it].Namespace;
 }
@@ -74,7 +68,6 @@ QString TRemotableTypeRegistry::NamespaceOf(const TTypeInfo &type) const
 bool TRemotableTypeRegistry::FindByXmlName(const QString &nameSpace, const QString &xmlName,
                                            TRemRegEntry &entry) const
 {
-    QMutexLocker lock(&FLock);
     const auto it = FFirstOfName.constFind(nameSpace + QLatin1Char('\n') + xmlName);
     if (it == FFirstOfName.constEnd())
         return false;
@@ -84,7 +77,6 @@ bool TRemotableTypeRegistry::FindByXmlName(const QString &nameSpace, const QStri
 
 QString TRemotableTypeRegistry::FieldOption(const TTypeInfo &type, const QString &fieldName) const
 {
-    QMutexLocker lock(&FLock);
     for (const TTypeInfo *t = &type; t; t = t->Base) {
         const auto it = FFirstOfType.constFind(t);
         if (it == FFirstOfType.constEnd())
@@ -99,7 +91,6 @@ QString TRemotableTypeRegistry::FieldOption(const TTypeInfo &type, const QString
 
 QList<TRemRegEntry> TRemotableTypeRegistry::Entries() const
 {
-    QMutexLocker lock(&FLock);
     return FEntries;
 }
 

@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QString>
 
 enum TObjMultiOptions { ocDefault, ocMultiRef, ocNoMultiRef };
@@ -49,7 +48,6 @@ private:
     void Enter(const orlex::soap::TTypeInfo &type, const QString &nameSpace, const QString &name,
                const QString &extName, bool isScalar, TObjMultiOptions multiRefOpt);
 
-    mutable QMutex FLock;
     QList<TRemRegEntry> FEntries;
     QHash<const orlex::soap::TTypeInfo *, qsizetype> FFirstOfType;
     QHash<QString, qsizetype> FFirstOfName; // namespace, newline, XML name
