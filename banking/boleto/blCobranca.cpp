@@ -1253,55 +1253,50 @@ int TblTituloList::Add(const TblTitulo *ATitulo)
 {
     auto copia = std::make_unique<TblTitulo>(nullptr);
     copia->Assign(ATitulo);
-    FItems.push_back(copia.release());
+    FItems.push_back(std::move(copia));
     return Count() - 1;
 }
 
 void TblTituloList::Insert(int Index, TblTitulo *ATitulo)
 {
     CheckIndex(Index, true);
-    FItems.insert(FItems.begin() + Index, ATitulo);
+    FItems.insert(FItems.begin() + Index, std::unique_ptr<TblTitulo>(ATitulo));
 }
 
 void TblTituloList::SetItem(int Index, TblTitulo *ATitulo)
 {
     CheckIndex(Index, false);
-    TblTitulo *antigo = FItems[size_t(Index)];
-    FItems[size_t(Index)] = ATitulo;
-    if (antigo != ATitulo)
-        delete antigo;
+    if (FItems[size_t(Index)].get() != ATitulo)
+        FItems[size_t(Index)].reset(ATitulo);
 }
 
 TblTitulo *TblTituloList::GetItem(int Index) const
 {
     CheckIndex(Index, false);
-    return FItems[size_t(Index)];
+    return FItems[size_t(Index)].get();
 }
 
 int TblTituloList::Remove(TblTitulo *ATitulo)
 {
     const int indice = IndexOf(ATitulo);
-    if (indice >= 0) {
+    if (indice >= 0)
         FItems.erase(FItems.begin() + indice);
-        delete ATitulo;
-    }
     return indice;
 }
 
 int TblTituloList::IndexOf(const TblTitulo *ATitulo) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i] == ATitulo)
+        if (FItems[i].get() == ATitulo)
             return int(i);
     return -1;
 }
 
 void TblTituloList::Clear()
 {
-    std::vector<TblTitulo *> itens;
+    // The list is empty before the first title is freed.
+    std::vector<std::unique_ptr<TblTitulo>> itens;
     itens.swap(FItems);
-    for (TblTitulo *titulo : itens)
-        delete titulo;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -496,7 +496,7 @@ public:
     template <class T> int FindInstanceOf(bool AExact = true, int AStartAt = 0) const
     {
         for (int i = std::max(AStartAt, 0); i < Count(); ++i) {
-            TblTitulo *item = FItems[size_t(i)];
+            TblTitulo *item = FItems[size_t(i)].get();
             if (AExact ? typeid(*item) == typeid(T) : dynamic_cast<T *>(item) != nullptr)
                 return i;
         }
@@ -505,7 +505,7 @@ public:
 
 private:
     void CheckIndex(int Index, bool AllowEnd) const;
-    std::vector<TblTitulo *> FItems;
+    std::vector<std::unique_ptr<TblTitulo>> FItems;
 };
 
 // A collection batch: the titles of one CNAB file and the file's identity. The file layouts

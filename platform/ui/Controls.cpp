@@ -241,7 +241,6 @@ TControl::~TControl()
         FWidget->setProperty(ControlProperty, QVariant());
         delete FWidget.data();
     }
-    delete FFont;
 }
 
 void TControl::WatchWidget(QWidget *widget)
@@ -362,12 +361,12 @@ void TControl::SetColor(TColor color)
 TFont *TControl::Font()
 {
     if (!FFont) {
-        FFont = new TFont;
+        FFont.reset(new TFont);
         if (FWidget)
             FFont->FFont = FWidget->font();
         FFont->FOnChange = [this] { FontChanged(); };
     }
-    return FFont;
+    return FFont.get();
 }
 
 void TControl::FontChanged()

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TControl;
@@ -258,7 +259,7 @@ private:
     TAlign FAlign = alNone;
     TColor FColor = clDefault;
     TCursor FCursor = crDefault;
-    TFont *FFont = nullptr;
+    std::unique_ptr<TFont> FFont; // made on first use
     TPopupMenu *FPopupMenu = nullptr;
     QString FText;
 };

@@ -409,19 +409,16 @@ TRadioGroup::TRadioGroup(TComponent *owner) : TCustomRadioGroup(owner) {}
 
 // ---- TTimer
 
-TTimer::TTimer(TComponent *owner) : TComponent(owner), FTimer(new QTimer)
+TTimer::TTimer(TComponent *owner) : TComponent(owner), FTimer(std::make_unique<QTimer>())
 {
-    QObject::connect(FTimer, &QTimer::timeout, [this] {
+    QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
         if (OnTimer)
             Guard(this, [this] { OnTimer(this); });
     });
     Update();
 }
 
-TTimer::~TTimer()
-{
-    delete FTimer;
-}
+TTimer::~TTimer() = default;
 
 void TTimer::SetEnabled(bool enabled)
 {

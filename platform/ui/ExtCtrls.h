@@ -7,6 +7,8 @@
 
 #include <QPixmap>
 
+#include <memory>
+
 class QTimer;
 class QButtonGroup;
 
@@ -152,7 +154,7 @@ public:
 
 private:
     void Update();
-    QTimer *FTimer;
+    std::unique_ptr<QTimer> FTimer;
     bool FEnabled = true;
     int FInterval = 1000;
 };

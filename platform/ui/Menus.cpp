@@ -53,9 +53,11 @@ QString ShortCutToText(TShortCut shortCut)
 
 // ---- TMenuItem
 
-TMenuItem::TMenuItem(TComponent *owner) : TComponent(owner), FAction(new QAction(nullptr))
+TMenuItem::TMenuItem(TComponent *owner)
+    : TComponent(owner), FAction(std::make_unique<QAction>(nullptr))
 {
-    QObject::connect(FAction, &QAction::triggered, [this] { Guard(this, [this] { Click(); }); });
+    QObject::connect(FAction.get(), &QAction::triggered,
+                     [this] { Guard(this, [this] { Click(); }); });
 }
 
 TMenuItem::~TMenuItem()
@@ -65,7 +67,7 @@ TMenuItem::~TMenuItem()
     if (FParent)
         FParent->Remove(this);
     delete FSubMenu.data();
-    delete FAction;
+    FAction.reset();
 }
 
 void TMenuItem::SetCaption(const QString &caption)
@@ -195,7 +197,7 @@ void TMenuItem::Rebuild()
         target->removeAction(a);
     for (TMenuItem *i : FItems)
         if (i->FVisible)
-            target->addAction(i->FAction);
+            target->addAction(i->FAction.get());
 }
 
 void TMenuItem::Click()
@@ -208,7 +210,7 @@ void TMenuItem::Click()
 
 QObject *TMenuItem::PropertyObject()
 {
-    return FAction;
+    return FAction.get();
 }
 
 void TMenuItem::SetParentComponent(TComponent *parent)
@@ -252,7 +254,7 @@ bool TMenuItem::BindEvent(const QString &name, const THandlerRef &handler)
 
 // ---- TMenu
 
-TMenu::TMenu(TComponent *owner) : TComponent(owner), FItems(new TMenuItem(nullptr))
+TMenu::TMenu(TComponent *owner) : TComponent(owner), FItems(std::make_unique<TMenuItem>(nullptr))
 {
     FItems->FRootOf = this;
 }
@@ -266,7 +268,7 @@ TMenu::~TMenu()
         if (h.Widget)
             for (QAction *a : h.Widget->actions())
                 h.Widget->removeAction(a);
-    delete FItems;
+    FItems.reset();
 }
 
 void TMenu::AddShortCutHost(QWidget *host, bool windowWide)
@@ -286,7 +288,7 @@ void TMenu::RemoveShortCutHost(QWidget *host)
     for (auto it = FHosts.begin(); it != FHosts.end(); ++it)
         if (it->Widget == host) {
             std::function<void(TMenuItem *)> drop = [&](TMenuItem *i) {
-                host->removeAction(i->FAction);
+                host->removeAction(i->FAction.get());
                 for (TMenuItem *c : i->FItems)
                     drop(c);
             };
@@ -308,7 +310,7 @@ void TMenu::RefreshShortCuts()
                                                       : Qt::WidgetWithChildrenShortcut);
             for (THost &h : FHosts)
                 if (h.Widget)
-                    h.Widget->addAction(i->FAction);
+                    h.Widget->addAction(i->FAction.get());
         }
         for (TMenuItem *c : i->FItems)
             add(c);

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
 
 // A shortcut: a Qt key with its modifiers (ShortCut(VK_INSERT, 0), TextToShortCut("Ctrl+S")).
@@ -51,7 +53,7 @@ public:
     virtual void Click();
     TNotifyEvent OnClick;
 
-    QAction *Action() const { return FAction; }
+    QAction *Action() const { return FAction.get(); }
     QMenu *SubMenu();
 
     bool SetProperty(const QString &name, const QVariant &value,
@@ -66,7 +68,7 @@ private:
     QString FCaption;
     bool FVisible = true;
     TShortCut FShortCut = 0;
-    QAction *FAction = nullptr;
+    std::unique_ptr<QAction> FAction;
     QPointer<QMenu> FSubMenu;
     TMenuItem *FParent = nullptr;
     TMenu *FRootOf = nullptr; // set on a menu's root item
@@ -78,7 +80,7 @@ class ORLEX_PLATFORM_API TMenu : public TComponent, public orlex::ui::TStreamabl
     ORLEX_CLASS(TMenu)
 public:
     ~TMenu() override;
-    TMenuItem *Items() const { return FItems; }
+    TMenuItem *Items() const { return FItems.get(); }
 
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
@@ -97,7 +99,7 @@ protected:
 
 private:
     friend class TMenuItem;
-    TMenuItem *FItems;
+    std::unique_ptr<TMenuItem> FItems;
     struct THost {
         QPointer<QWidget> Widget;
         bool WindowWide;
