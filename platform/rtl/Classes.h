@@ -107,8 +107,8 @@ public:
 };
 
 // How text files are read and written. Auto (reading only) follows a byte-order mark, else
-// takes the bytes as UTF-8 when they are valid UTF-8 and as Windows-1252 (the original's
-// ANSI code page) otherwise; ANSI writes Windows-1252, with "?" for what it cannot hold.
+// takes the bytes as UTF-8 when they are valid UTF-8 and as Windows-1252 (the ANSI code page
+// of the suite's files) otherwise; ANSI writes Windows-1252, with "?" for what it cannot hold.
 enum class TEncoding { Auto, UTF8, ANSI };
 
 // Windows-1252 text, as files and 8-bit texts of the ANSI code page hold it ("?" for what it

@@ -140,7 +140,7 @@ public:
     TVarRec(const char *v) : FKind(Kind::String), FString(QString::fromUtf8(v)) {}
     TVarRec(QChar v) : FKind(Kind::String), FString(v) {}
     TVarRec(char v) : FKind(Kind::String), FString(QChar(v)) {}
-    // A variant converts as the original's variants do: a number serves %s as its text, a
+    // A variant converts by its value: a number serves %s as its text, a
     // text serves %d or %f when it holds a number; a null variant is an empty text.
     TVarRec(const QVariant &v);
 
@@ -160,7 +160,7 @@ private:
     QString FString;
 };
 
-// Delphi's Format: "%" [index ":"] ["-"] [width] ["." precision] type, with the types
+// The format: "%" [index ":"] ["-"] [width] ["." precision] type, with the types
 // d u (integers; precision = minimum digits), x (hexadecimal, upper case), f e g n m (floats;
 // f, n and m default to 2 decimals; n and m group thousands, m adds the currency string),
 // s (string; precision = maximum length) and "%%". Width and precision may be "*", taken from
