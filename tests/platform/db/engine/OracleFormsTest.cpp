@@ -1,8 +1,7 @@
 // Oracle forms of dates, text, bytes, large objects, CAST, the session's environment, CHAR(n)
 // columns and the dictionary views, each checked against Oracle's result.
-#include "platform/db/engine/Engine.h"
+#include "tests/platform/db/engine/OracleFixture.h"
 
-#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestHelpers.h"
 
@@ -12,13 +11,11 @@ using namespace orlex::engine;
 
 namespace {
 
-class OracleForms : public ::testing::Test {
+class OracleForms : public OracleFixture {
 protected:
-    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
-
     void SetUp() override
     {
-        C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+        OracleFixture::SetUp();
         C->ExecuteScript(QStringLiteral(
             "CREATE TABLE ORLEX_FIN.NOTA (ID NUMBER(10) NOT NULL, VALOR NUMBER(15,2),\n"
             "  EMISSAO DATE, SERIE CHAR(5), NOME VARCHAR2(40), TEXTO CLOB, ARQUIVO BLOB,\n"
@@ -27,19 +24,11 @@ protected:
             "  TO_DATE('31/01/2026', 'dd/mm/yyyy'), 'ab', 'ação');\n"));
     }
 
-    // The single value of a one-row query, as text ("<null>" for NULL, "ORA-n" for an error).
+    // The single value of a one-row query with 15 significant digits ("ORA-n" for an error).
     QString Eval(const QString &sql)
     {
         try {
-            auto st = C->Prepare(sql);
-            if (!st->Step())
-                return QStringLiteral("<no row>");
-            if (st->IsNull(0))
-                return QStringLiteral("<null>");
-            const QVariant v = st->Value(0);
-            if (v.typeId() == QMetaType::Double)
-                return QString::number(v.toDouble(), 'g', 15);
-            return v.toString();
+            return Text(sql, 15);
         } catch (const EDatabaseError &e) {
             return QStringLiteral("ORA-%1").arg(e.ErrorCode(), 5, 10, QLatin1Char('0'));
         }

@@ -1,8 +1,7 @@
 // Oracle semantics the screens rely on, checked through statements on a real connection.
-#include "platform/db/engine/Engine.h"
-#include "platform/db/engine/Functions.h"
+#include "tests/platform/db/engine/OracleFixture.h"
 
-#include "platform/rtl/DateUtils.h"
+#include "platform/db/engine/Functions.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestHelpers.h"
 
@@ -13,13 +12,11 @@ using namespace orlex::engine;
 
 namespace {
 
-class OracleSemantics : public ::testing::Test {
+class OracleSemantics : public OracleFixture {
 protected:
-    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
-
     void SetUp() override
     {
-        C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+        OracleFixture::SetUp();
         C->ExecuteScript(QStringLiteral(
             "CREATE TABLE ORLEX_FIN.PARCELA (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2),\n"
             "  DATA DATE, NOME VARCHAR2(40));\n"
@@ -37,19 +34,8 @@ protected:
                   SQLITE_OK);
     }
 
-    // The single value of a one-row query, as text ("<null>" for NULL).
-    QString Eval(const QString &sql)
-    {
-        auto st = C->Prepare(sql);
-        if (!st->Step())
-            return QStringLiteral("<no row>");
-        if (st->IsNull(0))
-            return QStringLiteral("<null>");
-        const QVariant v = st->Value(0);
-        if (v.typeId() == QMetaType::Double)
-            return QString::number(v.toDouble(), 'g', 17);
-        return v.toString();
-    }
+    // The single value of a one-row query with 17 significant digits.
+    QString Eval(const QString &sql) { return Text(sql, 17); }
 };
 
 struct Case {
