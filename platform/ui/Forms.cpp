@@ -754,10 +754,11 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    // Without Qt the remaining windows cannot be destroyed: leave them to the process's end.
-    if (!QCoreApplication::instance())
-        while (ComponentCount() > 0)
-            RemoveComponent(Components(ComponentCount() - 1));
+    // The application object ends with the process's static objects, after Qt's own and the
+    // module's (a Qt application that is never destroyed does not run the post routine):
+    // windows cannot be destroyed then, so what remains is left to the process's end.
+    while (ComponentCount() > 0)
+        RemoveComponent(Components(ComponentCount() - 1));
 }
 
 void TApplication::Notification(TComponent *component, TOperation operation)

@@ -7,6 +7,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -176,6 +177,40 @@ TEST(CargaDaBibliotecaSemDBSync, TheCustodyExportsRaiseBeforeDBSync)
             std::exit(recusas == 2 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The child's part: a Qt application, the library attached to a session, then the end of the
+// process without LibExit, with the application left or destroyed first.
+[[noreturn]] void TerminaAnexada(bool destroiAplicacao)
+{
+    static int argc = 1;
+    static char nome[] = "orlex-test";
+    static char *argv[] = {nome, nullptr};
+    auto *aplicacao = new QApplication(argc, argv);
+    TBiblioteca biblioteca;
+    if (!biblioteca.Handle)
+        std::exit(2);
+    auto sessao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    biblioteca.DBSync(nullptr, &sessao, nullptr);
+    if (destroiAplicacao)
+        delete aplicacao;
+    std::exit(0);
+}
+
+// In a process of its own: a process may end with the library attached and without LibExit,
+// with its Qt application still there or already destroyed (a host that returns from main
+// early); it ends with its own exit status, the library's objects freed without a crash.
+TEST(CargaDaBibliotecaSemDBSync, AProcessEndsWithTheLibraryAttachedAndNoLibExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Caso {
+        const char *Nome;
+        bool DestroiAplicacao;
+    };
+    for (const Caso &caso :
+         {Caso{"com a aplicação Qt", false}, Caso{"depois da aplicação Qt", true}})
+        EXPECT_EXIT(TerminaAnexada(caso.DestroiAplicacao), ::testing::ExitedWithCode(0), "")
+            << caso.Nome;
 }
 
 // In a process of its own (tests/frame/CMakeLists.txt): nothing of the library is used after it.
