@@ -17,9 +17,13 @@ QString TblBanco707::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco707::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    return Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 3) +
-           Digitos(ATitulo, cCodigoConvenio, 7) + Digitos(ATitulo, cNossoNumero, 10) +
-           CalcularDigitoNossoNumero(ATitulo);
+    // Each field is read once, for the free field and for the nosso número's digit; a field
+    // that does not fit is refused in the order the digit reads them, the agreement last.
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos convenio = Digitos(ATitulo, cCodigoConvenio, 7);
+    return agencia + carteira + convenio + nossoNumero + Modulo10(agencia + carteira + nossoNumero);
 }
 
 void TblBanco707::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -8,12 +8,12 @@ namespace {
 
 // The beneficiary code, or the account number when the code is empty or zero (a code too long
 // for its five digits is refused, not cut to zeros and replaced by the account).
-QString CodigoBeneficiario(const TblTitulo *ATitulo)
+TDigitos CodigoBeneficiario(const TblTitulo *ATitulo)
 {
-    if (Valor(ATitulo, cCodigoCedente).trimmed().isEmpty())
+    if (QStringView(Valor(ATitulo, cCodigoCedente)).trimmed().isEmpty())
         return Digitos(ATitulo, cNumeroConta, 5);
-    const QString codigo = Digitos(ATitulo, cCodigoCedente, 5);
-    return codigo == QLatin1String("00000") ? Digitos(ATitulo, cNumeroConta, 5) : codigo;
+    const TDigitos codigo = Digitos(ATitulo, cCodigoCedente, 5);
+    return codigo.View() == u"00000" ? Digitos(ATitulo, cNumeroConta, 5) : codigo;
 }
 
 } // namespace
@@ -32,7 +32,7 @@ QString TblBanco748::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    const QString inicio =
+    const TDigitos inicio(
         (ATitulo->CobrancaRegistrada() == 1 ? QStringLiteral("1") : QStringLiteral("3")) +
         Digitos(ATitulo, cCarteira, 1) +
         CampoNumerico(QStringLiteral("NossoNumero"),
@@ -40,7 +40,7 @@ QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
         Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
         CodigoBeneficiario(ATitulo) +
         // "1" when the bar code carries a value, "0" for a title without one; then a zero.
-        (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00"));
+        (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00")));
     return inicio + Modulo11(inicio, 9, false);
 }
 

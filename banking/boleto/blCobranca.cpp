@@ -1003,17 +1003,36 @@ namespace {
 
 // The key of the title's bank and the code that its messages and bar code show: an account of
 // bank 229 reads 237 there (its class is still looked up as 229).
-std::pair<QString, QString> CodigosBancoTitulo(const TblTitulo *ATitulo)
-{
-    const QString chave = CodigoTresDigitos(ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo());
-    return {chave, chave == QLatin1String("229") ? QStringLiteral("237") : chave};
-}
+class CodigosBancoTitulo {
+public:
+    explicit CodigosBancoTitulo(const TblTitulo *ATitulo)
+    {
+        // A stored code is three digits or empty; only another is formatted for the lookup.
+        const QString &banco = ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo();
+        if (CodigoNumerico(banco) < 0) {
+            FFormatado = FormatarCampo(banco, 3, false, u'0');
+            FChave = &FFormatado;
+        } else {
+            FChave = &banco;
+        }
+        static const QString bradesco = QStringLiteral("237");
+        FCodigo = *FChave == QLatin1String("229") ? &bradesco : FChave;
+    }
+    const QString &Chave() const { return *FChave; }
+    const QString &Codigo() const { return *FCodigo; }
 
+private:
+    QString FFormatado;
+    const QString *FChave;
+    const QString *FCodigo;
+};
 } // namespace
 
 QString TblTitulo::CalcularDigitoNossoNumero() const
 {
-    const auto [chave, codigo] = CodigosBancoTitulo(this);
+    const CodigosBancoTitulo codigos(this);
+    const QString &chave = codigos.Chave();
+    const QString &codigo = codigos.Codigo();
     std::unique_ptr<TblRegrasBanco> propria;
     return RegrasDaChamada(
                chave, QStringLiteral("CalcularDigitoNossoNumero"),
@@ -1077,7 +1096,9 @@ struct PesosDigitoGeral {
 
 std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
 {
-    const auto [chave, codigo] = CodigosBancoTitulo(this);
+    const CodigosBancoTitulo codigos(this);
+    const QString &chave = codigos.Chave();
+    const QString &codigo = codigos.Codigo();
     // The factor keeps its last four digits (from 14/10/2049 it has five).
     const int64_t fator = FatorVencimentoNumero(DataVencimento()) % 10000;
     const int64_t centavos = ValorDocumento().Cents();

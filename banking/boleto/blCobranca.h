@@ -195,7 +195,7 @@ private:
 class TblBanco : public TObject {
     ORLEX_CLASS(TblBanco)
 public:
-    QString Codigo() const { return FCodigo; }
+    const QString &Codigo() const { return FCodigo; }
     // Stores the code as three digits (1 and 01 give 001, 2370 gives 370); 000 stores empty.
     void SetCodigo(const QString &value);
     // Modulo11 of the code with highest weight 9; empty for an empty code.
