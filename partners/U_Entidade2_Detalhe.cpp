@@ -32,7 +32,7 @@ ORLEX_HANDLERS(TF_Entidade2_Detalhe, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(Fo
                ORLEX_HANDLER(rbPapelClick), ORLEX_HANDLER(bbEditTipoEntidadeClick),
                ORLEX_HANDLER(bbDelTipoEntidadeClick), ORLEX_HANDLER(SpeedButton24Click),
                ORLEX_HANDLER(SpeedButton25Click), ORLEX_HANDLER(B_AdicionaClick),
-               ORLEX_HANDLER(B_ExcluiTelefoneClick))
+               ORLEX_HANDLER(B_ExcluiTelefoneClick), ORLEX_HANDLER(PnlNovoTelefoneClick))
 
 TF_Entidade2_Detalhe *F_Entidade2_Detalhe = nullptr;
 
@@ -1319,6 +1319,17 @@ void TF_Entidade2_Detalhe::B_AdicionaClick(TObject *)
 {
     if (!GravaEntidade())
         return;
+    Q_Telefones->Append();
+    if (cc->CanFocus())
+        cc->SetFocus();
+}
+
+void TF_Entidade2_Detalhe::PnlNovoTelefoneClick(TObject *)
+{
+    if (!cc->Enabled() || !Q_Telefones->Active())
+        return;
+    if (Q_Telefones->State() == dsInsert && !Q_Telefones->Modified())
+        return; // the new row is still empty
     Q_Telefones->Append();
     if (cc->CanFocus())
         cc->SetFocus();

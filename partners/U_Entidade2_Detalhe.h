@@ -133,6 +133,7 @@ public:
     ORLEX_COMPONENT(TSpeedButton, SpeedButton24);
     ORLEX_COMPONENT(TSpeedButton, SpeedButton25);
     ORLEX_COMPONENT(TDBGrid, cc);
+    ORLEX_COMPONENT(TPanel, PnlNovoTelefone);
     ORLEX_COMPONENT(TSpeedButton, B_Adiciona);
     ORLEX_COMPONENT(TSpeedButton, B_ExcluiTelefone);
 
@@ -234,6 +235,8 @@ public:
     void SpeedButton25Click(TObject *Sender);
     void B_AdicionaClick(TObject *Sender);
     void B_ExcluiTelefoneClick(TObject *Sender);
+    // The phone list's new-row line: a click starts a new phone row in the grid.
+    void PnlNovoTelefoneClick(TObject *Sender);
 
 protected:
     explicit TF_Entidade2_Detalhe(TComponent *owner);

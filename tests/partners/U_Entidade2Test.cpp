@@ -844,6 +844,26 @@ TEST_F(Detalhe, PhoneListChecksTheNumberAsTyped)
     }
 }
 
+// The line above the phone grid starts one new row of the partner, focused in the grid.
+TEST_F(Detalhe, PhoneListNewRowLine)
+{
+    const int id = Id("NOVA PARCERIA CONSULTORIA LTDA");
+    Abre(id);
+    orlex::test::ShowActive(D.get());
+    D->PageControl1->SetActivePage(D->TabSheet3);
+    EXPECT_EQ(D->PnlNovoTelefone->Caption(),
+              QStringLiteral("Clique aqui para incluir um novo registro"));
+    const int linhas = D->Q_Telefones->RecordCount();
+    Click(D->PnlNovoTelefone);
+    EXPECT_EQ(D->Q_Telefones->State(), dsInsert);
+    EXPECT_EQ(D->Q_Telefones->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(), id);
+    EXPECT_EQ(orlex::test::Focused(D.get()), D->cc);
+    Click(D->PnlNovoTelefone); // the new row is still empty: no second one
+    D->Q_Telefones->Cancel();
+    EXPECT_EQ(D->Q_Telefones->RecordCount(), linhas);
+    D->Hide();
+}
+
 // The e-mail list shows and takes a row's kind by the kinds' description; a row is refused
 // before it is written when its address is missing, a billing row holds more than one
 // address, or the address is malformed; a row being typed is written when the list moves
@@ -936,9 +956,9 @@ TEST_F(Detalhe, PictureOfTheDetail)
         orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe")).isEmpty());
     for (TTabSheet *aba : {D->TabSheet2, D->TabSheet3}) {
         D->PageControl1->SetActivePage(aba);
-        EXPECT_FALSE(orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe_") +
-                                                           aba->Name())
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(D.get(), QStringLiteral("TF_Entidade2_Detalhe_") + aba->Name())
+                .isEmpty());
     }
     D->Hide();
 }
