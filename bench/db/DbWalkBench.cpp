@@ -13,6 +13,12 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <QApplication>
 #include <QTableView>
@@ -83,10 +89,13 @@ struct Bench {
         for (int c = 0; c < 20; ++c)
             ins += QStringLiteral("%1:p%2").arg(c ? ", " : "").arg(c);
         auto stmt = conn->Prepare(ins + ")");
+        QStringList names;
+        for (int c = 0; c < 20; ++c)
+            names << QStringLiteral("p%1").arg(c);
         conn->StartTransaction();
         for (int r = 0; r < Rows; ++r) {
             for (int c = 0; c < 20; ++c) {
-                const QString name = QStringLiteral("p%1").arg(c);
+                const QString &name = names[c];
                 switch (c % 4) {
                 case 0:
                     stmt->Bind(name, r * 20 + c);
@@ -178,7 +187,7 @@ template <typename Walk> void ReadAll(TQuery &q, Walk &&afterRow)
 }
 
 // The bare loop: every column of every row read from SQLite, texts made into QStrings.
-void RawWalk(Bench &b)
+__attribute__((noinline)) void RawWalk(Bench &b)
 {
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(b.conn->Handle(), Select, -1, &stmt, nullptr);
@@ -207,7 +216,7 @@ void RawWalk(Bench &b)
 }
 
 // Open and walk through TQuery; returns the heap the open query holds after the walk.
-size_t QueryWalk(Bench &b)
+__attribute__((noinline)) size_t QueryWalk(Bench &b)
 {
     TQuery q(&b.owner);
     q.SetDatabaseName("Data_Base");
@@ -237,22 +246,34 @@ void BM_RawStepWalk(benchmark::State &state)
 }
 
 // The two walks one after the other in each iteration, so that both meet the same load of a
-// shared machine; the ratio of each pair is kept and the median of them is the figure.
+// shared machine, each going first in every other pair (so that neither gains from the caches
+// the other warmed); the ratio of each pair is kept and the median of them is the figure.
+// A pair before the first one measured warms the caches of both.
 void BM_WalkRatio(benchmark::State &state)
 {
     Bench &b = Shared();
-    for (auto _ : state) {
-        const auto cpu = [] {
-            timespec t;
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-            return double(t.tv_sec) + t.tv_nsec * 1e-9;
-        };
-        const double t0 = cpu();
+    if (b.walkRatios.empty()) {
         RawWalk(b);
-        const double t1 = cpu();
         QueryWalk(b);
-        const double t2 = cpu();
-        b.walkRatios.push_back((t2 - t1) / (t1 - t0));
+    }
+    const auto cpu = [] {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + t.tv_nsec * 1e-9;
+    };
+    for (auto _ : state) {
+        const bool rawFirst = b.walkRatios.size() % 2 == 0;
+        double raw = 0, query = 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool bare = (k == 0) == rawFirst;
+            const double t0 = cpu();
+            if (bare)
+                RawWalk(b);
+            else
+                QueryWalk(b);
+            (bare ? raw : query) = cpu() - t0;
+        }
+        b.walkRatios.push_back(query / raw);
     }
     state.counters["ratio"] = Median(b.walkRatios);
 }
@@ -335,6 +356,18 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (argc > 1 && std::string(argv[1]) == "--walk-once") {
+        // Two walks of each side, instrumented under callgrind (started with
+        // --instr-atstart=no) and nothing else: bench/db/walk-instructions counts them.
+        Bench &b = Shared();
+        for (int i = 0; i < 2; ++i) {
+            CALLGRIND_START_INSTRUMENTATION;
+            RawWalk(b);
+            QueryWalk(b);
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     Bench &b = Shared();
     benchmark::RunSpecifiedBenchmarks();

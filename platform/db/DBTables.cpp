@@ -540,42 +540,64 @@ void TQuery::InternalOpen()
     }
     orlex::db::RowArena &arena = Arena();
     const int slotCount = int(columnOf.size());
-    for (; row; row = stmt->Step()) {
-        arena.Begin(layout);
+    // Writes the current row's values through RowWriter or RowArena (same calls).
+    const auto fill = [&](auto &out) {
         for (int s = 0; s < slotCount; ++s) {
             const int c = columnOf[size_t(s)];
             switch (kinds[size_t(s)]) {
             // NULL reads as 0: only a 0 needs the question whether it was NULL.
             case orlex::db::SlotKind::Int:
                 if (const int64_t v = stmt->ValueInt64(c); v != 0 || !stmt->IsNull(c))
-                    arena.PutInt(s, v);
+                    out.PutInt(s, v);
+                else
+                    out.PutNull(s);
                 break;
             case orlex::db::SlotKind::Float:
                 if (const double v = stmt->ValueDouble(c); v != 0 || !stmt->IsNull(c))
-                    arena.PutFloat(s, v);
+                    out.PutFloat(s, v);
+                else
+                    out.PutNull(s);
                 break;
             case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
                 const char *utf8 = nullptr;
                 int size = 0;
                 if (stmt->ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
                     if (size > 0)
-                        arena.PutUtf8(s, utf8, size);
+                        out.PutUtf8(s, utf8, size);
+                    else
+                        out.PutNull(s);
                     break;
                 }
                 const QString text = stmt->ValueText(c);
                 if (!text.isEmpty())
-                    arena.PutText(s, text);
+                    out.PutText(s, text);
+                else
+                    out.PutNull(s);
                 break;
             }
             case orlex::db::SlotKind::Bytes: {
                 const QByteArray bytes = stmt->ValueBlob(c);
                 if (!bytes.isEmpty())
-                    arena.PutBytes(s, bytes);
+                    out.PutBytes(s, bytes);
+                else
+                    out.PutNull(s);
                 break;
             }
             }
         }
-        AddRow(arena.Finish());
+    };
+    orlex::db::RowWriter writer(arena, layout);
+    for (; row; row = stmt->Step()) {
+        writer.Begin();
+        fill(writer);
+        orlex::db::RowView fetched;
+        if (!writer.Finish(fetched)) { // a row of 32 KB or more
+            arena.Begin(layout);
+            fill(arena);
+            fetched = arena.Finish();
+            writer.Resume();
+        }
+        AddFetchedRow(fetched);
     }
 }
 

@@ -1076,6 +1076,8 @@ void TDataSet::DataEvent(TDataEvent event, TField *field)
         FEnableEvent = true;
         return;
     }
+    if (FDataSources.empty())
+        return;
     for (TDataSource *s : std::vector<TDataSource *>(FDataSources))
         s->DataEvent(event, field);
 }

@@ -150,8 +150,17 @@ protected:
     // and the row layouts.
     void BindFields();
     void AddRow(QByteArray row);
-    // Where the fetch loop writes its rows (then AddRow(Arena().Finish())).
+    // Where the fetch loop writes its rows (then AddFetchedRow with the row written).
     orlex::db::RowArena &Arena() { return FArena; }
+    // Adds a row whose bytes are in Arena().
+    void AddFetchedRow(orlex::db::RowView row)
+    {
+        RowEntry e;
+        e.Id = FNextId++;
+        e.Data = row.Data;
+        e.Size = row.Size;
+        FRows.push_back(e);
+    }
     const orlex::db::RowLayout &DataLayout() const { return FLayout; }
     // The data fields in slot order.
     const std::vector<TField *> &DataFields() const { return FDataFields; }
@@ -255,4 +264,19 @@ inline orlex::db::RowView TField::Buffer() const
     if (FFieldKind == fkData)
         return FDataSet->ActiveRow();
     return *FDataSet->CalcRow();
+}
+
+inline uint32_t TField::ValueBytes(const char *&value, const orlex::db::RowLayout *&layout,
+                                   bool *utf16) const
+{
+    value = nullptr;
+    layout = nullptr;
+    if (!FDataSet || FSlot < 0)
+        return 0;
+    if (FFieldKind == fkData) {
+        layout = &FDataSet->FLayout;
+        return layout->Span(FDataSet->ActiveRow(), FSlot, value, utf16);
+    }
+    layout = &FDataSet->FCalcLayout;
+    return layout->Span(*FDataSet->CalcRow(), FSlot, value, utf16);
 }

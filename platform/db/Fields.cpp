@@ -134,50 +134,50 @@ QVariant TField::OldValue() const
 
 QString TField::AsString() const
 {
-    const orlex::db::RowView row = Buffer();
-    if (!row || FSlot < 0)
+    const char *value;
+    const RowLayout *l;
+    bool utf16 = false;
+    const uint32_t size = ValueBytes(value, l, &utf16);
+    if (size == 0)
         return QString();
-    const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
-    if (l.IsNull(row, FSlot))
-        return QString();
-    switch (l.Kind(FSlot)) {
+    switch (l->Kind(FSlot)) {
     case SlotKind::Text:
-        return l.Text(row, FSlot);
+        return RowLayout::TextOf(value, size, utf16);
     case SlotKind::Bytes:
-        return QString::fromUtf8(l.Bytes(row, FSlot));
+        return QString::fromUtf8(value, qsizetype(size));
     case SlotKind::Int:
         if (FDataType == ftBoolean)
-            return l.Int(row, FSlot) ? QStringLiteral("True") : QStringLiteral("False");
-        return IntToStr((long long)l.Int(row, FSlot));
-    case SlotKind::Float:
+            return RowLayout::ReadInt(value, size) ? QStringLiteral("True")
+                                                   : QStringLiteral("False");
+        return IntToStr((long long)RowLayout::ReadInt(value, size));
+    case SlotKind::Float: {
+        const double v = RowLayout::ReadFloat(value, size);
         if (FDataType == ftDate)
-            return DateToStr(l.Float(row, FSlot));
+            return DateToStr(v);
         if (FDataType == ftTime)
-            return TimeToStr(l.Float(row, FSlot));
+            return TimeToStr(v);
         if (FDataType == ftDateTime)
-            return DateTimeToStr(l.Float(row, FSlot));
-        return FloatToStr(l.Float(row, FSlot));
+            return DateTimeToStr(v);
+        return FloatToStr(v);
+    }
     }
     return QString();
 }
 
 double TField::AsFloat() const
 {
-    const orlex::db::RowView row = Buffer();
-    if (!row || FSlot < 0)
-        return 0;
-    const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
     const char *value;
-    const uint32_t size = l.Span(row, FSlot, value);
+    const RowLayout *l;
+    const uint32_t size = ValueBytes(value, l);
     if (size == 0)
         return 0;
-    switch (l.Kind(FSlot)) {
+    switch (l->Kind(FSlot)) {
     case SlotKind::Int:
         return double(RowLayout::ReadInt(value, size));
     case SlotKind::Float:
         return RowLayout::ReadFloat(value, size);
     case SlotKind::Text:
-        return StrToFloat(l.Text(row, FSlot));
+        return StrToFloat(AsString());
     case SlotKind::Bytes:
         break;
     }
@@ -187,21 +187,18 @@ double TField::AsFloat() const
 
 int64_t TField::AsLargeInt() const
 {
-    const orlex::db::RowView row = Buffer();
-    if (!row || FSlot < 0)
-        return 0;
-    const RowLayout &l = LayoutOf(this, FDataSet, FDataSet->FLayout, FDataSet->FCalcLayout);
     const char *value;
-    const uint32_t size = l.Span(row, FSlot, value);
+    const RowLayout *l;
+    const uint32_t size = ValueBytes(value, l);
     if (size == 0)
         return 0;
-    switch (l.Kind(FSlot)) {
+    switch (l->Kind(FSlot)) {
     case SlotKind::Int:
         return RowLayout::ReadInt(value, size);
     case SlotKind::Float:
         return int64_t(std::llround(RowLayout::ReadFloat(value, size)));
     case SlotKind::Text:
-        return StrToInt64(l.Text(row, FSlot));
+        return StrToInt64(AsString());
     case SlotKind::Bytes:
         break;
     }
@@ -221,7 +218,7 @@ Currency TField::AsCurrency() const
 
 TDateTime TField::AsDateTime() const
 {
-    if (orlex::db::StorageOf(FDataType) != SlotKind::Text)
+    if (IsDateType(FDataType) || orlex::db::StorageOf(FDataType) != SlotKind::Text)
         return AsFloat(); // 0 for NULL
     if (IsNull())
         return 0;

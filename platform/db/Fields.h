@@ -119,6 +119,10 @@ protected:
 private:
     friend class TDataSet;
     orlex::db::RowView Buffer() const;
+    // The bytes of this field's value in the row the fields read and the layout of that row;
+    // 0 for NULL, for no row and for a field without a slot.
+    uint32_t ValueBytes(const char *&value, const orlex::db::RowLayout *&layout,
+                        bool *utf16 = nullptr) const;
     QVariant ReadVariant(orlex::db::RowView row) const;
     // Writes through the data set: edit state checks, OnValidate, OnChange.
     template <typename Fn> void Write(Fn &&store);

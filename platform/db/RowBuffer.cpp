@@ -115,7 +115,10 @@ void FreeBlock(char *block, size_t size)
 
 // --- layout --------------------------------------------------------------------------------
 
-RowLayout::RowLayout(std::vector<SlotKind> kinds) : FKinds(std::move(kinds)) {}
+RowLayout::RowLayout(std::vector<SlotKind> kinds)
+    : FKinds(std::move(kinds)), FCount(int(FKinds.size()))
+{
+}
 
 QByteArray RowLayout::NewRow() const
 {
@@ -130,6 +133,11 @@ QString RowLayout::Text(RowView row, int slot) const
     const char *at;
     bool utf16 = false;
     const uint32_t n = Span(row, slot, at, &utf16);
+    return TextOf(at, n, utf16);
+}
+
+QString RowLayout::TextOf(const char *at, uint32_t n, bool utf16)
+{
     if (n == 0)
         return QString();
     if (!utf16)
@@ -368,11 +376,28 @@ void RowArena::PutText(int slot, const QString &value)
 
 void RowArena::PutUtf8(int slot, const char *data, int size)
 {
-    // one byte per character when every character is Latin-1 (U+0000..U+00FF: ASCII, and the
-    // two-byte sequences C2 xx and C3 xx), written straight from the UTF-8 bytes
-    char *dst = Start(slot, size_t(size));
+    const int n = RowWriter::Latin1FromUtf8(data, size, Start(slot, size_t(size)));
+    if (n < 0) // other characters: kept as UTF-16
+        return PutText(slot, QString::fromUtf8(data, size));
+    Placed(slot, uint32_t(n), false);
+}
+
+RowArena::Room RowArena::Grow(const char *row, size_t used, size_t need)
+{
+    FRowStart = FBlock ? size_t(row - FBlock) : 0;
+    FRowLen = used;
+    Reserve(need);
+    return {FBlock + FRowStart, FBlock + FCapacity};
+}
+
+// --- writer --------------------------------------------------------------------------------
+
+// One byte per character when every character is Latin-1 (U+0000..U+00FF: ASCII, and the
+// two-byte sequences C2 xx and C3 xx), written straight from the UTF-8 bytes.
+int RowWriter::Latin1FromUtf8(const char *data, int size, char *dst)
+{
     const auto *src = reinterpret_cast<const uint8_t *>(data);
-    uint32_t n = 0;
+    int n = 0;
     int i = 0;
     for (; i + 8 <= size; i += 8) { // ASCII eight bytes at a time
         uint64_t word;
@@ -381,6 +406,14 @@ void RowArena::PutUtf8(int slot, const char *data, int size)
             break;
         std::memcpy(dst + n, &word, 8);
         n += 8;
+    }
+    if (i < size && i + 8 > size && size >= 8) { // all ASCII so far: the last eight at once
+        uint64_t word;
+        std::memcpy(&word, src + size - 8, 8);
+        if (!(word & 0x8080808080808080ull)) {
+            std::memcpy(dst + size - 8, &word, 8);
+            return size;
+        }
     }
     for (; i < size; ++i) {
         const uint8_t b = src[i];
@@ -393,11 +426,18 @@ void RowArena::PutUtf8(int slot, const char *data, int size)
             ++i;
             continue;
         }
-        // other characters: kept as UTF-16
-        PutText(slot, QString::fromUtf8(data, size));
-        return;
+        return -1;
     }
-    Placed(slot, n, false);
+    return n;
+}
+
+void RowWriter::PutText(int slot, const QString &value)
+{
+    Need(size_t(value.size()) * 2);
+    bool utf16 = false;
+    const uint32_t size = EncodeText(value, FOut, utf16);
+    FOut += size;
+    End(slot, utf16 && size ? uint16_t(0x8000) : uint16_t(0));
 }
 
 void RowArena::PutBytes(int slot, const QByteArray &value)

@@ -48,10 +48,10 @@ public:
     RowLayout() = default;
     explicit RowLayout(std::vector<SlotKind> kinds);
 
-    int Count() const { return int(FKinds.size()); }
+    int Count() const { return FCount; }
     SlotKind Kind(int slot) const { return FKinds[size_t(slot)]; }
     // Size of the header of a narrow row (a row of nulls is this long).
-    int FixedSize() const { return 1 + 2 * Count(); }
+    int FixedSize() const { return 1 + 2 * FCount; }
 
     QByteArray NewRow() const; // every column null
 
@@ -71,6 +71,8 @@ public:
         return ReadFloat(value, Span(row, slot, value));
     }
     QString Text(RowView row, int slot) const;
+    // A text slot's value from its bytes (see Span).
+    static QString TextOf(const char *value, uint32_t size, bool utf16);
     QByteArray Bytes(RowView row, int slot) const;
     // Number of UTF-16 units of a text slot (bytes of a blob slot), 0 when null.
     int Length(RowView row, int slot) const;
@@ -88,7 +90,20 @@ public:
         value = p;
         if (!p || row.Size < uint32_t(FixedSize()))
             return 0;
-        const bool wide = p[0] & 1;
+        if (!(p[0] & 1)) { // a narrow row, as nearly every row is
+            uint16_t e, b;
+            std::memcpy(&e, p + 1 + 2 * slot, 2);
+            if (slot) {
+                std::memcpy(&b, p - 1 + 2 * slot, 2);
+                b &= 0x7fff;
+            } else
+                b = uint16_t(FixedSize());
+            if (utf16)
+                *utf16 = (e & 0x8000) != 0;
+            value = p + b;
+            return uint32_t(e & 0x7fff) - b;
+        }
+        const bool wide = true;
         const uint32_t mark = wide ? 0x80000000u : 0x8000u;
         auto entry = [p, wide](int i) -> uint32_t {
             if (wide) {
@@ -175,6 +190,7 @@ private:
     void Replace(QByteArray &row, int slot, const char *data, uint32_t size, bool utf16) const;
 
     std::vector<SlotKind> FKinds;
+    int FCount = 0;
 };
 
 // Builds rows column by column, each column at most once and in slot order (a column left out
@@ -225,6 +241,12 @@ public:
     // A text given as UTF-8 bytes (size > 0), kept as PutText keeps it, without a QString.
     void PutUtf8(int slot, const char *data, int size);
     void PutBytes(int slot, const QByteArray &value);
+    void PutNull(int slot)
+    {
+        if (FNext < slot)
+            SkipTo(slot);
+        Placed(slot, 0, false);
+    }
     QByteArray Finish();
     // Whether these are the bytes of the row Finish gave last.
     bool IsLastRow(const char *data) const { return data && data == FLastRow; }
@@ -235,6 +257,15 @@ public:
     static size_t CachedBytes();
 
 private:
+    friend class RowWriter;
+    struct Room {
+        char *Row;   // where the row being written now starts
+        char *Limit; // the end of its block
+    };
+    // Moves the row being written (`used` bytes at `row`) to a block with room for `need`
+    // more bytes, if its block has not.
+    Room Grow(const char *row, size_t used, size_t need);
+
     // Makes room for a value of at most `room` bytes, marks the columns before `slot` not yet
     // written as NULL, and returns where the value goes.
     char *Start(int slot, size_t room)
@@ -267,6 +298,108 @@ private:
     const char *FLastRow = nullptr;
     int FNext = 0;               // next column to write
     std::vector<uint32_t> FEnds; // value ends of the row being written
+};
+
+// Writes the rows of a fetch into an arena, every column in slot order (PutNull for a NULL),
+// with the bytes RowArena would write; the row's place is kept in the writer, so a value
+// costs a few instructions. A row of 32 KB or more (wide offsets) is not written: Finish says
+// so and the row is to be written with RowArena's own calls, then Resume.
+class ORLEX_PLATFORM_API RowWriter {
+public:
+    RowWriter(RowArena &arena, const RowLayout &layout)
+        : FArena(&arena), FHeader(size_t(layout.FixedSize()))
+    {
+        Resume();
+    }
+    // Takes up the arena where its own calls left it.
+    void Resume()
+    {
+        FOut = FArena->FBlock ? FArena->FBlock + FArena->FUsed : nullptr;
+        FLimit = FArena->FBlock ? FArena->FBlock + FArena->FCapacity : nullptr;
+        FRow = FOut;
+    }
+    void Begin()
+    {
+        FRow = FOut;
+        if (size_t(FLimit - FOut) < FHeader + 16) {
+            const RowArena::Room r = FArena->Grow(FRow, 0, FHeader + 16);
+            FRow = r.Row;
+            FLimit = r.Limit;
+        }
+        FRow[0] = 0;
+        FOut = FRow + FHeader;
+    }
+    void PutNull(int slot) { End(slot, 0); }
+    void PutInt(int slot, int64_t value)
+    {
+        Need(8);
+        FOut += RowLayout::WriteInt(value, FOut);
+        End(slot, 0);
+    }
+    void PutFloat(int slot, double value)
+    {
+        Need(8);
+        FOut += RowLayout::WriteFloat(value, FOut);
+        End(slot, 0);
+    }
+    // A text given as UTF-8 bytes (size > 0).
+    void PutUtf8(int slot, const char *data, int size)
+    {
+        Need(size_t(size));
+        const int n = Latin1FromUtf8(data, size, FOut);
+        if (n < 0)
+            return PutText(slot, QString::fromUtf8(data, size));
+        FOut += n;
+        End(slot, 0);
+    }
+    void PutText(int slot, const QString &value);
+    void PutBytes(int slot, const QByteArray &value)
+    {
+        Need(size_t(value.size()));
+        if (!value.isEmpty())
+            std::memcpy(FOut, value.constData(), size_t(value.size()));
+        FOut += value.size();
+        End(slot, 0);
+    }
+    // The row written, or false (nothing kept) for a row that needs wide offsets.
+    bool Finish(RowView &row)
+    {
+        const size_t size = size_t(FOut - FRow);
+        if (size >= 0x8000u) {
+            FOut = FRow;
+            return false;
+        }
+        FArena->FUsed = size_t(FOut - FArena->FBlock);
+        FArena->FLastRow = FRow;
+        row = RowView(FRow, uint32_t(size));
+        return true;
+    }
+
+    // Writes the Latin-1 bytes of a UTF-8 text (dst has room for `size` bytes) and returns
+    // their number, or -1 when a character is beyond Latin-1.
+    static int Latin1FromUtf8(const char *data, int size, char *dst);
+
+private:
+    void Need(size_t bytes)
+    {
+        if (size_t(FLimit - FOut) < bytes) {
+            const size_t used = size_t(FOut - FRow);
+            const RowArena::Room r = FArena->Grow(FRow, used, bytes);
+            FRow = r.Row;
+            FOut = r.Row + used;
+            FLimit = r.Limit;
+        }
+    }
+    // The end of the slot's value (offsets of a row that turns out wide are thrown away).
+    void End(int slot, uint16_t mark)
+    {
+        const uint16_t e = uint16_t(size_t(FOut - FRow) | mark);
+        std::memcpy(FRow + 1 + 2 * slot, &e, 2);
+    }
+
+    RowArena *FArena;
+    size_t FHeader;
+    char *FRow = nullptr, *FOut = nullptr, *FLimit = nullptr;
 };
 
 } // namespace orlex::db

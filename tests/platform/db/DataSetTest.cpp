@@ -511,6 +511,22 @@ TEST(RowBuffer, ValuesRoundTripInEveryWidth)
                 if (textSize)
                     arena.PutText(2, text);
                 const QByteArray fetched = arena.Finish();
+                // the fetch's writer: the same bytes, or no row when it needs wide offsets
+                RowArena written;
+                RowWriter w(written, l);
+                w.Begin();
+                w.PutInt(0, i);
+                w.PutFloat(1, f);
+                if (textSize)
+                    w.PutUtf8(2, text.toUtf8().constData(), int(text.toUtf8().size()));
+                else
+                    w.PutNull(2);
+                w.PutNull(3);
+                RowView wrote;
+                ASSERT_EQ(w.Finish(wrote), textSize < 40000);
+                if (wrote) {
+                    EXPECT_EQ(wrote, RowView(fetched));
+                }
                 RowBuilder b(l);
                 b.Begin();
                 b.PutInt(0, i);
@@ -562,7 +578,8 @@ TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
     // UTF-8 bytes of a fetch).
     for (const QString &t :
          {QStringLiteral("€ 10,00"), QStringLiteral("Área"), QString(), QStringLiteral("ação ¼ ÿ"),
-          QStringLiteral("plain"), QStringLiteral("fim ç€")}) {
+          QStringLiteral("plain"), QStringLiteral("fim ç€"), QStringLiteral("Área do cliente 10"),
+          QStringLiteral("cliente número 10"), QStringLiteral("12345678")}) {
         arena.Begin(l);
         arena.PutText(1, t);
         const QByteArray fetched = arena.Finish();
@@ -582,6 +599,53 @@ TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
         l.SetNull(built, 0);
         EXPECT_EQ(built, fetched) << "the same row, however it was made";
     }
+    // The fetch's writer across blocks, with a row too long for it written by the arena in
+    // between: every row keeps its bytes.
+    RowArena shared;
+    RowWriter w(shared, l);
+    std::vector<QByteArray> written;
+    for (int i = 0; i < 3000; ++i) {
+        const QString t =
+            i % 3 ? QStringLiteral("título %1").arg(i) : QStringLiteral("€ %1").arg(i);
+        const QByteArray utf8 = t.toUtf8();
+        w.Begin();
+        w.PutInt(0, i);
+        w.PutUtf8(1, utf8.constData(), int(utf8.size()));
+        if (i % 2)
+            w.PutFloat(2, i * 0.5);
+        else
+            w.PutNull(2);
+        RowView row;
+        ASSERT_TRUE(w.Finish(row));
+        written.push_back(row.Raw());
+        if (i == 1000) {
+            w.Begin();
+            w.PutInt(0, -1);
+            w.PutText(1, QString(40000, u'ç'));
+            w.PutNull(2);
+            ASSERT_FALSE(w.Finish(row)) << "a row of 40000 bytes needs wide offsets";
+            shared.Begin(l);
+            shared.PutInt(0, -1);
+            shared.PutText(1, QString(40000, u'ç'));
+            written.push_back(shared.Finish());
+            w.Resume();
+        }
+    }
+    for (size_t k = 0; k < written.size(); ++k) {
+        const int i = k <= 1000 ? int(k) : (k == 1001 ? -1 : int(k) - 1);
+        EXPECT_EQ(l.Int(written[k], 0), i);
+        if (i < 0) {
+            EXPECT_EQ(l.Text(written[k], 1), QString(40000, u'ç'));
+            continue;
+        }
+        EXPECT_EQ(l.Text(written[k], 1),
+                  i % 3 ? QStringLiteral("título %1").arg(i) : QStringLiteral("€ %1").arg(i));
+        EXPECT_EQ(l.IsNull(written[k], 2), i % 2 == 0);
+        if (i % 2) {
+            EXPECT_EQ(l.Float(written[k], 2), i * 0.5);
+        }
+    }
+
     QByteArray edited = rows[1];
     l.SetText(edited, 1, QStringLiteral("x")); // an edit copies the row out of the arena
     EXPECT_EQ(l.Text(rows[1], 1).size(), 300001);
