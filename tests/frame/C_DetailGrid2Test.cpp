@@ -191,6 +191,37 @@ TEST_F(RegistroBase, ViewOnlyDisablesAndANewRowGivesEverythingBack)
     EXPECT_EQ(Registro()->SavedObjectsCount(), 0);
 }
 
+// A window with more buttons than the 512 entries a fixed table would hold: view-only mode
+// records and disables every one, and the next new row gives each its own state back.
+TEST_F(RegistroBase, ViewOnlyRecordsEveryButtonOfALargeWindow)
+{
+    std::vector<TSpeedButton *> botoes;
+    for (int i = 0; i < 600; ++i) {
+        auto *b = new TSpeedButton(Registro());
+        b->SetName(QStringLiteral("B_Extra%1").arg(i));
+        b->SetEnabled(i % 3 != 0);
+        botoes.push_back(b);
+    }
+    Usuario(Auditor());
+    Script.OnModal([&](TForm *f) {
+        QTRY_VERIFY(Registro()->SavedObjectsCount() > 600);
+        for (TSpeedButton *b : botoes)
+            EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+        Click(static_cast<TF_TesteCliente *>(f)->B_Sair);
+    });
+    Click(Lista->B_Altera);
+
+    Usuario(orlex::test::DemoUsers().Users.first().Name);
+    Script.OnModal([&](TForm *f) {
+        for (size_t i = 0; i < botoes.size(); ++i)
+            EXPECT_EQ(botoes[i]->Enabled(), i % 3 != 0) << i;
+        Click(static_cast<TF_TesteCliente *>(f)->B_Sair);
+    });
+    Script.Answer(mrNo); // "Dados alterados..." of the new row's defaults
+    Lista->F_Cliente->NovoRegistro(Lista->Q_Clientes);
+    EXPECT_EQ(Registro()->SavedObjectsCount(), 0);
+}
+
 // Novo inside the window saves the row, starts another and prepares the window again; a save
 // that fails starts nothing.
 TEST_F(RegistroBase, NovoInTheWindowSavesAndStartsAnotherRow)
