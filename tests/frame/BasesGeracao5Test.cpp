@@ -175,6 +175,25 @@ TEST_F(Geracao5, TheRowsFilterBindsItsValuesAndKeepsItsCriteria)
     Click(Lista->B_Filtro);
     EXPECT_EQ(Lista->MainTable->RecordCount(), todos);
     EXPECT_FALSE(Sql().contains(QStringLiteral("WHERE")));
+
+    // Closing the list forgets the kept criteria.
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal2 *>(f);
+        Criterio(d, QStringLiteral("E"), QStringLiteral("UF"), QStringLiteral("IGUAL"),
+                 QStringLiteral("PR"));
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Lista->Q_Criterio_Filtro2->RecordCount(), 1);
+    Click(Lista->B_Sair);
+    EXPECT_FALSE(Lista->Q_Criterio_Filtro2->Active());
+    orlex::test::ShowActive(Lista.get());
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal2 *>(f);
+        EXPECT_TRUE(d->Q_Criterio->IsEmpty());
+        Click(d->B_Cancela);
+    });
+    Click(Lista->B_Filtro);
 }
 
 // A rejected criterion (a date that is none, a condition the database refuses) leaves the list
