@@ -9,9 +9,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace orlex::report {
@@ -20,10 +22,40 @@ namespace {
 
 // ---- Bytes ----------------------------------------------------------------------------------
 
+// Bytes being written: plain appends (a page's content is thousands of small pieces).
+class TBytes {
+public:
+    void reserve(size_t n) { FData.reserve(n); }
+    TBytes &operator+=(char c)
+    {
+        FData.push_back(c);
+        return *this;
+    }
+    TBytes &operator+=(const char *s)
+    {
+        FData.append(s);
+        return *this;
+    }
+    TBytes &operator+=(const QByteArray &b)
+    {
+        FData.append(b.constData(), size_t(b.size()));
+        return *this;
+    }
+    void append(const char *p, qsizetype n) { FData.append(p, size_t(n)); }
+    const char *constData() const { return FData.data(); }
+    qsizetype size() const { return qsizetype(FData.size()); }
+    bool isEmpty() const { return FData.empty(); }
+    void clear() { FData.clear(); }
+
+private:
+    std::string FData;
+};
+
 // A number with at most two decimals, without trailing zeros ("12.5", "-3", "0.07").
-void Num(QByteArray &out, double value)
+template <class B> void Num(B &out, double value)
 {
-    long long v = std::llround(value * 100.0);
+    const double hundredths = value * 100.0;
+    long long v = static_cast<long long>(hundredths < 0 ? hundredths - 0.5 : hundredths + 0.5);
     if (v < 0) {
         out += '-';
         v = -v;
@@ -47,12 +79,14 @@ void Num(QByteArray &out, double value)
     out.append(p, end - p);
 }
 
-void Int(QByteArray &out, long long value)
+template <class B> void Int(B &out, long long value)
 {
-    out += QByteArray::number(value);
+    char buf[24];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr - buf);
 }
 
-void Hex4(QByteArray &out, unsigned value)
+template <class B> void Hex4(B &out, unsigned value)
 {
     static const char digits[] = "0123456789ABCDEF";
     const char buf[4] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15],
@@ -60,13 +94,12 @@ void Hex4(QByteArray &out, unsigned value)
     out.append(buf, 4);
 }
 
-QByteArray Deflate(const QByteArray &data, int level)
+QByteArray Deflate(const char *data, qsizetype length, int level)
 {
-    uLongf size = compressBound(uLong(data.size()));
+    uLongf size = compressBound(uLong(length));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()),
-                  level) != Z_OK)
+                  reinterpret_cast<const Bytef *>(data), uLong(length), level) != Z_OK)
         throw Exception(QStringLiteral("Não foi possível compactar o conteúdo do PDF."));
     out.resize(qsizetype(size));
     return out;
@@ -138,6 +171,7 @@ struct TFont {
     QByteArray Name;
     std::vector<bool> Used;           // by glyph number
     std::map<quint32, QString> Chars; // what a glyph stands for (text extraction)
+    std::vector<bool> Mapped;         // glyphs in Chars
     // From the font's tables, read once.
     QByteArray Head, Hhea, Maxp, Hmtx, Loca, Glyf;
     int UnitsPerEm = 2048;
@@ -159,6 +193,7 @@ struct TFont {
         HMetrics = std::max<int>(U16(Hhea, 34), 1);
         Used.assign(size_t(std::max(Glyphs, 1)), false);
         Used[0] = true; // the missing glyph
+        Mapped.assign(Used.size(), false);
     }
     // Advance of the glyph in thousandths of the type size.
     double Width(quint32 glyph) const
@@ -316,7 +351,7 @@ QByteArray FaceName(const QRawFont &raw)
 struct TPdfDocument::TData {
     QIODevice *Device = nullptr;
     QString Title;
-    QByteArray Out; // bytes not yet handed to the device
+    TBytes Out; // bytes not yet handed to the device
     qint64 Written = 0;
     std::vector<qint64> Offsets{0}; // by object number; 0 is the free head
     std::vector<int> Pages;         // page objects
@@ -338,7 +373,7 @@ struct TPdfDocument::TData {
     {
         if (Out.isEmpty() || (!force && Out.size() < 256 * 1024))
             return;
-        if (Device->write(Out) != Out.size())
+        if (Device->write(Out.constData(), Out.size()) != Out.size())
             throw Exception(
                 QStringLiteral("Não foi possível gravar o PDF: %1").arg(Device->errorString()));
         Written += Out.size();
@@ -355,15 +390,15 @@ struct TPdfDocument::TData {
         Out += "endobj\n";
         Flush();
     }
-    void Stream(int object, const QByteArray &data, const QByteArray &extra = QByteArray(),
-                bool compress = true, int level = Z_BEST_SPEED)
+    template <class B>
+    void Stream(int object, const B &data, const QByteArray &extra = QByteArray(),
+                int level = Z_BEST_SPEED)
     {
-        const QByteArray body = compress ? Deflate(data, level) : data;
+        const QByteArray body = Deflate(data.constData(), data.size(), level);
         BeginObject(object);
         Out += "<< /Length ";
         Int(Out, body.size());
-        if (compress)
-            Out += " /Filter /FlateDecode";
+        Out += " /Filter /FlateDecode";
         Out += extra;
         Out += " >>\nstream\n";
         Out += body;
@@ -454,13 +489,13 @@ int TPdfDocument::TData::PictureFor(const QImage &source)
             maskExtra += " /Height ";
             Int(maskExtra, source.height());
             maskExtra += " /ColorSpace /DeviceGray /BitsPerComponent 8";
-            Stream(mask, alpha, maskExtra, true, Z_DEFAULT_COMPRESSION);
+            Stream(mask, alpha, maskExtra);
             extra += " /SMask ";
             Int(extra, mask);
             extra += " 0 R";
         }
     }
-    Stream(object, data, extra, true, Z_DEFAULT_COMPRESSION);
+    Stream(object, data, extra);
     return object;
 }
 
@@ -522,7 +557,7 @@ void TPdfDocument::TData::WriteFont(TFont &font, int number)
     const QByteArray subset = font.Subset();
     QByteArray length = " /Length1 ";
     Int(length, subset.size());
-    Stream(file, subset, length, true, Z_DEFAULT_COMPRESSION);
+    Stream(file, subset, length, Z_DEFAULT_COMPRESSION);
 
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -564,7 +599,7 @@ int TPdfDocument::PageCount() const
 
 void TPdfDocument::AddPage(const TPreparedPage &page)
 {
-    QByteArray &out = d->Out;
+    TBytes &out = d->Out;
     // Whole points, as paper sizes are named.
     const double width = std::round(page.PaperMm().width() / 25.4 * 72.0);
     const double height = std::round(page.PaperMm().height() / 25.4 * 72.0);
@@ -580,8 +615,8 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
         pictures.push_back(d->PictureFor(p));
 
     // Layout pixels with the origin at the top left corner: 96 pixels are 72 points.
-    QByteArray c;
-    c.reserve(16 * 1024);
+    TBytes c;
+    c.reserve(32 * 1024);
     c += "0.75 0 0 -0.75 0 ";
     Num(c, height);
     c += " cm\n";
@@ -753,10 +788,13 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
             const bool sameCount = chars.size() == item.Glyphs.size();
             for (qsizetype g = 0; g < item.Glyphs.size(); ++g) {
                 const quint32 glyph = item.Glyphs[g];
-                if (glyph < font.Used.size() && !font.Used[glyph])
+                if (glyph < font.Used.size()) {
                     font.Used[glyph] = true;
-                if (sameCount && glyph != 0 && !font.Chars.count(glyph))
-                    font.Chars.emplace(glyph, QString(chars[g]));
+                    if (sameCount && glyph != 0 && !font.Mapped[glyph]) {
+                        font.Mapped[glyph] = true;
+                        font.Chars.emplace(glyph, QString(chars[g]));
+                    }
+                }
                 const double wanted = g < item.Positions.size() ? item.Positions[g].x() : x;
                 if (g > 0 && std::abs(wanted - x) > 0.01) {
                     c += "> ";
@@ -927,7 +965,7 @@ void TPdfDocument::Finish()
         return;
     if (d->Pages.empty())
         AddPage(TPreparedPage());
-    QByteArray &out = d->Out;
+    TBytes &out = d->Out;
     for (size_t f = 0; f < d->Fonts.size(); ++f)
         d->WriteFont(*d->Fonts[f], int(f));
 
