@@ -117,6 +117,24 @@ void BM_BoletosToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_BoletosToPdf)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One boleto to its own PDF file, as the output operation writes it: the page, its fonts and
+// the file's frame each time.
+void BM_OneBoletoPerPdf(benchmark::State &state)
+{
+    auto titulo = Titulo();
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("boleto.pdf");
+    orlex::report::SetProgressHandler([](int) { return true; });
+    for (auto _ : state) {
+        TLote lote(titulo.get(), 1);
+        orlex::report::WritePdf(lote, arquivo);
+    }
+    state.counters["files_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pdf_kB"] = double(QFile(arquivo).size()) / 1024.0;
+}
+BENCHMARK(BM_OneBoletoPerPdf)->Unit(benchmark::kMillisecond);
+
 // The filling and layout alone (pages laid out and dropped).
 void BM_BoletoLayout(benchmark::State &state)
 {

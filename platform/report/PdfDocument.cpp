@@ -254,8 +254,27 @@ struct TFont {
     QByteArray Subset()
     {
         MarkComponents();
+        // The font ends at the last glyph drawn: the glyph count, the metrics and the index
+        // of outlines stop there (glyph numbers stay as they are).
+        int glyphs = 1;
+        for (int g = Glyphs - 1; g > 0; --g)
+            if (Used[size_t(g)]) {
+                glyphs = g + 1;
+                break;
+            }
+        const int metrics = std::min(HMetrics, glyphs);
+        QByteArray maxp = Maxp, hhea = Hhea;
+        if (maxp.size() >= 6)
+            PutU16(maxp, 4, quint16(glyphs));
+        if (hhea.size() >= 36)
+            PutU16(hhea, 34, quint16(metrics));
+        QByteArray hmtx = Hmtx.left(qsizetype(metrics) * 4);
+        // Glyphs past the last full metric (the advance of which serves them) keep only their
+        // left side bearing.
+        for (int g = metrics; g < glyphs; ++g)
+            AppendU16(hmtx, U16(Hmtx, qsizetype(HMetrics) * 4 + qsizetype(g - HMetrics) * 2));
         QByteArray glyf, loca;
-        for (int g = 0; g < Glyphs; ++g) {
+        for (int g = 0; g < glyphs; ++g) {
             AppendU32(loca, quint32(glyf.size()));
             quint32 start = 0, end = 0;
             if (Used[size_t(g)] && GlyphRange(quint32(g), start, end) && end > start) {
@@ -284,10 +303,10 @@ struct TFont {
         add("fpgm", Raw.fontTable("fpgm"));
         add("glyf", glyf);
         add("head", head);
-        add("hhea", Hhea);
-        add("hmtx", Hmtx);
+        add("hhea", hhea);
+        add("hmtx", hmtx);
         add("loca", loca);
-        add("maxp", Maxp);
+        add("maxp", maxp);
         add("prep", Raw.fontTable("prep"));
         QByteArray file;
         const quint16 count = quint16(tables.size());
