@@ -1,8 +1,10 @@
 // The follow-up desk on the large demo database (200,000 open titles): the search from the
-// button to the first page of the grid painted, marking every row, and the band counts of the
-// dunning ruler. Times are CPU time (the machine is shared); the goals are one second for the
-// search and 200 ms for marking and counting, printed beside the medians. ORLEX_DEMO_DB names
-// a large demo file to copy instead of generating one (about a minute).
+// button to the first page of the grid painted, the same list query stepped in the engine
+// alone (the search's share that is SQLite's and the routines'), marking every row, and the
+// band counts of the dunning ruler. Times are CPU time (the machine is shared); the goals are
+// one second for the search and 200 ms for marking and counting, printed beside the medians.
+// ORLEX_DEMO_DB names a large demo file to copy instead of generating one (about a minute).
+#include "collection/AcompanhamentoSql.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/demo/DemoData.h"
@@ -96,6 +98,44 @@ BENCHMARK(BM_PesquisaPrimeiraPagina)
     ->Iterations(3)
     ->MeasureProcessCPUTime();
 
+// The list query of that search (titles and cheques, every due date) prepared on the
+// connection and stepped to its last row, without the data set and the grid.
+void BM_ConsultaNoMotor(benchmark::State &state)
+{
+    Mesa &m = Desk();
+    QString sql = orlex::collection::SqlListaAcompanhamento().join(u'\n');
+    sql.replace(QStringLiteral("/*PERIODO_VENCIMENTO(R)"), QString())
+        .replace(QStringLiteral("PERIODO_VENCIMENTO(R)*/"), QString())
+        .replace(QStringLiteral("::"), QStringLiteral(":"));
+    auto st = m.conn->Prepare(sql);
+    int64_t rows = 0;
+    for (auto _ : state) {
+        st->Reset();
+        for (const QString &p : st->ParamNames()) {
+            const QString u = p.toUpper();
+            if (u == QLatin1String("INI_VENCIMENTO"))
+                st->Bind(p, EncodeDate(2000, 1, 1));
+            else if (u == QLatin1String("FIM_VENCIMENTO"))
+                st->Bind(p, EncodeDate(2100, 1, 1));
+            else if (u == QLatin1String("CRITERIO"))
+                st->Bind(p, 1);
+            else if (u == QLatin1String("DATA"))
+                st->Bind(p, Date());
+            else
+                st->Bind(p, 0);
+        }
+        rows = 0;
+        while (st->Step())
+            ++rows;
+    }
+    st->Reset();
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ConsultaNoMotor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
+
 void BM_MarcaTodos(benchmark::State &state)
 {
     Mesa &m = Desk();
@@ -133,6 +173,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const double ms = r.GetAdjustedCPUTime();
+            if (r.benchmark_name().find("ConsultaNoMotor") != std::string::npos) {
+                std::printf("  %s: %.0f ms (part of the search)\n", r.benchmark_name().c_str(), ms);
+                continue;
+            }
             const double meta =
                 r.benchmark_name().find("Pesquisa") != std::string::npos ? 1000.0 : 200.0;
             std::printf("  %s: %.0f ms (goal %.0f ms, %.2f of it)\n", r.benchmark_name().c_str(),
