@@ -51,6 +51,17 @@ void FollowColumns(TDBGrid *grid, QWidget *follower, const std::function<void()>
                      [update] { update(); });
 }
 
+// The layout's "Grid" property: the grid it names, found once the whole layout is read.
+void DeferGrid(TLoadContext *ctx, const QString &target, std::function<void(TDBGrid *)> set)
+{
+    ctx->Defer([ctx, target, set = std::move(set)] {
+        auto *grid = dynamic_cast<TDBGrid *>(ctx->Require(target, QStringLiteral("Grid")));
+        if (!grid)
+            throw Exception(QStringLiteral("%1: Grid %2 is not a TDBGrid").arg(ctx->Where, target));
+        set(grid);
+    });
+}
+
 } // namespace
 
 // ---- TGridFooter
@@ -193,14 +204,7 @@ QString TGridFooter::Text(const QString &fieldName)
 bool TGridFooter::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
     if (Is(name, "Grid") && ctx) {
-        const QString target = ToText(value);
-        ctx->Defer([this, ctx, target] {
-            auto *grid = dynamic_cast<TDBGrid *>(ctx->Require(target, QStringLiteral("Grid")));
-            if (!grid)
-                throw Exception(
-                    QStringLiteral("%1: Grid %2 is not a TDBGrid").arg(ctx->Where, target));
-            SetGrid(grid);
-        });
+        DeferGrid(ctx, ToText(value), [this](TDBGrid *grid) { SetGrid(grid); });
         return true;
     }
     if (Is(name, "Summaries")) {
@@ -323,14 +327,7 @@ bool TGridFilterRow::Accepts(TDataSet *dataSet) const
 bool TGridFilterRow::SetProperty(const QString &name, const QVariant &value, TLoadContext *ctx)
 {
     if (Is(name, "Grid") && ctx) {
-        const QString target = ToText(value);
-        ctx->Defer([this, ctx, target] {
-            auto *grid = dynamic_cast<TDBGrid *>(ctx->Require(target, QStringLiteral("Grid")));
-            if (!grid)
-                throw Exception(
-                    QStringLiteral("%1: Grid %2 is not a TDBGrid").arg(ctx->Where, target));
-            SetGrid(grid);
-        });
+        DeferGrid(ctx, ToText(value), [this](TDBGrid *grid) { SetGrid(grid); });
         return true;
     }
     return TWinControl::SetProperty(name, value, ctx);

@@ -100,6 +100,10 @@ TEST_F(UiForms, LayoutErrorsAreLoud)
         {R"(<widget class="TEdit" name="E1"><property name="PopupMenu"><string>Nada</string></property></widget>)",
          "Nada"},
         {R"(<widget class="TEdit" name="B_Sair"/>)", "is a TSpeedButton in the base layout"},
+        {R"(<widget class="TEdit" name="E1"/><widget class="TGridFooter" name="R1"><property name="Grid"><string>E1</string></property></widget>)",
+         "Grid E1 is not a TDBGrid"},
+        {R"(<widget class="TGridFilterRow" name="R1"><property name="Grid"><string>Nada</string></property></widget>)",
+         "Nada"},
     };
     for (const Case &c : cases) {
         std::unique_ptr<TF_TesteBase> f(TF_TesteBase::Create(nullptr));
