@@ -158,10 +158,7 @@ TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
 
 TF_Cheque::~TF_Cheque()
 {
-    Leitor->Porta()->OnAfterOpen = nullptr;
-    Leitor->Porta()->OnAfterClose = nullptr;
-    Leitor->OnLeitura = nullptr;
-    Leitor->Fecha();
+    Leitor->Solta();
 }
 
 void TF_Cheque::FormCreate(TObject *Sender)
@@ -171,14 +168,7 @@ void TF_Cheque::FormCreate(TObject *Sender)
     sql_anterior = Q_Grid->SQL()->Text();
     F_Cheque_Detalhe = TF_Cheque_Detalhe::Create(this);
     F_Cheque_Detalhe->Lista = this;
-    Leitor->Porta()->OnAfterOpen = [this](TObject *) {
-        Led_Leitor->SetColor(clLime);
-        Led_Leitor->SetHint(QStringLiteral("Leitor Ativado"));
-    };
-    Leitor->Porta()->OnAfterClose = [this](TObject *) {
-        Led_Leitor->SetColor(clRed);
-        Led_Leitor->SetHint(QStringLiteral("Leitor Desativado"));
-    };
+    Leitor->MostraEstadoEm(Led_Leitor);
     DBGrid1->OnGetCellColors = [this](TObject *, int RecNo, TColumn *, bool Selected, TColor &,
                                       TColor &TextColor) {
         if (Selected && DBGrid1->Focused()) {

@@ -213,24 +213,14 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
 
 TF_Cheque_Detalhe::~TF_Cheque_Detalhe()
 {
-    Leitor->Porta()->OnAfterOpen = nullptr;
-    Leitor->Porta()->OnAfterClose = nullptr;
-    Leitor->OnLeitura = nullptr;
-    Leitor->Fecha();
+    Leitor->Solta();
 }
 
 void TF_Cheque_Detalhe::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
     F_Cheque_Detalhe_Instrucao = TF_Cheque_Detalhe_Instrucao::Create(this);
-    Leitor->Porta()->OnAfterOpen = [this](TObject *) {
-        Led_Leitor->SetColor(clLime);
-        Led_Leitor->SetHint(QStringLiteral("Leitor Ativado"));
-    };
-    Leitor->Porta()->OnAfterClose = [this](TObject *) {
-        Led_Leitor->SetColor(clRed);
-        Led_Leitor->SetHint(QStringLiteral("Leitor Desativado"));
-    };
+    Leitor->MostraEstadoEm(Led_Leitor);
 }
 
 bool TF_Cheque_Detalhe::Editando() const

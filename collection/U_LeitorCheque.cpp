@@ -156,6 +156,26 @@ void TLeitorCheque::Fecha()
     FPorta->Close();
 }
 
+void TLeitorCheque::MostraEstadoEm(TPanel *ALuz)
+{
+    FPorta->OnAfterOpen = [ALuz](TObject *) {
+        ALuz->SetColor(clLime);
+        ALuz->SetHint(QStringLiteral("Leitor Ativado"));
+    };
+    FPorta->OnAfterClose = [ALuz](TObject *) {
+        ALuz->SetColor(clRed);
+        ALuz->SetHint(QStringLiteral("Leitor Desativado"));
+    };
+}
+
+void TLeitorCheque::Solta()
+{
+    FPorta->OnAfterOpen = nullptr;
+    FPorta->OnAfterClose = nullptr;
+    OnLeitura = nullptr;
+    Fecha();
+}
+
 void TLeitorCheque::MostraConfiguracao()
 {
     try {

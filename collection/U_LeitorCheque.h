@@ -5,6 +5,7 @@
 
 #include "platform/device/CPort.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/ExtCtrls.h"
 
 #include <QString>
 #include <QVariant>
@@ -69,6 +70,12 @@ public:
     void Configura(bool AFecharAntes = true);
     // Closes the port; errors ignored.
     void Fecha();
+    // Shows the port's state on the screen's light: lime with "Leitor Ativado" once the port
+    // opens, red with "Leitor Desativado" once it closes.
+    void MostraEstadoEm(TPanel *ALuz);
+    // Leaves the port before the screen's controls go: no handler of the screen runs again
+    // and the port is closed.
+    void Solta();
     // The reader's configure button: closes the port when it is open, shows the port's own
     // settings dialog and opens the port when it is closed. The choice is not stored; any
     // error is ignored.
