@@ -35,4 +35,18 @@ double Configuracao(const char *coluna)
     return v.isNull() ? 0 : v.toDouble();
 }
 
+const QStringList &ContasDaEmpresa()
+{
+    static const QStringList linhas = {
+        QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"),
+        QStringLiteral("                                   FROM ORLEX_FIS.FILIAL F"),
+        QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL ="
+                       " :CODIGO_EMPRESA))"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIS.CONTA_CONTABIL FI"),
+        QStringLiteral("                    WHERE FI.CODIGO_EMPRESA = CC.CODIGO_EMPRESA"),
+        QStringLiteral("                      AND FI.CONTA_PAI = CC.CONTA)")};
+    return linhas;
+}
+
 } // namespace orlex::collection

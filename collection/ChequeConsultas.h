@@ -19,6 +19,10 @@ TQuery *NovaQuery(TComponent *owner, const char *nome, const QStringList &sql = 
 // row. A failing statement raises its database error.
 QVariant Valor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params);
 
+// The leaf accounts (CC, of ORLEX_FIS.CONTA_CONTABIL) of the company :CODIGO_EMPRESA or of a
+// company whose branch row names it, as lines that continue a WHERE clause.
+const QStringList &ContasDaEmpresa();
+
 // A number column of the suite's configuration; 0 when it is Null.
 double Configuracao(const char *coluna);
 

@@ -25,6 +25,7 @@ const QString Marcador = QStringLiteral("--#CRITERIO_EXTRA#");
 enum { CriterioChave = 0, CriterioNumero = 1, CriterioBarra = 2 };
 
 using orlex::collection::Configuracao;
+using orlex::collection::ContasDaEmpresa;
 using orlex::collection::NovaQuery;
 using orlex::collection::Valor;
 
@@ -542,17 +543,11 @@ void TF_Cheque::AntesDeGravar(TDataSet *d)
     // (or of a company whose branch row names it).
     if (unificado && !campo("CODIGO_EMPENHO")->IsNull()) {
         const QVariant conta = Valor(
-            {QStringLiteral("SELECT COUNT(*)"), QStringLiteral("  FROM ORLEX_GER.EMPENHO E"),
-             QStringLiteral("  JOIN ORLEX_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO"),
-             QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND E.ATIVO = 1"),
-             QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-             QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"),
-             QStringLiteral("                                   FROM ORLEX_FIS.FILIAL F"),
-             QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL ="
-                            " :CODIGO_EMPRESA))"),
-             QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIS.CONTA_CONTABIL FI"),
-             QStringLiteral("                    WHERE FI.CODIGO_EMPRESA = CC.CODIGO_EMPRESA"),
-             QStringLiteral("                      AND FI.CONTA_PAI = CC.CONTA)")},
+            QStringList{
+                QStringLiteral("SELECT COUNT(*)"), QStringLiteral("  FROM ORLEX_GER.EMPENHO E"),
+                QStringLiteral("  JOIN ORLEX_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO"),
+                QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO AND E.ATIVO = 1")}
+                << ContasDaEmpresa(),
             {{QStringLiteral("CODIGO_EMPENHO"), empenho},
              {QStringLiteral("CODIGO_EMPRESA"), campo("CODIGO_EMPRESA")->AsVariant()}});
         if (conta.toDouble() == 0) {

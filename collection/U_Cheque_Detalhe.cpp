@@ -35,6 +35,7 @@ namespace {
 const QString BaseDados = QStringLiteral("Data_Base");
 
 using orlex::collection::Configuracao;
+using orlex::collection::ContasDaEmpresa;
 using orlex::collection::NovaQuery;
 using orlex::collection::Valor;
 
@@ -82,18 +83,6 @@ QVariant Pesquisa(const QStringList &sql, int coluna, bool palavra,
     F_PesquisaGlobal->WordSearch = palavra;
     return F_PesquisaGlobal->Open();
 }
-
-// The companies and branch companies whose chart of accounts the cheque's company uses, as a
-// condition on CC.CODIGO_EMPRESA.
-const QStringList ContasDaEmpresa = {
-    QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-    QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"),
-    QStringLiteral("                                   FROM ORLEX_FIS.FILIAL F"),
-    QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL ="
-                   " :CODIGO_EMPRESA))"),
-    QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIS.CONTA_CONTABIL FI"),
-    QStringLiteral("                    WHERE FI.CODIGO_EMPRESA = CC.CODIGO_EMPRESA"),
-    QStringLiteral("                      AND FI.CONTA_PAI = CC.CONTA)")};
 
 } // namespace
 
@@ -521,7 +510,7 @@ void TF_Cheque_Detalhe::B_EmpenhoClick(TObject *)
     if (Configuracao("PLANO_CONTAS_UNIFICADO") == 1) {
         sql << QStringLiteral("   AND E.CODIGO_EMPENHO IN (SELECT CC.CONTA")
             << QStringLiteral("          FROM ORLEX_FIS.CONTA_CONTABIL CC")
-            << QStringLiteral("         WHERE 1 = 1") << ContasDaEmpresa << QStringLiteral(")");
+            << QStringLiteral("         WHERE 1 = 1") << ContasDaEmpresa() << QStringLiteral(")");
         params.emplace_back(QStringLiteral("CODIGO_EMPRESA"),
                             MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value());
     }
@@ -684,7 +673,7 @@ void TF_Cheque_Detalhe::E_EmpenhoExit(TObject *)
             Valor(QStringList{QStringLiteral("SELECT COUNT(*)"),
                               QStringLiteral("  FROM ORLEX_FIS.CONTA_CONTABIL CC"),
                               QStringLiteral(" WHERE CC.CONTA = :CODIGO_EMPENHO")}
-                      << ContasDaEmpresa,
+                      << ContasDaEmpresa(),
                   {{QStringLiteral("CODIGO_EMPENHO"), empenho->AsFloat()},
                    {QStringLiteral("CODIGO_EMPRESA"),
                     MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()}});
