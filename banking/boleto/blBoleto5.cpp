@@ -135,6 +135,27 @@ struct TBoleto::TTextos {
     QImage QRCode;
 };
 
+struct TBoleto::TMolde {
+    struct TPeca {
+        TQRPrintable *Peca;
+        TQRLabel *Rotulo;
+        TQRImage *Imagem;
+        bool Enabled;
+        double Left, Top, Width, Height;
+        QFont Fonte;
+        QString Caption;
+        QImage Figura;
+    };
+    struct TBanda {
+        TQRCustomBand *Banda;
+        bool Enabled;
+        double Height;
+        std::vector<TQRPrintable *> Ordem;
+    };
+    std::vector<TPeca> Pecas;
+    std::vector<TBanda> Bandas;
+};
+
 TBoleto::TBoleto(TComponent *AOwner) : TBoleto(AOwner, TVariante::Geral) {}
 
 TBoleto::TBoleto(TComponent *AOwner, TVariante AVariante) : TQuickRep(AOwner), FVariante(AVariante)
@@ -926,8 +947,48 @@ void TBoleto::PreencheGrade(TFaixaBoleto &f, const TTextos &t)
     }
 }
 
+void TBoleto::RestauraMolde()
+{
+    if (!FMolde) {
+        // The first filling: the layout as the constructors left it.
+        FMolde = std::make_unique<TMolde>();
+        for (int b = 0; b < BandCount(); ++b) {
+            TQRCustomBand *banda = Bands(b);
+            FMolde->Bandas.push_back(
+                {banda, banda->Enabled(), banda->Height(), banda->PrintableOrder()});
+            for (TQRPrintable *p : banda->PrintableOrder()) {
+                auto *rotulo = dynamic_cast<TQRLabel *>(p);
+                auto *imagem = dynamic_cast<TQRImage *>(p);
+                FMolde->Pecas.push_back({p, rotulo, imagem, p->Enabled(), p->Left(), p->Top(),
+                                         p->Width(), p->Height(), p->Font()->Font(),
+                                         rotulo ? rotulo->Caption() : QString(),
+                                         imagem ? imagem->Picture() : QImage()});
+            }
+        }
+        return;
+    }
+    for (const TMolde::TBanda &b : FMolde->Bandas) {
+        b.Banda->SetEnabled(b.Enabled);
+        b.Banda->SetHeight(b.Height);
+        b.Banda->SetPrintableOrder(b.Ordem);
+    }
+    for (const TMolde::TPeca &p : FMolde->Pecas) {
+        p.Peca->SetEnabled(p.Enabled);
+        p.Peca->SetBounds(p.Left, p.Top, p.Width, p.Height);
+        if (!p.Peca->Font()->Font().isCopyOf(p.Fonte))
+            p.Peca->Font()->Assign(p.Fonte);
+        if (p.Rotulo)
+            p.Rotulo->SetCaption(p.Caption);
+        if (p.Imagem)
+            p.Imagem->SetPicture(p.Figura);
+    }
+}
+
 void TBoleto::Preencher(TblTitulo *ATitulo)
 {
+    // Every filling starts from the layout as built; the memos' lines and the bar code are set
+    // by every filling.
+    RestauraMolde();
     const TblCedente *cedente = ATitulo->Cedente();
     const TblContaBancaria *conta = cedente->ContaBancaria();
     TTextos t;

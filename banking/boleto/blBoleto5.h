@@ -8,6 +8,7 @@
 #include "banking/boleto/blCobranca.h"
 #include "platform/report/QuickRpt.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,9 @@ public:
         return dynamic_cast<T *>(FindComponent(ANome));
     }
 
-    // Fills the page from the title, which is not changed. Raises "Nosso Número em branco ou
+    // Fills the page from the title, which is not changed. One page may be filled again and
+    // again, title after title, on every layout: each filling starts from the layout as it was
+    // built and keeps nothing of the title before. Raises "Nosso Número em branco ou
     // Inválido (...)!" for an empty or zero nosso número, the number parser's error for one that
     // is not a number, and "O banco ... não está disponível" for a bank without rule class.
     void Preencher(TblTitulo *ATitulo);
@@ -102,8 +105,14 @@ private:
     void MostraLogo(TFaixaBoleto &AFaixa, const QString &ALogo, const QString &ABanco,
                     bool AAFrente);
 
+    // The layout as built (texts, visibility, places, sizes, fonts, pictures, drawing order,
+    // the bands' state and height), kept at the first filling and set again before each next.
+    struct TMolde;
+    void RestauraMolde();
+
     TVariante FVariante;
     TFaixaBoleto FFaixas[4];
+    std::unique_ptr<TMolde> FMolde;
 };
 
 namespace orlex::banking {

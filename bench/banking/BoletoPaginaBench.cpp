@@ -1,6 +1,6 @@
-// Boleto pages to one PDF file: pages per second on one core (a new page layout filled from a
-// title for every page, bar code and PIX QR code included, as the output operations make them) and
-// the memory the run takes beyond what the process held before it, for two page counts.
+// Boleto pages to one PDF file: pages per second on one core (the page layout filled from a title
+// for every page, bar code and PIX QR code included) and the memory the run takes beyond what the
+// process held before it, for two page counts.
 #include "banking/boleto/blBoleto5.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/rtl/DateUtils.h"
@@ -70,18 +70,25 @@ std::unique_ptr<TblTitulo> Titulo()
     return titulo;
 }
 
-// The pages of a batch: each title's own page, laid out and handed on one by one.
+// The pages of a batch: each title's page, laid out and handed on one by one. The page form is
+// built once and filled again for every title, or (UmaPorTitulo) built anew for every title.
 class TLote : public orlex::report::TPageSource {
 public:
-    TLote(TblTitulo *ATitulo, int APaginas) : FTitulo(ATitulo), FPaginas(APaginas) {}
+    enum TForma { UmaPorLote, UmaPorTitulo };
+    TLote(TblTitulo *ATitulo, int APaginas, TForma AForma = UmaPorLote)
+        : FTitulo(ATitulo), FPaginas(APaginas), FForma(AForma)
+    {
+    }
     void ProducePages(const orlex::report::TPageSink &sink) override
     {
+        std::unique_ptr<TBoleto> pagina;
         for (int i = 0; i < FPaginas; ++i) {
             FTitulo->SetNossoNumero(QString::number(10000 + i));
-            TBoleto pagina(nullptr);
-            pagina.Preencher(FTitulo);
+            if (!pagina || FForma == UmaPorTitulo)
+                pagina = std::make_unique<TBoleto>(nullptr);
+            pagina->Preencher(FTitulo);
             bool seguir = true;
-            pagina.ProducePages([&](const orlex::report::TPreparedPage &p) {
+            pagina->ProducePages([&](const orlex::report::TPreparedPage &p) {
                 seguir = sink(p);
                 return seguir;
             });
@@ -93,11 +100,13 @@ public:
 private:
     TblTitulo *FTitulo;
     int FPaginas;
+    TForma FForma;
 };
 
 void BM_BoletosToPdf(benchmark::State &state)
 {
     const int paginas = int(state.range(0));
+    const auto forma = TLote::TForma(state.range(1));
     auto titulo = Titulo();
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath("boletos.pdf");
@@ -106,7 +115,7 @@ void BM_BoletosToPdf(benchmark::State &state)
     for (auto _ : state) {
         const long antes = StatusKb("VmRSS:");
         ResetPeak();
-        TLote lote(titulo.get(), paginas);
+        TLote lote(titulo.get(), paginas, forma);
         orlex::report::WritePdf(lote, arquivo);
         extraKb = std::max(extraKb, StatusKb("VmHWM:") - antes);
     }
@@ -115,7 +124,13 @@ void BM_BoletosToPdf(benchmark::State &state)
     state.counters["run_extra_MB"] = double(extraKb) / 1024.0;
     state.counters["pdf_kB_per_page"] = double(QFile(arquivo).size()) / 1024.0 / paginas;
 }
-BENCHMARK(BM_BoletosToPdf)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Second argument: 0 one page form for the batch, 1 a new form for every title.
+BENCHMARK(BM_BoletosToPdf)
+    ->Args({200, TLote::UmaPorLote})
+    ->Args({1000, TLote::UmaPorLote})
+    ->Args({200, TLote::UmaPorTitulo})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // One boleto to its own PDF file, as the output operation writes it: the page, its fonts and
 // the file's frame each time.
@@ -135,18 +150,22 @@ void BM_OneBoletoPerPdf(benchmark::State &state)
 }
 BENCHMARK(BM_OneBoletoPerPdf)->Unit(benchmark::kMillisecond);
 
-// The filling and layout alone (pages laid out and dropped).
+// The filling and layout alone (pages laid out and dropped), with one form for the batch or a
+// new form for every title.
 void BM_BoletoLayout(benchmark::State &state)
 {
     auto titulo = Titulo();
     for (auto _ : state) {
-        TLote lote(titulo.get(), 100);
+        TLote lote(titulo.get(), 100, TLote::TForma(state.range(0)));
         lote.ProducePages([](const orlex::report::TPreparedPage &) { return true; });
     }
     state.counters["pages_per_s"] =
         benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BoletoLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoletoLayout)
+    ->Arg(TLote::UmaPorLote)
+    ->Arg(TLote::UmaPorTitulo)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

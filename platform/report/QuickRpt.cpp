@@ -564,6 +564,24 @@ TQRCustomBand::~TQRCustomBand()
         FReport->RemoveBand(this);
 }
 
+void TQRCustomBand::SetPrintableOrder(const std::vector<TQRPrintable *> &order)
+{
+    if (order == FPrintables)
+        return;
+    bool same = order.size() == FPrintables.size();
+    if (same) {
+        std::vector<TQRPrintable *> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        same = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end() &&
+               std::all_of(sorted.begin(), sorted.end(),
+                           [this](const TQRPrintable *p) { return p && p->FParent == this; });
+    }
+    if (!same)
+        throw Exception(
+            QStringLiteral("A ordem dada não tem os componentes da faixa %1.").arg(Name()));
+    FPrintables = order;
+}
+
 void TQRCustomBand::SetParentReport(TQuickRep *report)
 {
     if (report == FReport)

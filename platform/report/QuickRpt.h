@@ -450,6 +450,10 @@ public:
 
     int PrintableCount() const { return int(FPrintables.size()); }
     TQRPrintable *Printables(int index) const { return FPrintables.at(size_t(index)); }
+    // The printables in drawing order, and that order set again: the list must hold the
+    // band's printables, each once (anything else raises and leaves the order as it was).
+    const std::vector<TQRPrintable *> &PrintableOrder() const { return FPrintables; }
+    void SetPrintableOrder(const std::vector<TQRPrintable *> &order);
 
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;

@@ -4,6 +4,7 @@
 #include "banking/boleto/blBoleto104.h"
 #include "banking/boleto/blBoleto5.h"
 #include "banking/boleto/blBoleto5SemRegistro.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPage.h"
 #include "tests/banking/boleto/BoletoTestData.h"
 #include "tests/support/OutsideTools.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +23,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
@@ -107,14 +110,16 @@ protected:
     }
 
     // What zbarimg reads on the lower part of the first page (the compensation section with its
-    // bar code and QR code, with or without the delivery receipt above it) rendered at 300 dpi,
-    // one code a line.
-    static QStringList Decodifica(const QString &APdf)
+    // bar code and QR code, with or without the delivery receipt above it), or on the whole of
+    // another page, rendered at 300 dpi, one code a line.
+    static QStringList Decodifica(const QString &APdf, int APagina = 1)
     {
         const QString png = APdf + QStringLiteral(".zbar");
+        const QString pagina = QString::number(APagina);
         RunProgram(QStringLiteral("pdftoppm"),
-                   {"-r", "300", "-f", "1", "-l", "1", "-y", "1600", "-H", "1400", "-W", "2480",
-                    "-png", "-singlefile", APdf, png});
+                   {"-r", "300", "-f", pagina, "-l", pagina, "-y", APagina == 1 ? "1600" : "0",
+                    "-H", APagina == 1 ? "1400" : "3508", "-W", "2480", "-png", "-singlefile", APdf,
+                    png});
         return RunProgram(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + ".png"})
             .split(u'\n', Qt::SkipEmptyParts);
     }
@@ -459,6 +464,231 @@ TEST_F(PaginaBoleto, PixQrCodeIsPrintedBesideTheNarrowedInstructionsAndReadBack)
     auto sem = Pagina(titulo.get());
     EXPECT_FALSE(sem->Faixa(TFaixaBoleto::Compensacao).QRCode->Enabled());
     EXPECT_EQ(sem->Faixa(TFaixaBoleto::Compensacao).Instrucoes->Font()->Size(), 7);
+}
+
+// ---- One form for a batch ----------------------------------------------------------------------
+
+// Every drawing of a page, one line each: kind, place, clipping, text with its font, colour and
+// glyphs' places, pen and fill, picture by its pixels.
+QStringList Desenho(const orlex::report::TPreparedPage &APagina)
+{
+    auto ret = [](const QRectF &r) {
+        return QString::asprintf("%.2f %.2f %.2f %.2f", r.x(), r.y(), r.width(), r.height());
+    };
+    QStringList itens;
+    for (const orlex::report::TPageItem &i : APagina.Items()) {
+        QString d = QString::number(int(i.Type)) + u'|' + ret(i.Bounds) + u'|' +
+                    (i.Clip ? ret(i.ClipRect) : QString()) + u'|';
+        switch (i.Type) {
+        case orlex::report::TPageItemKind::Text:
+            d += i.Text + u'|' + APagina.Fonts()[size_t(i.Style)].toString() + u'|' +
+                 i.Color.name() + QString::asprintf("|%.2f %.2f|", i.Origin.x(), i.Origin.y());
+            for (const QPointF &p : i.Positions)
+                d += QString::asprintf("%.2f ", p.x());
+            break;
+        case orlex::report::TPageItemKind::Image: {
+            const QImage figura =
+                APagina.Pictures()[size_t(i.Picture)].convertToFormat(QImage::Format_RGB32);
+            d += QString::fromLatin1(
+                QCryptographicHash::hash(
+                    QByteArray::fromRawData(reinterpret_cast<const char *>(figura.constBits()),
+                                            figura.sizeInBytes()),
+                    QCryptographicHash::Md5)
+                    .toHex());
+            break;
+        }
+        default: {
+            const QPen &pen = APagina.Pens()[size_t(i.Style)];
+            d += pen.color().name() +
+                 QString::asprintf(" %.2f %d|", pen.widthF(), int(pen.style())) +
+                 (i.Fill >= 0 ? APagina.Brushes()[size_t(i.Fill)].name() : QString());
+        }
+        }
+        itens << d;
+    }
+    return itens;
+}
+
+// The pages of the titles, one after another, from one form filled again for each.
+class TLoteUmaPagina : public orlex::report::TPageSource {
+public:
+    TLoteUmaPagina(TBoleto &APagina, std::vector<TblTitulo *> ATitulos)
+        : FPagina(APagina), FTitulos(std::move(ATitulos))
+    {
+    }
+    void ProducePages(const orlex::report::TPageSink &sink) override
+    {
+        for (TblTitulo *titulo : FTitulos) {
+            FPagina.Preencher(titulo);
+            bool seguir = true;
+            FPagina.ProducePages([&](const orlex::report::TPreparedPage &p) {
+                seguir = sink(p);
+                return seguir;
+            });
+            if (!seguir)
+                return;
+        }
+    }
+
+private:
+    TBoleto &FPagina;
+    std::vector<TblTitulo *> FTitulos;
+};
+
+TEST_F(PaginaBoleto, OneFormFilledTitleAfterTitleDrawsEachPageAsANewFormWould)
+{
+    // The Itau logo comes in front of the name label in the heads of a title of bank 341.
+    ASSERT_TRUE(QDir().mkpath(TBoleto::PastaLogos()));
+    QImage logo(132, 32, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(TBoleto::PastaLogos() + "/341.png"));
+    const QString brCode = boletotest::LerTabela("brcode.tsv").front().front();
+
+    // Titles that differ in everything the filling sets: bank and head, PIX QR code, the
+    // optional sections, the beneficiary's address, the guarantor, the digitable line in the
+    // receipt, long and short instructions, captions a bank empties.
+    auto completo = [&](const char *ABanco) {
+        auto titulo = Titulo(ABanco);
+        titulo->SetNossoNumero("57102");
+        titulo->SetImprimeComprovanteEntrega(aSim);
+        titulo->Cedente()->SetEnderecoCedente("Rua das Indústrias, 100 - Blumenau/SC");
+        titulo->Cedente()->SetLinhaDigitavelRecibPagador("1");
+        titulo->Cedente()->ContaBancaria()->SetBoletoResponsabilidade("S");
+        titulo->SacadoAvalista()->SetNome("João Fiador");
+        titulo->SacadoAvalista()->SetNumeroCPFCGC("11222333000181");
+        titulo->SetCobrancaRegistrada(0);
+        titulo->SetParcela("002");
+        titulo->SetDescontoAbatimento(Currency::Parse("3,00"));
+        titulo->SetValorCobrado(Currency::Parse("1.231,56"));
+        for (int i = 1; i <= 14; ++i)
+            titulo->Instrucoes()->Add(
+                QStringLiteral("Instrução longa do primeiro título, linha %1 de catorze").arg(i));
+        titulo->EmissaoQrCode()->SetGerar(1);
+        auto pix = std::make_unique<TQrCodePIX>();
+        pix->SetQrCode(brCode);
+        titulo->SetQRCodePix(std::move(pix));
+        return titulo;
+    };
+    auto simples = [&](const char *ABanco, const char *ANosso) {
+        auto titulo = Titulo(ABanco);
+        titulo->SetNossoNumero(ANosso);
+        titulo->SetImprimeFichaRegistro(tSim);
+        titulo->SetValorDocumento(Currency::Parse("87,65"));
+        titulo->SetDataVencimento(EncodeDate(2025, 4, 22));
+        titulo->Sacado()->SetNome("José da Silva");
+        titulo->Sacado()->SetTipoInscricao(tiPessoaFisica);
+        titulo->Sacado()->SetNumeroCPFCGC("12345678909");
+        titulo->Sacado()->Endereco()->SetRua("Rua Sete");
+        titulo->Sacado()->Endereco()->SetComplemento("");
+        titulo->Cedente()->Endereco()->SetRua("Rua Oito");
+        titulo->Instrucoes()->Add("Pagar somente em dinheiro");
+        return titulo;
+    };
+    struct Caso {
+        const char *Layout;
+        std::function<std::unique_ptr<TBoleto>()> Nova;
+        std::vector<std::unique_ptr<TblTitulo>> Titulos;
+    };
+    std::vector<Caso> casos;
+    auto caso = [&](const char *ALayout, auto ANova, std::unique_ptr<TblTitulo> A,
+                    std::unique_ptr<TblTitulo> B, std::unique_ptr<TblTitulo> C) {
+        Caso c{ALayout, ANova, {}};
+        c.Titulos.push_back(std::move(A));
+        c.Titulos.push_back(std::move(B));
+        c.Titulos.push_back(std::move(C));
+        casos.push_back(std::move(c));
+    };
+    auto geral = [] { return std::make_unique<TBoleto>(nullptr); };
+    // The general layout: bank 341 with its logo, bank 594's large name, bank 001's small
+    // payment place with the standard instruction lines and a guarantor.
+    auto bb = simples("001", "60311");
+    bb->SetImprimeFichaRegistro(tNao);
+    bb->SetGeraObsevacaoPadraoVariaveis(1);
+    bb->SetValorMoraJuros(Currency::Parse("0,41"));
+    bb->SacadoAvalista()->SetNome("Maria Avalista");
+    caso("TBoleto", geral, completo("341"), simples("594", "60310"), std::move(bb));
+    auto comCorrespondente = completo("104");
+    comCorrespondente->Cedente()->ContaBancaria()->SetBancoCorrespondente("320");
+    caso(
+        "TBoleto104", [] { return std::make_unique<TBoleto104>(nullptr); },
+        std::move(comCorrespondente), simples("104", "60310"), simples("104", "60312"));
+    caso(
+        "TBoleto021", [] { return std::make_unique<TBoleto021>(nullptr); }, completo("021"),
+        simples("021", "60310"), simples("021", "60312"));
+    auto semRegistro = [&](std::unique_ptr<TblTitulo> ATitulo) {
+        ATitulo->SetCobrancaRegistrada(0);
+        return ATitulo;
+    };
+    caso(
+        "TBoletoSemRegistro", [] { return std::make_unique<TBoletoSemRegistro>(nullptr); },
+        completo("399"), semRegistro(simples("399", "60310")),
+        semRegistro(simples("399", "60312")));
+
+    for (Caso &c : casos) {
+        SCOPED_TRACE(c.Layout);
+        // The form of the batch fills the first title, the second, the third and the first
+        // again; each time its pages are drawn as those of a new form filled with that title.
+        std::unique_ptr<TBoleto> lote = c.Nova();
+        for (int i : {0, 1, 2, 0}) {
+            SCOPED_TRACE(i);
+            TblTitulo *titulo = c.Titulos[size_t(i)].get();
+            lote->Preencher(titulo);
+            std::unique_ptr<TBoleto> nova = c.Nova();
+            nova->Preencher(titulo);
+            ASSERT_EQ(lote->Prepare(), nova->Prepare());
+            for (int p = 0; p < nova->PreparedPages().Count(); ++p) {
+                const QStringList esperado = Desenho(nova->PreparedPages().Page(p));
+                const QStringList desenhado = Desenho(lote->PreparedPages().Page(p));
+                ASSERT_EQ(desenhado.size(), esperado.size());
+                for (qsizetype k = 0; k < esperado.size(); ++k)
+                    ASSERT_EQ(desenhado[k], esperado[k]) << "item " << k;
+            }
+            EXPECT_EQ(lote->ReportTitle(), nova->ReportTitle());
+            EXPECT_EQ(Linhas(*lote->Faixa(TFaixaBoleto::Recibo).Instrucoes->Lines()),
+                      Linhas(*nova->Faixa(TFaixaBoleto::Recibo).Instrucoes->Lines()));
+        }
+
+        // Two titles into one PDF from one form: the second title's pages carry nothing of the
+        // first title, and each title's bar code (the first's with its QR code, the second's
+        // without) is read back from its last page.
+        TblTitulo *primeiro = c.Titulos[0].get(), *segundo = c.Titulos[1].get();
+        std::unique_ptr<TBoleto> pagina = c.Nova();
+        pagina->Preencher(primeiro);
+        const int paginas1 = pagina->Prepare();
+        pagina->Preencher(segundo);
+        const int paginas2 = pagina->Prepare();
+        TLoteUmaPagina dois(*pagina, {primeiro, segundo});
+        const QString pdf = FDados.filePath(QStringLiteral("lote%1.pdf").arg(c.Layout));
+        orlex::report::WritePdf(dois, pdf);
+        ASSERT_EQ(PdfPageCount(pdf), paginas1 + paginas2);
+        auto textoDasPaginas = [&](int ADe, int AAte) {
+            return RunProgram("pdftotext", {"-layout", "-f", QString::number(ADe), "-l",
+                                            QString::number(AAte), pdf, "-"});
+        };
+        const QString pagina1 = textoDasPaginas(1, paginas1);
+        const QString pagina2 = textoDasPaginas(paginas1 + 1, paginas1 + paginas2);
+        const QString linha1 = primeiro->CodigoBarra()->LinhaDigitavel();
+        const QString linha2 = segundo->CodigoBarra()->LinhaDigitavel();
+        EXPECT_TRUE(pagina1.contains(linha1));
+        EXPECT_TRUE(pagina2.contains(linha2));
+        EXPECT_TRUE(pagina2.contains("JOSÉ DA SILVA"));
+        EXPECT_TRUE(pagina2.contains("Pagar somente em dinheiro"));
+        for (const QString &doPrimeiro :
+             {linha1, QStringLiteral("57102"), QStringLiteral("COMÉRCIO DE PEÇAS ANDRADE"),
+              QStringLiteral("JOÃO FIADOR"), QStringLiteral("Instrução longa"),
+              QStringLiteral("Rua das Indústrias"), QStringLiteral("Comprovante de Entrega"),
+              QStringLiteral("1.234,56"), QStringLiteral("1.231,56"), QStringLiteral("10/03/2025"),
+              QStringLiteral("Sacador/Avalista")})
+            EXPECT_FALSE(pagina2.contains(doPrimeiro)) << doPrimeiro.toStdString();
+        QStringList lidos1 = Decodifica(pdf, paginas1);
+        lidos1.sort();
+        QStringList esperados1{"I2/5:" + primeiro->CodigoBarra()->Codigo()};
+        if (c.Layout == std::string("TBoleto"))
+            esperados1 << "QR-Code:" + brCode;
+        EXPECT_EQ(lidos1, esperados1);
+        EXPECT_EQ(Decodifica(pdf, paginas1 + paginas2),
+                  QStringList{"I2/5:" + segundo->CodigoBarra()->Codigo()});
+    }
 }
 
 // ---- Layouts of their own ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // from the prepared pages' texts.
 #include "platform/report/QuickRpt.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
 #include <QBuffer>
@@ -366,6 +367,48 @@ TEST_F(QuickRepTest, DrawingPrintsItsRectanglesStretchedToThePrintableAsFilledSh
     drawing->Clear();
     report->Prepare();
     EXPECT_TRUE(report->PreparedPages().Page(0).Items().empty());
+}
+
+TEST_F(QuickRepTest, PrintablesDrawInTheBandsOrderWhichCanBeSetAgain)
+{
+    TComponent owner;
+    auto *report = new TQuickRep(&owner);
+    report->SetPrintIfEmpty(true);
+    auto *band = new TQRBand(&owner, rbTitle);
+    band->SetParentReport(report);
+    auto *other = new TQRBand(&owner, rbSummary);
+    other->SetParentReport(report);
+    std::vector<TQRLabel *> labels;
+    for (const char *text : {"a", "b", "c"}) {
+        auto *label = new TQRLabel(&owner);
+        label->SetParent(band);
+        label->SetCaption(QString::fromLatin1(text));
+        labels.push_back(label);
+    }
+    auto *elsewhere = new TQRLabel(&owner);
+    elsewhere->SetParent(other);
+    auto texts = [&] {
+        report->Prepare();
+        return report->PreparedPages().Page(0).Texts().mid(0, 3);
+    };
+    const std::vector<TQRPrintable *> built = band->PrintableOrder();
+    labels[0]->BringToFront();
+    labels[2]->SendToBack();
+    EXPECT_EQ(texts(), QStringList({"c", "b", "a"}));
+    band->SetPrintableOrder(built);
+    EXPECT_EQ(texts(), QStringList({"a", "b", "c"}));
+
+    // A list that is not the band's printables, each once, is refused and changes nothing.
+    const std::vector<std::vector<TQRPrintable *>> wrong = {
+        {labels[0], labels[1]},
+        {labels[0], labels[1], labels[1]},
+        {labels[0], labels[1], elsewhere},
+        {labels[0], labels[1], labels[2], elsewhere},
+        {labels[0], labels[1], nullptr}};
+    for (const auto &order : wrong) {
+        EXPECT_TRUE(ErrorOf([&] { band->SetPrintableOrder(order); }).contains("ordem"));
+        EXPECT_EQ(band->PrintableOrder(), built);
+    }
 }
 
 } // namespace
