@@ -199,28 +199,21 @@ bool TRegistroRetorno::EmBranco(int APosicao, int ALargura) const
 
 qint64 TRegistroRetorno::Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const
 {
-    // Blanks around the digits are allowed; a pointer walk, as every amount of every record
-    // passes here.
-    const QChar *inicio = FLinha.data() + (APosicao - 1);
-    const QChar *fim = inicio + ALargura;
-    // Most amounts of a record are zeros.
-    static const char16_t zeros[] = u"000000000000000000";
-    if (ALargura <= 18 && std::memcmp(inicio, zeros, size_t(ALargura) * sizeof(char16_t)) == 0) {
-        AVazio = false;
-        return 0;
-    }
-    const QChar *p = inicio;
-    while (p < fim && p->unicode() == ' ')
+    const char16_t *inicio = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
+    // Blanks around the digits are allowed.
+    const char16_t *fim = inicio + ALargura;
+    const char16_t *p = inicio;
+    while (p < fim && *p == u' ')
         ++p;
-    const QChar *q = fim;
-    while (q > p && q[-1].unicode() == ' ')
+    const char16_t *q = fim;
+    while (q > p && q[-1] == u' ')
         --q;
     AVazio = p == q;
     if (q - p > 18)
         RecusaNumero(APosicao, ALargura, ACampo);
     qint64 valor = 0;
     for (; p < q; ++p) {
-        const unsigned digito = unsigned(p->unicode()) - '0';
+        const unsigned digito = unsigned(*p) - u'0';
         if (digito > 9)
             RecusaNumero(APosicao, ALargura, ACampo);
         valor = valor * 10 + digito;
@@ -228,13 +221,7 @@ qint64 TRegistroRetorno::Digitos(int APosicao, int ALargura, const char *ACampo,
     return valor;
 }
 
-int TRegistroRetorno::Inteiro(int APosicao, int ALargura, const char *ACampo) const
-{
-    bool vazio;
-    return int(Digitos(APosicao, ALargura, ACampo, vazio));
-}
-
-int TRegistroRetorno::InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const
+int TRegistroRetorno::InteiroObrigatorioLento(int APosicao, int ALargura, const char *ACampo) const
 {
     bool vazio;
     const int valor = int(Digitos(APosicao, ALargura, ACampo, vazio));
@@ -243,33 +230,39 @@ int TRegistroRetorno::InteiroObrigatorio(int APosicao, int ALargura, const char 
     return valor;
 }
 
-Currency TRegistroRetorno::Valor(int APosicao, int ALargura, const char *ACampo) const
-{
-    bool vazio;
-    return Currency::FromCents(Digitos(APosicao, ALargura, ACampo, vazio));
-}
-
 TDateTime TRegistroRetorno::Data(int APosicao, int ALargura, const char *ACampo) const
 {
-    // Read in place: the line's characters are walked once, the parts summed as they pass.
+    // Read in place. Blanks or zeros are no date.
     const char16_t *c = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
     bool nenhuma = true;
-    bool valida = true;
-    int partes[3] = {0, 0, 0};
-    for (int i = 0; i < ALargura; ++i) {
-        const unsigned digito = unsigned(c[i]) - u'0';
-        nenhuma = nenhuma && (c[i] == u' ' || c[i] == u'0');
-        valida = valida && digito <= 9;
-        int &parte = partes[i < 2 ? 0 : i < 4 ? 1 : 2];
-        parte = parte * 10 + int(digito);
-    }
+    for (int i = 0; i < ALargura && nenhuma; ++i)
+        nenhuma = c[i] == u'0' || c[i] == u' ';
     if (nenhuma)
         return 0;
-    int ano = partes[2];
+    // Day, month, then the year's two or four digits (more would all be the year's).
+    bool mau = false;
+    auto dois = [c, &mau](int i) {
+        const unsigned a = unsigned(c[i]) - u'0', b = unsigned(c[i + 1]) - u'0';
+        mau |= (a > 9) | (b > 9);
+        return int(a * 10 + b);
+    };
+    int dia = 0, mes = 0, ano = 0;
+    if (ALargura == 6 || ALargura == 8) {
+        dia = dois(0);
+        mes = dois(2);
+        ano = ALargura == 8 ? dois(4) * 100 + dois(6) : dois(4);
+    } else {
+        for (int i = 0; i < ALargura; ++i) {
+            const unsigned digito = unsigned(c[i]) - u'0';
+            mau |= digito > 9;
+            int &parte = i < 2 ? dia : i < 4 ? mes : ano;
+            parte = parte * 10 + int(digito);
+        }
+    }
     if (ALargura == 6)
         ano += ano > 69 ? 1900 : 2000;
     TDateTime data = 0;
-    if (!valida || !TryEncodeDate(ano, partes[1], partes[0], data))
+    if (mau || !TryEncodeDate(ano, mes, dia, data))
         Recusa(APosicao, ALargura, ACampo,
                QStringLiteral("\"%1\" não é uma data válida")
                    .arg(Trecho(APosicao, ALargura).toString()));
@@ -384,9 +377,18 @@ QString CodigoInscricao(TTipoInscricao ATipo, const char *APessoaFisica,
 TTipoInscricao TipoInscricao(QStringView ACodigo, QStringView APessoaFisica,
                              QStringView APessoaJuridica)
 {
-    if (ACodigo == APessoaFisica)
+    // Codes of a character or two, compared in place.
+    auto igual = [](QStringView a, QStringView b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
+    if (igual(ACodigo, APessoaFisica))
         return tiPessoaFisica;
-    if (ACodigo == APessoaJuridica)
+    if (igual(ACodigo, APessoaJuridica))
         return tiPessoaJuridica;
     return tiOutro;
 }

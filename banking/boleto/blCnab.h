@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -94,11 +95,32 @@ public:
     }
     bool EmBranco(int APosicao, int ALargura) const;
     // Digits only, blanks around them allowed; all blanks read as 0.
-    int Inteiro(int APosicao, int ALargura, const char *ACampo) const;
+    int Inteiro(int APosicao, int ALargura, const char *ACampo) const
+    {
+        qint64 valor;
+        if (SoDigitos(APosicao, ALargura, valor))
+            return int(valor);
+        bool vazio;
+        return int(Digitos(APosicao, ALargura, ACampo, vazio));
+    }
     // As Inteiro, but a field without any digit is refused.
-    int InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const;
+    int InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const
+    {
+        qint64 valor;
+        if (SoDigitos(APosicao, ALargura, valor))
+            return int(valor);
+        return InteiroObrigatorioLento(APosicao, ALargura, ACampo);
+    }
     // An amount in cents; all blanks read as 0.
-    Currency Valor(int APosicao, int ALargura, const char *ACampo) const;
+    Currency Valor(int APosicao, int ALargura, const char *ACampo) const
+    {
+        qint64 valor;
+        if (!SoDigitos(APosicao, ALargura, valor)) {
+            bool vazio;
+            valor = Digitos(APosicao, ALargura, ACampo, vazio);
+        }
+        return Currency::FromCents(valor);
+    }
     // DDMMAA (width 6; AA above 69 is 19AA, else 20AA) or DDMMAAAA (width 8). Blanks or zeros
     // are no date (0): files leave the credit date blank on records that are no payment.
     TDateTime Data(int APosicao, int ALargura, const char *ACampo) const;
@@ -112,6 +134,40 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void RecusaNumero(int APosicao, int ALargura,
                                                              const char *ACampo) const;
     qint64 Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const;
+    int InteiroObrigatorioLento(int APosicao, int ALargura, const char *ACampo) const;
+    // A field of 1 to 18 characters, all of them digits (the common case: amounts are
+    // zero-filled), read four at a time in place, the widths of the layouts unrolled where the
+    // caller names them; false for anything else (Digitos then reads or refuses it).
+    bool SoDigitos(int APosicao, int ALargura, qint64 &AValor) const
+    {
+        const char16_t *c = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
+        if (ALargura < 1 || ALargura > 18)
+            return false;
+        qint64 valor = 0;
+        int i = 0;
+        for (; i + 4 <= ALargura; i += 4) {
+            uint64_t quatro;
+            std::memcpy(&quatro, c + i, sizeof quatro);
+            // In each 16-bit lane below 0x8000, adding 0x7FC6 sets the top bit from 0x3A (one
+            // past '9') up and adding 0x7FD0 sets it from 0x30 ('0') up; a lane whose top bit
+            // is already set is no digit (its carry into the next lane cannot hide that).
+            if ((quatro | (quatro + 0x7FC67FC67FC67FC6ULL) | ~(quatro + 0x7FD07FD07FD07FD0ULL)) &
+                0x8000800080008000ULL)
+                return false;
+            // The four digits' number: the pairs first, then the two pairs.
+            uint64_t digitos = quatro - 0x0030003000300030ULL;
+            digitos = (digitos * 10 + (digitos >> 16)) & 0x000000FF000000FFULL;
+            valor = valor * 10000 + qint64((digitos * 100 + (digitos >> 32)) & 0xFFFF);
+        }
+        for (; i < ALargura; ++i) {
+            const unsigned digito = unsigned(c[i]) - u'0';
+            if (digito > 9)
+                return false;
+            valor = valor * 10 + digito;
+        }
+        AValor = valor;
+        return true;
+    }
 
     QStringView FLinha;
     int FNumero;

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -20,6 +21,14 @@
 // Digit helpers
 
 namespace {
+
+// Whether the three-character text is ACodigo ("229", "021", "000").
+bool CodigoIgual(const QString &ATexto, const char (&ACodigo)[4])
+{
+    return ATexto.size() == 3 && ATexto.at(0).unicode() == uchar(ACodigo[0]) &&
+           ATexto.at(1).unicode() == uchar(ACodigo[1]) &&
+           ATexto.at(2).unicode() == uchar(ACodigo[2]);
+}
 
 [[noreturn, gnu::cold, gnu::noinline]] void RecusaDigitos(QStringView ADigitos)
 {
@@ -41,14 +50,20 @@ int ValorDigito(QStringView ADigitos, qsizetype AIndex)
     return ADigitos[AIndex].unicode() - '0';
 }
 
-// Sum of the digits weighted 2, 3 ... APesoMaximo, 2 again, from the rightmost digit leftwards.
+// Sum of the digits weighted 2, 3 ... APesoMaximo, 2 again, from the rightmost digit leftwards;
+// the digits are checked in the same walk (an empty text or a non-digit is refused).
 int SomaModulo11(QStringView ADigitos, int APesoMaximo)
 {
-    ExigeDigitos(ADigitos);
+    if (ADigitos.isEmpty())
+        RecusaDigitos(ADigitos);
+    const char16_t *d = ADigitos.utf16();
     int soma = 0;
     int peso = 2;
     for (qsizetype i = ADigitos.size() - 1; i >= 0; --i) {
-        soma += ValorDigito(ADigitos, i) * peso;
+        const unsigned digito = unsigned(d[i]) - u'0';
+        if (digito > 9)
+            RecusaDigitos(ADigitos);
+        soma += int(digito) * peso;
         peso = peso >= APesoMaximo ? 2 : peso + 1;
     }
     return soma;
@@ -56,13 +71,24 @@ int SomaModulo11(QStringView ADigitos, int APesoMaximo)
 
 int SomaModulo10(QStringView ADigitos)
 {
-    ExigeDigitos(ADigitos);
+    // The digit sum of twice each digit.
+    static constexpr int dobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+    if (ADigitos.isEmpty())
+        RecusaDigitos(ADigitos);
+    const char16_t *d = ADigitos.utf16();
     int soma = 0;
-    int peso = 2;
-    for (qsizetype i = ADigitos.size() - 1; i >= 0; --i) {
-        const int produto = ValorDigito(ADigitos, i) * peso;
-        soma += produto / 10 + produto % 10;
-        peso = 3 - peso;
+    qsizetype i = ADigitos.size() - 1;
+    for (; i > 0; i -= 2) {
+        const unsigned dobrado = unsigned(d[i]) - u'0', simples = unsigned(d[i - 1]) - u'0';
+        if (dobrado > 9 || simples > 9)
+            RecusaDigitos(ADigitos);
+        soma += dobro[dobrado] + int(simples);
+    }
+    if (i == 0) {
+        const unsigned dobrado = unsigned(d[0]) - u'0';
+        if (dobrado > 9)
+            RecusaDigitos(ADigitos);
+        soma += dobro[dobrado];
     }
     return soma;
 }
@@ -378,32 +404,31 @@ QString Campo(const QString &AValor, int ALargura)
 namespace {
 
 // A value of digits only (blanks around them allowed) that fits the width, zero-filled to it
-// in the ALargura characters of ADestino; false (nothing written) for anything else (the checked
-// forms then say why).
+// in the ALargura characters of ADestino; false for anything else (the checked forms then say
+// why; ADestino may hold part of the field then). One walk from the last digit leftwards: the
+// field's digits, then only zeros beyond its width.
 bool CampoDeDigitos(const QString &AValor, int ALargura, char16_t *ADestino)
 {
-    const QChar *inicio = AValor.constData(), *fim = inicio + AValor.size();
-    while (inicio < fim && inicio->unicode() <= ' ')
+    const char16_t *inicio = reinterpret_cast<const char16_t *>(AValor.constData());
+    const char16_t *fim = inicio + AValor.size();
+    while (inicio < fim && *inicio <= u' ')
         ++inicio;
-    while (fim > inicio && fim[-1].unicode() <= ' ')
+    while (fim > inicio && fim[-1] <= u' ')
         --fim;
-    const QStringView valor(inicio, fim);
-    if (valor.isEmpty() || ALargura < 0)
+    if (inicio == fim || ALargura < 0)
         return false;
-    qsizetype zerosEsquerda = 0;
-    for (qsizetype i = 0; i < valor.size(); ++i) {
-        const char16_t c = valor[i].unicode();
-        if (c < u'0' || c > u'9')
+    char16_t *saida = ADestino + ALargura;
+    while (fim > inicio) {
+        const char16_t c = *--fim;
+        if (unsigned(c - u'0') > 9)
             return false;
-        if (c == u'0' && zerosEsquerda == i)
-            ++zerosEsquerda;
+        if (saida > ADestino)
+            *--saida = c;
+        else if (c != u'0')
+            return false;
     }
-    if (valor.size() - zerosEsquerda > ALargura)
-        return false;
-    const qsizetype copia = std::min<qsizetype>(valor.size(), ALargura);
-    std::fill(ADestino, ADestino + (ALargura - copia), u'0');
-    std::copy(reinterpret_cast<const char16_t *>(valor.end() - copia),
-              reinterpret_cast<const char16_t *>(valor.end()), ADestino + (ALargura - copia));
+    while (saida > ADestino)
+        *--saida = u'0';
     return true;
 }
 
@@ -551,6 +576,11 @@ TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
     if (obrigatorio && QStringView(valor).trimmed().isEmpty())
         throw EConvertError(
             QStringLiteral("Campo %1 inválido: não foi informado").arg(NomeCampo(ACampo)));
+    // A value of blanks only (up to the space) is zeros, as CampoNumerico makes it.
+    if (std::all_of(valor.cbegin(), valor.cend(), [](QChar c) { return c.unicode() <= ' '; })) {
+        std::fill(destino, destino + ALargura, u'0');
+        return campo;
+    }
     return TDigitos(CampoNumerico(NomeCampo(ACampo), valor, ALargura));
 }
 
@@ -841,10 +871,12 @@ void TblEndereco::Assign(const TblEndereco *AEndereco)
 void TblBanco::SetCodigo(const QString &value)
 {
     // Three digits are stored as they are (the common case, without formatting).
-    if (value.size() == 3 && value.at(0).isDigit() && value.at(1).isDigit() &&
-        value.at(2).isDigit() && value.at(0).unicode() < 128 && value.at(1).unicode() < 128 &&
-        value.at(2).unicode() < 128) {
-        FCodigo = value == QLatin1String("000") ? QString() : value;
+    if (value.size() == 3 && unsigned(value.at(0).unicode()) - '0' <= 9 &&
+        unsigned(value.at(1).unicode()) - '0' <= 9 && unsigned(value.at(2).unicode()) - '0' <= 9) {
+        if (CodigoIgual(value, "000"))
+            FCodigo = QString();
+        else
+            FCodigo = value;
         return;
     }
     const QString codigo = FormatarCampo(value, 3, false, u'0');
@@ -1016,7 +1048,7 @@ public:
             FChave = &banco;
         }
         static const QString bradesco = QStringLiteral("237");
-        FCodigo = *FChave == QLatin1String("229") ? &bradesco : FChave;
+        FCodigo = CodigoIgual(*FChave, "229") ? &bradesco : FChave;
     }
     const QString &Chave() const { return *FChave; }
     const QString &Codigo() const { return *FCodigo; }
@@ -1045,41 +1077,71 @@ QString TblTitulo::CalcularDigitoNossoNumero() const
 
 namespace {
 
+// Whether the characters are all ASCII digits, four at a time: in each 16-bit lane below 0x8000,
+// adding 0x7FC6 sets the lane's top bit from 0x3A (one past '9') up and adding 0x7FD0 sets it
+// from 0x30 ('0') up; a lane whose top bit is already set is no digit (its carry into the next
+// lane cannot hide that).
+bool SoDigitos(const char16_t *ADigitos, qsizetype ATamanho)
+{
+    constexpr uint64_t altos = 0x8000800080008000ULL;
+    const qsizetype grupos = ATamanho / 4;
+    uint64_t mau = 0;
+    for (qsizetype g = 0; g < grupos; ++g) {
+        uint64_t quatro;
+        std::memcpy(&quatro, ADigitos + 4 * g, sizeof quatro);
+        mau |= quatro | (quatro + 0x7FC67FC67FC67FC6ULL) | ~(quatro + 0x7FD07FD07FD07FD0ULL);
+    }
+    mau &= altos;
+    for (qsizetype i = 4 * grupos; i < ATamanho; ++i)
+        mau |= unsigned(ADigitos[i] - u'0') > 9;
+    return mau == 0;
+}
+
 bool SoDigitos(const QString &ATexto)
 {
-    for (QChar c : ATexto)
-        if (unsigned(c.unicode()) - '0' > 9)
-            return false;
-    return true;
+    return SoDigitos(reinterpret_cast<const char16_t *>(ATexto.constData()), ATexto.size());
 }
 
-// Writes the decimal digits of a non-negative number, zero-filled to the width.
-void EscreveNumero(char16_t *ADestino, int ALargura, int64_t AValor)
+// Writes the decimal digits of a number below 10^ALargura, zero-filled to the width, two at a
+// time.
+void EscreveNumero(char16_t *ADestino, int ALargura, uint32_t AValor)
 {
-    for (int i = ALargura - 1; i >= 0; --i) {
-        ADestino[i] = char16_t(u'0' + AValor % 10);
-        AValor /= 10;
+    static constexpr char pares[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = ALargura;
+    for (; i >= 2; i -= 2) {
+        const uint32_t par = AValor % 100;
+        AValor /= 100;
+        ADestino[i - 1] = char16_t(pares[2 * par + 1]);
+        ADestino[i - 2] = char16_t(pares[2 * par]);
     }
+    if (i == 1)
+        ADestino[0] = char16_t(u'0' + AValor % 10);
 }
 
-// Modulo10 of the digits (weights 2, 1, 2 ... from the right; digit sums of the products).
-int DigitoModulo10(const char16_t *ADigitos, int ATamanho)
+// Modulo10 of N digits (weights 2, 1, 2 ... from the right; digit sums of the products), the
+// sum written out for the fixed width.
+template <size_t... I> int DigitoModulo10(const char16_t *ADigitos, std::index_sequence<I...>)
 {
     // The digit sum of twice each digit.
     static constexpr int dobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
-    int soma = 0;
-    int i = ATamanho - 1;
-    for (; i > 0; i -= 2)
-        soma += dobro[ADigitos[i] - u'0'] + (ADigitos[i - 1] - u'0');
-    if (i == 0)
-        soma += dobro[ADigitos[0] - u'0'];
+    constexpr size_t n = sizeof...(I);
+    const int soma =
+        ((((n - 1 - I) % 2 == 0) ? dobro[ADigitos[I] - u'0'] : ADigitos[I] - u'0') + ...);
     return (10 - soma % 10) % 10;
+}
+template <size_t N> int DigitoModulo10(const char16_t *ADigitos)
+{
+    return DigitoModulo10(ADigitos, std::make_index_sequence<N>());
 }
 
 // The weights of the general digit over the 44 positions of the bar code (2 to 9 from the right,
-// skipping the digit's own position 5, which weighs nothing).
+// skipping the digit's own position 5, which weighs nothing), and their sum.
 struct PesosDigitoGeral {
     int Peso[44] = {};
+    int Soma = 0;
     constexpr PesosDigitoGeral()
     {
         int peso = 2;
@@ -1087,10 +1149,19 @@ struct PesosDigitoGeral {
             if (i == 4)
                 continue;
             Peso[i] = peso;
+            Soma += peso;
             peso = peso == 9 ? 2 : peso + 1;
         }
     }
 };
+constexpr PesosDigitoGeral PesosGeral;
+
+// The weighted sum of the 44 positions' digits, written out (the digit '0' subtracted once for
+// the sum of the weights).
+template <size_t... I> int SomaDigitoGeral(const char16_t *ADigitos, std::index_sequence<I...>)
+{
+    return ((int(ADigitos[I]) * PesosGeral.Peso[I]) + ...) - int(u'0') * PesosGeral.Soma;
+}
 
 } // namespace
 
@@ -1115,11 +1186,15 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
                                        "não está disponível"),
                         codigo, propria)
             .GetCampoLivreCodigoBarra(this);
-    if (campoLivre.size() != 25 || !SoDigitos(campoLivre))
+    const char16_t *livre = reinterpret_cast<const char16_t *>(campoLivre.constData());
+    if (campoLivre.size() != 25 || !SoDigitos(livre, 25))
         throw EConvertError(
             QStringLiteral("Campo livre do código de barras do banco %1 inválido: \"%2\"")
                 .arg(codigo, campoLivre));
-    SetChaveASBACE(chave == QLatin1String("021") ? campoLivre : QString());
+    if (CodigoIgual(chave, "021"))
+        SetChaveASBACE(campoLivre);
+    else if (!ChaveASBACE().isNull())
+        SetChaveASBACE(QString());
 
     // Bank, currency 9, the general digit, factor, value in cents and the free field; the digit
     // is Modulo11 (weights 2 to 9 from the right) of the other 43, with 0, 1 and 10 written 1.
@@ -1130,15 +1205,12 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
             throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(codigo));
     }
     d[3] = u'9';
-    EscreveNumero(d + 5, 4, fator);
-    EscreveNumero(d + 9, 10, centavos);
-    std::copy_n(reinterpret_cast<const char16_t *>(campoLivre.constData()), 25, d + 19);
-    static constexpr PesosDigitoGeral pesos;
+    EscreveNumero(d + 5, 4, uint32_t(fator));
+    EscreveNumero(d + 9, 5, uint32_t(centavos / 100000));
+    EscreveNumero(d + 14, 5, uint32_t(centavos % 100000));
+    std::copy_n(livre, 25, d + 19);
     d[4] = u'0';
-    int soma = 0;
-    for (int i = 0; i < 44; ++i)
-        soma += (d[i] - u'0') * pesos.Peso[i];
-    const int resto = soma % 11;
+    const int resto = SomaDigitoGeral(d, std::make_index_sequence<44>()) % 11;
     d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
     auto codigoBarras = std::make_unique<TblCodigoBarras>();
     codigoBarras->SetCodigo(QString(reinterpret_cast<const QChar *>(d), 44));
@@ -1150,7 +1222,8 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
 
 QString TblCodigoBarras::LinhaDigitavel() const
 {
-    if (FCodigo.size() != 44 || !SoDigitos(FCodigo))
+    if (FCodigo.size() != 44 ||
+        !SoDigitos(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44))
         throw EConvertError(
             QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
     // Built on the stack and copied once: each field's digits, its Modulo10 digit, the full stop
@@ -1164,7 +1237,7 @@ QString TblCodigoBarras::LinhaDigitavel() const
     std::copy_n(campo, 5, l);
     l[5] = u'.';
     std::copy_n(campo + 5, 4, l + 6);
-    l[10] = char16_t(u'0' + DigitoModulo10(campo, 9));
+    l[10] = char16_t(u'0' + DigitoModulo10<9>(campo));
     l[11] = u' ';
     // Fields 2 and 3: free-field digits 6-15 and 16-25.
     for (int f = 0; f < 2; ++f) {
@@ -1173,7 +1246,7 @@ QString TblCodigoBarras::LinhaDigitavel() const
         std::copy_n(origem, 5, destino);
         destino[5] = u'.';
         std::copy_n(origem + 5, 5, destino + 6);
-        destino[11] = char16_t(u'0' + DigitoModulo10(origem, 10));
+        destino[11] = char16_t(u'0' + DigitoModulo10<10>(origem));
         destino[12] = u' ';
     }
     // Field 4, the general digit; field 5, the due-date factor and the value.

@@ -192,6 +192,16 @@ public:
     bool PublicaMetodo(const QString &) const override { return true; }
 };
 
+// A bank class whose free field is the test's text.
+class TblBanco995 : public TblBanco998 {
+    ORLEX_CLASS(TblBanco995)
+public:
+    static QString CampoLivre;
+    QString GetCampoLivreCodigoBarra(TblTitulo *) override { return CampoLivre; }
+    bool PublicaMetodo(const QString &) const override { return true; }
+};
+QString TblBanco995::CampoLivre;
+
 template <class T> std::unique_ptr<TblRegrasBanco> Cria()
 {
     return std::make_unique<T>();
@@ -232,6 +242,32 @@ TEST(Dispatch, NamesTheBankInItsMessages)
         EXPECT_EQ(regrasVivas, 2);
     }
     EXPECT_EQ(regrasVivas, 1);
+}
+
+TEST(CodigoBarra, RefusesAFreeFieldOfAnythingButTwentyFiveDigits)
+{
+    RegisterBancoClass("TblBanco995", &Cria<TblBanco995>);
+    auto titulo = TituloDoBanco("995");
+    const QString digitos = QStringLiteral("1234567890123456789012345");
+    TblBanco995::CampoLivre = digitos;
+    EXPECT_EQ(titulo->CodigoBarra()->Codigo().mid(19), digitos);
+    // Characters next to the digits, and ones whose low byte is a digit's, at every position.
+    const char16_t ruins[] = {u'/', u':', u' ', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'};
+    for (char16_t ruim : ruins)
+        for (int i = 0; i < 25; ++i) {
+            QString campo = digitos;
+            campo[i] = QChar(ruim);
+            TblBanco995::CampoLivre = campo;
+            EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
+                        HasSubstr("Campo livre do código de barras do banco 995 inválido"))
+                << int(ruim) << " at " << i;
+        }
+    for (const QString &campo : {digitos.left(24), digitos + u'0', QString()}) {
+        TblBanco995::CampoLivre = campo;
+        EXPECT_THAT(ErrorOf([&] { titulo->CodigoBarra(); }).toStdString(),
+                    HasSubstr("Campo livre do código de barras do banco 995 inválido"))
+            << campo.size();
+    }
 }
 
 TEST(NossoNumeroDigit, PublishedAndWorkedExamples)

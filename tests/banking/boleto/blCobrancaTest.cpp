@@ -117,6 +117,17 @@ TEST(TblCodigoBarras, DigitableLineRefusesAnythingButFortyFourDigits)
         codigo.SetCodigo(ruim);
         EXPECT_THROW(codigo.LinhaDigitavel(), EConvertError) << ruim;
     }
+    // Characters next to the digits, and ones whose low byte is a digit's, at every position.
+    const QString publicado = QStringLiteral("00193373700000001000500940144816060680935031");
+    codigo.SetCodigo(publicado);
+    EXPECT_EQ(codigo.LinhaDigitavel(), "00190.50095 40144.816069 06809.350314 3 37370000000100");
+    for (char16_t ruim : {u'/', u':', u' ', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'})
+        for (int i = 0; i < 44; ++i) {
+            QString texto = publicado;
+            texto[i] = QChar(ruim);
+            codigo.SetCodigo(texto);
+            EXPECT_THROW(codigo.LinhaDigitavel(), EConvertError) << int(ruim) << " at " << i;
+        }
 }
 
 TEST(TblBanco, CodeIsNormalisedToThreeDigits)
@@ -544,6 +555,118 @@ TEST(TblCobrancaRetorno, ReadsAnyLineEndAndKeepsNothingOfARefusedFile)
                           "\"999999\" não é uma data válida");
     EXPECT_EQ(l.Cobranca->Titulos()->Count(), 0);
     EXPECT_EQ(l.Cobranca->NumeroArquivo(), 0);
+}
+
+TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
+{
+    using orlex::banking::cnab::TRegistroRetorno;
+    // Each field at position 3 of its record, after "XX" and before "YY".
+    auto campo = [](const QString &ATexto) { return QStringLiteral("XX") + ATexto + "YY"; };
+    struct Numero {
+        QString texto;
+        qint64 valor; // -1: refused; -2: empty (refused only where a value is required)
+    };
+    const Numero numeros[] = {
+        {"0", 0},
+        {"7", 7},
+        {"1234", 1234},
+        {"98765", 98765},
+        {"0000000000000", 0},
+        {"0000012345678", 12345678},
+        {"9999999999999", 9999999999999},
+        {"123456789012345678", 123456789012345678},
+        {"000000000000000001", 1},
+        {"  12", 12},
+        {"12  ", 12},
+        {" 0012 ", 12},
+        {"    ", -2},
+        {" ", -2},
+        {"1 2", -1},
+        {"12A4", -1},
+        {"-123", -1},
+        {"+123", -1},
+        {"1234567890123456789", -1},
+        {"   1234567890123456789", -1},
+    };
+    for (const Numero &n : numeros) {
+        const QString linha = campo(n.texto);
+        const TRegistroRetorno r(linha, 5);
+        const int largura = int(n.texto.size());
+        if (n.valor == -1) {
+            EXPECT_THROW(r.Valor(3, largura, "Valor"), EConvertError) << n.texto.toStdString();
+            EXPECT_THROW(r.Inteiro(3, largura, "Valor"), EConvertError);
+            EXPECT_THROW(r.InteiroObrigatorio(3, largura, "Valor"), EConvertError);
+            continue;
+        }
+        const qint64 valor = n.valor == -2 ? 0 : n.valor;
+        EXPECT_EQ(r.Valor(3, largura, "Valor"), Currency::FromCents(valor))
+            << n.texto.toStdString();
+        if (valor <= 999999999) {
+            EXPECT_EQ(r.Inteiro(3, largura, "Valor"), int(valor)) << n.texto.toStdString();
+        }
+        if (n.valor == -2) {
+            EXPECT_EQ(ErrorOf([&] { r.InteiroObrigatorio(3, largura, "Valor"); }),
+                      QStringLiteral("Linha 5 do retorno, campo Valor (posições 3 a %1): não foi "
+                                     "informado")
+                          .arg(2 + largura));
+        } else if (valor <= 999999999) {
+            EXPECT_EQ(r.InteiroObrigatorio(3, largura, "Valor"), int(valor));
+        }
+    }
+    // A character next to the digits, or one whose low byte is a digit's, anywhere in a field
+    // of the widths the layouts use, is refused naming the line and the field.
+    for (int largura : {1, 2, 3, 4, 5, 8, 13, 15, 18})
+        for (char16_t ruim : {u'/', u':', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'})
+            for (int i = 0; i < largura; ++i) {
+                QString texto(largura, u'5');
+                texto[i] = QChar(ruim);
+                const QString linha = campo(texto);
+                const TRegistroRetorno r(linha, 7);
+                EXPECT_THAT(ErrorOf([&] { r.Valor(3, largura, "ValorPago"); }).toStdString(),
+                            HasSubstr("Linha 7 do retorno, campo ValorPago (posições 3 a"))
+                    << largura << " " << int(ruim) << " at " << i;
+            }
+
+    struct Data {
+        const char *texto;
+        const char *data; // "" no date, nullptr refused
+    };
+    const Data datas[] = {
+        {"150324", "2024-03-15"},
+        {"01011970", "1970-01-01"},
+        {"311269", "2069-12-31"},
+        {"010170", "1970-01-01"},
+        {"29022024", "2024-02-29"},
+        {"000000", ""},
+        {"      ", ""},
+        {"0 0 0 ", ""},
+        {"00000000", ""},
+        {"300224", nullptr},
+        {"320124", nullptr},
+        {"151324", nullptr},
+        {"15 324", nullptr},
+        {"1503:4", nullptr},
+        {"1503/4", nullptr},
+        {"000001", nullptr},
+        {"29022023", nullptr},
+    };
+    for (const Data &d : datas) {
+        const QString texto = QString::fromLatin1(d.texto);
+        const QString linha = campo(texto);
+        const TRegistroRetorno r(linha, 2);
+        if (!d.data) {
+            EXPECT_EQ(ErrorOf([&] { r.Data(3, int(texto.size()), "DataCredito"); }),
+                      QStringLiteral("Linha 2 do retorno, campo DataCredito (posições 3 a %1): "
+                                     "\"%2\" não é uma data válida")
+                          .arg(2 + texto.size())
+                          .arg(texto))
+                << d.texto;
+        } else if (!*d.data) {
+            EXPECT_EQ(r.Data(3, int(texto.size()), "DataCredito"), 0) << d.texto;
+        } else {
+            EXPECT_EQ(r.Data(3, int(texto.size()), "DataCredito"), DataIso(d.data)) << d.texto;
+        }
+    }
 }
 
 TEST(CarregaLinhas, SplitsAtEveryLineEndAndDropsTheEmptyEnd)
