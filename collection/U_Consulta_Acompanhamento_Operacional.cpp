@@ -562,19 +562,11 @@ void TF_Consulta_Acompanhamento_Operacional::MarcaSelecao(int modo)
         return;
     // The grid shows the data set's rows (its filter applied): each of them is marked as it
     // stands; the rows a filter hides keep their marks.
-    const TBookmark marca = q->GetBookmark();
-    TControlsDisabled controles(q);
-    TField *selecionado = q->FieldByName(QStringLiteral("SELECIONADO"));
-    for (q->First(); !q->Eof(); q->Next()) {
-        const int atual = selecionado->AsInteger();
+    q->SetFieldInRows(q->FieldByName(QStringLiteral("SELECIONADO")), [modo](const QVariant &marca) {
+        const int atual = marca.toInt();
         const int novo = modo == 1 ? 1 : modo == 2 ? 0 : (atual == 1 ? 0 : 1);
-        if (novo == atual)
-            continue;
-        q->Edit();
-        selecionado->SetAsInteger(novo);
-        q->Post();
-    }
-    q->GotoBookmark(marca);
+        return novo == atual ? marca : QVariant(novo);
+    });
 }
 
 void TF_Consulta_Acompanhamento_Operacional::btSelecionarTodosClick(TObject *)

@@ -280,32 +280,36 @@ void BM_WalkRatio(benchmark::State &state)
 
 // The same walk through the engine's statement, without a data set: what the engine's own
 // layer costs.
+__attribute__((noinline)) void EngineWalk(Bench &b)
+{
+    auto stmt = b.conn->Prepare(Select);
+    int64_t ints = 0;
+    double sum = 0;
+    qsizetype chars = 0;
+    const int n = stmt->ColumnCount();
+    while (stmt->Step())
+        for (int c = 0; c < n; ++c)
+            switch (c % 4) {
+            case 0:
+                ints += stmt->ValueInt64(c);
+                break;
+            case 2:
+                chars += stmt->ValueText(c).size();
+                break;
+            default:
+                sum += stmt->ValueDouble(c);
+            }
+    stmt->Reset();
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(chars);
+}
+
 void BM_EngineStepWalk(benchmark::State &state)
 {
     Bench &b = Shared();
-    for (auto _ : state) {
-        auto stmt = b.conn->Prepare(Select);
-        int64_t ints = 0;
-        double sum = 0;
-        qsizetype chars = 0;
-        const int n = stmt->ColumnCount();
-        while (stmt->Step())
-            for (int c = 0; c < n; ++c)
-                switch (c % 4) {
-                case 0:
-                    ints += stmt->ValueInt64(c);
-                    break;
-                case 2:
-                    chars += stmt->ValueText(c).size();
-                    break;
-                default:
-                    sum += stmt->ValueDouble(c);
-                }
-        stmt->Reset();
-        benchmark::DoNotOptimize(ints);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
-    }
+    for (auto _ : state)
+        EngineWalk(b);
 }
 
 // Open, a grid on the query, its first page painted: what a list screen shows first.
@@ -357,12 +361,13 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--walk-once") {
-        // Two walks of each side, instrumented under callgrind (started with
+        // Two walks of each kind, instrumented under callgrind (started with
         // --instr-atstart=no) and nothing else: bench/db/walk-instructions counts them.
         Bench &b = Shared();
         for (int i = 0; i < 2; ++i) {
             CALLGRIND_START_INSTRUMENTATION;
             RawWalk(b);
+            EngineWalk(b);
             QueryWalk(b);
             CALLGRIND_STOP_INSTRUMENTATION;
         }

@@ -4,6 +4,7 @@
 #include "platform/db/FilterExpression.h"
 
 #include <algorithm>
+#include <cstring>
 
 using orlex::db::CompareValues;
 using orlex::db::DatabaseError;
@@ -303,7 +304,7 @@ orlex::db::RowView TDataSet::OldOf(const RowEntry &e) const
     return FEdits.at(e.Id).Old;
 }
 
-void TDataSet::SetCur(RowEntry &e, const QByteArray &row)
+TDataSet::EditRecord &TDataSet::SetCur(RowEntry &e, const QByteArray &row)
 {
     if (!e.Edited) {
         EditRecord &r = FEdits[e.Id];
@@ -316,6 +317,7 @@ void TDataSet::SetCur(RowEntry &e, const QByteArray &row)
         r.Cur = QByteArray(""); // a row of nulls, not no row
     e.Data = r.Cur.constData();
     e.Size = uint32_t(r.Cur.size());
+    return r;
 }
 
 void TDataSet::SetOld(RowEntry &e, const QByteArray &row)
@@ -929,6 +931,116 @@ void TDataSet::Refresh()
     FEof = FView.empty();
     DataEvent(deDataSetChange);
     Fire(AfterRefresh);
+}
+
+int TDataSet::SetFieldInRows(TField *field,
+                             const std::function<QVariant(const QVariant &current)> &valueOf)
+{
+    CheckActive();
+    if (!field || field->FDataSet != this || field->FFieldKind != fkData || field->FSlot < 0)
+        DatabaseError(QStringLiteral("Field '%1' is not a data field of the dataset")
+                          .arg(field ? field->FFieldName : QString()));
+    CheckBrowseMode();
+    const int slot = field->FSlot;
+    // Rows that are written as they are posted, or whose edits someone hears, go row by row.
+    const bool perRow = !FCachedUpdates || BeforeEdit || AfterEdit || BeforePost || AfterPost ||
+                        field->OnValidate || field->OnChange;
+    std::vector<TField *> required;
+    for (TField *f : FDataFields)
+        if (f->FRequired && !f->FReadOnly)
+            required.push_back(f);
+
+    // Every new value is converted, and checked, before a row changes.
+    struct Change {
+        int Pos;   // in the view
+        int Value; // in values
+    };
+    std::vector<Change> changes;
+    std::vector<QByteArray> values; // the new value of each change in a row of its own
+    std::vector<QVariant> given;    // as valueOf gave it
+    QByteArray scratch = FLayout.NewRow();
+    for (size_t pos = 0; pos < FView.size(); ++pos) {
+        const RowEntry &e = FRows[size_t(FView[pos])];
+        const QVariant v = valueOf(field->ReadVariant(e.Cur()));
+        if (given.empty() || v.typeId() != given.back().typeId() || v != given.back()) {
+            Restore<QByteArray *> rs(FScratchRow);
+            FScratchRow = &scratch;
+            field->SetAsVariant(v);
+            given.push_back(v);
+            values.push_back(scratch);
+        }
+        const char *now, *next;
+        bool nowUtf16 = false, nextUtf16 = false;
+        const uint32_t n = FLayout.Span(e.Cur(), slot, now, &nowUtf16);
+        const uint32_t m = FLayout.Span(values.back(), slot, next, &nextUtf16);
+        if (n == m && nowUtf16 == nextUtf16 && (n == 0 || std::memcmp(now, next, n) == 0))
+            continue;
+        if (!perRow)
+            for (TField *f : required)
+                if (f == field ? m == 0 : FLayout.IsNull(e.Cur(), f->FSlot))
+                    DatabaseError(
+                        QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+        changes.push_back({int(pos), int(values.size()) - 1});
+    }
+    if (changes.empty())
+        return 0;
+    if (!CanModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (field->FReadOnly)
+        DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->FFieldName));
+
+    const uint32_t current =
+        FCur >= 0 && size_t(FCur) < FView.size() ? FRows[size_t(FView[size_t(FCur)])].Id : 0;
+    const bool sorted = !SortFields().isEmpty();
+    const auto backToCurrent = [&] {
+        if (sorted && current)
+            FCur = ViewPosOfId(current);
+        Resync();
+    };
+    if (perRow) {
+        const int pos = FCur;
+        std::vector<uint32_t> ids;
+        if (sorted)
+            for (const Change &c : changes)
+                ids.push_back(FRows[size_t(FView[size_t(c.Pos)])].Id);
+        DisableControls();
+        try {
+            for (size_t i = 0; i < changes.size(); ++i) {
+                FCur = sorted ? ViewPosOfId(ids[i]) : changes[i].Pos;
+                Edit();
+                field->SetAsVariant(given[size_t(changes[i].Value)]);
+                Post();
+            }
+        } catch (...) {
+            Cancel();
+            FCur = pos;
+            backToCurrent();
+            EnableControls();
+            throw;
+        }
+        FCur = pos;
+        backToCurrent();
+        EnableControls();
+        return int(changes.size());
+    }
+
+    FEdits.reserve(FEdits.size() + changes.size());
+    for (const Change &c : changes) {
+        RowEntry &e = FRows[size_t(FView[size_t(c.Pos)])];
+        const char *next;
+        bool utf16 = false;
+        const uint32_t m = FLayout.Span(values[size_t(c.Value)], slot, next, &utf16);
+        const EditRecord &r = SetCur(e, FLayout.WithValue(e.Cur(), slot, next, m, utf16));
+        if (e.Status() == usUnmodified || e.Status() == usModified)
+            e.State =
+                orlex::db::RowView(r.Cur) == orlex::db::RowView(r.Old) ? usUnmodified : usModified;
+    }
+    if (sorted) {
+        SortView(SortFields());
+        backToCurrent();
+    }
+    DataEvent(deDataSetChange);
+    return int(changes.size());
 }
 
 // ---- searching

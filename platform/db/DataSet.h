@@ -64,6 +64,24 @@ public:
     bool Modified() const { return FModified; }
     virtual bool CanModify() const { return !FReadOnly; }
     void Refresh();
+    // Gives a data field a new value in every row the data set shows (its filter applied; the
+    // rows a filter hides keep theirs): valueOf gets a row's value (as AsVariant reads it) and
+    // gives the new one, converted as SetAsVariant converts it; a row whose value comes back
+    // with the same bytes is left as it is. The rows end as Edit, the field's SetAsVariant and
+    // Post on each would leave them (values, update status, OldValue, the order of a sorted
+    // data set; a row stays shown under a filter its new value fails until the filter is
+    // applied again), but the cursor stays on its row, no scroll event is sent and the
+    // controls hear one deDataSetChange. Under cached updates with no edit or post events
+    // (BeforeEdit, AfterEdit, BeforePost, AfterPost, the field's OnValidate and OnChange)
+    // the rows are changed at once, no event per row, and nothing changes when a required
+    // field would be left empty. Otherwise each changed row is edited and posted in turn,
+    // written and heard as a Post writes it and fires its events, and one that raises stops
+    // there (the rows before it keep their new values). A valueOf that raises, or a value that
+    // cannot be converted, changes nothing. A pending edit is posted first, as a move posts
+    // it. Raises for a field that is no data field of this data set and, when a row would
+    // change, for a read-only data set or field. Returns the number of rows changed.
+    int SetFieldInRows(TField *field,
+                       const std::function<QVariant(const QVariant &current)> &valueOf);
 
     // Searching: several fields as "A;B" with a QVariantList of values.
     bool Locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = 0);
@@ -132,7 +150,7 @@ protected:
     // The bytes of a row as it was read (empty for one inserted under cached updates).
     orlex::db::RowView OldOf(const RowEntry &e) const;
     // Gives a row new current or original bytes (the row gets an edit record).
-    void SetCur(RowEntry &e, const QByteArray &row);
+    EditRecord &SetCur(RowEntry &e, const QByteArray &row);
     void SetOld(RowEntry &e, const QByteArray &row);
     // Removes the row at index (and its edit record).
     void EraseRow(size_t index);
@@ -238,6 +256,9 @@ private:
     orlex::db::RowView FOverrideRow;
     orlex::db::RowView FOverrideOld;
     QByteArray *FOverrideCalc = nullptr;
+    // While set, a data field's setters write only their value into this row (see
+    // SetFieldInRows), without the checks and events of an edit.
+    QByteArray *FScratchRow = nullptr;
     bool FCalculating = false;
     bool FFiltering = false;
     QString FFilterText;

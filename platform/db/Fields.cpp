@@ -300,8 +300,12 @@ void TField::CheckWritable() const
 
 template <typename Fn> void TField::Write(Fn &&store)
 {
-    CheckWritable();
     TDataSet *ds = FDataSet;
+    if (ds && ds->FScratchRow && FFieldKind == fkData) { // a value converted for its bytes
+        store(ds->FLayout, *ds->FScratchRow);
+        return;
+    }
+    CheckWritable();
     const bool data = FFieldKind == fkData || FFieldKind == fkInternalCalc;
     const bool inCalc = ds->FState == dsCalcFields || ds->FCalculating;
     QByteArray *row = (FFieldKind == fkData) ? &ds->FEditRow : ds->CalcRow();

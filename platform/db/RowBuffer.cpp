@@ -162,10 +162,51 @@ int RowLayout::Length(RowView row, int slot) const
     return int(utf16 ? n / 2 : n);
 }
 
-// Rebuilds the row with one value replaced, so a row never carries stale bytes however often
-// it is edited.
+QByteArray RowLayout::WithValue(RowView row, int slot, const char *data, uint32_t size,
+                                bool utf16) const
+{
+    const int n = Count();
+    const uint32_t header = uint32_t(FixedSize());
+    if (row.Data && row.Size >= header && !(row.Data[0] & 1)) { // a narrow row
+        const char *at;
+        const uint32_t old = Span(row, slot, at);
+        const size_t values = size_t(row.Size - header) - old + size;
+        if (!NeedsWide(n, values)) { // and still narrow: the bytes around the value copied
+            QByteArray out(qsizetype(header + values), Qt::Uninitialized);
+            char *o = out.data();
+            const size_t before = size_t(at - row.Data);
+            const size_t after = size_t(row.Size) - before - old;
+            std::memcpy(o, row.Data, before);
+            if (size)
+                std::memcpy(o + before, data, size);
+            if (after)
+                std::memcpy(o + before + size, at + old, after);
+            const uint16_t end = uint16_t((before + size) | (utf16 && size ? NarrowMark : 0u));
+            std::memcpy(o + 1 + 2 * slot, &end, 2);
+            const int delta = int(size) - int(old);
+            if (delta)
+                for (int i = slot + 1; i < n; ++i) {
+                    uint16_t e;
+                    std::memcpy(&e, o + 1 + 2 * i, 2);
+                    e = uint16_t(((e & 0x7fff) + delta) | (e & NarrowMark));
+                    std::memcpy(o + 1 + 2 * i, &e, 2);
+                }
+            return out;
+        }
+    }
+    return Rebuilt(row, slot, data, size, utf16);
+}
+
 void RowLayout::Replace(QByteArray &row, int slot, const char *data, uint32_t size,
                         bool utf16) const
+{
+    row = WithValue(row, slot, data, size, utf16);
+}
+
+// Rebuilds the row with one value replaced, so a row never carries stale bytes however often
+// it is edited, and a row that no longer needs wide offsets loses them.
+QByteArray RowLayout::Rebuilt(RowView row, int slot, const char *data, uint32_t size,
+                              bool utf16) const
 {
     const int n = Count();
     std::vector<uint32_t> ends(static_cast<size_t>(n));
@@ -195,7 +236,7 @@ void RowLayout::Replace(QByteArray &row, int slot, const char *data, uint32_t si
             std::memcpy(dst, at, len);
         dst += len;
     }
-    row = out;
+    return out;
 }
 
 void RowLayout::SetNull(QByteArray &row, int slot) const

@@ -82,6 +82,9 @@ public:
     void SetFloat(QByteArray &row, int slot, double value) const;
     void SetText(QByteArray &row, int slot, QStringView value) const;
     void SetBytes(QByteArray &row, int slot, const QByteArray &value) const;
+    // A new row: the row's bytes with the slot's value replaced by `size` bytes at `data`
+    // (UTF-16 text when utf16; size 0 is NULL), as the Set calls would leave it.
+    QByteArray WithValue(RowView row, int slot, const char *data, uint32_t size, bool utf16) const;
 
     // The bytes of a value and whether it is a UTF-16 text; its length is returned (0: NULL).
     uint32_t Span(RowView row, int slot, const char *&value, bool *utf16 = nullptr) const
@@ -188,6 +191,7 @@ private:
     friend class RowArena;
     friend class RowBuilder;
     void Replace(QByteArray &row, int slot, const char *data, uint32_t size, bool utf16) const;
+    QByteArray Rebuilt(RowView row, int slot, const char *data, uint32_t size, bool utf16) const;
 
     std::vector<SlotKind> FKinds;
     int FCount = 0;

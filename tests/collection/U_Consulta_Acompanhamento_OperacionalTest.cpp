@@ -380,3 +380,36 @@ TEST_F(Acompanhamento, LossTransferNeedsTheConfirmingUsersLossRight)
 }
 
 } // namespace
+
+// Select all, invert and unselect all mark the rows the grid shows and leave the cursor on
+// its row; inverting takes each row's own mark.
+TEST_F(Acompanhamento, MarksOfEveryRowSelectInvertAndClear)
+{
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    TDataSet *q = F->Q_Acompanhamento_Operacional;
+    TField *selecionado = q->FieldByName(QStringLiteral("SELECIONADO"));
+    const auto marcados = [&] {
+        QSet<QString> r;
+        TField *titulo = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"));
+        for (int i = 1; i <= q->RecordCount(); ++i)
+            if (q->RowValue(i, selecionado).toInt() == 1)
+                r.insert(q->RowValue(i, titulo).toString());
+        return r;
+    };
+    q->SetRecNo(3);
+    const QString atual = q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+    orlex::test::Click(F->btSelecionarTodos);
+    EXPECT_EQ(marcados(), (QSet<QString>{u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"10"_qs}));
+    ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 4));
+    q->Edit();
+    selecionado->SetAsInteger(0); // the grid's check box
+    q->Post();
+    q->SetRecNo(3);
+    orlex::test::Click(F->btInverterSelecao);
+    EXPECT_EQ(marcados(), (QSet<QString>{u"4"_qs}));
+    EXPECT_EQ(q->RecNo(), 3);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString(), atual);
+    orlex::test::Click(F->btDesmarcarTodos);
+    EXPECT_TRUE(marcados().isEmpty());
+    EXPECT_EQ(q->State(), dsBrowse);
+}

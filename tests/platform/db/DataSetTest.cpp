@@ -555,6 +555,46 @@ TEST(RowBuffer, ValuesRoundTripInEveryWidth)
     EXPECT_EQ(row.size(), l.FixedSize() + 2);
 }
 
+// A value replaced in a row gives the bytes of the row built with that value: in each slot,
+// growing and shrinking, to and from NULL and UTF-16, into and out of wide offsets.
+TEST(RowBuffer, AReplacedValueGivesTheRowBuiltWithIt)
+{
+    using namespace orlex::db;
+    RowLayout l({SlotKind::Text, SlotKind::Int, SlotKind::Text, SlotKind::Float});
+    const auto build = [&](const QString &t0, int64_t i, const QString &t2) {
+        RowBuilder b(l);
+        b.Begin();
+        b.PutText(0, t0);
+        b.PutInt(1, i);
+        b.PutText(2, t2);
+        b.PutFloat(3, 1.5);
+        return b.Finish();
+    };
+    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("Área do cliente"),
+                             QStringLiteral("€ 10"), QString(40000, u'x')};
+    for (const QString &from : texts)
+        for (const QString &to : texts) {
+            SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(from.left(8), to.left(8)).toStdString());
+            QByteArray first = build(from, 7, QStringLiteral("fim")),
+                       last = build("início", 7, from);
+            l.SetText(first, 0, to);
+            l.SetText(last, 2, to);
+            EXPECT_EQ(first, build(to, 7, QStringLiteral("fim")));
+            EXPECT_EQ(last, build("início", 7, to));
+            EXPECT_EQ(l.Float(first, 3), 1.5);
+        }
+    const int64_t ints[] = {0, 1, -300, int64_t(1) << 40};
+    for (int64_t from : ints)
+        for (int64_t to : ints) {
+            QByteArray row = build(QStringLiteral("início"), from, QStringLiteral("fim"));
+            l.SetInt(row, 1, to);
+            EXPECT_EQ(row, build(QStringLiteral("início"), to, QStringLiteral("fim")));
+            l.SetNull(row, 1);
+            EXPECT_TRUE(l.IsNull(row, 1));
+            EXPECT_EQ(l.Text(row, 2), "fim");
+        }
+}
+
 TEST(RowBuffer, ArenaRowsStayIntactAcrossBlocks)
 {
     using namespace orlex::db;
@@ -796,6 +836,30 @@ TEST_F(Fixture, AnIndexKeepsAnEditedRowInItsPlaceAndTheBookmarkOnIt)
     ASSERT_TRUE(cds->BookmarkValid(bm));
     cds->GotoBookmark(bm);
     EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 5);
+}
+
+// Without cached updates each changed row is edited and posted with its events, none of them
+// a scroll; in a sorted data set the rows take their new places and the cursor stays on its
+// row.
+TEST_F(Fixture, AValueSetInEveryRowOfASortedDataSetMovesTheRowsButNotTheCursor)
+{
+    AddThree();
+    cds->SetIndexFieldNames("VALOR");
+    ASSERT_TRUE(cds->Locate("CODIGO", 2));
+    Watch();
+    EXPECT_EQ(cds->SetFieldInRows(cds->FieldByName("VALOR"),
+                                  [](const QVariant &v) { return 100 - v.toDouble(); }),
+              3);
+    EXPECT_EQ(log, (Events{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeEdit",
+                           "AfterEdit", "BeforePost", "AfterPost", "BeforeEdit", "AfterEdit",
+                           "BeforePost", "AfterPost"}));
+    EXPECT_EQ(cds->FieldByName("CODIGO")->AsInteger(), 2);
+    EXPECT_EQ(cds->RecNo(), 2);
+    std::vector<double> seen;
+    for (cds->First(); !cds->Eof(); cds->Next())
+        seen.push_back(cds->FieldByName("CODIGO")->AsInteger() * 1000 +
+                       cds->FieldByName("VALOR")->AsFloat());
+    EXPECT_EQ(seen, (std::vector<double>{3070, 2080, 1089.5}));
 }
 
 TEST_F(Fixture, DisableControlsSilencesTheLinksButNotTheDataSetEvents)

@@ -4,6 +4,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/engine/Access.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -412,6 +413,185 @@ TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
         q->Close();
         q->Open();
     }
+}
+
+// What a data set's rows are, the filter set aside: each row's key, value, value as read and
+// update status (the cursor comes back to its row).
+QStringList RowsOf(TQuery *q, const char *field)
+{
+    const TBookmark back = q->GetBookmark();
+    const bool filtered = q->Filtered();
+    q->SetFiltered(false);
+    QStringList rows;
+    TField *f = q->FieldByName(field);
+    for (q->First(); !q->Eof(); q->Next())
+        rows << QStringLiteral("%1 %2 (%3) %4")
+                    .arg(q->FieldByName("ID")->AsInteger())
+                    .arg(f->IsNull() ? QStringLiteral("null") : f->AsString(),
+                         f->OldValue().isNull() ? QStringLiteral("null") : f->OldValue().toString())
+                    .arg(int(q->UpdateStatus()));
+    q->SetFiltered(filtered);
+    q->GotoBookmark(back);
+    return rows;
+}
+
+// A value set in every row the data set shows leaves the rows as Edit, SetAsVariant and Post
+// on each would: values, OldValue and update status alike (a row given back the value it was
+// read with is unmodified again), the rows a filter hides untouched; the cursor stays on its
+// row, no scroll event is sent and a data source hears one change. Applied, the rows reach
+// the database through the update object.
+TEST_F(Cached, AValueSetInEveryRowLeavesTheRowsAsEditAndPostOnEachWould)
+{
+    Add(30, 3, 8);
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    struct Case {
+        const char *name;
+        const char *filter;
+        std::function<QVariant(const QVariant &)> valueOf;
+        const char *applied; // VALOR of the rows by ID after ApplyUpdates
+    };
+    const Case cases[] = {
+        {"one value", "", [](const QVariant &) { return QVariant(1); }, "1 1 1 1"},
+        {"from each row's value, filtered", "CODIGO = 1",
+         [](const QVariant &v) { return QVariant(v.toDouble() * 2); }, "10 60 7 8"},
+        {"null", "CODIGO <> 2", [](const QVariant &) { return QVariant(); }, "- - 7 -"},
+        {"a text", "", [](const QVariant &) { return QVariant(QStringLiteral("4")); }, "4 4 4 4"},
+        {"back to the value read", "",
+         [](const QVariant &v) { return v.toDouble() == 30 ? QVariant(6) : v; }, "5 6 7 8"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        q->Close();
+        q->Open();
+        // the same query, walked row by row
+        TQuery *walked = NewQuery("select id, codigo, valor from titulo order by id");
+        walked->SetCachedUpdates(true);
+        walked->Open();
+        for (TQuery *d : {q, walked}) { // row 11 was already edited
+            d->Locate("ID", 11);
+            d->Edit();
+            d->FieldByName("VALOR")->SetAsFloat(30);
+            d->Post();
+            d->SetFilter(c.filter);
+            d->SetFiltered(*c.filter != 0);
+            d->Last();
+        }
+        for (walked->First(); !walked->Eof(); walked->Next()) {
+            TField *f = walked->FieldByName("VALOR");
+            const QVariant v = c.valueOf(f->AsVariant());
+            walked->Edit();
+            f->SetAsVariant(v);
+            walked->Post();
+        }
+
+        const int recNo = q->RecNo();
+        const int id = q->FieldByName("ID")->AsInteger();
+        int scrolls = 0, changes = 0;
+        q->AfterScroll = [&](TDataSet *) { ++scrolls; };
+        TDataSource source;
+        source.SetDataSet(q);
+        source.OnDataChange = [&](TObject *, TField *) { ++changes; };
+        q->SetFieldInRows(q->FieldByName("VALOR"), c.valueOf);
+        EXPECT_EQ(q->RecNo(), recNo);
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), id);
+        EXPECT_EQ(q->State(), dsBrowse);
+        EXPECT_EQ(scrolls, 0);
+        EXPECT_EQ(changes, 1);
+        source.SetDataSet(nullptr);
+        q->AfterScroll = nullptr;
+        EXPECT_EQ(RowsOf(q, "VALOR"), RowsOf(walked, "VALOR"));
+        delete walked;
+
+        q->ApplyUpdates();
+        q->CommitUpdates();
+        QStringList applied;
+        auto all = conn->Prepare("select valor from titulo order by id");
+        while (all->Step())
+            applied << (all->IsNull(0) ? QStringLiteral("-")
+                                       : QString::number(all->ValueDouble(0)));
+        all->Reset();
+        EXPECT_EQ(applied.join(u' '), c.applied);
+        conn->Execute("update titulo set valor = case id when 10 then 5 when 11 then 6 when 20 "
+                      "then 7 else 8 end");
+    }
+}
+
+// Nothing changes when a value cannot be had, cannot be converted or would leave a required
+// field empty; a field of no use, a read-only field or data set and a closed data set are
+// refused; a value every row has already changes nothing and is no error.
+TEST_F(Cached, AValueSetInEveryRowIsAllOrNothing)
+{
+    TField *valor = q->FieldByName("VALOR");
+    const QStringList before = RowsOf(q, "VALOR");
+    EXPECT_THROW(q->SetFieldInRows(valor,
+                                   [](const QVariant &v) -> QVariant {
+                                       if (v.toDouble() == 7)
+                                           Abort();
+                                       return 1;
+                                   }),
+                 EAbort);
+    EXPECT_THROW(q->SetFieldInRows(valor,
+                                   [](const QVariant &v) {
+                                       return v.toDouble() == 7 ? QVariant(QStringLiteral("sete"))
+                                                                : QVariant(1);
+                                   }),
+                 EConvertError);
+    ASSERT_TRUE(q->FieldByName("ID")->Required());
+    EXPECT_THROW(q->SetFieldInRows(q->FieldByName("ID"),
+                                   [](const QVariant &v) {
+                                       return v.toInt() == 20 ? QVariant()
+                                                              : QVariant(v.toInt() + 1);
+                                   }),
+                 EDatabaseError);
+    EXPECT_EQ(RowsOf(q, "VALOR"), before);
+    EXPECT_EQ(RowsOf(q, "ID"), QStringList({"10 10 (10) 0", "11 11 (11) 0", "20 20 (20) 0"}));
+    EXPECT_FALSE(q->UpdatesPending());
+
+    TQuery *other = NewQuery("select id from titulo");
+    other->Open();
+    EXPECT_THROW(q->SetFieldInRows(other->Fields(0), [](const QVariant &) { return 1; }),
+                 EDatabaseError);
+    valor->SetReadOnly(true);
+    EXPECT_EQ(q->SetFieldInRows(valor, [](const QVariant &v) { return v; }), 0);
+    EXPECT_THROW(q->SetFieldInRows(valor, [](const QVariant &) { return 1; }), EDatabaseError);
+    valor->SetReadOnly(false);
+    EXPECT_EQ(q->SetFieldInRows(valor, [](const QVariant &) { return 2; }), 3);
+    q->Close();
+    EXPECT_THROW(q->SetFieldInRows(valor, [](const QVariant &) { return 1; }), EDatabaseError);
+}
+
+// With an edit or post event the rows are edited and posted one by one, the events fired for
+// each changed row; one refused stops there, the rows before it changed, the cursor back on
+// its row. A pending edit is posted first.
+TEST_F(Cached, AValueSetInEveryRowWithPostEventsGoesRowByRow)
+{
+    std::vector<int> posted;
+    q->BeforePost = [&](TDataSet *d) { posted.push_back(d->FieldByName("ID")->AsInteger()); };
+    q->First();
+    q->Next();
+    q->Edit();
+    q->FieldByName("CODIGO")->SetAsInteger(9); // pending: posted first
+    EXPECT_EQ(q->SetFieldInRows(q->FieldByName("CODIGO"),
+                                [](const QVariant &v) { return v.toInt() == 1 ? 4 : v.toInt(); }),
+              1);
+    EXPECT_EQ(posted, (std::vector<int>{11, 10}));
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(RowsOf(q, "CODIGO"), QStringList({"10 4 (1) 1", "11 9 (1) 1", "20 2 (2) 0"}));
+
+    posted.clear();
+    q->BeforePost = [&](TDataSet *d) {
+        const int id = d->FieldByName("ID")->AsInteger();
+        if (id == 11)
+            Abort();
+        posted.push_back(id);
+    };
+    EXPECT_THROW(q->SetFieldInRows(q->FieldByName("CODIGO"), [](const QVariant &) { return 3; }),
+                 EAbort);
+    EXPECT_EQ(posted, (std::vector<int>{10}));
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_EQ(RowsOf(q, "CODIGO"), QStringList({"10 3 (1) 1", "11 9 (1) 1", "20 2 (2) 0"}));
 }
 
 // The list base's refresh of one row: the row takes the database's values through a modify
