@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <typeinfo>
 
 using orlex::banking::AlturaFonte;
 using orlex::banking::TamanhoFonte;
@@ -952,13 +953,20 @@ void TBoleto::RestauraMolde()
     if (!FMolde) {
         // The first filling: the layout as the constructors left it.
         FMolde = std::make_unique<TMolde>();
+        size_t pecas = 0;
+        for (int b = 0; b < BandCount(); ++b)
+            pecas += size_t(Bands(b)->PrintableCount());
+        FMolde->Bandas.reserve(size_t(BandCount()));
+        FMolde->Pecas.reserve(pecas);
         for (int b = 0; b < BandCount(); ++b) {
             TQRCustomBand *banda = Bands(b);
             FMolde->Bandas.push_back(
                 {banda, banda->Enabled(), banda->Height(), banda->PrintableOrder()});
             for (TQRPrintable *p : banda->PrintableOrder()) {
-                auto *rotulo = dynamic_cast<TQRLabel *>(p);
-                auto *imagem = dynamic_cast<TQRImage *>(p);
+                // The page's texts and pictures are labels and pictures of those very classes.
+                const std::type_info &tipo = typeid(*p);
+                auto *rotulo = tipo == typeid(TQRLabel) ? static_cast<TQRLabel *>(p) : nullptr;
+                auto *imagem = tipo == typeid(TQRImage) ? static_cast<TQRImage *>(p) : nullptr;
                 FMolde->Pecas.push_back({p, rotulo, imagem, p->Enabled(), p->Left(), p->Top(),
                                          p->Width(), p->Height(), p->Font()->Font(),
                                          rotulo ? rotulo->Caption() : QString(),

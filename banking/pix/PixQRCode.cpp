@@ -64,16 +64,20 @@ QImage ImagemQRCodePix(const QString &APayload, int AModulo)
     const TSimbolo simbolo = Codificar(APayload);
     const int lado = (simbolo->width + 2 * ZonaSilenciosa) * AModulo;
     // One bit a pixel, 0 black and 1 white (the order a PDF file keeps as a one-bit picture;
-    // the other order is written as a lossy colour picture), each module's pixels set directly.
+    // the other order is written as a lossy colour picture), each module's bits cleared in
+    // the rows directly (the first pixel of a row is the highest bit of its first byte).
     QImage imagem(lado, lado, QImage::Format_Mono);
     imagem.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     imagem.fill(1);
     for (int y = 0; y < simbolo->width; ++y)
-        for (int x = 0; x < simbolo->width; ++x)
-            if (simbolo->data[y * simbolo->width + x] & 1)
-                for (int dy = 0; dy < AModulo; ++dy)
-                    for (int dx = 0; dx < AModulo; ++dx)
-                        imagem.setPixel((x + ZonaSilenciosa) * AModulo + dx,
-                                        (y + ZonaSilenciosa) * AModulo + dy, 0);
+        for (int dy = 0; dy < AModulo; ++dy) {
+            uchar *linha = imagem.scanLine((y + ZonaSilenciosa) * AModulo + dy);
+            for (int x = 0; x < simbolo->width; ++x)
+                if (simbolo->data[y * simbolo->width + x] & 1)
+                    for (int dx = 0; dx < AModulo; ++dx) {
+                        const int px = (x + ZonaSilenciosa) * AModulo + dx;
+                        linha[px >> 3] &= uchar(~(0x80 >> (px & 7)));
+                    }
+        }
     return imagem;
 }

@@ -42,6 +42,7 @@ public:
         return *this;
     }
     void append(const char *p, qsizetype n) { FData.append(p, size_t(n)); }
+    void insert(qsizetype at, char c) { FData.insert(size_t(at), 1, c); }
     const char *constData() const { return FData.data(); }
     qsizetype size() const { return qsizetype(FData.size()); }
     bool isEmpty() const { return FData.empty(); }
@@ -51,11 +52,17 @@ private:
     std::string FData;
 };
 
-// A number with at most two decimals, without trailing zeros ("12.5", "-3", "0.07").
-template <class B> void Num(B &out, double value)
+// A number of hundredths rounded from the value.
+long long Hundredths(double value)
 {
     const double hundredths = value * 100.0;
-    long long v = static_cast<long long>(hundredths < 0 ? hundredths - 0.5 : hundredths + 0.5);
+    return static_cast<long long>(hundredths < 0 ? hundredths - 0.5 : hundredths + 0.5);
+}
+
+// A number given in hundredths, written with at most two decimals, without trailing zeros
+// ("12.5", "-3", "0.07").
+template <class B> void NumHundredths(B &out, long long v)
+{
     if (v < 0) {
         out += '-';
         v = -v;
@@ -77,6 +84,12 @@ template <class B> void Num(B &out, double value)
         w /= 10;
     } while (w > 0);
     out.append(p, end - p);
+}
+
+// A number with at most two decimals, without trailing zeros.
+template <class B> void Num(B &out, double value)
+{
+    NumHundredths(out, Hundredths(value));
 }
 
 template <class B> void Int(B &out, long long value)
@@ -409,15 +422,20 @@ struct TPdfDocument::TData {
         Out += "endobj\n";
         Flush();
     }
+    // A stream of under 1 kB (a QR code's picture, a short character map) is kept as it is:
+    // compressing it would save a few bytes and cost more than the rest of its writing.
     template <class B>
     void Stream(int object, const B &data, const QByteArray &extra = QByteArray(),
                 int level = Z_BEST_SPEED)
     {
-        const QByteArray body = Deflate(data.constData(), data.size(), level);
+        const bool compressed = data.size() >= 1024;
+        const QByteArray body = compressed ? Deflate(data.constData(), data.size(), level)
+                                           : QByteArray::fromRawData(data.constData(), data.size());
         BeginObject(object);
         Out += "<< /Length ";
         Int(Out, body.size());
-        Out += " /Filter /FlateDecode";
+        if (compressed)
+            Out += " /Filter /FlateDecode";
         Out += extra;
         Out += " >>\nstream\n";
         Out += body;
@@ -576,7 +594,7 @@ void TPdfDocument::TData::WriteFont(TFont &font, int number)
     const QByteArray subset = font.Subset();
     QByteArray length = " /Length1 ";
     Int(length, subset.size());
-    Stream(file, subset, length, Z_DEFAULT_COMPRESSION);
+    Stream(file, subset, length);
 
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -651,6 +669,10 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
         double TextSize = -1;
     } state, saved;
     bool inText = false;
+    // Inside a text object: the start of the current text line, in hundredths of a pixel
+    // (the next line's start is given from it).
+    bool lineSet = false;
+    long long lineX = 0, lineY = 0;
     auto save = [&] {
         c += "q\n";
         saved = state;
@@ -781,6 +803,7 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
             if (!inText) {
                 c += "BT\n";
                 inText = true;
+                lineSet = false;
             }
             if (state.TextFont != index || state.TextSize != size) {
                 c += "/F";
@@ -792,12 +815,30 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
                 state.TextSize = size;
             }
             useFill(item.Color.rgb());
-            c += "1 0 0 -1 ";
-            point(item.Origin.x() + item.Positions.value(0).x(),
-                  item.Origin.y() + item.Positions.value(0).y(), " Tm\n");
-            // One string; where a glyph stands off the place its font's advance gives, the
-            // string is moved to it.
-            c += "[<";
+            // The text line starts at the item's first glyph: set in full at the start of a
+            // text object, then from the line before (its y axis points up).
+            const long long startX = Hundredths(item.Origin.x() + item.Positions.value(0).x());
+            const long long startY = Hundredths(item.Origin.y() + item.Positions.value(0).y());
+            if (!lineSet) {
+                c += "1 0 0 -1 ";
+                NumHundredths(c, startX);
+                c += ' ';
+                NumHundredths(c, startY);
+                c += " Tm\n";
+                lineSet = true;
+            } else {
+                NumHundredths(c, startX - lineX);
+                c += ' ';
+                NumHundredths(c, lineY - startY);
+                c += " Td\n";
+            }
+            lineX = startX;
+            lineY = startY;
+            // One string of two bytes a glyph; where a glyph stands off the place its font's
+            // advance gives, the string is moved to it (and becomes an array of strings).
+            const qsizetype stringAt = c.size();
+            bool array = false;
+            c += '(';
             double x = item.Positions.value(0).x();
             // What each glyph stands for, for text extraction: the text's characters one by one
             // (a text outside Latin-1 is laid out in its composed form).
@@ -816,15 +857,36 @@ void TPdfDocument::AddPage(const TPreparedPage &page)
                 }
                 const double wanted = g < item.Positions.size() ? item.Positions[g].x() : x;
                 if (g > 0 && std::abs(wanted - x) > 0.01) {
-                    c += "> ";
+                    if (!array) {
+                        c.insert(stringAt, '[');
+                        array = true;
+                    }
+                    c += ") ";
                     Num(c, (x - wanted) * 1000.0 / size);
-                    c += " <";
+                    c += " (";
                     x = wanted;
                 }
-                Hex4(c, glyph);
+                for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
+                    switch (byte) {
+                    case '(':
+                    case ')':
+                    case '\\':
+                        c += '\\';
+                        c += byte;
+                        break;
+                    case '\r':
+                        c += "\\r";
+                        break;
+                    case '\n':
+                        c += "\\n";
+                        break;
+                    default:
+                        c += byte;
+                    }
+                }
                 x += font.Width(glyph) * size / 1000.0;
             }
-            c += ">] TJ\n";
+            c += array ? ")] TJ\n" : ") Tj\n";
             if (qfont.underline() || qfont.strikeOut()) {
                 const double start = item.Origin.x() + item.Positions.value(0).x();
                 const double scale = size / std::max(font.Raw.pixelSize(), 1.0);

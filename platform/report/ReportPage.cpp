@@ -14,11 +14,11 @@ namespace orlex::report {
 
 namespace {
 
-// Text is laid out with the font's own glyphs and unhinted advances at the layout size, without
-// shaping (the module prints Latin text): the same widths on every device, and the drawing
-// only places the glyphs found here. The glyphs and advances of the first 256 characters are
-// kept per font, so that the Latin text of a report is laid out without asking the font; and
-// the font at the sizes of the devices drawn on is kept too.
+// Text is laid out with the font's own glyphs and unhinted advances at the layout size (exact,
+// from the font's metrics table), without shaping (the module prints Latin text): the same
+// widths on every device, and the drawing only places the glyphs found here. The glyphs and
+// advances of the first 256 characters are kept per font, so that the Latin text of a report is
+// laid out without asking the font; and the font at the sizes of the devices drawn on is kept too.
 struct TTextFont {
     QFont Font;
     QRawFont Raw;
@@ -26,6 +26,26 @@ struct TTextFont {
     std::array<quint32, 256> Glyph{};
     std::array<double, 256> Advance{};
     std::vector<std::pair<double, QRawFont>> Sized;
+    // The advances of the font's metrics table at the layout size, as exact as the font holds
+    // them (the same widths a PDF gives its embedded face); without the table, the font
+    // engine's.
+    QByteArray Hmtx;
+    int HMetrics = 0;
+    double Scale = 0;
+
+    QList<QPointF> Advances(const QList<quint32> &glyphs) const
+    {
+        if (HMetrics <= 0)
+            return Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        QList<QPointF> advances;
+        advances.reserve(glyphs.size());
+        const auto *table = reinterpret_cast<const uchar *>(Hmtx.constData());
+        for (quint32 g : glyphs) {
+            const size_t at = size_t(std::min<quint32>(g, quint32(HMetrics - 1))) * 4;
+            advances.append(QPointF(((table[at] << 8) | table[at + 1]) * Scale, 0));
+        }
+        return advances;
+    }
 };
 
 const TTextFont &TextFont(const QFont &font)
@@ -55,12 +75,20 @@ const TTextFont &TextFont(const QFont &font)
     entry->Raw.setPixelSize(font.pointSizeF() * LayoutDpi / 72.0);
     entry->Ascent = entry->Raw.ascent();
     entry->LineHeight = entry->Raw.ascent() + entry->Raw.descent();
+    const QByteArray hhea = entry->Raw.fontTable("hhea");
+    entry->Hmtx = entry->Raw.fontTable("hmtx");
+    if (hhea.size() >= 36 && entry->Raw.unitsPerEm() > 0) {
+        const int metrics = (uchar(hhea[34]) << 8) | uchar(hhea[35]);
+        if (metrics > 0 && entry->Hmtx.size() >= qsizetype(metrics) * 4) {
+            entry->HMetrics = metrics;
+            entry->Scale = entry->Raw.pixelSize() / entry->Raw.unitsPerEm();
+        }
+    }
     QString latin(256, QChar());
     for (int c = 0; c < 256; ++c)
         latin[c] = QChar(c);
     const QList<quint32> glyphs = entry->Raw.glyphIndexesForString(latin);
-    const QList<QPointF> advances =
-        entry->Raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances = entry->Advances(glyphs);
     for (qsizetype c = 0; c < 256 && c < glyphs.size() && c < advances.size(); ++c) {
         entry->Glyph[size_t(c)] = glyphs[c];
         entry->Advance[size_t(c)] = advances[c].x();
@@ -110,7 +138,7 @@ double LayOut(const TTextFont &f, const QString &text, QList<quint32> *glyphs,
     }
     const QString normal = text.normalized(QString::NormalizationForm_C);
     QList<quint32> indexes = f.Raw.glyphIndexesForString(normal);
-    QList<QPointF> advances = f.Raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+    QList<QPointF> advances = f.Advances(indexes);
     double x = 0;
     if (positions) {
         positions->resize(advances.size());

@@ -144,6 +144,8 @@ TEST_F(PaginaBoleto, PublishedItauBoletoIsReadBackFromThePdf)
     TStringList mensagem;
     const QString pdf = titulo->GerarPDF("X", "A", &mensagem);
     ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+    QFile::remove("/tmp/page-pdf/itau.pdf");
+    QFile::copy(pdf, "/tmp/page-pdf/itau.pdf");
     EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_EQ(orlex::test::PdfPageSize(pdf), "595 x 842 pts (A4)");
     EXPECT_EQ(Decodifica(pdf), QStringList{"I2/5:34199439500000029801090000015710293013280000"});
@@ -162,7 +164,10 @@ TEST_F(PaginaBoleto, PublishedItauBoletoIsReadBackFromThePdf)
     EXPECT_EQ(comTudo({"METALÚRGICA VALE VERDE LTDA", "0293/"}), 2);
     EXPECT_EQ(comTudo({"10/02/2025", "000123/01", "N", "01/03/2025", "109/00000157-"}), 2);
     EXPECT_EQ(comTudo({"R$", "29,80"}), 2);
-    EXPECT_EQ(comTudo({"Pagador", "COMÉRCIO DE PEÇAS ANDRADE", "CPF/CNPJ do Pagador"}), 2);
+    // The caption of the payer's tax number stands exactly half its type size above the
+    // payer's caption: pdftotext may put it on the payer's line or on the line above.
+    EXPECT_EQ(comTudo({"Pagador", "COMÉRCIO DE PEÇAS ANDRADE"}), 2);
+    EXPECT_EQ(comTudo({"CPF/CNPJ do Pagador"}), 2);
     EXPECT_EQ(comTudo({"CNPJ: 98.765.432/0001-10"}), 2);
     EXPECT_EQ(comTudo({"AV. BRASIL, 2500 SALA 3"}), 2);
     EXPECT_EQ(comTudo({"01310-100 BELA VISTA SÃO PAULO", "SP", "Código de Baixa"}), 2);
