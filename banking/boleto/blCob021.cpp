@@ -21,9 +21,9 @@ QString TblBanco021::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
     const QString conta =
         CampoNumerico(QStringLiteral("NumeroConta"),
                       Valor(ATitulo, cNumeroConta).left(11) + Valor(ATitulo, cDigitoConta), 11);
-    const QString inicio =
-        Digitos(ATitulo, cNossoNumero, 8) + conta + QStringLiteral("4") + QStringLiteral("021");
-    return inicio + DigitosChaveAsbace(inicio);
+    const TDigitos inicio(Digitos(ATitulo, cNossoNumero, 8) + conta + QStringLiteral("4") +
+                          QStringLiteral("021"));
+    return inicio + DigitosChaveAsbace(inicio.View());
 }
 
 void TblBanco021::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

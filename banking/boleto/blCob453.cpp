@@ -9,22 +9,50 @@ QString TblBanco453::GetNomeBanco()
     return QStringLiteral("BANCO RURAL");
 }
 
+namespace {
+
+// The fields of the nosso número's digit, read once: the nosso número first and the agency last
+// (the order in which a title with several bad fields is refused).
+struct Campos453 {
+    explicit Campos453(const TblTitulo *ATitulo)
+        : NossoNumero(Digitos(ATitulo, cNossoNumero, 7)),
+          DigitoContrato(Digitos(ATitulo, cDigitoContrato, 1)),
+          Contrato(Digitos(ATitulo, cNumeroContrato, 7)),
+          TipoContrato(Digitos(ATitulo, cTipoContrato, 2)),
+          Agencia(Digitos(ATitulo, cCodigoAgencia, 4))
+    {
+    }
+    // Modulo 10 with the weights 0, 1, 9, 7, 3 ... from the left over agency, contract kind,
+    // contract, its digit and the nosso número; a rest of 0 gives 0, any other 10 minus it.
+    QChar Digito() const
+    {
+        const TDigitos campos(Agencia + TipoContrato + Contrato + DigitoContrato + NossoNumero);
+        static const char pesos[] = "019731973197319731973";
+        int soma = 0;
+        for (int i = 0; i < 21; ++i)
+            soma += (campos.data()[i].unicode() - '0') * (pesos[i] - '0');
+        const int resto = soma % 10;
+        return QChar(u'0' + (resto == 0 ? 0 : 10 - resto));
+    }
+
+    const TDigitos NossoNumero, DigitoContrato, Contrato, TipoContrato, Agencia;
+};
+
+} // namespace
+
 QString TblBanco453::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    const int resto =
-        Modulo10Pesos(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cTipoContrato, 2) +
-                      Digitos(ATitulo, cNumeroContrato, 7) + Digitos(ATitulo, cDigitoContrato, 1) +
-                      Digitos(ATitulo, cNossoNumero, 7))
-            .toInt();
-    return resto == 0 ? QStringLiteral("0") : QString::number(10 - resto);
+    return QString(Campos453(ATitulo).Digito());
 }
 
 QString TblBanco453::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    return QStringLiteral("0") + Digitos(ATitulo, cCodigoAgencia, 3) +
-           Digitos(ATitulo, cTipoContrato, 2) + Digitos(ATitulo, cNumeroContrato, 7) +
-           Digitos(ATitulo, cDigitoContrato, 1) + Digitos(ATitulo, cNossoNumero, 7) +
-           CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("000");
+    // The digit's fields first; then the agency's three digits of the free field.
+    const Campos453 campos(ATitulo);
+    const QChar digito = campos.Digito();
+    return QStringLiteral("0") + Digitos(ATitulo, cCodigoAgencia, 3) + campos.TipoContrato +
+           campos.Contrato + campos.DigitoContrato + campos.NossoNumero + digito +
+           QStringLiteral("000");
 }
 
 void TblBanco453::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -32,13 +32,19 @@ QString TblBanco748::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
+    // Each field is read once, for the free field and for the nosso número's digit, in the
+    // order in which a title with several bad fields is refused: the beneficiary code, post and
+    // agency, then the nosso número, the nosso número with its digit in nine, the portfolio.
+    const TDigitos beneficiario = CodigoBeneficiario(ATitulo);
+    const TDigitos posto = Digitos(ATitulo, cPostoAgencia, 2);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const QString digito =
+        Modulo11(agencia + posto + beneficiario + Digitos(ATitulo, cNossoNumero, 8), 9, false);
+    const TDigitos nossoNumero(
+        CampoNumerico(QStringLiteral("NossoNumero"), Valor(ATitulo, cNossoNumero) + digito, 9));
     const TDigitos inicio(
         (ATitulo->CobrancaRegistrada() == 1 ? QStringLiteral("1") : QStringLiteral("3")) +
-        Digitos(ATitulo, cCarteira, 1) +
-        CampoNumerico(QStringLiteral("NossoNumero"),
-                      Valor(ATitulo, cNossoNumero) + CalcularDigitoNossoNumero(ATitulo), 9) +
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
-        CodigoBeneficiario(ATitulo) +
+        Digitos(ATitulo, cCarteira, 1) + nossoNumero + agencia + posto + beneficiario +
         // "1" when the bar code carries a value, "0" for a title without one; then a zero.
         (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00")));
     return inicio + Modulo11(inicio, 9, false);

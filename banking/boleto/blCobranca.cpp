@@ -636,27 +636,39 @@ QString DigitoP(QStringView ADigitos)
     return QString::number(11 - resto);
 }
 
-QString DigitosChaveAsbace(const QString &ADigitos)
+QString DigitosChaveAsbace(QStringView ADigitos)
 {
     // d1: modulo 10 whose products of 10 or more count minus 9.
     ExigeDigitos(ADigitos);
+    const char16_t *d = ADigitos.utf16();
+    const qsizetype n = ADigitos.size();
     int soma = 0;
     int peso = 2;
-    for (int i = ADigitos.size() - 1; i >= 0; --i) {
-        int produto = ValorDigito(ADigitos, i) * peso;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const int produto = (d[i] - u'0') * peso;
         soma += produto >= 10 ? produto - 9 : produto;
         peso = peso == 2 ? 1 : 2;
     }
     int d1 = (10 - soma % 10) % 10;
-    // d2: modulo 11 with base 7 over the digits and d1; a rest of 1 raises d1 and tries again
-    // (two values of d1 never leave the same rest).
-    int resto = Modulo11(ADigitos + QString::number(d1), 7, true).toInt();
+    // d2: the rest of modulo 11 with base 7 over the digits followed by d1 (weight 2, the digits
+    // then 3 to 7 and 2 again from the right); a rest of 1 raises d1 and tries again (two values
+    // of d1 never leave the same rest).
+    int somaDigitos = 0;
+    peso = 3;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        somaDigitos += (d[i] - u'0') * peso;
+        peso = peso >= 7 ? 2 : peso + 1;
+    }
+    int resto = (somaDigitos + 2 * d1) % 11;
     if (resto == 1) {
         d1 = (d1 + 1) % 10;
-        resto = Modulo11(ADigitos + QString::number(d1), 7, true).toInt();
+        resto = (somaDigitos + 2 * d1) % 11;
     }
     const int d2 = resto == 0 ? 0 : 11 - resto;
-    return QString::number(d1) + QString::number(d2);
+    if (d2 > 9)
+        return QString::number(d1) + QString::number(d2);
+    const QChar digitos[2] = {QChar(u'0' + d1), QChar(u'0' + d2)};
+    return QString(digitos, 2);
 }
 
 void RecusaRemessa(const QString &ACodigo, const QString &ANome)

@@ -720,7 +720,7 @@ template <class A, class B> QString DigitoP(const QStringBuilder<A, B> &ADigitos
     return LerJuncao(ADigitos, [](QStringView d) { return DigitoP(d); });
 }
 // Bank 021's double digit of the free field.
-QString DigitosChaveAsbace(const QString &ADigitos);
+QString DigitosChaveAsbace(QStringView ADigitos);
 // The text of an occurrence kind in the batch's report.
 QString TextoOcorrencia(TTipoOcorrencia ATipo);
 // The rule class of a file's bank (the code of the first title, or of a return's header), with
