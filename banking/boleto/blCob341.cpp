@@ -11,13 +11,49 @@ QString TblBanco341::GetNomeBanco()
     return QStringLiteral("Banco Itaú S.A.");
 }
 
+namespace {
+
+// The portfolio's three digits as a number.
+int NumeroCarteira(const TDigitos &ACarteira)
+{
+    const QChar *c = ACarteira.data();
+    return (c[0].unicode() - '0') * 100 + (c[1].unicode() - '0') * 10 + (c[2].unicode() - '0');
+}
+
+// The bank computes the digit of portfolios 126, 131, 146, 150 and 168 over the portfolio and
+// the nosso número alone, without agency and account.
+bool SemAgenciaConta(int ACarteira)
+{
+    return ACarteira == 126 || ACarteira == 131 || ACarteira == 146 || ACarteira == 150 ||
+           ACarteira == 168;
+}
+
+// Portfolios 106, 107, 122, 142, 143, 195, 196 and 198 carry the client's document number (seu
+// número, 7 digits) and the client code (5 digits) in place of agency and account, closed by
+// the modulo-10 digit of the 23 digits before it and a zero.
+bool Especial(int ACarteira)
+{
+    switch (ACarteira) {
+    case 106:
+    case 107:
+    case 122:
+    case 142:
+    case 143:
+    case 195:
+    case 196:
+    case 198:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    // The bank computes the digit of portfolios 126, 131, 146, 150 and 168 over the portfolio
-    // and the nosso número alone, without agency and account.
-    static const QStringList semAgenciaConta = {"126", "131", "146", "150", "168"};
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
-    if (semAgenciaConta.contains(carteira.View()))
+    if (SemAgenciaConta(NumeroCarteira(carteira)))
         return Modulo10(carteira + Digitos(ATitulo, cNossoNumero, 8));
     return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5) +
                     carteira + Digitos(ATitulo, cNossoNumero, 8));
@@ -25,21 +61,25 @@ QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    // Portfolios 106, 107, 122, 142, 143, 195, 196 and 198 carry the client's document number
-    // (seu número, 7 digits) and the client code (5 digits) in place of agency and account,
-    // closed by the modulo-10 digit of the 23 digits before it and a zero.
-    static const QStringList especiais = {"106", "107", "122", "142", "143", "195", "196", "198"};
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
-    if (especiais.contains(carteira.View())) {
+    const int numeroCarteira = NumeroCarteira(carteira);
+    if (Especial(numeroCarteira)) {
         const QString campos = carteira + Digitos(ATitulo, cNossoNumero, 8) +
                                Digitos(ATitulo, cNumeroDocumento, 7) +
                                Digitos(ATitulo, cCodigoEmpresaBanco, 5);
         return campos + Modulo10(campos) + QStringLiteral("0");
     }
-    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
-                                Digitos(ATitulo, cNumeroConta, 5));
-    return carteira + Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
-           agenciaConta + Modulo10(agenciaConta) + QStringLiteral("000");
+    // Each field read once, the account before the agency and then the nosso número (the order
+    // in which a title with several bad fields is refused).
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 5);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    const QString digito = SemAgenciaConta(numeroCarteira)
+                               ? Modulo10(carteira + nossoNumero)
+                               : Modulo10(agencia + conta + carteira + nossoNumero);
+    const TDigitos agenciaConta(agencia + conta);
+    return carteira + nossoNumero + digito + agenciaConta + Modulo10(agenciaConta) +
+           QStringLiteral("000");
 }
 
 void TblBanco341::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -11,29 +11,37 @@ QString TblBanco756::GetNomeBanco()
 
 QString TblBanco756::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    if (Valor(ATitulo, cNossoNumero) == QLatin1String("."))
+    const QString &nossoNumero = Valor(ATitulo, cNossoNumero);
+    if (nossoNumero.size() == 1 && nossoNumero.at(0) == u'.')
         return QStringLiteral(".");
     // Weights 3, 1, 9, 7 repeated from the left over the 21 digits.
     static const int pesos[4] = {3, 1, 9, 7};
-    const QString digitos =
+    const TDigitos digitos(
         Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCodigoCedente, 9) +
-        Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7);
+        Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7));
     int soma = 0;
-    for (int i = 0; i < digitos.size(); ++i)
-        soma += (digitos.at(i).unicode() - '0') * pesos[i % 4];
+    for (qsizetype i = 0; i < digitos.size(); ++i)
+        soma += (digitos.data()[i].unicode() - '0') * pesos[i % 4];
     const int resto = soma % 11;
-    return resto <= 1 ? QStringLiteral("0") : QString::number(11 - resto);
+    static const QString texto[10] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                                      QStringLiteral("9")};
+    return resto <= 1 ? texto[0] : texto[11 - resto];
 }
 
 QString TblBanco756::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
 {
-    // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100.
+    // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100. The
+    // instalment and the nosso número's digit are read first, then the fields from the right.
+    const TDigitos parcela = Digitos(ATitulo, cParcela, 3);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
     return Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
            Digitos(ATitulo, cCarteira, 2) +
            CampoNumerico(QStringLiteral("CodigoCedente"),
                          RemoverZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
-           Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) +
-           CalcularDigitoNossoNumero(ATitulo) + Digitos(ATitulo, cParcela, 3);
+           Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) + digito +
+           parcela;
 }
 
 void TblBanco756::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
