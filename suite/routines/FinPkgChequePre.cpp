@@ -65,27 +65,23 @@ double ChequeValorAtualizado(Connection &connection, double key, TDateTime momen
 void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
 {
     using Args = QVector<QVariant>;
-    const auto moment = [](Connection &c, const QVariant &value, const QString &routine) {
-        return DateArgumentOrNow(c, value, routine);
-    };
-    registry.Register(MakeRoutine(
-        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
-        FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO", {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
+        [](Connection &c, const ArgumentReader &a) {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO");
-            return ChequeValorAberto(c, NumberArgument(a.value(0), n), moment(c, a.value(1), n));
+            return ChequeValorAberto(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
-    registry.Register(MakeRoutine(
-        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
-        FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO", {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
+        [](Connection &c, const ArgumentReader &a) {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO");
-            return ChequeValorAtualizado(c, NumberArgument(a.value(0), n),
-                                         moment(c, a.value(1), n));
+            return ChequeValorAtualizado(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
-    registry.Register(MakeRoutine(
-        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO", true, {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
-        FieldKind::Float, [moment](Connection &c, Args &a) -> QVariant {
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO", {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
+        [](Connection &c, const ArgumentReader &a) {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
-            return LeCheque(c, NumberArgument(a.value(0), n), moment(c, a.value(1), n)).Net;
+            return LeCheque(c, a.Number(0, n), a.MomentOrNow(c, 1, n)).Net;
         }));
     // The documents the cheque came from: the receivable titles settled with it, by number.
     registry.Register(MakeRoutine(

@@ -225,50 +225,48 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     using Args = QVector<QVariant>;
     const auto name = [](const char *function) { return Package + u'.' + QLatin1String(function); };
 
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
-                                  [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_ABERTO");
-                                      return TituloValorAberto(c, Key(a, n),
-                                                               Moment(c, a.value(1), n));
-                                  }));
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
-                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_ATUALIZADO");
-                                      return TituloValorAtualizado(c, Key(a, n),
-                                                                   Moment(c, a.value(1), n));
-                                  }));
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
-                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_MORA");
-                                      const TDateTime base = Moment(c, a.value(1), n);
-                                      return Mora(c, LeTitulo(c, Key(a, n), base), base,
-                                                  LeMetodos(c));
-                                  }));
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
-                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_MULTA");
-                                      const TDateTime base = Moment(c, a.value(1), n);
-                                      return Multa(c, LeTitulo(c, Key(a, n), base), base,
-                                                   LeMetodos(c));
-                                  }));
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA", "P_CODIGO_INDICE"}, 1,
-                                  FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_LIQUIDADO");
-                                      const TDateTime moment = Moment(c, a.value(1), n);
-                                      const Titulo t = LeTitulo(c, Key(a, n), moment);
-                                      return Liquidado(c, t, NumberArgument(a.value(2), n), moment);
-                                  }));
-    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", true,
-                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1, FieldKind::Float,
-                                  [name](Connection &c, Args &a) -> QVariant {
-                                      static const QString n = name("VALOR_RECEBIDO");
-                                      return LeTitulo(c, Key(a, n), Moment(c, a.value(1), n)).Net;
-                                  }));
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,
+        [name](Connection &c, const ArgumentReader &a) {
+            static const QString n = name("VALOR_ABERTO");
+            return TituloValorAberto(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
+        }));
+    registry.Register(MakeNumberRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO",
+                                        {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                        [name](Connection &c, const ArgumentReader &a) {
+                                            static const QString n = name("VALOR_ATUALIZADO");
+                                            return TituloValorAtualizado(c, a.Number(0, n),
+                                                                         a.MomentOrNow(c, 1, n));
+                                        }));
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"},
+        1, [name](Connection &c, const ArgumentReader &a) {
+            static const QString n = name("VALOR_MORA");
+            const TDateTime base = a.MomentOrNow(c, 1, n);
+            return Mora(c, LeTitulo(c, a.Number(0, n), base), base, LeMetodos(c));
+        }));
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"},
+        1, [name](Connection &c, const ArgumentReader &a) {
+            static const QString n = name("VALOR_MULTA");
+            const TDateTime base = a.MomentOrNow(c, 1, n);
+            return Multa(c, LeTitulo(c, a.Number(0, n), base), base, LeMetodos(c));
+        }));
+    registry.Register(
+        MakeNumberRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO",
+                          {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA", "P_CODIGO_INDICE"}, 1,
+                          [name](Connection &c, const ArgumentReader &a) {
+                              static const QString n = name("VALOR_LIQUIDADO");
+                              const TDateTime moment = a.MomentOrNow(c, 1, n);
+                              const Titulo t = LeTitulo(c, a.Number(0, n), moment);
+                              return Liquidado(c, t, a.Number(2, n), moment);
+                          }));
+    registry.Register(MakeNumberRoutine(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,
+        [name](Connection &c, const ArgumentReader &a) {
+            static const QString n = name("VALOR_RECEBIDO");
+            return LeTitulo(c, a.Number(0, n), a.MomentOrNow(c, 1, n)).Net;
+        }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,
         FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {

@@ -43,4 +43,27 @@ MakeRoutine(const char *name, bool isFunction, std::initializer_list<const char 
             int minArgs, orlex::engine::FieldKind kind,
             std::function<QVariant(orlex::engine::Connection &, QVector<QVariant> &)> call);
 
+// The arguments of a call, read the same way whether they came as QVariants (a block, a
+// call over a database link) or straight from the statement (a call from SQL).
+class ORLEX_SUITE_API ArgumentReader {
+public:
+    explicit ArgumentReader(const QVector<QVariant> &values) : FVariants(&values) {}
+    explicit ArgumentReader(const orlex::engine::RoutineArgs &values) : FArgs(&values) {}
+    // NumberArgument of argument i.
+    double Number(int i, const QString &routine) const;
+    // DateArgumentOrNow of argument i.
+    TDateTime MomentOrNow(orlex::engine::Connection &connection, int i,
+                          const QString &routine) const;
+
+private:
+    const QVector<QVariant> *FVariants = nullptr;
+    const orlex::engine::RoutineArgs *FArgs = nullptr;
+};
+
+// A function whose result is always a real number: one body behind both of the engine's
+// roads (Call and NumberCall), so that both answer alike.
+ORLEX_SUITE_API orlex::engine::Routine
+MakeNumberRoutine(const char *name, std::initializer_list<const char *> params, int minArgs,
+                  std::function<double(orlex::engine::Connection &, const ArgumentReader &)> call);
+
 } // namespace orlex::suite

@@ -163,11 +163,22 @@ double FatosCheque::Liquido(TDateTime ate) const
 
 SaldosCache &SaldosCache::Of(Connection &connection)
 {
+    // The cache of the connection asked last, so that a list that asks for balances row
+    // after row does not look it up by name each time; the weak reference lapses with it
+    // (with its connection, or when the session's package state is dropped).
+    thread_local const Connection *lastConnection = nullptr;
+    thread_local std::weak_ptr<SaldosCache> lastCache;
+    if (&connection == lastConnection)
+        if (std::shared_ptr<SaldosCache> kept = lastCache.lock())
+            return *kept;
     QHash<QString, QVariant> &state = connection.Context().PackageState;
     auto it = state.find(ChaveEstado);
     if (it == state.end())
         it = state.insert(ChaveEstado, QVariant::fromValue(SaldosCacheAccess::Create(connection)));
-    return *it->value<std::shared_ptr<SaldosCache>>();
+    std::shared_ptr<SaldosCache> cache = it->value<std::shared_ptr<SaldosCache>>();
+    lastConnection = &connection;
+    lastCache = cache;
+    return *cache;
 }
 
 bool SaldosCache::Usavel()

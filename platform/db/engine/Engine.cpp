@@ -443,7 +443,7 @@ public:
     SessionContext &SessionRef() override { return FContext; }
     int64_t NextVal(const QString &sequence) override;
     int64_t CurrVal(const QString &sequence) override;
-    QVariant CallRoutine(const QString &nameIn, QVector<QVariant> &args) override
+    const Routine &ResolveRoutine(const QString &nameIn, QString &link) override
     {
         // "PKG.F@MASTER": the routine runs on the linked database
         const qsizetype at = nameIn.indexOf(u'@');
@@ -453,7 +453,19 @@ public:
             throw EDatabaseError(
                 QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name),
                 6550);
-        return Call(*r, args, at < 0 ? QString() : nameIn.mid(at + 1));
+        link = at < 0 ? QString() : nameIn.mid(at + 1);
+        return *r;
+    }
+    QVariant CallRoutine(const Routine &r, QVector<QVariant> &args, const QString &link) override
+    {
+        return Call(r, args, link);
+    }
+    std::optional<double> CallNumber(const Routine &r, const RoutineArgs &args) override
+    {
+        std::optional<double> result = r.NumberCall(*this, args);
+        if (r.Commits)
+            Commit();
+        return result;
     }
     void SetPendingException(std::exception_ptr error) override
     {
@@ -1762,6 +1774,7 @@ void RoutineRegistry::Register(Routine routine)
     routine.MaxArgs = std::max({routine.MaxArgs, routine.MinArgs, int(routine.Params.size())});
     const QString key = routine.Name;
     FRoutines.insert(key, std::move(routine));
+    ++FGeneration;
 }
 
 const Routine *RoutineRegistry::Find(const QString &qualifiedName) const

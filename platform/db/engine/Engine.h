@@ -60,6 +60,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace orlex::engine {
 
@@ -188,6 +189,10 @@ public:
 // have defaults: one left out, by position or by name, reaches Call as an invalid QVariant
 // (as does NULL) and the routine applies its default. Without Params only positional calls
 // are accepted. MaxArgs defaults to the number of Params.
+//
+// A call from SQL finds its routine once per run of the statement (not once per row); the
+// registry's generation tells it when a registration since then may have moved the routine.
+class RoutineArgs;
 struct ORLEX_PLATFORM_API Routine {
     QString Name; // fully qualified, upper-case: "ORLEX.PKG_ORLEX.GET_EMPRESA"
     bool IsFunction = true;
@@ -199,6 +204,31 @@ struct ORLEX_PLATFORM_API Routine {
     FieldKind ResultKind = FieldKind::Unknown;
     // Arguments by value; OUT arguments are written back into args.
     std::function<QVariant(Connection &, QVector<QVariant> &args)> Call;
+    // Optional, for a function whose result is always a real number or NULL (Call returns a
+    // double or an invalid QVariant): the same function reading its arguments where the
+    // statement holds them, without a QVariant per value; std::nullopt is NULL. Calls from SQL
+    // without a database link use it instead of Call, so it must answer exactly what Call
+    // answers for the same arguments, errors included.
+    std::function<std::optional<double>(Connection &, const RoutineArgs &args)> NumberCall;
+};
+
+// The arguments of a call from SQL as the statement holds them (read by a NumberCall).
+// Positions past the last argument given read as NULL, as a left-out argument does in Call.
+class ORLEX_PLATFORM_API RoutineArgs {
+public:
+    RoutineArgs(sqlite3_value **values, int count) : FValues(values), FCount(count) {}
+    int Count() const { return FCount; }
+    // NULL, an empty text or not given: what Call receives as an invalid QVariant.
+    bool IsNull(int i) const;
+    // An integer or a real value; Number() is then the value as a double.
+    bool IsNumber(int i) const;
+    double Number(int i) const;
+    // The value as Call receives it (qlonglong, double, QString, QByteArray or invalid).
+    QVariant Value(int i) const;
+
+private:
+    sqlite3_value **FValues;
+    int FCount;
 };
 
 // "SET ROLE role [IDENTIFIED BY password]": enables the role for the session or raises
@@ -223,6 +253,8 @@ public:
     void Register(Routine routine);
     const Routine *Find(const QString &qualifiedName) const; // case-insensitive
     QStringList Names() const;
+    // Changes with every registration; a Routine found before stays valid while it is equal.
+    uint64_t Generation() const { return FGeneration; }
 
     const SetRoleHandlerFn &RoleHandler() const { return FRoleHandler; }
     void SetRoleHandler(SetRoleHandlerFn handler) { FRoleHandler = std::move(handler); }
@@ -230,6 +262,7 @@ public:
 private:
     QHash<QString, Routine> FRoutines;
     SetRoleHandlerFn FRoleHandler;
+    uint64_t FGeneration = 0;
 };
 
 } // namespace orlex::engine

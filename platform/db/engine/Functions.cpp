@@ -212,14 +212,44 @@ ORA_FN(FnCurrval)
     Guard(ctx, [&] { sqlite3_result_int64(ctx, Host(ctx)->CurrVal(RawText(argv[0]))); });
 }
 
+// The routine a call names, found at the statement's first call and kept with the statement
+// (as SQLite's auxiliary data of the constant name) until the statement is reset.
+struct ResolvedCall {
+    const Routine *R = nullptr;
+    uint64_t Generation = 0;
+    QString Link;
+};
+
 ORA_FN(FnCall)
 {
     Guard(ctx, [&] {
+        const uint64_t generation = RoutineRegistry::Instance().Generation();
+        ResolvedCall call;
+        if (auto *kept = static_cast<ResolvedCall *>(sqlite3_get_auxdata(ctx, 0));
+            kept && kept->Generation == generation) {
+            call = *kept;
+        } else {
+            call.R = &Host(ctx)->ResolveRoutine(RawText(argv[0]), call.Link);
+            call.Generation = generation;
+            // SQLite may free it at once: this call goes on with its own copy
+            sqlite3_set_auxdata(ctx, 0, new ResolvedCall(call),
+                                [](void *p) { delete static_cast<ResolvedCall *>(p); });
+        }
+        const Routine &r = *call.R;
+        if (r.NumberCall && call.Link.isEmpty()) {
+            const std::optional<double> result =
+                Host(ctx)->CallNumber(r, RoutineArgs(argv + 1, argc - 1));
+            if (result)
+                sqlite3_result_double(ctx, *result);
+            else
+                sqlite3_result_null(ctx);
+            return;
+        }
         QVector<QVariant> args;
         args.reserve(argc - 1);
         for (int i = 1; i < argc; ++i)
             args.append(ValueVariant(argv[i]));
-        ResultVariant(ctx, Host(ctx)->CallRoutine(RawText(argv[0]), args));
+        ResultVariant(ctx, Host(ctx)->CallRoutine(r, args, call.Link));
     });
 }
 
@@ -1875,6 +1905,26 @@ TDateTime OraRoundDate(TDateTime value, const QString &formatIn)
                                         "date with '%1')")
                              .arg(formatIn),
                          1898);
+}
+
+bool RoutineArgs::IsNull(int i) const
+{
+    return i < 0 || i >= FCount || orlex::engine::IsNull(FValues[i]);
+}
+
+bool RoutineArgs::IsNumber(int i) const
+{
+    return i >= 0 && i < FCount && IsNumeric(FValues[i]);
+}
+
+double RoutineArgs::Number(int i) const
+{
+    return sqlite3_value_double(FValues[i]);
+}
+
+QVariant RoutineArgs::Value(int i) const
+{
+    return i < 0 || i >= FCount ? QVariant() : ValueVariant(FValues[i]);
 }
 
 void RegisterFunctions(sqlite3 *db, FunctionHost *host)

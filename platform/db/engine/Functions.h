@@ -40,7 +40,13 @@ public:
     virtual SessionContext &SessionRef() = 0;
     virtual int64_t NextVal(const QString &sequence) = 0; // throws EDatabaseError
     virtual int64_t CurrVal(const QString &sequence) = 0;
-    virtual QVariant CallRoutine(const QString &name, QVector<QVariant> &args) = 0;
+    // The routine a call from SQL names ("PKG.F", or "PKG.F@LINK" with the link put in link);
+    // raises PLS-00201 when none is registered.
+    virtual const Routine &ResolveRoutine(const QString &name, QString &link) = 0;
+    virtual QVariant CallRoutine(const Routine &routine, QVector<QVariant> &args,
+                                 const QString &link) = 0;
+    // A call without a link through the routine's NumberCall.
+    virtual std::optional<double> CallNumber(const Routine &routine, const RoutineArgs &args) = 0;
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
 };

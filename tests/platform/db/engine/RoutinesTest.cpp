@@ -7,6 +7,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orlex::engine;
 
@@ -76,6 +77,73 @@ void RegisterTestRoutines()
         throw EDatabaseError(QStringLiteral("ORA-20001: %1").arg(a[0].toString()), 20001);
     };
     reg.Register(falha);
+    // The same function twice: once with Call alone, once also with NumberCall, which calls
+    // from SQL take; each notes what it was given.
+    const auto describe = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            return QStringLiteral("N");
+        case QMetaType::LongLong:
+            return QStringLiteral("i") + v.toString();
+        case QMetaType::Double:
+            return QStringLiteral("r") + QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::QString:
+            return QStringLiteral("t") + v.toString();
+        default:
+            return QStringLiteral("?") + QLatin1String(v.typeName());
+        }
+    };
+    const auto half = [](const QVariant &v) -> std::optional<double> {
+        if (!v.isValid())
+            return std::nullopt;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("ORA-06502: not a number: ") + v.toString(), 6502);
+        return d / 2;
+    };
+    Routine metade;
+    metade.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.METADE");
+    metade.Params = {QStringLiteral("P_A"), QStringLiteral("P_B"), QStringLiteral("P_C")};
+    metade.ResultKind = FieldKind::Float;
+    metade.Call = [describe, half](Connection &c, QVector<QVariant> &a) -> QVariant {
+        QStringList seen;
+        for (int i = 0; i < 3; ++i)
+            seen << describe(a.value(i));
+        c.Context().PackageState[QStringLiteral("VISTO")] = seen.join(u' ');
+        const std::optional<double> r = half(a.value(0));
+        return r ? QVariant(*r) : QVariant();
+    };
+    reg.Register(metade);
+    Routine rapida = metade;
+    rapida.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.METADE_RAPIDA");
+    rapida.NumberCall = [describe, half](Connection &c,
+                                         const RoutineArgs &a) -> std::optional<double> {
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            const QVariant v = a.Value(i);
+            // IsNull, IsNumber and Number agree with the value Call would have had
+            const bool number =
+                v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+            QString d = describe(v);
+            if (a.IsNull(i) != !v.isValid() || a.IsNumber(i) != number ||
+                (number && a.Number(i) != v.toDouble()))
+                d += u'!';
+            seen << d;
+        }
+        c.Context().PackageState[QStringLiteral("VISTO")] = seen.join(u' ');
+        c.Context().PackageState[QStringLiteral("RAPIDA")] = true;
+        if (a.IsNull(0))
+            return std::nullopt;
+        if (a.IsNumber(0))
+            return a.Number(0) / 2;
+        return half(a.Value(0));
+    };
+    reg.Register(rapida);
+    Routine rapidaCommit = rapida;
+    rapidaCommit.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.METADE_COMMIT");
+    rapidaCommit.Commits = true;
+    reg.Register(rapidaCommit);
 }
 
 class Routines : public ::testing::Test {
@@ -356,6 +424,122 @@ TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
         20001);
     // the connection is usable afterwards
     EXPECT_EQ(One(QStringLiteral("select 1 from dual")).toInt(), 1);
+}
+
+// A function that reads its arguments where the statement holds them answers from SQL
+// exactly as the same function through QVariants: values, NULLs, storage types and errors.
+TEST_F(Routines, NumberCallsFromSqlAnswerAsTheirQVariantCall)
+{
+    const char *const args[] = {
+        "",
+        "NULL",
+        "''",
+        "4",
+        "-7",
+        "5.5",
+        "0.1 + 0.2",
+        "'6'",
+        "'6,5'",
+        "'seis'",
+        "4, NULL, 'x'",
+        "NULL, 2.25",
+        "p_c => 'c'",
+        "TRUNC(TO_DATE('15/03/2024 10:30:00', 'DD/MM/YYYY HH24:MI:SS'))",
+        "SYSDATE - SYSDATE",
+        "9007199254740993",
+    };
+    auto run = [&](const char *function, const char *arguments) {
+        const QString sql = QStringLiteral("SELECT ORLEX_FIN.PKG_TESTE.%1(%2) V FROM DUAL")
+                                .arg(QLatin1String(function), QLatin1String(arguments));
+        C->Context().PackageState.remove(QStringLiteral("VISTO"));
+        C->Context().PackageState.remove(QStringLiteral("RAPIDA"));
+        QString answer;
+        try {
+            // the storage type too: a whole number stays a real
+            const QByteArray raw = ("SELECT typeof(V), quote(V) FROM (" +
+                                    C->Prepare(sql)->TranslatedSql() + QStringLiteral(")"))
+                                       .toUtf8();
+            sqlite3_stmt *st = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(C->Handle(), raw.constData(), -1, &st, nullptr),
+                      SQLITE_OK);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                answer =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) +
+                    u' ' +
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            sqlite3_finalize(st);
+            // and through the statement, as the data sets read it
+            const QVariant v = One(sql);
+            answer += u' ' + v.toString() + u' ' + QLatin1String(v.typeName());
+        } catch (const EDatabaseError &e) {
+            answer = QStringLiteral("error %1 %2").arg(e.ErrorCode()).arg(e.Message());
+        }
+        return answer + u'|' + C->Context().PackageState.value(QStringLiteral("VISTO")).toString();
+    };
+    for (const char *a : args) {
+        SCOPED_TRACE(a);
+        const QString slow = run("METADE", a);
+        const QString fast = run("METADE_RAPIDA", a);
+        EXPECT_TRUE(C->Context().PackageState.value(QStringLiteral("RAPIDA")).toBool());
+        EXPECT_EQ(fast, slow);
+        EXPECT_FALSE(fast.contains(u'!')) << qPrintable(fast);
+    }
+    // over rows, with a NULL among them
+    C->Execute(QStringLiteral("INSERT INTO ORLEX.LOG VALUES ('8')"));
+    C->Execute(QStringLiteral("INSERT INTO ORLEX.LOG VALUES (NULL)"));
+    C->Execute(QStringLiteral("INSERT INTO ORLEX.LOG VALUES ('3')"));
+    auto st = C->Prepare(QStringLiteral("SELECT ORLEX_FIN.PKG_TESTE.METADE_RAPIDA(TEXTO) V, "
+                                        "ORLEX_FIN.PKG_TESTE.METADE(TEXTO) W FROM ORLEX.LOG"));
+    int rows = 0;
+    while (st->Step()) {
+        ++rows;
+        EXPECT_EQ(st->IsNull(0), st->IsNull(1));
+        EXPECT_EQ(st->Value(0), st->Value(1));
+    }
+    EXPECT_EQ(rows, 3);
+    // a routine that commits commits after its NumberCall too
+    C->StartTransaction();
+    C->Execute(QStringLiteral("INSERT INTO ORLEX.LOG VALUES ('depois')"));
+    EXPECT_DOUBLE_EQ(
+        One(QStringLiteral("SELECT ORLEX_FIN.PKG_TESTE.METADE_COMMIT(3) FROM DUAL")).toDouble(),
+        1.5);
+    EXPECT_FALSE(C->InTransaction());
+    C->Rollback();
+    EXPECT_EQ(One(QStringLiteral("select count(*) from orlex.log")).toInt(), 4);
+}
+
+// A statement finds its routine once per run; a registration in the middle of a run (which
+// may move the registry's routines) makes the next row find it again.
+TEST_F(Routines, ARoutineRegisteredAgainDuringARunIsFoundAgain)
+{
+    auto &reg = RoutineRegistry::Instance();
+    Routine conta;
+    conta.Name = QStringLiteral("ORLEX.PKG_TESTE.CONTA");
+    conta.Call = [](Connection &, QVector<QVariant> &) { return QVariant(1); };
+    reg.Register(conta);
+    for (int i = 0; i < 3; ++i)
+        C->Execute(QStringLiteral("INSERT INTO ORLEX.LOG VALUES ('x')"));
+    auto st = C->Prepare(QStringLiteral("SELECT ORLEX.PKG_TESTE.CONTA FROM ORLEX.LOG"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->Value(0).toInt(), 1);
+    conta.Call = [](Connection &, QVector<QVariant> &) { return QVariant(2); };
+    reg.Register(conta);
+    for (int n = 0; n < 40; ++n) { // enough new names to make the registry grow
+        Routine outra = conta;
+        outra.Name = QStringLiteral("ORLEX.PKG_TESTE.OUTRA_%1").arg(n);
+        reg.Register(outra);
+    }
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->Value(0).toInt(), 2);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->Value(0).toInt(), 2);
+    EXPECT_FALSE(st->Step());
+    // a new run of the statement
+    st->Reset();
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->Value(0).toInt(), 2);
+    st->Reset();
 }
 
 TEST_F(Routines, ArgumentsByNameInBlocksAndInSql)
