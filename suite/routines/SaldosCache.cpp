@@ -193,20 +193,90 @@ bool SaldosCache::Usavel()
     if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &agora.DataVersion) !=
         SQLITE_OK)
         agora.DataVersion = 0;
-    if (!(agora == FCarimbo)) {
-        FCarimbo = agora;
-        FTitulos.clear();
-        FTitulosDensos.clear();
-        FPresentes.clear();
-        FCheques.clear();
-        FAusentesTitulos.clear();
-        FAusentesCheques.clear();
-        FFeriados.clear();
-        FTitulosCarregados = FChequesCarregados = FCalendarioCarregado = false;
-        FConfiguracaoLida = false;
-        FFalhasTitulos = FFalhasCheques = 0;
-    }
+    if (agora == FCarimbo)
+        return true;
+    if (!FVigia)
+        FVigia = std::make_unique<orlex::engine::RowChangeWatch>(
+            FConnection,
+            QVector<orlex::engine::RowChangeWatch::Table>{
+                {QStringLiteral("ORLEX_FIN.TITULO_RECEBER"),
+                 QStringLiteral("SEQUENCIAL_TITULO_RECEBER")},
+                {QStringLiteral("ORLEX_FIN.RECEBIMENTO_FATURA"),
+                 QStringLiteral("SEQUENCIAL_TITULO_RECEBER")},
+                {QStringLiteral("ORLEX_FIN.RECEBIMENTO_TITULO"),
+                 QStringLiteral("SEQUENCIAL_TITULO_RECEBER")},
+                {QStringLiteral("ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"),
+                 QStringLiteral("SEQUENCIAL_TITULO_RECEBER")},
+                {QStringLiteral("ORLEX_FIN.CHEQUE_PRE"), QStringLiteral("SEQUENCIAL_CHEQUE_PRE")},
+                {QStringLiteral("ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA"),
+                 QStringLiteral("SEQUENCIAL_CHEQUE_PRE")},
+                {QStringLiteral("ORLEX_FIN.PARAMETROS"), QStringLiteral("CODIGO_EMPRESA")},
+                {QStringLiteral("ORLEX_FIN.FERIADO"), QStringLiteral("CODIGO_EMPRESA")},
+                {QStringLiteral("ORLEX.CONFIG_ORLEX"), QString()},
+            });
+    const orlex::engine::RowChangeWatch::Changes changes = FVigia->Take();
+    int64_t outras = -1;
+    sqlite3_stmt *versao = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &versao, nullptr) == SQLITE_OK &&
+        sqlite3_step(versao) == SQLITE_ROW)
+        outras = sqlite3_column_int64(versao, 0);
+    sqlite3_finalize(versao);
+    const bool deOutras = outras < 0 || outras != FVersaoOutras;
+    FVersaoOutras = outras;
+    if (FCarimbo.Changes < 0 || deOutras || !changes.Complete)
+        Esquece();
+    else
+        Atualiza(changes);
+    FCarimbo = agora;
     return true;
+}
+
+void SaldosCache::Esquece()
+{
+    FTitulos.clear();
+    FTitulosDensos.clear();
+    FPresentes.clear();
+    FCheques.clear();
+    FAusentesTitulos.clear();
+    FAusentesCheques.clear();
+    FFeriados.clear();
+    FTitulosCarregados = FChequesCarregados = FCalendarioCarregado = false;
+    FConfiguracaoLida = false;
+    FFalhasTitulos = FFalhasCheques = 0;
+}
+
+void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes)
+{
+    // by the watch's positions: titles and their three kinds of lines, cheques and their
+    // lines, the parameters (the cheques' interest), holidays, the configuration
+    for (int table = 0; table <= 3; ++table)
+        for (const int64_t k : changes.Keys[table]) {
+            const int64_t i = k - FPrimeiraChave;
+            if (i >= 0 && i < int64_t(FPresentes.size()) && FPresentes[size_t(i)]) {
+                FPresentes[size_t(i)] = 0;
+                FTitulosDensos[size_t(i)] = FatosTitulo();
+            }
+            FTitulos.erase(k);
+            FAusentesTitulos.erase(k);
+        }
+    if (changes.Touched[6]) {
+        FCheques.clear();
+        FAusentesCheques.clear();
+        FChequesCarregados = false;
+        FFalhasCheques = 0;
+    } else {
+        for (int table = 4; table <= 5; ++table)
+            for (const int64_t k : changes.Keys[table]) {
+                FCheques.erase(k);
+                FAusentesCheques.erase(k);
+            }
+    }
+    if (changes.Touched[7]) {
+        FFeriados.clear();
+        FCalendarioCarregado = false;
+    }
+    if (changes.Touched[8])
+        FConfiguracaoLida = false;
 }
 
 void SaldosCache::CarregaTitulos()
@@ -224,6 +294,7 @@ void SaldosCache::CarregaTitulos()
         lidos.emplace_back(k, LeTitulo(*q));
     }
     q->Reset();
+    ++FCargasDeTitulos;
     const int64_t quantos = int64_t(lidos.size());
     if (quantos > 0 && ultima - primeira + 1 <= 4 * quantos + 1024) {
         FPrimeiraChave = primeira;

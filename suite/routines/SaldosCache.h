@@ -2,15 +2,19 @@
 // that a list that asks for the balance of every open title (the follow-up desk asks three
 // functions of 200,000 titles) does not run statements of its own per row.
 //
-// A connection's copy stays valid while nothing changed: neither this connection (the count
-// of rows its finished statements changed) nor another one (the file's data version); it is
-// used only while the connection is not writing (no open write transaction, no write
-// statement running), since a write may still be rolled back. Otherwise every call reads
-// the database. The first few titles asked after a change are read one by one; from the 33rd
-// on, every open title is read at once.
+// A connection's copy is built once and kept: what this connection writes to the tables the
+// functions read is heard row by row (a row change watch), and only the titles and cheques
+// whose rows or settlement lines changed are read again when next asked (any change of the
+// holidays, the configuration or the companies' parameters drops that part). A change made by
+// another connection (the file's data version), or one the watch could not account for,
+// drops the whole copy. The copy is used only while the connection is not writing (no open
+// write transaction, no write statement running), since a write may still be rolled back;
+// then every call reads the database. The first few titles asked while the copy is empty are
+// read one by one; from the 33rd on, every open title is read at once.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/RowChanges.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/routines/Export.h"
 
@@ -76,18 +80,22 @@ public:
     const ConfiguracaoSaldos &Configuracao();
     // Whether the day is a holiday of the company (or of every company).
     bool Feriado(double company, TDateTime day);
+    // How many times every open title was read at once (for tests of the copy's upkeep).
+    int CargasDeTitulos() const { return FCargasDeTitulos; }
 
 private:
     explicit SaldosCache(orlex::engine::Connection &connection) : FConnection(connection) {}
     friend struct SaldosCacheAccess;
 
     struct Carimbo {
-        int64_t Changes = -1;
-        unsigned DataVersion = 0;
+        int64_t Changes = -1;     // rows this connection changed
+        unsigned DataVersion = 0; // the file's changes, by any connection
         bool operator==(const Carimbo &) const = default;
     };
-    // True when the kept copy may be used; drops it when the data changed.
+    // True when the kept copy may be used; brings it up to date with what changed.
     bool Usavel();
+    void Esquece(); // drops the whole copy
+    void Atualiza(const orlex::engine::RowChangeWatch::Changes &changes);
     void CarregaTitulos();
     FatosTitulo *Guardado(int64_t key);
     void CarregaCheques();
@@ -95,6 +103,7 @@ private:
 
     orlex::engine::Connection &FConnection;
     Carimbo FCarimbo;
+    int64_t FVersaoOutras = -1; // the file's changes by other connections (PRAGMA data_version)
     // Titles read at once are kept by key offset (the keys of a sequence are dense); those
     // read one by one, in the map.
     std::vector<FatosTitulo> FTitulosDensos;
@@ -110,6 +119,8 @@ private:
     FatosTitulo FTituloLido; // read outside the kept copy
     FatosCheque FChequeLido;
     std::unordered_set<int64_t> FFeriados; // company * 1,000,000 + day
+    std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;
+    int FCargasDeTitulos = 0;
 };
 
 } // namespace orlex::suite
