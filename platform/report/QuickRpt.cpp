@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 using orlex::ui::Is;
 using orlex::ui::TLoadContext;
@@ -1341,11 +1342,19 @@ int TQuickRep::DetailCount() const
 
 bool TQuickRep::ShowsPageCount() const
 {
+    // Labels, shapes and pictures, most of a band, are told apart by their exact class first
+    // (cheaper than the cast that finds system values among the others).
+    const std::type_info &label = typeid(TQRLabel), &shape = typeid(TQRShape),
+                         &image = typeid(TQRImage);
     for (TQRCustomBand *band : FBands)
-        for (int i = 0; i < band->PrintableCount(); ++i)
-            if (auto *s = dynamic_cast<TQRSysData *>(band->Printables(i));
+        for (TQRPrintable *p : band->PrintableOrder()) {
+            const std::type_info &type = typeid(*p);
+            if (type == label || type == shape || type == image)
+                continue;
+            if (auto *s = dynamic_cast<TQRSysData *>(p);
                 s && s->Enabled() && s->Data() == qrsPageCount)
                 return true;
+        }
     return false;
 }
 
