@@ -14,13 +14,14 @@ using orlex::engine::FieldKind;
 TDateTime VencimentoProrrogado(Connection &connection, double company, TDateTime date)
 {
     TDateTime day = std::floor(date);
+    SaldosCache &calendar = SaldosCache::Of(connection);
     // A company has few holidays in a row; a year without a working day means a broken
     // calendar, which is reported instead of looping.
     for (int step = 0; step < 366; ++step, day += 1) {
         const int weekDay = DayOfWeek(day); // 1 Sunday .. 7 Saturday
         if (weekDay == 1 || weekDay == 7)
             continue;
-        if (!SaldosCache::Of(connection).Feriado(company, day))
+        if (!calendar.Feriado(company, day))
             return day;
     }
     throw EDatabaseError(

@@ -80,21 +80,31 @@ int DiasAtraso(Connection &connection, const Titulo &t, TDateTime base)
     return int(day - due);
 }
 
+// Interest and fine of the open value over the days late (0 when the title is not open).
+double MoraDe(const Titulo &t, double open, int days, const Metodos &m)
+{
+    if (open <= 0 || days <= 0)
+        return 0;
+    return RoundMoney(m.MoraPercentual ? open * t.MoraDiaria / 100.0 * days : t.MoraDiaria * days);
+}
+
+double MultaDe(const Titulo &t, double open, int days, const Metodos &m)
+{
+    if (open <= 0 || days <= 0)
+        return 0;
+    return RoundMoney(m.MultaValor ? t.Multa : open * t.Multa / 100.0);
+}
+
 double Mora(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
 {
     const double open = Aberto(t);
-    const int days = open > 0 ? DiasAtraso(connection, t, base) : 0;
-    if (days <= 0)
-        return 0;
-    return RoundMoney(m.MoraPercentual ? open * t.MoraDiaria / 100.0 * days : t.MoraDiaria * days);
+    return MoraDe(t, open, open > 0 ? DiasAtraso(connection, t, base) : 0, m);
 }
 
 double Multa(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
 {
     const double open = Aberto(t);
-    if (open <= 0 || DiasAtraso(connection, t, base) <= 0)
-        return 0;
-    return RoundMoney(m.MultaValor ? t.Multa : open * t.Multa / 100.0);
+    return MultaDe(t, open, open > 0 ? DiasAtraso(connection, t, base) : 0, m);
 }
 
 double Key(const QVector<QVariant> &args, const QString &routine)
@@ -193,7 +203,9 @@ double TituloValorAtualizado(Connection &connection, double key, TDateTime momen
     if (open == 0)
         return 0;
     const Metodos &m = LeMetodos(connection);
-    return RoundMoney(open + Mora(connection, t, moment, m) + Multa(connection, t, moment, m));
+    // the days late once, for both the interest and the fine
+    const int days = open > 0 ? DiasAtraso(connection, t, moment) : 0;
+    return RoundMoney(open + MoraDe(t, open, days, m) + MultaDe(t, open, days, m));
 }
 
 double ValorIndice(Connection &connection, double index, TDateTime day)
