@@ -85,35 +85,32 @@ struct Bench {
             ddl += QStringLiteral("%1C%2 %3").arg(c ? ", " : "").arg(c).arg(types[c % 4]);
         }
         conn->ExecuteScript(ddl + ");\n");
-        QString ins = "INSERT INTO BENCH_WALK VALUES (";
+        // Row r, column c: r * 20 + c, r * 1.25 + c, 'Cliente r coluna c', a date of the ten
+        // years from 45000.5; written in one statement (binding 4 million values one by one
+        // would make the setup the longest part of a run under callgrind).
+        QStringList items;
         for (int c = 0; c < 20; ++c)
-            ins += QStringLiteral("%1:p%2").arg(c ? ", " : "").arg(c);
-        auto stmt = conn->Prepare(ins + ")");
-        QStringList names;
-        for (int c = 0; c < 20; ++c)
-            names << QStringLiteral("p%1").arg(c);
-        conn->StartTransaction();
-        for (int r = 0; r < Rows; ++r) {
-            for (int c = 0; c < 20; ++c) {
-                const QString &name = names[c];
-                switch (c % 4) {
-                case 0:
-                    stmt->Bind(name, r * 20 + c);
-                    break;
-                case 1:
-                    stmt->Bind(name, r * 1.25 + c);
-                    break;
-                case 2:
-                    stmt->Bind(name, QStringLiteral("Cliente %1 coluna %2").arg(r).arg(c));
-                    break;
-                default:
-                    stmt->Bind(name, 45000.0 + r % 3650 + 0.5);
-                }
+            switch (c % 4) {
+            case 0:
+                items << QStringLiteral("r * 20 + %1").arg(c);
+                break;
+            case 1:
+                items << QStringLiteral("r * 1.25 + %1").arg(c);
+                break;
+            case 2:
+                items << QStringLiteral("'Cliente ' || r || ' coluna %1'").arg(c);
+                break;
+            default:
+                items << QStringLiteral("45000.0 + r % 3650 + 0.5");
             }
-            stmt->Step();
-            stmt->Reset();
-        }
-        conn->Commit();
+        const QByteArray fill =
+            QStringLiteral("WITH RECURSIVE seq(r) AS (SELECT 0 UNION ALL SELECT r + 1 FROM seq "
+                           "WHERE r < %1) INSERT INTO BENCH_WALK SELECT %2 FROM seq")
+                .arg(Rows - 1)
+                .arg(items.join(QStringLiteral(", ")))
+                .toUtf8();
+        if (sqlite3_exec(conn->Handle(), fill.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
         tableBytes = TableBytes();
         db = new TDatabase(&owner);
         db->SetDatabaseName("Data_Base");

@@ -506,6 +506,40 @@ QVariantList TQuery::MasterKey() const
     return key;
 }
 
+namespace {
+
+// The typed accessors of a query statement, read straight from its SQLite statement (see
+// Statement::RowStatement): an empty text is NULL, as the statement's IsNull has it.
+struct SqliteColumns {
+    sqlite3_stmt *S;
+    bool IsNull(int c) const
+    {
+        const int t = sqlite3_column_type(S, c);
+        return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_column_bytes(S, c) == 0);
+    }
+    int64_t ValueInt64(int c) const { return sqlite3_column_int64(S, c); }
+    double ValueDouble(int c) const { return sqlite3_column_double(S, c); }
+    bool ValueUtf8(int c, const char *&data, int &size) const
+    {
+        data = reinterpret_cast<const char *>(sqlite3_column_text(S, c));
+        size = data ? sqlite3_column_bytes(S, c) : 0;
+        return true;
+    }
+    QString ValueText(int c) const
+    {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(S, c));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(S, c)) : QString();
+    }
+    QByteArray ValueBlob(int c) const
+    {
+        const void *p = sqlite3_column_blob(S, c);
+        return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(S, c))
+                 : QByteArray();
+    }
+};
+
+} // namespace
+
 void TQuery::InternalOpen()
 {
     auto stmt = Statement();
@@ -540,20 +574,21 @@ void TQuery::InternalOpen()
     }
     orlex::db::RowArena &arena = Arena();
     const int slotCount = int(columnOf.size());
-    // Writes the current row's values through RowWriter or RowArena (same calls).
-    const auto fill = [&](auto &out) {
+    // Writes the current row's values through RowWriter or RowArena (same calls), read through
+    // the statement's accessors or straight from its SQLite statement (same values).
+    const auto fill = [&](auto &out, auto &in) {
         for (int s = 0; s < slotCount; ++s) {
             const int c = columnOf[size_t(s)];
             switch (kinds[size_t(s)]) {
             // NULL reads as 0: only a 0 needs the question whether it was NULL.
             case orlex::db::SlotKind::Int:
-                if (const int64_t v = stmt->ValueInt64(c); v != 0 || !stmt->IsNull(c))
+                if (const int64_t v = in.ValueInt64(c); v != 0 || !in.IsNull(c))
                     out.PutInt(s, v);
                 else
                     out.PutNull(s);
                 break;
             case orlex::db::SlotKind::Float:
-                if (const double v = stmt->ValueDouble(c); v != 0 || !stmt->IsNull(c))
+                if (const double v = in.ValueDouble(c); v != 0 || !in.IsNull(c))
                     out.PutFloat(s, v);
                 else
                     out.PutNull(s);
@@ -561,14 +596,14 @@ void TQuery::InternalOpen()
             case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
                 const char *utf8 = nullptr;
                 int size = 0;
-                if (stmt->ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
+                if (in.ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
                     if (size > 0)
                         out.PutUtf8(s, utf8, size);
                     else
                         out.PutNull(s);
                     break;
                 }
-                const QString text = stmt->ValueText(c);
+                const QString text = in.ValueText(c);
                 if (!text.isEmpty())
                     out.PutText(s, text);
                 else
@@ -576,7 +611,7 @@ void TQuery::InternalOpen()
                 break;
             }
             case orlex::db::SlotKind::Bytes: {
-                const QByteArray bytes = stmt->ValueBlob(c);
+                const QByteArray bytes = in.ValueBlob(c);
                 if (!bytes.isEmpty())
                     out.PutBytes(s, bytes);
                 else
@@ -586,19 +621,26 @@ void TQuery::InternalOpen()
             }
         }
     };
-    orlex::db::RowWriter writer(arena, layout);
-    for (; row; row = stmt->Step()) {
-        writer.Begin();
-        fill(writer);
-        orlex::db::RowView fetched;
-        if (!writer.Finish(fetched)) { // a row of 32 KB or more
-            arena.Begin(layout);
-            fill(arena);
-            fetched = arena.Finish();
-            writer.Resume();
+    const auto fetch = [&](auto &in) {
+        orlex::db::RowWriter writer(arena, layout);
+        for (; row; row = stmt->Step()) {
+            writer.Begin();
+            fill(writer, in);
+            orlex::db::RowView fetched;
+            if (!writer.Finish(fetched)) { // a row of 32 KB or more
+                arena.Begin(layout);
+                fill(arena, in);
+                fetched = arena.Finish();
+                writer.Resume();
+            }
+            AddFetchedRow(fetched);
         }
-        AddFetchedRow(fetched);
-    }
+    };
+    if (sqlite3_stmt *raw = stmt->RowStatement()) {
+        SqliteColumns in{raw};
+        fetch(in);
+    } else
+        fetch(*stmt);
 }
 
 void TQuery::InternalClose()

@@ -273,14 +273,16 @@ void TDataSet::BindFields()
     std::vector<SlotKind> kinds;
     for (size_t i = 0; i < data.size(); ++i) {
         data[i]->FSlot = int(i);
-        kinds.push_back(orlex::db::StorageOf(data[i]->FDataType));
+        data[i]->FKind = orlex::db::StorageOf(data[i]->FDataType);
+        kinds.push_back(data[i]->FKind);
     }
     FLayout = RowLayout(kinds);
     std::vector<SlotKind> calcKinds;
     for (size_t i = 0; i < calc.size(); ++i) {
         calc[i]->FSlot = int(i);
         calc[i]->FFieldNo = 0;
-        calcKinds.push_back(orlex::db::StorageOf(calc[i]->FDataType));
+        calc[i]->FKind = orlex::db::StorageOf(calc[i]->FDataType);
+        calcKinds.push_back(calc[i]->FKind);
     }
     FCalcLayout = RowLayout(calcKinds);
 }

@@ -140,7 +140,7 @@ QString TField::AsString() const
     const uint32_t size = ValueBytes(value, l, &utf16);
     if (size == 0)
         return QString();
-    switch (l->Kind(FSlot)) {
+    switch (FKind) {
     case SlotKind::Text:
         return RowLayout::TextOf(value, size, utf16);
     case SlotKind::Bytes:
@@ -171,7 +171,7 @@ double TField::AsFloat() const
     const uint32_t size = ValueBytes(value, l);
     if (size == 0)
         return 0;
-    switch (l->Kind(FSlot)) {
+    switch (FKind) {
     case SlotKind::Int:
         return double(RowLayout::ReadInt(value, size));
     case SlotKind::Float:
@@ -192,7 +192,7 @@ int64_t TField::AsLargeInt() const
     const uint32_t size = ValueBytes(value, l);
     if (size == 0)
         return 0;
-    switch (l->Kind(FSlot)) {
+    switch (FKind) {
     case SlotKind::Int:
         return RowLayout::ReadInt(value, size);
     case SlotKind::Float:

@@ -134,8 +134,9 @@ private:
     TFieldKind FFieldKind = fkData;
     int FSize = 0;
     int FFieldNo = 0;
-    int FSlot = -1;        // slot in the data row, or in the calculated row
-    bool FDefault = false; // made by the data set for a column
+    int FSlot = -1; // slot in the data row, or in the calculated row
+    orlex::db::SlotKind FKind = orlex::db::SlotKind::Int; // of that slot, in its layout
+    bool FDefault = false;                                // made by the data set for a column
     QString FDisplayLabel, FDisplayFormat, FEditFormat, FEditMask;
     int FDisplayWidth = 0;
     bool FVisible = true, FReadOnly = false, FRequired = false, FCurrency = false;

@@ -194,6 +194,7 @@ public:
         return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(FStmt, column))
                  : QByteArray();
     }
+    sqlite3_stmt *RowStatement() const override { return IsQuery() ? FStmt : nullptr; }
     int64_t RowsAffected() const override { return FRows; }
     QVariant OutValue(const QString &name) const override;
     QString TranslatedSql() const override { return FEntry->Tr.Sql; }

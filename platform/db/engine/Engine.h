@@ -135,6 +135,11 @@ public:
         return false;
     }
 
+    // The SQLite statement whose current row the accessors above read, for a reader of every
+    // column of every row (its sqlite3_column_* calls give what the accessors give); nullptr
+    // when the rows come from no single SQLite statement.
+    virtual sqlite3_stmt *RowStatement() const { return nullptr; }
+
     virtual int64_t RowsAffected() const = 0;
     // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.
     virtual QVariant OutValue(const QString &name) const = 0;
