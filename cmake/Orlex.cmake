@@ -27,16 +27,21 @@
 #       tests/data/fuzz/<target>.
 #       tools/fuzz builds and runs them (docs/fuzzing.md).
 #
-# Precompiled headers: a library or test of four units or more precompiles the Qt and standard
-# headers most units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would
-# make every unit slower). The set follows the target: WIDGETS with QT or a widget library
-# among its DEPS, GUI with Qt6::Gui or the boleto library, else CORE; PCH NONE turns it off.
-# The header list holds no header of ours, so a unit still has to include what it uses.
+# Precompiled headers: a target of ours that uses Qt includes the Qt and standard headers most
+# units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would make every
+# unit slower) from a precompiled header. The set follows the target: WIDGETS with QT or a widget
+# library among its DEPS, GUI with Qt6::Gui or the boleto library, else CORE; a test's set adds
+# GoogleTest's header; PCH NONE turns it off. With GCC each set is precompiled once, by the
+# target orlex_pch_<set> (the parts of the shared libraries, compiled with hidden visibility,
+# have their own: orlex_pch_<set>_hidden), and every library of four units or more and every test
+# reuses it, unless the target has compile definitions of its own; with another compiler a target
+# of four units or more precompiles its own. The header list holds no header of ours, so a unit
+# still has to include what it uses.
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 # Found here, at the top, so that every folder shares these imported targets.
-find_package(Qt6 REQUIRED COMPONENTS Core Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 
 # Qt's test library would give every test its source and build folders as compile definitions
 # (for QFINDTESTDATA, which no test uses); they would make each clone's compile lines differ.
@@ -57,11 +62,47 @@ set(ORLEX_PCH_CORE
   <algorithm> <functional> <memory> <vector>)
 set(ORLEX_PCH_GUI ${ORLEX_PCH_CORE} <QColor> <QFont> <QImage> <QPainter>)
 set(ORLEX_PCH_WIDGETS ${ORLEX_PCH_GUI} <QApplication> <QEvent> <QKeyEvent> <QLabel> <QWidget>)
+foreach(set CORE GUI WIDGETS)
+  set(ORLEX_PCH_TEST_${set} ${ORLEX_PCH_${set}} <gtest/gtest.h>)
+endforeach()
+# What a target of each set links at least: a unit may only use a precompiled header made with
+# no macro that the unit's own compile line lacks.
+set(ORLEX_PCH_LINK_CORE Qt6::Core)
+set(ORLEX_PCH_LINK_GUI Qt6::Gui)
+set(ORLEX_PCH_LINK_WIDGETS Qt6::Widgets)
 
-function(_orlex_pch target set deps sources qt)
+# The target that precompiles the set <set> (hidden: for the parts of a shared library), made
+# the first time a target needs it; its one unit is empty.
+function(_orlex_pch_target set hidden out)
+  string(TOLOWER "orlex_pch_${set}" name)
+  if(hidden)
+    string(APPEND name _hidden)
+  endif()
+  if(NOT TARGET ${name})
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/Precompiled.cpp)
+    _orlex_common(${name})
+    string(REGEX REPLACE "^TEST_" "" base ${set})
+    target_link_libraries(${name} PRIVATE ${ORLEX_PCH_LINK_${base}})
+    if(set MATCHES "^TEST_")
+      target_link_libraries(${name} PRIVATE GTest::gtest)
+    endif()
+    if(hidden)
+      set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${ORLEX_PCH_${set}})
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# kind: LIBRARY, PART (of a shared library) or TEST.
+function(_orlex_pch target kind set deps sources qt)
+  set(shared OFF)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(shared ON)
+  endif()
   if(NOT set)
     list(LENGTH sources count)
-    if(count LESS 4)
+    if(count LESS 4 AND NOT (shared AND kind STREQUAL "TEST"))
       return()
     endif()
     set(set CORE)
@@ -71,8 +112,34 @@ function(_orlex_pch target set deps sources qt)
       set(set GUI)
     endif()
   endif()
-  if(NOT set STREQUAL "NONE")
+  if(set STREQUAL "NONE")
+    return()
+  endif()
+  if(kind STREQUAL "TEST")
+    set(set TEST_${set})
+  endif()
+  if(shared)
+    set(hidden OFF)
+    if(kind STREQUAL "PART")
+      set(hidden ON)
+    endif()
+    # Decided at the end of the folder, once the target's own definitions are known.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL _orlex_pch_reuse [[${target}]] [[${set}]] [[${hidden}]])")
+  else()
     target_precompile_headers(${target} PRIVATE ${ORLEX_PCH_${set}})
+  endif()
+endfunction()
+
+# A target with compile definitions of its own (QT_USE_QSTRINGBUILDER changes what the Qt
+# headers declare) precompiles its own header; the others reuse their set's.
+function(_orlex_pch_reuse target set hidden)
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  if(definitions)
+    target_precompile_headers(${target} PRIVATE ${ORLEX_PCH_${set}})
+  else()
+    _orlex_pch_target(${set} ${hidden} shared)
+    target_precompile_headers(${target} REUSE_FROM ${shared})
   endif()
 endfunction()
 
@@ -81,9 +148,11 @@ function(_orlex_common target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   if(ORLEX_SANITIZE)
     # GCC's array-bounds warnings read the instrumented code and report accesses that the size
-    # checks before them rule out; the normal build keeps the warning as an error.
+    # checks before them rule out; the normal build keeps the warning as an error. The instrumented
+    # code is optimised at -O1 (after the build type's -O2): the same checks on the same code, in
+    # about two thirds of the compile time.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -Wno-array-bounds)
+                                             -Wno-array-bounds -O1)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(ORLEX_FUZZ)
@@ -98,7 +167,7 @@ function(orlex_library target)
   cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   _orlex_common(${target})
-  _orlex_pch(${target} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
+  _orlex_pch(${target} LIBRARY "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC OFF)
   endif()
@@ -126,7 +195,7 @@ function(orlex_shared_part library target)
   set(objects ${target}_objects)
   add_library(${objects} OBJECT ${A_SOURCES})
   _orlex_common(${objects})
-  _orlex_pch(${objects} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
+  _orlex_pch(${objects} PART "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden)
   if(A_QT)
     set_target_properties(${objects} PROPERTIES AUTOMOC ON AUTOUIC OFF)
@@ -151,7 +220,7 @@ function(orlex_test target)
   cmake_parse_arguments(A "SANITIZE;QT" "PCH" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   _orlex_common(${target})
-  _orlex_pch(${target} "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
+  _orlex_pch(${target} TEST "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
