@@ -634,9 +634,10 @@ void TF_Entidade2_Detalhe::FormCreate(TObject *)
             ->ParamByName(QStringLiteral("CODIGO_TIPO_") + QString::fromLatin1(p.Coluna).toUpper())
             ->SetAsFloat(p.Codigo);
     Q_Parametro_Setup->Open();
-    Application->CreateForm(F_Historico_Entidade);
-    F_SEFAZ = TF_SEFAZ::Create(Application);
-    F_CEP = TF_CEP::Create(Application);
+    // The history, SEFAZ and postal-code windows are the detail's own: they go with it.
+    F_Historico_Entidade = TF_Historico_Entidade::Create(this);
+    F_SEFAZ = TF_SEFAZ::Create(this);
+    F_CEP = TF_CEP::Create(this);
     ativandoDaTelaVeiculos = false;
     for (const TPapel &p : PapeisDetalhe)
         (this->*p.Botao)->OnClick = [this](TObject *s) { rbPapelClick(s); };
@@ -1699,15 +1700,10 @@ void TF_Entidade2_Detalhe::FormDestroy(TObject *)
 {
     if (F_Entidade2_Detalhe == this)
         F_Entidade2_Detalhe = nullptr;
-    TF_Historico_Entidade *historico = F_Historico_Entidade;
+    // Its own windows are freed after this, with its other components.
     F_Historico_Entidade = nullptr;
-    delete historico;
-    TF_SEFAZ *sefaz = F_SEFAZ;
     F_SEFAZ = nullptr;
-    delete sefaz;
-    TF_CEP *cep = F_CEP;
     F_CEP = nullptr;
-    delete cep;
 }
 
 void TF_Entidade2_Detalhe::B_HistoricoClick(TObject *)

@@ -1,18 +1,23 @@
 #include "partners/U_Entidade2.h"
 #include "frame/U_Login_Confirmacao.h"
+#include "partners/U_CEP.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
+#include "partners/U_SEFAZ.h"
 #include "tests/partners/PartnersFixture.h"
 
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using orlex::test::Click;
 
@@ -946,6 +951,26 @@ TEST_F(Detalhe, HistoryWindowLivesWithTheDetail)
     EXPECT_EQ(mostrada, F_Historico_Entidade);
     D.reset();
     EXPECT_EQ(F_Historico_Entidade, nullptr);
+}
+
+// The history, SEFAZ and postal-code windows have one owner, the detail: the application keeps
+// none of them, and each window is gone with the detail.
+TEST_F(Detalhe, OwnWindowsGoWithTheDetail)
+{
+    const std::pair<const char *, TForm *> janelas[] = {
+        {"history", F_Historico_Entidade}, {"SEFAZ", F_SEFAZ}, {"postal code", F_CEP}};
+    std::vector<QPointer<QWidget>> widgets;
+    for (const auto &[nome, janela] : janelas) {
+        SCOPED_TRACE(nome);
+        ASSERT_NE(janela, nullptr);
+        EXPECT_EQ(janela->Owner(), D.get());
+        widgets.emplace_back(janela->Widget());
+    }
+    D.reset();
+    EXPECT_EQ(F_SEFAZ, nullptr);
+    EXPECT_EQ(F_CEP, nullptr);
+    for (const QPointer<QWidget> &w : widgets)
+        EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(Detalhe, PictureOfTheDetail)
