@@ -108,7 +108,7 @@ public:
         }
         const bool wide = true;
         const uint32_t mark = wide ? 0x80000000u : 0x8000u;
-        auto entry = [p, wide](int i) -> uint32_t {
+        auto entry = [p](int i) -> uint32_t {
             if (wide) {
                 uint32_t e;
                 std::memcpy(&e, p + 1 + 4 * i, 4);
