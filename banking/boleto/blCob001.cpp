@@ -20,13 +20,15 @@ QString TblBanco001::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(nossoNumero, 9, false);
 }
 
-QString TblBanco001::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco001::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    if (Valor(ATitulo, cCodigoConvenio).size() == 7)
-        return QStringLiteral("000000") + Digitos(ATitulo, cNossoNumero, 17) +
-               Digitos(ATitulo, cCarteira, 2);
-    return Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoAgencia, 4) +
-           Digitos(ATitulo, cCodigoCedente, 8) + Digitos(ATitulo, cCarteira, 2);
+    if (Valor(ATitulo, cCodigoConvenio).size() == 7) {
+        ACampo = QStringLiteral("000000") + Digitos(ATitulo, cNossoNumero, 17) +
+                 Digitos(ATitulo, cCarteira, 2);
+        return;
+    }
+    ACampo = Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoAgencia, 4) +
+             Digitos(ATitulo, cCodigoCedente, 8) + Digitos(ATitulo, cCarteira, 2);
 }
 
 void TblBanco001::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -14,12 +14,12 @@ QString TblBanco004::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(Digitos(ATitulo, cNossoNumero, 7), 9, false);
 }
 
-QString TblBanco004::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco004::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7) +
-           Digitos(ATitulo, cDigitoConta, 1) + Digitos(ATitulo, cNossoNumero, 7) +
-           CalcularDigitoNossoNumero(ATitulo) + Digitos(ATitulo, cCarteira, 2) +
-           QStringLiteral("000");
+    ACampo = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7) +
+             Digitos(ATitulo, cDigitoConta, 1) + Digitos(ATitulo, cNossoNumero, 7) +
+             CalcularDigitoNossoNumero(ATitulo) + Digitos(ATitulo, cCarteira, 2) +
+             QStringLiteral("000");
 }
 
 void TblBanco004::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,14 +16,14 @@ QString TblBanco021::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return d1 + Modulo11(nossoNumero + d1, 10, false);
 }
 
-QString TblBanco021::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco021::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const QString conta =
         CampoNumerico(QStringLiteral("NumeroConta"),
                       Valor(ATitulo, cNumeroConta).left(11) + Valor(ATitulo, cDigitoConta), 11);
     const TDigitos inicio(Digitos(ATitulo, cNossoNumero, 8) + conta + QStringLiteral("4") +
                           QStringLiteral("021"));
-    return inicio + DigitosChaveAsbace(inicio.View());
+    ACampo = inicio + DigitosChaveAsbace(inicio.View());
 }
 
 void TblBanco021::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

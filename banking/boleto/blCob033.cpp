@@ -16,14 +16,14 @@ QString TblBanco033::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     9, false);
 }
 
-QString TblBanco033::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco033::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const bool longo = Valor(ATitulo, cNossoNumero).size() > 7;
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, longo ? 12 : 7);
     const QLatin1String zeros(longo ? "" : "00000");
-    return QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + zeros + nossoNumero +
-           CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("0") +
-           Digitos(ATitulo, cCarteira, 3);
+    ACampo = QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + zeros + nossoNumero +
+             CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("0") +
+             Digitos(ATitulo, cCarteira, 3);
 }
 
 void TblBanco033::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -14,10 +14,10 @@ QString TblBanco094::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 10));
 }
 
-QString TblBanco094::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco094::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
-           Digitos(ATitulo, cCarteira, 2) + QStringLiteral("3");
+    ACampo = Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
+             Digitos(ATitulo, cCarteira, 2) + QStringLiteral("3");
 }
 
 void TblBanco094::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

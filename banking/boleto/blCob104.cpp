@@ -73,7 +73,7 @@ QString TblBanco104::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(Digitos(ATitulo, cNossoNumero, 17), 9, false);
 }
 
-QString TblBanco104::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco104::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
     const QStringView n = nossoNumero.View();
@@ -84,7 +84,7 @@ QString TblBanco104::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
     // The nosso número is spread over the field as its digits 3-5, 1, 6-8, 2 and 9-17.
     const QString inicio =
         codigo + digito + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
-    return inicio + Modulo11(inicio, 9, false);
+    ACampo = inicio + Modulo11(inicio, 9, false);
 }
 
 void TblBanco104::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

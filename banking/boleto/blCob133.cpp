@@ -17,9 +17,9 @@ QString TblBanco133::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco329().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco133::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco133::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco329().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco329().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco133::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

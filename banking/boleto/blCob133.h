@@ -9,7 +9,7 @@ class TblBanco133 : public TblRegrasBanco {
 public:
     QString GetNomeBanco() override;
     QString CalcularDigitoNossoNumero(TblTitulo *ATitulo) override;
-    QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo) override;
+    void EscreverCampoLivre(TblTitulo *ATitulo, orlex::banking::TCampoLivre &ACampo) override;
     void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento,
                         QString &AUsoBanco) override;

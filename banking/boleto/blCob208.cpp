@@ -16,9 +16,9 @@ QString TblBanco208::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco237().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco208::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco208::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco237().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco237().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco208::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -17,9 +17,9 @@ QString TblBanco212::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco212::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco212::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco212::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,9 +16,9 @@ QString TblBanco224::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco224::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco224::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco224::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

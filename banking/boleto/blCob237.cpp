@@ -24,21 +24,24 @@ QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
 }
 
-QString TblBanco237::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco237::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
     const TDigitos inicio(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2));
-    if (correspondente == QLatin1String("229") || correspondente == QLatin1String("707"))
-        return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoCedente, 7) +
-               QStringLiteral("0");
+    if (correspondente == QLatin1String("229") || correspondente == QLatin1String("707")) {
+        ACampo = inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoCedente, 7) +
+                 QStringLiteral("0");
+        return;
+    }
     if (correspondente == QLatin1String("422")) {
         const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
-        return inicio + AnoTitulo(ATitulo) + nossoNumero +
-               Modulo11RestoZeroUm(nossoNumero, 9, false) + Digitos(ATitulo, cNumeroConta, 7) +
-               QStringLiteral("0");
+        ACampo = inicio + AnoTitulo(ATitulo) + nossoNumero +
+                 Modulo11RestoZeroUm(nossoNumero, 9, false) + Digitos(ATitulo, cNumeroConta, 7) +
+                 QStringLiteral("0");
+        return;
     }
-    return inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
-           QStringLiteral("0");
+    ACampo = inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
+             QStringLiteral("0");
 }
 
 void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,9 +16,9 @@ QString TblBanco246::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco246::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco246::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco246::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -17,9 +17,9 @@ QString TblBanco274::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco329().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco274::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco274::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco329().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco329().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco274::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -15,14 +15,14 @@ QString TblBanco275::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     Digitos(ATitulo, cNumeroConta, 7));
 }
 
-QString TblBanco275::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco275::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // The bank's layout has, after the account, its collection digit (modulo 10 of nosso
     // número, agency and account) rather than the account's own check digit, as bank 356 does.
     const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
                                 Digitos(ATitulo, cNumeroConta, 7));
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
+    ACampo = agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
 }
 
 void TblBanco275::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

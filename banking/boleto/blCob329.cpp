@@ -14,11 +14,11 @@ QString TblBanco329::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
 }
 
-QString TblBanco329::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco329::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2) +
-           Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
-           QStringLiteral("0");
+    ACampo = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2) +
+             Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
+             QStringLiteral("0");
 }
 
 void TblBanco329::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

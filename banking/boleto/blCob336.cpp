@@ -14,11 +14,11 @@ QString TblBanco336::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return DigitoP(Digitos(ATitulo, cCarteira, 3) + Digitos(ATitulo, cNossoNumero, 10));
 }
 
-QString TblBanco336::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco336::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
-           Digitos(ATitulo, cCarteira, 2) +
-           (ATitulo->TipoImpressaoBoleto() != 0 ? QStringLiteral("4") : QStringLiteral("3"));
+    ACampo = Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
+             Digitos(ATitulo, cCarteira, 2) +
+             (ATitulo->TipoImpressaoBoleto() != 0 ? QStringLiteral("4") : QStringLiteral("3"));
 }
 
 void TblBanco336::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -59,7 +59,7 @@ QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     carteira + Digitos(ATitulo, cNossoNumero, 8));
 }
 
-QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco341::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
     const int numeroCarteira = NumeroCarteira(carteira);
@@ -67,7 +67,8 @@ QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
         const QString campos = carteira + Digitos(ATitulo, cNossoNumero, 8) +
                                Digitos(ATitulo, cNumeroDocumento, 7) +
                                Digitos(ATitulo, cCodigoEmpresaBanco, 5);
-        return campos + Modulo10(campos) + QStringLiteral("0");
+        ACampo = campos + Modulo10(campos) + QStringLiteral("0");
+        return;
     }
     // Each field read once, the account before the agency and then the nosso número (the order
     // in which a title with several bad fields is refused).
@@ -78,8 +79,8 @@ QString TblBanco341::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
                                ? Modulo10(carteira + nossoNumero)
                                : Modulo10(agencia + conta + carteira + nossoNumero);
     const TDigitos agenciaConta(agencia + conta);
-    return carteira + nossoNumero + digito + agenciaConta + Modulo10(agenciaConta) +
-           QStringLiteral("000");
+    ACampo = carteira + nossoNumero + digito + agenciaConta + Modulo10(agenciaConta) +
+             QStringLiteral("000");
 }
 
 void TblBanco341::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

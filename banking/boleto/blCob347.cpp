@@ -14,12 +14,12 @@ QString TblBanco347::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 6), 9, false);
 }
 
-QString TblBanco347::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco347::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const TDigitos agenciaCedente(Digitos(ATitulo, cCodigoAgencia, 4) +
                                   Digitos(ATitulo, cCodigoCedente, 7));
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    return agenciaCedente + Modulo10(nossoNumero + agenciaCedente) + nossoNumero;
+    ACampo = agenciaCedente + Modulo10(nossoNumero + agenciaCedente) + nossoNumero;
 }
 
 void TblBanco347::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

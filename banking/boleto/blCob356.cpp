@@ -16,12 +16,12 @@ QString TblBanco356::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco275().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco356::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco356::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
                                 Digitos(ATitulo, cNumeroConta, 7));
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    return agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
+    ACampo = agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
 }
 
 void TblBanco356::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

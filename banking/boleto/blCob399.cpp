@@ -38,17 +38,19 @@ QString TblBanco399::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     9, false);
 }
 
-QString TblBanco399::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco399::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    if (ATitulo->CobrancaRegistrada() != 0)
-        return Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo) +
-               Digitos(ATitulo, cCodigoAgencia, 4) + ContaComDigito(ATitulo) +
-               QStringLiteral("001");
+    if (ATitulo->CobrancaRegistrada() != 0) {
+        ACampo = Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo) +
+                 Digitos(ATitulo, cCodigoAgencia, 4) + ContaComDigito(ATitulo) +
+                 QStringLiteral("001");
+        return;
+    }
     const QString nossoNumero = Valor(ATitulo, cNossoNumero);
-    return Digitos(ATitulo, cCodigoCedente, 7) +
-           CampoNumerico(QStringLiteral("NossoNumero"),
-                         nossoNumero.left(std::max(int(nossoNumero.size()) - 3, 0)), 13) +
-           Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
+    ACampo = Digitos(ATitulo, cCodigoCedente, 7) +
+             CampoNumerico(QStringLiteral("NossoNumero"),
+                           nossoNumero.left(std::max(int(nossoNumero.size()) - 3, 0)), 13) +
+             Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
 }
 
 void TblBanco399::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -14,7 +14,7 @@ QString TblBanco409::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(Digitos(ATitulo, cNossoNumero, 10), 9, false);
 }
 
-QString TblBanco409::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco409::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     int ano, mes, dia;
     DecodeDate(ATitulo->DataVencimento(), ano, mes, dia);
@@ -35,9 +35,9 @@ QString TblBanco409::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
         geral = QString::asprintf("%02d%02d%02d", ano % 100, mes, dia);
         vencimento = geral;
     }
-    return QStringLiteral("04") + vencimento + Digitos(ATitulo, cCodigoAgencia, 4) +
-           Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
-           Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
+    ACampo = QStringLiteral("04") + vencimento + Digitos(ATitulo, cCodigoAgencia, 4) +
+             Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
+             Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
 }
 
 void TblBanco409::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -14,12 +14,12 @@ QString TblBanco422::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11RestoZeroUm(Digitos(ATitulo, cNossoNumero, 8), 9, false);
 }
 
-QString TblBanco422::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco422::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return QStringLiteral("7") + Digitos(ATitulo, cCodigoAgencia, 5) +
-           Digitos(ATitulo, cNumeroConta, 8) + Digitos(ATitulo, cDigitoCodigoCedente, 1) +
-           Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
-           QStringLiteral("2");
+    ACampo = QStringLiteral("7") + Digitos(ATitulo, cCodigoAgencia, 5) +
+             Digitos(ATitulo, cNumeroConta, 8) + Digitos(ATitulo, cDigitoCodigoCedente, 1) +
+             Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
+             QStringLiteral("2");
 }
 
 void TblBanco422::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

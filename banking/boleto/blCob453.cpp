@@ -45,14 +45,14 @@ QString TblBanco453::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return QString(Campos453(ATitulo).Digito());
 }
 
-QString TblBanco453::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco453::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // The digit's fields first; then the agency's three digits of the free field.
     const Campos453 campos(ATitulo);
     const QChar digito = campos.Digito();
-    return QStringLiteral("0") + Digitos(ATitulo, cCodigoAgencia, 3) + campos.TipoContrato +
-           campos.Contrato + campos.DigitoContrato + campos.NossoNumero + digito +
-           QStringLiteral("000");
+    ACampo = QStringLiteral("0") + Digitos(ATitulo, cCodigoAgencia, 3) + campos.TipoContrato +
+             campos.Contrato + campos.DigitoContrato + campos.NossoNumero + digito +
+             QStringLiteral("000");
 }
 
 void TblBanco453::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -17,9 +17,9 @@ QString TblBanco457::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco329().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco457::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco457::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco329().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco329().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco457::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

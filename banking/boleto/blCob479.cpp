@@ -14,10 +14,10 @@ QString TblBanco479::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11(Digitos(ATitulo, cNossoNumero, 8), 9, false);
 }
 
-QString TblBanco479::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco479::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return Digitos(ATitulo, cCodigoCedente, 9) + Digitos(ATitulo, cNossoNumero, 14) +
-           CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("8");
+    ACampo = Digitos(ATitulo, cCodigoCedente, 9) + Digitos(ATitulo, cNossoNumero, 14) +
+             CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("8");
 }
 
 void TblBanco479::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -17,9 +17,9 @@ QString TblBanco594::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco594::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco594::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco594::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,9 +16,9 @@ QString TblBanco604::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco604::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco604::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco604::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

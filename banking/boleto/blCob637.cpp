@@ -16,9 +16,9 @@ QString TblBanco637::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco637::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco637::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco637::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

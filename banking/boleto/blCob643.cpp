@@ -16,9 +16,9 @@ QString TblBanco643::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return TblBanco707().CalcularDigitoNossoNumero(ATitulo);
 }
 
-QString TblBanco643::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco643::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return TblBanco707().GetCampoLivreCodigoBarra(ATitulo);
+    TblBanco707().EscreverCampoLivre(ATitulo, ACampo);
 }
 
 void TblBanco643::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,10 +16,10 @@ QString TblBanco653::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo10(Digitos(ATitulo, cNossoNumero, 8));
 }
 
-QString TblBanco653::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco653::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return QStringLiteral("30000") + Digitos(ATitulo, cNossoNumero, 8) +
-           Digitos(ATitulo, cCodigoEmpresaBanco, 8) + QStringLiteral("0000");
+    ACampo = QStringLiteral("30000") + Digitos(ATitulo, cNossoNumero, 8) +
+             Digitos(ATitulo, cCodigoEmpresaBanco, 8) + QStringLiteral("0000");
 }
 
 void TblBanco653::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

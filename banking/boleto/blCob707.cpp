@@ -15,7 +15,7 @@ QString TblBanco707::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     Digitos(ATitulo, cNossoNumero, 10));
 }
 
-QString TblBanco707::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco707::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // Each field is read once, for the free field and for the nosso número's digit; a field
     // that does not fit is refused in the order the digit reads them, the agreement last.
@@ -23,7 +23,8 @@ QString TblBanco707::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
     const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
     const TDigitos convenio = Digitos(ATitulo, cCodigoConvenio, 7);
-    return agencia + carteira + convenio + nossoNumero + Modulo10(agencia + carteira + nossoNumero);
+    ACampo =
+        agencia + carteira + convenio + nossoNumero + Modulo10(agencia + carteira + nossoNumero);
 }
 
 void TblBanco707::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -14,11 +14,11 @@ QString TblBanco745::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return Modulo11Simples(Digitos(ATitulo, cNossoNumero, 11));
 }
 
-QString TblBanco745::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco745::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    return QStringLiteral("3") + Digitos(ATitulo, cCarteira, 3) +
-           Digitos(ATitulo, cCodigoConvenio, 9) + Digitos(ATitulo, cNossoNumero, 11) +
-           CalcularDigitoNossoNumero(ATitulo);
+    ACampo = QStringLiteral("3") + Digitos(ATitulo, cCarteira, 3) +
+             Digitos(ATitulo, cCodigoConvenio, 9) + Digitos(ATitulo, cNossoNumero, 11) +
+             CalcularDigitoNossoNumero(ATitulo);
 }
 
 void TblBanco745::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

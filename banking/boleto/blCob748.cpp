@@ -30,7 +30,7 @@ QString TblBanco748::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
                     9, false);
 }
 
-QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco748::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // Each field is read once, for the free field and for the nosso número's digit, in the
     // order in which a title with several bad fields is refused: the beneficiary code, post and
@@ -47,7 +47,7 @@ QString TblBanco748::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
         Digitos(ATitulo, cCarteira, 1) + nossoNumero + agencia + posto + beneficiario +
         // "1" when the bar code carries a value, "0" for a title without one; then a zero.
         (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00")));
-    return inicio + Modulo11(inicio, 9, false);
+    ACampo = inicio + Modulo11(inicio, 9, false);
 }
 
 void TblBanco748::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

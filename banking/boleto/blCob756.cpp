@@ -30,18 +30,18 @@ QString TblBanco756::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
     return resto <= 1 ? texto[0] : texto[11 - resto];
 }
 
-QString TblBanco756::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+void TblBanco756::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100. The
     // instalment and the nosso número's digit are read first, then the fields from the right.
     const TDigitos parcela = Digitos(ATitulo, cParcela, 3);
     const QString digito = CalcularDigitoNossoNumero(ATitulo);
-    return Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
-           Digitos(ATitulo, cCarteira, 2) +
-           CampoNumerico(QStringLiteral("CodigoCedente"),
-                         RemoverZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
-           Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) + digito +
-           parcela;
+    ACampo = Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
+             Digitos(ATitulo, cCarteira, 2) +
+             CampoNumerico(QStringLiteral("CodigoCedente"),
+                           RemoverZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
+             Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) +
+             digito + parcela;
 }
 
 void TblBanco756::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

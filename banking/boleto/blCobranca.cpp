@@ -1177,40 +1177,43 @@ template <size_t... I> int SomaDigitoGeral(const char16_t *ADigitos, std::index_
 
 } // namespace
 
-std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
+namespace {
+
+// The 44 digits of the title's bar code: bank, currency 9, the general digit, factor, value in
+// cents and the bank's free field; the digit is Modulo11 (weights 2 to 9 from the right) of the
+// other 43, with 0, 1 and 10 written 1. Also sets the title's ChaveASBACE.
+void EscreveCodigoBarra(TblTitulo *ATitulo, char16_t (&ACodigo)[44])
 {
-    const CodigosBancoTitulo codigos(this);
+    const CodigosBancoTitulo codigos(ATitulo);
     const QString &chave = codigos.Chave();
     const QString &codigo = codigos.Codigo();
     // The factor keeps its last four digits (from 14/10/2049 it has five).
-    const int64_t fator = FatorVencimentoNumero(DataVencimento()) % 10000;
-    const int64_t centavos = ValorDocumento().Cents();
+    const int64_t fator = FatorVencimentoNumero(ATitulo->DataVencimento()) % 10000;
+    const int64_t centavos = ATitulo->ValorDocumento().Cents();
     if (centavos < 0 || centavos > 9999999999LL)
         throw EConvertError(QStringLiteral("Campo ValorDocumento inválido: %1 não cabe nos 10 "
                                            "dígitos de valor do código de barras")
-                                .arg(ValorDocumento().ToString(2)));
+                                .arg(ATitulo->ValorDocumento().ToString(2)));
 
     std::unique_ptr<TblRegrasBanco> propria;
-    const QString campoLivre =
-        RegrasDaChamada(chave, QStringLiteral("GetCampoLivreCodigoBarra"),
-                        QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
-                        QStringLiteral("A geração de código de barras para títulos do banco %1 "
-                                       "não está disponível"),
-                        codigo, propria)
-            .GetCampoLivreCodigoBarra(this);
-    const char16_t *livre = reinterpret_cast<const char16_t *>(campoLivre.constData());
-    if (campoLivre.size() != 25 || !SoDigitos(livre, 25))
+    orlex::banking::TCampoLivre campoLivre;
+    RegrasDaChamada(chave, QStringLiteral("GetCampoLivreCodigoBarra"),
+                    QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+                    QStringLiteral("A geração de código de barras para títulos do banco %1 "
+                                   "não está disponível"),
+                    codigo, propria)
+        .EscreverCampoLivre(ATitulo, campoLivre);
+    const char16_t *livre = campoLivre.Digitos();
+    if (!campoLivre.Completo() || !SoDigitos(livre, 25))
         throw EConvertError(
             QStringLiteral("Campo livre do código de barras do banco %1 inválido: \"%2\"")
-                .arg(codigo, campoLivre));
+                .arg(codigo, campoLivre.Texto()));
     if (CodigoIgual(chave, "021"))
-        SetChaveASBACE(campoLivre);
-    else if (!ChaveASBACE().isNull())
-        SetChaveASBACE(QString());
+        ATitulo->SetChaveASBACE(QString(reinterpret_cast<const QChar *>(livre), 25));
+    else if (!ATitulo->ChaveASBACE().isNull())
+        ATitulo->SetChaveASBACE(QString());
 
-    // Bank, currency 9, the general digit, factor, value in cents and the free field; the digit
-    // is Modulo11 (weights 2 to 9 from the right) of the other 43, with 0, 1 and 10 written 1.
-    char16_t d[44];
+    char16_t *d = ACodigo;
     for (int i = 0; i < 3; ++i) {
         d[i] = codigo.at(i).unicode();
         if (d[i] < u'0' || d[i] > u'9')
@@ -1224,24 +1227,14 @@ std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
     d[4] = u'0';
     const int resto = SomaDigitoGeral(d, std::make_index_sequence<44>()) % 11;
     d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
-    auto codigoBarras = std::make_unique<TblCodigoBarras>();
-    codigoBarras->SetCodigo(QString(reinterpret_cast<const QChar *>(d), 44));
-    return codigoBarras;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Bar code
-
-QString TblCodigoBarras::LinhaDigitavel() const
+// The digitable line of 44 bar-code digits: each field's digits, its Modulo10 digit, the full
+// stop after the fifth digit and the blanks between the fields.
+void EscreveLinhaDigitavel(const char16_t *ACodigo, char16_t (&ALinha)[54])
 {
-    if (FCodigo.size() != 44 ||
-        !SoDigitos(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44))
-        throw EConvertError(
-            QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
-    // Built on the stack and copied once: each field's digits, its Modulo10 digit, the full stop
-    // after the fifth digit and the blanks between the fields.
-    const char16_t *c = reinterpret_cast<const char16_t *>(FCodigo.constData());
-    char16_t l[54];
+    const char16_t *c = ACodigo;
+    char16_t *l = ALinha;
     // Field 1: bank, currency and free-field digits 1-5 (positions 1-4 and 20-24).
     char16_t campo[10];
     std::copy_n(c, 4, campo);
@@ -1265,7 +1258,78 @@ QString TblCodigoBarras::LinhaDigitavel() const
     l[38] = c[4];
     l[39] = u' ';
     std::copy_n(c + 5, 14, l + 40);
-    return QString(reinterpret_cast<const QChar *>(l), 54);
+}
+
+QString Texto(const char16_t *ATexto, qsizetype ATamanho)
+{
+    return QString(reinterpret_cast<const QChar *>(ATexto), ATamanho);
+}
+
+} // namespace
+
+std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
+{
+    char16_t codigo[44];
+    EscreveCodigoBarra(this, codigo);
+    auto codigoBarras = std::make_unique<TblCodigoBarras>();
+    codigoBarras->SetCodigo(Texto(codigo, 44));
+    return codigoBarras;
+}
+
+namespace orlex::banking {
+
+TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo)
+{
+    char16_t codigo[44];
+    EscreveCodigoBarra(ATitulo, codigo);
+    char16_t linha[54];
+    EscreveLinhaDigitavel(codigo, linha);
+    return {Texto(codigo, 44), Texto(linha, 54)};
+}
+
+TCampoLivre &TCampoLivre::operator=(QStringView ATexto)
+{
+    if (ATexto.size() > Largura)
+        return Outro(ATexto.toString());
+    std::copy_n(ATexto.utf16(), ATexto.size(), FDigitos);
+    FTamanho = int(ATexto.size());
+    FOutro = QString();
+    return *this;
+}
+
+TCampoLivre &TCampoLivre::Outro(QString ATexto)
+{
+    FOutro = std::move(ATexto);
+    FTamanho = -1;
+    return *this;
+}
+
+QString TCampoLivre::Texto() const
+{
+    return FTamanho < 0 ? FOutro : ::Texto(FDigitos, FTamanho);
+}
+
+} // namespace orlex::banking
+
+QString TblRegrasBanco::GetCampoLivreCodigoBarra(TblTitulo *ATitulo)
+{
+    orlex::banking::TCampoLivre campo;
+    EscreverCampoLivre(ATitulo, campo);
+    return campo.Texto();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bar code
+
+QString TblCodigoBarras::LinhaDigitavel() const
+{
+    if (FCodigo.size() != 44 ||
+        !SoDigitos(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44))
+        throw EConvertError(
+            QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
+    char16_t linha[54];
+    EscreveLinhaDigitavel(reinterpret_cast<const char16_t *>(FCodigo.constData()), linha);
+    return Texto(linha, 54);
 }
 
 std::vector<std::pair<int, int>> TblCodigoBarras::Barras(int *ALargura) const

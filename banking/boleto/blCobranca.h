@@ -35,6 +35,37 @@ decltype(auto) LerJuncao(const QStringBuilder<A, B> &AJuncao, F &&AFuncao)
     const QString texto = AJuncao;
     return AFuncao(QStringView(texto));
 }
+
+// The free field of a bar code as a bank's rules write it: its 25 characters in place, with no
+// text allocated for them. The bar code takes only 25 digits; a join of another length is kept
+// as text, for the refusal to name it.
+class TCampoLivre {
+public:
+    static constexpr int Largura = 25;
+    TCampoLivre &operator=(QStringView ATexto);
+    template <class A, class B> TCampoLivre &operator=(const QStringBuilder<A, B> &AJuncao)
+    {
+        using Juncao = QConcatenable<QStringBuilder<A, B>>;
+        if (Juncao::size(AJuncao) > Largura)
+            return Outro(AJuncao);
+        QChar *fim = reinterpret_cast<QChar *>(FDigitos);
+        Juncao::appendTo(AJuncao, fim);
+        FTamanho = int(fim - reinterpret_cast<QChar *>(FDigitos));
+        FOutro = QString();
+        return *this;
+    }
+    // Whether 25 characters were written, and those characters.
+    bool Completo() const { return FTamanho == Largura; }
+    const char16_t *Digitos() const { return FDigitos; }
+    // The written text.
+    QString Texto() const;
+
+private:
+    TCampoLivre &Outro(QString ATexto);
+    char16_t FDigitos[Largura];
+    int FTamanho = 0;
+    QString FOutro;
+};
 } // namespace orlex::banking
 
 // A property of the library's plain classes: getter Name() (the member itself, read-only),
@@ -547,7 +578,11 @@ class TblRegrasBanco : public TObject {
 public:
     virtual QString GetNomeBanco() = 0;
     virtual QString CalcularDigitoNossoNumero(TblTitulo *ATitulo) = 0;
-    virtual QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo) = 0;
+    // Writes the free field of the title's bar code (the bank's 25 digits) into ACampo; raises
+    // when an input does not fit its field.
+    virtual void EscreverCampoLivre(TblTitulo *ATitulo, orlex::banking::TCampoLivre &ACampo) = 0;
+    // The free field that EscreverCampoLivre writes, as text.
+    QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo);
     virtual void FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco) = 0;
@@ -723,6 +758,13 @@ template <class A, class B> QString DigitoP(const QStringBuilder<A, B> &ADigitos
 QString DigitosChaveAsbace(QStringView ADigitos);
 // The text of an occurrence kind in the batch's report.
 QString TextoOcorrencia(TTipoOcorrencia ATipo);
+// The title's bar code (44 digits) and digitable line, as CodigoBarra() and its LinhaDigitavel()
+// give them, without a bar code object; also sets ChaveASBACE, and raises as CodigoBarra().
+struct TCodigoBarraLinha {
+    QString Codigo;
+    QString Linha;
+};
+TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo);
 // The rule class of a file's bank (the code of the first title, or of a return's header), with
 // the batch's messages for a bank without class and for a class without the method (%1 the code).
 std::unique_ptr<TblRegrasBanco> RegrasDoArquivo(const QString &ACodigo, const QString &AMetodo,

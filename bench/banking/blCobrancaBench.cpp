@@ -66,9 +66,18 @@ TblTitulo *Proximo(int64_t n)
     return titulo;
 }
 
+// The bar code's 44 digits and the digitable line, as two texts.
 void DadosParaCodigoELinha(benchmark::State &state)
 {
-    Proximo(0);
+    int64_t n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orlex::banking::CodigoBarraELinha(Proximo(n++)));
+    state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+// The same through the bar code object and its line.
+void DadosParaObjetoCodigoBarras(benchmark::State &state)
+{
     int64_t n = 0;
     for (auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
@@ -79,7 +88,6 @@ void DadosParaCodigoELinha(benchmark::State &state)
 
 void DadosParaImagem(benchmark::State &state)
 {
-    Proximo(0);
     int64_t n = 0;
     for (auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
@@ -92,12 +100,15 @@ void DadosParaImagem(benchmark::State &state)
 } // namespace
 
 BENCHMARK(DadosParaCodigoELinha);
+BENCHMARK(DadosParaObjetoCodigoBarras);
 BENCHMARK(DadosParaImagem);
 
 int main(int argc, char **argv)
 {
     QGuiApplication aplicacao(argc, argv);
     RegisterBoletoBanks();
+    // The titles and their nosso números are made before any measure.
+    Proximo(0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -173,7 +173,10 @@ class TblBanco998 : public TblRegrasBanco {
 public:
     QString GetNomeBanco() override { return "998"; }
     QString CalcularDigitoNossoNumero(TblTitulo *) override { return "0"; }
-    QString GetCampoLivreCodigoBarra(TblTitulo *) override { return QString(25, u'0'); }
+    void EscreverCampoLivre(TblTitulo *, orlex::banking::TCampoLivre &ACampo) override
+    {
+        ACampo = QString(25, u'0');
+    }
     void FormatarBoleto(TblTitulo *, QString &, QString &, QString &, QString &, QString &) override
     {
     }
@@ -188,7 +191,10 @@ class TblBanco997 : public TblBanco998 {
 public:
     TblBanco997() { ++regrasVivas; }
     ~TblBanco997() override { --regrasVivas; }
-    QString GetCampoLivreCodigoBarra(TblTitulo *) override { throw Exception("falhou"); }
+    void EscreverCampoLivre(TblTitulo *, orlex::banking::TCampoLivre &) override
+    {
+        throw Exception("falhou");
+    }
     bool PublicaMetodo(const QString &) const override { return true; }
 };
 
@@ -197,7 +203,10 @@ class TblBanco995 : public TblBanco998 {
     ORLEX_CLASS(TblBanco995)
 public:
     static QString CampoLivre;
-    QString GetCampoLivreCodigoBarra(TblTitulo *) override { return CampoLivre; }
+    void EscreverCampoLivre(TblTitulo *, orlex::banking::TCampoLivre &ACampo) override
+    {
+        ACampo = CampoLivre;
+    }
     bool PublicaMetodo(const QString &) const override { return true; }
 };
 QString TblBanco995::CampoLivre;

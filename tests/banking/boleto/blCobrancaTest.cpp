@@ -370,7 +370,10 @@ class TblBanco996 : public TblRegrasBanco {
 public:
     QString GetNomeBanco() override { return "996"; }
     QString CalcularDigitoNossoNumero(TblTitulo *) override { return "0"; }
-    QString GetCampoLivreCodigoBarra(TblTitulo *) override { return QString(25, u'0'); }
+    void EscreverCampoLivre(TblTitulo *, orlex::banking::TCampoLivre &ACampo) override
+    {
+        ACampo = QString(25, u'0');
+    }
     void FormatarBoleto(TblTitulo *, QString &, QString &, QString &, QString &, QString &) override
     {
     }

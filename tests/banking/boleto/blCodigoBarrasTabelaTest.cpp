@@ -174,6 +174,13 @@ QString LinhaDaTabela(const QString &ABanco, int ALinha, TblTitulo *ATitulo)
         auto codigoBarras = ATitulo->CodigoBarra();
         return codigoBarras->Codigo() + u'\t' + codigoBarras->LinhaDigitavel();
     });
+    // The road without the bar code object gives the same texts and refusals.
+    const QString direto = Resultado([&] {
+        const orlex::banking::TCodigoBarraLinha resultado =
+            orlex::banking::CodigoBarraELinha(ATitulo);
+        return resultado.Codigo + u'\t' + resultado.Linha;
+    });
+    EXPECT_EQ(direto, codigo) << ABanco.toStdString() << " row " << ALinha;
     linha = ABanco + u'\t' + QString::number(ALinha) + u'\t' + codigo;
     if (codigo.startsWith(u'!'))
         linha += u'\t';
