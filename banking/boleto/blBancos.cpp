@@ -37,7 +37,6 @@
 #include "banking/boleto/blCob748.h"
 #include "banking/boleto/blCob756.h"
 
-#include <mutex>
 
 namespace {
 
@@ -55,8 +54,7 @@ template <class T> void Registra()
 
 void RegisterBoletoBanks()
 {
-    static std::once_flag registrados;
-    std::call_once(registrados, [] {
+    static const bool registrados = [] {
         Registra<TblBanco707>();
         Registra<TblBanco237>();
         Registra<TblBanco001>();
@@ -91,5 +89,7 @@ void RegisterBoletoBanks()
         Registra<TblBanco336>();
         Registra<TblBanco208>();
         Registra<TblBanco637>();
-    });
+        return true;
+    }();
+    (void)registrados;
 }

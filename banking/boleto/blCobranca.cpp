@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -697,19 +696,13 @@ void RecusaRetorno(const QString &ACodigo, const QString &ANome, bool AMensagemR
 namespace {
 
 struct RegistroBancos {
-    std::mutex Trava;
     std::vector<std::pair<QString, TblRegrasBancoFactory>> Classes;
     // The classes named "TblBanco" and three digits, by their code: the lookup of every title
-    // reads one slot, without lock or scan.
-    std::atomic<TblRegrasBancoFactory> PorCodigo[1000] = {};
+    // reads one slot, without a scan.
+    TblRegrasBancoFactory PorCodigo[1000] = {};
     // One rule object of each such class, made on its first call and shared by the calls of
     // the title's dispatch after it (the classes hold no state).
-    std::atomic<TblRegrasBanco *> Regras[1000] = {};
-    ~RegistroBancos()
-    {
-        for (auto &regras : Regras)
-            delete regras.load();
-    }
+    std::unique_ptr<TblRegrasBanco> Regras[1000];
 };
 
 RegistroBancos &Registro()
@@ -739,14 +732,13 @@ namespace orlex::banking {
 void RegistraClasseBanco(const QString &AClassName, TblRegrasBancoFactory AFactory)
 {
     RegistroBancos &registro = Registro();
-    std::lock_guard<std::mutex> guarda(registro.Trava);
     for (const auto &classe : registro.Classes)
         if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
             return;
     registro.Classes.emplace_back(AClassName, AFactory);
     const int codigo = CodigoDaClasse(AClassName);
     if (codigo >= 0)
-        registro.PorCodigo[codigo].store(AFactory, std::memory_order_release);
+        registro.PorCodigo[codigo] = AFactory;
 }
 } // namespace orlex::banking
 
@@ -762,8 +754,7 @@ TblRegrasBancoFactory FindBancoClass(const QString &AClassName)
     RegistroBancos &registro = Registro();
     const int codigo = CodigoDaClasse(AClassName);
     if (codigo >= 0)
-        return registro.PorCodigo[codigo].load(std::memory_order_acquire);
-    std::lock_guard<std::mutex> guarda(registro.Trava);
+        return registro.PorCodigo[codigo];
     for (const auto &classe : registro.Classes)
         if (classe.first.compare(AClassName, Qt::CaseInsensitive) == 0)
             return classe.second;
@@ -774,7 +765,6 @@ QStringList RegisteredBancoClasses()
 {
     RegisterBoletoBanks();
     RegistroBancos &registro = Registro();
-    std::lock_guard<std::mutex> guarda(registro.Trava);
     QStringList nomes;
     for (const auto &classe : registro.Classes)
         nomes << classe.first;
@@ -810,7 +800,7 @@ TblRegrasBancoFactory ClasseDoCodigo(const QString &AChave)
     if (codigo < 0)
         return FindBancoClass(QStringLiteral("TblBanco") + AChave);
     RegisterBoletoBanks();
-    return Registro().PorCodigo[codigo].load(std::memory_order_acquire);
+    return Registro().PorCodigo[codigo];
 }
 
 } // namespace
@@ -848,15 +838,12 @@ TblRegrasBanco &RegrasDaChamada(const QString &ACodigo, const QString &AMetodo,
     }
     RegisterBoletoBanks();
     RegistroBancos &registro = Registro();
-    std::atomic<TblRegrasBanco *> &vaga = registro.Regras[numero];
-    TblRegrasBanco *regras = vaga.load(std::memory_order_acquire);
+    std::unique_ptr<TblRegrasBanco> &regras = registro.Regras[numero];
     if (!regras) {
-        TblRegrasBancoFactory criar = registro.PorCodigo[numero].load(std::memory_order_acquire);
+        TblRegrasBancoFactory criar = registro.PorCodigo[numero];
         if (!criar)
             throw Exception(ASemClasse.arg(ACodigoMensagem.isEmpty() ? ACodigo : ACodigoMensagem));
-        std::unique_ptr<TblRegrasBanco> nova = criar();
-        if (vaga.compare_exchange_strong(regras, nova.get(), std::memory_order_acq_rel))
-            regras = nova.release();
+        regras = criar();
     }
     if (!regras->PublicaMetodo(AMetodo))
         throw Exception(ASemMetodo.arg(ACodigoMensagem.isEmpty() ? ACodigo : ACodigoMensagem));

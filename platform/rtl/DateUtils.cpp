@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace {
@@ -145,8 +144,8 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 // ---- The clock --------------------------------------------------------------------------------
 
 namespace {
-std::atomic<bool> gNowFixed{false};
-std::atomic<double> gNowValue{0};
+bool gNowFixed = false;
+double gNowValue = 0;
 } // namespace
 
 void SetNowForTests(std::optional<TDateTime> value)

@@ -13,7 +13,6 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <mutex>
 
 namespace orlex::suite {
 
@@ -181,8 +180,8 @@ void RegisterAll()
 
 void RegisterSuiteRoutines()
 {
-    static std::once_flag once;
-    std::call_once(once, RegisterAll);
+    static const bool registered = (RegisterAll(), true);
+    (void)registered;
 }
 
 void SetCurrentProgram(Connection &connection, const QString &program)
