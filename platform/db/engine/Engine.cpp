@@ -5,6 +5,7 @@
 
 #include "platform/db/engine/Catalog.h"
 #include "platform/db/engine/Functions.h"
+#include "platform/db/engine/OuterWindows.h"
 #include "platform/db/engine/RowChanges.h"
 #include "platform/db/engine/Translator.h"
 #include "platform/rtl/Settings.h"
@@ -37,6 +38,20 @@ struct CacheEntry {
     std::vector<FieldKind> DeclKinds;
     std::vector<int> Sizes;
     std::vector<char> NotNull;
+    // An outer select whose windows the engine evaluates (OuterWindows.h), with the prepared
+    // statements of its rows without the windows.
+    std::shared_ptr<const OuterWindowPlan> Windows;
+    std::vector<sqlite3_stmt *> IdleInner;
+
+    void DropIdle()
+    {
+        for (sqlite3_stmt *s : Idle)
+            sqlite3_finalize(s);
+        Idle.clear();
+        for (sqlite3_stmt *s : IdleInner)
+            sqlite3_finalize(s);
+        IdleInner.clear();
+    }
 };
 
 constexpr int kCacheLimit = 512;
@@ -171,30 +186,57 @@ public:
     }
     bool IsNull(int column) const override
     {
+        if (FBuffered) {
+            const int t = FWindowRows->Type(column);
+            int size = 0;
+            return t == SQLITE_NULL ||
+                   (t == SQLITE_TEXT && (FWindowRows->Bytes(column, size), size == 0));
+        }
         const int t = sqlite3_column_type(FStmt, column);
         return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_column_bytes(FStmt, column) == 0);
     }
     QVariant Value(int column) const override;
-    int64_t ValueInt64(int column) const override { return sqlite3_column_int64(FStmt, column); }
-    double ValueDouble(int column) const override { return sqlite3_column_double(FStmt, column); }
+    int64_t ValueInt64(int column) const override
+    {
+        return FBuffered ? FWindowRows->Int64(column) : sqlite3_column_int64(FStmt, column);
+    }
+    double ValueDouble(int column) const override
+    {
+        return FBuffered ? FWindowRows->Double(column) : sqlite3_column_double(FStmt, column);
+    }
     QString ValueText(int column) const override
     {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(FStmt, column)) : QString();
+        const char *p = nullptr;
+        int size = 0;
+        ValueUtf8(column, p, size);
+        return p ? QString::fromUtf8(p, size) : QString();
     }
     bool ValueUtf8(int column, const char *&data, int &size) const override
     {
+        if (FBuffered) {
+            data = FWindowRows->Bytes(column, size);
+            return true;
+        }
         data = reinterpret_cast<const char *>(sqlite3_column_text(FStmt, column));
         size = data ? sqlite3_column_bytes(FStmt, column) : 0;
         return true;
     }
     QByteArray ValueBlob(int column) const override
     {
+        if (FBuffered) {
+            int size = 0;
+            const char *p = FWindowRows->Bytes(column, size);
+            return p ? QByteArray(p, size) : QByteArray();
+        }
         const void *p = sqlite3_column_blob(FStmt, column);
         return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(FStmt, column))
                  : QByteArray();
     }
-    sqlite3_stmt *RowStatement() const override { return IsQuery() ? FStmt : nullptr; }
+    // rows that the engine's window road serves come from no single SQLite statement
+    sqlite3_stmt *RowStatement() const override
+    {
+        return IsQuery() && !FBuffered ? FStmt : nullptr;
+    }
     int64_t RowsAffected() const override { return FRows; }
     QVariant OutValue(const QString &name) const override;
     QString TranslatedSql() const override { return FEntry->Tr.Sql; }
@@ -204,7 +246,11 @@ private:
     std::shared_ptr<ConnectionImpl> FConn;
     std::shared_ptr<CacheEntry> FEntry;
     sqlite3_stmt *FStmt;
-    QString FLink; // the database link the statement runs over, else empty
+    // an outer select's windows evaluated here: the rows without them, and the rows served
+    sqlite3_stmt *FInner = nullptr;
+    std::unique_ptr<OuterWindowRows> FWindowRows;
+    bool FBuffered = false; // the current run's rows come from FWindowRows
+    QString FLink;          // the database link the statement runs over, else empty
     State FState = Ready;
     int64_t FRows = 0;
     std::vector<char> FBound;
@@ -212,6 +258,7 @@ private:
     QHash<QString, QVariant> FOut;
 
     int ParamIndex(const QString &name) const;
+    static void BindSqlite(sqlite3_stmt *stmt, int idx, const QVariant &value);
     void CheckBound() const;
     void EnsureMeta() const;
     bool StepSql();
@@ -241,9 +288,7 @@ public:
             sqlite3_preupdate_hook(FDb, nullptr, nullptr);
         for (auto &e : FCache) {
             e->Alive = false;
-            for (sqlite3_stmt *s : e->Idle)
-                sqlite3_finalize(s);
-            e->Idle.clear();
+            e->DropIdle();
         }
         for (sqlite3_stmt *s : FSeqStmts)
             sqlite3_finalize(s);
@@ -538,9 +583,7 @@ public:
         FColumnKinds.clear();
         for (auto &e : FCache) {
             e->Alive = false;
-            for (sqlite3_stmt *s : e->Idle)
-                sqlite3_finalize(s);
-            e->Idle.clear();
+            e->DropIdle();
         }
         FCache.clear();
     }
@@ -825,6 +868,22 @@ sqlite3_stmt *ConnectionImpl::PrepareSqlite(const QString &sql, bool persistent)
     return stmt;
 }
 
+// Whether the rows of a query may be read a second time: the engine's window road
+// (OuterWindows.h) leaves some runs to SQLite after it read the rows once. Not with sequence
+// numbers or with a routine that commits or is no function.
+bool MayReadTwice(const QString &sql)
+{
+    if (sql.contains(QLatin1String("ORA_NEXTVAL")))
+        return false;
+    static const QRegularExpression call(QStringLiteral("ORA_CALL\\('([^']*)'"));
+    for (auto it = call.globalMatch(sql); it.hasNext();) {
+        const Routine *r = RoutineRegistry::Instance().Find(it.next().captured(1));
+        if (!r || r->Commits || !r->IsFunction)
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const QString &link)
 {
     std::shared_ptr<CacheEntry> entry;
@@ -844,6 +903,9 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
                                  2021);
         for (const QString &l : entry->Tr.Links)
             EnsureLink(l);
+        if (link.isEmpty() && entry->Tr.StatementKind == Translation::Kind::Query &&
+            MayReadTwice(entry->Tr.Sql))
+            entry->Windows = PlanOuterWindows(entry->Tr.Sql);
         fresh = true;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -870,9 +932,7 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
         if (FCache.size() >= kCacheLimit) {
             for (auto &e : FCache) {
                 e->Alive = false;
-                for (sqlite3_stmt *s : e->Idle)
-                    sqlite3_finalize(s);
-                e->Idle.clear();
+                e->DropIdle();
             }
             FCache.clear();
         }
@@ -1113,11 +1173,36 @@ StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
     FBound.assign(FEntry->Tr.Params.size(), 0);
     if (FEntry->Tr.StatementKind == Translation::Kind::Block)
         FValues.resize(FEntry->Tr.Params.size());
+    if (FEntry->Windows && FStmt) {
+        if (!FEntry->IdleInner.empty()) {
+            FInner = FEntry->IdleInner.back();
+            FEntry->IdleInner.pop_back();
+        } else {
+            const QByteArray b = OuterWindowInnerSql(*FEntry->Windows).toUtf8();
+            if (sqlite3_prepare_v3(FConn->Handle(), b.constData(), int(b.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &FInner, nullptr) != SQLITE_OK) {
+                // not a text SQLite takes without its windows: it runs the statement whole
+                sqlite3_finalize(FInner);
+                FInner = nullptr;
+                FEntry->Windows = nullptr;
+            }
+        }
+        if (FInner)
+            FWindowRows = std::make_unique<OuterWindowRows>(FEntry->Windows);
+    }
 }
 
 StatementImpl::~StatementImpl()
 {
     FConn->ReturnStatement(*FEntry, FStmt);
+    if (FInner) {
+        if (FEntry->Alive && int(FEntry->IdleInner.size()) < kIdlePerText) {
+            sqlite3_reset(FInner);
+            sqlite3_clear_bindings(FInner);
+            FEntry->IdleInner.push_back(FInner);
+        } else
+            sqlite3_finalize(FInner);
+    }
 }
 
 int StatementImpl::ParamIndex(const QString &nameIn) const
@@ -1143,6 +1228,8 @@ void StatementImpl::Bind(const QString &name, const QVariant &value)
     if (FState != Ready)
         Reset();
     FBound[i] = 1;
+    if (FInner && i < sqlite3_bind_parameter_count(FInner))
+        BindSqlite(FInner, i + 1, value);
     if (!FStmt) {
         QVariant v = value;
         if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
@@ -1154,9 +1241,13 @@ void StatementImpl::Bind(const QString &name, const QVariant &value)
         FValues[i] = v;
         return;
     }
-    const int idx = i + 1;
+    BindSqlite(FStmt, i + 1, value);
+}
+
+void StatementImpl::BindSqlite(sqlite3_stmt *stmt, int idx, const QVariant &value)
+{
     if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(FStmt, idx);
+        sqlite3_bind_null(stmt, idx);
         return;
     }
     switch (value.typeId()) {
@@ -1167,38 +1258,38 @@ void StatementImpl::Bind(const QString &name, const QVariant &value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Bool:
-        sqlite3_bind_int64(FStmt, idx, value.toLongLong());
+        sqlite3_bind_int64(stmt, idx, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(FStmt, idx, value.toDouble());
+        sqlite3_bind_double(stmt, idx, value.toDouble());
         break;
     case QMetaType::QDateTime:
-        sqlite3_bind_double(FStmt, idx, DateTimeToTDateTime(value.toDateTime()));
+        sqlite3_bind_double(stmt, idx, DateTimeToTDateTime(value.toDateTime()));
         break;
     case QMetaType::QDate: {
         const QDate d = value.toDate();
-        sqlite3_bind_double(FStmt, idx, EncodeDate(d.year(), d.month(), d.day()));
+        sqlite3_bind_double(stmt, idx, EncodeDate(d.year(), d.month(), d.day()));
         break;
     }
     case QMetaType::QTime:
-        sqlite3_bind_double(FStmt, idx, value.toTime().msecsSinceStartOfDay() / 86400000.0);
+        sqlite3_bind_double(stmt, idx, value.toTime().msecsSinceStartOfDay() / 86400000.0);
         break;
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
         if (b.isEmpty())
-            sqlite3_bind_null(FStmt, idx);
+            sqlite3_bind_null(stmt, idx);
         else
-            sqlite3_bind_blob(FStmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }
     default: {
         const QString s = value.toString();
         if (s.isEmpty())
-            sqlite3_bind_null(FStmt, idx);
+            sqlite3_bind_null(stmt, idx);
         else {
             const QByteArray b = s.toUtf8();
-            sqlite3_bind_text(FStmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
     }
     }
@@ -1211,6 +1302,8 @@ void StatementImpl::ClearBindings()
     std::fill(FBound.begin(), FBound.end(), 0);
     if (FStmt)
         sqlite3_clear_bindings(FStmt);
+    if (FInner)
+        sqlite3_clear_bindings(FInner);
     for (QVariant &v : FValues)
         v = QVariant();
 }
@@ -1228,6 +1321,11 @@ void StatementImpl::Reset()
 {
     if (FStmt)
         sqlite3_reset(FStmt);
+    if (FInner)
+        sqlite3_reset(FInner);
+    if (FBuffered)
+        FWindowRows->Clear();
+    FBuffered = false;
     FState = Ready;
 }
 
@@ -1287,6 +1385,26 @@ bool StatementImpl::StepSql()
         CheckBound();
         FConn->BeginStatement();
         FRows = 0;
+        if (FInner) {
+            // the rows without the windows, then the windows and the order here
+            const auto step = [](sqlite3_stmt *stmt, void *context) {
+                auto *self = static_cast<StatementImpl *>(context);
+                ++self->FConn->FDepth;
+                const int rc = sqlite3_step(stmt);
+                --self->FConn->FDepth;
+                return rc;
+            };
+            const int rc = FWindowRows->Fill(FInner, sqlite3_column_count(FStmt), step, this);
+            sqlite3_reset(FInner);
+            if (rc == SQLITE_DONE)
+                FBuffered = true;
+            else if (rc != SQLITE_MISMATCH) // else SQLite runs the statement as written
+                FConn->Raise(rc, FEntry->Tr.Sql);
+        }
+    }
+    if (FBuffered) {
+        FState = FWindowRows->Next() ? Rows : Done;
+        return FState == Rows;
     }
     ++FConn->FDepth;
     const int rc = sqlite3_step(FStmt);
@@ -1381,7 +1499,7 @@ FieldKind StatementImpl::ColumnKind(int column) const
     const FieldKind k = FEntry->DeclKinds[column];
     if (k != FieldKind::Unknown || FState != Rows)
         return k;
-    switch (sqlite3_column_type(FStmt, column)) {
+    switch (FBuffered ? FWindowRows->Type(column) : sqlite3_column_type(FStmt, column)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         return FieldKind::Float;
@@ -1396,7 +1514,7 @@ FieldKind StatementImpl::ColumnKind(int column) const
 
 QVariant StatementImpl::Value(int column) const
 {
-    switch (sqlite3_column_type(FStmt, column)) {
+    switch (FBuffered ? FWindowRows->Type(column) : sqlite3_column_type(FStmt, column)) {
     case SQLITE_NULL:
         return QVariant();
     case SQLITE_INTEGER: {
@@ -1404,19 +1522,20 @@ QVariant StatementImpl::Value(int column) const
         const FieldKind k =
             column < int(FEntry->DeclKinds.size()) ? FEntry->DeclKinds[column] : FieldKind::Unknown;
         if (k == FieldKind::Float || k == FieldKind::Date)
-            return QVariant(sqlite3_column_double(FStmt, column));
+            return QVariant(ValueDouble(column));
         if (k == FieldKind::String || k == FieldKind::Memo)
             return QVariant(ValueText(column));
-        return QVariant(qlonglong(sqlite3_column_int64(FStmt, column)));
+        return QVariant(qlonglong(ValueInt64(column)));
     }
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(FStmt, column));
+        return QVariant(ValueDouble(column));
     case SQLITE_BLOB:
         return QVariant(ValueBlob(column));
     default: {
-        if (sqlite3_column_bytes(FStmt, column) == 0)
+        const QString text = ValueText(column);
+        if (text.isEmpty())
             return QVariant();
-        return QVariant(ValueText(column));
+        return QVariant(text);
     }
     }
 }

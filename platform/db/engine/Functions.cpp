@@ -1245,15 +1245,6 @@ template <int Op> void RegexpFind(sqlite3_context *ctx, int argc, sqlite3_value 
 
 // --- aggregates ----------------------------------------------------------------------------
 
-struct SumState {
-    int64_t Count;
-    int64_t IntSum;
-    double Sum;
-    double Comp;
-    double MaxAbs; // the largest addend's magnitude (RoundAtScaleOf)
-    bool Real;
-};
-
 void SumAddReal(SumState *s, double x)
 {
     // Neumaier's compensated summation
@@ -1266,43 +1257,86 @@ void SumAddReal(SumState *s, double x)
     s->MaxAbs = std::max(s->MaxAbs, std::fabs(x));
 }
 
+void SumToReal(SumState &s)
+{
+    if (!s.Real) {
+        s.Real = true;
+        s.Sum = double(s.IntSum);
+        s.MaxAbs = std::fabs(s.Sum);
+        s.IntSum = 0;
+    }
+}
+
+} // namespace
+
+void SumAddInteger(SumState &s, int64_t v, int sign)
+{
+    s.Count += sign;
+    if (!s.Real) {
+        int64_t r;
+        if (!(sign > 0 ? __builtin_add_overflow(s.IntSum, v, &r)
+                       : __builtin_sub_overflow(s.IntSum, v, &r))) {
+            s.IntSum = r;
+            return;
+        }
+    }
+    SumToReal(s);
+    SumAddReal(&s, sign * double(v));
+}
+
+void SumAddNumber(SumState &s, double x, int sign)
+{
+    s.Count += sign;
+    SumToReal(s);
+    SumAddReal(&s, sign * x);
+}
+
+int SumResult(const SumState &s, bool avg, int64_t &i, double &r)
+{
+    if (s.Count <= 0)
+        return SQLITE_NULL;
+    if (!s.Real && !avg) {
+        i = s.IntSum;
+        return SQLITE_INTEGER;
+    }
+    const double total = s.Real ? RoundAtScaleOf(s.Sum + s.Comp, s.MaxAbs) : double(s.IntSum);
+    r = avg ? Round15(total / double(s.Count)) : Round15(total);
+    return SQLITE_FLOAT;
+}
+
+namespace {
+
 template <int Sign> void SumStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!s || IsNull(argv[0]))
         return;
     Guard(ctx, [&] {
-        s->Count += Sign;
-        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !s->Real) {
-            int64_t r;
-            const int64_t v = sqlite3_value_int64(argv[0]);
-            if (!(Sign > 0 ? __builtin_add_overflow(s->IntSum, v, &r)
-                           : __builtin_sub_overflow(s->IntSum, v, &r))) {
-                s->IntSum = r;
-                return;
-            }
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+            SumAddInteger(*s, sqlite3_value_int64(argv[0]), Sign);
+        else {
+            s->Count += Sign;
+            SumToReal(*s);
+            SumAddReal(s, Sign * Number(argv[0]));
         }
-        if (!s->Real) {
-            s->Real = true;
-            s->Sum = double(s->IntSum);
-            s->MaxAbs = std::fabs(s->Sum);
-            s->IntSum = 0;
-        }
-        SumAddReal(s, Sign * Number(argv[0]));
     });
 }
 
 template <bool Avg, bool Final> void SumValue(sqlite3_context *ctx)
 {
     auto *s = static_cast<SumState *>(sqlite3_aggregate_context(ctx, Final ? 0 : sizeof(SumState)));
-    if (!s || s->Count <= 0)
+    if (!s)
         return sqlite3_result_null(ctx);
-    if (!s->Real && !Avg)
-        return sqlite3_result_int64(ctx, s->IntSum);
-    const double total = s->Real ? RoundAtScaleOf(s->Sum + s->Comp, s->MaxAbs) : double(s->IntSum);
-    if (Avg)
-        return sqlite3_result_double(ctx, Round15(total / double(s->Count)));
-    sqlite3_result_double(ctx, Round15(total));
+    int64_t i = 0;
+    double r = 0;
+    switch (SumResult(*s, Avg, i, r)) {
+    case SQLITE_INTEGER:
+        return sqlite3_result_int64(ctx, i);
+    case SQLITE_FLOAT:
+        return sqlite3_result_double(ctx, r);
+    default:
+        return sqlite3_result_null(ctx);
+    }
 }
 
 // ORA_SCALAR(x): the value of a scalar subquery's one row (NULL for none); a second row raises

@@ -57,6 +57,23 @@ ORLEX_PLATFORM_API void RegisterFunctions(sqlite3 *db, FunctionHost *host);
 
 // Rounds to 15 significant digits (the nearest double to that decimal).
 ORLEX_PLATFORM_API double Round15(double value);
+
+// The state of SUM(x) (and of AVG): integers add exactly until they would overflow, any other
+// value is read as a number and added with compensation; the total is rounded as the
+// suite's arithmetic rounds. Zero-initialised before the first value; NULL and '' are not
+// added. A sign of -1 takes a value out again (a window's rows leaving the frame).
+struct SumState {
+    int64_t Count;
+    int64_t IntSum;
+    double Sum;
+    double Comp;
+    double MaxAbs; // the largest addend's magnitude (RoundAtScaleOf)
+    bool Real;
+};
+ORLEX_PLATFORM_API void SumAddInteger(SumState &s, int64_t value, int sign);
+ORLEX_PLATFORM_API void SumAddNumber(SumState &s, double value, int sign);
+// SQLITE_NULL, or SQLITE_INTEGER with `i`, or SQLITE_FLOAT with `r`.
+ORLEX_PLATFORM_API int SumResult(const SumState &s, bool avg, int64_t &i, double &r);
 // Oracle's ROUND(n, places) and TRUNC(n, places) on the decimal value.
 ORLEX_PLATFORM_API double OraRound(double value, int places);
 ORLEX_PLATFORM_API double OraTrunc(double value, int places);

@@ -1,0 +1,924 @@
+#include "platform/db/engine/OuterWindows.h"
+
+#include "platform/db/engine/Functions.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace orlex::engine {
+
+namespace {
+
+// --- the text ------------------------------------------------------------------------------
+
+struct Tok {
+    enum Kind { Word, Quoted, Number, String, Param, Punct } K;
+    int B = 0, E = 0; // the token's place in the text
+    QString Up;       // words and quoted names upper-cased (without quotes); punctuation
+};
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+bool Tokenize(const QString &s, std::vector<Tok> &out)
+{
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0)
+                return false;
+            i = end + 2;
+            continue;
+        }
+        Tok t;
+        t.B = i;
+        if (c.isLetter() || c == u'_') {
+            while (i < n && IsWordChar(s[i]))
+                ++i;
+            t.K = Tok::Word;
+            t.Up = s.mid(t.B, i - t.B).toUpper();
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            QString name;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return false;
+                if (s[i] == close) {
+                    if (close != u']' && i + 1 < n && s[i + 1] == close) {
+                        name += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += s[i++];
+            }
+            t.K = Tok::Quoted;
+            t.Up = name.toUpper();
+        } else if (c == u'\'') {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return false;
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            t.K = Tok::String;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n &&
+                   (IsWordChar(s[i]) || s[i] == u'.' ||
+                    ((s[i] == u'+' || s[i] == u'-') && (s[i - 1] == u'e' || s[i - 1] == u'E'))))
+                ++i;
+            t.K = Tok::Number;
+        } else if (c == u'?' || c == u':' || c == u'@' || (c == u'$' && i + 1 < n)) {
+            ++i;
+            while (i < n && IsWordChar(s[i]))
+                ++i;
+            t.K = Tok::Param;
+        } else {
+            ++i;
+            t.K = Tok::Punct;
+            t.Up = QString(c);
+        }
+        t.E = i;
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+enum class Frame { RowsRunning, RangeRunning, Whole };
+enum class Fn { Sum, Min, Max, Count, CountAll, RowNumber };
+
+struct Term {
+    int Name = -1; // index into the plan's names
+    bool Desc = false;
+    bool NullsFirst = true;
+};
+
+struct Window {
+    std::vector<int> Partition; // name indexes
+    std::vector<Term> Order;
+    Frame F = Frame::RangeRunning;
+    bool operator==(const Window &o) const
+    {
+        if (Partition != o.Partition || F != o.F || Order.size() != o.Order.size())
+            return false;
+        for (size_t i = 0; i < Order.size(); ++i)
+            if (Order[i].Name != o.Order[i].Name || Order[i].Desc != o.Order[i].Desc ||
+                Order[i].NullsFirst != o.Order[i].NullsFirst)
+                return false;
+        return true;
+    }
+};
+
+struct Function {
+    Fn F = Fn::Sum;
+    int Arg = -1;   // name index of the argument
+    int Window = 0; // index into the plan's windows
+};
+
+} // namespace
+
+struct OuterWindowPlan {
+    QString InnerSql;
+    QStringList Names; // the subquery's columns that windows and the order read, upper-case
+    std::vector<Window> Windows;     // distinct, in order of first appearance
+    std::vector<Function> Functions; // in the order of the select list
+    std::vector<int> Items;          // per item after A.*: function index, or -1
+    int PlainItems = 0;
+    std::vector<Term> OrderBy;
+};
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString &sql, std::vector<Tok> toks) : S(sql), T(std::move(toks)) {}
+
+    std::shared_ptr<OuterWindowPlan> Parse()
+    {
+        auto plan = std::make_shared<OuterWindowPlan>();
+        P = plan.get();
+        if (!Kw(0, "SELECT") || !Name(1) || !Is(2, ".") || !Is(3, "*"))
+            return nullptr;
+        Alias = T[1].Up;
+        size_t i = 4;
+        QStringList plain;
+        while (Is(i, ",")) {
+            const size_t a = i + 1;
+            size_t b = a;
+            int depth = 0;
+            for (; b < T.size(); ++b) {
+                if (Is(b, "("))
+                    ++depth;
+                else if (Is(b, ")"))
+                    --depth;
+                else if (depth == 0 && (Is(b, ",") || Kw(b, "FROM")))
+                    break;
+            }
+            if (b == a || b >= T.size())
+                return nullptr;
+            if (IsWindowStart(a)) {
+                if (!WindowItem(a, b))
+                    return nullptr;
+            } else {
+                if (!PlainItem(a, b))
+                    return nullptr;
+                P->Items.push_back(-1);
+                plain << Slice(a, b);
+            }
+            i = b;
+        }
+        if (P->Functions.empty() || !Kw(i, "FROM") || !Is(i + 1, "("))
+            return nullptr;
+        const size_t open = i + 1;
+        const size_t close = Match(open);
+        if (close == size_t(-1) || close == open + 1)
+            return nullptr;
+        const QString sub = S.mid(T[open + 1].B, T[close].B - T[open + 1].B);
+        i = close + 1;
+        if (Kw(i, "AS"))
+            ++i;
+        if (!Name(i) || T[i].Up != Alias)
+            return nullptr;
+        const QString aliasText = Slice(i, i + 1);
+        ++i;
+        if (i < T.size()) {
+            if (!Kw(i, "ORDER") || !Kw(i + 1, "BY"))
+                return nullptr;
+            i += 2;
+            for (;;) {
+                Term t;
+                if (!ParseTerm(i, t))
+                    return nullptr;
+                P->OrderBy.push_back(t);
+                if (!Is(i, ","))
+                    break;
+                ++i;
+            }
+            if (i != T.size())
+                return nullptr;
+        }
+        P->PlainItems = int(plain.size());
+        QString inner = QStringLiteral("SELECT ") + aliasText + QStringLiteral(".*");
+        for (const QString &item : plain)
+            inner += QStringLiteral(", ") + item;
+        inner += QStringLiteral(" FROM (") + sub + QStringLiteral(") ") + aliasText;
+        P->InnerSql = inner;
+        return plan;
+    }
+
+private:
+    const QString &S;
+    std::vector<Tok> T;
+    OuterWindowPlan *P = nullptr;
+    QString Alias;
+
+    bool Is(size_t i, const char *punct) const
+    {
+        return i < T.size() && T[i].K == Tok::Punct && T[i].Up == QLatin1String(punct);
+    }
+    bool Kw(size_t i, const char *word) const
+    {
+        return i < T.size() && T[i].K == Tok::Word && T[i].Up == QLatin1String(word);
+    }
+    bool Name(size_t i) const
+    {
+        return i < T.size() && (T[i].K == Tok::Word || T[i].K == Tok::Quoted);
+    }
+    QString Slice(size_t a, size_t b) const { return S.mid(T[a].B, T[b - 1].E - T[a].B); }
+    size_t Match(size_t open) const
+    {
+        int depth = 0;
+        for (size_t k = open; k < T.size(); ++k) {
+            if (Is(k, "("))
+                ++depth;
+            else if (Is(k, ")") && --depth == 0)
+                return k;
+        }
+        return size_t(-1);
+    }
+    static bool Aggregate(const QString &up)
+    {
+        static const char *const names[] = {
+            "COUNT",      "SUM",          "MIN",          "MAX",        "AVG",
+            "TOTAL",      "GROUP_CONCAT", "STRING_AGG",   "ROW_NUMBER", "RANK",
+            "DENSE_RANK", "NTILE",        "LAG",          "LEAD",       "FIRST_VALUE",
+            "LAST_VALUE", "NTH_VALUE",    "PERCENT_RANK", "CUME_DIST"};
+        for (const char *n : names)
+            if (up == QLatin1String(n))
+                return true;
+        return false;
+    }
+    bool IsWindowStart(size_t a) const
+    {
+        if (!Kw(a, "SUM") && !Kw(a, "MIN") && !Kw(a, "MAX") && !Kw(a, "COUNT") &&
+            !Kw(a, "ROW_NUMBER"))
+            return false;
+        if (!Is(a + 1, "("))
+            return false;
+        const size_t close = Match(a + 1);
+        return close != size_t(-1) && Kw(close + 1, "OVER");
+    }
+    // An expression SQLite evaluates row by row: no window, no aggregate of this select (a
+    // subquery's own are its business), no second star.
+    bool PlainItem(size_t a, size_t b) const
+    {
+        for (size_t k = a; k < b; ++k) {
+            if (Kw(k, "OVER") || Kw(k, "FILTER") || (Is(k, "*") && (k == a || Is(k - 1, "."))))
+                return false;
+            if (Is(k, "(") && Kw(k + 1, "SELECT")) {
+                const size_t close = Match(k);
+                for (size_t m = k; m < close; ++m)
+                    if (Kw(m, "OVER"))
+                        return false;
+                k = close;
+                continue;
+            }
+            if (T[k].K == Tok::Word && Aggregate(T[k].Up) && Is(k + 1, "("))
+                return false;
+        }
+        return true;
+    }
+    // A.c: the index of c among the plan's names.
+    bool Column(size_t &i, int &name)
+    {
+        if (!Name(i) || T[i].Up != Alias || !Is(i + 1, ".") || !Name(i + 2))
+            return false;
+        const QString c = T[i + 2].Up;
+        name = int(P->Names.indexOf(c));
+        if (name < 0) {
+            name = int(P->Names.size());
+            P->Names << c;
+        }
+        i += 3;
+        return true;
+    }
+    bool ParseTerm(size_t &i, Term &t)
+    {
+        if (!Column(i, t.Name))
+            return false;
+        if (Kw(i, "ASC"))
+            ++i;
+        else if (Kw(i, "DESC")) {
+            t.Desc = true;
+            ++i;
+        }
+        t.NullsFirst = !t.Desc;
+        if (Kw(i, "NULLS")) {
+            if (Kw(i + 1, "FIRST"))
+                t.NullsFirst = true;
+            else if (Kw(i + 1, "LAST"))
+                t.NullsFirst = false;
+            else
+                return false;
+            i += 2;
+        }
+        return true;
+    }
+    bool WindowItem(size_t a, size_t b)
+    {
+        Function f;
+        const QString fn = T[a].Up;
+        const size_t close = Match(a + 1);
+        size_t i = a + 2;
+        if (fn == QLatin1String("ROW_NUMBER"))
+            f.F = Fn::RowNumber;
+        else if (fn == QLatin1String("COUNT") && Is(i, "*") && i + 1 == close) {
+            f.F = Fn::CountAll;
+            ++i;
+        } else {
+            f.F = fn == QLatin1String("SUM")   ? Fn::Sum
+                  : fn == QLatin1String("MIN") ? Fn::Min
+                  : fn == QLatin1String("MAX") ? Fn::Max
+                                               : Fn::Count;
+            if (!Column(i, f.Arg))
+                return false;
+        }
+        if (i != close || !Is(close + 2, "("))
+            return false;
+        const size_t open = close + 2;
+        const size_t end = Match(open);
+        if (end == size_t(-1) || end >= b)
+            return false;
+        Window w;
+        i = open + 1;
+        if (Kw(i, "PARTITION")) {
+            if (!Kw(i + 1, "BY"))
+                return false;
+            i += 2;
+            for (;;) {
+                int name = -1;
+                if (!Column(i, name))
+                    return false;
+                w.Partition.push_back(name);
+                if (!Is(i, ","))
+                    break;
+                ++i;
+            }
+        }
+        if (Kw(i, "ORDER")) {
+            if (!Kw(i + 1, "BY"))
+                return false;
+            i += 2;
+            for (;;) {
+                Term t;
+                if (!ParseTerm(i, t))
+                    return false;
+                w.Order.push_back(t);
+                if (!Is(i, ","))
+                    break;
+                ++i;
+            }
+        }
+        if (Kw(i, "ROWS") || Kw(i, "RANGE")) {
+            const bool rows = Kw(i, "ROWS");
+            ++i;
+            const bool between = Kw(i, "BETWEEN");
+            if (between)
+                ++i;
+            if (!Kw(i, "UNBOUNDED") || !Kw(i + 1, "PRECEDING"))
+                return false;
+            i += 2;
+            w.F = rows ? Frame::RowsRunning : Frame::RangeRunning;
+            if (between) {
+                if (!Kw(i, "AND"))
+                    return false;
+                if (Kw(i + 1, "CURRENT") && Kw(i + 2, "ROW"))
+                    i += 3;
+                else if (Kw(i + 1, "UNBOUNDED") && Kw(i + 2, "FOLLOWING")) {
+                    w.F = Frame::Whole;
+                    i += 3;
+                } else
+                    return false;
+            }
+        }
+        if (i != end)
+            return false;
+        // row_number() counts rows whatever its frame says
+        if (f.F == Fn::RowNumber)
+            w.F = Frame::RowsRunning;
+        // an alias, with or without AS, and nothing else
+        i = end + 1;
+        if (Kw(i, "AS"))
+            ++i;
+        if (i < b && Name(i))
+            ++i;
+        if (i != b)
+            return false;
+        const auto found = std::find(P->Windows.begin(), P->Windows.end(), w);
+        f.Window = int(found - P->Windows.begin());
+        if (found == P->Windows.end())
+            P->Windows.push_back(w);
+        P->Items.push_back(int(P->Functions.size()));
+        P->Functions.push_back(f);
+        return true;
+    }
+};
+
+int64_t DoubleToInt64(double r)
+{
+    constexpr int64_t maxInt = INT64_MAX;
+    constexpr int64_t minInt = INT64_MIN;
+    if (r <= double(minInt))
+        return minInt;
+    if (r >= double(maxInt))
+        return maxInt;
+    return int64_t(r);
+}
+
+int ClassOf(uint8_t type)
+{
+    switch (type) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const OuterWindowPlan> PlanOuterWindows(const QString &sql)
+{
+    std::vector<Tok> toks;
+    if (!Tokenize(sql, toks))
+        return nullptr;
+    Parser p(sql, std::move(toks));
+    return p.Parse();
+}
+
+const QString &OuterWindowInnerSql(const OuterWindowPlan &plan)
+{
+    return plan.InnerSql;
+}
+
+// --- the rows ------------------------------------------------------------------------------
+
+OuterWindowRows::OuterWindowRows(std::shared_ptr<const OuterWindowPlan> plan)
+    : FPlan(std::move(plan))
+{
+}
+
+OuterWindowRows::~OuterWindowRows()
+{
+    sqlite3_finalize(FConverter);
+}
+
+void OuterWindowRows::Clear()
+{
+    FCells.clear();
+    FResults.clear();
+    FBytes.clear();
+    FOrder.clear();
+    FPos = 0;
+    FStarted = false;
+}
+
+// SQLite's comparison of two values under the BINARY collation (sqlite3MemCompare).
+int OuterWindowRows::Compare(const Cell &a, const Cell &b) const
+{
+    const int ca = ClassOf(a.Type), cb = ClassOf(b.Type);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    switch (ca) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.Type == SQLITE_INTEGER && b.Type == SQLITE_INTEGER)
+            return a.I < b.I ? -1 : a.I > b.I ? 1 : 0;
+        if (a.Type == SQLITE_FLOAT && b.Type == SQLITE_FLOAT)
+            return a.R < b.R ? -1 : a.R > b.R ? 1 : 0;
+        {
+            // an integer against a real, exactly (as SQLite does with its long double)
+            const long double x = a.Type == SQLITE_INTEGER ? (long double)a.I : a.R;
+            const long double y = b.Type == SQLITE_INTEGER ? (long double)b.I : b.R;
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+    default: {
+        const uint32_t n = std::min(a.Len, b.Len);
+        const int c = n ? std::memcmp(FBytes.data() + a.Off, FBytes.data() + b.Off, n) : 0;
+        if (c)
+            return c < 0 ? -1 : 1;
+        return a.Len < b.Len ? -1 : a.Len > b.Len ? 1 : 0;
+    }
+    }
+}
+
+int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
+                          int (*step)(sqlite3_stmt *, void *), void *context)
+{
+    Clear();
+    const OuterWindowPlan &plan = *FPlan;
+    FDb = sqlite3_db_handle(inner);
+    FInnerWidth = sqlite3_column_count(inner);
+    const int x = FInnerWidth - plan.PlainItems;
+    if (x <= 0 || outputColumns != x + int(plan.Items.size()))
+        return SQLITE_MISMATCH;
+    // the names the windows and the order read, among the subquery's columns
+    FColumnOf.assign(size_t(plan.Names.size()), -1);
+    for (int n = 0; n < plan.Names.size(); ++n)
+        for (int c = 0; c < x; ++c)
+            if (QString::fromUtf8(sqlite3_column_name(inner, c)).toUpper() == plan.Names[n]) {
+                if (FColumnOf[size_t(n)] >= 0)
+                    return SQLITE_MISMATCH; // SQLite's choice among equal names
+                FColumnOf[size_t(n)] = c;
+            }
+    for (int c : FColumnOf)
+        if (c < 0)
+            return SQLITE_MISMATCH; // SQLite reports the unknown column
+    FOutput.clear();
+    for (int c = 0; c < x; ++c)
+        FOutput.push_back(c);
+    int plain = x;
+    for (int item : plan.Items)
+        FOutput.push_back(item < 0 ? plain++ : -1 - item);
+
+    // the rows
+    const size_t w = size_t(FInnerWidth);
+    int rc;
+    while ((rc = step(inner, context)) == SQLITE_ROW) {
+        for (size_t c = 0; c < w; ++c) {
+            Cell cell;
+            cell.I = 0;
+            cell.Type = uint8_t(sqlite3_column_type(inner, int(c)));
+            switch (cell.Type) {
+            case SQLITE_INTEGER:
+                cell.I = sqlite3_column_int64(inner, int(c));
+                break;
+            case SQLITE_FLOAT:
+                cell.R = sqlite3_column_double(inner, int(c));
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void *p = cell.Type == SQLITE_TEXT
+                                    ? static_cast<const void *>(sqlite3_column_text(inner, int(c)))
+                                    : sqlite3_column_blob(inner, int(c));
+                const int n = sqlite3_column_bytes(inner, int(c));
+                cell.Off = FBytes.size();
+                cell.Len = uint32_t(n);
+                if (n > 0)
+                    FBytes.insert(FBytes.end(), static_cast<const char *>(p),
+                                  static_cast<const char *>(p) + n);
+                break;
+            }
+            default:
+                break;
+            }
+            FCells.push_back(cell);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        Clear();
+        return rc;
+    }
+    const size_t rows = FCells.size() / w;
+    if (rows > UINT32_MAX)
+        return SQLITE_MISMATCH;
+
+    // a blank-padded column compares without its trailing blanks, which this road cannot see
+    std::vector<char> compared(size_t(plan.Names.size()), 0);
+    for (const Term &t : plan.OrderBy)
+        compared[size_t(t.Name)] = 1;
+    for (const Window &win : plan.Windows) {
+        for (int p : win.Partition)
+            compared[size_t(p)] = 1;
+        for (const Term &t : win.Order)
+            compared[size_t(t.Name)] = 1;
+    }
+    for (const Function &f : plan.Functions)
+        if (f.F == Fn::Min || f.F == Fn::Max)
+            compared[size_t(f.Arg)] = 1;
+    for (size_t n = 0; n < compared.size(); ++n) {
+        if (!compared[n])
+            continue;
+        const size_t c = size_t(FColumnOf[n]);
+        for (size_t r = 0; r < rows; ++r) {
+            const Cell &cell = FCells[r * w + c];
+            if (cell.Type == SQLITE_TEXT && cell.Len > 0 &&
+                FBytes[size_t(cell.Off + cell.Len - 1)] == ' ') {
+                Clear();
+                return SQLITE_MISMATCH;
+            }
+        }
+    }
+
+    FOrder.resize(rows);
+    for (size_t r = 0; r < rows; ++r)
+        FOrder[r] = uint32_t(r);
+    const size_t nf = plan.Functions.size();
+    FResults.assign(rows * nf, Cell());
+    const auto cellOf = [&](uint32_t row, int name) -> const Cell & {
+        return FCells[size_t(row) * w + size_t(FColumnOf[size_t(name)])];
+    };
+    const auto termCompare = [&](uint32_t a, uint32_t b, const Term &t) {
+        const Cell &ca = cellOf(a, t.Name), &cb = cellOf(b, t.Name);
+        const bool na = ca.Type == SQLITE_NULL, nb = cb.Type == SQLITE_NULL;
+        if (na || nb) {
+            if (na && nb)
+                return 0;
+            return na == t.NullsFirst ? -1 : 1;
+        }
+        const int c = Compare(ca, cb);
+        return t.Desc ? -c : c;
+    };
+
+    // the distinct windows from the last written to the first, each over the order the
+    // one before left
+    for (int wi = int(plan.Windows.size()) - 1; wi >= 0; --wi) {
+        const Window &win = plan.Windows[size_t(wi)];
+        std::vector<size_t> fns;
+        for (size_t f = 0; f < nf; ++f)
+            if (plan.Functions[f].Window == wi)
+                fns.push_back(f);
+        const auto samePartition = [&](uint32_t a, uint32_t b) {
+            for (int p : win.Partition)
+                if (Compare(cellOf(a, p), cellOf(b, p)) != 0)
+                    return false;
+            return true;
+        };
+        const auto peers = [&](uint32_t a, uint32_t b) {
+            for (const Term &t : win.Order)
+                if (termCompare(a, b, t) != 0)
+                    return false;
+            return true;
+        };
+        if (!win.Partition.empty() || !win.Order.empty())
+            std::stable_sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
+                for (int p : win.Partition)
+                    if (const int c = Compare(cellOf(a, p), cellOf(b, p)))
+                        return c < 0;
+                for (const Term &t : win.Order)
+                    if (const int c = termCompare(a, b, t))
+                        return c < 0;
+                return false;
+            });
+        for (size_t start = 0; start < rows;) {
+            size_t end = start + 1;
+            while (end < rows && samePartition(FOrder[start], FOrder[end]))
+                ++end;
+            for (size_t f : fns) {
+                const Function &fn = plan.Functions[f];
+                // the aggregate's state
+                int64_t count = 0;
+                SumState sum{};
+                bool failed = false;
+                Cell best;
+                bool have = false;
+                const auto add = [&](uint32_t row) {
+                    switch (fn.F) {
+                    case Fn::CountAll:
+                        ++count;
+                        break;
+                    case Fn::Count:
+                        if (cellOf(row, fn.Arg).Type != SQLITE_NULL)
+                            ++count;
+                        break;
+                    case Fn::Min:
+                    case Fn::Max: {
+                        const Cell &c = cellOf(row, fn.Arg);
+                        if (c.Type == SQLITE_NULL)
+                            break;
+                        if (!have) {
+                            best = c;
+                            have = true;
+                            break;
+                        }
+                        const int cmp = Compare(best, c);
+                        if (fn.F == Fn::Max ? cmp < 0 : cmp > 0)
+                            best = c;
+                        break;
+                    }
+                    case Fn::Sum: {
+                        // the suite's SUM: NULL and '' are left out, a text is read as a number
+                        const Cell &c = cellOf(row, fn.Arg);
+                        if (c.Type == SQLITE_NULL || (c.Type == SQLITE_TEXT && c.Len == 0))
+                            break;
+                        if (c.Type == SQLITE_INTEGER)
+                            SumAddInteger(sum, c.I, 1);
+                        else if (c.Type == SQLITE_FLOAT)
+                            SumAddNumber(sum, c.R, 1);
+                        else {
+                            try {
+                                SumAddNumber(sum,
+                                             OraParseNumber(QString::fromUtf8(FBytes.data() + c.Off,
+                                                                              int(c.Len))),
+                                             1);
+                            } catch (const EDatabaseError &) {
+                                failed = true;
+                            }
+                        }
+                        break;
+                    }
+                    case Fn::RowNumber:
+                        ++count;
+                        break;
+                    }
+                };
+                const auto value = [&]() {
+                    Cell c;
+                    c.I = 0;
+                    switch (fn.F) {
+                    case Fn::Min:
+                    case Fn::Max:
+                        if (have)
+                            c = best;
+                        break;
+                    case Fn::Sum:
+                        c.Type = uint8_t(SumResult(sum, false, c.I, c.R));
+                        if (c.Type == SQLITE_FLOAT && std::isnan(c.R))
+                            c.Type = SQLITE_NULL; // SQLite keeps no NaN
+                        break;
+                    default:
+                        c.Type = SQLITE_INTEGER;
+                        c.I = count;
+                        break;
+                    }
+                    return c;
+                };
+                const bool whole =
+                    win.F == Frame::Whole || (win.F == Frame::RangeRunning && win.Order.empty());
+                if (whole) {
+                    for (size_t k = start; k < end; ++k)
+                        add(FOrder[k]);
+                    if (failed) {
+                        Clear();
+                        return SQLITE_MISMATCH; // SQLite raises the invalid number
+                    }
+                    const Cell c = value();
+                    for (size_t k = start; k < end; ++k)
+                        FResults[size_t(FOrder[k]) * nf + f] = c;
+                    continue;
+                }
+                for (size_t k = start; k < end;) {
+                    size_t last = k + 1;
+                    if (win.F == Frame::RangeRunning)
+                        while (last < end && peers(FOrder[k], FOrder[last]))
+                            ++last;
+                    for (size_t m = k; m < last; ++m)
+                        add(FOrder[m]);
+                    if (failed) {
+                        Clear();
+                        return SQLITE_MISMATCH;
+                    }
+                    const Cell c = value();
+                    for (size_t m = k; m < last; ++m)
+                        FResults[size_t(FOrder[m]) * nf + f] = c;
+                    k = last;
+                }
+            }
+            start = end;
+        }
+    }
+    if (!plan.OrderBy.empty())
+        std::stable_sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
+            for (const Term &t : plan.OrderBy)
+                if (const int c = termCompare(a, b, t))
+                    return c < 0;
+            return false;
+        });
+    return SQLITE_DONE;
+}
+
+bool OuterWindowRows::Next()
+{
+    if (!FStarted)
+        FStarted = true;
+    else if (FPos < FOrder.size())
+        ++FPos;
+    return FPos < FOrder.size();
+}
+
+const OuterWindowRows::Cell &OuterWindowRows::At(int column) const
+{
+    const size_t row = FOrder[FPos];
+    const int src = FOutput[size_t(column)];
+    if (src >= 0)
+        return FCells[row * size_t(FInnerWidth) + size_t(src)];
+    return FResults[row * FPlan->Functions.size() + size_t(-1 - src)];
+}
+
+// Puts the value into "SELECT ?1" and steps it, so that SQLite's own conversions read it.
+void OuterWindowRows::Convert(const Cell &c) const
+{
+    if (!FConverter)
+        sqlite3_prepare_v2(FDb, "SELECT ?1", -1, &FConverter, nullptr);
+    sqlite3_reset(FConverter);
+    const char *p = FBytes.data() + (c.Type == SQLITE_TEXT || c.Type == SQLITE_BLOB ? c.Off : 0);
+    switch (c.Type) {
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(FConverter, 1, c.I);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_bind_double(FConverter, 1, c.R);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_bind_text(FConverter, 1, c.Len ? p : "", int(c.Len), SQLITE_STATIC);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_bind_blob(FConverter, 1, c.Len ? p : "", int(c.Len), SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_bind_null(FConverter, 1);
+        break;
+    }
+    sqlite3_step(FConverter);
+}
+
+int OuterWindowRows::Type(int column) const
+{
+    return At(column).Type;
+}
+
+int64_t OuterWindowRows::Int64(int column) const
+{
+    const Cell &c = At(column);
+    switch (c.Type) {
+    case SQLITE_INTEGER:
+        return c.I;
+    case SQLITE_FLOAT:
+        return DoubleToInt64(c.R);
+    case SQLITE_NULL:
+        return 0;
+    default: {
+        Convert(c);
+        const int64_t v = sqlite3_column_int64(FConverter, 0);
+        sqlite3_reset(FConverter);
+        return v;
+    }
+    }
+}
+
+double OuterWindowRows::Double(int column) const
+{
+    const Cell &c = At(column);
+    switch (c.Type) {
+    case SQLITE_INTEGER:
+        return double(c.I);
+    case SQLITE_FLOAT:
+        return c.R;
+    case SQLITE_NULL:
+        return 0;
+    default: {
+        Convert(c);
+        const double v = sqlite3_column_double(FConverter, 0);
+        sqlite3_reset(FConverter);
+        return v;
+    }
+    }
+}
+
+const char *OuterWindowRows::Bytes(int column, int &size) const
+{
+    const Cell &c = At(column);
+    switch (c.Type) {
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        size = int(c.Len);
+        return c.Len ? FBytes.data() + c.Off : "";
+    case SQLITE_NULL:
+        size = 0;
+        return nullptr;
+    default: {
+        Convert(c);
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FConverter, 0));
+        FConverted.assign(p ? p : "", size_t(sqlite3_column_bytes(FConverter, 0)));
+        sqlite3_reset(FConverter);
+        size = int(FConverted.size());
+        return FConverted.c_str();
+    }
+    }
+}
+
+} // namespace orlex::engine

@@ -1,0 +1,448 @@
+// Window functions of an outer select evaluated by the engine: the same rows, values, storage
+// types and order as SQLite's own evaluation of the same text, on random tables; the shapes
+// left to SQLite; the runs given back to SQLite; the road through a connection's statements.
+#include "platform/db/engine/OuterWindows.h"
+#include "platform/db/engine/Engine.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <random>
+
+using namespace orlex::engine;
+
+namespace {
+
+// One value as a reader sees it: the storage type and what each accessor gives.
+struct Seen {
+    int Type = SQLITE_NULL;
+    int64_t I = 0;
+    uint64_t RBits = 0;
+    std::string Bytes;
+    bool operator==(const Seen &o) const
+    {
+        return Type == o.Type && I == o.I && RBits == o.RBits && Bytes == o.Bytes;
+    }
+};
+using Rows = std::vector<std::vector<Seen>>;
+
+std::string Show(const Rows &rows)
+{
+    std::string s;
+    for (const auto &r : rows) {
+        for (const Seen &v : r)
+            s += std::to_string(v.Type) + ":" + v.Bytes + ":" + std::to_string(v.I) + ":" +
+                 std::to_string(v.RBits) + " ";
+        s += "\n";
+    }
+    return s;
+}
+
+Rows BySqlite(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray b = sql.toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db, b.constData(), -1, &st, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db) << "\n"
+        << b.constData();
+    Rows rows;
+    int rc;
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Seen> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            Seen v;
+            v.Type = sqlite3_column_type(st, c);
+            v.I = sqlite3_column_int64(st, c);
+            const double r = sqlite3_column_double(st, c);
+            std::memcpy(&v.RBits, &r, sizeof r);
+            const char *p = v.Type == SQLITE_BLOB
+                                ? static_cast<const char *>(sqlite3_column_blob(st, c))
+                                : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            if (p)
+                v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
+            row.push_back(v);
+        }
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db) << "\n" << b.constData();
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The engine's road; `result` is what Fill answered.
+Rows ByEngine(sqlite3 *db, const QString &sql, int &result)
+{
+    const auto plan = PlanOuterWindows(sql);
+    result = -1;
+    if (!plan) {
+        ADD_FAILURE() << "not recognised: " << sql.toStdString();
+        return {};
+    }
+    sqlite3_stmt *whole = nullptr, *inner = nullptr;
+    const QByteArray w = sql.toUtf8(), i = OuterWindowInnerSql(*plan).toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db, w.constData(), -1, &whole, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db, i.constData(), -1, &inner, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db) << "\n"
+        << i.constData();
+    const int columns = sqlite3_column_count(whole);
+    sqlite3_finalize(whole);
+    OuterWindowRows rows(plan);
+    result = rows.Fill(
+        inner, columns, [](sqlite3_stmt *s, void *) { return sqlite3_step(s); }, nullptr);
+    sqlite3_finalize(inner);
+    Rows out;
+    if (result != SQLITE_DONE)
+        return out;
+    while (rows.Next()) {
+        std::vector<Seen> row;
+        for (int c = 0; c < columns; ++c) {
+            Seen v;
+            v.Type = rows.Type(c);
+            v.I = rows.Int64(c);
+            const double r = rows.Double(c);
+            std::memcpy(&v.RBits, &r, sizeof r);
+            int size = 0;
+            if (const char *p = rows.Bytes(c, size))
+                v.Bytes.assign(p, size_t(size));
+            row.push_back(v);
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+class OuterWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        C = Connection::Open(QStringLiteral(":memory:"));
+        Db = C->Handle();
+        Exec("CREATE TABLE T(ID INTEGER, K1, K2, V, W)");
+    }
+    void Exec(const std::string &sql)
+    {
+        char *err = nullptr;
+        ASSERT_EQ(sqlite3_exec(Db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+            << (err ? err : "") << "\n"
+            << sql;
+    }
+    std::shared_ptr<Connection> C;
+    sqlite3 *Db = nullptr;
+};
+
+// Random tables and random outer selects of the recognised shape: NULL keys, equal keys of
+// different types (1 and 1.0), ties and peers, duplicates, empty tables, NULL, '' and number
+// texts in sums, integers that overflow, mixed storage types in every column.
+TEST_F(OuterWindows, GivesWhatSqliteGivesOnRandomTables)
+{
+    std::mt19937 rng(20261216);
+    const auto pick = [&](const std::vector<const char *> &v) {
+        return std::string(v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]);
+    };
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(rng) < percent;
+    };
+    const std::vector<const char *> keys = {"NULL", "1",   "2",  "1.0",   "2.5",  "'a'",
+                                            "'b'",  "'A'", "''", "X'01'", "'10'", "-1"};
+    const std::vector<const char *> values = {"NULL",
+                                              "0",
+                                              "1",
+                                              "-3",
+                                              "2.5",
+                                              "0.1",
+                                              "'12'",
+                                              "'1.5'",
+                                              "''",
+                                              "7",
+                                              "1e15",
+                                              "X'3132'",
+                                              "0.3",
+                                              "9223372036854775807",
+                                              "-9223372036854775807"};
+    const std::vector<const char *> subqueries = {
+        "SELECT * FROM T",
+        "SELECT ID, K1, K2, V, W FROM T WHERE ID % 2 = 0 UNION ALL "
+        "SELECT ID, K2, K1, W, V FROM T",
+        "SELECT T.*, ID * 2 D FROM T WHERE ID > 3",
+    };
+    const std::vector<const char *> functions = {"SUM(X.V)", "SUM(X.W)",     "MIN(X.K1)",
+                                                 "MAX(X.W)", "MIN(X.V)",     "COUNT(X.K2)",
+                                                 "COUNT(*)", "ROW_NUMBER()", "MAX(X.K2)"};
+    const std::vector<const char *> partitions = {"", "PARTITION BY X.K1 ", "PARTITION BY X.K2 ",
+                                                  "PARTITION BY X.K1, X.K2 "};
+    const std::vector<const char *> orderColumns = {"X.K1", "X.K2", "X.W", "X.ID", "X.V"};
+    const std::vector<const char *> directions = {"", " ASC", " DESC"};
+    const std::vector<const char *> nulls = {"", " NULLS FIRST", " NULLS LAST"};
+    const std::vector<const char *> frames = {
+        "",
+        " ROWS UNBOUNDED PRECEDING",
+        " RANGE UNBOUNDED PRECEDING",
+        " ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW",
+        " RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW",
+        " ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING",
+        " RANGE BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING"};
+    const std::vector<const char *> plainItems = {"X.ID * 10 P1", "'c' P2",
+                                                  "(SELECT COUNT(*) FROM T) P3", "X.V || 'x'"};
+    const auto orderList = [&](int most) {
+        std::string s;
+        const int n = std::uniform_int_distribution<int>(1, most)(rng);
+        for (int k = 0; k < n; ++k)
+            s += (k ? ", " : "") + pick(orderColumns) + pick(directions) + pick(nulls);
+        return s;
+    };
+
+    for (int round = 0; round < 400; ++round) {
+        Exec("DELETE FROM T");
+        const int count = round % 10 == 0 ? 0 : std::uniform_int_distribution<int>(1, 30)(rng);
+        for (int r = 0; r < count; ++r)
+            Exec("INSERT INTO T VALUES(" + std::to_string(r % 7 == 6 ? r - 1 : r) + ", " +
+                 pick(keys) + ", " + pick(keys) + ", " + pick(values) + ", " + pick(values) + ")");
+        std::vector<std::string> specs;
+        std::string sql = "SELECT X.*";
+        const int items = std::uniform_int_distribution<int>(1, 5)(rng);
+        for (int k = 0; k < items; ++k) {
+            if (k > 0 && chance(25)) {
+                sql += ", " + pick(plainItems);
+                continue;
+            }
+            std::string spec;
+            if (!specs.empty() && chance(40))
+                spec = specs[std::uniform_int_distribution<size_t>(0, specs.size() - 1)(rng)];
+            else {
+                spec = pick(partitions);
+                if (chance(70))
+                    spec += "ORDER BY " + orderList(3);
+                spec += pick(frames);
+                specs.push_back(spec);
+            }
+            sql += ", " + pick(functions) + " OVER (" + spec + ") F" + std::to_string(k);
+        }
+        sql += " FROM (" + pick(subqueries) + ") X";
+        if (chance(70))
+            sql += " ORDER BY " + orderList(3);
+        const QString text = QString::fromStdString(sql);
+        int result = 0;
+        const Rows engine = ByEngine(Db, text, result);
+        ASSERT_EQ(result, SQLITE_DONE) << sql;
+        const Rows sqlite = BySqlite(Db, text);
+        ASSERT_EQ(engine, sqlite) << "round " << round << ": " << sql << "\nengine:\n"
+                                  << Show(engine) << "sqlite:\n"
+                                  << Show(sqlite);
+    }
+}
+
+// The shape of the list queries: a union of two branches, windows over the whole result and
+// a running sum per customer, a scalar subquery, then the list order.
+TEST_F(OuterWindows, GivesWhatSqliteGivesForAListOfTwoBranches)
+{
+    Exec("CREATE TABLE S(ID INTEGER, DESCRICAO TEXT)");
+    Exec("INSERT INTO S VALUES(1, 'Ativo'), (2, 'Suspenso')");
+    std::string rows;
+    for (int r = 0; r < 300; ++r)
+        rows += std::string(r ? ", " : "") + "(" + std::to_string(r) + ", 'C" +
+                std::to_string(r % 17) + "', 'R" + std::to_string(r % 5) + "', " +
+                std::to_string((r * 37) % 101) + ".25, " + std::to_string(45000 + (r * 13) % 90) +
+                ")";
+    Exec("INSERT INTO T VALUES " + rows);
+    const QString sql = QStringLiteral(
+        "SELECT X.*, MIN(X.W) OVER () MENOR, MAX(X.W) OVER () MAIOR, "
+        "COALESCE((SELECT S.DESCRICAO FROM S WHERE S.ID = X.ID % 3), '0') STATUS, "
+        "SUM(X.V) OVER (PARTITION BY X.K1 ORDER BY X.K2 NULLS LAST, X.W NULLS LAST, "
+        "X.ID NULLS LAST, X.C NULLS LAST ROWS UNBOUNDED PRECEDING) SALDO, 0 SELECIONADO "
+        "FROM (SELECT 0 C, ID, K1, K2, ROUND(V * 1.1, 2) V, W FROM T WHERE ID % 4 <> 1 "
+        "UNION ALL SELECT ID C, 0 ID, K1, K2, V, W FROM T WHERE ID % 4 = 1) X "
+        "ORDER BY X.K2 NULLS LAST, X.K1 NULLS LAST, X.W NULLS LAST, X.ID NULLS LAST, "
+        "X.C NULLS LAST");
+    int result = 0;
+    const Rows engine = ByEngine(Db, sql, result);
+    ASSERT_EQ(result, SQLITE_DONE);
+    EXPECT_EQ(engine.size(), 300u);
+    EXPECT_EQ(engine, BySqlite(Db, sql));
+}
+
+// Texts outside the shape are not planned: SQLite runs them as written.
+TEST_F(OuterWindows, LeavesOtherShapesToSqlite)
+{
+    const char *const texts[] = {
+        "SELECT X.* FROM (SELECT * FROM T) X",
+        "SELECT X.*, X.ID + 1 FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER w FROM (SELECT * FROM T) X WINDOW w AS ()",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X WHERE X.ID > 1",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X GROUP BY X.ID",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X LIMIT 3",
+        "SELECT DISTINCT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X ORDER BY 1",
+        "SELECT X.*, SUM(X.V) OVER () S FROM (SELECT * FROM T) X ORDER BY S",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X ORDER BY X.ID + 1",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X ORDER BY X.K1 COLLATE NOCASE",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) Y",
+        "SELECT X.*, SUM(X.V) OVER () FROM T X",
+        "SELECT X.*, SUM(X.V) OVER () FROM (SELECT * FROM T) X UNION ALL SELECT * FROM T",
+        "SELECT X.*, SUM(X.V + 1) OVER () FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(DISTINCT X.V) OVER () FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) FILTER (WHERE X.V > 0) OVER () FROM (SELECT * FROM T) X",
+        "SELECT X.*, AVG(X.V) OVER () FROM (SELECT * FROM T) X",
+        "SELECT X.*, LAG(X.V) OVER (ORDER BY X.ID) FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID ROWS 1 PRECEDING) FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) "
+        "FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID GROUPS UNBOUNDED PRECEDING) "
+        "FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID ROWS UNBOUNDED PRECEDING EXCLUDE TIES) "
+        "FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K1 + 1) FROM (SELECT * FROM T) X",
+        "SELECT X.*, COALESCE(SUM(X.V) OVER (), 0) FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER () + 1 FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (), COUNT(*) FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (), X.* FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (), (SELECT SUM(V) OVER () FROM T LIMIT 1) "
+        "FROM (SELECT * FROM T) X",
+        "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID) FROM (SELECT * FROM T) X; SELECT 1",
+        "SELECT X.*, SUM(Y.V) OVER () FROM (SELECT * FROM T) X",
+    };
+    for (const char *t : texts)
+        EXPECT_EQ(PlanOuterWindows(QString::fromLatin1(t)), nullptr) << t;
+}
+
+// Runs whose answer the engine cannot be sure of are given back (SQLITE_MISMATCH): SQLite then
+// runs the text as written.
+TEST_F(OuterWindows, GivesRunsBackToSqlite)
+{
+    Exec("INSERT INTO T VALUES (1, 'a', 'b', 1, 2), (2, 'a', 'c', 2, 3)");
+    struct Case {
+        const char *Rows; // replaces the table's rows when given
+        const char *Sql;
+    };
+    const Case cases[] = {
+        // a blank-padded column compares without its trailing blanks
+        {"(1, 'a ', 'b', 1, 2), (2, 'a', 'c', 2, 3)",
+         "SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K1) S FROM (SELECT * FROM T) X"},
+        {"(1, 'a', 'b ', 1, 2)",
+         "SELECT X.*, COUNT(*) OVER () N FROM (SELECT * FROM T) X ORDER BY X.K2"},
+        {"(1, 'a', 'b', 1, 'w ')", "SELECT X.*, MAX(X.W) OVER () M FROM (SELECT * FROM T) X"},
+        // a text summed that is no number: SQLite raises ORA-01722
+        {"(1, 'a', 'b', 1, 2), (2, 'a', 'c', 'abc', 3)",
+         "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID) S FROM (SELECT * FROM T) X"},
+        // two columns of that name
+        {nullptr, "SELECT X.*, SUM(X.V) OVER () S FROM (SELECT V, V FROM T) X"},
+    };
+    for (const Case &c : cases) {
+        if (c.Rows) {
+            Exec("DELETE FROM T");
+            Exec(std::string("INSERT INTO T VALUES ") + c.Rows);
+        }
+        int result = 0;
+        ByEngine(Db, QString::fromLatin1(c.Sql), result);
+        EXPECT_EQ(result, SQLITE_MISMATCH) << c.Sql;
+    }
+    // blanks inside a text, and in a column that is only carried, are no reason
+    Exec("DELETE FROM T");
+    Exec("INSERT INTO T VALUES (1, 'a b', 'b', 1, 'w '), (2, 'a', 'c ', 2, 3)");
+    int result = 0;
+    const QString sql =
+        QStringLiteral("SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K1) S FROM (SELECT * FROM T) X");
+    const Rows engine = ByEngine(Db, sql, result);
+    EXPECT_EQ(result, SQLITE_DONE);
+    EXPECT_EQ(engine, BySqlite(Db, sql));
+}
+
+// Through a connection: the suite's dialect, parameters inside the subquery, the engine's
+// accessors and column descriptions, a second run with other values, the runs given back to
+// SQLite and an error raised inside the subquery. The text with a condition the engine does
+// not plan ("WHERE 1 = 1") is SQLite's own evaluation of the same rows.
+TEST(OuterWindowsStatement, ReadsAsSqlitesOwnRun)
+{
+    auto c = Connection::Open(QStringLiteral(":memory:"));
+    c->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.DOC (ID NUMBER(10) PRIMARY KEY, CLIENTE VARCHAR2(20), "
+        "AGENTE VARCHAR2(20), VALOR NUMBER(15,2), VENCIMENTO DATE, TIPO CHAR(3));"));
+    const auto fill = [&](const QString &extra) {
+        c->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.DOC"));
+        for (int r = 0; r < 60; ++r)
+            c->Execute(
+                QStringLiteral("INSERT INTO ORLEX_FIN.DOC VALUES (:id, :c, :a, :v, "
+                               ":d, :t)"),
+                {{QStringLiteral("id"), r},
+                 {QStringLiteral("c"),
+                  r % 9 == 8 ? QVariant() : QVariant(QStringLiteral("C%1").arg(r % 7) + extra)},
+                 {QStringLiteral("a"), QStringLiteral("A%1").arg(r % 3)},
+                 {QStringLiteral("v"), r % 11 == 10 ? QVariant() : QVariant(r * 1.5)},
+                 {QStringLiteral("d"), 45000.0 + r % 13},
+                 {QStringLiteral("t"), r % 2 ? QStringLiteral("TIT") : QStringLiteral("CHE")}});
+    };
+    const QString list = QStringLiteral(
+        "SELECT X.*, MIN(X.VENCIMENTO) OVER () MENOR, MAX(X.VENCIMENTO) OVER () MAIOR, "
+        "NVL((SELECT MAX(D.ID) FROM ORLEX_FIN.DOC D WHERE D.CLIENTE = X.CLIENTE), 0) ULTIMO, "
+        "SUM(X.SALDO) OVER (PARTITION BY X.CLIENTE ORDER BY X.AGENTE, X.VENCIMENTO, X.ID "
+        "ROWS UNBOUNDED PRECEDING) SALDO_CLIENTE, COUNT(*) OVER (PARTITION BY X.AGENTE) N, "
+        "ROW_NUMBER() OVER (ORDER BY X.ID DESC) R, 0 SELECIONADO, USER USUARIO "
+        "FROM (SELECT ID, CLIENTE, AGENTE, VENCIMENTO, ROUND(VALOR * 1.1, 2) SALDO, TIPO "
+        "FROM ORLEX_FIN.DOC WHERE ID >= :DE "
+        "UNION ALL SELECT ID + 1000, CLIENTE, AGENTE, VENCIMENTO, VALOR, 'CHQ' "
+        "FROM ORLEX_FIN.DOC WHERE ID < :ATE) X %1"
+        "ORDER BY X.AGENTE, X.CLIENTE DESC, X.VENCIMENTO, X.ID");
+    auto planned = c->Prepare(list.arg(QString()));
+    auto whole = c->Prepare(list.arg(QStringLiteral("WHERE 1 = 1 ")));
+    EXPECT_EQ(planned->TranslatedSql().contains(QLatin1String("OVER")), true);
+    // the engine's rows come from no single SQLite statement
+    bool servedHere = false;
+    const auto read = [&servedHere](Statement &st, int de, int ate) {
+        st.Bind(QStringLiteral("DE"), de);
+        st.Bind(QStringLiteral("ATE"), ate);
+        QStringList out;
+        while (st.Step()) {
+            servedHere = st.RowStatement() == nullptr;
+            QStringList row;
+            for (int k = 0; k < st.ColumnCount(); ++k) {
+                const QVariant v = st.Value(k);
+                row << st.ColumnName(k) + u'=' + QString::number(int(st.ColumnKind(k))) + u'/' +
+                           QString::number(v.typeId()) + u'/' + v.toString() + u'/' +
+                           QString::number(st.IsNull(k)) + u'/' + st.ValueText(k) + u'/' +
+                           QString::number(st.ValueInt64(k)) + u'/' +
+                           QString::number(st.ValueDouble(k), 'g', 17);
+            }
+            out << row.join(u' ');
+        }
+        st.Reset();
+        return out;
+    };
+    fill(QString());
+    for (const auto &[de, ate] : {std::pair{0, 30}, std::pair{25, 60}, std::pair{100, 0}}) {
+        const QStringList a = read(*planned, de, ate);
+        EXPECT_EQ(servedHere, !a.isEmpty());
+        EXPECT_EQ(a, read(*whole, de, ate)) << de << " " << ate;
+        EXPECT_FALSE(servedHere);
+        if (de == 0) {
+            EXPECT_EQ(a.size(), 90);
+        }
+    }
+    // customers with trailing blanks: SQLite's run, the same rows
+    fill(QStringLiteral("  "));
+    const QStringList padded = read(*planned, 0, 60);
+    EXPECT_FALSE(servedHere);
+    EXPECT_EQ(padded, read(*whole, 0, 60));
+    // an error inside the subquery reaches the caller as SQLite's run raises it
+    const QString failing =
+        QStringLiteral("SELECT X.*, SUM(X.N) OVER () S FROM (SELECT ID, TO_NUMBER(AGENTE) N "
+                       "FROM ORLEX_FIN.DOC) X %1");
+    QString planError, wholeError;
+    try {
+        auto st = c->Prepare(failing.arg(QString()));
+        st->Step();
+    } catch (const EDatabaseError &e) {
+        planError = e.Message();
+    }
+    try {
+        auto st = c->Prepare(failing.arg(QStringLiteral("WHERE 1 = 1")));
+        st->Step();
+    } catch (const EDatabaseError &e) {
+        wholeError = e.Message();
+    }
+    EXPECT_FALSE(planError.isEmpty());
+    EXPECT_EQ(planError, wholeError);
+}
+
+} // namespace
