@@ -13,6 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orlex::banking::cnab {
 
@@ -56,6 +59,15 @@ private:
     QString FTexto;
     int FNumero;
     const TblTitulo *FTitulo;
+};
+
+// The last date read of a field of a return, kept by its reader from one record to the next:
+// the dates of a return repeat (one credit date for most of its titles), and a date whose
+// characters are the last one's is not read again.
+struct TDataAnterior {
+    char16_t Texto[8];
+    int Largura = 0;
+    TDateTime Data = 0;
 };
 
 // A return record being read. The line must already have the layout's width (ExigeTamanho);
@@ -124,6 +136,22 @@ public:
     // DDMMAA (width 6; AA above 69 is 19AA, else 20AA) or DDMMAAAA (width 8). Blanks or zeros
     // are no date (0): files leave the credit date blank on records that are no payment.
     TDateTime Data(int APosicao, int ALargura, const char *ACampo) const;
+    // The same, answering AAnterior's date when the field holds its characters and keeping
+    // the date read otherwise (a refused field leaves AAnterior as it was).
+    TDateTime Data(int APosicao, int ALargura, const char *ACampo, TDataAnterior &AAnterior) const
+    {
+        const char16_t *c = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
+        const size_t bytes = size_t(ALargura) * sizeof(char16_t);
+        if (ALargura == AAnterior.Largura && std::memcmp(c, AAnterior.Texto, bytes) == 0)
+            return AAnterior.Data;
+        const TDateTime data = Data(APosicao, ALargura, ACampo);
+        if (ALargura <= 8) {
+            std::memcpy(AAnterior.Texto, c, bytes);
+            AAnterior.Largura = ALargura;
+            AAnterior.Data = data;
+        }
+        return data;
+    }
 
     int NumeroLinha() const { return FNumero; }
 
@@ -143,6 +171,13 @@ private:
         const char16_t *c = reinterpret_cast<const char16_t *>(FLinha.data()) + (APosicao - 1);
         if (ALargura < 1 || ALargura > 18)
             return false;
+#if defined(__SSE2__)
+        // A field of 5 to 16 characters with at least 16 characters of the line up to its end
+        // (amounts and numbers past the start of a record) is read in two 8-lane vectors
+        // ending at its last character; the lanes before the field count as zeros.
+        if (ALargura >= 5 && ALargura <= 16 && APosicao - 1 + ALargura >= 16)
+            return SoDigitos16(c + ALargura - 16, ALargura, AValor);
+#endif
         qint64 valor = 0;
         int i = 0;
         for (; i + 4 <= ALargura; i += 4) {
@@ -168,6 +203,44 @@ private:
         AValor = valor;
         return true;
     }
+
+#if defined(__SSE2__)
+    // The 16 characters from AInicio, of which the last ALargura are the field.
+    static bool SoDigitos16(const char16_t *AInicio, int ALargura, qint64 &AValor)
+    {
+        // Lane j of the mask loaded from Mascara + ALargura is set exactly when j >= 16 -
+        // ALargura, that is when the lane belongs to the field.
+        alignas(16) static constexpr uint16_t Mascara[32] = {
+            0,      0,      0,      0,      0,      0,      0,      0,      0,      0,      0,
+            0,      0,      0,      0,      0,      0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+            0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        const __m128i zero = _mm_set1_epi16(u'0');
+        __m128i alto = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AInicio));
+        __m128i baixo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(AInicio + 8));
+        alto =
+            _mm_and_si128(_mm_sub_epi16(alto, zero),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(Mascara + ALargura)));
+        baixo = _mm_and_si128(
+            _mm_sub_epi16(baixo, zero),
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(Mascara + ALargura + 8)));
+        // A lane is a digit when its value less '0' is at most 9 unsigned (anything below '0'
+        // wraps to a large value).
+        const __m128i nove = _mm_set1_epi16(9);
+        const __m128i excesso =
+            _mm_or_si128(_mm_subs_epu16(alto, nove), _mm_subs_epu16(baixo, nove));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(excesso, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+        // Pairs of digits, then groups of four, then of eight.
+        const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(alto, _mm_set1_epi32(0x0001000A)),
+                                              _mm_madd_epi16(baixo, _mm_set1_epi32(0x0001000A)));
+        const __m128i quatros = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
+        const __m128i oitos =
+            _mm_madd_epi16(_mm_packs_epi32(quatros, quatros), _mm_set1_epi32(0x00012710));
+        AValor = qint64(_mm_cvtsi128_si32(oitos)) * 100000000 +
+                 _mm_cvtsi128_si32(_mm_srli_si128(oitos, 4));
+        return true;
+    }
+#endif
 
     QStringView FLinha;
     int FNumero;

@@ -112,6 +112,7 @@ using orlex::banking::cnab::EntregaTitulos;
 using orlex::banking::cnab::ExigeTamanho;
 using orlex::banking::cnab::ExigeTrailer;
 using orlex::banking::cnab::RecusaLinha;
+using orlex::banking::cnab::TDataAnterior;
 using orlex::banking::cnab::TRegistroRemessa;
 using orlex::banking::cnab::TRegistroRetorno;
 
@@ -671,6 +672,7 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
     std::vector<std::unique_ptr<TblTitulo>> lidos;
     lidos.reserve(size_t(Retorno->Count() / 2));
     QString anteriores[3];
+    TDataAnterior vencimento, credito;
     TblTitulo *atual = nullptr; // the title of the last segment T, until its segment U
     for (int i = 2; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
@@ -714,7 +716,7 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             // library's 17-digit nosso número of the bank.
             titulo->SetNossoNumero(d.Texto(40, 17));
             titulo->SetSeuNumero(d.Texto(59, 11, anteriores[0]));
-            titulo->SetDataVencimento(d.Data(74, 8, "DataVencimento"));
+            titulo->SetDataVencimento(d.Data(74, 8, "DataVencimento", vencimento));
             titulo->SetValorDocumento(d.Valor(82, 15, "ValorDocumento"));
             TblPessoa *sacado = titulo->Sacado();
             sacado->SetTipoInscricao(
@@ -734,7 +736,7 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             atual->SetValorIOF(d.Valor(63, 15, "ValorIOF"));
             atual->SetValorOutrasDespesas(d.Valor(108, 15, "ValorOutrasDespesas"));
             atual->SetValorOutrosCreditos(d.Valor(123, 15, "ValorOutrosCreditos"));
-            atual->SetDataCredito(d.Data(146, 8, "DataCredito"));
+            atual->SetDataCredito(d.Data(146, 8, "DataCredito", credito));
             atual = nullptr;
         } else {
             RecusaLinha(
@@ -776,6 +778,7 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
     std::vector<std::unique_ptr<TblTitulo>> lidos;
     lidos.reserve(size_t(Retorno->Count()));
     QString anteriores[6];
+    TDataAnterior credito;
     for (int i = 1; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
         ExigeTamanho(linha, i + 1, 400);
@@ -817,7 +820,7 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
         titulo->SetValorDesconto(d.Valor(241, 13, "ValorDesconto"));
         titulo->SetValorMoraJuros(d.Valor(267, 13, "ValorMoraJuros"));
         titulo->SetValorOutrosCreditos(d.Valor(280, 13, "ValorOutrosCreditos"));
-        titulo->SetDataCredito(d.Data(294, 6, "DataCredito"));
+        titulo->SetDataCredito(d.Data(294, 6, "DataCredito", credito));
         titulo->Sacado()->SetNome(d.Texto(325, 30));
         lidos.push_back(std::move(titulo));
     }

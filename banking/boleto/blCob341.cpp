@@ -397,6 +397,7 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
     std::vector<std::unique_ptr<TblTitulo>> lidos;
     lidos.reserve(size_t(ARetorno->Count()));
     QString anteriores[6];
+    orlex::banking::cnab::TDataAnterior credito;
     const int ultima = ARetorno->Count() - 1;
     for (int i = 1; i <= ultima; ++i) {
         const QString linha = ARetorno->Get(i);
@@ -446,7 +447,7 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
         titulo->SetValorDesconto(d.Valor(241, 13, "ValorDesconto"));
         titulo->SetValorMoraJuros(d.Valor(267, 13, "ValorMoraJuros"));
         titulo->SetValorOutrosCreditos(d.Valor(280, 13, "ValorOutrosCreditos"));
-        titulo->SetDataCredito(d.Data(296, 6, "DataCredito"));
+        titulo->SetDataCredito(d.Data(296, 6, "DataCredito", credito));
         titulo->Sacado()->SetNome(d.Texto(325, 30));
         titulo->Sacado()->SetTipoInscricao(tiOutro);
         lidos.push_back(std::move(titulo));

@@ -935,8 +935,17 @@ void TblPessoa::Assign(const TblPessoa *APessoa)
     SetNome(APessoa->Nome());
     SetEnderecoCedente(APessoa->EnderecoCedente());
     SetRazaoSocial(APessoa->RazaoSocial());
-    FEndereco.Assign(APessoa->Endereco());
-    FContaBancaria.Assign(APessoa->ContaBancaria());
+    // A part that neither party has made stays unmade; otherwise the copy takes the other's
+    // part, or an empty one's (an assignment keeps some fields of the target as they are).
+    if (APessoa->FEndereco || FEndereco) {
+        static const TblEndereco semEndereco;
+        Endereco()->Assign(APessoa->FEndereco ? APessoa->FEndereco.get() : &semEndereco);
+    }
+    if (APessoa->FContaBancaria || FContaBancaria) {
+        static const TblContaBancaria semConta;
+        ContaBancaria()->Assign(APessoa->FContaBancaria ? APessoa->FContaBancaria.get()
+                                                        : &semConta);
+    }
 }
 
 void TblCedente::Assign(const TblCedente *ACedente)
@@ -1020,7 +1029,10 @@ void TblTitulo::Assign(const TblTitulo *ATitulo)
     SetValorIOF(ATitulo->ValorIOF());
     SetValorOutrasDespesas(ATitulo->ValorOutrasDespesas());
     SetValorOutrosCreditos(ATitulo->ValorOutrosCreditos());
-    SetInstrucoes(*ATitulo->Instrucoes());
+    if (ATitulo->FInstrucoes || FInstrucoes) {
+        static const TStringList semInstrucoes;
+        SetInstrucoes(ATitulo->FInstrucoes ? *ATitulo->FInstrucoes : semInstrucoes);
+    }
     SetEmissaoBoleto(ATitulo->EmissaoBoleto());
     SetDescontoAbatimento(ATitulo->DescontoAbatimento());
     SetValorCobrado(ATitulo->ValorCobrado());

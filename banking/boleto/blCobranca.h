@@ -283,13 +283,25 @@ class TblPessoa : public TObject {
 public:
     TblPessoa();
     ~TblPessoa() override;
-    TblEndereco *Endereco() const { return &FEndereco; }
-    TblContaBancaria *ContaBancaria() const { return &FContaBancaria; }
+    // The address and the account are made on first use (a payer read from a return has
+    // neither); every read returns the same object, which lives as long as the party.
+    TblEndereco *Endereco() const
+    {
+        if (!FEndereco)
+            FEndereco = std::make_unique<TblEndereco>();
+        return FEndereco.get();
+    }
+    TblContaBancaria *ContaBancaria() const
+    {
+        if (!FContaBancaria)
+            FContaBancaria = std::make_unique<TblContaBancaria>();
+        return FContaBancaria.get();
+    }
     void Assign(const TblPessoa *APessoa);
 
 private:
-    mutable TblEndereco FEndereco;
-    mutable TblContaBancaria FContaBancaria;
+    mutable std::unique_ptr<TblEndereco> FEndereco;
+    mutable std::unique_ptr<TblContaBancaria> FContaBancaria;
 };
 
 // The beneficiary: a party with its codes at the bank.
@@ -446,9 +458,15 @@ public:
     // The result of the last PIX call, owned by the title and freed with it; an empty one until
     // a call or SetQRCodePix gives it (made on first use, as the two above).
     TQrCodePIX *QRCodePix() const;
-    // The instruction lines of the page; writing copies the given lines into the title's list.
-    TStringList *Instrucoes() const { return &FInstrucoes; }
-    void SetInstrucoes(const TStrings &value) { FInstrucoes.Assign(value); }
+    // The instruction lines of the page (made on first use, as the two above); writing copies
+    // the given lines into the title's list.
+    TStringList *Instrucoes() const
+    {
+        if (!FInstrucoes)
+            FInstrucoes = std::make_unique<TStringList>();
+        return FInstrucoes.get();
+    }
+    void SetInstrucoes(const TStrings &value) { Instrucoes()->Assign(value); }
     void SetQRCodePix(std::unique_ptr<TQrCodePIX> value) { FQRCodePix = std::move(value); }
 
     void Assign(const TblTitulo *ATitulo);
@@ -493,14 +511,15 @@ public:
     QString ModuloHsbc(const QString &Valor1, const QString &Valor2, const QString &Valor3);
 
 private:
-    // The companions are members: a title is one allocation (a return of thousands of titles
-    // spends its time in the allocator otherwise); the PIX result is handed over, so apart.
+    // The beneficiary and the payer are members; what a title read from a return never holds
+    // (the parties' addresses, the payer's account, the guarantor, the PIX parts, the
+    // instructions) is made on first use, so that such a title is small to make and to free.
     mutable TblCedente FCedente;
     mutable TblPessoa FSacado;
     mutable std::unique_ptr<TblPessoa> FSacadoAvalista;
     mutable std::unique_ptr<TEmissaoQrCode> FEmissaoQrCode;
     mutable std::unique_ptr<TQrCodePIX> FQRCodePix;
-    mutable TStringList FInstrucoes;
+    mutable std::unique_ptr<TStringList> FInstrucoes;
 };
 
 // A list of titles that frees the titles it holds.

@@ -224,6 +224,51 @@ TEST(TblTitulo, AssignCopiesTheTitleButKeepsTheLocalSettings)
     EXPECT_EQ(copia.TipoImpressaoBoleto(), 0);
 }
 
+TEST(TblTitulo, PartsMadeOnFirstUseAreCopiedAsEmptyPartsWhenAbsent)
+{
+    // The target's parties' addresses and accounts and its instructions are set; the source
+    // never made them: the copy empties what an assignment copies and keeps the account's own
+    // settings, in the same objects.
+    TblTitulo alvo(nullptr);
+    alvo.Sacado()->Endereco()->SetRua("Rua São João");
+    alvo.Sacado()->ContaBancaria()->SetNumeroConta("12345");
+    alvo.Sacado()->ContaBancaria()->SetBancoCorrespondente("422");
+    alvo.Cedente()->Endereco()->SetCidade("Toledo");
+    alvo.Cedente()->ContaBancaria()->SetCodigoAgencia("0057");
+    alvo.Instrucoes()->Add("Multa de 2%");
+    TblEndereco *endereco = alvo.Sacado()->Endereco();
+    TblContaBancaria *conta = alvo.Sacado()->ContaBancaria();
+    TStringList *instrucoes = alvo.Instrucoes();
+    const TblTitulo vazio(nullptr);
+    alvo.Assign(&vazio);
+    EXPECT_EQ(alvo.Sacado()->Endereco(), endereco);
+    EXPECT_EQ(alvo.Sacado()->ContaBancaria(), conta);
+    EXPECT_EQ(alvo.Instrucoes(), instrucoes);
+    EXPECT_EQ(endereco->Rua(), "");
+    EXPECT_EQ(conta->NumeroConta(), "");
+    EXPECT_EQ(conta->BancoCorrespondente(), "422");
+    EXPECT_EQ(alvo.Cedente()->Endereco()->Cidade(), "");
+    EXPECT_EQ(alvo.Cedente()->ContaBancaria()->CodigoAgencia(), "");
+    EXPECT_EQ(instrucoes->Count(), 0);
+
+    // A new title takes the parts that the source has, as copies of its own.
+    alvo.Sacado()->Endereco()->SetCEP("85900000");
+    alvo.Instrucoes()->Add("Não receber após o vencimento");
+    TblTitulo novo(nullptr);
+    novo.Assign(&alvo);
+    EXPECT_EQ(novo.Sacado()->Endereco()->CEP(), "85900000");
+    EXPECT_NE(novo.Sacado()->Endereco(), endereco);
+    EXPECT_EQ(novo.Instrucoes()->Text(), alvo.Instrucoes()->Text());
+    EXPECT_EQ(novo.Sacado()->ContaBancaria()->BancoCorrespondente(), "");
+
+    // A party read through a constant reference makes its parts on first read, empty, and
+    // answers the same objects afterwards.
+    const TblPessoa pessoa;
+    EXPECT_EQ(pessoa.Endereco(), pessoa.Endereco());
+    EXPECT_EQ(pessoa.ContaBancaria()->Banco()->Codigo(), "");
+    EXPECT_EQ(pessoa.Endereco()->Rua(), "");
+}
+
 namespace {
 
 int titulosLiberados = 0;
@@ -563,8 +608,12 @@ TEST(TblCobrancaRetorno, ReadsAnyLineEndAndKeepsNothingOfARefusedFile)
 TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
 {
     using orlex::banking::cnab::TRegistroRetorno;
-    // Each field at position 3 of its record, after "XX" and before "YY".
-    auto campo = [](const QString &ATexto) { return QStringLiteral("XX") + ATexto + "YY"; };
+    // Each field at position 3 of its record, after "XX", and at position 21, after twenty
+    // nines (digits next to the field are not the field's), and before "YY".
+    const QString antes[] = {QStringLiteral("XX"), QString(20, u'9')};
+    auto campo = [](const QString &AAntes, const QString &ATexto) {
+        return AAntes + ATexto + "YY";
+    };
     struct Numero {
         QString texto;
         qint64 valor; // -1: refused; -2: empty (refused only where a value is required)
@@ -577,13 +626,17 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
         {"0000000000000", 0},
         {"0000012345678", 12345678},
         {"9999999999999", 9999999999999},
+        {"1234567890123456", 1234567890123456},
+        {"9999999999999999", 9999999999999999},
         {"123456789012345678", 123456789012345678},
         {"000000000000000001", 1},
         {"  12", 12},
         {"12  ", 12},
         {" 0012 ", 12},
+        {"  1234567890", 1234567890},
         {"    ", -2},
         {" ", -2},
+        {"             ", -2},
         {"1 2", -1},
         {"12A4", -1},
         {"-123", -1},
@@ -591,44 +644,55 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
         {"1234567890123456789", -1},
         {"   1234567890123456789", -1},
     };
-    for (const Numero &n : numeros) {
-        const QString linha = campo(n.texto);
-        const TRegistroRetorno r(linha, 5);
-        const int largura = int(n.texto.size());
-        if (n.valor == -1) {
-            EXPECT_THROW(r.Valor(3, largura, "Valor"), EConvertError) << n.texto.toStdString();
-            EXPECT_THROW(r.Inteiro(3, largura, "Valor"), EConvertError);
-            EXPECT_THROW(r.InteiroObrigatorio(3, largura, "Valor"), EConvertError);
-            continue;
+    for (const QString &a : antes)
+        for (const Numero &n : numeros) {
+            const QString linha = campo(a, n.texto);
+            const TRegistroRetorno r(linha, 5);
+            const int posicao = int(a.size()) + 1;
+            const int largura = int(n.texto.size());
+            if (n.valor == -1) {
+                EXPECT_THROW(r.Valor(posicao, largura, "Valor"), EConvertError)
+                    << n.texto.toStdString();
+                EXPECT_THROW(r.Inteiro(posicao, largura, "Valor"), EConvertError);
+                EXPECT_THROW(r.InteiroObrigatorio(posicao, largura, "Valor"), EConvertError);
+                continue;
+            }
+            const qint64 valor = n.valor == -2 ? 0 : n.valor;
+            EXPECT_EQ(r.Valor(posicao, largura, "Valor"), Currency::FromCents(valor))
+                << n.texto.toStdString() << " at " << posicao;
+            if (valor <= 999999999) {
+                EXPECT_EQ(r.Inteiro(posicao, largura, "Valor"), int(valor))
+                    << n.texto.toStdString();
+            }
+            if (n.valor == -2) {
+                EXPECT_EQ(ErrorOf([&] { r.InteiroObrigatorio(posicao, largura, "Valor"); }),
+                          QStringLiteral("Linha 5 do retorno, campo Valor (posições %1 a %2): não "
+                                         "foi informado")
+                              .arg(posicao)
+                              .arg(posicao - 1 + largura));
+            } else if (valor <= 999999999) {
+                EXPECT_EQ(r.InteiroObrigatorio(posicao, largura, "Valor"), int(valor));
+            }
         }
-        const qint64 valor = n.valor == -2 ? 0 : n.valor;
-        EXPECT_EQ(r.Valor(3, largura, "Valor"), Currency::FromCents(valor))
-            << n.texto.toStdString();
-        if (valor <= 999999999) {
-            EXPECT_EQ(r.Inteiro(3, largura, "Valor"), int(valor)) << n.texto.toStdString();
-        }
-        if (n.valor == -2) {
-            EXPECT_EQ(ErrorOf([&] { r.InteiroObrigatorio(3, largura, "Valor"); }),
-                      QStringLiteral("Linha 5 do retorno, campo Valor (posições 3 a %1): não foi "
-                                     "informado")
-                          .arg(2 + largura));
-        } else if (valor <= 999999999) {
-            EXPECT_EQ(r.InteiroObrigatorio(3, largura, "Valor"), int(valor));
-        }
-    }
     // A character next to the digits, or one whose low byte is a digit's, anywhere in a field
     // of the widths the layouts use, is refused naming the line and the field.
-    for (int largura : {1, 2, 3, 4, 5, 8, 13, 15, 18})
-        for (char16_t ruim : {u'/', u':', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'})
-            for (int i = 0; i < largura; ++i) {
-                QString texto(largura, u'5');
-                texto[i] = QChar(ruim);
-                const QString linha = campo(texto);
-                const TRegistroRetorno r(linha, 7);
-                EXPECT_THAT(ErrorOf([&] { r.Valor(3, largura, "ValorPago"); }).toStdString(),
-                            HasSubstr("Linha 7 do retorno, campo ValorPago (posições 3 a"))
-                    << largura << " " << int(ruim) << " at " << i;
-            }
+    for (const QString &a : antes)
+        for (int largura : {1, 2, 3, 4, 5, 8, 13, 15, 16, 18})
+            for (char16_t ruim : {u'/', u':', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'})
+                for (int i = 0; i < largura; ++i) {
+                    QString texto(largura, u'5');
+                    texto[i] = QChar(ruim);
+                    const QString linha = campo(a, texto);
+                    const TRegistroRetorno r(linha, 7);
+                    const int posicao = int(a.size()) + 1;
+                    EXPECT_THAT(
+                        ErrorOf([&] { r.Valor(posicao, largura, "ValorPago"); }).toStdString(),
+                        HasSubstr(QStringLiteral("Linha 7 do retorno, campo ValorPago "
+                                                 "(posições %1 a")
+                                      .arg(posicao)
+                                      .toStdString()))
+                        << largura << " " << int(ruim) << " at " << i;
+                }
 
     struct Data {
         const char *texto;
@@ -655,7 +719,7 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
     };
     for (const Data &d : datas) {
         const QString texto = QString::fromLatin1(d.texto);
-        const QString linha = campo(texto);
+        const QString linha = campo(antes[0], texto);
         const TRegistroRetorno r(linha, 2);
         if (!d.data) {
             EXPECT_EQ(ErrorOf([&] { r.Data(3, int(texto.size()), "DataCredito"); }),
@@ -668,6 +732,30 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
             EXPECT_EQ(r.Data(3, int(texto.size()), "DataCredito"), 0) << d.texto;
         } else {
             EXPECT_EQ(r.Data(3, int(texto.size()), "DataCredito"), DataIso(d.data)) << d.texto;
+        }
+    }
+}
+
+TEST(TRegistroRetorno, ADateReadWithTheLastDateOfItsFieldReadsAsWithout)
+{
+    using orlex::banking::cnab::TDataAnterior;
+    using orlex::banking::cnab::TRegistroRetorno;
+    // The fields of one column in the order of a file's records, read with one memory of the
+    // last date: repeats, changes, a blank, a refused date in between and a change of width.
+    const char *const campos[] = {"150324",   "150324", "160324",  "150324", "      ",
+                                  "000000",   "150324", "320124",  "150324", "15032024",
+                                  "15032024", "150324", "16032024"};
+    TDataAnterior anterior;
+    for (const char *campo : campos) {
+        const QString linha = QStringLiteral("XX") + QString::fromLatin1(campo) + "YY";
+        const TRegistroRetorno r(linha, 3);
+        const int largura = int(std::strlen(campo));
+        TDateTime semMemoria = -1, comMemoria = -2;
+        const QString erro = ErrorOf([&] { semMemoria = r.Data(3, largura, "DataCredito"); });
+        EXPECT_EQ(ErrorOf([&] { comMemoria = r.Data(3, largura, "DataCredito", anterior); }), erro)
+            << campo;
+        if (erro == "<no error>") {
+            EXPECT_EQ(comMemoria, semMemoria) << campo;
         }
     }
 }
