@@ -358,14 +358,19 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "--walk-once") {
-        // Two walks of each kind, instrumented under callgrind (started with
-        // --instr-atstart=no) and nothing else: bench/db/walk-instructions counts them.
+        // Two walks of each kind (or only of the kind named after it: RawWalk, EngineWalk,
+        // QueryWalk), instrumented under callgrind (started with --instr-atstart=no) and
+        // nothing else: bench/db/walk-instructions counts them.
+        const std::string only = argc > 2 ? argv[2] : "";
         Bench &b = Shared();
         for (int i = 0; i < 2; ++i) {
             CALLGRIND_START_INSTRUMENTATION;
-            RawWalk(b);
-            EngineWalk(b);
-            QueryWalk(b);
+            if (only.empty() || only == "RawWalk")
+                RawWalk(b);
+            if (only.empty() || only == "EngineWalk")
+                EngineWalk(b);
+            if (only.empty() || only == "QueryWalk")
+                QueryWalk(b);
             CALLGRIND_STOP_INSTRUMENTATION;
         }
         return 0;

@@ -59,6 +59,7 @@ TDataSet::TDataSet(TComponent *owner) : TComponent(owner) {}
 TDataSet::~TDataSet()
 {
     FState = dsInactive;
+    ForgetActiveRow();
     for (TDataSource *s : std::vector<TDataSource *>(FDataSources)) {
         s->FDataSet = nullptr;
         s->NotifyState();
@@ -98,6 +99,7 @@ void TDataSet::SetState(TDataSetState state)
     if (FState == state)
         return;
     FState = state;
+    ForgetActiveRow();
     DataEvent(deUpdateState);
 }
 
@@ -123,6 +125,7 @@ void TDataSet::Open()
     FEof = FView.empty();
     FModified = false;
     FState = dsBrowse;
+    ForgetActiveRow();
     CalculateFields(); // before the controls hear of the open
     DataEvent(deUpdateState);
     Fire(AfterOpen);
@@ -160,6 +163,7 @@ void TDataSet::ClearRows()
     FEditRow.clear();
     FCalcRow.clear();
     FArena.Clear();
+    ForgetActiveRow();
 }
 
 void TDataSet::InternalRefresh()
@@ -277,6 +281,8 @@ void TDataSet::BindFields()
         kinds.push_back(data[i]->FKind);
     }
     FLayout = RowLayout(kinds);
+    FNullRow = FLayout.NewRow();
+    ForgetActiveRow();
     std::vector<SlotKind> calcKinds;
     for (size_t i = 0; i < calc.size(); ++i) {
         calc[i]->FSlot = int(i);
@@ -319,6 +325,7 @@ TDataSet::EditRecord &TDataSet::SetCur(RowEntry &e, const QByteArray &row)
         r.Cur = QByteArray(""); // a row of nulls, not no row
     e.Data = r.Cur.constData();
     e.Size = uint32_t(r.Cur.size());
+    ForgetActiveRow(); // the row's bytes moved
     return r;
 }
 
@@ -334,9 +341,28 @@ void TDataSet::EraseRow(size_t index)
     if (FRows[index].Edited)
         FEdits.erase(FRows[index].Id);
     FRows.erase(FRows.begin() + long(index));
+    ForgetActiveRow();
 }
 
 // ---- the active row
+
+orlex::db::RowView TDataSet::TakeActiveRow() const
+{
+    if (FOverrideRow)
+        return FOverrideRow;
+    if (FState == dsEdit || FState == dsInsert)
+        return FEditRow;
+    if (FCur < 0 || size_t(FCur) >= FView.size())
+        return {};
+    orlex::db::RowView row = FRows[size_t(FView[size_t(FCur)])].Cur();
+    if (FState == dsBrowse) {
+        if (row.Size < uint32_t(FLayout.FixedSize())) // a row of nulls with no header
+            row = FNullRow;
+        FKeptRow = row;
+        FKeptAt = FCur;
+    }
+    return row;
+}
 
 orlex::db::RowView TDataSet::ActiveOld() const
 {
@@ -397,6 +423,7 @@ void TDataSet::WithActiveEntry(int rowIndex, const std::function<void()> &fn)
     QByteArray calc;
     FOverrideRow = FRows[size_t(rowIndex)].Cur();
     FOverrideOld = OldOf(FRows[size_t(rowIndex)]);
+    ForgetActiveRow(); // nothing is kept while the override stands
     if (!FCalcFields.empty())
         ComputeCalc(calc);
     FOverrideCalc = &calc;
@@ -497,6 +524,7 @@ void TDataSet::RebuildView()
         if (RowVisible(int(i)))
             view.push_back(int(i));
     FView.swap(view);
+    ForgetActiveRow();
     const QStringList sort = SortFields();
     if (!sort.isEmpty())
         SortView(sort);
@@ -510,6 +538,7 @@ void TDataSet::SortView(const QStringList &fieldNames)
             keys.push_back(f);
     if (keys.empty())
         return;
+    ForgetActiveRow();
     const RowLayout &l = FLayout;
     std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
         const orlex::db::RowView ra = FRows[size_t(a)].Cur(), rb = FRows[size_t(b)].Cur();
@@ -555,6 +584,7 @@ void TDataSet::RebuildViewOfNewRows()
         RebuildView();
     } catch (...) {
         FView.clear();
+        ForgetActiveRow();
         FCur = -1;
         FBof = FEof = true;
         throw;
@@ -833,6 +863,7 @@ void TDataSet::Post()
             if (v >= index)
                 ++v;
         FView.insert(FView.begin() + pos, index);
+        ForgetActiveRow();
         FCur = pos;
         const QStringList sort = SortFields();
         if (!sort.isEmpty()) {
@@ -901,6 +932,7 @@ void TDataSet::Delete()
                 --v;
     }
     FView.erase(FView.begin() + FCur);
+    ForgetActiveRow();
     SetState(dsBrowse);
     Resync();
     if (!FView.empty())
@@ -1280,6 +1312,7 @@ void TDataSet::RevertCurrent()
             if (v > index)
                 --v;
         FView.erase(FView.begin() + FCur);
+        ForgetActiveRow();
     } else if (e.Status() == usModified) {
         SetCur(e, FEdits.at(e.Id).Old);
         e.State = usUnmodified;

@@ -211,6 +211,12 @@ private:
     template <typename Move> void DoScrollEvents(Move &&move); // no std::function per move
     bool RowVisible(int rowIndex);
     orlex::db::RowView ActiveRow() const;
+    // ActiveRow worked out from the state, the override and the cursor; keeps the current
+    // row of a browsing data set for the next reads.
+    orlex::db::RowView TakeActiveRow() const;
+    // Makes the next read work out the active row again: called at every change of state,
+    // override, view, rows or a row's bytes (a move of the cursor needs no call).
+    void ForgetActiveRow() { FKeptAt = NoKeptRow; }
     orlex::db::RowView ActiveOld() const;
     QByteArray *CalcRow();
     void CalculateFields();
@@ -259,6 +265,14 @@ private:
     // While set, a data field's setters write only their value into this row (see
     // SetFieldInRows), without the checks and events of an edit.
     QByteArray *FScratchRow = nullptr;
+    // The current row of a browsing data set (no override), kept from the first read at the
+    // cursor position FKeptAt (NoKeptRow when it is to be worked out again) so that the reads
+    // that follow skip the look-up; a cursor that moved no longer matches FKeptAt. It always
+    // holds a whole header: a row of nulls shorter than one is kept as FNullRow.
+    static constexpr int NoKeptRow = -2; // never a cursor position
+    mutable orlex::db::RowView FKeptRow;
+    mutable int FKeptAt = NoKeptRow;
+    QByteArray FNullRow; // every column null, in the data layout
     bool FCalculating = false;
     bool FFiltering = false;
     QString FFilterText;
@@ -269,13 +283,9 @@ private:
 // row being edited, else the current row. Inline: every field read goes through it.
 inline orlex::db::RowView TDataSet::ActiveRow() const
 {
-    if (FOverrideRow)
-        return FOverrideRow;
-    if (FState == dsEdit || FState == dsInsert)
-        return FEditRow;
-    if (FCur >= 0 && size_t(FCur) < FView.size())
-        return FRows[size_t(FView[size_t(FCur)])].Cur();
-    return {};
+    if (FKeptAt == FCur)
+        return FKeptRow;
+    return TakeActiveRow();
 }
 
 inline orlex::db::RowView TField::Buffer() const
@@ -287,17 +297,13 @@ inline orlex::db::RowView TField::Buffer() const
     return *FDataSet->CalcRow();
 }
 
-inline uint32_t TField::ValueBytes(const char *&value, const orlex::db::RowLayout *&layout,
-                                   bool *utf16) const
+inline TField::ValueSpan TField::ValueBytes() const
 {
-    value = nullptr;
-    layout = nullptr;
-    if (!FDataSet || FSlot < 0)
-        return 0;
-    if (FFieldKind == fkData) {
-        layout = &FDataSet->FLayout;
-        return layout->Span(FDataSet->ActiveRow(), FSlot, value, utf16);
+    const TDataSet *ds = FDataSet;
+    if (ds && FFieldKind == fkData && ds->FKeptAt == ds->FCur && FSlot >= 0) {
+        ValueSpan v; // the kept row holds its whole header
+        v.Size = ds->FLayout.SpanInRow(ds->FKeptRow.Data, FSlot, v.Data, &v.Utf16);
+        return v;
     }
-    layout = &FDataSet->FCalcLayout;
-    return layout->Span(*FDataSet->CalcRow(), FSlot, value, utf16);
+    return ValueBytesOfActiveRow();
 }

@@ -132,12 +132,21 @@ QVariant TField::OldValue() const
     return row ? ReadVariant(row) : QVariant();
 }
 
+TField::ValueSpan TField::ValueBytesOfActiveRow() const
+{
+    ValueSpan v{nullptr, 0, false};
+    if (!FDataSet || FSlot < 0)
+        return v;
+    if (FFieldKind == fkData)
+        v.Size = FDataSet->FLayout.Span(FDataSet->TakeActiveRow(), FSlot, v.Data, &v.Utf16);
+    else
+        v.Size = FDataSet->FCalcLayout.Span(*FDataSet->CalcRow(), FSlot, v.Data, &v.Utf16);
+    return v;
+}
+
 QString TField::AsString() const
 {
-    const char *value;
-    const RowLayout *l;
-    bool utf16 = false;
-    const uint32_t size = ValueBytes(value, l, &utf16);
+    const auto [value, size, utf16] = ValueBytes();
     if (size == 0)
         return QString();
     switch (FKind) {
@@ -166,9 +175,7 @@ QString TField::AsString() const
 
 double TField::AsFloat() const
 {
-    const char *value;
-    const RowLayout *l;
-    const uint32_t size = ValueBytes(value, l);
+    const auto [value, size, utf16] = ValueBytes();
     if (size == 0)
         return 0;
     switch (FKind) {
@@ -176,20 +183,23 @@ double TField::AsFloat() const
         return double(RowLayout::ReadInt(value, size));
     case SlotKind::Float:
         return RowLayout::ReadFloat(value, size);
-    case SlotKind::Text:
-        return StrToFloat(AsString());
-    case SlotKind::Bytes:
-        break;
+    default:
+        return FloatOfText();
     }
+}
+
+// Out of the way of AsFloat, which then needs no stack frame of its own.
+[[gnu::noinline]] double TField::FloatOfText() const
+{
+    if (FKind == SlotKind::Text)
+        return StrToFloat(AsString());
     throw EConvertError(
         QStringLiteral("Invalid conversion of field '%1' to a number").arg(FFieldName));
 }
 
 int64_t TField::AsLargeInt() const
 {
-    const char *value;
-    const RowLayout *l;
-    const uint32_t size = ValueBytes(value, l);
+    const auto [value, size, utf16] = ValueBytes();
     if (size == 0)
         return 0;
     switch (FKind) {
@@ -197,11 +207,15 @@ int64_t TField::AsLargeInt() const
         return RowLayout::ReadInt(value, size);
     case SlotKind::Float:
         return int64_t(std::llround(RowLayout::ReadFloat(value, size)));
-    case SlotKind::Text:
-        return StrToInt64(AsString());
-    case SlotKind::Bytes:
-        break;
+    default:
+        return IntOfText();
     }
+}
+
+[[gnu::noinline]] int64_t TField::IntOfText() const
+{
+    if (FKind == SlotKind::Text)
+        return StrToInt64(AsString());
     throw EConvertError(
         QStringLiteral("Invalid conversion of field '%1' to an integer").arg(FFieldName));
 }

@@ -119,10 +119,19 @@ protected:
 private:
     friend class TDataSet;
     orlex::db::RowView Buffer() const;
-    // The bytes of this field's value in the row the fields read and the layout of that row;
-    // 0 for NULL, for no row and for a field without a slot.
-    uint32_t ValueBytes(const char *&value, const orlex::db::RowLayout *&layout,
-                        bool *utf16 = nullptr) const;
+    // The bytes of this field's value in the row the fields read and whether it is a UTF-16
+    // text; Size 0 for NULL, for no row and for a field without a slot.
+    struct ValueSpan {
+        const char *Data;
+        uint32_t Size;
+        bool Utf16;
+    };
+    [[gnu::always_inline]] ValueSpan ValueBytes() const;
+    // ValueBytes when the data set keeps no current row for its fields.
+    ValueSpan ValueBytesOfActiveRow() const;
+    // AsFloat and AsLargeInt of a text or blob field.
+    double FloatOfText() const;
+    int64_t IntOfText() const;
     QVariant ReadVariant(orlex::db::RowView row) const;
     // Writes through the data set: edit state checks, OnValidate, OnChange.
     template <typename Fn> void Write(Fn &&store);

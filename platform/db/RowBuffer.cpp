@@ -120,6 +120,21 @@ RowLayout::RowLayout(std::vector<SlotKind> kinds)
 {
 }
 
+uint32_t RowLayout::SpanInWideRow(const char *p, int slot, const char *&value, bool *utf16) const
+{
+    const auto entry = [p](int i) {
+        uint32_t e;
+        std::memcpy(&e, p + 1 + 4 * i, 4);
+        return e;
+    };
+    const uint32_t e = entry(slot);
+    const uint32_t begin = slot ? (entry(slot - 1) & 0x7fffffffu) : uint32_t(1 + 4 * Count());
+    if (utf16)
+        *utf16 = (e & 0x80000000u) != 0;
+    value = p + begin;
+    return (e & 0x7fffffffu) - begin;
+}
+
 QByteArray RowLayout::NewRow() const
 {
     QByteArray row(FixedSize(), Qt::Uninitialized);

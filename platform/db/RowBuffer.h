@@ -89,42 +89,28 @@ public:
     // The bytes of a value and whether it is a UTF-16 text; its length is returned (0: NULL).
     uint32_t Span(RowView row, int slot, const char *&value, bool *utf16 = nullptr) const
     {
-        const char *p = row.Data;
-        value = p;
-        if (!p || row.Size < uint32_t(FixedSize()))
+        value = row.Data;
+        if (!row.Data || row.Size < uint32_t(FixedSize()))
             return 0;
-        if (!(p[0] & 1)) { // a narrow row, as nearly every row is
-            uint16_t e, b;
-            std::memcpy(&e, p + 1 + 2 * slot, 2);
-            if (slot) {
-                std::memcpy(&b, p - 1 + 2 * slot, 2);
-                b &= 0x7fff;
-            } else
-                b = uint16_t(FixedSize());
-            if (utf16)
-                *utf16 = (e & 0x8000) != 0;
-            value = p + b;
-            return uint32_t(e & 0x7fff) - b;
-        }
-        const bool wide = true;
-        const uint32_t mark = wide ? 0x80000000u : 0x8000u;
-        auto entry = [p](int i) -> uint32_t {
-            if (wide) {
-                uint32_t e;
-                std::memcpy(&e, p + 1 + 4 * i, 4);
-                return e;
-            }
-            uint16_t e;
-            std::memcpy(&e, p + 1 + 2 * i, 2);
-            return e;
-        };
-        const uint32_t e = entry(slot);
-        const uint32_t begin =
-            slot ? (entry(slot - 1) & (mark - 1)) : uint32_t(1 + (wide ? 4 : 2) * Count());
+        return SpanInRow(row.Data, slot, value, utf16);
+    }
+    // As Span, for a row known to hold its whole header (FixedSize() bytes at least).
+    uint32_t SpanInRow(const char *p, int slot, const char *&value, bool *utf16 = nullptr) const
+    {
+        if (p[0] & 1) [[unlikely]]
+            return SpanInWideRow(p, slot, value, utf16);
+        // a narrow row, as nearly every row is
+        uint16_t e, b;
+        std::memcpy(&e, p + 1 + 2 * slot, 2);
+        if (slot) {
+            std::memcpy(&b, p - 1 + 2 * slot, 2);
+            b &= 0x7fff;
+        } else
+            b = uint16_t(FixedSize());
         if (utf16)
-            *utf16 = (e & mark) != 0;
-        value = p + begin;
-        return (e & (mark - 1)) - begin;
+            *utf16 = (e & 0x8000) != 0;
+        value = p + b;
+        return uint32_t(e & 0x7fff) - b;
     }
     // A value of an Int or Float slot from its bytes (see Span); 0 for NULL.
     static int64_t ReadInt(const char *value, uint32_t n)
@@ -190,6 +176,7 @@ public:
 private:
     friend class RowArena;
     friend class RowBuilder;
+    uint32_t SpanInWideRow(const char *p, int slot, const char *&value, bool *utf16) const;
     void Replace(QByteArray &row, int slot, const char *data, uint32_t size, bool utf16) const;
     QByteArray Rebuilt(RowView row, int slot, const char *data, uint32_t size, bool utf16) const;
 

@@ -862,6 +862,76 @@ TEST_F(Fixture, AValueSetInEveryRowOfASortedDataSetMovesTheRowsButNotTheCursor)
     EXPECT_EQ(seen, (std::vector<double>{3070, 2080, 1089.5}));
 }
 
+// The fields read the current row through what the data set keeps of it between moves; after
+// each kind of change (rows deleted, emptied, sorted, filtered, another row read for a grid or
+// a filter) they give the row the cursor stands on. Each case reads the fields at its starting
+// row first, so that a row kept from before the change would show.
+TEST_F(Fixture, TheFieldsFollowEveryChangeOfTheCurrentRow)
+{
+    const auto row = [this] {
+        QStringList out;
+        for (const char *name : {"CODIGO", "NOME", "VALOR"}) {
+            TField *f = cds->FieldByName(name);
+            out << (f->IsNull()                ? QStringLiteral("null")
+                    : f->DataType() == ftFloat ? QString::number(f->AsFloat())
+                                               : f->AsString());
+        }
+        return out.join(u'|').toStdString();
+    };
+    struct Case {
+        const char *what;
+        int from; // RecNo the fields are read at first
+        std::function<void()> change;
+        const char *expected; // CODIGO|NOME|VALOR of the row the cursor stands on
+    };
+    const std::vector<Case> cases = {
+        {"a row deleted", 2, [&] { cds->Delete(); }, "3|Álvaro|30"},
+        {"every row deleted", 2, [&] { cds->EmptyDataSet(); }, "null|null|null"},
+        {"an index set", 1, [&] { cds->SetIndexFieldNames("NOME"); }, "1|Ana Paula|10.5"},
+        {"a key posted in an index, moving its row", 1,
+         [&] {
+             cds->SetIndexFieldNames("CODIGO");
+             cds->First();
+             row();
+             cds->Edit();
+             cds->FieldByName("CODIGO")->SetAsInteger(5);
+             cds->Post();
+             cds->First();
+         },
+         "2|bruno|20"},
+        {"another row read for a grid", 2,
+         [&] {
+             EXPECT_EQ(cds->RowDisplayText(3, cds->FieldByName("NOME")), "Álvaro");
+             EXPECT_EQ(cds->RowValue(1, cds->FieldByName("VALOR")).toDouble(), 10.5);
+         },
+         "2|bruno|20"},
+        {"a filter event reading each row", 2,
+         [&] {
+             QStringList seen;
+             cds->OnFilterRecord = [&](TDataSet *ds, bool &accept) {
+                 seen << ds->FieldByName("NOME")->AsString();
+                 accept = ds->FieldByName("CODIGO")->AsInteger() != 1;
+             };
+             cds->SetFiltered(true);
+             EXPECT_EQ(seen, QStringList({"Ana Paula", "bruno", "Álvaro"}));
+         },
+         "2|bruno|20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        cds->Close();
+        cds->SetFiltered(false);
+        cds->OnFilterRecord = nullptr;
+        cds->SetIndexFieldNames("");
+        cds->Open();
+        AddThree();
+        cds->SetRecNo(c.from);
+        row();
+        c.change();
+        EXPECT_EQ(row(), c.expected);
+    }
+}
+
 TEST_F(Fixture, DisableControlsSilencesTheLinksButNotTheDataSetEvents)
 {
     AddThree();

@@ -896,6 +896,218 @@ TEST_F(Cached, TheUpdateActionsOfTheHandlers)
     EXPECT_EQ(Count("select valor from titulo where id = 10"), 1);
 }
 
+// The fields read the current row through what the data set keeps of it between moves: after
+// each kind of change the fields give the values of the row the cursor stands on, as known
+// from the rows of the table, even when the cursor keeps its position (the row under it
+// changed). Each case reads the fields at its starting row first, so that a row kept from
+// before the change would show.
+TEST_F(Cached, TheFieldsFollowEveryChangeOfTheCurrentRow)
+{
+    const auto row = [this] {
+        QStringList out;
+        for (const char *name : {"ID", "CODIGO", "VALOR"}) {
+            TField *f = q->FieldByName(name);
+            out << (f->IsNull() ? QStringLiteral("null") : f->AsString());
+        }
+        out << QString::number(q->FieldByName("ID")->AsInteger())
+            << QString::number(q->FieldByName("VALOR")->AsFloat())
+            << q->FieldByName("CODIGO")->AsVariant().toString();
+        return out.join(u'|').toStdString();
+    };
+    // "ID|CODIGO|VALOR" as the fields read them with AsString (and AsInteger, AsFloat, AsVariant
+    // giving the same).
+    const auto expect = [](const QString &id, const QString &codigo, const QString &valor) {
+        return QStringList{id,
+                           codigo,
+                           valor,
+                           id == "null" ? "0" : id,
+                           valor == "null" ? "0" : valor,
+                           codigo == "null" ? "" : codigo}
+            .join(u'|')
+            .toStdString();
+    };
+    const auto set = [this](int id, int codigo, double valor) {
+        q->FieldByName("ID")->SetAsInteger(id);
+        q->FieldByName("CODIGO")->SetAsInteger(codigo);
+        q->FieldByName("VALOR")->SetAsFloat(valor);
+    };
+    struct Case {
+        const char *what;
+        int from; // RecNo the fields are read at first
+        std::function<void()> change;
+        QString id, codigo, valor; // of the row the cursor stands on after the change
+    };
+    const std::vector<Case> cases = {
+        {"a move to the next row", 2, [&] { q->Next(); }, "20", "2", "7"},
+        {"a move to the prior row", 2, [&] { q->Prior(); }, "10", "1", "5"},
+        {"a move by record number", 1, [&] { q->SetRecNo(3); }, "20", "2", "7"},
+        {"a locate", 1, [&] { EXPECT_TRUE(q->Locate("ID", 11)); }, "11", "1", "6"},
+        {"a bookmark", 3,
+         [&] {
+             const TBookmark b = q->GetBookmark();
+             q->First();
+             row();
+             q->GotoBookmark(b);
+         },
+         "20", "2", "7"},
+        {"the row being edited", 2,
+         [&] {
+             q->Edit();
+             q->FieldByName("VALOR")->SetAsFloat(60);
+         },
+         "11", "1", "60"},
+        {"an edit posted", 2,
+         [&] {
+             q->Edit();
+             q->FieldByName("VALOR")->SetAsFloat(60);
+             q->Post();
+         },
+         "11", "1", "60"},
+        {"an edit cancelled", 2,
+         [&] {
+             q->Edit();
+             q->FieldByName("VALOR")->Clear();
+             row();
+             q->Cancel();
+         },
+         "11", "1", "6"},
+        {"a new row being inserted", 2, [&] { q->Insert(); }, "null", "null", "null"},
+        {"a new row inserted in the cursor's place", 2,
+         [&] {
+             q->Insert();
+             set(15, 3, 8);
+             q->Post();
+         },
+         "15", "3", "8"},
+        {"an insert cancelled", 2,
+         [&] {
+             q->Insert();
+             set(15, 3, 8);
+             row();
+             q->Cancel();
+         },
+         "11", "1", "6"},
+        {"a row appended", 3,
+         [&] {
+             q->Append();
+             set(30, 3, 9);
+             q->Post();
+         },
+         "30", "3", "9"},
+        {"the current row deleted", 2, [&] { q->Delete(); }, "20", "2", "7"},
+        {"the last row deleted", 3, [&] { q->Delete(); }, "11", "1", "6"},
+        {"an edit reverted", 2,
+         [&] {
+             q->Edit();
+             q->FieldByName("VALOR")->SetAsFloat(60);
+             q->Post();
+             row();
+             q->RevertRecord();
+         },
+         "11", "1", "6"},
+        {"an inserted row reverted", 2,
+         [&] {
+             q->Insert();
+             set(15, 3, 8);
+             q->Post();
+             row();
+             q->RevertRecord();
+         },
+         "11", "1", "6"},
+        {"the updates cancelled", 2,
+         [&] {
+             q->Edit();
+             q->FieldByName("CODIGO")->SetAsInteger(9);
+             q->Post();
+             row();
+             q->CancelUpdates();
+         },
+         "11", "1", "6"},
+        {"a deleted row applied and committed", 2,
+         [&] {
+             q->Delete();
+             row();
+             q->ApplyUpdates();
+             q->CommitUpdates();
+         },
+         "20", "2", "7"},
+        {"the updates applied, each row written with its own values", 2,
+         [&] {
+             q->First();
+             q->Edit();
+             q->FieldByName("VALOR")->SetAsFloat(50);
+             q->Post();
+             q->Last();
+             q->Edit();
+             q->FieldByName("VALOR")->SetAsFloat(70);
+             q->Post();
+             q->Prior();
+             row();
+             q->ApplyUpdates();
+             EXPECT_EQ(Count("select count(*) from titulo where id = 10 and valor = 50"), 1);
+             EXPECT_EQ(Count("select count(*) from titulo where id = 20 and valor = 70"), 1);
+             EXPECT_EQ(Count("select count(*) from titulo where id = 11 and valor = 6"), 1);
+         },
+         "11", "1", "6"},
+        {"a filter applied", 1,
+         [&] {
+             q->SetFilter("ID <> 10");
+             q->SetFiltered(true);
+         },
+         "11", "1", "6"},
+        {"a filter changed while applied", 1,
+         [&] {
+             q->SetFilter("ID <> 20");
+             q->SetFiltered(true);
+             row();
+             q->SetFilter("ID <> 10");
+         },
+         "11", "1", "6"},
+        {"a filter switched off", 1,
+         [&] {
+             q->SetFilter("ID <> 10");
+             q->SetFiltered(true);
+             row();
+             q->SetFiltered(false);
+         },
+         "10", "1", "5"},
+        {"the rows read again", 2,
+         [&] {
+             conn->Execute("UPDATE TITULO SET VALOR = 66 WHERE ID = 11");
+             q->Refresh();
+         },
+         "11", "1", "66"},
+        {"closed and opened again", 1,
+         [&] {
+             q->Close();
+             conn->Execute("UPDATE TITULO SET VALOR = 55 WHERE ID = 10");
+             q->Open();
+         },
+         "10", "1", "55"},
+        {"one value set in every row", 2,
+         [&] {
+             q->SetFieldInRows(q->FieldByName("VALOR"),
+                               [](const QVariant &v) { return v.toDouble() + 1; });
+         },
+         "11", "1", "7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        q->Close();
+        conn->Execute("DELETE FROM TITULO");
+        conn->Execute("INSERT INTO TITULO VALUES (10, 1, 5)");
+        conn->Execute("INSERT INTO TITULO VALUES (11, 1, 6)");
+        conn->Execute("INSERT INTO TITULO VALUES (20, 2, 7)");
+        q->SetFiltered(false);
+        q->SetFilter("");
+        q->Open();
+        q->SetRecNo(c.from);
+        row();
+        c.change();
+        EXPECT_EQ(row(), expect(c.id, c.codigo, c.valor));
+    }
+}
+
 TEST_F(Cached, RevertRecordGivesBackOneRowOnly)
 {
     q->Edit();
