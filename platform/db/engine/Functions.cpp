@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <utility>
 
 namespace orlex::engine {
 
@@ -1370,6 +1371,124 @@ void ScalarFinal(sqlite3_context *ctx)
     s->Value = nullptr;
 }
 
+// --- memoised subqueries ------------------------------------------------------------------
+//
+// A correlated subquery of a query gives the same value whenever the outer values it reads are
+// the same, for the whole run of the statement: a query writes nothing, and its clock and binds
+// are fixed. The translator writes such a subquery as
+//   CASE WHEN ORA_MEMO_FIND(n, k1, k2 ..) THEN ORA_MEMO_VALUE(n) ELSE ORA_MEMO_KEEP(n, (subquery))
+//   END
+// with n the subquery's number and k1, k2 .. the outer values it reads. FIND looks the values up
+// in the memo of its place in the statement for this run, kept as the call's auxiliary data on
+// its constant first argument (SQLite drops it when the statement is reset or finalised);
+// VALUE answers what FIND found; KEEP stores what the subquery gave for the values FIND missed.
+// Between FIND and its VALUE or KEEP only the subquery runs, so the pending look-up is kept on
+// the connection by number. A memo that found nothing in its first kMemoTrial look-ups stops
+// keeping (the values are the row's own, each seen once).
+
+struct Memo {
+    QHash<QByteArray, sqlite3_value *> Values;
+    int64_t Lookups = 0;
+    int64_t Hits = 0;
+    bool Off = false;
+    ~Memo() { Clear(); }
+    void Clear()
+    {
+        for (sqlite3_value *v : std::as_const(Values))
+            sqlite3_value_free(v);
+        Values.clear();
+    }
+};
+
+constexpr int64_t kMemoTrial = 4096;
+
+void DeleteMemo(void *p)
+{
+    delete static_cast<Memo *>(p);
+}
+
+// The values as a key: each one's type and its bytes, so that only identical values meet.
+void AppendMemoKey(QByteArray &key, sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    key.append(char(type));
+    switch (type) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_value_int64(v);
+        key.append(reinterpret_cast<const char *>(&i), sizeof i);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        key.append(reinterpret_cast<const char *>(&d), sizeof d);
+        break;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char *p = type == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_value_text(v))
+                                            : static_cast<const char *>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        key.append(reinterpret_cast<const char *>(&n), sizeof n);
+        if (n > 0)
+            key.append(p, n);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
+    lookup = {};
+    auto *memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
+    if (!memo) {
+        sqlite3_set_auxdata(ctx, 0, new Memo, DeleteMemo);
+        memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
+    }
+    if (!memo || memo->Off)
+        return sqlite3_result_int(ctx, 0);
+    QByteArray key;
+    for (int i = 1; i < argc; ++i)
+        AppendMemoKey(key, argv[i]);
+    ++memo->Lookups;
+    const auto it = memo->Values.constFind(key);
+    if (it != memo->Values.constEnd()) {
+        ++memo->Hits;
+        lookup.Found = *it;
+        return sqlite3_result_int(ctx, 1);
+    }
+    if (memo->Hits == 0 && memo->Lookups >= kMemoTrial) {
+        memo->Off = true;
+        memo->Clear();
+        return sqlite3_result_int(ctx, 0);
+    }
+    lookup.Memo = memo;
+    lookup.Key = std::move(key);
+    sqlite3_result_int(ctx, 0);
+}
+
+void FnMemoValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
+    if (!lookup.Found)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, lookup.Found);
+    lookup.Found = nullptr;
+}
+
+void FnMemoKeep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
+    if (auto *memo = static_cast<Memo *>(lookup.Memo)) {
+        if (sqlite3_value *copy = sqlite3_value_dup(argv[1]))
+            memo->Values.insert(lookup.Key, copy);
+        lookup = {};
+    }
+    sqlite3_result_value(ctx, argv[1]);
+}
+
 // --- the registration ----------------------------------------------------------------------
 
 struct Def {
@@ -2044,6 +2163,9 @@ void RegisterFunctions(sqlite3 *db, FunctionHost *host)
         {"ORA_LOB_SUBSTR", 3, FnLobSubstr, true},
         {"ORA_CAST", 5, FnCast, false},
         {"ORA_DICT_TYPE", 2, FnDictType, true},
+        {"ORA_MEMO_FIND", -1, FnMemoFind, false},
+        {"ORA_MEMO_VALUE", 1, FnMemoValue, false},
+        {"ORA_MEMO_KEEP", 2, FnMemoKeep, false},
     };
     for (const Def &d : defs)
         sqlite3_create_function_v2(db, d.Name, d.Args,

@@ -27,8 +27,12 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/Export.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <exception>
+
+struct sqlite3_value;
 
 namespace orlex::engine {
 
@@ -49,6 +53,15 @@ public:
     virtual std::optional<double> CallNumber(const Routine &routine, const RoutineArgs &args) = 0;
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
+
+    // The look-up of a memoised subquery that is being answered (ORA_MEMO_FIND, Functions.cpp),
+    // by the subquery's number: the memo that missed and its keys, or the value it found.
+    struct MemoLookup {
+        void *Memo = nullptr;
+        QByteArray Key;
+        sqlite3_value *Found = nullptr;
+    };
+    QHash<qint64, MemoLookup> MemoLookups;
 };
 
 ORLEX_PLATFORM_API void RegisterFunctions(sqlite3 *db, FunctionHost *host);

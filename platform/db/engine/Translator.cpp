@@ -294,6 +294,8 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     std::vector<Node> tree = BuildTree(toks, p, 0);
     Ctx ctx{&tr.Params, &tr.ParamKeys,  resolver ? &resolver : nullptr,
             {},         link.toUpper(), &tr.Links};
+    // a query translated for a connection (which knows the tables' columns)
+    ctx.Memoise = tr.StatementKind == K::Query && resolver;
     LevelRewriter(tree, ctx).Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
         Node from;

@@ -267,6 +267,7 @@ void LevelRewriter::CastKinds()
 void LevelRewriter::Run()
 {
     CollectTables();
+    Memoise();
     FFirstPass = true;
     for (size_t i = 0; i < S.size(); ++i) {
         Node &n = S[i];

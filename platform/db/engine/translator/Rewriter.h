@@ -63,6 +63,16 @@ private:
         return n.Kind == Node::Group && !n.Kids.empty() && IsKw(n.Kids[0], "SELECT");
     }
 
+    // Memoised correlated subqueries (RewriteMemo.cpp).
+    struct MemoScope; // the tables of one query level inside the subquery
+    void Memoise();
+    bool MemoWorthy(const std::vector<Node> &q) const;
+    bool OuterValues(const std::vector<Node> &seq, bool query, std::vector<MemoScope> &scopes,
+                     std::vector<std::vector<Node>> &keys) const;
+    bool InnerQualifier(const QString &qualifier, const std::vector<MemoScope> &scopes) const;
+    bool InnerColumn(const QString &column, const std::vector<MemoScope> &scopes) const;
+    Node MemoCall(std::vector<Node> value, const std::vector<std::vector<Node>> &keys) const;
+
     // Implicit conversions (RewriteConversions.cpp).
     static bool IsTextOrBind(const Node &n)
     {

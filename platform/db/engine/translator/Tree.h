@@ -32,7 +32,8 @@ ORLEX_PLATFORM_API QString RenderIdent(const Token &t);
 struct ORLEX_PLATFORM_API Node {
     enum Kinds { Tok, Group, Case };
     int Kind = Tok;
-    bool Dead = false; // merged into the node before it (dropped after the first pass)
+    bool Dead = false;     // merged into the node before it (dropped after the first pass)
+    bool Memoised = false; // a subquery already answered through a memo (RewriteMemo.cpp)
     Token T;
     std::vector<Node> Kids;
 };
@@ -90,6 +91,8 @@ struct ORLEX_PLATFORM_API Ctx {
     // Links.
     QString DefaultLink;
     QStringList *Links = nullptr;
+    // A query: its correlated subqueries run once per distinct outer value (RewriteMemo.cpp).
+    bool Memoise = false;
 
     // The link of a name: the one written after it ("@MASTER", upper-case) or the default
     // one. A statement running over one link cannot name another.
