@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -558,7 +561,7 @@ char16_t *TDigitos::Reserva(int ALargura)
     return FDigitos;
 }
 
-TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+TDigitos DigitosCampo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
 {
     const QString &valor = Valor(ATitulo, ACampo);
     TDigitos campo;
@@ -1113,22 +1116,20 @@ bool SoDigitos(const QString &ATexto)
     return SoDigitos(reinterpret_cast<const char16_t *>(ATexto.constData()), ATexto.size());
 }
 
-// Writes the decimal digits of a number below 10^ALargura, zero-filled to the width, two at a
-// time.
-void EscreveNumero(char16_t *ADestino, int ALargura, uint32_t AValor)
+// Writes the decimal digits of a number below 10^W, zero-filled to the width, two at a time.
+template <int W> void EscreveNumero(char16_t *ADestino, uint32_t AValor)
 {
     static constexpr char pares[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    int i = ALargura;
-    for (; i >= 2; i -= 2) {
+    for (int i = W; i >= 2; i -= 2) {
         const uint32_t par = AValor % 100;
         AValor /= 100;
         ADestino[i - 1] = char16_t(pares[2 * par + 1]);
         ADestino[i - 2] = char16_t(pares[2 * par]);
     }
-    if (i == 1)
+    if constexpr (W % 2 == 1)
         ADestino[0] = char16_t(u'0' + AValor % 10);
 }
 
@@ -1148,10 +1149,16 @@ template <size_t N> int DigitoModulo10(const char16_t *ADigitos)
     return DigitoModulo10(ADigitos, std::make_index_sequence<N>());
 }
 
+// The 44 digits of a bar code in a buffer of 48, the last four zeros (read in groups of eight).
+struct TCodigo44 {
+    alignas(16) char16_t Digitos[48];
+};
+
 // The weights of the general digit over the 44 positions of the bar code (2 to 9 from the right,
-// skipping the digit's own position 5, which weighs nothing), and their sum.
+// skipping the digit's own position 5, which weighs nothing; the four positions after the code
+// weigh nothing either), and their sum.
 struct PesosDigitoGeral {
-    int Peso[44] = {};
+    alignas(16) int16_t Peso[48] = {};
     int Soma = 0;
     constexpr PesosDigitoGeral()
     {
@@ -1159,7 +1166,7 @@ struct PesosDigitoGeral {
         for (int i = 43; i >= 0; --i) {
             if (i == 4)
                 continue;
-            Peso[i] = peso;
+            Peso[i] = int16_t(peso);
             Soma += peso;
             peso = peso == 9 ? 2 : peso + 1;
         }
@@ -1167,11 +1174,27 @@ struct PesosDigitoGeral {
 };
 constexpr PesosDigitoGeral PesosGeral;
 
-// The weighted sum of the 44 positions' digits, written out (the digit '0' subtracted once for
-// the sum of the weights).
-template <size_t... I> int SomaDigitoGeral(const char16_t *ADigitos, std::index_sequence<I...>)
+// The weighted sum of the 44 positions' digits (the digit '0' subtracted once for the sum of the
+// weights): eight positions at a time where the processor multiplies and adds 16-bit lanes in
+// pairs, else written out.
+int SomaDigitoGeral(const TCodigo44 &ACodigo)
 {
-    return ((int(ADigitos[I]) * PesosGeral.Peso[I]) + ...) - int(u'0') * PesosGeral.Soma;
+#if defined(__SSE2__)
+    __m128i soma = _mm_setzero_si128();
+    for (int k = 0; k < 48; k += 8)
+        soma = _mm_add_epi32(
+            soma,
+            _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(ACodigo.Digitos + k)),
+                           _mm_load_si128(reinterpret_cast<const __m128i *>(PesosGeral.Peso + k))));
+    soma = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(1, 0, 3, 2)));
+    soma = _mm_add_epi32(soma, _mm_shuffle_epi32(soma, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(soma) - int(u'0') * PesosGeral.Soma;
+#else
+    int soma = 0;
+    for (int i = 0; i < 44; ++i)
+        soma += int(ACodigo.Digitos[i]) * PesosGeral.Peso[i];
+    return soma - int(u'0') * PesosGeral.Soma;
+#endif
 }
 
 } // namespace
@@ -1181,7 +1204,7 @@ namespace {
 // The 44 digits of the title's bar code: bank, currency 9, the general digit, factor, value in
 // cents and the bank's free field; the digit is Modulo11 (weights 2 to 9 from the right) of the
 // other 43, with 0, 1 and 10 written 1. Also sets the title's ChaveASBACE.
-void EscreveCodigoBarra(TblTitulo *ATitulo, char16_t (&ACodigo)[44])
+void EscreveCodigoBarra(TblTitulo *ATitulo, TCodigo44 &ACodigo)
 {
     const CodigosBancoTitulo codigos(ATitulo);
     const QString &chave = codigos.Chave();
@@ -1212,19 +1235,20 @@ void EscreveCodigoBarra(TblTitulo *ATitulo, char16_t (&ACodigo)[44])
     else if (!ATitulo->ChaveASBACE().isNull())
         ATitulo->SetChaveASBACE(QString());
 
-    char16_t *d = ACodigo;
+    char16_t *d = ACodigo.Digitos;
     for (int i = 0; i < 3; ++i) {
         d[i] = codigo.at(i).unicode();
         if (d[i] < u'0' || d[i] > u'9')
             throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(codigo));
     }
     d[3] = u'9';
-    EscreveNumero(d + 5, 4, uint32_t(fator));
-    EscreveNumero(d + 9, 5, uint32_t(centavos / 100000));
-    EscreveNumero(d + 14, 5, uint32_t(centavos % 100000));
+    EscreveNumero<4>(d + 5, uint32_t(fator));
+    EscreveNumero<5>(d + 9, uint32_t(centavos / 100000));
+    EscreveNumero<5>(d + 14, uint32_t(centavos % 100000));
     std::copy_n(livre, 25, d + 19);
     d[4] = u'0';
-    const int resto = SomaDigitoGeral(d, std::make_index_sequence<44>()) % 11;
+    std::fill_n(d + 44, 4, u'\0');
+    const int resto = SomaDigitoGeral(ACodigo) % 11;
     d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
 }
 
@@ -1268,10 +1292,10 @@ QString Texto(const char16_t *ATexto, qsizetype ATamanho)
 
 std::unique_ptr<TblCodigoBarras> TblTitulo::CodigoBarra()
 {
-    char16_t codigo[44];
+    TCodigo44 codigo;
     EscreveCodigoBarra(this, codigo);
     auto codigoBarras = std::make_unique<TblCodigoBarras>();
-    codigoBarras->SetCodigo(Texto(codigo, 44));
+    codigoBarras->SetCodigo(Texto(codigo.Digitos, 44));
     return codigoBarras;
 }
 
@@ -1279,11 +1303,11 @@ namespace orlex::banking {
 
 TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo)
 {
-    char16_t codigo[44];
+    TCodigo44 codigo;
     EscreveCodigoBarra(ATitulo, codigo);
     char16_t linha[54];
-    EscreveLinhaDigitavel(codigo, linha);
-    return {Texto(codigo, 44), Texto(linha, 54)};
+    EscreveLinhaDigitavel(codigo.Digitos, linha);
+    return {Texto(codigo.Digitos, 44), Texto(linha, 54)};
 }
 
 TCampoLivre &TCampoLivre::operator=(QStringView ATexto)

@@ -740,6 +740,27 @@ public:
     operator QString() const { return QString(data(), FTamanho); }
     // ALargura characters to fill, when ALargura fits (else null).
     char16_t *Reserva(int ALargura);
+    // The value's digits right-aligned in ALargura characters and zero-filled, when the value is
+    // a non-empty run of digits no longer than ALargura (at most Capacidade); false otherwise,
+    // and the field then holds nothing to read.
+    bool Preenche(QStringView AValor, int ALargura) noexcept
+    {
+        const qsizetype tamanho = AValor.size();
+        if (tamanho == 0 || tamanho > ALargura || ALargura > Capacidade)
+            return false;
+        const char16_t *valor = AValor.utf16();
+        char16_t *destino = FDigitos + (ALargura - tamanho);
+        bool mau = false;
+        for (qsizetype i = 0; i < tamanho; ++i) {
+            const char16_t c = valor[i];
+            mau |= unsigned(c) - u'0' > 9u;
+            destino[i] = c;
+        }
+        for (char16_t *zero = FDigitos; zero < destino; ++zero)
+            *zero = u'0';
+        FTamanho = ALargura;
+        return !mau;
+    }
 
 private:
     [[noreturn]] static void JuncaoLonga(qsizetype ATamanho);
@@ -749,7 +770,16 @@ private:
 // Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts). The
 // checked form also refuses an empty nosso número, agency, account or beneficiary code, which
 // would otherwise give a zero-filled field that every check digit accepts; n is at most 25.
-TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+// Digitos takes a value of digits only that fits in place; DigitosCampo is the whole walk
+// (blanks around the digits, zeros beyond the width, blank values) and the refusals.
+TDigitos DigitosCampo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
+inline TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
+{
+    TDigitos campo;
+    if (campo.Preenche(Valor(ATitulo, ACampo), ALargura))
+        return campo;
+    return DigitosCampo(ATitulo, ACampo, ALargura);
+}
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 // X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
 QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
