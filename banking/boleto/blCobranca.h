@@ -748,23 +748,37 @@ public:
         const qsizetype tamanho = AValor.size();
         if (tamanho == 0 || tamanho > ALargura || ALargura > Capacidade)
             return false;
+        // Zeros four at a time (the last group may run into the digits' place, which the digits
+        // then take, or into the three spare characters); the digits four at a time, checked in
+        // 16-bit lanes as SoDigitos does, and the rest one by one.
+        constexpr uint64_t zeros = 0x0030003000300030ULL, altos = 0x8000800080008000ULL;
+        const qsizetype preencher = ALargura - tamanho;
+        for (qsizetype i = 0; i < preencher; i += 4)
+            std::memcpy(FDigitos + i, &zeros, sizeof zeros);
         const char16_t *valor = AValor.utf16();
-        char16_t *destino = FDigitos + (ALargura - tamanho);
-        bool mau = false;
-        for (qsizetype i = 0; i < tamanho; ++i) {
+        char16_t *destino = FDigitos + preencher;
+        uint64_t mau = 0;
+        qsizetype i = 0;
+        for (; i + 4 <= tamanho; i += 4) {
+            uint64_t quatro;
+            std::memcpy(&quatro, valor + i, sizeof quatro);
+            mau |= quatro | (quatro + 0x7FC67FC67FC67FC6ULL) | ~(quatro + 0x7FD07FD07FD07FD0ULL);
+            std::memcpy(destino + i, &quatro, sizeof quatro);
+        }
+        mau &= altos;
+        for (; i < tamanho; ++i) {
             const char16_t c = valor[i];
             mau |= unsigned(c) - u'0' > 9u;
             destino[i] = c;
         }
-        for (char16_t *zero = FDigitos; zero < destino; ++zero)
-            *zero = u'0';
         FTamanho = ALargura;
-        return !mau;
+        return mau == 0;
     }
 
 private:
     [[noreturn]] static void JuncaoLonga(qsizetype ATamanho);
-    char16_t FDigitos[Capacidade];
+    // Three characters beyond the capacity take the last group of zeros that Preenche writes.
+    char16_t FDigitos[Capacidade + 3];
     int FTamanho = 0;
 };
 // Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts). The
@@ -776,9 +790,9 @@ TDigitos DigitosCampo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargur
 inline TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
 {
     TDigitos campo;
-    if (campo.Preenche(Valor(ATitulo, ACampo), ALargura))
-        return campo;
-    return DigitosCampo(ATitulo, ACampo, ALargura);
+    if (!campo.Preenche(Valor(ATitulo, ACampo), ALargura))
+        campo = DigitosCampo(ATitulo, ACampo, ALargura);
+    return campo;
 }
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 // X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
