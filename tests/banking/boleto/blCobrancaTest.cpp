@@ -69,6 +69,45 @@ TEST(ModuloRoutines, GiveTheDigitsOfTheirRules)
     EXPECT_THROW(Modulo10Pesos(QString(22, u'1')), EConvertError);
 }
 
+// The in-place path of a bank field (plain digits that fit) gives what the whole field walk
+// gives, and hands everything else to it: values of every length up to the width with a
+// character next to the digits (or one whose low byte is a digit's) at every position.
+TEST(Digitos, InPlaceFieldEqualsTheWholeWalk)
+{
+    auto titulo = TituloDoBanco("341");
+    const QString digitos = QStringLiteral("9876543210123456789012345");
+    const char16_t ruins[] = {u'/', u':', u' ', u'\0', u'\x130', u'\x8030', u'\xFF10', u'\xFFFF'};
+    auto confere = [&](const QString &AValor, int ALargura) {
+        titulo->SetNossoNumero(AValor);
+        QString direto, inteiro;
+        const QString erroDireto = ErrorOf([&] {
+            direto = orlex::banking::Digitos(titulo.get(), orlex::banking::cNossoNumero, ALargura);
+        });
+        const QString erroInteiro = ErrorOf([&] {
+            inteiro =
+                orlex::banking::DigitosCampo(titulo.get(), orlex::banking::cNossoNumero, ALargura);
+        });
+        EXPECT_EQ(erroDireto, erroInteiro) << AValor.toStdString() << " in " << ALargura;
+        EXPECT_EQ(direto, inteiro) << AValor.toStdString() << " in " << ALargura;
+    };
+    for (int largura = 1; largura <= 25; ++largura)
+        for (int tamanho = 1; tamanho <= largura + 1; ++tamanho) {
+            const QString valor = digitos.left(std::min(tamanho, 25));
+            confere(valor, largura);
+            for (int i = 0; i < valor.size(); ++i)
+                for (char16_t ruim : ruins) {
+                    QString errado = valor;
+                    errado[i] = QChar(ruim);
+                    confere(errado, largura);
+                }
+        }
+    // Zeros beyond the width, blanks around the digits, a blank value, a width beyond 25.
+    for (const char *valor : {"0001", "00000000000000000000000001", " 42", "42 ", " ", ""})
+        for (int largura : {1, 2, 4, 25})
+            confere(QString::fromLatin1(valor), largura);
+    confere(QStringLiteral("1"), 26);
+}
+
 TEST(FatorVencimento, CountsFromTheBaseAndRestartsIn2025)
 {
     const auto tabela = LerTabela("due-factor.tsv");
