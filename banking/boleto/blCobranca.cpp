@@ -1252,20 +1252,86 @@ void EscreveCodigoBarra(TblTitulo *ATitulo, TCodigo44 &ACodigo)
     d[4] = char16_t(u'0' + (resto <= 1 ? 1 : 11 - resto));
 }
 
+#if defined(__SSE2__)
+// The Modulo10 sums of the line's three fields over the code's digits (in 16-bit lanes, as
+// characters): a doubled digit's digit sum is twice the digit less 9 from 5 up, so each field's
+// sum is its weighted sum (weights 2, 1, 2 ... from the right) less 9 for each doubled digit
+// above '4', less the characters' '0' once per weight. Field 1 is positions 1-4 and 20-24,
+// fields 2 and 3 positions 25-34 and 35-44: both with weight 2 at the odd positions (from 0).
+struct PesosLinha {
+    alignas(16) int16_t Peso0[8], Nove0[8];   // positions 0-7 (field 1: 0-3)
+    alignas(16) int16_t Peso16[8], Nove16[8]; // positions 16-23 (field 1: 19-23)
+    alignas(16) int16_t Peso[8], Nove[8];     // fields 2 and 3 from an even position
+};
+constexpr PesosLinha PesosDaLinha = {{2, 1, 2, 1, 0, 0, 0, 0}, {-9, 0, -9, 0, 0, 0, 0, 0},
+                                     {0, 0, 0, 2, 1, 2, 1, 2}, {0, 0, 0, -9, 0, -9, 0, -9},
+                                     {1, 2, 1, 2, 1, 2, 1, 2}, {0, -9, 0, -9, 0, -9, 0, -9}};
+
+// The lanes' weighted sum plus the doubled lanes' count above '4' times -9, in four 32-bit lanes.
+inline __m128i SomaLanes(__m128i ADigitos, const int16_t *APeso, const int16_t *ANove)
+{
+    const __m128i acima4 = _mm_cmpgt_epi16(ADigitos, _mm_set1_epi16(int16_t(u'4')));
+    return _mm_add_epi32(
+        _mm_madd_epi16(ADigitos, _mm_load_si128(reinterpret_cast<const __m128i *>(APeso))),
+        _mm_madd_epi16(_mm_and_si128(acima4, _mm_set1_epi16(1)),
+                       _mm_load_si128(reinterpret_cast<const __m128i *>(ANove))));
+}
+
+inline int SomaDe(__m128i ASomas)
+{
+    ASomas = _mm_add_epi32(ASomas, _mm_shuffle_epi32(ASomas, _MM_SHUFFLE(1, 0, 3, 2)));
+    ASomas = _mm_add_epi32(ASomas, _mm_shuffle_epi32(ASomas, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(ASomas);
+}
+
+void DigitosDaLinha(const TCodigo44 &ACodigo, int (&ADigitos)[3])
+{
+    const auto carrega = [&](int APosicao) {
+        return _mm_load_si128(reinterpret_cast<const __m128i *>(ACodigo.Digitos + APosicao));
+    };
+    const PesosLinha &p = PesosDaLinha;
+    const int campo1 = SomaDe(_mm_add_epi32(SomaLanes(carrega(0), p.Peso0, p.Nove0),
+                                            SomaLanes(carrega(16), p.Peso16, p.Nove16))) -
+                       14 * int(u'0');
+    // Positions 24-31 are field 2, 32-33 field 2 and 34-39 field 3 (the first 32-bit lane is
+    // positions 32-33), 40-43 field 3 and 44-47 the zeros after the code.
+    const __m128i a = SomaLanes(carrega(24), p.Peso, p.Nove);
+    const __m128i b = SomaLanes(carrega(32), p.Peso, p.Nove);
+    const __m128i c = SomaLanes(carrega(40), p.Peso, p.Nove);
+    const int b0 = _mm_cvtsi128_si32(b);
+    const int campo2 = SomaDe(a) + b0 - 15 * int(u'0');
+    const int campo3 = SomaDe(_mm_add_epi32(b, c)) - b0 - 15 * int(u'0');
+    ADigitos[0] = (10 - campo1 % 10) % 10;
+    ADigitos[1] = (10 - campo2 % 10) % 10;
+    ADigitos[2] = (10 - campo3 % 10) % 10;
+}
+#else
+void DigitosDaLinha(const TCodigo44 &ACodigo, int (&ADigitos)[3])
+{
+    const char16_t *c = ACodigo.Digitos;
+    char16_t campo1[9];
+    std::copy_n(c, 4, campo1);
+    std::copy_n(c + 19, 5, campo1 + 4);
+    ADigitos[0] = DigitoModulo10<9>(campo1);
+    ADigitos[1] = DigitoModulo10<10>(c + 24);
+    ADigitos[2] = DigitoModulo10<10>(c + 34);
+}
+#endif
+
 // The digitable line of 44 bar-code digits: each field's digits, its Modulo10 digit, the full
 // stop after the fifth digit and the blanks between the fields.
-void EscreveLinhaDigitavel(const char16_t *ACodigo, char16_t (&ALinha)[54])
+void EscreveLinhaDigitavel(const TCodigo44 &ACodigo, char16_t (&ALinha)[54])
 {
-    const char16_t *c = ACodigo;
+    const char16_t *c = ACodigo.Digitos;
     char16_t *l = ALinha;
+    int digitos[3];
+    DigitosDaLinha(ACodigo, digitos);
     // Field 1: bank, currency and free-field digits 1-5 (positions 1-4 and 20-24).
-    char16_t campo[10];
-    std::copy_n(c, 4, campo);
-    std::copy_n(c + 19, 5, campo + 4);
-    std::copy_n(campo, 5, l);
+    std::copy_n(c, 4, l);
+    l[4] = c[19];
     l[5] = u'.';
-    std::copy_n(campo + 5, 4, l + 6);
-    l[10] = char16_t(u'0' + DigitoModulo10<9>(campo));
+    std::copy_n(c + 20, 4, l + 6);
+    l[10] = char16_t(u'0' + digitos[0]);
     l[11] = u' ';
     // Fields 2 and 3: free-field digits 6-15 and 16-25.
     for (int f = 0; f < 2; ++f) {
@@ -1274,7 +1340,7 @@ void EscreveLinhaDigitavel(const char16_t *ACodigo, char16_t (&ALinha)[54])
         std::copy_n(origem, 5, destino);
         destino[5] = u'.';
         std::copy_n(origem + 5, 5, destino + 6);
-        destino[11] = char16_t(u'0' + DigitoModulo10<10>(origem));
+        destino[11] = char16_t(u'0' + digitos[1 + f]);
         destino[12] = u' ';
     }
     // Field 4, the general digit; field 5, the due-date factor and the value.
@@ -1306,7 +1372,7 @@ TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo)
     TCodigo44 codigo;
     EscreveCodigoBarra(ATitulo, codigo);
     char16_t linha[54];
-    EscreveLinhaDigitavel(codigo.Digitos, linha);
+    EscreveLinhaDigitavel(codigo, linha);
     return {Texto(codigo.Digitos, 44), Texto(linha, 54)};
 }
 
@@ -1350,8 +1416,11 @@ QString TblCodigoBarras::LinhaDigitavel() const
         !SoDigitos(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44))
         throw EConvertError(
             QStringLiteral("Código de barras inválido: \"%1\" não tem 44 dígitos").arg(FCodigo));
+    TCodigo44 codigo;
+    std::copy_n(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44, codigo.Digitos);
+    std::fill_n(codigo.Digitos + 44, 4, u'\0');
     char16_t linha[54];
-    EscreveLinhaDigitavel(reinterpret_cast<const char16_t *>(FCodigo.constData()), linha);
+    EscreveLinhaDigitavel(codigo, linha);
     return Texto(linha, 54);
 }
 
