@@ -1509,7 +1509,8 @@ double Round15(double v)
     const double a = std::fabs(v);
     if (a >= 1e15)
         return v;
-    const int e = int(std::floor(std::log10(a)));
+    // log10 of a value just under 1e15 can round up to 15; such a value has 15 integer digits.
+    const int e = std::min(int(std::floor(std::log10(a))), 14);
     const int k = 14 - e;
     if (k > 22) {
         char buf[40];

@@ -456,6 +456,10 @@ TEST(OracleFormats, Round15KeepsRealValuesAndDropsBinaryNoise)
     EXPECT_EQ(Round15(46096.587615740741), 46096.5876157407);
     EXPECT_EQ(Round15(1e-30), 1e-30);
     EXPECT_EQ(Round15(-2.5), -2.5);
+    // Values whose logarithm rounds up to 15 while they are still below 1e15.
+    EXPECT_EQ(Round15(999999999999999.9), 1e15);
+    EXPECT_EQ(Round15(-999999999999999.5), -1e15);
+    EXPECT_EQ(Round15(99999999999999.98), 1e14);
 }
 
 } // namespace
