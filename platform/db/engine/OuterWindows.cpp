@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
+#include <string_view>
+#include <unordered_map>
 
 namespace orlex::engine {
 
@@ -642,16 +644,81 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     const auto cellOf = [&](uint32_t row, int name) -> const Cell & {
         return FCells[size_t(row) * w + size_t(FColumnOf[size_t(name)])];
     };
-    const auto termCompare = [&](uint32_t a, uint32_t b, const Term &t) {
-        const Cell &ca = cellOf(a, t.Name), &cb = cellOf(b, t.Name);
-        const bool na = ca.Type == SQLITE_NULL, nb = cb.Type == SQLITE_NULL;
+    // The keys of a sort side by side per row, a text or a blob by its rank among the column's
+    // distinct texts or blobs in SQLite's (byte) order, so that a comparison reads neither the
+    // row nor the bytes.
+    std::vector<std::vector<uint32_t>> ranks(size_t(plan.Names.size()));
+    const auto rankColumn = [&](int name) {
+        std::vector<uint32_t> &rank = ranks[size_t(name)];
+        if (!rank.empty() || rows == 0)
+            return;
+        rank.assign(rows, 0);
+        for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
+            std::unordered_map<std::string_view, uint32_t> ids;
+            std::vector<std::string_view> distinct;
+            for (size_t r = 0; r < rows; ++r) {
+                const Cell &c = cellOf(uint32_t(r), name);
+                if (c.Type != type)
+                    continue;
+                const std::string_view v(FBytes.data() + (c.Len ? c.Off : 0), c.Len);
+                const auto it = ids.try_emplace(v, uint32_t(distinct.size())).first;
+                if (it->second == distinct.size())
+                    distinct.push_back(v);
+                rank[r] = it->second;
+            }
+            // std::string_view compares bytes as unsigned, then the length: memcmp's order
+            std::vector<uint32_t> byOrder(distinct.size());
+            for (size_t i = 0; i < byOrder.size(); ++i)
+                byOrder[i] = uint32_t(i);
+            std::sort(byOrder.begin(), byOrder.end(),
+                      [&](uint32_t x, uint32_t y) { return distinct[x] < distinct[y]; });
+            std::vector<uint32_t> position(distinct.size());
+            for (size_t i = 0; i < byOrder.size(); ++i)
+                position[byOrder[i]] = uint32_t(i);
+            for (size_t r = 0; r < rows; ++r)
+                if (cellOf(uint32_t(r), name).Type == type)
+                    rank[r] = position[rank[r]];
+        }
+    };
+    std::vector<Cell> keys;
+    std::vector<Term> terms;
+    const auto takeKeys = [&](std::vector<Term> t) {
+        terms = std::move(t);
+        const size_t nk = terms.size();
+        for (const Term &term : terms)
+            rankColumn(term.Name);
+        keys.resize(rows * nk);
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t k = 0; k < nk; ++k) {
+                Cell key = cellOf(uint32_t(r), terms[k].Name);
+                if (key.Type == SQLITE_TEXT || key.Type == SQLITE_BLOB)
+                    key.Off = ranks[size_t(terms[k].Name)][r];
+                keys[r * nk + k] = key;
+            }
+    };
+    const auto keyCompare = [&](uint32_t a, uint32_t b, size_t k) {
+        const size_t nk = terms.size();
+        const Cell &ka = keys[a * nk + k], &kb = keys[b * nk + k];
+        const Term &t = terms[k];
+        const bool na = ka.Type == SQLITE_NULL, nb = kb.Type == SQLITE_NULL;
         if (na || nb) {
             if (na && nb)
                 return 0;
             return na == t.NullsFirst ? -1 : 1;
         }
-        const int c = Compare(ca, cb);
+        int c;
+        const int ca = ClassOf(ka.Type), cb = ClassOf(kb.Type);
+        if (ca != cb || ca == 1)
+            c = Compare(ka, kb); // types and numbers: the keys are the values
+        else
+            c = ka.Off < kb.Off ? -1 : ka.Off > kb.Off ? 1 : 0;
         return t.Desc ? -c : c;
+    };
+    const auto keyLess = [&](uint32_t a, uint32_t b) {
+        for (size_t k = 0; k < terms.size(); ++k)
+            if (const int c = keyCompare(a, b, k))
+                return c < 0;
+        return false;
     };
 
     // the distinct windows from the last written to the first, each over the order the
@@ -662,28 +729,30 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         for (size_t f = 0; f < nf; ++f)
             if (plan.Functions[f].Window == wi)
                 fns.push_back(f);
+        // the partition ascending, NULL first, then the window's order
+        std::vector<Term> sortTerms;
+        for (int p : win.Partition) {
+            Term t;
+            t.Name = p;
+            sortTerms.push_back(t);
+        }
+        sortTerms.insert(sortTerms.end(), win.Order.begin(), win.Order.end());
+        const size_t np = win.Partition.size();
+        takeKeys(sortTerms);
         const auto samePartition = [&](uint32_t a, uint32_t b) {
-            for (int p : win.Partition)
-                if (Compare(cellOf(a, p), cellOf(b, p)) != 0)
+            for (size_t k = 0; k < np; ++k)
+                if (keyCompare(a, b, k) != 0)
                     return false;
             return true;
         };
         const auto peers = [&](uint32_t a, uint32_t b) {
-            for (const Term &t : win.Order)
-                if (termCompare(a, b, t) != 0)
+            for (size_t k = np; k < terms.size(); ++k)
+                if (keyCompare(a, b, k) != 0)
                     return false;
             return true;
         };
-        if (!win.Partition.empty() || !win.Order.empty())
-            std::stable_sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
-                for (int p : win.Partition)
-                    if (const int c = Compare(cellOf(a, p), cellOf(b, p)))
-                        return c < 0;
-                for (const Term &t : win.Order)
-                    if (const int c = termCompare(a, b, t))
-                        return c < 0;
-                return false;
-            });
+        if (!terms.empty())
+            std::stable_sort(FOrder.begin(), FOrder.end(), keyLess);
         for (size_t start = 0; start < rows;) {
             size_t end = start + 1;
             while (end < rows && samePartition(FOrder[start], FOrder[end]))
@@ -801,13 +870,10 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             start = end;
         }
     }
-    if (!plan.OrderBy.empty())
-        std::stable_sort(FOrder.begin(), FOrder.end(), [&](uint32_t a, uint32_t b) {
-            for (const Term &t : plan.OrderBy)
-                if (const int c = termCompare(a, b, t))
-                    return c < 0;
-            return false;
-        });
+    if (!plan.OrderBy.empty()) {
+        takeKeys(plan.OrderBy);
+        std::stable_sort(FOrder.begin(), FOrder.end(), keyLess);
+    }
     return SQLITE_DONE;
 }
 

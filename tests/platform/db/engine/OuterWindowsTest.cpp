@@ -145,8 +145,31 @@ TEST_F(OuterWindows, GivesWhatSqliteGivesOnRandomTables)
     const auto chance = [&](int percent) {
         return std::uniform_int_distribution<int>(0, 99)(rng) < percent;
     };
-    const std::vector<const char *> keys = {"NULL", "1",   "2",  "1.0",   "2.5",  "'a'",
-                                            "'b'",  "'A'", "''", "X'01'", "'10'", "-1"};
+    // with texts and blobs longer than 8 bytes that share their first 8, that end in zeros, and
+    // bytes above 127
+    const std::vector<const char *> keys = {"NULL",
+                                            "1",
+                                            "2",
+                                            "1.0",
+                                            "2.5",
+                                            "'a'",
+                                            "'b'",
+                                            "'A'",
+                                            "''",
+                                            "X'01'",
+                                            "'10'",
+                                            "-1",
+                                            "'Comercial Silva'",
+                                            "'Comercial Silva Ltda'",
+                                            "'Comercial Souza'",
+                                            "'12345678'",
+                                            "'123456789'",
+                                            "X'0000000000000000'",
+                                            "X'00'",
+                                            "X''",
+                                            "'é'",
+                                            "'ém'",
+                                            "X'FF'"};
     const std::vector<const char *> values = {"NULL",
                                               "0",
                                               "1",
