@@ -82,8 +82,8 @@ void TblBanco104::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
     const TDigitos codigo = Digitos(ATitulo, cCodigoCedente, sete ? 7 : 6);
     const TDigitos digito = sete ? TDigitos() : Digitos(ATitulo, cDigitoCodigoCedente, 1);
     // The nosso número is spread over the field as its digits 3-5, 1, 6-8, 2 and 9-17.
-    const QString inicio =
-        codigo + digito + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
+    const TDigitos inicio(codigo + digito + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) +
+                          n.mid(8, 9));
     ACampo = inicio + Modulo11(inicio, 9, false);
 }
 

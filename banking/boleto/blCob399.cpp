@@ -14,11 +14,11 @@ bool Correspondente637(const TblTitulo *ATitulo)
            Valor(ATitulo, cDigitoConta).size() == 1;
 }
 
-QString ContaComDigito(const TblTitulo *ATitulo)
+TDigitos ContaComDigito(const TblTitulo *ATitulo)
 {
     if (Correspondente637(ATitulo))
-        return Digitos(ATitulo, cNumeroConta, 6) + Digitos(ATitulo, cDigitoConta, 1);
-    return Digitos(ATitulo, cNumeroConta, 5) + Digitos(ATitulo, cDigitoConta, 2);
+        return TDigitos(Digitos(ATitulo, cNumeroConta, 6) + Digitos(ATitulo, cDigitoConta, 1));
+    return TDigitos(Digitos(ATitulo, cNumeroConta, 5) + Digitos(ATitulo, cDigitoConta, 2));
 }
 
 } // namespace
@@ -46,11 +46,12 @@ void TblBanco399::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
                  QStringLiteral("001");
         return;
     }
-    const QString nossoNumero = Valor(ATitulo, cNossoNumero);
-    ACampo = Digitos(ATitulo, cCodigoCedente, 7) +
-             CampoNumerico(QStringLiteral("NossoNumero"),
-                           nossoNumero.left(std::max(int(nossoNumero.size()) - 3, 0)), 13) +
-             Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
+    const QStringView nossoNumero = Valor(ATitulo, cNossoNumero);
+    ACampo =
+        Digitos(ATitulo, cCodigoCedente, 7) +
+        DigitosNumericos(QStringLiteral("NossoNumero"),
+                         nossoNumero.left(std::max(nossoNumero.size() - 3, qsizetype(0))), 13) +
+        Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
 }
 
 void TblBanco399::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

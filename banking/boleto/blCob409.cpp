@@ -18,8 +18,8 @@ void TblBanco409::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     int ano, mes, dia;
     DecodeDate(ATitulo->DataVencimento(), ano, mes, dia);
-    const QString nossoNumero =
-        Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo);
+    const TDigitos nossoNumero(Digitos(ATitulo, cNossoNumero, 10) +
+                               CalcularDigitoNossoNumero(ATitulo));
     // The due date as AAMMDD (a year before 0, which no due date has, in the general form).
     char16_t digitos[6];
     QString geral;

@@ -40,8 +40,8 @@ void TblBanco748::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
     const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
     const QString digito =
         Modulo11(agencia + posto + beneficiario + Digitos(ATitulo, cNossoNumero, 8), 9, false);
-    const TDigitos nossoNumero(
-        CampoNumerico(QStringLiteral("NossoNumero"), Valor(ATitulo, cNossoNumero) + digito, 9));
+    const TDigitos nossoNumero =
+        DigitosNumericos(QStringLiteral("NossoNumero"), Valor(ATitulo, cNossoNumero) + digito, 9);
     const TDigitos inicio(
         (ATitulo->CobrancaRegistrada() == 1 ? QStringLiteral("1") : QStringLiteral("3")) +
         Digitos(ATitulo, cCarteira, 1) + nossoNumero + agencia + posto + beneficiario +

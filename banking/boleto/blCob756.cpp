@@ -4,6 +4,21 @@
 
 using namespace orlex::banking;
 
+namespace {
+
+// The text from its first '-' or digit other than 0 (RemoverZerosEsquerda, in place).
+QStringView SemZerosEsquerda(QStringView ATexto)
+{
+    for (qsizetype i = 0; i < ATexto.size(); ++i) {
+        const char16_t c = ATexto[i].unicode();
+        if (c == u'-' || (c >= u'1' && c <= u'9'))
+            return ATexto.mid(i);
+    }
+    return QStringView();
+}
+
+} // namespace
+
 QString TblBanco756::GetNomeBanco()
 {
     return QStringLiteral("SICOOB");
@@ -38,8 +53,8 @@ void TblBanco756::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
     const QString digito = CalcularDigitoNossoNumero(ATitulo);
     ACampo = Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
              Digitos(ATitulo, cCarteira, 2) +
-             CampoNumerico(QStringLiteral("CodigoCedente"),
-                           RemoverZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
+             DigitosNumericos(QStringLiteral("CodigoCedente"),
+                              SemZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
              Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) +
              digito + parcela;
 }

@@ -409,9 +409,9 @@ namespace {
 // in the ALargura characters of ADestino; false for anything else (the checked forms then say
 // why; ADestino may hold part of the field then). One walk from the last digit leftwards: the
 // field's digits, then only zeros beyond its width.
-bool CampoDeDigitos(const QString &AValor, int ALargura, char16_t *ADestino)
+bool CampoDeDigitos(QStringView AValor, int ALargura, char16_t *ADestino)
 {
-    const char16_t *inicio = reinterpret_cast<const char16_t *>(AValor.constData());
+    const char16_t *inicio = AValor.utf16();
     const char16_t *fim = inicio + AValor.size();
     while (inicio < fim && *inicio <= u' ')
         ++inicio;
@@ -461,6 +461,15 @@ QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALar
                                 .arg(ANomeCampo, AValor)
                                 .arg(ALargura));
     return normalizado.right(ALargura);
+}
+
+TDigitos DigitosNumericos(const QString &ANomeCampo, QStringView AValor, int ALargura)
+{
+    TDigitos campo;
+    char16_t *destino = campo.Reserva(ALargura);
+    if (destino && CampoDeDigitos(AValor, ALargura, destino))
+        return campo;
+    return TDigitos(CampoNumerico(ANomeCampo, AValor.toString(), ALargura));
 }
 
 const QString &Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
@@ -1055,7 +1064,8 @@ public:
     {
         // A stored code is three digits or empty; only another is formatted for the lookup.
         const QString &banco = ATitulo->Cedente()->ContaBancaria()->Banco()->Codigo();
-        if (CodigoNumerico(banco) < 0) {
+        FNumero = CodigoNumerico(banco);
+        if (FNumero < 0) {
             FFormatado = FormatarCampo(banco, 3, false, u'0');
             FChave = &FFormatado;
         } else {
@@ -1066,8 +1076,11 @@ public:
     }
     const QString &Chave() const { return *FChave; }
     const QString &Codigo() const { return *FCodigo; }
+    // The stored code as a number, when it is three digits; else -1.
+    int Numero() const { return FNumero; }
 
 private:
+    int FNumero;
     QString FFormatado;
     const QString *FChave;
     const QString *FCodigo;
@@ -1217,14 +1230,20 @@ void EscreveCodigoBarra(TblTitulo *ATitulo, TCodigo44 &ACodigo)
                                            "dígitos de valor do código de barras")
                                 .arg(ATitulo->ValorDocumento().ToString(2)));
 
+    // The shared rule object of the bank, once the dispatch has made it (the banks are
+    // registered then); else the dispatch's checks and messages.
+    const QString metodo = QStringLiteral("GetCampoLivreCodigoBarra");
+    TblRegrasBanco *regras =
+        codigos.Numero() >= 0 ? Registro().Regras[codigos.Numero()].get() : nullptr;
     std::unique_ptr<TblRegrasBanco> propria;
+    if (!regras || !regras->PublicaMetodo(metodo))
+        regras = &RegrasDaChamada(
+            chave, metodo, QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
+            QStringLiteral("A geração de código de barras para títulos do banco %1 "
+                           "não está disponível"),
+            codigo, propria);
     orlex::banking::TCampoLivre campoLivre;
-    RegrasDaChamada(chave, QStringLiteral("GetCampoLivreCodigoBarra"),
-                    QStringLiteral("Os boletos para o banco %1 não estão disponíveis"),
-                    QStringLiteral("A geração de código de barras para títulos do banco %1 "
-                                   "não está disponível"),
-                    codigo, propria)
-        .EscreverCampoLivre(ATitulo, campoLivre);
+    regras->EscreverCampoLivre(ATitulo, campoLivre);
     const char16_t *livre = campoLivre.Digitos();
     if (!campoLivre.Completo() || !SoDigitos(livre, 25))
         throw EConvertError(

@@ -794,6 +794,16 @@ inline TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALarg
         campo = DigitosCampo(ATitulo, ACampo, ALargura);
     return campo;
 }
+// CampoNumerico's field (n at most 25) as digits in place, with its refusals; a join is read from
+// a buffer on the stack when it fits.
+TDigitos DigitosNumericos(const QString &ANomeCampo, QStringView AValor, int ALargura);
+template <class A, class B>
+TDigitos DigitosNumericos(const QString &ANomeCampo, const QStringBuilder<A, B> &AValor,
+                          int ALargura)
+{
+    return LerJuncao(AValor,
+                     [&](QStringView v) { return DigitosNumericos(ANomeCampo, v, ALargura); });
+}
 QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
 // X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
 QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
