@@ -11,7 +11,7 @@ QString TblBanco745::GetNomeBanco()
 
 QString TblBanco745::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return Modulo11Simples(Digitos(ATitulo, cNossoNumero, 11));
+    return Modulo11(Digitos(ATitulo, cNossoNumero, 11), 9, false);
 }
 
 void TblBanco745::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)

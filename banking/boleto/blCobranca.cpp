@@ -475,32 +475,33 @@ TDigitos DigitosNumericos(const QString &ANomeCampo, QStringView AValor, int ALa
 const QString &Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo)
 {
     const TblCedente *cedente = ATitulo->Cedente();
-    const TblContaBancaria *conta = cedente->ContaBancaria();
+    // The account (made on first use) is read only for its own fields.
+    const auto conta = [cedente] { return cedente->ContaBancaria(); };
     switch (ACampo) {
     case cCodigoAgencia:
-        return conta->CodigoAgencia();
+        return conta()->CodigoAgencia();
     case cDigitoAgencia:
-        return conta->DigitoAgencia();
+        return conta()->DigitoAgencia();
     case cPostoAgencia:
-        return conta->PostoAgencia();
+        return conta()->PostoAgencia();
     case cNumeroConta:
-        return conta->NumeroConta();
+        return conta()->NumeroConta();
     case cDigitoConta:
-        return conta->DigitoConta();
+        return conta()->DigitoConta();
     case cBancoCorrespondente:
-        return conta->BancoCorrespondente();
+        return conta()->BancoCorrespondente();
     case cCodigoAgenciaCorrespondente:
-        return conta->CodigoAgenciaCorrespondente();
+        return conta()->CodigoAgenciaCorrespondente();
     case cTipoConta:
-        return conta->TipoConta();
+        return conta()->TipoConta();
     case cTipoContrato:
-        return conta->TipoContrato();
+        return conta()->TipoContrato();
     case cNumeroContrato:
-        return conta->NumeroContrato();
+        return conta()->NumeroContrato();
     case cDigitoContrato:
-        return conta->DigitoContrato();
+        return conta()->DigitoContrato();
     case cUsoBanco:
-        return conta->UsoBanco();
+        return conta()->UsoBanco();
     case cCodigoCedente:
         return cedente->CodigoCedente();
     case cDigitoCodigoCedente:
@@ -1130,7 +1131,8 @@ bool SoDigitos(const QString &ATexto)
 }
 
 // Writes the decimal digits of a number below 10^W, zero-filled to the width, two at a time.
-template <int W> void EscreveNumero(char16_t *ADestino, uint32_t AValor)
+template <int W>
+[[gnu::always_inline]] inline void EscreveNumero(char16_t *ADestino, uint32_t AValor)
 {
     static constexpr char pares[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -1255,8 +1257,9 @@ void EscreveCodigoBarra(TblTitulo *ATitulo, TCodigo44 &ACodigo)
         ATitulo->SetChaveASBACE(QString());
 
     char16_t *d = ACodigo.Digitos;
+    const char16_t *banco = reinterpret_cast<const char16_t *>(codigo.constData());
     for (int i = 0; i < 3; ++i) {
-        d[i] = codigo.at(i).unicode();
+        d[i] = banco[i];
         if (d[i] < u'0' || d[i] > u'9')
             throw EConvertError(QStringLiteral("\"%1\" não é um número válido").arg(codigo));
     }
