@@ -377,16 +377,18 @@ int64_t FatorVencimentoNumero(TDateTime AData)
 {
     // The factor counts days from 07/10/1997; having reached 9999 on 21/02/2025 it started again
     // at 1000 on 22/02/2025.
-    static const TDateTime base1997 = EncodeDate(1997, 10, 7);
-    static const TDateTime base2025 = EncodeDate(2025, 2, 22);
+    // The days of 07/10/1997 and 22/02/2025 (EncodeDate of each). The bases are whole days, so a
+    // date is before a base exactly when its day is, and from the first base on the day is the
+    // date's whole part.
+    constexpr int64_t base1997 = 35710, base2025 = 45710;
     if (AData == 0)
         throw EConvertError(QStringLiteral("Data de vencimento não informada"));
-    const TDateTime dia = std::floor(AData);
-    if (dia < base1997)
+    if (!(AData >= double(base1997)))
         throw EConvertError(QStringLiteral("Data de vencimento %1 anterior a 07/10/1997, a base "
                                            "do fator de vencimento")
                                 .arg(DataTexto(AData)));
-    return dia >= base2025 ? int64_t(dia - base2025) + 1000 : int64_t(dia - base1997);
+    const int64_t dia = int64_t(AData);
+    return dia >= base2025 ? dia - base2025 + 1000 : dia - base1997;
 }
 
 } // namespace

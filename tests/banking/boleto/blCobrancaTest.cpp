@@ -126,6 +126,10 @@ TEST(FatorVencimento, RefusesDatesBeforeTheBase)
 {
     EXPECT_THAT(ErrorOf([] { FatorVencimento(EncodeDate(1997, 10, 6)); }).toStdString(),
                 HasSubstr("06/10/1997 anterior a 07/10/1997"));
+    // The last moment of the day before the base, and a date before 1899.
+    EXPECT_THAT(ErrorOf([] { FatorVencimento(EncodeDate(1997, 10, 7) - 0.0001); }).toStdString(),
+                HasSubstr("06/10/1997 anterior a 07/10/1997"));
+    EXPECT_THROW(FatorVencimento(-2.5), EConvertError);
     EXPECT_THAT(ErrorOf([] { FatorVencimento(0); }).toStdString(),
                 HasSubstr("Data de vencimento não informada"));
 }
