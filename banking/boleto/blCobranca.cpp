@@ -1342,9 +1342,9 @@ void DigitosDaLinha(const TCodigo44 &ACodigo, int (&ADigitos)[3])
 }
 #endif
 
-// The digitable line of 44 bar-code digits: each field's digits, its Modulo10 digit, the full
-// stop after the fifth digit and the blanks between the fields.
-void EscreveLinhaDigitavel(const TCodigo44 &ACodigo, char16_t (&ALinha)[54])
+// The digitable line of 44 bar-code digits in the 54 characters of ALinha: each field's digits,
+// its Modulo10 digit, the full stop after the fifth digit and the blanks between the fields.
+void EscreveLinhaDigitavel(const TCodigo44 &ACodigo, char16_t *ALinha)
 {
     const char16_t *c = ACodigo.Digitos;
     char16_t *l = ALinha;
@@ -1395,9 +1395,10 @@ TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo)
 {
     TCodigo44 codigo;
     EscreveCodigoBarra(ATitulo, codigo);
-    char16_t linha[54];
-    EscreveLinhaDigitavel(codigo, linha);
-    return {Texto(codigo.Digitos, 44), Texto(linha, 54)};
+    TCodigoBarraLinha resultado{QString(44, Qt::Uninitialized), QString(54, Qt::Uninitialized)};
+    std::copy_n(codigo.Digitos, 44, reinterpret_cast<char16_t *>(resultado.Codigo.data()));
+    EscreveLinhaDigitavel(codigo, reinterpret_cast<char16_t *>(resultado.Linha.data()));
+    return resultado;
 }
 
 TCampoLivre &TCampoLivre::operator=(QStringView ATexto)
@@ -1443,9 +1444,9 @@ QString TblCodigoBarras::LinhaDigitavel() const
     TCodigo44 codigo;
     std::copy_n(reinterpret_cast<const char16_t *>(FCodigo.constData()), 44, codigo.Digitos);
     std::fill_n(codigo.Digitos + 44, 4, u'\0');
-    char16_t linha[54];
-    EscreveLinhaDigitavel(codigo, linha);
-    return Texto(linha, 54);
+    QString linha(54, Qt::Uninitialized);
+    EscreveLinhaDigitavel(codigo, reinterpret_cast<char16_t *>(linha.data()));
+    return linha;
 }
 
 std::vector<std::pair<int, int>> TblCodigoBarras::Barras(int *ALargura) const
