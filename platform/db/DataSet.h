@@ -297,13 +297,13 @@ inline orlex::db::RowView TField::Buffer() const
     return *FDataSet->CalcRow();
 }
 
-inline TField::ValueSpan TField::ValueBytes() const
+inline bool TField::ReadsKeptRow() const
 {
     const TDataSet *ds = FDataSet;
-    if (ds && FFieldKind == fkData && ds->FKeptAt == ds->FCur && FSlot >= 0) {
-        ValueSpan v; // the kept row holds its whole header
-        v.Size = ds->FLayout.SpanInRow(ds->FKeptRow.Data, FSlot, v.Data, &v.Utf16);
-        return v;
-    }
-    return ValueBytesOfActiveRow();
+    return ds && FFieldKind == fkData && ds->FKeptAt == ds->FCur && FSlot >= 0;
+}
+
+inline uint32_t TField::KeptBytes(const char *&value, bool *utf16) const
+{
+    return FDataSet->FLayout.SpanInRow(FDataSet->FKeptRow.Data, FSlot, value, utf16);
 }

@@ -146,11 +146,26 @@ TField::ValueSpan TField::ValueBytesOfActiveRow() const
 
 QString TField::AsString() const
 {
-    const auto [value, size, utf16] = ValueBytes();
+    const char *value;
+    bool utf16 = false;
+    if (ReadsKeptRow()) {
+        const uint32_t size = KeptBytes(value, &utf16);
+        if (FKind == SlotKind::Text && !utf16 && size) // as nearly every text is kept
+            return QString::fromLatin1(value, qsizetype(size));
+        return StringOf(value, size, utf16);
+    }
+    const ValueSpan v = ValueBytesOfActiveRow();
+    return StringOf(v.Data, v.Size, v.Utf16);
+}
+
+QString TField::StringOf(const char *value, uint32_t size, bool utf16) const
+{
     if (size == 0)
         return QString();
     switch (FKind) {
     case SlotKind::Text:
+        if (!utf16) // one byte per character, as nearly every text is kept
+            return QString::fromLatin1(value, qsizetype(size));
         return RowLayout::TextOf(value, size, utf16);
     case SlotKind::Bytes:
         return QString::fromUtf8(value, qsizetype(size));
@@ -173,19 +188,28 @@ QString TField::AsString() const
     return QString();
 }
 
+// The kept row's path and the other one each with a copy of the conversion, so that neither
+// passes its value through memory.
 double TField::AsFloat() const
 {
-    const auto [value, size, utf16] = ValueBytes();
+    const char *value;
+    if (ReadsKeptRow()) {
+        const uint32_t size = KeptBytes(value, nullptr);
+        return FloatOf(value, size);
+    }
+    const ValueSpan v = ValueBytesOfActiveRow();
+    return FloatOf(v.Data, v.Size);
+}
+
+inline double TField::FloatOf(const char *value, uint32_t size) const
+{
     if (size == 0)
         return 0;
-    switch (FKind) {
-    case SlotKind::Int:
-        return double(RowLayout::ReadInt(value, size));
-    case SlotKind::Float:
+    if (FKind == SlotKind::Float)
         return RowLayout::ReadFloat(value, size);
-    default:
-        return FloatOfText();
-    }
+    if (FKind == SlotKind::Int)
+        return double(RowLayout::ReadInt(value, size));
+    return FloatOfText();
 }
 
 // Out of the way of AsFloat, which then needs no stack frame of its own.
@@ -199,17 +223,24 @@ double TField::AsFloat() const
 
 int64_t TField::AsLargeInt() const
 {
-    const auto [value, size, utf16] = ValueBytes();
+    const char *value;
+    if (ReadsKeptRow()) {
+        const uint32_t size = KeptBytes(value, nullptr);
+        return IntOf(value, size);
+    }
+    const ValueSpan v = ValueBytesOfActiveRow();
+    return IntOf(v.Data, v.Size);
+}
+
+inline int64_t TField::IntOf(const char *value, uint32_t size) const
+{
     if (size == 0)
         return 0;
-    switch (FKind) {
-    case SlotKind::Int:
+    if (FKind == SlotKind::Int)
         return RowLayout::ReadInt(value, size);
-    case SlotKind::Float:
+    if (FKind == SlotKind::Float)
         return int64_t(std::llround(RowLayout::ReadFloat(value, size)));
-    default:
-        return IntOfText();
-    }
+    return IntOfText();
 }
 
 [[gnu::noinline]] int64_t TField::IntOfText() const
@@ -232,8 +263,8 @@ Currency TField::AsCurrency() const
 
 TDateTime TField::AsDateTime() const
 {
-    if (IsDateType(FDataType) || orlex::db::StorageOf(FDataType) != SlotKind::Text)
-        return AsFloat(); // 0 for NULL
+    if (FKind != SlotKind::Text) // a date, or a number (a date type is kept as a Float)
+        return AsFloat();        // 0 for NULL
     if (IsNull())
         return 0;
     return StrToDateTime(AsString());

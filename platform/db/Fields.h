@@ -119,6 +119,10 @@ protected:
 private:
     friend class TDataSet;
     orlex::db::RowView Buffer() const;
+    // Whether this is a data field of a data set that keeps its current row (see
+    // TDataSet::FKeptRow), and the bytes of its value there (their number; 0 for NULL).
+    [[gnu::always_inline]] bool ReadsKeptRow() const;
+    [[gnu::always_inline]] uint32_t KeptBytes(const char *&value, bool *utf16) const;
     // The bytes of this field's value in the row the fields read and whether it is a UTF-16
     // text; Size 0 for NULL, for no row and for a field without a slot.
     struct ValueSpan {
@@ -126,9 +130,11 @@ private:
         uint32_t Size;
         bool Utf16;
     };
-    [[gnu::always_inline]] ValueSpan ValueBytes() const;
-    // ValueBytes when the data set keeps no current row for its fields.
     ValueSpan ValueBytesOfActiveRow() const;
+    // AsString, AsFloat and AsLargeInt of a value's bytes.
+    QString StringOf(const char *value, uint32_t size, bool utf16) const;
+    double FloatOf(const char *value, uint32_t size) const;
+    int64_t IntOf(const char *value, uint32_t size) const;
     // AsFloat and AsLargeInt of a text or blob field.
     double FloatOfText() const;
     int64_t IntOfText() const;

@@ -298,7 +298,7 @@ private:
 class ORLEX_PLATFORM_API RowWriter {
 public:
     RowWriter(RowArena &arena, const RowLayout &layout)
-        : FArena(&arena), FHeader(size_t(layout.FixedSize()))
+        : FArena(&arena), FHeader(size_t(layout.FixedSize())), FNumbers(8 * size_t(layout.Count()))
     {
         Resume();
     }
@@ -312,8 +312,8 @@ public:
     void Begin()
     {
         FRow = FOut;
-        if (size_t(FLimit - FOut) < FHeader + 16) {
-            const RowArena::Room r = FArena->Grow(FRow, 0, FHeader + 16);
+        if (size_t(FLimit - FOut) < FHeader + FNumbers) {
+            const RowArena::Room r = FArena->Grow(FRow, 0, FHeader + FNumbers);
             FRow = r.Row;
             FLimit = r.Limit;
         }
@@ -321,15 +321,14 @@ public:
         FOut = FRow + FHeader;
     }
     void PutNull(int slot) { End(slot, 0); }
+    // A number takes at most 8 bytes, and the room for them is always there (see FNumbers).
     void PutInt(int slot, int64_t value)
     {
-        Need(8);
         FOut += RowLayout::WriteInt(value, FOut);
         End(slot, 0);
     }
     void PutFloat(int slot, double value)
     {
-        Need(8);
         FOut += RowLayout::WriteFloat(value, FOut);
         End(slot, 0);
     }
@@ -371,8 +370,11 @@ public:
     static int Latin1FromUtf8(const char *data, int size, char *dst);
 
 private:
+    // Room for `bytes` more and, after them, for 8 bytes for every column (the numbers that
+    // may follow need no check of their own).
     void Need(size_t bytes)
     {
+        bytes += FNumbers;
         if (size_t(FLimit - FOut) < bytes) {
             const size_t used = size_t(FOut - FRow);
             const RowArena::Room r = FArena->Grow(FRow, used, bytes);
@@ -390,6 +392,9 @@ private:
 
     RowArena *FArena;
     size_t FHeader;
+    // 8 bytes for every column: from Begin on, and after every value, the block has at least
+    // this much room left beyond the row written so far.
+    size_t FNumbers;
     char *FRow = nullptr, *FOut = nullptr, *FLimit = nullptr;
 };
 
