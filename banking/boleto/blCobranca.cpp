@@ -941,6 +941,8 @@ void TblContaBancaria::Assign(const TblContaBancaria *AContaBancaria)
 
 TblPessoa::TblPessoa() = default;
 
+TblPessoa::TblPessoa(TblContaBancaria *AConta) : FContaBancaria(AConta) {}
+
 TblPessoa::~TblPessoa() = default;
 
 void TblPessoa::Assign(const TblPessoa *APessoa)
@@ -958,10 +960,13 @@ void TblPessoa::Assign(const TblPessoa *APessoa)
     }
     if (APessoa->FContaBancaria || FContaBancaria) {
         static const TblContaBancaria semConta;
-        ContaBancaria()->Assign(APessoa->FContaBancaria ? APessoa->FContaBancaria.get()
-                                                        : &semConta);
+        ContaBancaria()->Assign(APessoa->FContaBancaria ? APessoa->FContaBancaria : &semConta);
     }
 }
+
+TblCedente::TblCedente() : TblPessoa(&FContaCedente) {}
+
+TblCedente::~TblCedente() = default;
 
 void TblCedente::Assign(const TblCedente *ACedente)
 {

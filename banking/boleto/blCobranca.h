@@ -293,15 +293,23 @@ public:
     }
     TblContaBancaria *ContaBancaria() const
     {
-        if (!FContaBancaria)
-            FContaBancaria = std::make_unique<TblContaBancaria>();
-        return FContaBancaria.get();
+        if (!FContaBancaria) {
+            FContaPropria = std::make_unique<TblContaBancaria>();
+            FContaBancaria = FContaPropria.get();
+        }
+        return FContaBancaria;
     }
     void Assign(const TblPessoa *APessoa);
 
+protected:
+    // A party whose account is one of its own members (the beneficiary, whose account every
+    // title reads) hands it over here; the party then never makes one.
+    explicit TblPessoa(TblContaBancaria *AConta);
+
 private:
     mutable std::unique_ptr<TblEndereco> FEndereco;
-    mutable std::unique_ptr<TblContaBancaria> FContaBancaria;
+    mutable std::unique_ptr<TblContaBancaria> FContaPropria;
+    mutable TblContaBancaria *FContaBancaria = nullptr;
 };
 
 // The beneficiary: a party with its codes at the bank.
@@ -315,7 +323,12 @@ class TblCedente : public TblPessoa {
     BL_PROPERTY(QString, LinhaDigitavelRecibPagador, )
     BL_PROPERTY(bool, Cedente7posicoes, false)
 public:
+    TblCedente();
+    ~TblCedente() override;
     void Assign(const TblCedente *ACedente);
+
+private:
+    TblContaBancaria FContaCedente;
 };
 
 // PIX issue settings of a title.

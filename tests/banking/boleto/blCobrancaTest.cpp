@@ -282,8 +282,10 @@ TEST(TblTitulo, PartsMadeOnFirstUseAreCopiedAsEmptyPartsWhenAbsent)
     TblEndereco *endereco = alvo.Sacado()->Endereco();
     TblContaBancaria *conta = alvo.Sacado()->ContaBancaria();
     TStringList *instrucoes = alvo.Instrucoes();
+    TblContaBancaria *contaCedente = alvo.Cedente()->ContaBancaria();
     const TblTitulo vazio(nullptr);
     alvo.Assign(&vazio);
+    EXPECT_EQ(alvo.Cedente()->ContaBancaria(), contaCedente);
     EXPECT_EQ(alvo.Sacado()->Endereco(), endereco);
     EXPECT_EQ(alvo.Sacado()->ContaBancaria(), conta);
     EXPECT_EQ(alvo.Instrucoes(), instrucoes);
