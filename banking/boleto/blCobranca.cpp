@@ -14,10 +14,16 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <utility>
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Digit helpers
@@ -983,6 +989,148 @@ void TblCedente::Assign(const TblCedente *ACedente)
 
 // ---------------------------------------------------------------------------------------------
 // Title
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BL_ASAN 1
+#endif
+#endif
+
+// Blocks of titles. Each place in a block is a header naming its block, then the title; a
+// block hands out its places in order first, then those given back (a list through the freed
+// places). The blocks with a free place are listed; a block whose last title is freed is
+// released unless it is the only block listed. The library runs on one thread.
+class TBlocosTitulos {
+public:
+    static constexpr size_t Lugar = (sizeof(TblTitulo) + 15) / 16 * 16;
+    static_assert(alignof(TblTitulo) <= 16);
+    static constexpr int Lugares = 64;
+
+    void *Aloca()
+    {
+        if (!FComLugar)
+            Lista(NovoBloco());
+        Bloco *bloco = FComLugar;
+        Cabecalho *lugar;
+        if (bloco->Livres) {
+            lugar = bloco->Livres;
+            Desenvenena(lugar);
+            bloco->Livres = lugar->Proximo;
+        } else {
+            lugar = bloco->EmIndice(bloco->Usados++);
+        }
+        lugar->Dono = bloco;
+        if (++bloco->Vivos == Lugares)
+            Retira(bloco);
+        return lugar + 1;
+    }
+
+    void Libera(void *ATitulo)
+    {
+        Cabecalho *lugar = static_cast<Cabecalho *>(ATitulo) - 1;
+        Bloco *bloco = lugar->Dono;
+        if (bloco->Vivos-- == Lugares)
+            Lista(bloco);
+        if (bloco->Vivos == 0 && (bloco->Anterior || bloco->Proximo)) {
+            Retira(bloco);
+            ::operator delete(bloco);
+            return;
+        }
+        lugar->Proximo = bloco->Livres;
+        bloco->Livres = lugar;
+        Envenena(lugar);
+    }
+
+private:
+    struct Bloco;
+    struct alignas(16) Cabecalho {
+        union {
+            Bloco *Dono;        // while the place holds a title
+            Cabecalho *Proximo; // while it is free
+        };
+    };
+    static_assert(sizeof(Cabecalho) == 16);
+    static constexpr size_t Passo = sizeof(Cabecalho) + Lugar;
+    struct alignas(16) Bloco {
+        Bloco *Anterior = nullptr;
+        Bloco *Proximo = nullptr;
+        Cabecalho *Livres = nullptr;
+        int Usados = 0;
+        int Vivos = 0;
+        Cabecalho *EmIndice(int AIndice)
+        {
+            return reinterpret_cast<Cabecalho *>(reinterpret_cast<char *>(this + 1) +
+                                                 size_t(AIndice) * Passo);
+        }
+    };
+
+    static Bloco *NovoBloco()
+    {
+        void *memoria = ::operator new(sizeof(Bloco) + Lugares * Passo);
+        return new (memoria) Bloco;
+    }
+    void Lista(Bloco *ABloco)
+    {
+        ABloco->Anterior = nullptr;
+        ABloco->Proximo = FComLugar;
+        if (FComLugar)
+            FComLugar->Anterior = ABloco;
+        FComLugar = ABloco;
+    }
+    void Retira(Bloco *ABloco)
+    {
+        if (ABloco->Anterior)
+            ABloco->Anterior->Proximo = ABloco->Proximo;
+        else
+            FComLugar = ABloco->Proximo;
+        if (ABloco->Proximo)
+            ABloco->Proximo->Anterior = ABloco->Anterior;
+        ABloco->Anterior = ABloco->Proximo = nullptr;
+    }
+    // Under AddressSanitizer a free place is poisoned but for its link, so that a use of a
+    // freed title is reported as with the allocator's own memory.
+    static void Envenena([[maybe_unused]] Cabecalho *ALugar)
+    {
+#if defined(BL_ASAN)
+        ASAN_POISON_MEMORY_REGION(ALugar + 1, Lugar);
+#endif
+    }
+    static void Desenvenena([[maybe_unused]] Cabecalho *ALugar)
+    {
+#if defined(BL_ASAN)
+        ASAN_UNPOISON_MEMORY_REGION(ALugar + 1, Lugar);
+#endif
+    }
+
+    Bloco *FComLugar = nullptr;
+};
+
+TBlocosTitulos &BlocosTitulos()
+{
+    static TBlocosTitulos blocos;
+    return blocos;
+}
+
+} // namespace
+
+void *TblTitulo::operator new(size_t ATamanho)
+{
+    if (ATamanho != sizeof(TblTitulo))
+        return ::operator new(ATamanho);
+    return BlocosTitulos().Aloca();
+}
+
+void TblTitulo::operator delete(void *ATitulo, size_t ATamanho)
+{
+    if (ATamanho != sizeof(TblTitulo))
+        ::operator delete(ATitulo);
+    else if (ATitulo)
+        BlocosTitulos().Libera(ATitulo);
+}
 
 TblTitulo::TblTitulo(TComponent *AOwner) : TComponent(AOwner) {}
 

@@ -461,6 +461,11 @@ class TblTitulo : public TComponent {
 public:
     explicit TblTitulo(TComponent *AOwner);
     ~TblTitulo() override;
+    // Titles made with new are taken from blocks of titles (a return makes thousands at once):
+    // a block is freed when its last title is, but for one block kept for the next titles.
+    // A derived class of another size is allocated on its own.
+    static void *operator new(size_t ATamanho);
+    static void operator delete(void *ATitulo, size_t ATamanho);
 
     TblCedente *Cedente() const { return &FCedente; }
     TblPessoa *Sacado() const { return &FSacado; }

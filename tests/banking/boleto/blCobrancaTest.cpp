@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using boletotest::DataIso;
 using boletotest::ErrorOf;
@@ -327,6 +330,71 @@ public:
 class TituloEspecial : public TituloContado {};
 
 } // namespace
+
+TEST(TblTitulo, TitlesMadeWithNewLiveInTheirOwnPlacesWhateverTheOrderOfFreeing)
+{
+    // Numbers of titles around a block's size, freed in several orders and made again while
+    // some are still alive: every title keeps its own data, places are distinct and aligned.
+    enum Ordem { emOrdem, aoContrario, paresPrimeiro };
+    struct Caso {
+        int titulos;
+        Ordem ordem;
+    };
+    const Caso casos[] = {{1, emOrdem},        {63, aoContrario},  {64, emOrdem},
+                          {65, paresPrimeiro}, {130, aoContrario}, {300, paresPrimeiro}};
+    std::vector<std::unique_ptr<TblTitulo>> vivos; // kept across the cases
+    for (const Caso &c : casos) {
+        std::vector<std::unique_ptr<TblTitulo>> titulos;
+        for (int i = 0; i < c.titulos; ++i) {
+            titulos.push_back(std::make_unique<TblTitulo>(nullptr));
+            titulos.back()->SetNossoNumero(QString::number(i));
+            titulos.back()->Cedente()->ContaBancaria()->SetNumeroConta(QString::number(i));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(titulos.back().get()) % 16, 0u);
+        }
+        std::vector<const TblTitulo *> lugares;
+        for (const auto &t : titulos)
+            lugares.push_back(t.get());
+        std::sort(lugares.begin(), lugares.end());
+        EXPECT_EQ(std::adjacent_find(lugares.begin(), lugares.end()), lugares.end());
+        for (int i = 0; i < c.titulos; ++i) {
+            EXPECT_EQ(titulos[size_t(i)]->NossoNumero(), QString::number(i));
+            EXPECT_EQ(titulos[size_t(i)]->Cedente()->ContaBancaria()->NumeroConta(),
+                      QString::number(i));
+        }
+        // One title of each case stays alive until the end.
+        vivos.push_back(std::move(titulos[size_t(c.titulos / 2)]));
+        auto libera = [&](int i) { titulos[size_t(i)].reset(); };
+        if (c.ordem == emOrdem)
+            for (int i = 0; i < c.titulos; ++i)
+                libera(i);
+        else if (c.ordem == aoContrario)
+            for (int i = c.titulos - 1; i >= 0; --i)
+                libera(i);
+        else {
+            for (int i = 0; i < c.titulos; i += 2)
+                libera(i);
+            for (int i = 1; i < c.titulos; i += 2)
+                libera(i);
+        }
+    }
+    for (size_t i = 0; i < vivos.size(); ++i)
+        EXPECT_EQ(vivos[i]->NossoNumero(), QString::number(casos[i].titulos / 2));
+    // A title owned by a component is freed with it; a derived class of another size lives
+    // outside the blocks and is freed as such.
+    {
+        TComponent dono(nullptr);
+        auto *titulo = new TblTitulo(&dono);
+        titulo->SetNossoNumero("41873");
+        EXPECT_EQ(dono.ComponentCount(), 1);
+    }
+    struct TituloMaior : TblTitulo {
+        TituloMaior() : TblTitulo(nullptr) {}
+        char extra[100] = {};
+    };
+    std::unique_ptr<TblTitulo> maior = std::make_unique<TituloMaior>();
+    maior->SetNossoNumero("1");
+    EXPECT_EQ(maior->NossoNumero(), "1");
+}
 
 TEST(TblTituloList, AddStoresACopyAndTheListFreesWhatItHolds)
 {
