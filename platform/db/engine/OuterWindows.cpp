@@ -498,12 +498,13 @@ OuterWindowRows::~OuterWindowRows()
     sqlite3_finalize(FConverter);
 }
 
+// The rows go with their memory: a statement kept prepared holds none between its runs.
 void OuterWindowRows::Clear()
 {
-    FCells.clear();
-    FResults.clear();
-    FBytes.clear();
-    FOrder.clear();
+    std::vector<Cell>().swap(FCells);
+    std::vector<Cell>().swap(FResults);
+    std::vector<char>().swap(FBytes);
+    std::vector<uint32_t>().swap(FOrder);
     FPos = 0;
     FStarted = false;
 }
@@ -571,9 +572,11 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     const size_t w = size_t(FInnerWidth);
     int rc;
     while ((rc = step(inner, context)) == SQLITE_ROW) {
+        const size_t at = FCells.size();
+        FCells.resize(at + w);
+        Cell *row = FCells.data() + at;
         for (size_t c = 0; c < w; ++c) {
-            Cell cell;
-            cell.I = 0;
+            Cell &cell = row[c];
             cell.Type = uint8_t(sqlite3_column_type(inner, int(c)));
             switch (cell.Type) {
             case SQLITE_INTEGER:
@@ -598,7 +601,6 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             default:
                 break;
             }
-            FCells.push_back(cell);
         }
     }
     if (rc != SQLITE_DONE) {
