@@ -1422,7 +1422,7 @@ void EscreveCodigoBarra(TblTitulo *ATitulo, TCodigo44 &ACodigo)
     EscreveNumero<4>(d + 5, uint32_t(fator));
     EscreveNumero<5>(d + 9, uint32_t(centavos / 100000));
     EscreveNumero<5>(d + 14, uint32_t(centavos % 100000));
-    std::copy_n(livre, 25, d + 19);
+    std::memcpy(d + 19, livre, 25 * sizeof(char16_t));
     d[4] = u'0';
     std::fill_n(d + 44, 4, u'\0');
     const int resto = SomaDigitoGeral(ACodigo) % 11;
@@ -1503,27 +1503,28 @@ void EscreveLinhaDigitavel(const TCodigo44 &ACodigo, char16_t *ALinha)
     char16_t *l = ALinha;
     int digitos[3];
     DigitosDaLinha(ACodigo, digitos);
-    // Field 1: bank, currency and free-field digits 1-5 (positions 1-4 and 20-24).
-    std::copy_n(c, 4, l);
+    // Fixed-size copies, which the compiler writes out. Field 1: bank, currency and free-field
+    // digits 1-5 (positions 1-4 and 20-24).
+    std::memcpy(l, c, 4 * sizeof(char16_t));
     l[4] = c[19];
     l[5] = u'.';
-    std::copy_n(c + 20, 4, l + 6);
+    std::memcpy(l + 6, c + 20, 4 * sizeof(char16_t));
     l[10] = char16_t(u'0' + digitos[0]);
     l[11] = u' ';
     // Fields 2 and 3: free-field digits 6-15 and 16-25.
     for (int f = 0; f < 2; ++f) {
         const char16_t *origem = c + 24 + 10 * f;
         char16_t *destino = l + 12 + 13 * f;
-        std::copy_n(origem, 5, destino);
+        std::memcpy(destino, origem, 5 * sizeof(char16_t));
         destino[5] = u'.';
-        std::copy_n(origem + 5, 5, destino + 6);
+        std::memcpy(destino + 6, origem + 5, 5 * sizeof(char16_t));
         destino[11] = char16_t(u'0' + digitos[1 + f]);
         destino[12] = u' ';
     }
     // Field 4, the general digit; field 5, the due-date factor and the value.
     l[38] = c[4];
     l[39] = u' ';
-    std::copy_n(c + 5, 14, l + 40);
+    std::memcpy(l + 40, c + 5, 14 * sizeof(char16_t));
 }
 
 QString Texto(const char16_t *ATexto, qsizetype ATamanho)
@@ -1549,7 +1550,8 @@ TCodigoBarraLinha CodigoBarraELinha(TblTitulo *ATitulo)
     TCodigo44 codigo;
     EscreveCodigoBarra(ATitulo, codigo);
     TCodigoBarraLinha resultado{QString(44, Qt::Uninitialized), QString(54, Qt::Uninitialized)};
-    std::copy_n(codigo.Digitos, 44, reinterpret_cast<char16_t *>(resultado.Codigo.data()));
+    std::memcpy(reinterpret_cast<char16_t *>(resultado.Codigo.data()), codigo.Digitos,
+                44 * sizeof(char16_t));
     EscreveLinhaDigitavel(codigo, reinterpret_cast<char16_t *>(resultado.Linha.data()));
     return resultado;
 }
