@@ -673,6 +673,8 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
     lidos.reserve(size_t(Retorno->Count() / 2));
     QString anteriores[3];
     TDataAnterior vencimento, credito;
+    // One text of the bank's code shared by every title's bank.
+    const QString codigoBanco = Codigo104;
     TblTitulo *atual = nullptr; // the title of the last segment T, until its segment U
     for (int i = 2; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
@@ -707,7 +709,7 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             cedente->SetNumeroCPFCGC(cpfCgc);
             cedente->SetCodigoCedente(codigoCedente);
             cedente->SetNome(nomeCedente);
-            conta->Banco()->SetCodigo(Codigo104);
+            conta->Banco()->SetCodigo(codigoBanco);
             conta->SetCodigoAgencia(agencia);
             conta->SetDigitoAgencia(digitoAgencia);
             titulo->SetTipoOcorrencia(
@@ -779,6 +781,8 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
     lidos.reserve(size_t(Retorno->Count()));
     QString anteriores[6];
     TDataAnterior credito;
+    // One text of the bank's code shared by every title's bank.
+    const QString codigoBanco = Codigo104;
     for (int i = 1; i <= ultima; ++i) {
         const QString linha = Retorno->Get(i);
         ExigeTamanho(linha, i + 1, 400);
@@ -805,7 +809,7 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
         cedente->SetNome(nomeCedente);
         cedente->SetCodigoCedente(d.Texto(21, 6, anteriores[1]));
         cedente->SetDigitoCodigoCedente(d.Texto(27, 1, anteriores[2]));
-        conta->Banco()->SetCodigo(Codigo104);
+        conta->Banco()->SetCodigo(codigoBanco);
         conta->SetCodigoAgencia(agencia);
         titulo->SetSeuNumero(d.Texto(32, 25, anteriores[3]));
         titulo->SetNossoNumero(d.Texto(57, 17));
