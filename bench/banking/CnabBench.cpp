@@ -1,10 +1,12 @@
 // CNAB files per second: return lines read into titles (the bank readers on lines already in
-// memory, and the batch from the file's bytes), and remittance lines written from titles.
+// memory, and the batch from the file's bytes; aim: a million lines a second), and remittance
+// lines written from titles (no aim).
 #include "banking/boleto/blBancos.h"
 #include "banking/boleto/blCnab.h"
 #include "banking/boleto/blCob104.h"
 #include "banking/boleto/blCob341.h"
 #include "banking/boleto/blCobranca.h"
+#include "bench/banking/Medidas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +55,7 @@ TStringList &Retorno(const char *ANome, int AInicio, int ARegistros)
 
 // The reading of the lines into the titles of a new batch; the batch is freed outside the
 // measure (the file's own reading, below, counts the freeing of the titles read before).
-template <class F> void Le(benchmark::State &state, TStringList &ALinhas, F &&ALeitor)
+template <class Estado, class F> void Le(Estado &state, TStringList &ALinhas, F &&ALeitor)
 {
     int64_t linhas = 0;
     for (auto _ : state) {
@@ -70,26 +72,26 @@ template <class F> void Le(benchmark::State &state, TStringList &ALinhas, F &&AL
     state.counters["linhas/s"] = benchmark::Counter(double(linhas), benchmark::Counter::kIsRate);
 }
 
-void RetornoItau400(benchmark::State &state)
+template <class Estado> void RetornoItau400(Estado &state)
 {
     Le(state, Retorno("341-cnab400-return.ret", 1, 1),
        [](TblCobranca *&c, TStringList *l) { TblBanco341().LerRetorno(c, l); });
 }
 
-void RetornoCaixa240(benchmark::State &state)
+template <class Estado> void RetornoCaixa240(Estado &state)
 {
     Le(state, Retorno("104-cnab240-return.ret", 2, 2),
        [](TblCobranca *&c, TStringList *l) { TblBanco104().LerRetornoCNAB240(c, l); });
 }
 
-void RetornoCaixa400(benchmark::State &state)
+template <class Estado> void RetornoCaixa400(Estado &state)
 {
     Le(state, Retorno("104-cnab400-return.ret", 1, 1),
        [](TblCobranca *&c, TStringList *l) { TblBanco104().LerRetornoCNAB400(c, l); });
 }
 
 // The batch from the file's bytes: loading, splitting, detection and the bank's reader.
-void RetornoItau400DoArquivo(benchmark::State &state)
+template <class Estado> void RetornoItau400DoArquivo(Estado &state)
 {
     TStringList &linhas = Retorno("341-cnab400-return.ret", 1, 1);
     QTemporaryDir pasta;
@@ -143,7 +145,7 @@ std::unique_ptr<TblCobranca> Lote(const QString &ABanco, TLayoutArquivo ALayout)
     return cobranca;
 }
 
-void Escreve(benchmark::State &state, const QString &ABanco, TLayoutArquivo ALayout)
+template <class Estado> void Escreve(Estado &state, const QString &ABanco, TLayoutArquivo ALayout)
 {
     auto cobranca = Lote(ABanco, ALayout);
     std::unique_ptr<TblRegrasBanco> regras = FindBancoClass("TblBanco" + ABanco)();
@@ -158,31 +160,36 @@ void Escreve(benchmark::State &state, const QString &ABanco, TLayoutArquivo ALay
     state.counters["linhas/s"] = benchmark::Counter(double(escritas), benchmark::Counter::kIsRate);
 }
 
-void RemessaItau400(benchmark::State &state)
+template <class Estado> void RemessaItau400(Estado &state)
 {
     Escreve(state, "341", laCNAB400);
 }
 
-void RemessaCaixa240(benchmark::State &state)
+template <class Estado> void RemessaCaixa240(Estado &state)
 {
     Escreve(state, "104", laCNAB240);
 }
 
-} // namespace
+using benchbanking::TPassadas;
+const std::vector<benchbanking::TMedida> Medidas = {
+    {"RetornoItau400", RetornoItau400<benchmark::State>, RetornoItau400<TPassadas>, "linhas/s",
+     1e6},
+    {"RetornoCaixa240", RetornoCaixa240<benchmark::State>, RetornoCaixa240<TPassadas>, "linhas/s",
+     1e6},
+    {"RetornoCaixa400", RetornoCaixa400<benchmark::State>, RetornoCaixa400<TPassadas>, "linhas/s",
+     1e6},
+    {"RetornoItau400DoArquivo", RetornoItau400DoArquivo<benchmark::State>,
+     RetornoItau400DoArquivo<TPassadas>, "linhas/s", 1e6},
+    {"RemessaItau400", RemessaItau400<benchmark::State>, RemessaItau400<TPassadas>, "linhas/s", 0},
+    {"RemessaCaixa240", RemessaCaixa240<benchmark::State>, RemessaCaixa240<TPassadas>, "linhas/s",
+     0},
+};
 
-BENCHMARK(RetornoItau400)->Unit(benchmark::kMillisecond);
-BENCHMARK(RetornoCaixa240)->Unit(benchmark::kMillisecond);
-BENCHMARK(RetornoCaixa400)->Unit(benchmark::kMillisecond);
-BENCHMARK(RetornoItau400DoArquivo)->Unit(benchmark::kMillisecond);
-BENCHMARK(RemessaItau400)->Unit(benchmark::kMillisecond);
-BENCHMARK(RemessaCaixa240)->Unit(benchmark::kMillisecond);
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication aplicacao(argc, argv);
     RegisterBoletoBanks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchbanking::Executa(argc, argv, Medidas, benchmark::kMillisecond);
 }

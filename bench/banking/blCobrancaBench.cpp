@@ -1,7 +1,9 @@
 // Titles per second through the boleto library: from a title's data to its bar code and
-// digitable line, and on to the bar image, over titles of all 34 banks.
+// digitable line (aim: 2 million a second), and on to the bar image (aim: 100,000 a second),
+// over titles of all 34 banks.
 #include "banking/boleto/blBancos.h"
 #include "banking/boleto/blCobranca.h"
+#include "bench/banking/Medidas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +69,7 @@ TblTitulo *Proximo(int64_t n)
 }
 
 // The bar code's 44 digits and the digitable line, as two texts.
-void DadosParaCodigoELinha(benchmark::State &state)
+template <class Estado> void DadosParaCodigoELinha(Estado &state)
 {
     int64_t n = 0;
     for (auto _ : state)
@@ -76,7 +78,7 @@ void DadosParaCodigoELinha(benchmark::State &state)
 }
 
 // The same through the bar code object and its line.
-void DadosParaObjetoCodigoBarras(benchmark::State &state)
+template <class Estado> void DadosParaObjetoCodigoBarras(Estado &state)
 {
     int64_t n = 0;
     for (auto _ : state) {
@@ -86,7 +88,8 @@ void DadosParaObjetoCodigoBarras(benchmark::State &state)
     state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
-void DadosParaImagem(benchmark::State &state)
+// The bar code object, its line and its bar image.
+template <class Estado> void DadosParaImagem(Estado &state)
 {
     int64_t n = 0;
     for (auto _ : state) {
@@ -97,11 +100,17 @@ void DadosParaImagem(benchmark::State &state)
     state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
-} // namespace
+using benchbanking::TPassadas;
+const std::vector<benchbanking::TMedida> Medidas = {
+    {"DadosParaCodigoELinha", DadosParaCodigoELinha<benchmark::State>,
+     DadosParaCodigoELinha<TPassadas>, "titulos/s", 2e6},
+    {"DadosParaObjetoCodigoBarras", DadosParaObjetoCodigoBarras<benchmark::State>,
+     DadosParaObjetoCodigoBarras<TPassadas>, "titulos/s", 2e6},
+    {"DadosParaImagem", DadosParaImagem<benchmark::State>, DadosParaImagem<TPassadas>, "titulos/s",
+     1e5},
+};
 
-BENCHMARK(DadosParaCodigoELinha);
-BENCHMARK(DadosParaObjetoCodigoBarras);
-BENCHMARK(DadosParaImagem);
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -109,8 +118,5 @@ int main(int argc, char **argv)
     RegisterBoletoBanks();
     // The titles and their nosso números are made before any measure.
     Proximo(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchbanking::Executa(argc, argv, Medidas, benchmark::kNanosecond);
 }
