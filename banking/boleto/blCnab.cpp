@@ -189,6 +189,15 @@ void TRegistroRetorno::RecusaNumero(int APosicao, int ALargura, const char *ACam
            QStringLiteral("\"%1\" não é um número").arg(Trecho(APosicao, ALargura)));
 }
 
+void TRegistroRetorno::RecusaAcima(int APosicao, int ALargura, const char *ACampo,
+                                   bool AValor) const
+{
+    Recusa(APosicao, ALargura, ACampo,
+           QStringLiteral("\"%1\" excede o maior %2 aceito")
+               .arg(Trecho(APosicao, ALargura))
+               .arg(AValor ? QStringLiteral("valor") : QStringLiteral("número")));
+}
+
 bool TRegistroRetorno::EmBranco(int APosicao, int ALargura) const
 {
     for (QChar c : Trecho(APosicao, ALargura))
@@ -224,10 +233,12 @@ qint64 TRegistroRetorno::Digitos(int APosicao, int ALargura, const char *ACampo,
 int TRegistroRetorno::InteiroObrigatorioLento(int APosicao, int ALargura, const char *ACampo) const
 {
     bool vazio;
-    const int valor = int(Digitos(APosicao, ALargura, ACampo, vazio));
+    const qint64 valor = Digitos(APosicao, ALargura, ACampo, vazio);
     if (vazio)
         Recusa(APosicao, ALargura, ACampo, QStringLiteral("não foi informado"));
-    return valor;
+    if (valor > MaiorInteiro)
+        RecusaAcima(APosicao, ALargura, ACampo, false);
+    return int(valor);
 }
 
 TDateTime TRegistroRetorno::Data(int APosicao, int ALargura, const char *ACampo) const

@@ -106,24 +106,31 @@ public:
         return Trecho(APosicao, ALargura).trimmed().toString();
     }
     bool EmBranco(int APosicao, int ALargura) const;
-    // Digits only, blanks around them allowed; all blanks read as 0.
+    // Digits only, blanks around them allowed; all blanks read as 0. A number above the largest
+    // int (which only a field of ten digits or more holds) is refused.
     int Inteiro(int APosicao, int ALargura, const char *ACampo) const
     {
         qint64 valor;
-        if (SoDigitos(APosicao, ALargura, valor))
-            return int(valor);
-        bool vazio;
-        return int(Digitos(APosicao, ALargura, ACampo, vazio));
+        if (!SoDigitos(APosicao, ALargura, valor)) {
+            bool vazio;
+            valor = Digitos(APosicao, ALargura, ACampo, vazio);
+        }
+        if (ALargura > 9 && valor > MaiorInteiro)
+            RecusaAcima(APosicao, ALargura, ACampo, false);
+        return int(valor);
     }
     // As Inteiro, but a field without any digit is refused.
     int InteiroObrigatorio(int APosicao, int ALargura, const char *ACampo) const
     {
         qint64 valor;
-        if (SoDigitos(APosicao, ALargura, valor))
-            return int(valor);
-        return InteiroObrigatorioLento(APosicao, ALargura, ACampo);
+        if (!SoDigitos(APosicao, ALargura, valor))
+            return InteiroObrigatorioLento(APosicao, ALargura, ACampo);
+        if (ALargura > 9 && valor > MaiorInteiro)
+            RecusaAcima(APosicao, ALargura, ACampo, false);
+        return int(valor);
     }
-    // An amount in cents; all blanks read as 0.
+    // An amount in cents; all blanks read as 0. An amount beyond Currency's range (above
+    // 92,233,720,368,547,758 cents, which only a field of 17 digits or more holds) is refused.
     Currency Valor(int APosicao, int ALargura, const char *ACampo) const
     {
         qint64 valor;
@@ -131,6 +138,8 @@ public:
             bool vazio;
             valor = Digitos(APosicao, ALargura, ACampo, vazio);
         }
+        if (ALargura > 16 && valor > MaiorCentavos)
+            RecusaAcima(APosicao, ALargura, ACampo, true);
         return Currency::FromCents(valor);
     }
     // DDMMAA (width 6; AA above 69 is 19AA, else 20AA) or DDMMAAAA (width 8). Blanks or zeros
@@ -161,6 +170,11 @@ private:
     // Out of the way of the digit loops: the refusals build their messages only when raised.
     [[noreturn, gnu::cold, gnu::noinline]] void RecusaNumero(int APosicao, int ALargura,
                                                              const char *ACampo) const;
+    // A number above what its reader returns: an amount (AValor) or an int.
+    [[noreturn, gnu::cold, gnu::noinline]] void RecusaAcima(int APosicao, int ALargura,
+                                                            const char *ACampo, bool AValor) const;
+    static constexpr qint64 MaiorInteiro = 2147483647;
+    static constexpr qint64 MaiorCentavos = INT64_MAX / (Currency::Scale / 100);
     qint64 Digitos(int APosicao, int ALargura, const char *ACampo, bool &AVazio) const;
     int InteiroObrigatorioLento(int APosicao, int ALargura, const char *ACampo) const;
     // A field of 1 to 18 characters, all of them digits (the common case: amounts are

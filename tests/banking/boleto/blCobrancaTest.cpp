@@ -743,6 +743,17 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
         {"9999999999999999", 9999999999999999},
         {"123456789012345678", 123456789012345678},
         {"000000000000000001", 1},
+        // Around the largest int and the largest amount in cents that Currency holds.
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483648},
+        {"0002147483648", 2147483648},
+        {"99999999999999999", 99999999999999999},
+        {"92233720368547758", 92233720368547758},
+        {"92233720368547759", 92233720368547759},
+        {"092233720368547759", 92233720368547759},
+        {"999999999999999999", 999999999999999999},
+        {" 92233720368547759", 92233720368547759},
+        {"   92233720368547758", 92233720368547758},
         {"  12", 12},
         {"12  ", 12},
         {" 0012 ", 12},
@@ -771,19 +782,36 @@ TEST(TRegistroRetorno, ReadsNumbersAndDatesInPlace)
                 continue;
             }
             const qint64 valor = n.valor == -2 ? 0 : n.valor;
-            EXPECT_EQ(r.Valor(posicao, largura, "Valor"), Currency::FromCents(valor))
-                << n.texto.toStdString() << " at " << posicao;
-            if (valor <= 999999999) {
+            const QString campo = QStringLiteral("Linha 5 do retorno, campo Valor (posições %1 a "
+                                                 "%2): ")
+                                      .arg(posicao)
+                                      .arg(posicao - 1 + largura);
+            // An amount beyond Currency's cents and a number beyond an int are refused naming
+            // the line and the field, never wrapped.
+            if (valor > 92233720368547758) {
+                EXPECT_EQ(ErrorOf([&] { r.Valor(posicao, largura, "Valor"); }),
+                          campo + QStringLiteral("\"%1\" excede o maior valor aceito").arg(n.texto))
+                    << n.texto.toStdString() << " at " << posicao;
+            } else {
+                EXPECT_EQ(r.Valor(posicao, largura, "Valor"), Currency::FromCents(valor))
+                    << n.texto.toStdString() << " at " << posicao;
+            }
+            const QString acimaInt =
+                campo + QStringLiteral("\"%1\" excede o maior número aceito").arg(n.texto);
+            if (valor > 2147483647) {
+                EXPECT_EQ(ErrorOf([&] { r.Inteiro(posicao, largura, "Valor"); }), acimaInt)
+                    << n.texto.toStdString() << " at " << posicao;
+                EXPECT_EQ(ErrorOf([&] { r.InteiroObrigatorio(posicao, largura, "Valor"); }),
+                          acimaInt)
+                    << n.texto.toStdString() << " at " << posicao;
+            } else {
                 EXPECT_EQ(r.Inteiro(posicao, largura, "Valor"), int(valor))
                     << n.texto.toStdString();
             }
             if (n.valor == -2) {
                 EXPECT_EQ(ErrorOf([&] { r.InteiroObrigatorio(posicao, largura, "Valor"); }),
-                          QStringLiteral("Linha 5 do retorno, campo Valor (posições %1 a %2): não "
-                                         "foi informado")
-                              .arg(posicao)
-                              .arg(posicao - 1 + largura));
-            } else if (valor <= 999999999) {
+                          campo + QStringLiteral("não foi informado"));
+            } else if (valor <= 2147483647) {
                 EXPECT_EQ(r.InteiroObrigatorio(posicao, largura, "Valor"), int(valor));
             }
         }
