@@ -23,12 +23,16 @@ QString TblBanco001::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 void TblBanco001::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     if (Valor(ATitulo, cCodigoConvenio).size() == 7) {
-        ACampo = QStringLiteral("000000") + Digitos(ATitulo, cNossoNumero, 17) +
-                 Digitos(ATitulo, cCarteira, 2);
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
+        const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+        ACampo = QStringLiteral("000000") + nossoNumero + carteira;
         return;
     }
-    ACampo = Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoAgencia, 4) +
-             Digitos(ATitulo, cCodigoCedente, 8) + Digitos(ATitulo, cCarteira, 2);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 8);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    ACampo = nossoNumero + agencia + cedente + carteira;
 }
 
 void TblBanco001::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

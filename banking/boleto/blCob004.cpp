@@ -16,10 +16,14 @@ QString TblBanco004::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco004::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 7) +
-             Digitos(ATitulo, cDigitoConta, 1) + Digitos(ATitulo, cNossoNumero, 7) +
-             CalcularDigitoNossoNumero(ATitulo) + Digitos(ATitulo, cCarteira, 2) +
-             QStringLiteral("000");
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
+    const TDigitos digitoConta = Digitos(ATitulo, cDigitoConta, 1);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 7);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    ACampo =
+        agencia + conta + digitoConta + nossoNumero + digito + carteira + QStringLiteral("000");
 }
 
 void TblBanco004::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -18,11 +18,11 @@ QString TblBanco021::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco021::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
     const TDigitos conta = DigitosNumericos(
         QStringLiteral("NumeroConta"),
         QStringView(Valor(ATitulo, cNumeroConta)).left(11) + Valor(ATitulo, cDigitoConta), 11);
-    const TDigitos inicio(Digitos(ATitulo, cNossoNumero, 8) + conta + QStringLiteral("4") +
-                          QStringLiteral("021"));
+    const TDigitos inicio(nossoNumero + conta + QStringLiteral("4") + QStringLiteral("021"));
     ACampo = inicio + DigitosChaveAsbace(inicio.View());
 }
 

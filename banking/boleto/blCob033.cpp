@@ -19,11 +19,13 @@ QString TblBanco033::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 void TblBanco033::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const bool longo = Valor(ATitulo, cNossoNumero).size() > 7;
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 7);
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, longo ? 12 : 7);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
     const QLatin1String zeros(longo ? "" : "00000");
-    ACampo = QStringLiteral("9") + Digitos(ATitulo, cCodigoCedente, 7) + zeros + nossoNumero +
-             CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("0") +
-             Digitos(ATitulo, cCarteira, 3);
+    ACampo = QStringLiteral("9") + cedente + zeros + nossoNumero + digito + QStringLiteral("0") +
+             carteira;
 }
 
 void TblBanco033::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -11,13 +11,17 @@ QString TblBanco094::GetNomeBanco()
 
 QString TblBanco094::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 10));
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    return DigitoP(carteira + nossoNumero);
 }
 
 void TblBanco094::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
-             Digitos(ATitulo, cCarteira, 2) + QStringLiteral("3");
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 12);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    ACampo = cedente + nossoNumero + carteira + QStringLiteral("3");
 }
 
 void TblBanco094::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

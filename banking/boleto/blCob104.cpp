@@ -75,12 +75,12 @@ QString TblBanco104::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco104::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
-    const QStringView n = nossoNumero.View();
     // The beneficiary code of 7 digits, or of 6 and its digit.
     const bool sete = ATitulo->Cedente()->Cedente7posicoes();
     const TDigitos codigo = Digitos(ATitulo, cCodigoCedente, sete ? 7 : 6);
     const TDigitos digito = sete ? TDigitos() : Digitos(ATitulo, cDigitoCodigoCedente, 1);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 17);
+    const QStringView n = nossoNumero.View();
     // The nosso número is spread over the field as its digits 3-5, 1, 6-8, 2 and 9-17.
     const TDigitos inicio(codigo + digito + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) +
                           n.mid(8, 9));

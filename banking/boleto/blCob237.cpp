@@ -12,36 +12,42 @@ QString TblBanco237::GetNomeBanco()
 QString TblBanco237::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
     const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
-    if (correspondente == QLatin1String("320"))
-        return DigitoP(Digitos(ATitulo, cCarteira, 2) +
-                       Digitos(ATitulo, cCodigoAgenciaCorrespondente, 2) +
-                       Digitos(ATitulo, cNossoNumero, 9));
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    if (correspondente == QLatin1String("320")) {
+        const TDigitos agencia = Digitos(ATitulo, cCodigoAgenciaCorrespondente, 2);
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 9);
+        return DigitoP(carteira + agencia + nossoNumero);
+    }
     if (correspondente == QLatin1String("422")) {
         const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
-        return DigitoP(Digitos(ATitulo, cCarteira, 2) + AnoTitulo(ATitulo) + nossoNumero +
+        return DigitoP(carteira + AnoTitulo(ATitulo) + nossoNumero +
                        Modulo11RestoZeroUm(nossoNumero, 9, false));
     }
-    return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    return DigitoP(carteira + nossoNumero);
 }
 
 void TblBanco237::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     const QString correspondente = Valor(ATitulo, cBancoCorrespondente).trimmed();
-    const TDigitos inicio(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
     if (correspondente == QLatin1String("229") || correspondente == QLatin1String("707")) {
-        ACampo = inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cCodigoCedente, 7) +
-                 QStringLiteral("0");
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+        const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 7);
+        ACampo = agencia + carteira + nossoNumero + cedente + QStringLiteral("0");
         return;
     }
     if (correspondente == QLatin1String("422")) {
         const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
-        ACampo = inicio + AnoTitulo(ATitulo) + nossoNumero +
-                 Modulo11RestoZeroUm(nossoNumero, 9, false) + Digitos(ATitulo, cNumeroConta, 7) +
-                 QStringLiteral("0");
+        const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
+        ACampo = agencia + carteira + AnoTitulo(ATitulo) + nossoNumero +
+                 Modulo11RestoZeroUm(nossoNumero, 9, false) + conta + QStringLiteral("0");
         return;
     }
-    ACampo = inicio + Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
-             QStringLiteral("0");
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
+    ACampo = agencia + carteira + nossoNumero + conta + QStringLiteral("0");
 }
 
 void TblBanco237::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

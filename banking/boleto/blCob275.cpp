@@ -11,18 +11,20 @@ QString TblBanco275::GetNomeBanco()
 
 QString TblBanco275::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return Modulo10(Digitos(ATitulo, cNossoNumero, 15) + Digitos(ATitulo, cCodigoAgencia, 4) +
-                    Digitos(ATitulo, cNumeroConta, 7));
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 15);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
+    return Modulo10(nossoNumero + agencia + conta);
 }
 
 void TblBanco275::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     // The bank's layout has, after the account, its collection digit (modulo 10 of nosso
     // número, agency and account) rather than the account's own check digit, as bank 356 does.
-    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
-                                Digitos(ATitulo, cNumeroConta, 7));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    ACampo = agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
+    ACampo = agencia + conta + Modulo10(nossoNumero + agencia + conta) + nossoNumero;
 }
 
 void TblBanco275::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -11,14 +11,18 @@ QString TblBanco329::GetNomeBanco()
 
 QString TblBanco329::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return DigitoP(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 11));
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    return DigitoP(carteira + nossoNumero);
 }
 
 void TblBanco329::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 2) +
-             Digitos(ATitulo, cNossoNumero, 11) + Digitos(ATitulo, cNumeroConta, 7) +
-             QStringLiteral("0");
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
+    ACampo = agencia + carteira + nossoNumero + conta + QStringLiteral("0");
 }
 
 void TblBanco329::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

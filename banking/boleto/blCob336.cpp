@@ -11,13 +11,17 @@ QString TblBanco336::GetNomeBanco()
 
 QString TblBanco336::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return DigitoP(Digitos(ATitulo, cCarteira, 3) + Digitos(ATitulo, cNossoNumero, 10));
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    return DigitoP(carteira + nossoNumero);
 }
 
 void TblBanco336::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = Digitos(ATitulo, cCodigoCedente, 12) + Digitos(ATitulo, cNossoNumero, 10) +
-             Digitos(ATitulo, cCarteira, 2) +
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 12);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    ACampo = cedente + nossoNumero + carteira +
              (ATitulo->TipoImpressaoBoleto() != 0 ? QStringLiteral("4") : QStringLiteral("3"));
 }
 

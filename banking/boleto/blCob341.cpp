@@ -52,11 +52,16 @@ bool Especial(int ACarteira)
 
 QString TblBanco341::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
+    // The portfolio first: it chooses the rule.
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
-    if (SemAgenciaConta(NumeroCarteira(carteira)))
-        return Modulo10(carteira + Digitos(ATitulo, cNossoNumero, 8));
-    return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cNumeroConta, 5) +
-                    carteira + Digitos(ATitulo, cNossoNumero, 8));
+    if (SemAgenciaConta(NumeroCarteira(carteira))) {
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        return Modulo10(carteira + nossoNumero);
+    }
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 5);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    return Modulo10(agencia + conta + carteira + nossoNumero);
 }
 
 void TblBanco341::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
@@ -64,17 +69,17 @@ void TblBanco341::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
     const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
     const int numeroCarteira = NumeroCarteira(carteira);
     if (Especial(numeroCarteira)) {
-        const QString campos = carteira + Digitos(ATitulo, cNossoNumero, 8) +
-                               Digitos(ATitulo, cNumeroDocumento, 7) +
-                               Digitos(ATitulo, cCodigoEmpresaBanco, 5);
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+        const TDigitos documento = Digitos(ATitulo, cNumeroDocumento, 7);
+        const TDigitos empresa = Digitos(ATitulo, cCodigoEmpresaBanco, 5);
+        const TDigitos campos(carteira + nossoNumero + documento + empresa);
         ACampo = campos + Modulo10(campos) + QStringLiteral("0");
         return;
     }
-    // Each field read once, the account before the agency and then the nosso número (the order
-    // in which a title with several bad fields is refused).
-    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 5);
-    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    // Each field read once, for the free field and for the nosso número's digit.
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 5);
     const QString digito = SemAgenciaConta(numeroCarteira)
                                ? Modulo10(carteira + nossoNumero)
                                : Modulo10(agencia + conta + carteira + nossoNumero);

@@ -11,15 +11,17 @@ QString TblBanco347::GetNomeBanco()
 
 QString TblBanco347::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return Modulo11(Digitos(ATitulo, cCarteira, 2) + Digitos(ATitulo, cNossoNumero, 6), 9, false);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 2);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 6);
+    return Modulo11(carteira + nossoNumero, 9, false);
 }
 
 void TblBanco347::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    const TDigitos agenciaCedente(Digitos(ATitulo, cCodigoAgencia, 4) +
-                                  Digitos(ATitulo, cCodigoCedente, 7));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 7);
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    ACampo = agenciaCedente + Modulo10(nossoNumero + agenciaCedente) + nossoNumero;
+    ACampo = agencia + cedente + Modulo10(nossoNumero + agencia + cedente) + nossoNumero;
 }
 
 void TblBanco347::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

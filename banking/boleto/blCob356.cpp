@@ -18,10 +18,10 @@ QString TblBanco356::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco356::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    const TDigitos agenciaConta(Digitos(ATitulo, cCodigoAgencia, 4) +
-                                Digitos(ATitulo, cNumeroConta, 7));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 7);
     const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 13);
-    ACampo = agenciaConta + Modulo10(nossoNumero + agenciaConta) + nossoNumero;
+    ACampo = agencia + conta + Modulo10(nossoNumero + agencia + conta) + nossoNumero;
 }
 
 void TblBanco356::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

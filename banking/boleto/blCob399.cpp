@@ -16,9 +16,10 @@ bool Correspondente637(const TblTitulo *ATitulo)
 
 TDigitos ContaComDigito(const TblTitulo *ATitulo)
 {
-    if (Correspondente637(ATitulo))
-        return TDigitos(Digitos(ATitulo, cNumeroConta, 6) + Digitos(ATitulo, cDigitoConta, 1));
-    return TDigitos(Digitos(ATitulo, cNumeroConta, 5) + Digitos(ATitulo, cDigitoConta, 2));
+    const bool seis = Correspondente637(ATitulo);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, seis ? 6 : 5);
+    const TDigitos digito = Digitos(ATitulo, cDigitoConta, seis ? 1 : 2);
+    return TDigitos(conta + digito);
 }
 
 } // namespace
@@ -41,17 +42,19 @@ QString TblBanco399::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 void TblBanco399::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     if (ATitulo->CobrancaRegistrada() != 0) {
-        ACampo = Digitos(ATitulo, cNossoNumero, 10) + CalcularDigitoNossoNumero(ATitulo) +
-                 Digitos(ATitulo, cCodigoAgencia, 4) + ContaComDigito(ATitulo) +
-                 QStringLiteral("001");
+        const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+        const QString digito = CalcularDigitoNossoNumero(ATitulo);
+        const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+        const TDigitos conta = ContaComDigito(ATitulo);
+        ACampo = nossoNumero + digito + agencia + conta + QStringLiteral("001");
         return;
     }
-    const QStringView nossoNumero = Valor(ATitulo, cNossoNumero);
-    ACampo =
-        Digitos(ATitulo, cCodigoCedente, 7) +
-        DigitosNumericos(QStringLiteral("NossoNumero"),
-                         nossoNumero.left(std::max(nossoNumero.size() - 3, qsizetype(0))), 13) +
-        Digitos(ATitulo, cDataJuliana, 4) + QStringLiteral("2");
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 7);
+    const QStringView valor = Valor(ATitulo, cNossoNumero);
+    const TDigitos nossoNumero = DigitosNumericos(
+        QStringLiteral("NossoNumero"), valor.left(std::max(valor.size() - 3, qsizetype(0))), 13);
+    const TDigitos juliana = Digitos(ATitulo, cDataJuliana, 4);
+    ACampo = cedente + nossoNumero + juliana + QStringLiteral("2");
 }
 
 void TblBanco399::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -18,8 +18,10 @@ void TblBanco409::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
     int ano, mes, dia;
     DecodeDate(ATitulo->DataVencimento(), ano, mes, dia);
-    const TDigitos nossoNumero(Digitos(ATitulo, cNossoNumero, 10) +
-                               CalcularDigitoNossoNumero(ATitulo));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos digitoAgencia = Digitos(ATitulo, cDigitoAgencia, 1);
+    const TDigitos numero = Digitos(ATitulo, cNossoNumero, 10);
+    const TDigitos nossoNumero(numero + CalcularDigitoNossoNumero(ATitulo));
     // The due date as AAMMDD (a year before 0, which no due date has, in the general form).
     char16_t digitos[6];
     QString geral;
@@ -35,8 +37,7 @@ void TblBanco409::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
         geral = QString::asprintf("%02d%02d%02d", ano % 100, mes, dia);
         vencimento = geral;
     }
-    ACampo = QStringLiteral("04") + vencimento + Digitos(ATitulo, cCodigoAgencia, 4) +
-             Digitos(ATitulo, cDigitoAgencia, 1) + nossoNumero +
+    ACampo = QStringLiteral("04") + vencimento + agencia + digitoAgencia + nossoNumero +
              Modulo11(QStringLiteral("1") + nossoNumero, 9, false);
 }
 

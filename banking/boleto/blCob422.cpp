@@ -16,9 +16,12 @@ QString TblBanco422::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco422::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = QStringLiteral("7") + Digitos(ATitulo, cCodigoAgencia, 5) +
-             Digitos(ATitulo, cNumeroConta, 8) + Digitos(ATitulo, cDigitoCodigoCedente, 1) +
-             Digitos(ATitulo, cNossoNumero, 8) + CalcularDigitoNossoNumero(ATitulo) +
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 5);
+    const TDigitos conta = Digitos(ATitulo, cNumeroConta, 8);
+    const TDigitos digitoCedente = Digitos(ATitulo, cDigitoCodigoCedente, 1);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
+    ACampo = QStringLiteral("7") + agencia + conta + digitoCedente + nossoNumero + digito +
              QStringLiteral("2");
 }
 

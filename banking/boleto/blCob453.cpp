@@ -11,15 +11,15 @@ QString TblBanco453::GetNomeBanco()
 
 namespace {
 
-// The fields of the nosso número's digit, read once: the nosso número first and the agency last
-// (the order in which a title with several bad fields is refused).
+// The fields of the nosso número's digit, read once in the order the digit takes them (the
+// members' order).
 struct Campos453 {
     explicit Campos453(const TblTitulo *ATitulo)
-        : NossoNumero(Digitos(ATitulo, cNossoNumero, 7)),
-          DigitoContrato(Digitos(ATitulo, cDigitoContrato, 1)),
-          Contrato(Digitos(ATitulo, cNumeroContrato, 7)),
+        : Agencia(Digitos(ATitulo, cCodigoAgencia, 4)),
           TipoContrato(Digitos(ATitulo, cTipoContrato, 2)),
-          Agencia(Digitos(ATitulo, cCodigoAgencia, 4))
+          Contrato(Digitos(ATitulo, cNumeroContrato, 7)),
+          DigitoContrato(Digitos(ATitulo, cDigitoContrato, 1)),
+          NossoNumero(Digitos(ATitulo, cNossoNumero, 7))
     {
     }
     // Modulo 10 with the weights 0, 1, 9, 7, 3 ... from the left over agency, contract kind,
@@ -35,7 +35,7 @@ struct Campos453 {
         return QChar(u'0' + (resto == 0 ? 0 : 10 - resto));
     }
 
-    const TDigitos NossoNumero, DigitoContrato, Contrato, TipoContrato, Agencia;
+    const TDigitos Agencia, TipoContrato, Contrato, DigitoContrato, NossoNumero;
 };
 
 } // namespace
@@ -47,12 +47,13 @@ QString TblBanco453::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco453::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    // The digit's fields first; then the agency's three digits of the free field.
+    // The agency's three digits of the free field first; then the digit's fields, in their
+    // order in the free field.
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 3);
     const Campos453 campos(ATitulo);
     const QChar digito = campos.Digito();
-    ACampo = QStringLiteral("0") + Digitos(ATitulo, cCodigoAgencia, 3) + campos.TipoContrato +
-             campos.Contrato + campos.DigitoContrato + campos.NossoNumero + digito +
-             QStringLiteral("000");
+    ACampo = QStringLiteral("0") + agencia + campos.TipoContrato + campos.Contrato +
+             campos.DigitoContrato + campos.NossoNumero + digito + QStringLiteral("000");
 }
 
 void TblBanco453::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -16,8 +16,10 @@ QString TblBanco479::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco479::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = Digitos(ATitulo, cCodigoCedente, 9) + Digitos(ATitulo, cNossoNumero, 14) +
-             CalcularDigitoNossoNumero(ATitulo) + QStringLiteral("8");
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 9);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 14);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
+    ACampo = cedente + nossoNumero + digito + QStringLiteral("8");
 }
 
 void TblBanco479::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -18,8 +18,9 @@ QString TblBanco653::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco653::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = QStringLiteral("30000") + Digitos(ATitulo, cNossoNumero, 8) +
-             Digitos(ATitulo, cCodigoEmpresaBanco, 8) + QStringLiteral("0000");
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    const TDigitos empresa = Digitos(ATitulo, cCodigoEmpresaBanco, 8);
+    ACampo = QStringLiteral("30000") + nossoNumero + empresa + QStringLiteral("0000");
 }
 
 void TblBanco653::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -11,18 +11,19 @@ QString TblBanco707::GetNomeBanco()
 
 QString TblBanco707::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return Modulo10(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCarteira, 3) +
-                    Digitos(ATitulo, cNossoNumero, 10));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
+    return Modulo10(agencia + carteira + nossoNumero);
 }
 
 void TblBanco707::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    // Each field is read once, for the free field and for the nosso número's digit; a field
-    // that does not fit is refused in the order the digit reads them, the agreement last.
-    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
-    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    // Each field is read once, for the free field and for the nosso número's digit.
     const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
     const TDigitos convenio = Digitos(ATitulo, cCodigoConvenio, 7);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 10);
     ACampo =
         agencia + carteira + convenio + nossoNumero + Modulo10(agencia + carteira + nossoNumero);
 }

@@ -16,9 +16,11 @@ QString TblBanco745::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco745::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    ACampo = QStringLiteral("3") + Digitos(ATitulo, cCarteira, 3) +
-             Digitos(ATitulo, cCodigoConvenio, 9) + Digitos(ATitulo, cNossoNumero, 11) +
-             CalcularDigitoNossoNumero(ATitulo);
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 3);
+    const TDigitos convenio = Digitos(ATitulo, cCodigoConvenio, 9);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 11);
+    const QString digito = CalcularDigitoNossoNumero(ATitulo);
+    ACampo = QStringLiteral("3") + carteira + convenio + nossoNumero + digito;
 }
 
 void TblBanco745::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

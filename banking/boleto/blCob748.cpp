@@ -25,26 +25,29 @@ QString TblBanco748::GetNomeBanco()
 
 QString TblBanco748::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 {
-    return Modulo11(Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cPostoAgencia, 2) +
-                        CodigoBeneficiario(ATitulo) + Digitos(ATitulo, cNossoNumero, 8),
-                    9, false);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos posto = Digitos(ATitulo, cPostoAgencia, 2);
+    const TDigitos beneficiario = CodigoBeneficiario(ATitulo);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 8);
+    return Modulo11(agencia + posto + beneficiario + nossoNumero, 9, false);
 }
 
 void TblBanco748::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    // Each field is read once, for the free field and for the nosso número's digit, in the
-    // order in which a title with several bad fields is refused: the beneficiary code, post and
-    // agency, then the nosso número, the nosso número with its digit in nine, the portfolio.
-    const TDigitos beneficiario = CodigoBeneficiario(ATitulo);
-    const TDigitos posto = Digitos(ATitulo, cPostoAgencia, 2);
+    // Each field is read once, for the free field and for the nosso número's digit: the
+    // portfolio, the nosso número, the agency, its post and the beneficiary code; then the nosso
+    // número with its digit in nine.
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 1);
+    const TDigitos numero = Digitos(ATitulo, cNossoNumero, 8);
     const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
-    const QString digito =
-        Modulo11(agencia + posto + beneficiario + Digitos(ATitulo, cNossoNumero, 8), 9, false);
+    const TDigitos posto = Digitos(ATitulo, cPostoAgencia, 2);
+    const TDigitos beneficiario = CodigoBeneficiario(ATitulo);
+    const QString digito = Modulo11(agencia + posto + beneficiario + numero, 9, false);
     const TDigitos nossoNumero =
         DigitosNumericos(QStringLiteral("NossoNumero"), Valor(ATitulo, cNossoNumero) + digito, 9);
     const TDigitos inicio(
         (ATitulo->CobrancaRegistrada() == 1 ? QStringLiteral("1") : QStringLiteral("3")) +
-        Digitos(ATitulo, cCarteira, 1) + nossoNumero + agencia + posto + beneficiario +
+        carteira + nossoNumero + agencia + posto + beneficiario +
         // "1" when the bar code carries a value, "0" for a title without one; then a zero.
         (ATitulo->ValorDocumento() > Currency() ? QStringLiteral("10") : QStringLiteral("00")));
     ACampo = inicio + Modulo11(inicio, 9, false);

@@ -31,9 +31,11 @@ QString TblBanco756::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
         return QStringLiteral(".");
     // Weights 3, 1, 9, 7 repeated from the left over the 21 digits.
     static const int pesos[4] = {3, 1, 9, 7};
-    const TDigitos digitos(
-        Digitos(ATitulo, cCodigoAgencia, 4) + Digitos(ATitulo, cCodigoCedente, 9) +
-        Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7));
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos cedente = Digitos(ATitulo, cCodigoCedente, 9);
+    const TDigitos digitoCedente = Digitos(ATitulo, cDigitoCodigoCedente, 1);
+    const TDigitos numero = Digitos(ATitulo, cNossoNumero, 7);
+    const TDigitos digitos(agencia + cedente + digitoCedente + numero);
     int soma = 0;
     for (qsizetype i = 0; i < digitos.size(); ++i)
         soma += (digitos.data()[i].unicode() - '0') * pesos[i % 4];
@@ -47,16 +49,18 @@ QString TblBanco756::CalcularDigitoNossoNumero(TblTitulo *ATitulo)
 
 void TblBanco756::EscreverCampoLivre(TblTitulo *ATitulo, TCampoLivre &ACampo)
 {
-    // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100. The
-    // instalment and the nosso número's digit are read first, then the fields from the right.
-    const TDigitos parcela = Digitos(ATitulo, cParcela, 3);
+    // The instalment is the bank's zero-filled three-digit number: "1" is 001, never 100.
+    const TDigitos carteira = Digitos(ATitulo, cCarteira, 1);
+    const TDigitos agencia = Digitos(ATitulo, cCodigoAgencia, 4);
+    const TDigitos modalidade = Digitos(ATitulo, cCarteira, 2);
+    const TDigitos cedente = DigitosNumericos(QStringLiteral("CodigoCedente"),
+                                              SemZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6);
+    const TDigitos digitoCedente = Digitos(ATitulo, cDigitoCodigoCedente, 1);
+    const TDigitos nossoNumero = Digitos(ATitulo, cNossoNumero, 7);
     const QString digito = CalcularDigitoNossoNumero(ATitulo);
-    ACampo = Digitos(ATitulo, cCarteira, 1) + Digitos(ATitulo, cCodigoAgencia, 4) +
-             Digitos(ATitulo, cCarteira, 2) +
-             DigitosNumericos(QStringLiteral("CodigoCedente"),
-                              SemZerosEsquerda(Valor(ATitulo, cCodigoCedente)), 6) +
-             Digitos(ATitulo, cDigitoCodigoCedente, 1) + Digitos(ATitulo, cNossoNumero, 7) +
-             digito + parcela;
+    const TDigitos parcela = Digitos(ATitulo, cParcela, 3);
+    ACampo =
+        carteira + agencia + modalidade + cedente + digitoCedente + nossoNumero + digito + parcela;
 }
 
 void TblBanco756::FormatarBoleto(TblTitulo *ATitulo, QString &AAgenciaCodigoCedente,

@@ -614,9 +614,14 @@ private:
 class TblRegrasBanco : public TObject {
 public:
     virtual QString GetNomeBanco() = 0;
+    // The nosso número's check digit; raises when an input does not fit its field, the fields
+    // read in the order they stand in the digits the check is computed over.
     virtual QString CalcularDigitoNossoNumero(TblTitulo *ATitulo) = 0;
     // Writes the free field of the title's bar code (the bank's 25 digits) into ACampo; raises
-    // when an input does not fit its field.
+    // when an input does not fit its field. The fields are read in the order they stand in the
+    // free field, left to right (a digit at its own place), each into a value of its own before
+    // they are joined: a title with several bad fields is refused naming the first of them,
+    // whatever order a compiler gives the operands of a join.
     virtual void EscreverCampoLivre(TblTitulo *ATitulo, orlex::banking::TCampoLivre &ACampo) = 0;
     // The free field that EscreverCampoLivre writes, as text.
     QString GetCampoLivreCodigoBarra(TblTitulo *ATitulo);

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QRegularExpression>
 #include <functional>
 #include <set>
+#include <vector>
 
 using boletotest::CodigosDosBancos;
 using boletotest::DataIso;
@@ -862,6 +864,206 @@ TEST(BadInput, EmptyKeyFieldsAreRefusedNamingThem)
                   "Campo NossoNumero inválido: não foi informado")
             << banco.toStdString();
     }
+}
+
+namespace {
+
+// A field of the title by the name the bank rules give it.
+void DefineCampo(TblTitulo *ATitulo, orlex::banking::TCampoTitulo ACampo, const QString &AValor)
+{
+    using namespace orlex::banking;
+    TblCedente *cedente = ATitulo->Cedente();
+    TblContaBancaria *conta = cedente->ContaBancaria();
+    switch (ACampo) {
+    case cCodigoAgencia:
+        return conta->SetCodigoAgencia(AValor);
+    case cDigitoAgencia:
+        return conta->SetDigitoAgencia(AValor);
+    case cPostoAgencia:
+        return conta->SetPostoAgencia(AValor);
+    case cNumeroConta:
+        return conta->SetNumeroConta(AValor);
+    case cDigitoConta:
+        return conta->SetDigitoConta(AValor);
+    case cCodigoAgenciaCorrespondente:
+        return conta->SetCodigoAgenciaCorrespondente(AValor);
+    case cTipoContrato:
+        return conta->SetTipoContrato(AValor);
+    case cNumeroContrato:
+        return conta->SetNumeroContrato(AValor);
+    case cDigitoContrato:
+        return conta->SetDigitoContrato(AValor);
+    case cCodigoCedente:
+        return cedente->SetCodigoCedente(AValor);
+    case cDigitoCodigoCedente:
+        return cedente->SetDigitoCodigoCedente(AValor);
+    case cCodigoConvenio:
+        return cedente->SetCodigoConvenio(AValor);
+    case cCodigoEmpresaBanco:
+        return cedente->SetCodigoEmpresaBanco(AValor);
+    case cNossoNumero:
+        return ATitulo->SetNossoNumero(AValor);
+    case cCarteira:
+        return ATitulo->SetCarteira(AValor);
+    case cParcela:
+        return ATitulo->SetParcela(AValor);
+    case cDataJuliana:
+        return ATitulo->SetDataJuliana(AValor);
+    case cNumeroDocumento:
+        return ATitulo->SetNumeroDocumento(AValor);
+    default:
+        ADD_FAILURE() << "no setter for field " << int(ACampo);
+    }
+}
+
+} // namespace
+
+TEST(BadInput, SeveralBadFieldsAreRefusedInTheOrderTheyStandInTheBarCode)
+{
+    using namespace orlex::banking;
+    // The fields of each bank's free field from left to right, and those of its nosso-número
+    // digit in the order the digit takes them (the portfolio first where it chooses the rule).
+    struct Caso {
+        const char *bancos;
+        std::function<void(TblTitulo *)> regra; // the branch of the bank's rules, if any
+        std::vector<TCampoTitulo> campoLivre, digito;
+    };
+    auto conta = [](TblTitulo *t) { return t->Cedente()->ContaBancaria(); };
+    auto nada = [](TblTitulo *) {};
+    const Caso casos[] = {
+        {"001", nada, {cNossoNumero, cCarteira}, {cNossoNumero}},
+        {"001",
+         [](TblTitulo *t) { t->Cedente()->SetCodigoConvenio("281463"); },
+         {cNossoNumero, cCodigoAgencia, cCodigoCedente, cCarteira},
+         {cNossoNumero}},
+        {"004",
+         nada,
+         {cCodigoAgencia, cNumeroConta, cDigitoConta, cNossoNumero, cCarteira},
+         {cNossoNumero}},
+        {"021", nada, {cNossoNumero, cNumeroConta}, {cNossoNumero}},
+        {"033", nada, {cCodigoCedente, cNossoNumero, cCarteira}, {cNossoNumero}},
+        {"094 336", nada, {cCodigoCedente, cNossoNumero, cCarteira}, {cCarteira, cNossoNumero}},
+        {"104", nada, {cCodigoCedente, cDigitoCodigoCedente, cNossoNumero}, {cNossoNumero}},
+        {"104",
+         [](TblTitulo *t) { t->Cedente()->SetCedente7posicoes(true); },
+         {cCodigoCedente, cNossoNumero},
+         {cNossoNumero}},
+        {"237 208 329 133 274 457",
+         nada,
+         {cCodigoAgencia, cCarteira, cNossoNumero, cNumeroConta},
+         {cCarteira, cNossoNumero}},
+        {"237",
+         [&](TblTitulo *t) { conta(t)->SetBancoCorrespondente("229"); },
+         {cCodigoAgencia, cCarteira, cNossoNumero, cCodigoCedente},
+         {cCarteira, cNossoNumero}},
+        {"237",
+         [&](TblTitulo *t) { conta(t)->SetBancoCorrespondente("422"); },
+         {cCodigoAgencia, cCarteira, cNossoNumero, cNumeroConta},
+         {cCarteira, cNossoNumero}},
+        {"237",
+         [&](TblTitulo *t) { conta(t)->SetBancoCorrespondente("320"); },
+         {cCodigoAgencia, cCarteira, cNossoNumero, cNumeroConta},
+         {cCarteira, cCodigoAgenciaCorrespondente, cNossoNumero}},
+        {"275 356",
+         nada,
+         {cCodigoAgencia, cNumeroConta, cNossoNumero},
+         {cNossoNumero, cCodigoAgencia, cNumeroConta}},
+        {"341",
+         nada,
+         {cCarteira, cNossoNumero, cCodigoAgencia, cNumeroConta},
+         {cCarteira, cCodigoAgencia, cNumeroConta, cNossoNumero}},
+        {"341",
+         [](TblTitulo *t) {
+             t->SetCarteira("106");
+             t->Cedente()->SetCodigoEmpresaBanco("12345");
+         },
+         {cNossoNumero, cNumeroDocumento, cCodigoEmpresaBanco},
+         {cCodigoAgencia, cNumeroConta, cNossoNumero}},
+        {"341",
+         [](TblTitulo *t) { t->SetCarteira("126"); },
+         {cNossoNumero, cCodigoAgencia, cNumeroConta},
+         {cNossoNumero}},
+        {"347", nada, {cCodigoAgencia, cCodigoCedente, cNossoNumero}, {cCarteira, cNossoNumero}},
+        {"399", nada, {cNossoNumero, cCodigoAgencia, cNumeroConta, cDigitoConta}, {cNossoNumero}},
+        {"399",
+         [](TblTitulo *t) { t->SetCobrancaRegistrada(0); },
+         {cCodigoCedente, cNossoNumero, cDataJuliana},
+         {cNossoNumero}},
+        {"409", nada, {cCodigoAgencia, cDigitoAgencia, cNossoNumero}, {cNossoNumero}},
+        {"422",
+         nada,
+         {cCodigoAgencia, cNumeroConta, cDigitoCodigoCedente, cNossoNumero},
+         {cNossoNumero}},
+        {"453",
+         nada,
+         {cCodigoAgencia, cTipoContrato, cNumeroContrato, cDigitoContrato, cNossoNumero},
+         {cCodigoAgencia, cTipoContrato, cNumeroContrato, cDigitoContrato, cNossoNumero}},
+        {"479", nada, {cCodigoCedente, cNossoNumero}, {cNossoNumero}},
+        {"653", nada, {cNossoNumero, cCodigoEmpresaBanco}, {cNossoNumero}},
+        {"707 212 224 246 594 604 637 643",
+         nada,
+         {cCodigoAgencia, cCarteira, cCodigoConvenio, cNossoNumero},
+         {cCodigoAgencia, cCarteira, cNossoNumero}},
+        {"745", nada, {cCarteira, cCodigoConvenio, cNossoNumero}, {cNossoNumero}},
+        {"748",
+         nada,
+         {cCarteira, cNossoNumero, cCodigoAgencia, cPostoAgencia, cCodigoCedente},
+         {cCodigoAgencia, cPostoAgencia, cCodigoCedente, cNossoNumero}},
+        {"756",
+         nada,
+         {cCarteira, cCodigoAgencia, cCodigoCedente, cDigitoCodigoCedente, cNossoNumero, cParcela},
+         {cCodigoAgencia, cCodigoCedente, cDigitoCodigoCedente, cNossoNumero}},
+    };
+    // The names of the fields in the order of TCampoTitulo, as refusals give them.
+    static const char *const nomes[] = {"CodigoAgencia",
+                                        "DigitoAgencia",
+                                        "PostoAgencia",
+                                        "NumeroConta",
+                                        "DigitoConta",
+                                        "BancoCorrespondente",
+                                        "CodigoAgenciaCorrespondente",
+                                        "TipoConta",
+                                        "TipoContrato",
+                                        "NumeroContrato",
+                                        "DigitoContrato",
+                                        "UsoBanco",
+                                        "CodigoCedente",
+                                        "DigitoCodigoCedente",
+                                        "CodigoConvenio",
+                                        "CodigoEmpresaBanco",
+                                        "NossoNumero",
+                                        "Carteira",
+                                        "Parcela",
+                                        "DataJuliana",
+                                        "NumeroDocumento"};
+    const QRegularExpression campoRecusado(QStringLiteral("^Campo (\\w+) inválido"));
+    // Every field of the list bad at once: the refusal names the first bad one left; with that
+    // one mended, the next; with all of them mended the question is answered.
+    auto ordem = [&](const QString &ABanco, const Caso &ACaso,
+                     const std::vector<TCampoTitulo> &ACampos,
+                     const std::function<void(TblTitulo *)> &APergunta) {
+        auto bom = TituloDoBanco(ABanco);
+        ACaso.regra(bom.get());
+        auto titulo = TituloDoBanco(ABanco);
+        ACaso.regra(titulo.get());
+        for (TCampoTitulo c : ACampos)
+            DefineCampo(titulo.get(), c, QStringLiteral("1a34567"));
+        QStringList esperados, nomeados;
+        for (TCampoTitulo c : ACampos) {
+            esperados << QLatin1String(nomes[c]);
+            const QString erro = ErrorOf([&] { APergunta(titulo.get()); });
+            const QRegularExpressionMatch m = campoRecusado.match(erro);
+            nomeados << (m.hasMatch() ? m.captured(1) : erro);
+            DefineCampo(titulo.get(), c, Valor(bom.get(), c));
+        }
+        EXPECT_EQ(nomeados, esperados) << ABanco.toStdString();
+        EXPECT_EQ(ErrorOf([&] { APergunta(titulo.get()); }), "<no error>") << ABanco.toStdString();
+    };
+    for (const Caso &c : casos)
+        for (const QString &banco : QString::fromLatin1(c.bancos).split(u' ')) {
+            ordem(banco, c, c.campoLivre, [](TblTitulo *t) { t->CodigoBarra(); });
+            ordem(banco, c, c.digito, [](TblTitulo *t) { t->CalcularDigitoNossoNumero(); });
+        }
 }
 
 TEST(Correspondente422, YearComesFromTheTitleNotTheClock)
