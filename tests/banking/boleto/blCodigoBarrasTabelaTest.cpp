@@ -43,15 +43,11 @@ public:
     // Digits of a length from 1 to AMaximo, now and then a value that no field takes.
     QString Campo(int AMaximo)
     {
-        static const char *const estranhos[] = {"",
-                                                " ",
-                                                "12a4",
-                                                " 0042 ",
-                                                "000000000000000000000001",
-                                                "-1",
-                                                "1 2",
-                                                "\xC2\xA0"
-                                                "7"};
+        static const char *const estranhos[] = {"", " ", "12a4", " 0042 ",
+                                                "000000000000000000000001", "-1", "1 2",
+                                                // a no-break space and a seven
+                                                ("\xC2\xA0"
+                                                 "7")};
         if (Chance(4))
             return QString::fromUtf8(Um(estranhos));
         return Numero(1 + int(Proximo(uint32_t(AMaximo))));
