@@ -196,12 +196,28 @@ TEST(Cnab104, Cnab240MovementInterestAndTerms)
                         "(Caixa Econ. Federal)"
                       : "Titulo não pertence ao banco 104 - Caixa Econ. Federal");
     }
-    TblCobranca vazia(nullptr);
-    TStringList lista;
-    TStringList *linhas = &lista;
-    TblCobranca *ponteiro = &vazia;
-    EXPECT_EQ(ErrorOf([&] { TblBanco104().GerarRemessaCNAB240(ponteiro, linhas); }),
-              "Não há títulos para gerar remessa");
+}
+
+TEST(CnabRemessa, EveryWriterRefusesABatchWithoutTitles)
+{
+    // A batch without titles gives no file of any layout: each writer refuses it and leaves
+    // its list empty.
+    const std::pair<const char *, TLayoutArquivo> escritores[] = {
+        {"104", laCNAB240}, {"104", laCNAB400}, {"341", laCNAB400}, {"653", laCNAB400}};
+    for (const auto &[banco, layout] : escritores) {
+        TblCobranca vazia(nullptr);
+        vazia.SetLayoutArquivo(layout);
+        TStringList lista;
+        lista.Add("anterior");
+        TStringList *linhas = &lista;
+        TblCobranca *ponteiro = &vazia;
+        std::unique_ptr<TblRegrasBanco> regras =
+            FindBancoClass(QStringLiteral("TblBanco") + banco)();
+        EXPECT_EQ(ErrorOf([&] { regras->GerarRemessa(ponteiro, linhas); }),
+                  "Não há títulos para gerar remessa")
+            << banco << " " << layout;
+        EXPECT_EQ(lista.Count(), 0) << banco << " " << layout;
+    }
 }
 
 TEST(Cnab104, ReadsThePublishedReturnsWhole)
