@@ -1,11 +1,12 @@
 #include "platform/db/RowBuffer.h"
 
+#include "platform/rtl/BigBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace orlex::db {
 
@@ -58,41 +59,15 @@ bool NeedsWide(int count, size_t valuesSize)
     return 1 + 2 * size_t(count) + valuesSize >= NarrowLimit;
 }
 
-// --- the process-wide cache of big arena blocks ----------------------------------------------
+// --- blocks ---------------------------------------------------------------------------------
 
-constexpr size_t BigBlock = size_t(2) << 20; // 2 MB: one huge page where the system allows it
+constexpr size_t BigBlock = rtl::BigBlockSize; // from the process's kept blocks (BigBlocks.h)
 constexpr size_t FirstBlock = size_t(16) << 10;
-constexpr size_t CachedBlocks = 32; // at most 64 MB kept for the next open
-
-struct BlockCache {
-    std::vector<char *> Free;
-};
-
-BlockCache &Cache()
-{
-    static BlockCache *cache = new BlockCache; // outlives every static arena
-    return *cache;
-}
 
 char *NewBlock(size_t size)
 {
-    if (size == BigBlock) {
-        {
-            BlockCache &c = Cache();
-            if (!c.Free.empty()) {
-                char *b = c.Free.back();
-                c.Free.pop_back();
-                return b;
-            }
-        }
-        void *p = std::aligned_alloc(BigBlock, BigBlock);
-        if (!p)
-            throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        madvise(p, BigBlock, MADV_HUGEPAGE); // a hint: fewer page faults on the first fill
-#endif
-        return static_cast<char *>(p);
-    }
+    if (size == BigBlock)
+        return rtl::TakeBigBlock();
     char *p = static_cast<char *>(std::malloc(size));
     if (!p)
         throw std::bad_alloc();
@@ -101,14 +76,10 @@ char *NewBlock(size_t size)
 
 void FreeBlock(char *block, size_t size)
 {
-    if (size == BigBlock) {
-        BlockCache &c = Cache();
-        if (c.Free.size() < CachedBlocks) {
-            c.Free.push_back(block);
-            return;
-        }
-    }
-    std::free(block);
+    if (size == BigBlock)
+        rtl::GiveBigBlock(block);
+    else
+        std::free(block);
 }
 
 } // namespace
@@ -378,8 +349,7 @@ size_t RowArena::Capacity() const
 
 size_t RowArena::CachedBytes()
 {
-    BlockCache &c = Cache();
-    return c.Free.size() * BigBlock;
+    return rtl::KeptBigBlockBytes();
 }
 
 // Makes room for `extra` more bytes of the row being written, moving the row so far to a new
