@@ -1,11 +1,14 @@
 #include "platform/db/engine/OuterWindows.h"
 
 #include "platform/db/engine/Functions.h"
+#include "platform/rtl/BigBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sqlite3.h>
 #include <string_view>
 #include <unordered_map>
@@ -495,18 +498,49 @@ OuterWindowRows::OuterWindowRows(std::shared_ptr<const OuterWindowPlan> plan)
 
 OuterWindowRows::~OuterWindowRows()
 {
+    Clear();
     sqlite3_finalize(FConverter);
 }
 
-// The rows go with their memory: a statement kept prepared holds none between its runs.
+// The rows go with their memory: a statement kept prepared holds none between its runs (the
+// blocks go back to the process's kept blocks).
 void OuterWindowRows::Clear()
 {
-    std::vector<Cell>().swap(FCells);
-    std::vector<Cell>().swap(FResults);
-    std::vector<char>().swap(FBytes);
-    std::vector<uint32_t>().swap(FOrder);
+    for (char *b : FBlocks)
+        rtl::GiveBigBlock(b);
+    for (char *m : FOwnMemory)
+        std::free(m);
+    std::vector<char *>().swap(FBlocks);
+    std::vector<char *>().swap(FOwnMemory);
+    Big<const char *>().swap(FRows);
+    FFree = FEnd = nullptr;
+    Big<Cell>().swap(FResults);
+    Big<uint32_t>().swap(FOrder);
     FPos = 0;
     FStarted = false;
+}
+
+char *OuterWindowRows::Room(char *row, size_t used, size_t need)
+{
+    if (size_t(FEnd - row) >= used + need)
+        return row;
+    char *to;
+    size_t size = rtl::BigBlockSize;
+    if (used + need <= size) {
+        to = rtl::TakeBigBlock();
+        FBlocks.push_back(to);
+    } else {
+        size = 2 * (used + need); // room for the row's next texts
+        to = static_cast<char *>(std::malloc(size));
+        if (!to)
+            throw std::bad_alloc();
+        FOwnMemory.push_back(to);
+    }
+    if (used)
+        std::memcpy(to, row, used);
+    FFree = to;
+    FEnd = to + size;
+    return to;
 }
 
 // SQLite's comparison of two values under the BINARY collation (sqlite3MemCompare).
@@ -531,7 +565,7 @@ int OuterWindowRows::Compare(const Cell &a, const Cell &b) const
         }
     default: {
         const uint32_t n = std::min(a.Len, b.Len);
-        const int c = n ? std::memcmp(FBytes.data() + a.Off, FBytes.data() + b.Off, n) : 0;
+        const int c = n ? std::memcmp(a.P, b.P, n) : 0;
         if (c)
             return c < 0 ? -1 : 1;
         return a.Len < b.Len ? -1 : a.Len > b.Len ? 1 : 0;
@@ -570,44 +604,59 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
 
     // the rows
     const size_t w = size_t(FInnerWidth);
+    FTypesSize = (w + 7) & ~size_t(7);
+    const size_t fixed = FTypesSize + 8 * w;
     int rc;
     while ((rc = step(inner, context)) == SQLITE_ROW) {
-        const size_t at = FCells.size();
-        FCells.resize(at + w);
-        Cell *row = FCells.data() + at;
+        char *row = Room(FFree, 0, fixed);
+        size_t used = fixed;
         for (size_t c = 0; c < w; ++c) {
-            Cell &cell = row[c];
-            cell.Type = uint8_t(sqlite3_column_type(inner, int(c)));
-            switch (cell.Type) {
-            case SQLITE_INTEGER:
-                cell.I = sqlite3_column_int64(inner, int(c));
+            const int type = sqlite3_column_type(inner, int(c));
+            row[c] = char(type);
+            char *v = row + FTypesSize + 8 * c;
+            switch (type) {
+            case SQLITE_INTEGER: {
+                const int64_t i = sqlite3_column_int64(inner, int(c));
+                std::memcpy(v, &i, 8);
                 break;
-            case SQLITE_FLOAT:
-                cell.R = sqlite3_column_double(inner, int(c));
+            }
+            case SQLITE_FLOAT: {
+                const double r = sqlite3_column_double(inner, int(c));
+                std::memcpy(v, &r, 8);
                 break;
+            }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const void *p = cell.Type == SQLITE_TEXT
+                const void *p = type == SQLITE_TEXT
                                     ? static_cast<const void *>(sqlite3_column_text(inner, int(c)))
                                     : sqlite3_column_blob(inner, int(c));
-                const int n = sqlite3_column_bytes(inner, int(c));
-                cell.Off = FBytes.size();
-                cell.Len = uint32_t(n);
-                if (n > 0)
-                    FBytes.insert(FBytes.end(), static_cast<const char *>(p),
-                                  static_cast<const char *>(p) + n);
+                const uint32_t n = uint32_t(sqlite3_column_bytes(inner, int(c)));
+                if (n) {
+                    row = Room(row, used, n);
+                    v = row + FTypesSize + 8 * c;
+                    std::memcpy(row + used, p, n);
+                }
+                const uint32_t off = uint32_t(used);
+                std::memcpy(v, &off, 4);
+                std::memcpy(v + 4, &n, 4);
+                used += n;
                 break;
             }
             default:
+                std::memset(v, 0, 8);
                 break;
             }
         }
+        FFree = row + ((used + 7) & ~size_t(7));
+        if (!FOwnMemory.empty() && row == FOwnMemory.back())
+            FFree = FEnd = nullptr; // memory of its own is the row's alone
+        FRows.push_back(row);
     }
     if (rc != SQLITE_DONE) {
         Clear();
         return rc;
     }
-    const size_t rows = FCells.size() / w;
+    const size_t rows = FRows.size();
     if (rows > UINT32_MAX)
         return SQLITE_MISMATCH;
 
@@ -629,9 +678,8 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             continue;
         const size_t c = size_t(FColumnOf[n]);
         for (size_t r = 0; r < rows; ++r) {
-            const Cell &cell = FCells[r * w + c];
-            if (cell.Type == SQLITE_TEXT && cell.Len > 0 &&
-                FBytes[size_t(cell.Off + cell.Len - 1)] == ' ') {
+            const Cell cell = CellOf(FRows[r], c);
+            if (cell.Type == SQLITE_TEXT && cell.Len > 0 && cell.P[cell.Len - 1] == ' ') {
                 Clear();
                 return SQLITE_MISMATCH;
             }
@@ -643,15 +691,15 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         FOrder[r] = uint32_t(r);
     const size_t nf = plan.Functions.size();
     FResults.assign(rows * nf, Cell());
-    const auto cellOf = [&](uint32_t row, int name) -> const Cell & {
-        return FCells[size_t(row) * w + size_t(FColumnOf[size_t(name)])];
+    const auto cellOf = [&](uint32_t row, int name) {
+        return CellOf(FRows[row], size_t(FColumnOf[size_t(name)]));
     };
     // The keys of a sort side by side per row, a text or a blob by its rank among the column's
     // distinct texts or blobs in SQLite's (byte) order, so that a comparison reads neither the
     // row nor the bytes.
-    std::vector<std::vector<uint32_t>> ranks(size_t(plan.Names.size()));
+    std::vector<Big<uint32_t>> ranks(size_t(plan.Names.size()));
     const auto rankColumn = [&](int name) {
-        std::vector<uint32_t> &rank = ranks[size_t(name)];
+        Big<uint32_t> &rank = ranks[size_t(name)];
         if (!rank.empty() || rows == 0)
             return;
         rank.assign(rows, 0);
@@ -659,10 +707,10 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             std::unordered_map<std::string_view, uint32_t> ids;
             std::vector<std::string_view> distinct;
             for (size_t r = 0; r < rows; ++r) {
-                const Cell &c = cellOf(uint32_t(r), name);
+                const Cell c = cellOf(uint32_t(r), name);
                 if (c.Type != type)
                     continue;
-                const std::string_view v(FBytes.data() + (c.Len ? c.Off : 0), c.Len);
+                const std::string_view v(c.P, c.Len);
                 const auto it = ids.try_emplace(v, uint32_t(distinct.size())).first;
                 if (it->second == distinct.size())
                     distinct.push_back(v);
@@ -682,7 +730,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     rank[r] = position[rank[r]];
         }
     };
-    std::vector<Cell> keys;
+    Big<Cell> keys;
     std::vector<Term> terms;
     const auto takeKeys = [&](std::vector<Term> t) {
         terms = std::move(t);
@@ -694,7 +742,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             for (size_t k = 0; k < nk; ++k) {
                 Cell key = cellOf(uint32_t(r), terms[k].Name);
                 if (key.Type == SQLITE_TEXT || key.Type == SQLITE_BLOB)
-                    key.Off = ranks[size_t(terms[k].Name)][r];
+                    key.I = ranks[size_t(terms[k].Name)][r];
                 keys[r * nk + k] = key;
             }
     };
@@ -713,7 +761,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         if (ca != cb || ca == 1)
             c = Compare(ka, kb); // types and numbers: the keys are the values
         else
-            c = ka.Off < kb.Off ? -1 : ka.Off > kb.Off ? 1 : 0;
+            c = ka.I < kb.I ? -1 : ka.I > kb.I ? 1 : 0;
         return t.Desc ? -c : c;
     };
     const auto keyLess = [&](uint32_t a, uint32_t b) {
@@ -778,7 +826,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                         break;
                     case Fn::Min:
                     case Fn::Max: {
-                        const Cell &c = cellOf(row, fn.Arg);
+                        const Cell c = cellOf(row, fn.Arg);
                         if (c.Type == SQLITE_NULL)
                             break;
                         if (!have) {
@@ -793,7 +841,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     }
                     case Fn::Sum: {
                         // the suite's SUM: NULL and '' are left out, a text is read as a number
-                        const Cell &c = cellOf(row, fn.Arg);
+                        const Cell c = cellOf(row, fn.Arg);
                         if (c.Type == SQLITE_NULL || (c.Type == SQLITE_TEXT && c.Len == 0))
                             break;
                         if (c.Type == SQLITE_INTEGER)
@@ -803,9 +851,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                         else {
                             try {
                                 SumAddNumber(sum,
-                                             OraParseNumber(QString::fromUtf8(FBytes.data() + c.Off,
-                                                                              int(c.Len))),
-                                             1);
+                                             OraParseNumber(QString::fromUtf8(c.P, int(c.Len))), 1);
                             } catch (const EDatabaseError &) {
                                 failed = true;
                             }
@@ -888,12 +934,12 @@ bool OuterWindowRows::Next()
     return FPos < FOrder.size();
 }
 
-const OuterWindowRows::Cell &OuterWindowRows::At(int column) const
+OuterWindowRows::Cell OuterWindowRows::At(int column) const
 {
     const size_t row = FOrder[FPos];
     const int src = FOutput[size_t(column)];
     if (src >= 0)
-        return FCells[row * size_t(FInnerWidth) + size_t(src)];
+        return CellOf(FRows[row], size_t(src));
     return FResults[row * FPlan->Functions.size() + size_t(-1 - src)];
 }
 
@@ -903,7 +949,7 @@ void OuterWindowRows::Convert(const Cell &c) const
     if (!FConverter)
         sqlite3_prepare_v2(FDb, "SELECT ?1", -1, &FConverter, nullptr);
     sqlite3_reset(FConverter);
-    const char *p = FBytes.data() + (c.Type == SQLITE_TEXT || c.Type == SQLITE_BLOB ? c.Off : 0);
+    const char *p = c.Type == SQLITE_TEXT || c.Type == SQLITE_BLOB ? c.P : nullptr;
     switch (c.Type) {
     case SQLITE_INTEGER:
         sqlite3_bind_int64(FConverter, 1, c.I);
@@ -926,12 +972,15 @@ void OuterWindowRows::Convert(const Cell &c) const
 
 int OuterWindowRows::Type(int column) const
 {
-    return At(column).Type;
+    const int src = FOutput[size_t(column)];
+    if (src >= 0)
+        return FRows[FOrder[FPos]][src];
+    return FResults[FOrder[FPos] * FPlan->Functions.size() + size_t(-1 - src)].Type;
 }
 
 int64_t OuterWindowRows::Int64(int column) const
 {
-    const Cell &c = At(column);
+    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_INTEGER:
         return c.I;
@@ -950,7 +999,7 @@ int64_t OuterWindowRows::Int64(int column) const
 
 double OuterWindowRows::Double(int column) const
 {
-    const Cell &c = At(column);
+    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_INTEGER:
         return double(c.I);
@@ -969,12 +1018,12 @@ double OuterWindowRows::Double(int column) const
 
 const char *OuterWindowRows::Bytes(int column, int &size) const
 {
-    const Cell &c = At(column);
+    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_TEXT:
     case SQLITE_BLOB:
         size = int(c.Len);
-        return c.Len ? FBytes.data() + c.Off : "";
+        return c.Len ? c.P : "";
     case SQLITE_NULL:
         size = 0;
         return nullptr;

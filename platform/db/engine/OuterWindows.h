@@ -28,10 +28,12 @@
 // ORA-01722).
 #pragma once
 
+#include "platform/rtl/BigBlocks.h"
 #include "platform/rtl/Export.h"
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,30 +79,56 @@ public:
     // Text or blob bytes (a number as SQLite writes it as text); valid until the next call.
     const char *Bytes(int column, int &size) const;
 
+    // A value of a row or of a window function: a text's or blob's bytes stay in the row.
     struct Cell {
         union {
             int64_t I = 0;
             double R;
-            uint64_t Off;
+            const char *P;
         };
         uint32_t Len = 0;
         uint8_t Type = 5; // SQLITE_NULL
     };
 
 private:
-    const Cell &At(int column) const;
+    // The rows are packed as they are read into blocks of BigBlocks.h (a row that does not fit
+    // one gets memory of its own): a type byte per column (the bytes padded to 8), then 8 bytes
+    // per column (the integer, the real, or a text's or blob's offset from the row's start and
+    // its length), then the texts' and blobs' bytes.
+    Cell CellOf(const char *row, size_t column) const
+    {
+        Cell c;
+        c.Type = uint8_t(row[column]);
+        const char *v = row + FTypesSize + 8 * column;
+        if (c.Type == 3 || c.Type == 4) { // SQLITE_TEXT, SQLITE_BLOB
+            uint32_t off;
+            std::memcpy(&off, v, 4);
+            std::memcpy(&c.Len, v + 4, 4);
+            c.P = row + off;
+        } else
+            std::memcpy(&c.I, v, 8);
+        return c;
+    }
+    Cell At(int column) const;
     void Convert(const Cell &c) const;
     int Compare(const Cell &a, const Cell &b) const;
+    // Room for `need` more bytes after the `used` bytes of the row being written at `row`,
+    // which moves to new memory when its block has not; returns where the row is now.
+    char *Room(char *row, size_t used, size_t need);
 
     std::shared_ptr<const OuterWindowPlan> FPlan;
     sqlite3 *FDb = nullptr;
     int FInnerWidth = 0;
+    size_t FTypesSize = 0;      // the type bytes of a row, padded to 8
     std::vector<int> FOutput;   // per output column: inner column, or -1 - window function
     std::vector<int> FColumnOf; // per column name of the plan: the inner column
-    std::vector<Cell> FCells;   // the inner rows, row after row
-    std::vector<Cell> FResults; // the window functions' values, row after row
-    std::vector<char> FBytes;   // texts and blobs
-    std::vector<uint32_t> FOrder;
+    template <class T> using Big = std::vector<T, rtl::BigAllocator<T>>;
+    Big<const char *> FRows;                // the inner rows in the order read
+    std::vector<char *> FBlocks;            // the blocks the rows are in
+    std::vector<char *> FOwnMemory;         // the rows too large for a block
+    char *FFree = nullptr, *FEnd = nullptr; // the room left in the last block
+    Big<Cell> FResults;                     // the window functions' values, row after row
+    Big<uint32_t> FOrder;
     size_t FPos = 0;
     bool FStarted = false;
     mutable sqlite3_stmt *FConverter = nullptr; // "SELECT ?1": SQLite's own conversions

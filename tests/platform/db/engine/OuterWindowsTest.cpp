@@ -286,6 +286,28 @@ TEST_F(OuterWindows, GivesWhatSqliteGivesForAListOfTwoBranches)
     EXPECT_EQ(engine, BySqlite(Db, sql));
 }
 
+// Rows over many blocks of the road's memory: rows that do not fit the rest of a block, a text
+// that moves its row to a new block, and texts larger than a block.
+TEST_F(OuterWindows, GivesWhatSqliteGivesOverManyBlocks)
+{
+    Exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 12000) "
+         "INSERT INTO T SELECT I, 'C' || (I % 97) || SUBSTR('abcdefghij', 1, I % 11), "
+         "I % 13, CASE WHEN I % 5 = 0 THEN NULL ELSE I * 0.5 END, "
+         "SUBSTR(HEX(ZEROBLOB(200)), 1, (I * 37) % 300) || 'w' FROM N");
+    // a text of 1.5 MB (its row moves to a block of its own) and two of 3 MB (larger than one)
+    Exec("UPDATE T SET W = REPLACE(HEX(ZEROBLOB(1500000)), '00', 'a') WHERE ID = 6000");
+    Exec("UPDATE T SET W = REPLACE(HEX(ZEROBLOB(3000000)), '00', 'b') WHERE ID IN (7, 9000)");
+    const QString sql = QStringLiteral(
+        "SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K1 ORDER BY X.ID ROWS UNBOUNDED PRECEDING) S, "
+        "MAX(X.K1) OVER (PARTITION BY X.K2) M, COUNT(*) OVER () N "
+        "FROM (SELECT * FROM T) X ORDER BY X.K2, X.W DESC, X.ID");
+    int result = 0;
+    const Rows engine = ByEngine(Db, sql, result);
+    ASSERT_EQ(result, SQLITE_DONE);
+    EXPECT_EQ(engine.size(), 12000u);
+    EXPECT_TRUE(engine == BySqlite(Db, sql));
+}
+
 // Texts outside the shape are not planned: SQLite runs them as written.
 TEST_F(OuterWindows, LeavesOtherShapesToSqlite)
 {
