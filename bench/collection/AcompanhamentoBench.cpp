@@ -20,8 +20,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
+
+// The page faults of the process so far, and its peak resident size in MB: a fault costs tens of
+// microseconds on some virtual machines, so the figures show where fresh memory is touched.
+long Faltas()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+double PicoMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+// Counts the faults of the timed loop per iteration, and the peak resident size.
+struct Contador {
+    benchmark::State &S;
+    long Inicio = Faltas();
+    explicit Contador(benchmark::State &s) : S(s) {}
+    ~Contador()
+    {
+        S.counters["faults"] =
+            benchmark::Counter(double(Faltas() - Inicio), benchmark::Counter::kAvgIterations);
+        S.counters["peak_MB"] = PicoMb();
+    }
+};
 
 struct Mesa {
     QTemporaryDir dir;
@@ -89,8 +117,11 @@ void BM_PesquisaPrimeiraPagina(benchmark::State &state)
 {
     Mesa &m = Desk();
     m.Criterio(1);
-    for (auto _ : state)
-        m.Pesquisa();
+    {
+        Contador contador(state);
+        for (auto _ : state)
+            m.Pesquisa();
+    }
     state.counters["rows"] = m.F->Q_Acompanhamento_Operacional->RecordCount();
 }
 BENCHMARK(BM_PesquisaPrimeiraPagina)
@@ -109,6 +140,7 @@ void BM_ConsultaNoMotor(benchmark::State &state)
         .replace(QStringLiteral("::"), QStringLiteral(":"));
     auto st = m.conn->Prepare(sql);
     int64_t rows = 0;
+    Contador contador(state);
     for (auto _ : state) {
         st->Reset();
         for (const QString &p : st->ParamNames()) {
