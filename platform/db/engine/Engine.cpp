@@ -543,8 +543,10 @@ public:
     // routines it calls.
     void BeginStatement()
     {
-        if (FDepth == 0)
+        if (FDepth == 0) {
             FNowRead = false;
+            MemoDepth = 0; // left only by a run that failed inside a memoised subquery
+        }
         FPending = nullptr;
     }
     int FDepth = 0;

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace orlex::engine {
 
@@ -1382,21 +1385,83 @@ void ScalarFinal(sqlite3_context *ctx)
 // in the memo of its place in the statement for this run, kept as the call's auxiliary data on
 // its constant first argument (SQLite drops it when the statement is reset or finalised);
 // VALUE answers what FIND found; KEEP stores what the subquery gave for the values FIND missed.
-// Between FIND and its VALUE or KEEP only the subquery runs, so the pending look-up is kept on
-// the connection by number. A memo that found nothing in its first kMemoTrial look-ups stops
-// keeping (the values are the row's own, each seen once).
+// Between FIND and its VALUE or KEEP only the subquery runs, and it may answer memos of its
+// own: the pending look-ups are kept on the connection as a stack, VALUE and KEEP take the
+// latest of their number (those above it were left by a subquery that failed). A memo that
+// found nothing in its first kMemoTrial look-ups stops keeping (the values are the row's own,
+// each seen once).
+//
+// The values a memo keeps live as long as the memo, the statement's run (a memo that stops
+// keeping keeps what it has), so VALUE and KEEP answer texts and blobs by reference to the
+// kept copy instead of copying them again.
 
 struct Memo {
-    QHash<QByteArray, sqlite3_value *> Values;
+    // Open addressing on the keys' hashes; a slot without a value is free. The keys' bytes are
+    // kept one after another in Keys.
+    struct Slot {
+        uint64_t Hash = 0;
+        uint32_t Offset = 0;
+        uint32_t Size = 0;
+        sqlite3_value *Value = nullptr;
+    };
+    std::vector<Slot> Slots;
+    std::string Keys;
+    size_t Count = 0;
     int64_t Lookups = 0;
     int64_t Hits = 0;
     bool Off = false;
+
     ~Memo() { Clear(); }
     void Clear()
     {
-        for (sqlite3_value *v : std::as_const(Values))
-            sqlite3_value_free(v);
-        Values.clear();
+        for (const Slot &s : Slots)
+            if (s.Value)
+                sqlite3_value_free(s.Value);
+        Slots.clear();
+        Keys.clear();
+        Count = 0;
+    }
+    sqlite3_value *Find(uint64_t hash, const std::string &key) const
+    {
+        if (Slots.empty())
+            return nullptr;
+        const size_t mask = Slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            const Slot &s = Slots[i];
+            if (!s.Value)
+                return nullptr;
+            if (s.Hash == hash && s.Size == key.size() &&
+                std::memcmp(Keys.data() + s.Offset, key.data(), key.size()) == 0)
+                return s.Value;
+        }
+    }
+    // Keeps a value for a key that Find missed.
+    void Insert(uint64_t hash, const std::string &key, sqlite3_value *value)
+    {
+        if (2 * (Count + 1) > Slots.size())
+            Grow();
+        const size_t mask = Slots.size() - 1;
+        size_t i = size_t(hash) & mask;
+        while (Slots[i].Value)
+            i = (i + 1) & mask;
+        Slots[i] = {hash, uint32_t(Keys.size()), uint32_t(key.size()), value};
+        Keys.append(key);
+        ++Count;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(Slots);
+        Slots.resize(old.empty() ? 64 : 2 * old.size());
+        const size_t mask = Slots.size() - 1;
+        for (const Slot &s : old) {
+            if (!s.Value)
+                continue;
+            size_t i = size_t(s.Hash) & mask;
+            while (Slots[i].Value)
+                i = (i + 1) & mask;
+            Slots[i] = s;
+        }
     }
 };
 
@@ -1408,10 +1473,10 @@ void DeleteMemo(void *p)
 }
 
 // The values as a key: each one's type and its bytes, so that only identical values meet.
-void AppendMemoKey(QByteArray &key, sqlite3_value *v)
+void AppendMemoKey(std::string &key, sqlite3_value *v)
 {
     const int type = sqlite3_value_type(v);
-    key.append(char(type));
+    key.push_back(char(type));
     switch (type) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 i = sqlite3_value_int64(v);
@@ -1430,7 +1495,7 @@ void AppendMemoKey(QByteArray &key, sqlite3_value *v)
         const int n = sqlite3_value_bytes(v);
         key.append(reinterpret_cast<const char *>(&n), sizeof n);
         if (n > 0)
-            key.append(p, n);
+            key.append(p, size_t(n));
         break;
     }
     default:
@@ -1438,10 +1503,69 @@ void AppendMemoKey(QByteArray &key, sqlite3_value *v)
     }
 }
 
+uint64_t MemoHash(const std::string &key)
+{
+    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
+    for (const char c : key)
+        h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+// A new pending look-up of memo number `id`, on top of the others.
+FunctionHost::MemoLookup &PushMemoLookup(FunctionHost &host, int64_t id)
+{
+    if (host.MemoDepth == host.MemoLookups.size())
+        host.MemoLookups.emplace_back();
+    FunctionHost::MemoLookup &l = host.MemoLookups[host.MemoDepth++];
+    l.Id = id;
+    l.Memo = nullptr;
+    l.Key.clear();
+    l.Hash = 0;
+    l.Found = nullptr;
+    return l;
+}
+
+// The latest pending look-up of memo number `id`, taken off the stack with those above it;
+// valid until the next push.
+FunctionHost::MemoLookup *TakeMemoLookup(FunctionHost &host, int64_t id)
+{
+    for (size_t i = host.MemoDepth; i-- > 0;)
+        if (host.MemoLookups[i].Id == id) {
+            host.MemoDepth = i;
+            return &host.MemoLookups[i];
+        }
+    return nullptr;
+}
+
+// Answers a value the memo keeps: a text or blob by reference, since the memo outlives every
+// use of the statement's values in this run.
+void ResultKept(sqlite3_context *ctx, sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_result_double(ctx, sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_TEXT:
+        if (const int n = sqlite3_value_bytes(v); n > 0)
+            return sqlite3_result_text(ctx, reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                       n, SQLITE_STATIC);
+        break;
+    case SQLITE_BLOB:
+        if (const int n = sqlite3_value_bytes(v); n > 0)
+            return sqlite3_result_blob(ctx, sqlite3_value_blob(v), n, SQLITE_STATIC);
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
 void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
-    lookup = {};
+    FunctionHost::MemoLookup &lookup = PushMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
     auto *memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
     if (!memo) {
         sqlite3_set_auxdata(ctx, 0, new Memo, DeleteMemo);
@@ -1449,43 +1573,43 @@ void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     if (!memo || memo->Off)
         return sqlite3_result_int(ctx, 0);
-    QByteArray key;
     for (int i = 1; i < argc; ++i)
-        AppendMemoKey(key, argv[i]);
+        AppendMemoKey(lookup.Key, argv[i]);
+    const uint64_t hash = MemoHash(lookup.Key);
     ++memo->Lookups;
-    const auto it = memo->Values.constFind(key);
-    if (it != memo->Values.constEnd()) {
+    if (sqlite3_value *found = memo->Find(hash, lookup.Key)) {
         ++memo->Hits;
-        lookup.Found = *it;
+        lookup.Found = found;
         return sqlite3_result_int(ctx, 1);
     }
     if (memo->Hits == 0 && memo->Lookups >= kMemoTrial) {
+        // what it keeps stays until the run ends: earlier rows may still refer to it
         memo->Off = true;
-        memo->Clear();
         return sqlite3_result_int(ctx, 0);
     }
     lookup.Memo = memo;
-    lookup.Key = std::move(key);
+    lookup.Hash = hash;
     sqlite3_result_int(ctx, 0);
 }
 
 void FnMemoValue(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
-    if (!lookup.Found)
+    const FunctionHost::MemoLookup *lookup =
+        TakeMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
+    if (!lookup || !lookup->Found)
         return sqlite3_result_null(ctx);
-    sqlite3_result_value(ctx, lookup.Found);
-    lookup.Found = nullptr;
+    ResultKept(ctx, lookup->Found);
 }
 
 void FnMemoKeep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    auto &lookup = Host(ctx)->MemoLookups[sqlite3_value_int64(argv[0])];
-    if (auto *memo = static_cast<Memo *>(lookup.Memo)) {
-        if (sqlite3_value *copy = sqlite3_value_dup(argv[1]))
-            memo->Values.insert(lookup.Key, copy);
-        lookup = {};
-    }
+    const FunctionHost::MemoLookup *lookup =
+        TakeMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
+    if (lookup && lookup->Memo)
+        if (sqlite3_value *copy = sqlite3_value_dup(argv[1])) {
+            static_cast<Memo *>(lookup->Memo)->Insert(lookup->Hash, lookup->Key, copy);
+            return ResultKept(ctx, copy);
+        }
     sqlite3_result_value(ctx, argv[1]);
 }
 

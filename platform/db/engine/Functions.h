@@ -30,7 +30,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <exception>
+#include <string>
+#include <vector>
 
 struct sqlite3_value;
 
@@ -54,14 +57,18 @@ public:
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
 
-    // The look-up of a memoised subquery that is being answered (ORA_MEMO_FIND, Functions.cpp),
-    // by the subquery's number: the memo that missed and its keys, or the value it found.
+    // The look-ups of memoised subqueries being answered (ORA_MEMO_FIND, Functions.cpp), the
+    // latest last: the subquery's number, the memo that missed and its key, or the value it
+    // found. Only the first MemoDepth are pending; the others keep their buffers for reuse.
     struct MemoLookup {
+        int64_t Id = 0;
         void *Memo = nullptr;
-        QByteArray Key;
+        std::string Key;
+        uint64_t Hash = 0;
         sqlite3_value *Found = nullptr;
     };
-    QHash<qint64, MemoLookup> MemoLookups;
+    std::vector<MemoLookup> MemoLookups;
+    size_t MemoDepth = 0;
 };
 
 ORLEX_PLATFORM_API void RegisterFunctions(sqlite3 *db, FunctionHost *host);

@@ -255,6 +255,27 @@ TEST_F(CorrelatedSubquery, ManyDistinctKeysGiveTheSameRows)
     };
     EXPECT_EQ(sum("k"), distinct);
     EXPECT_EQ(sum("r"), repeated);
+    // texts kept by the memo, still read by the aggregate after the memo stops keeping
+    auto st = C->Prepare(QStringLiteral(
+        "select max(x.t), count(x.t) from (select n.id, (select max(to_char(v.val)) from "
+        "orlex_fin.v v where v.k = n.k) t from orlex_fin.n n) x"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueText(0), QStringLiteral("9998"));
+    EXPECT_EQ(st->ValueInt64(1), 6000);
+}
+
+TEST_F(CorrelatedSubquery, ARunThatFailsInsideTheSubqueryLeavesTheNextRunsRight)
+{
+    // customer 10 has three history rows: the scalar subquery fails there
+    const QString failing =
+        QStringLiteral("select d.id, (select h.tipo from orlex_fin.hist h where h.codigo_cliente = "
+                       "d.codigo_cliente) from orlex_fin.doc d order by d.id");
+    ASSERT_TRUE(Memoised(failing));
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_THROW(Rows(failing), EDatabaseError);
+        EXPECT_EQ(Rows(QString::fromUtf8(kLatest)),
+                  QStringLiteral("1:C 2:C 3:X 4:- 5:- 6:- 7:X 8:R 9:C"));
+    }
 }
 
 } // namespace
