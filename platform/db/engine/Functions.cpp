@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +344,27 @@ int Compare(sqlite3_value *a, sqlite3_value *b, bool numeric)
     return QString::compare(Text(a), Text(b));
 }
 
+// Whether two values are the same text, when that shows in their bytes: equal bytes, or two
+// different ASCII texts. Otherwise (not both texts, or characters beyond ASCII) nullopt.
+std::optional<bool> SameTextBytes(sqlite3_value *a, sqlite3_value *b)
+{
+    if (sqlite3_value_type(a) != SQLITE_TEXT || sqlite3_value_type(b) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *x = sqlite3_value_text(a);
+    const int n = sqlite3_value_bytes(a);
+    const auto *y = sqlite3_value_text(b);
+    const int m = sqlite3_value_bytes(b);
+    if (n == m && std::memcmp(x, y, size_t(n)) == 0)
+        return true;
+    for (int i = 0; i < n; ++i)
+        if (x[i] >= 0x80)
+            return std::nullopt;
+    for (int i = 0; i < m; ++i)
+        if (y[i] >= 0x80)
+            return std::nullopt;
+    return false;
+}
+
 ORA_FN(FnDecode)
 {
     Guard(ctx, [&] {
@@ -371,7 +392,9 @@ ORA_FN(FnDecode)
                         numeric = false;
                     }
                 }
-                match = Compare(expr, search, numeric) == 0;
+                const std::optional<bool> same =
+                    numeric ? std::nullopt : SameTextBytes(expr, search);
+                match = same ? *same : Compare(expr, search, numeric) == 0;
             }
             if (match) {
                 sqlite3_result_value(ctx, argv[i + 1]);
@@ -1864,19 +1887,61 @@ const char *const kDateTokens[] = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON
                                    "RR",   "MM",   "DDD",  "DD",   "DAY",   "DY",  "D",   "HH",
                                    "MI",   "SS",   "AM",   "PM",   "Q",     "Y",   "FM",  "FX"};
 
-int MatchToken(const QString &mask, int i)
+// The index in kDateTokens of the format element at i, -1 for none.
+int MatchToken(QStringView mask, int i)
 {
     for (int t = 0; t < int(sizeof kDateTokens / sizeof *kDateTokens); ++t) {
-        const int len = int(std::strlen(kDateTokens[t]));
-        if (mask.mid(i, len).compare(QLatin1String(kDateTokens[t]), Qt::CaseInsensitive) == 0)
+        const QLatin1String token(kDateTokens[t]);
+        if (mask.size() - i >= token.size() &&
+            mask.mid(i, token.size()).compare(token, Qt::CaseInsensitive) == 0)
             return t;
     }
     return -1;
 }
+enum DateToken {
+    TokYYYY,
+    TokRRRR,
+    TokHH24,
+    TokHH12,
+    TokMONTH,
+    TokMON,
+    TokYYY,
+    TokYY,
+    TokRR,
+    TokMM,
+    TokDDD,
+    TokDD,
+    TokDAY,
+    TokDY,
+    TokD,
+    TokHH,
+    TokMI,
+    TokSS,
+    TokAM,
+    TokPM,
+    TokQ,
+    TokY,
+    TokFM,
+    TokFX
+};
 
-QString Num(int v, int width, bool fm)
+// Appends v in decimal, left-padded with zeros to `width` digits unless fm.
+void AppendNum(QString &out, int v, int width, bool fm)
 {
-    return fm ? QString::number(v) : QString::number(v).rightJustified(width, u'0');
+    if (v < 0) {
+        out += fm ? QString::number(v) : QString::number(v).rightJustified(width, u'0');
+        return;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int k = fm ? n : width; k > n; --k)
+        out += u'0';
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
 }
 
 [[noreturn]] void DateError(int code, const char *text)
@@ -1895,11 +1960,12 @@ QString OraFormatDate(TDateTime value, const QString &mask)
     DecodeTime(value, h, mi, s, ms);
     const int dow = DayOfWeek(value); // 1 = Sunday
     QString out;
+    out.reserve(mask.size() + 8);
     bool fm = false;
     for (int i = 0; i < mask.size();) {
         if (mask[i] == u'"') {
-            const int e = mask.indexOf(u'"', i + 1);
-            out += mask.mid(i + 1, (e < 0 ? mask.size() : e) - i - 1);
+            const int e = int(mask.indexOf(u'"', i + 1));
+            out += QStringView(mask).mid(i + 1, (e < 0 ? mask.size() : e) - i - 1);
             i = e < 0 ? int(mask.size()) : e + 1;
             continue;
         }
@@ -1910,53 +1976,82 @@ QString OraFormatDate(TDateTime value, const QString &mask)
             out += mask[i++];
             continue;
         }
-        const QString name = QLatin1String(kDateTokens[t]);
-        const QString tok = mask.mid(i, name.size());
-        i += int(name.size());
-        if (name == QLatin1String("FM")) {
+        const int length = int(std::strlen(kDateTokens[t]));
+        const QString tok = t == TokMONTH || t == TokMON || t == TokDAY || t == TokDY
+                                ? mask.mid(i, length)
+                                : QString();
+        i += length;
+        switch (t) {
+        case TokFM:
             fm = !fm;
-            continue;
-        }
-        if (name == QLatin1String("FX"))
-            continue;
-        if (name == QLatin1String("YYYY") || name == QLatin1String("RRRR"))
-            out += Num(y, 4, fm);
-        else if (name == QLatin1String("YYY"))
-            out += Num(y % 1000, 3, fm);
-        else if (name == QLatin1String("YY") || name == QLatin1String("RR"))
-            out += Num(y % 100, 2, fm);
-        else if (name == QLatin1String("Y"))
+            break;
+        case TokFX:
+            break;
+        case TokYYYY:
+        case TokRRRR:
+            AppendNum(out, y, 4, fm);
+            break;
+        case TokYYY:
+            AppendNum(out, y % 1000, 3, fm);
+            break;
+        case TokYY:
+        case TokRR:
+            AppendNum(out, y % 100, 2, fm);
+            break;
+        case TokY:
             out += QString::number(y % 10);
-        else if (name == QLatin1String("MM"))
-            out += Num(m, 2, fm);
-        else if (name == QLatin1String("MONTH")) {
+            break;
+        case TokMM:
+            AppendNum(out, m, 2, fm);
+            break;
+        case TokMONTH: {
             QString n = CaseAs(QString::fromUtf8(kMonthsPt[m - 1]), tok);
             out += fm ? n : n.leftJustified(9, u' ');
-        } else if (name == QLatin1String("MON"))
+            break;
+        }
+        case TokMON:
             out += CaseAs(QString::fromUtf8(kMonAbbrPt[m - 1]), tok);
-        else if (name == QLatin1String("DDD")) {
-            out += Num(int(std::floor(value) - EncodeDate(y, 1, 1)) + 1, 3, fm);
-        } else if (name == QLatin1String("DD"))
-            out += Num(d, 2, fm);
-        else if (name == QLatin1String("DAY")) {
+            break;
+        case TokDDD:
+            AppendNum(out, int(std::floor(value) - EncodeDate(y, 1, 1)) + 1, 3, fm);
+            break;
+        case TokDD:
+            AppendNum(out, d, 2, fm);
+            break;
+        case TokDAY: {
             QString n = CaseAs(QString::fromUtf8(kDaysPt[dow - 1]), tok);
             out += fm ? n : n.leftJustified(13, u' ');
-        } else if (name == QLatin1String("DY"))
+            break;
+        }
+        case TokDY:
             out += CaseAs(QString::fromUtf8(kDayAbbrPt[dow - 1]), tok);
-        else if (name == QLatin1String("D"))
+            break;
+        case TokD:
             out += QString::number(dow);
-        else if (name == QLatin1String("HH24"))
-            out += Num(h, 2, fm);
-        else if (name == QLatin1String("HH") || name == QLatin1String("HH12"))
-            out += Num(h % 12 == 0 ? 12 : h % 12, 2, fm);
-        else if (name == QLatin1String("MI"))
-            out += Num(mi, 2, fm);
-        else if (name == QLatin1String("SS"))
-            out += Num(s, 2, fm);
-        else if (name == QLatin1String("AM") || name == QLatin1String("PM"))
+            break;
+        case TokHH24:
+            AppendNum(out, h, 2, fm);
+            break;
+        case TokHH:
+        case TokHH12:
+            AppendNum(out, h % 12 == 0 ? 12 : h % 12, 2, fm);
+            break;
+        case TokMI:
+            AppendNum(out, mi, 2, fm);
+            break;
+        case TokSS:
+            AppendNum(out, s, 2, fm);
+            break;
+        case TokAM:
+        case TokPM:
             out += h < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        else if (name == QLatin1String("Q"))
+            break;
+        case TokQ:
             out += QString::number((m - 1) / 3 + 1);
+            break;
+        default:
+            break;
+        }
     }
     return out;
 }
@@ -2207,10 +2302,12 @@ QVariant RoutineArgs::Value(int i) const
 
 void RegisterFunctions(sqlite3 *db, FunctionHost *host)
 {
+    // The session's clock, user and uid are one value for a run of a statement: as
+    // deterministic functions SQLite reads them once per run instead of once per row.
     static const Def defs[] = {
-        {"ORA_SYSDATE", 0, FnSysdate, false},
-        {"ORA_USER", 0, FnUser, false},
-        {"ORA_UID", 0, FnUid, false},
+        {"ORA_SYSDATE", 0, FnSysdate, true},
+        {"ORA_USER", 0, FnUser, true},
+        {"ORA_UID", 0, FnUid, true},
         {"ORA_NEXTVAL", 1, FnNextval, false},
         {"ORA_CURRVAL", 1, FnCurrval, false},
         {"ORA_CALL", -1, FnCall, false},

@@ -173,6 +173,25 @@ TEST_F(EngineTest, SessionContextFeedsSysdateUserAndUid)
     EXPECT_DOUBLE_EQ(st->ValueDouble(3), EncodeDateTime(2026, 5, 31, 7, 30, 0, 0));
 }
 
+TEST_F(EngineTest, EachRunOfAStatementReadsTheClockAndUserOfItsStart)
+{
+    C->Context().Clock = EncodeDateTime(2026, 5, 31, 10, 30, 0, 0);
+    C->Context().User = QStringLiteral("maria");
+    auto st = C->Prepare(QStringLiteral(
+        "select x.n, sysdate, user from (select 1 n from dual union all select 2 from dual) x"));
+    ASSERT_TRUE(st->Step());
+    C->Context().Clock = EncodeDateTime(2026, 6, 1, 8, 0, 0, 0);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 2);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), EncodeDateTime(2026, 5, 31, 10, 30, 0, 0));
+    EXPECT_EQ(st->ValueText(2), QStringLiteral("MARIA"));
+    C->Context().User = QStringLiteral("jose");
+    st->Reset();
+    ASSERT_TRUE(st->Step());
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), EncodeDateTime(2026, 6, 1, 8, 0, 0, 0));
+    EXPECT_EQ(st->ValueText(2), QStringLiteral("JOSE"));
+}
+
 TEST_F(EngineTest, TransactionsCommitAndRollBackAcrossSchemas)
 {
     C->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LOG_ORLEX (USUARIO VARCHAR2(30));"));

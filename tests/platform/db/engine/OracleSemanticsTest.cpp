@@ -59,6 +59,10 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
         {"select decode(3, 1, 'um', 2, 'dois') from dual", "<null>"},
         {"select decode('0', 0, 'zero', 'outro') from dual", "zero"},
+        // texts compare as written, accents and case included
+        {"select decode('B', 'A', 'a', 'B', 'b', 'outro') from dual", "b"},
+        {"select decode('ação', 'acao', 1, 'ação', 2, 0) from dual", "2"},
+        {"select decode('Ação', 'ação', 1, 'AÇÃO', 2, 0) from dual", "0"},
         // a text stored as '' reads as NULL there too
         {"select nvl(nome, 'vazio') from orlex_fin.texto", "vazio"},
         {"select nvl2(nome, 'sim', 'não') from orlex_fin.texto", "não"},
@@ -153,6 +157,13 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         {"select to_char(sysdate, 'MONTH') from dual", "MARÇO    "},
         {"select to_char(sysdate, 'mon') from dual", "mar"},
         {"select to_char(sysdate, 'dd-mon-yyyy') from dual", "15-mar-2026"},
+        // 15 March 2026 is a Sunday, the 74th day of the year's first quarter
+        {"select to_char(sysdate, 'ddd d q yyy y') from dual", "074 1 1 026 6"},
+        {"select to_char(sysdate, 'Day|dy|DY') from dual", "Domingo      |dom|DOM"},
+        {"select to_char(sysdate, 'hh12:mi am') from dual", "02:05 PM"},
+        {"select to_char(sysdate, 'fmdd/mm \"de\" yyyy fmhh24') from dual", "15/3 de 2026 14"},
+        {"select to_char(to_date('05/03/0726', 'dd/mm/yyyy'), 'fmdd/mm/yyyy ddd') from dual",
+         "5/3/726 64"},
         {"select to_char(to_date('15-mar-2026', 'dd-mon-yyyy'), 'dd/mm/yyyy') from dual",
          "15/03/2026"},
         {"select trunc(sysdate) - trunc(data) from orlex_fin.parcela where id = 2", "15"},
