@@ -305,6 +305,14 @@ public:
                                                 "database \"%1\" does not exist")
                                      .arg(FPath),
                                  1157);
+        // SQLite keeps statistics of its memory under a lock of the process around every
+        // allocation and free; nothing reads them here. Set before SQLite starts (the first
+        // open), else SQLite refuses the setting and keeps them.
+        static const bool noMemoryStatistics = [] {
+            sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+            return true;
+        }();
+        (void)noMemoryStatistics;
         const QByteArray p = FPath.toUtf8();
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                           (mode == OpenMode::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
