@@ -88,6 +88,10 @@ struct Ramo {
     bool NomeFantasia = true;    // the titles-only list has no NOME_FANTAZIA
     bool ArredondaAberto = true; // the titles-only list keeps VALOR_ABERTO unrounded
     Visibilidade Regiao = Visibilidade::RegiaoDoAgente;
+    // The title's "D" occurrence, latest instruction and next comment date: read per title
+    // (the title search, a few titles), or joined from those tables grouped by title once (the
+    // lists, every open title).
+    bool LeiturasAgrupadas = true;
 };
 
 // The titles of the list: every column of the list, then the conditions and the blocks.
@@ -124,10 +128,16 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral("       DECODE(HB.TIPO, 'B', HB.MOTIVO, NULL) BLOQUEIO_CLIENTE,"),
         QStringLiteral("       OC.TIPO_OCORRENCIA,"),
         QStringLiteral("       SUBSTR(OC.HISTORICO, 1, 100) DESCRICAO_OCORRENCIA,"),
-        QStringLiteral(
-            "       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
-        QStringLiteral("         WHERE OT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
-        QStringLiteral("           AND OT.TIPO_OCORRENCIA = 'D') TIPO_OCORRENCIA_D,"),
+    };
+    if (r.LeiturasAgrupadas)
+        s << QStringLiteral("       OTD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
+    else
+        s << QStringLiteral("       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM "
+                            "ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT")
+          << QStringLiteral(
+                 "         WHERE OT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER")
+          << QStringLiteral("           AND OT.TIPO_OCORRENCIA = 'D') TIPO_OCORRENCIA_D,");
+    s << QStringList{
         QStringLiteral("       C.CGC_MATRIZ,"),
         QStringLiteral("       C.SEQUENCIAL_SITUACAO_CLIENTE,"),
         r.ArredondaAberto
@@ -142,14 +152,21 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral(
             "            ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
         QStringLiteral("         WHERE IT.SEQUENCIAL_INSTRUCAO_RECEBER ="),
-        QStringLiteral("               (SELECT MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) FROM "
-                       "ORLEX_FIN.INSTRUCAO_TITULO I2"),
-        QStringLiteral("                 WHERE I2.SEQUENCIAL_TITULO_RECEBER = "
-                       "T.SEQUENCIAL_TITULO_RECEBER)) INSTRUCAO_COBRANCA,"),
-        QStringLiteral("       (SELECT TO_CHAR(MAX(CM.DATA_PROX_OCORRENCIA), 'DD/MM/YYYY')"),
-        QStringLiteral("          FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
-        QStringLiteral("         WHERE CM.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
-                       "DATA_AGENDA"),
+    };
+    if (r.LeiturasAgrupadas)
+        s << QStringLiteral("               UIT.SEQUENCIAL_INSTRUCAO_RECEBER) INSTRUCAO_COBRANCA,")
+          << QStringLiteral("       TO_CHAR(AG.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
+    else
+        s << QStringLiteral("               (SELECT MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) FROM "
+                            "ORLEX_FIN.INSTRUCAO_TITULO I2")
+          << QStringLiteral("                 WHERE I2.SEQUENCIAL_TITULO_RECEBER = "
+                            "T.SEQUENCIAL_TITULO_RECEBER)) INSTRUCAO_COBRANCA,")
+          << QStringLiteral("       (SELECT TO_CHAR(MAX(CM.DATA_PROX_OCORRENCIA), 'DD/MM/YYYY')")
+          << QStringLiteral("          FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM")
+          << QStringLiteral(
+                 "         WHERE CM.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
+                 "DATA_AGENDA");
+    s << QStringList{
         QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"),
         QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
         QStringLiteral(
@@ -160,6 +177,27 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral("  LEFT JOIN ORLEX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = "
                        "T.ID_ESPECIE_COBRANCA"),
     };
+    if (r.LeiturasAgrupadas)
+        s << QStringList{
+            QStringLiteral(
+                "  LEFT JOIN (SELECT OT.SEQUENCIAL_TITULO_RECEBER, MAX(OT.TIPO_OCORRENCIA) "
+                "TIPO_OCORRENCIA"),
+            QStringLiteral("               FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
+            QStringLiteral("              WHERE OT.TIPO_OCORRENCIA = 'D'"),
+            QStringLiteral("              GROUP BY OT.SEQUENCIAL_TITULO_RECEBER) OTD"),
+            QStringLiteral("    ON OTD.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral("  LEFT JOIN (SELECT I2.SEQUENCIAL_TITULO_RECEBER,"),
+            QStringLiteral("                    MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) "
+                           "SEQUENCIAL_INSTRUCAO_RECEBER"),
+            QStringLiteral("               FROM ORLEX_FIN.INSTRUCAO_TITULO I2"),
+            QStringLiteral("              GROUP BY I2.SEQUENCIAL_TITULO_RECEBER) UIT"),
+            QStringLiteral("    ON UIT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+            QStringLiteral("  LEFT JOIN (SELECT CM.SEQUENCIAL_TITULO_RECEBER,"),
+            QStringLiteral("                    MAX(CM.DATA_PROX_OCORRENCIA) DATA_PROX_OCORRENCIA"),
+            QStringLiteral("               FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
+            QStringLiteral("              GROUP BY CM.SEQUENCIAL_TITULO_RECEBER) AG"),
+            QStringLiteral("    ON AG.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
+        };
     s << JuncoesCliente("C");
     s << QStringList{
         QStringLiteral(" WHERE :CRITERIO >= 0"),
@@ -314,7 +352,9 @@ QStringList SqlPesquisaTitulos()
     // The title search: overdue documents of the document number, customer and company
     // asked; with a chosen company (EMPRESA = 1) the region rights do not apply.
     auto ramo = [](bool titulos) {
-        QStringList s = titulos ? RamoTitulos(Ramo()) : RamoCheques();
+        Ramo r;
+        r.LeiturasAgrupadas = false;
+        QStringList s = titulos ? RamoTitulos(r) : RamoCheques();
         const QString t = titulos ? QStringLiteral("T") : QStringLiteral("CHE");
         const QString vencimento =
             titulos ? QStringLiteral("T.DATA_VENCIMENTO") : QStringLiteral("CHE.VENCIMENTO");
