@@ -473,6 +473,32 @@ int ClassOf(uint8_t type)
     }
 }
 
+// Sorts `order` stably by key(order[i]), keys from 0 to `most`, 11 bits at a time from the
+// lowest; `spare` is as long as `order`.
+template <class Vector, class Key>
+void RadixSort(Vector &order, Vector &spare, uint64_t most, Key key)
+{
+    const size_t n = order.size();
+    if (n < 2)
+        return;
+    for (unsigned shift = 0; shift < 64 && (most >> shift) != 0; shift += 11) {
+        size_t count[2048] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++count[(key(order[i]) >> shift) & 2047];
+        if (count[(key(order[0]) >> shift) & 2047] == n)
+            continue; // one digit for every key
+        size_t at = 0;
+        for (size_t &c : count) {
+            const size_t here = c;
+            c = at;
+            at += here;
+        }
+        for (size_t i = 0; i < n; ++i)
+            spare[count[(key(order[i]) >> shift) & 2047]++] = order[i];
+        order.swap(spare);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const OuterWindowPlan> PlanOuterWindows(const QString &sql)
@@ -691,85 +717,139 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         FOrder[r] = uint32_t(r);
     const size_t nf = plan.Functions.size();
     FResults.assign(rows * nf, Cell());
-    const auto cellOf = [&](uint32_t row, int name) {
-        return CellOf(FRows[row], size_t(FColumnOf[size_t(name)]));
-    };
-    // The keys of a sort side by side per row, a text or a blob by its rank among the column's
-    // distinct texts or blobs in SQLite's (byte) order, so that a comparison reads neither the
-    // row nor the bytes.
-    std::vector<Big<uint32_t>> ranks(size_t(plan.Names.size()));
+    Big<uint32_t> scratch(rows);
+
+    // Each column the windows compare or the order reads, as every row's place among the
+    // column's distinct values in SQLite's order: 0 for NULL, then 1 .. the count of distinct
+    // values, numbers before texts before blobs; values that compare equal (1 and 1.0) share a
+    // place. Sorts then read small integers, and two rows' values are equal when their places
+    // are.
+    std::vector<Big<uint32_t>> rank(size_t(plan.Names.size()));
+    std::vector<uint64_t> distinct(size_t(plan.Names.size()), 0);
     const auto rankColumn = [&](int name) {
-        Big<uint32_t> &rank = ranks[size_t(name)];
-        if (!rank.empty() || rows == 0)
+        Big<uint32_t> &place = rank[size_t(name)];
+        if (!place.empty() || rows == 0)
             return;
-        rank.assign(rows, 0);
+        const size_t column = size_t(FColumnOf[size_t(name)]);
+        place.assign(rows, 0);
+        uint32_t next = 0; // the last place given
+        // the numbers, by a key whose unsigned order is theirs when they are all integers or
+        // all exact as reals, else by SQLite's comparison
+        Big<uint32_t> numbers;
+        numbers.reserve(rows);
+        bool integers = true, exact = true;
+        for (size_t r = 0; r < rows; ++r) {
+            const Cell c = CellOf(FRows[r], column);
+            if (c.Type == SQLITE_INTEGER) {
+                numbers.push_back(uint32_t(r));
+                exact = exact && c.I >= -(int64_t(1) << 53) && c.I <= (int64_t(1) << 53);
+            } else if (c.Type == SQLITE_FLOAT) {
+                numbers.push_back(uint32_t(r));
+                integers = false;
+            }
+        }
+        if (!numbers.empty()) {
+            const auto sameNumber = [&](uint32_t a, uint32_t b) {
+                return Compare(CellOf(FRows[a], column), CellOf(FRows[b], column)) == 0;
+            };
+            if (integers || exact) {
+                Big<uint64_t> key(rows);
+                uint64_t least = UINT64_MAX, most = 0;
+                for (const uint32_t r : numbers) {
+                    const Cell c = CellOf(FRows[r], column);
+                    uint64_t k;
+                    if (integers)
+                        k = uint64_t(c.I) ^ (uint64_t(1) << 63);
+                    else {
+                        double d = c.Type == SQLITE_INTEGER ? double(c.I) : c.R;
+                        if (d == 0)
+                            d = 0; // -0.0 is 0
+                        std::memcpy(&k, &d, 8);
+                        k = (k >> 63) ? ~k : k | (uint64_t(1) << 63);
+                    }
+                    key[r] = k;
+                    least = std::min(least, k);
+                    most = std::max(most, k);
+                }
+                Big<uint32_t> spare(numbers.size());
+                RadixSort(numbers, spare, most - least, [&](uint32_t r) { return key[r] - least; });
+                for (size_t i = 0; i < numbers.size(); ++i) {
+                    if (i == 0 || key[numbers[i]] != key[numbers[i - 1]])
+                        ++next;
+                    place[numbers[i]] = next;
+                }
+            } else {
+                std::stable_sort(numbers.begin(), numbers.end(), [&](uint32_t a, uint32_t b) {
+                    return Compare(CellOf(FRows[a], column), CellOf(FRows[b], column)) < 0;
+                });
+                for (size_t i = 0; i < numbers.size(); ++i) {
+                    if (i == 0 || !sameNumber(numbers[i], numbers[i - 1]))
+                        ++next;
+                    place[numbers[i]] = next;
+                }
+            }
+        }
+        // the texts, then the blobs, by their distinct values in byte order
         for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
             std::unordered_map<std::string_view, uint32_t> ids;
-            std::vector<std::string_view> distinct;
+            std::vector<std::string_view> values;
             for (size_t r = 0; r < rows; ++r) {
-                const Cell c = cellOf(uint32_t(r), name);
+                const Cell c = CellOf(FRows[r], column);
                 if (c.Type != type)
                     continue;
                 const std::string_view v(c.P, c.Len);
-                const auto it = ids.try_emplace(v, uint32_t(distinct.size())).first;
-                if (it->second == distinct.size())
-                    distinct.push_back(v);
-                rank[r] = it->second;
+                const auto it = ids.try_emplace(v, uint32_t(values.size())).first;
+                if (it->second == values.size())
+                    values.push_back(v);
+                place[r] = it->second;
             }
+            if (values.empty())
+                continue;
             // std::string_view compares bytes as unsigned, then the length: memcmp's order
-            std::vector<uint32_t> byOrder(distinct.size());
+            std::vector<uint32_t> byOrder(values.size());
             for (size_t i = 0; i < byOrder.size(); ++i)
                 byOrder[i] = uint32_t(i);
             std::sort(byOrder.begin(), byOrder.end(),
-                      [&](uint32_t x, uint32_t y) { return distinct[x] < distinct[y]; });
-            std::vector<uint32_t> position(distinct.size());
+                      [&](uint32_t x, uint32_t y) { return values[x] < values[y]; });
+            std::vector<uint32_t> position(values.size());
             for (size_t i = 0; i < byOrder.size(); ++i)
-                position[byOrder[i]] = uint32_t(i);
+                position[byOrder[i]] = next + 1 + uint32_t(i);
             for (size_t r = 0; r < rows; ++r)
-                if (cellOf(uint32_t(r), name).Type == type)
-                    rank[r] = position[rank[r]];
+                if (uint8_t(FRows[r][column]) == type)
+                    place[r] = position[place[r]];
+            next += uint32_t(values.size());
+        }
+        distinct[size_t(name)] = next;
+    };
+    // The rows' order stably sorted by the terms, the last term first.
+    const auto sortBy = [&](const std::vector<Term> &terms) {
+        for (size_t k = terms.size(); k-- > 0;) {
+            const Term &t = terms[k];
+            rankColumn(t.Name);
+            const uint32_t *place = rank[size_t(t.Name)].data();
+            const uint64_t last = distinct[size_t(t.Name)] + 1;
+            const uint64_t nulls = t.NullsFirst ? 0 : last;
+            if (t.Desc)
+                RadixSort(FOrder, scratch, last,
+                          [&](uint32_t r) { return place[r] ? last - place[r] : nulls; });
+            else
+                RadixSort(FOrder, scratch, last,
+                          [&](uint32_t r) { return place[r] ? uint64_t(place[r]) : nulls; });
         }
     };
-    Big<Cell> keys;
-    std::vector<Term> terms;
-    const auto takeKeys = [&](std::vector<Term> t) {
-        terms = std::move(t);
-        const size_t nk = terms.size();
-        for (const Term &term : terms)
-            rankColumn(term.Name);
-        keys.resize(rows * nk);
-        for (size_t r = 0; r < rows; ++r)
-            for (size_t k = 0; k < nk; ++k) {
-                Cell key = cellOf(uint32_t(r), terms[k].Name);
-                if (key.Type == SQLITE_TEXT || key.Type == SQLITE_BLOB)
-                    key.I = ranks[size_t(terms[k].Name)][r];
-                keys[r * nk + k] = key;
-            }
-    };
-    const auto keyCompare = [&](uint32_t a, uint32_t b, size_t k) {
-        const size_t nk = terms.size();
-        const Cell &ka = keys[a * nk + k], &kb = keys[b * nk + k];
-        const Term &t = terms[k];
-        const bool na = ka.Type == SQLITE_NULL, nb = kb.Type == SQLITE_NULL;
-        if (na || nb) {
-            if (na && nb)
-                return 0;
-            return na == t.NullsFirst ? -1 : 1;
+    // The values the aggregates read, column by column in the rows' order of reading.
+    std::vector<Big<Cell>> values(size_t(plan.Names.size()));
+    for (const Function &f : plan.Functions) {
+        if (f.F == Fn::Min || f.F == Fn::Max)
+            rankColumn(f.Arg);
+        if ((f.F == Fn::Sum || f.F == Fn::Count) && values[size_t(f.Arg)].empty()) {
+            Big<Cell> &v = values[size_t(f.Arg)];
+            v.resize(rows);
+            const size_t column = size_t(FColumnOf[size_t(f.Arg)]);
+            for (size_t r = 0; r < rows; ++r)
+                v[r] = CellOf(FRows[r], column);
         }
-        int c;
-        const int ca = ClassOf(ka.Type), cb = ClassOf(kb.Type);
-        if (ca != cb || ca == 1)
-            c = Compare(ka, kb); // types and numbers: the keys are the values
-        else
-            c = ka.I < kb.I ? -1 : ka.I > kb.I ? 1 : 0;
-        return t.Desc ? -c : c;
-    };
-    const auto keyLess = [&](uint32_t a, uint32_t b) {
-        for (size_t k = 0; k < terms.size(); ++k)
-            if (const int c = keyCompare(a, b, k))
-                return c < 0;
-        return false;
-    };
+    }
 
     // the distinct windows from the last written to the first, each over the order the
     // one before left
@@ -787,33 +867,30 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             sortTerms.push_back(t);
         }
         sortTerms.insert(sortTerms.end(), win.Order.begin(), win.Order.end());
+        sortBy(sortTerms);
+        const auto equal = [&](uint32_t a, uint32_t b, size_t from, size_t to) {
+            for (size_t k = from; k < to; ++k) {
+                const Big<uint32_t> &place = rank[size_t(sortTerms[k].Name)];
+                if (place[a] != place[b])
+                    return false;
+            }
+            return true;
+        };
         const size_t np = win.Partition.size();
-        takeKeys(sortTerms);
-        const auto samePartition = [&](uint32_t a, uint32_t b) {
-            for (size_t k = 0; k < np; ++k)
-                if (keyCompare(a, b, k) != 0)
-                    return false;
-            return true;
-        };
-        const auto peers = [&](uint32_t a, uint32_t b) {
-            for (size_t k = np; k < terms.size(); ++k)
-                if (keyCompare(a, b, k) != 0)
-                    return false;
-            return true;
-        };
-        if (!terms.empty())
-            std::stable_sort(FOrder.begin(), FOrder.end(), keyLess);
         for (size_t start = 0; start < rows;) {
             size_t end = start + 1;
-            while (end < rows && samePartition(FOrder[start], FOrder[end]))
+            while (end < rows && equal(FOrder[start], FOrder[end], 0, np))
                 ++end;
             for (size_t f : fns) {
                 const Function &fn = plan.Functions[f];
+                const Cell *arg = fn.Arg >= 0 ? values[size_t(fn.Arg)].data() : nullptr;
+                const uint32_t *place =
+                    fn.F == Fn::Min || fn.F == Fn::Max ? rank[size_t(fn.Arg)].data() : nullptr;
                 // the aggregate's state
                 int64_t count = 0;
                 SumState sum{};
                 bool failed = false;
-                Cell best;
+                uint32_t best = 0; // min() and max(): the row of the first of the best values
                 bool have = false;
                 const auto add = [&](uint32_t row) {
                     switch (fn.F) {
@@ -821,27 +898,22 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                         ++count;
                         break;
                     case Fn::Count:
-                        if (cellOf(row, fn.Arg).Type != SQLITE_NULL)
+                        if (arg[row].Type != SQLITE_NULL)
                             ++count;
                         break;
                     case Fn::Min:
-                    case Fn::Max: {
-                        const Cell c = cellOf(row, fn.Arg);
-                        if (c.Type == SQLITE_NULL)
+                    case Fn::Max:
+                        if (!place[row])
                             break;
-                        if (!have) {
-                            best = c;
+                        if (!have || (fn.F == Fn::Max ? place[row] > place[best]
+                                                      : place[row] < place[best])) {
+                            best = row;
                             have = true;
-                            break;
                         }
-                        const int cmp = Compare(best, c);
-                        if (fn.F == Fn::Max ? cmp < 0 : cmp > 0)
-                            best = c;
                         break;
-                    }
                     case Fn::Sum: {
                         // the suite's SUM: NULL and '' are left out, a text is read as a number
-                        const Cell c = cellOf(row, fn.Arg);
+                        const Cell &c = arg[row];
                         if (c.Type == SQLITE_NULL || (c.Type == SQLITE_TEXT && c.Len == 0))
                             break;
                         if (c.Type == SQLITE_INTEGER)
@@ -870,7 +942,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     case Fn::Min:
                     case Fn::Max:
                         if (have)
-                            c = best;
+                            c = CellOf(FRows[best], size_t(FColumnOf[size_t(fn.Arg)]));
                         break;
                     case Fn::Sum:
                         c.Type = uint8_t(SumResult(sum, false, c.I, c.R));
@@ -901,7 +973,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 for (size_t k = start; k < end;) {
                     size_t last = k + 1;
                     if (win.F == Frame::RangeRunning)
-                        while (last < end && peers(FOrder[k], FOrder[last]))
+                        while (last < end && equal(FOrder[k], FOrder[last], np, sortTerms.size()))
                             ++last;
                     for (size_t m = k; m < last; ++m)
                         add(FOrder[m]);
@@ -918,10 +990,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             start = end;
         }
     }
-    if (!plan.OrderBy.empty()) {
-        takeKeys(plan.OrderBy);
-        std::stable_sort(FOrder.begin(), FOrder.end(), keyLess);
-    }
+    sortBy(plan.OrderBy);
     return SQLITE_DONE;
 }
 
