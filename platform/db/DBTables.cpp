@@ -2,6 +2,7 @@
 
 #include "platform/db/SqlParams.h"
 #include "platform/db/engine/Access.h"
+#include "platform/db/engine/OuterWindows.h"
 
 #include "platform/db/DBGuards.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -538,6 +539,36 @@ struct SqliteColumns {
     }
 };
 
+// The same accessors over the rows of the engine's window road (Statement::WindowRows).
+struct WindowColumns {
+    const orlex::engine::OuterWindowRows *R;
+    bool IsNull(int c) const
+    {
+        const int t = R->Type(c);
+        int size = 0;
+        return t == SQLITE_NULL || (t == SQLITE_TEXT && (R->Bytes(c, size), size == 0));
+    }
+    int64_t ValueInt64(int c) const { return R->Int64(c); }
+    double ValueDouble(int c) const { return R->Double(c); }
+    bool ValueUtf8(int c, const char *&data, int &size) const
+    {
+        data = R->Bytes(c, size);
+        return true;
+    }
+    QString ValueText(int c) const
+    {
+        int size = 0;
+        const char *p = R->Bytes(c, size);
+        return p ? QString::fromUtf8(p, size) : QString();
+    }
+    QByteArray ValueBlob(int c) const
+    {
+        int size = 0;
+        const char *p = R->Bytes(c, size);
+        return p ? QByteArray(p, size) : QByteArray();
+    }
+};
+
 } // namespace
 
 void TQuery::InternalOpen()
@@ -638,6 +669,9 @@ void TQuery::InternalOpen()
     };
     if (sqlite3_stmt *raw = stmt->RowStatement()) {
         SqliteColumns in{raw};
+        fetch(in);
+    } else if (const orlex::engine::OuterWindowRows *rows = stmt->WindowRows()) {
+        WindowColumns in{rows};
         fetch(in);
     } else
         fetch(*stmt);

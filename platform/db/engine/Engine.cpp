@@ -237,6 +237,10 @@ public:
     {
         return IsQuery() && !FBuffered ? FStmt : nullptr;
     }
+    const OuterWindowRows *WindowRows() const override
+    {
+        return FBuffered ? FWindowRows.get() : nullptr;
+    }
     int64_t RowsAffected() const override { return FRows; }
     QVariant OutValue(const QString &name) const override;
     QString TranslatedSql() const override { return FEntry->Tr.Sql; }

@@ -83,6 +83,7 @@ struct ORLEX_PLATFORM_API SessionContext {
 };
 
 class Connection;
+class OuterWindowRows;
 
 // One prepared statement in the suite's dialect. Named parameters (":empresa", ":1",
 // ":\"Área Total\"") are bound by name, case-insensitively; stepping with a parameter left
@@ -139,6 +140,9 @@ public:
     // column of every row (its sqlite3_column_* calls give what the accessors give); nullptr
     // when the rows come from no single SQLite statement.
     virtual sqlite3_stmt *RowStatement() const { return nullptr; }
+    // The same for rows that the engine's window road serves (OuterWindows.h): its accessors
+    // read the current row as the statement's do; nullptr when the rows come from elsewhere.
+    virtual const OuterWindowRows *WindowRows() const { return nullptr; }
 
     virtual int64_t RowsAffected() const = 0;
     // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.

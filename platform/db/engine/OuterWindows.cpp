@@ -544,6 +544,8 @@ void OuterWindowRows::Clear()
     Big<uint32_t>().swap(FOrder);
     FPos = 0;
     FStarted = false;
+    FCurrent = nullptr;
+    FCurrentResults = nullptr;
 }
 
 char *OuterWindowRows::Room(char *row, size_t used, size_t need)
@@ -994,22 +996,31 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     return SQLITE_DONE;
 }
 
+static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_TEXT == 3 && SQLITE_BLOB == 4);
+
 bool OuterWindowRows::Next()
 {
     if (!FStarted)
         FStarted = true;
     else if (FPos < FOrder.size())
         ++FPos;
-    return FPos < FOrder.size();
-}
-
-OuterWindowRows::Cell OuterWindowRows::At(int column) const
-{
-    const size_t row = FOrder[FPos];
-    const int src = FOutput[size_t(column)];
-    if (src >= 0)
-        return CellOf(FRows[row], size_t(src));
-    return FResults[row * FPlan->Functions.size() + size_t(-1 - src)];
+    if (FPos >= FOrder.size()) {
+        FCurrent = nullptr;
+        FCurrentResults = nullptr;
+        return false;
+    }
+    const uint32_t row = FOrder[FPos];
+    FCurrent = FRows[row];
+    FCurrentResults = FResults.data() + size_t(row) * FPlan->Functions.size();
+    // The rows are served in an order other than that of their memory: the ones a few rows
+    // ahead are fetched into the cache meanwhile.
+    constexpr size_t ahead = 4;
+    if (FPos + ahead < FOrder.size()) {
+        const char *next = FRows[FOrder[FPos + ahead]];
+        for (int line = 0; line < 8; ++line)
+            __builtin_prefetch(next + 64 * line);
+    }
+    return true;
 }
 
 // Puts the value into "SELECT ?1" and steps it, so that SQLite's own conversions read it.
@@ -1039,17 +1050,8 @@ void OuterWindowRows::Convert(const Cell &c) const
     sqlite3_step(FConverter);
 }
 
-int OuterWindowRows::Type(int column) const
+int64_t OuterWindowRows::Int64Of(const Cell &c) const
 {
-    const int src = FOutput[size_t(column)];
-    if (src >= 0)
-        return FRows[FOrder[FPos]][src];
-    return FResults[FOrder[FPos] * FPlan->Functions.size() + size_t(-1 - src)].Type;
-}
-
-int64_t OuterWindowRows::Int64(int column) const
-{
-    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_INTEGER:
         return c.I;
@@ -1066,9 +1068,8 @@ int64_t OuterWindowRows::Int64(int column) const
     }
 }
 
-double OuterWindowRows::Double(int column) const
+double OuterWindowRows::DoubleOf(const Cell &c) const
 {
-    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_INTEGER:
         return double(c.I);
@@ -1085,9 +1086,8 @@ double OuterWindowRows::Double(int column) const
     }
 }
 
-const char *OuterWindowRows::Bytes(int column, int &size) const
+const char *OuterWindowRows::BytesOf(const Cell &c, int &size) const
 {
-    const Cell c = At(column);
     switch (c.Type) {
     case SQLITE_TEXT:
     case SQLITE_BLOB:

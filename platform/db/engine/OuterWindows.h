@@ -73,11 +73,31 @@ public:
 
     // The current row's values, as sqlite3_column_type / _int64 / _double / _text / _blob
     // of the statement as written would give them.
-    int Type(int column) const;
-    int64_t Int64(int column) const;
-    double Double(int column) const;
+    int Type(int column) const
+    {
+        const int src = FOutput[size_t(column)];
+        return src >= 0 ? uint8_t(FCurrent[src]) : FCurrentResults[-1 - src].Type;
+    }
+    int64_t Int64(int column) const
+    {
+        const Cell c = At(column);
+        return c.Type == Integer ? c.I : Int64Of(c);
+    }
+    double Double(int column) const
+    {
+        const Cell c = At(column);
+        return c.Type == Real ? c.R : DoubleOf(c);
+    }
     // Text or blob bytes (a number as SQLite writes it as text); valid until the next call.
-    const char *Bytes(int column, int &size) const;
+    const char *Bytes(int column, int &size) const
+    {
+        const Cell c = At(column);
+        if (c.Type == Text || c.Type == Blob) {
+            size = int(c.Len);
+            return c.Len ? c.P : "";
+        }
+        return BytesOf(c, size);
+    }
 
     // A value of a row or of a window function: a text's or blob's bytes stay in the row.
     struct Cell {
@@ -91,6 +111,9 @@ public:
     };
 
 private:
+    // SQLite's storage types (SQLITE_INTEGER ..)
+    static constexpr uint8_t Integer = 1, Real = 2, Text = 3, Blob = 4;
+
     // The rows are packed as they are read into blocks of BigBlocks.h (a row that does not fit
     // one gets memory of its own): a type byte per column (the bytes padded to 8), then 8 bytes
     // per column (the integer, the real, or a text's or blob's offset from the row's start and
@@ -100,7 +123,7 @@ private:
         Cell c;
         c.Type = uint8_t(row[column]);
         const char *v = row + FTypesSize + 8 * column;
-        if (c.Type == 3 || c.Type == 4) { // SQLITE_TEXT, SQLITE_BLOB
+        if (c.Type == Text || c.Type == Blob) {
             uint32_t off;
             std::memcpy(&off, v, 4);
             std::memcpy(&c.Len, v + 4, 4);
@@ -109,7 +132,15 @@ private:
             std::memcpy(&c.I, v, 8);
         return c;
     }
-    Cell At(int column) const;
+    Cell At(int column) const
+    {
+        const int src = FOutput[size_t(column)];
+        return src >= 0 ? CellOf(FCurrent, size_t(src)) : FCurrentResults[-1 - src];
+    }
+    // The values that SQLite converts (Convert): a text or blob as a number, a number as text.
+    int64_t Int64Of(const Cell &c) const;
+    double DoubleOf(const Cell &c) const;
+    const char *BytesOf(const Cell &c, int &size) const;
     void Convert(const Cell &c) const;
     int Compare(const Cell &a, const Cell &b) const;
     // Room for `need` more bytes after the `used` bytes of the row being written at `row`,
@@ -131,6 +162,8 @@ private:
     Big<uint32_t> FOrder;
     size_t FPos = 0;
     bool FStarted = false;
+    const char *FCurrent = nullptr;             // the current row
+    const Cell *FCurrentResults = nullptr;      // its window functions' values
     mutable sqlite3_stmt *FConverter = nullptr; // "SELECT ?1": SQLite's own conversions
     mutable std::string FConverted;
 };

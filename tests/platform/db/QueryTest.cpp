@@ -135,6 +135,45 @@ TEST_F(Db, AQueryReadsTypedFieldsFromTheDeclaredColumns)
     EXPECT_EQ(db->DataSetCount(), 0);
 }
 
+// A list whose windows the engine evaluates opens with the fields and values of SQLite's own
+// run of the same text (here kept from the engine's road by a condition it does not plan):
+// numbers, texts, NULL and '', dates, a number read as a text and a text read as a number.
+TEST_F(Db, AListOfWindowsOpensAsSqlitesOwnRun)
+{
+    conn->Execute("INSERT INTO CLIENTE VALUES (4, '12,5', 0, 45002)");
+    conn->Execute("INSERT INTO TITULO VALUES (30, 4, NULL)");
+    conn->Execute("INSERT INTO TITULO VALUES (31, 3, 8.25)");
+    const QString sql = QStringLiteral(
+        "SELECT X.*, SUM(X.VALOR) OVER (PARTITION BY X.CODIGO ORDER BY X.ID ROWS UNBOUNDED "
+        "PRECEDING) SALDO, MIN(X.CADASTRO) OVER () MENOR, COUNT(*) OVER (PARTITION BY X.NOME) N "
+        "FROM (SELECT T.ID, C.CODIGO, C.NOME, TO_CHAR(C.LIMITE) LIMITE_TEXTO, T.VALOR, C.CADASTRO "
+        "FROM TITULO T JOIN CLIENTE C ON C.CODIGO = T.CODIGO UNION ALL "
+        "SELECT 0, CODIGO, NULL, '', LIMITE, CADASTRO FROM CLIENTE) X %1"
+        "ORDER BY X.NOME DESC, X.ID");
+    const auto read = [&](const QString &text) {
+        TQuery *q = NewQuery(text);
+        q->Open();
+        QStringList fields;
+        for (int k = 0; k < q->FieldCount(); ++k)
+            fields << q->Fields(k)->FieldName() + u':' +
+                          QString::number(int(q->Fields(k)->DataType()));
+        QStringList out{fields.join(u' ')};
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int k = 0; k < q->FieldCount(); ++k) {
+                const TField *f = q->Fields(k);
+                row << (f->IsNull() ? QStringLiteral("NULL") : f->AsString());
+            }
+            out << row.join(u'|');
+        }
+        delete q;
+        return out;
+    };
+    const QStringList planned = read(sql.arg(QString()));
+    EXPECT_EQ(planned.size(), 1 + 9);
+    EXPECT_EQ(planned, read(sql.arg(QStringLiteral("WHERE 1 = 1 "))));
+}
+
 TEST_F(Db, ParametersAreBoundByNameAndNeverLeftNull)
 {
     TQuery *q = NewQuery("select nome from cliente where codigo = :codigo");
