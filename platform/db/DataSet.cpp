@@ -450,6 +450,28 @@ QVariant TDataSet::RowValue(int recNo, const TField *field) const
     return ValueAtView(recNo - 1, field);
 }
 
+double TDataSet::RowFloat(int recNo, const TField *field) const
+{
+    const int pos = recNo - 1;
+    const bool typed = pos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow;
+    if (pos >= 0 && size_t(pos) < FView.size() && !typed && field->FFieldKind == fkData &&
+        field->FSlot >= 0 && !orlex::db::IsDateType(field->FDataType)) {
+        const orlex::db::RowView row = FRows[size_t(FView[size_t(pos)])].Cur();
+        const int slot = field->FSlot;
+        switch (FLayout.Kind(slot)) {
+        case SlotKind::Int: {
+            const int64_t v = FLayout.Int(row, slot); // 0 for NULL
+            return field->FDataType == ftBoolean ? double(v != 0) : double(v);
+        }
+        case SlotKind::Float:
+            return FLayout.Float(row, slot);
+        default:
+            break;
+        }
+    }
+    return RowValue(recNo, field).toDouble();
+}
+
 QString TDataSet::RowDisplayText(int recNo, const TField *field) const
 {
     const int pos = recNo - 1;

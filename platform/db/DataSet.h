@@ -117,6 +117,8 @@ public:
     // while it is edited gives the values being typed.
     QVariant RowValue(int recNo, const TField *field) const;
     QString RowDisplayText(int recNo, const TField *field) const;
+    // RowValue(recNo, field).toDouble(), read without a QVariant for a number of the rows.
+    double RowFloat(int recNo, const TField *field) const;
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -178,7 +178,7 @@ void TGridFooter::Recalculate()
     const int rows = ds->RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo)
         for (size_t i = 0; i < sums.size(); ++i)
-            totals[i] += ds->RowValue(recNo, sums[i].second).toDouble();
+            totals[i] += ds->RowFloat(recNo, sums[i].second);
     for (size_t i = 0; i < sums.size(); ++i)
         FValues.insert(sums[i].first, totals[i]);
 }

@@ -374,6 +374,51 @@ TEST(ClientDataSet, CalculatedAndLookupFields)
     EXPECT_EQ(itens->RecNo(), 2);
 }
 
+// A row's value read as a number without a QVariant is the value RowValue gives, as a number:
+// integers, large integers, booleans, reals, NULL, texts and dates, and the row being edited.
+TEST(DataSetRows, RowFloatIsRowValueAsNumber)
+{
+    TComponent owner;
+    auto *ds = new TClientDataSet(&owner);
+    ds->FieldDefs().Add("I", ftInteger);
+    ds->FieldDefs().Add("L", ftLargeint);
+    ds->FieldDefs().Add("B", ftBoolean);
+    ds->FieldDefs().Add("F", ftFloat);
+    ds->FieldDefs().Add("T", ftString, 10);
+    ds->FieldDefs().Add("D", ftDateTime);
+    ds->CreateDataSet();
+    const QVariant null;
+    const std::vector<std::vector<QVariant>> rows = {
+        {7, qlonglong(1) << 40, true, 10.25, "12.5", 46000.5},
+        {null, null, null, null, null, null},
+        {-3, -5, false, -0.5, "abc", 1.0},
+        {0, 0, true, 1e300, "7", 0.0},
+    };
+    for (const auto &r : rows) {
+        ds->Append();
+        for (int k = 0; k < int(r.size()); ++k)
+            if (!r[size_t(k)].isNull())
+                ds->Fields(k)->SetAsVariant(r[size_t(k)]);
+        ds->Post();
+    }
+    const auto check = [&](const char *when) {
+        for (int recNo = 0; recNo <= int(rows.size()) + 1; ++recNo)
+            for (int k = 0; k < ds->FieldCount(); ++k)
+                EXPECT_EQ(ds->RowFloat(recNo, ds->Fields(k)),
+                          ds->RowValue(recNo, ds->Fields(k)).toDouble())
+                    << when << " row " << recNo << " field " << k;
+    };
+    check("browsing");
+    ds->First();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("I")->SetAsInteger(99);
+    ds->FieldByName("F")->SetAsFloat(2.5);
+    EXPECT_EQ(ds->RowFloat(2, ds->FieldByName("I")), 99);
+    check("editing");
+    ds->Cancel();
+}
+
 TEST_F(Fixture, IndexFieldNamesKeepsTheOrder)
 {
     Add(3, "c", 1);
