@@ -636,31 +636,39 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     const size_t fixed = FTypesSize + 8 * w;
     int rc;
     while ((rc = step(inner, context)) == SQLITE_ROW) {
-        char *row = Room(FFree, 0, fixed);
+        char *row = size_t(FEnd - FFree) >= fixed ? FFree : Room(FFree, 0, fixed);
         size_t used = fixed;
         for (size_t c = 0; c < w; ++c) {
-            const int type = sqlite3_column_type(inner, int(c));
+            // one call for the column's value, whose accessors then take no lock and check
+            // nothing more: the connection runs without SQLite's mutexes
+            sqlite3_value *value = sqlite3_column_value(inner, int(c));
+            const int type = sqlite3_value_type(value);
             row[c] = char(type);
             char *v = row + FTypesSize + 8 * c;
             switch (type) {
             case SQLITE_INTEGER: {
-                const int64_t i = sqlite3_column_int64(inner, int(c));
+                const int64_t i = sqlite3_value_int64(value);
                 std::memcpy(v, &i, 8);
                 break;
             }
             case SQLITE_FLOAT: {
-                const double r = sqlite3_column_double(inner, int(c));
+                const double r = sqlite3_value_double(value);
                 std::memcpy(v, &r, 8);
                 break;
             }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
                 const void *p = type == SQLITE_TEXT
-                                    ? static_cast<const void *>(sqlite3_column_text(inner, int(c)))
-                                    : sqlite3_column_blob(inner, int(c));
-                const uint32_t n = uint32_t(sqlite3_column_bytes(inner, int(c)));
+                                    ? static_cast<const void *>(sqlite3_value_text(value))
+                                    : sqlite3_value_blob(value);
+                const uint32_t n = uint32_t(sqlite3_value_bytes(value));
+                if (!p && n) {
+                    Clear();
+                    return SQLITE_NOMEM;
+                }
                 if (n) {
-                    row = Room(row, used, n);
+                    if (size_t(FEnd - row) < used + n)
+                        row = Room(row, used, n);
                     v = row + FTypesSize + 8 * c;
                     std::memcpy(row + used, p, n);
                 }
