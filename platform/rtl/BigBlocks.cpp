@@ -1,9 +1,18 @@
 #include "platform/rtl/BigBlocks.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORLEX_BIG_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORLEX_BIG_FROM_HEAP 1
+#endif
+#endif
 
 namespace orlex::rtl {
 
@@ -18,6 +27,48 @@ std::vector<char *> &Kept()
     return *kept;
 }
 
+// `size` bytes (a multiple of 2 MB) aligned to 2 MB and marked for huge pages. The memory is
+// a mapping of its own, so that its first writes fault in huge pages whatever the heap holds
+// (memory the heap gives back and takes again comes in 4 KB pages); under the address
+// sanitizer it comes from the heap, where the sanitizer watches it.
+void *MapAligned(size_t size)
+{
+#ifdef ORLEX_BIG_FROM_HEAP
+    void *p = std::aligned_alloc(BigBlockSize, size);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+#else
+    const size_t span = size + BigBlockSize;
+    if (span < size)
+        throw std::bad_alloc();
+    void *m = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t aligned = (start + BigBlockSize - 1) & ~uintptr_t(BigBlockSize - 1);
+    if (aligned > start)
+        munmap(m, aligned - start);
+    if (const size_t tail = start + span - (aligned + size))
+        munmap(reinterpret_cast<void *>(aligned + size), tail);
+    void *p = reinterpret_cast<void *>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE); // a hint: one fault for each 2 MB
+#endif
+    return p;
+#endif
+}
+
+void Unmap(void *p, size_t size) noexcept
+{
+#ifdef ORLEX_BIG_FROM_HEAP
+    (void)size;
+    std::free(p);
+#else
+    munmap(p, size);
+#endif
+}
+
 } // namespace
 
 char *TakeBigBlock()
@@ -28,13 +79,7 @@ char *TakeBigBlock()
         kept.pop_back();
         return b;
     }
-    void *p = std::aligned_alloc(BigBlockSize, BigBlockSize);
-    if (!p)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(p, BigBlockSize, MADV_HUGEPAGE); // a hint: one fault for the whole block
-#endif
-    return static_cast<char *>(p);
+    return static_cast<char *>(MapAligned(BigBlockSize));
 }
 
 void GiveBigBlock(char *block)
@@ -46,7 +91,7 @@ void GiveBigBlock(char *block)
         kept.push_back(block);
         return;
     }
-    std::free(block);
+    Unmap(block, BigBlockSize);
 }
 
 size_t KeptBigBlockBytes()
@@ -54,28 +99,40 @@ size_t KeptBigBlockBytes()
     return Kept().size() * BigBlockSize;
 }
 
+namespace {
+
+size_t Rounded(size_t bytes)
+{
+    const size_t size = (bytes + BigBlockSize - 1) & ~(BigBlockSize - 1);
+    if (size < bytes)
+        throw std::bad_alloc();
+    return size;
+}
+
+} // namespace
+
+// Below this, memory comes from the heap; from it on, in mappings of whole 2 MB pages (a
+// quarter of a huge page costs about as many 4 KB faults as the zeroing of a whole one).
+constexpr size_t MappedFrom = size_t(256) << 10;
+
 void *AllocateBig(size_t bytes)
 {
-    if (bytes < BigBlockSize) {
+    if (bytes < MappedFrom) {
         if (void *p = std::malloc(bytes ? bytes : 1))
             return p;
         throw std::bad_alloc();
     }
-    const size_t size = (bytes + BigBlockSize - 1) & ~(BigBlockSize - 1);
-    if (size < bytes)
-        throw std::bad_alloc();
-    void *p = std::aligned_alloc(BigBlockSize, size);
-    if (!p)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
-#endif
-    return p;
+    return MapAligned(Rounded(bytes));
 }
 
-void FreeBig(void *p, size_t) noexcept
+void FreeBig(void *p, size_t bytes) noexcept
 {
-    std::free(p);
+    if (!p)
+        return;
+    if (bytes < MappedFrom)
+        std::free(p);
+    else
+        Unmap(p, (bytes + BigBlockSize - 1) & ~(BigBlockSize - 1));
 }
 
 } // namespace orlex::rtl

@@ -2,7 +2,7 @@
 // the rows the engine sorts): aligned to 2 MB and marked for huge pages where the system allows
 // it, so that the first write of 2 MB costs one page fault instead of 512. Blocks of 2 MB are
 // kept after use, up to a bound for the whole process, for the next run; BigAllocator gives
-// a container of 2 MB or more such memory of its own.
+// a container of 256 KB or more such memory of its own, in whole 2 MB pages.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -22,8 +22,9 @@ ORLEX_PLATFORM_API void GiveBigBlock(char *block);
 // Bytes of the blocks kept for later use.
 ORLEX_PLATFORM_API size_t KeptBigBlockBytes();
 
-// Memory of `bytes` bytes, aligned and marked for huge pages from 2 MB on; throws
-// std::bad_alloc. FreeBig frees it (given the same size).
+// Memory of `bytes` bytes: from 256 KB on, whole 2 MB pages aligned and marked for huge pages
+// (a mapping of its own), below from the heap; throws std::bad_alloc. FreeBig frees it (given
+// the same size).
 ORLEX_PLATFORM_API void *AllocateBig(size_t bytes);
 ORLEX_PLATFORM_API void FreeBig(void *p, size_t bytes) noexcept;
 

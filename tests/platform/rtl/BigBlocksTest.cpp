@@ -1,5 +1,5 @@
 // The big blocks: aligned to 2 MB, kept for the next use up to 64 MB for the process, and the
-// allocator of containers that takes memory of that kind from 2 MB on.
+// allocator of containers that takes memory of that kind from 256 KB on.
 #include "platform/rtl/BigBlocks.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST(BigBlocks, AreAlignedAndKeptUpToTheBound)
     EXPECT_EQ(KeptBigBlockBytes(), 32 * BigBlockSize);
 }
 
-TEST(BigBlocks, AllocatorGivesAlignedMemoryFromTwoMegabytes)
+TEST(BigBlocks, AllocatorGivesAlignedMemoryFromAQuarterOfABlock)
 {
     struct Case {
         size_t Count;
