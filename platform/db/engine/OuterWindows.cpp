@@ -11,7 +11,6 @@
 #include <new>
 #include <sqlite3.h>
 #include <string_view>
-#include <unordered_map>
 
 namespace orlex::engine {
 
@@ -473,6 +472,77 @@ int ClassOf(uint8_t type)
     }
 }
 
+// The distinct byte strings of a column and an id for each, in order of first appearance: an
+// open-addressing table of their hashes and ids.
+class DistinctBytes {
+public:
+    std::vector<std::string_view> Values;
+
+    uint32_t Id(const char *p, uint32_t n)
+    {
+        if (2 * (Values.size() + 1) > FSlots.size())
+            Grow();
+        const uint64_t h = Hash(p, n);
+        for (size_t i = size_t(h) & FMask;; i = (i + 1) & FMask) {
+            Slot &s = FSlots[i];
+            if (s.Id == 0) {
+                s.Hash = h;
+                s.Id = uint32_t(Values.size()) + 1;
+                Values.emplace_back(p, n);
+                return s.Id - 1;
+            }
+            if (s.Hash == h) {
+                const std::string_view &v = Values[s.Id - 1];
+                if (v.size() == n && (n == 0 || std::memcmp(v.data(), p, n) == 0))
+                    return s.Id - 1;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t Hash = 0;
+        uint32_t Id = 0; // 1 + the value's index; 0: free
+    };
+    std::vector<Slot> FSlots;
+    size_t FMask = 0;
+
+    static uint64_t Hash(const char *p, uint32_t n)
+    {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        uint64_t h = n * k;
+        uint32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * k;
+            h ^= h >> 29;
+        }
+        if (i < n) {
+            uint64_t w = 0;
+            std::memcpy(&w, p + i, n - i);
+            h = (h ^ w) * k;
+            h ^= h >> 29;
+        }
+        return h ^ (h >> 32);
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(FSlots);
+        FSlots.resize(old.empty() ? 1024 : 2 * old.size());
+        FMask = FSlots.size() - 1;
+        for (const Slot &s : old) {
+            if (s.Id == 0)
+                continue;
+            size_t i = size_t(s.Hash) & FMask;
+            while (FSlots[i].Id != 0)
+                i = (i + 1) & FMask;
+            FSlots[i] = s;
+        }
+    }
+};
+
 // Sorts `order` stably by key(order[i]), keys from 0 to `most`, 11 bits at a time from the
 // lowest; `spare` is as long as `order`.
 template <class Vector, class Key>
@@ -801,17 +871,12 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         }
         // the texts, then the blobs, by their distinct values in byte order
         for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
-            std::unordered_map<std::string_view, uint32_t> ids;
-            std::vector<std::string_view> values;
+            DistinctBytes ids;
+            std::vector<std::string_view> &values = ids.Values;
             for (size_t r = 0; r < rows; ++r) {
                 const Cell c = CellOf(FRows[r], column);
-                if (c.Type != type)
-                    continue;
-                const std::string_view v(c.P, c.Len);
-                const auto it = ids.try_emplace(v, uint32_t(values.size())).first;
-                if (it->second == values.size())
-                    values.push_back(v);
-                place[r] = it->second;
+                if (c.Type == type)
+                    place[r] = ids.Id(c.P, c.Len);
             }
             if (values.empty())
                 continue;
