@@ -423,38 +423,46 @@ RowArena::Room RowArena::Grow(const char *row, size_t used, size_t need)
 int RowWriter::Latin1FromUtf8(const char *data, int size, char *dst)
 {
     const auto *src = reinterpret_cast<const uint8_t *>(data);
+    constexpr uint64_t high = 0x8080808080808080ull;
     int n = 0;
     int i = 0;
-    for (; i + 8 <= size; i += 8) { // ASCII eight bytes at a time
-        uint64_t word;
-        std::memcpy(&word, src + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-        std::memcpy(dst + n, &word, 8);
-        n += 8;
-    }
-    if (i < size && i + 8 > size && size >= 8) { // all ASCII so far: the last eight at once
-        uint64_t word;
-        std::memcpy(&word, src + size - 8, 8);
-        if (!(word & 0x8080808080808080ull)) {
-            std::memcpy(dst + size - 8, &word, 8);
-            return size;
+    for (;;) {
+        // ASCII eight bytes at a time; in a word with a byte above 127, the bytes before it
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, src + i, 8);
+            std::memcpy(dst + n, &word, 8); // room: n <= i
+            if (const uint64_t h = word & high) {
+                const int ascii = __builtin_ctzll(h) / 8;
+                n += ascii;
+                i += ascii;
+                break;
+            }
+            n += 8;
         }
-    }
-    for (; i < size; ++i) {
+        if (i >= size)
+            return n;
+        if (i + 8 > size && n == i && size >= 8) { // all ASCII so far: the last eight at once
+            uint64_t word;
+            std::memcpy(&word, src + size - 8, 8);
+            if (!(word & high)) {
+                std::memcpy(dst + size - 8, &word, 8);
+                return size;
+            }
+        }
         const uint8_t b = src[i];
         if (b < 0x80) {
             dst[n++] = char(b);
+            ++i;
             continue;
         }
         if ((b == 0xC2 || b == 0xC3) && i + 1 < size && (src[i + 1] & 0xC0) == 0x80) {
             dst[n++] = char(((b & 0x03) << 6) | (src[i + 1] & 0x3F));
-            ++i;
+            i += 2;
             continue;
         }
         return -1;
     }
-    return n;
 }
 
 void RowWriter::PutText(int slot, const QString &value)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 #include <QDateTime>
 
@@ -602,6 +603,39 @@ TEST(RowBuffer, ValuesRoundTripInEveryWidth)
 
 // A value replaced in a row gives the bytes of the row built with that value: in each slot,
 // growing and shrinking, to and from NULL and UTF-16, into and out of wide offsets.
+// A UTF-8 text is written as its Latin-1 bytes for every length and every place of its
+// two-byte characters, and refused (-1) with a character beyond Latin-1 or a broken sequence
+// anywhere: the bytes QString's own conversions give.
+TEST(RowBuffer, Latin1FromUtf8IsQStringsConversion)
+{
+    using orlex::db::RowWriter;
+    const QString pieces[] = {QStringLiteral("a"),      QStringLiteral("ç"), QStringLiteral("Ã"),
+                              QStringLiteral("\u00A0"), QStringLiteral("ÿ"), QStringLiteral("€")};
+    std::mt19937 rng(20261216);
+    for (int round = 0; round < 4000; ++round) {
+        const int length = round % 41;
+        QString t;
+        for (int k = 0; k < length; ++k) {
+            const int pick = std::uniform_int_distribution<int>(0, 99)(rng);
+            t += pick < 80 ? pieces[0] : pieces[1 + (pick < 99 ? pick % 4 : 4)];
+        }
+        QByteArray utf8 = t.toUtf8();
+        const bool broken = round % 97 == 5 && !utf8.isEmpty();
+        if (broken)
+            utf8[utf8.size() - 1] = char(0xC3); // a sequence cut short
+        std::string out(size_t(utf8.size()) + 1, '\0');
+        const int n = RowWriter::Latin1FromUtf8(utf8.constData(), int(utf8.size()), out.data());
+        const bool latin1 = !broken && !t.contains(u'€');
+        if (!latin1) {
+            EXPECT_EQ(n, -1) << t.toStdString();
+            continue;
+        }
+        const QByteArray expected = t.toLatin1();
+        ASSERT_EQ(n, expected.size()) << t.toStdString();
+        EXPECT_EQ(out.substr(0, size_t(n)), expected.toStdString()) << t.toStdString();
+    }
+}
+
 TEST(RowBuffer, AReplacedValueGivesTheRowBuiltWithIt)
 {
     using namespace orlex::db;
