@@ -228,17 +228,17 @@ ORA_FN(FnCall)
 {
     Guard(ctx, [&] {
         const uint64_t generation = RoutineRegistry::Instance().Generation();
-        ResolvedCall call;
-        if (auto *kept = static_cast<ResolvedCall *>(sqlite3_get_auxdata(ctx, 0));
-            kept && kept->Generation == generation) {
-            call = *kept;
-        } else {
-            call.R = &Host(ctx)->ResolveRoutine(RawText(argv[0]), call.Link);
-            call.Generation = generation;
+        ResolvedCall resolved;
+        const ResolvedCall *kept = static_cast<ResolvedCall *>(sqlite3_get_auxdata(ctx, 0));
+        if (!kept || kept->Generation != generation) {
+            resolved.R = &Host(ctx)->ResolveRoutine(RawText(argv[0]), resolved.Link);
+            resolved.Generation = generation;
             // SQLite may free it at once: this call goes on with its own copy
-            sqlite3_set_auxdata(ctx, 0, new ResolvedCall(call),
+            sqlite3_set_auxdata(ctx, 0, new ResolvedCall(resolved),
                                 [](void *p) { delete static_cast<ResolvedCall *>(p); });
+            kept = &resolved;
         }
+        const ResolvedCall &call = *kept;
         const Routine &r = *call.R;
         if (r.NumberCall && call.Link.isEmpty()) {
             const std::optional<double> result =
@@ -1649,6 +1649,28 @@ struct Def {
 
 // --- shared routines -----------------------------------------------------------------------
 
+namespace {
+
+// 1e-8 .. 1e15: the magnitudes whose decimal exponent Round15 reads from the table.
+const double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
+                           1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// floor(log10(a)) for 0 < a < 1e15 as the library's log10 gives it: from the table, except
+// within a relative 1e-12 of a power of ten (and below 1e-8), where log10's rounding decides.
+int DecimalExponent(double a)
+{
+    if (a >= 1e-8) {
+        int i = 0;
+        while (kDecades[i + 1] <= a)
+            ++i;
+        if (a > kDecades[i] * (1 + 1e-12) && a < kDecades[i + 1] * (1 - 1e-12))
+            return i - 8;
+    }
+    return int(std::floor(std::log10(a)));
+}
+
+} // namespace
+
 double Round15(double v)
 {
     if (v == 0 || !std::isfinite(v))
@@ -1657,7 +1679,7 @@ double Round15(double v)
     if (a >= 1e15)
         return v;
     // log10 of a value just under 1e15 can round up to 15; such a value has 15 integer digits.
-    const int e = std::min(int(std::floor(std::log10(a))), 14);
+    const int e = std::min(DecimalExponent(a), 14);
     const int k = 14 - e;
     if (k > 22) {
         char buf[40];

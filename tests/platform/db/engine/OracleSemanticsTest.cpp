@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <vector>
+
 using namespace orlex::engine;
 
 namespace {
@@ -471,6 +478,45 @@ TEST(OracleFormats, Round15KeepsRealValuesAndDropsBinaryNoise)
     EXPECT_EQ(Round15(999999999999999.9), 1e15);
     EXPECT_EQ(Round15(-999999999999999.5), -1e15);
     EXPECT_EQ(Round15(99999999999999.98), 1e14);
+}
+
+TEST(OracleFormats, Round15GivesWhatTheLogarithmsExponentGives)
+{
+    // the rounding at the decimal exponent floor(log10(|v|)), as the library's log10 gives it
+    const auto reference = [](double v) {
+        const double a = std::fabs(v);
+        if (v == 0 || !std::isfinite(v) || a >= 1e15)
+            return v;
+        const int k = 14 - std::min(int(std::floor(std::log10(a))), 14);
+        if (k > 22) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", v);
+            return std::strtod(buf, nullptr);
+        }
+        return std::round(v * std::pow(10.0, k)) / std::pow(10.0, k);
+    };
+    std::vector<double> values;
+    for (int e = -12; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        double below = p, above = p;
+        for (int n = 0; n < 40; ++n) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+            values.insert(values.end(), {below, above, -below, -above});
+        }
+        values.insert(values.end(), {p, -p, p * (1 + 1e-12), p * (1 - 1e-12), p * 1.5, p * 9.99});
+    }
+    uint64_t x = 88172645463325252ull; // xorshift: mantissas over every magnitude
+    for (int n = 0; n < 200000; ++n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double mantissa = double(x % 10000000000000000ull) / 1e15;
+        values.push_back((n % 2 ? -1 : 1) * mantissa * std::pow(10.0, int(x >> 59) - 12));
+    }
+    values.insert(values.end(), {17.4 + 48.8 + 33.8, 0.1 + 0.2, 1234567.885, 46096.587615740741});
+    for (const double v : values)
+        ASSERT_EQ(Round15(v), reference(v)) << std::setprecision(17) << v;
 }
 
 } // namespace
