@@ -84,13 +84,33 @@ QStringList CondicaoVisibilidade(const char *agente, Visibilidade regiao)
     return linhas;
 }
 
+// A document's "D" occurrence and next comment date, from those tables grouped by the
+// document's key (SEQUENCIAL_TITULO_RECEBER or SEQUENCIAL_CHEQUE_PRE) and joined as OTD and AG.
+QStringList JuncoesAgrupadas(const char *chave, const char *documento)
+{
+    const QString k = QLatin1String(chave), d = QLatin1String(documento);
+    return {
+        QStringLiteral("  LEFT JOIN (SELECT OT.%1, MAX(OT.TIPO_OCORRENCIA) TIPO_OCORRENCIA").arg(k),
+        QStringLiteral("               FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
+        QStringLiteral("              WHERE OT.TIPO_OCORRENCIA = 'D'"),
+        QStringLiteral("              GROUP BY OT.%1) OTD").arg(k),
+        QStringLiteral("    ON OTD.%1 = %2").arg(k, d),
+        QStringLiteral(
+            "  LEFT JOIN (SELECT CM.%1, MAX(CM.DATA_PROX_OCORRENCIA) DATA_PROX_OCORRENCIA")
+            .arg(k),
+        QStringLiteral("               FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
+        QStringLiteral("              GROUP BY CM.%1) AG").arg(k),
+        QStringLiteral("    ON AG.%1 = %2").arg(k, d),
+    };
+}
+
 struct Ramo {
     bool NomeFantasia = true;    // the titles-only list has no NOME_FANTAZIA
     bool ArredondaAberto = true; // the titles-only list keeps VALOR_ABERTO unrounded
     Visibilidade Regiao = Visibilidade::RegiaoDoAgente;
-    // The title's "D" occurrence, latest instruction and next comment date: read per title
-    // (the title search, a few titles), or joined from those tables grouped by title once (the
-    // lists, every open title).
+    // The document's "D" occurrence, latest instruction and next comment date: read per
+    // document (the title search, a few documents), or joined from those tables grouped by
+    // document once (the lists, every open document).
     bool LeiturasAgrupadas = true;
 };
 
@@ -178,26 +198,13 @@ QStringList RamoTitulos(const Ramo &r)
                        "T.ID_ESPECIE_COBRANCA"),
     };
     if (r.LeiturasAgrupadas)
-        s << QStringList{
-            QStringLiteral(
-                "  LEFT JOIN (SELECT OT.SEQUENCIAL_TITULO_RECEBER, MAX(OT.TIPO_OCORRENCIA) "
-                "TIPO_OCORRENCIA"),
-            QStringLiteral("               FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
-            QStringLiteral("              WHERE OT.TIPO_OCORRENCIA = 'D'"),
-            QStringLiteral("              GROUP BY OT.SEQUENCIAL_TITULO_RECEBER) OTD"),
-            QStringLiteral("    ON OTD.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
-            QStringLiteral("  LEFT JOIN (SELECT I2.SEQUENCIAL_TITULO_RECEBER,"),
-            QStringLiteral("                    MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) "
-                           "SEQUENCIAL_INSTRUCAO_RECEBER"),
-            QStringLiteral("               FROM ORLEX_FIN.INSTRUCAO_TITULO I2"),
-            QStringLiteral("              GROUP BY I2.SEQUENCIAL_TITULO_RECEBER) UIT"),
-            QStringLiteral("    ON UIT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
-            QStringLiteral("  LEFT JOIN (SELECT CM.SEQUENCIAL_TITULO_RECEBER,"),
-            QStringLiteral("                    MAX(CM.DATA_PROX_OCORRENCIA) DATA_PROX_OCORRENCIA"),
-            QStringLiteral("               FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
-            QStringLiteral("              GROUP BY CM.SEQUENCIAL_TITULO_RECEBER) AG"),
-            QStringLiteral("    ON AG.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"),
-        };
+        s << JuncoesAgrupadas("SEQUENCIAL_TITULO_RECEBER", "T.SEQUENCIAL_TITULO_RECEBER")
+          << QStringLiteral("  LEFT JOIN (SELECT I2.SEQUENCIAL_TITULO_RECEBER,")
+          << QStringLiteral("                    MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) "
+                            "SEQUENCIAL_INSTRUCAO_RECEBER")
+          << QStringLiteral("               FROM ORLEX_FIN.INSTRUCAO_TITULO I2")
+          << QStringLiteral("              GROUP BY I2.SEQUENCIAL_TITULO_RECEBER) UIT")
+          << QStringLiteral("    ON UIT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER");
     s << JuncoesCliente("C");
     s << QStringList{
         QStringLiteral(" WHERE :CRITERIO >= 0"),
@@ -224,8 +231,9 @@ QStringList RamoTitulos(const Ramo &r)
     return s;
 }
 
-// The post-dated cheques, with the same columns.
-QStringList RamoCheques()
+// The post-dated cheques, with the same columns (their "D" occurrence and next comment date read
+// as Ramo::LeiturasAgrupadas says).
+QStringList RamoCheques(bool leiturasAgrupadas)
 {
     QStringList s{
         QStringLiteral("SELECT CHE.SEQUENCIAL_CHEQUE_PRE,"),
@@ -256,20 +264,30 @@ QStringList RamoCheques()
         QStringLiteral("       DECODE(HB.TIPO, 'B', HB.MOTIVO, NULL) BLOQUEIO_CLIENTE,"),
         QStringLiteral("       OC.TIPO_OCORRENCIA,"),
         QStringLiteral("       SUBSTR(OC.HISTORICO, 1, 100) DESCRICAO_OCORRENCIA,"),
-        QStringLiteral(
-            "       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
-        QStringLiteral("         WHERE OT.SEQUENCIAL_CHEQUE_PRE = CHE.SEQUENCIAL_CHEQUE_PRE"),
-        QStringLiteral("           AND OT.TIPO_OCORRENCIA = 'D') TIPO_OCORRENCIA_D,"),
+    };
+    if (leiturasAgrupadas)
+        s << QStringLiteral("       OTD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
+    else
+        s << QStringLiteral("       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM "
+                            "ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT")
+          << QStringLiteral("         WHERE OT.SEQUENCIAL_CHEQUE_PRE = CHE.SEQUENCIAL_CHEQUE_PRE")
+          << QStringLiteral("           AND OT.TIPO_OCORRENCIA = 'D') TIPO_OCORRENCIA_D,");
+    s << QStringList{
         QStringLiteral("       C.CGC_MATRIZ,"),
         QStringLiteral("       C.SEQUENCIAL_SITUACAO_CLIENTE,"),
         QStringLiteral(
             "       ROUND(ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(CHE.SEQUENCIAL_CHEQUE_PRE, "
             "TRUNC(SYSDATE)), 2) VALOR_ABERTO,"),
         QStringLiteral("       NULL INSTRUCAO_COBRANCA,"),
-        QStringLiteral("       (SELECT TO_CHAR(MAX(CM.DATA_PROX_OCORRENCIA), 'DD/MM/YYYY')"),
-        QStringLiteral("          FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
-        QStringLiteral(
-            "         WHERE CM.SEQUENCIAL_CHEQUE_PRE = CHE.SEQUENCIAL_CHEQUE_PRE) DATA_AGENDA"),
+    };
+    if (leiturasAgrupadas)
+        s << QStringLiteral("       TO_CHAR(AG.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
+    else
+        s << QStringLiteral("       (SELECT TO_CHAR(MAX(CM.DATA_PROX_OCORRENCIA), 'DD/MM/YYYY')")
+          << QStringLiteral("          FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM")
+          << QStringLiteral("         WHERE CM.SEQUENCIAL_CHEQUE_PRE = CHE.SEQUENCIAL_CHEQUE_PRE) "
+                            "DATA_AGENDA");
+    s << QStringList{
         QStringLiteral("  FROM ORLEX_FIN.CHEQUE_PRE CHE"),
         QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CHE.CODIGO_CLIENTE"),
         QStringLiteral("  JOIN ORLEX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = "
@@ -278,6 +296,8 @@ QStringList RamoCheques()
         QStringLiteral("  LEFT JOIN ORLEX_FIN.ESPECIE_TITULO ET"),
         QStringLiteral("    ON ET.SEQUENCIAL_ESPECIE_TITULO = CHE.SEQUENCIAL_ESPECIE_TITULO"),
     };
+    if (leiturasAgrupadas)
+        s << JuncoesAgrupadas("SEQUENCIAL_CHEQUE_PRE", "CHE.SEQUENCIAL_CHEQUE_PRE");
     s << JuncoesCliente("C");
     s << QStringList{
         QStringLiteral(" WHERE :CRITERIO >= 0"),
@@ -334,7 +354,7 @@ QStringList SqlListaAcompanhamento()
 {
     QStringList interno = RamoTitulos(Ramo());
     interno << QStringLiteral(" UNION ALL ");
-    interno << RamoCheques();
+    interno << RamoCheques(true);
     return Externo(interno);
 }
 
@@ -354,7 +374,7 @@ QStringList SqlPesquisaTitulos()
     auto ramo = [](bool titulos) {
         Ramo r;
         r.LeiturasAgrupadas = false;
-        QStringList s = titulos ? RamoTitulos(r) : RamoCheques();
+        QStringList s = titulos ? RamoTitulos(r) : RamoCheques(false);
         const QString t = titulos ? QStringLiteral("T") : QStringLiteral("CHE");
         const QString vencimento =
             titulos ? QStringLiteral("T.DATA_VENCIMENTO") : QStringLiteral("CHE.VENCIMENTO");
