@@ -8,6 +8,7 @@
 #include "platform/db/engine/OuterWindows.h"
 #include "platform/db/engine/RowChanges.h"
 #include "platform/db/engine/Translator.h"
+#include "platform/db/engine/UnionArms.h"
 #include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1192,7 +1193,10 @@ StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
             FInner = FEntry->IdleInner.back();
             FEntry->IdleInner.pop_back();
         } else {
-            const QByteArray b = OuterWindowInnerSql(*FEntry->Windows).toUtf8();
+            // its values are read here, its columns' kinds from the statement as written
+            const QByteArray b =
+                UnionArmsWithoutAffinity(OuterWindowInnerSql(*FEntry->Windows), FConn->Handle())
+                    .toUtf8();
             if (sqlite3_prepare_v3(FConn->Handle(), b.constData(), int(b.size()),
                                    SQLITE_PREPARE_PERSISTENT, &FInner, nullptr) != SQLITE_OK) {
                 // not a text SQLite takes without its windows: it runs the statement whole
