@@ -26,6 +26,13 @@
 // statement runs in SQLite: a text with trailing blanks among the values compared (a blank-
 // padded column compares without them), a text summed that is no number (SQLite raises
 // ORA-01722).
+//
+// How: each row is packed as it is read into 2 MB blocks (BigBlocks.h), and every column a
+// window or the order compares is turned into each row's place among the column's distinct
+// values (equal values under SQLite's comparison share a place); a sort is then a stable
+// radix sort of the rows' order by those places, term by term from the last, and partitions,
+// peers, min() and max() compare places. A reader of every row (the data sets' fetch) reads
+// the current row through the inlined accessors below.
 #pragma once
 
 #include "platform/rtl/BigBlocks.h"
