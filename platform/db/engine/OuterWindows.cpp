@@ -543,6 +543,20 @@ private:
     }
 };
 
+// Whether the database's texts are UTF-8.
+bool IsUtf8(sqlite3 *db)
+{
+    bool utf8 = false;
+    sqlite3_exec(
+        db, "PRAGMA encoding",
+        [](void *out, int, char **values, char **) {
+            *static_cast<bool *>(out) = values[0] && std::strcmp(values[0], "UTF-8") == 0;
+            return 0;
+        },
+        &utf8, nullptr);
+    return utf8;
+}
+
 // Sorts `order` stably by key(order[i]), keys from 0 to `most`, 11 bits at a time from the
 // lowest; `spare` is as long as `order`.
 template <class Vector, class Key>
@@ -700,7 +714,11 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     for (int item : plan.Items)
         FOutput.push_back(item < 0 ? plain++ : -1 - item);
 
-    // the rows
+    // the rows; a text of a UTF-8 database is UTF-8 in every value of a run (SQLite converts
+    // functions' results and bound texts to the database's encoding), and is read as its bytes,
+    // which saves the copy that sqlite3_value_text makes of a text read from a page to end it
+    // with a zero
+    const bool utf8 = IsUtf8(FDb);
     const size_t w = size_t(FInnerWidth);
     FTypesSize = (w + 7) & ~size_t(7);
     const size_t fixed = FTypesSize + 8 * w;
@@ -728,7 +746,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const void *p = type == SQLITE_TEXT
+                const void *p = type == SQLITE_TEXT && !utf8
                                     ? static_cast<const void *>(sqlite3_value_text(value))
                                     : sqlite3_value_blob(value);
                 const uint32_t n = uint32_t(sqlite3_value_bytes(value));

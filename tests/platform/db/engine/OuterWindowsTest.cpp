@@ -308,6 +308,30 @@ TEST_F(OuterWindows, GivesWhatSqliteGivesOverManyBlocks)
     EXPECT_TRUE(engine == BySqlite(Db, sql));
 }
 
+// A database whose texts are UTF-16: the texts read, compared and served are SQLite's.
+TEST(OuterWindowsUtf16, GivesWhatSqliteGives)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const char *script = "PRAGMA encoding = 'UTF-16le';"
+                         "CREATE TABLE T(ID INTEGER, K, V);"
+                         "INSERT INTO T VALUES (1, 'ação', 'x'), (2, 'Área', 'ç'), (3, NULL, ''),"
+                         " (4, 'área', 'é€'), (5, 'ação', 'b'), (6, X'C3', 'a');";
+    ASSERT_EQ(sqlite3_exec(db, script, nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char *text :
+         {"SELECT X.*, MAX(X.V) OVER (PARTITION BY X.K) M FROM (SELECT * FROM T) X "
+          "ORDER BY X.K DESC, X.ID",
+          "SELECT X.*, COUNT(*) OVER (ORDER BY X.V) N, 'é' E FROM (SELECT * FROM T) X "
+          "ORDER BY X.V, X.ID"}) {
+        const QString sql = QString::fromUtf8(text);
+        int result = 0;
+        const Rows engine = ByEngine(db, sql, result);
+        ASSERT_EQ(result, SQLITE_DONE) << text;
+        EXPECT_EQ(engine, BySqlite(db, sql)) << text << "\n" << Show(engine);
+    }
+    sqlite3_close(db);
+}
+
 // Texts outside the shape are not planned: SQLite runs them as written.
 TEST_F(OuterWindows, LeavesOtherShapesToSqlite)
 {
