@@ -1087,7 +1087,8 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     return SQLITE_DONE;
 }
 
-static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_TEXT == 3 && SQLITE_BLOB == 4);
+static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_TEXT == 3 && SQLITE_BLOB == 4 &&
+              SQLITE_NULL == 5);
 
 bool OuterWindowRows::Next()
 {

@@ -88,12 +88,15 @@ public:
     int64_t Int64(int column) const
     {
         const Cell c = At(column);
-        return c.Type == Integer ? c.I : Int64Of(c);
+        return c.Type == Integer ? c.I : c.Type == Null ? 0 : Int64Of(c);
     }
     double Double(int column) const
     {
         const Cell c = At(column);
-        return c.Type == Real ? c.R : DoubleOf(c);
+        return c.Type == Real      ? c.R
+               : c.Type == Integer ? double(c.I)
+               : c.Type == Null    ? 0
+                                   : DoubleOf(c);
     }
     // Text or blob bytes (a number as SQLite writes it as text); valid until the next call.
     const char *Bytes(int column, int &size) const
@@ -119,7 +122,7 @@ public:
 
 private:
     // SQLite's storage types (SQLITE_INTEGER ..)
-    static constexpr uint8_t Integer = 1, Real = 2, Text = 3, Blob = 4;
+    static constexpr uint8_t Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5;
 
     // The rows are packed as they are read into blocks of BigBlocks.h (a row that does not fit
     // one gets memory of its own): a type byte per column (the bytes padded to 8), then 8 bytes
