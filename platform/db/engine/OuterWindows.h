@@ -106,6 +106,10 @@ public:
             size = int(c.Len);
             return c.Len ? c.P : "";
         }
+        if (c.Type == Null) {
+            size = 0;
+            return nullptr;
+        }
         return BytesOf(c, size);
     }
 
