@@ -27,6 +27,15 @@
 #       tests/data/fuzz/<target>.
 #       tools/fuzz builds and runs them (docs/fuzzing.md).
 #
+# Unity batches: the units of every target of ours are compiled ORLEX_UNITY_BATCH at a time,
+# each batch one unit that includes them in the order the target lists them (a batch parses the
+# headers its units share once, and the build runs a fraction of the compiler processes). The
+# batch files include the units by their path from the checkout or from the build folder, so
+# that a clone in another folder hits the compiler cache. A unit that cannot share a batch (a
+# file-local name or macro that another unit of the target also defines) is marked
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt and compiled alone. 1 turns batches
+# off; the fuzz build has none (its targets share their units with the tests).
+#
 # Precompiled headers: a target of ours that uses Qt includes the Qt and standard headers most
 # units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would make every
 # unit slower) from a precompiled header. The set follows the target: WIDGETS with QT or a widget
@@ -70,6 +79,86 @@ endforeach()
 set(ORLEX_PCH_LINK_CORE Qt6::Core)
 set(ORLEX_PCH_LINK_GUI Qt6::Gui)
 set(ORLEX_PCH_LINK_WIDGETS Qt6::Widgets)
+
+set(ORLEX_UNITY_BATCH 8 CACHE STRING "Units of a target compiled together in one batch (1: each alone)")
+
+# Sets <out> to the sources <target> compiles: its C++ units in batches of ORLEX_UNITY_BATCH,
+# written into the target's build folder, then the units kept alone and the other files. A
+# generated unit stays in the target as a header (HEADER_FILE_ONLY), so that its generation still
+# runs before the target compiles; the batch of a unit of the checkout depends on it through the
+# compiler's dependency file. With AUTOMOC the headers beside the batched units stay in the
+# target, where moc finds them.
+function(_orlex_unity target out)
+  set(sources ${ARGN})
+  if(ORLEX_UNITY_BATCH LESS_EQUAL 1 OR ORLEX_FUZZ)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  set(kept "")
+  set(units "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(path MATCHES "\\.cpp$" AND NOT alone)
+      list(APPEND units ${path})
+    else()
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  list(LENGTH units count)
+  if(count LESS 2)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  # ceil(count / ORLEX_UNITY_BATCH) batches of nearly equal size, in the target's order.
+  math(EXPR total "(${count} + ${ORLEX_UNITY_BATCH} - 1) / ${ORLEX_UNITY_BATCH}")
+  set(root ${CMAKE_SOURCE_DIR}/)
+  set(built ${CMAKE_BINARY_DIR}/)
+  set(head "// The units of ${target} compiled as one (cmake/Orlex.cmake).\n")
+  set(batches "")
+  set(batch "${head}")
+  set(i 0)
+  foreach(path IN LISTS units)
+    # The build folder may lie inside the checkout: its files are named from the build folder.
+    string(FIND ${path} ${built} in_build)
+    string(FIND ${path} ${root} in_root)
+    if(in_build EQUAL 0)
+      string(LENGTH ${built} length)
+    elseif(in_root EQUAL 0)
+      string(LENGTH ${root} length)
+    else()
+      message(FATAL_ERROR "${target}: ${path} lies outside the checkout and the build folder")
+    endif()
+    string(SUBSTRING ${path} ${length} -1 name)
+    string(APPEND batch "#include \"${name}\"\n")
+    get_source_file_property(generated ${path} GENERATED)
+    if(generated)
+      set_source_files_properties(${path} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND kept ${path})
+    else()
+      get_filename_component(header ${path} NAME_WE)
+      get_filename_component(folder ${path} DIRECTORY)
+      if(EXISTS ${folder}/${header}.h)
+        list(APPEND kept ${folder}/${header}.h)
+      endif()
+    endif()
+    math(EXPR i "${i} + 1")
+    list(LENGTH batches index)
+    math(EXPR last "(${index} + 1) * ${count} / ${total}")
+    if(i EQUAL last)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${index}.cpp)
+      file(GENERATE OUTPUT ${file} CONTENT "${batch}")
+      # A unit's types may use its own anonymous namespace: in a batch GCC takes the unit for a
+      # header and would warn.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+      endif()
+      list(APPEND batches ${file})
+      set(batch "${head}")
+    endif()
+  endforeach()
+  set(${out} ${batches} ${kept} PARENT_SCOPE)
+endfunction()
 
 # The target that precompiles the set <set> (hidden: for the parts of a shared library), made
 # the first time a target needs it; its one unit is empty.
@@ -173,7 +262,8 @@ endfunction()
 
 function(orlex_library target)
   cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
-  add_library(${target} STATIC ${A_SOURCES})
+  _orlex_unity(${target} units ${A_SOURCES})
+  add_library(${target} STATIC ${units})
   _orlex_common(${target})
   _orlex_pch(${target} LIBRARY "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
@@ -201,7 +291,8 @@ function(orlex_shared_part library target)
   endif()
   get_property(parts GLOBAL PROPERTY ORLEX_PARTS_${library})
   set(objects ${target}_objects)
-  add_library(${objects} OBJECT ${A_SOURCES})
+  _orlex_unity(${objects} units ${A_SOURCES})
+  add_library(${objects} OBJECT ${units})
   _orlex_common(${objects})
   _orlex_pch(${objects} PART "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden)
@@ -226,7 +317,8 @@ endfunction()
 
 function(orlex_test target)
   cmake_parse_arguments(A "SANITIZE;QT" "PCH" "SOURCES;DEPS" ${ARGN})
-  add_executable(${target} ${A_SOURCES})
+  _orlex_unity(${target} units ${A_SOURCES})
+  add_executable(${target} ${units})
   _orlex_common(${target})
   _orlex_test_optimisation(${target})
   _orlex_pch(${target} TEST "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")

@@ -32,7 +32,7 @@ ORLEX_HANDLERS(
 
 namespace {
 
-const QString BaseDados = QStringLiteral("Data_Base");
+const QString BaseDadosDetalhe = QStringLiteral("Data_Base");
 
 using orlex::collection::Configuracao;
 using orlex::collection::ContasDaEmpresa;
@@ -659,7 +659,7 @@ void TF_Cheque_Detalhe::E_EmpenhoExit(TObject *)
     if (E_Empenho->Text().trimmed().isEmpty() || empenho->IsNull())
         return;
     TQuery item;
-    item.SetDatabaseName(BaseDados);
+    item.SetDatabaseName(BaseDadosDetalhe);
     item.SQL()->SetText(QStringLiteral("SELECT ATIVO, TIPO_EMPENHO_FINANCEIRO\n"
                                        "  FROM ORLEX_GER.EMPENHO\n"
                                        " WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO"));
@@ -795,7 +795,7 @@ void TF_Cheque_Detalhe::NovaInstrucao(TDataSet *d)
 void TF_Cheque_Detalhe::RelerCheque()
 {
     TQuery cheque;
-    cheque.SetDatabaseName(BaseDados);
+    cheque.SetDatabaseName(BaseDadosDetalhe);
     cheque.SQL()->SetText(QStringLiteral(
         "SELECT VENCIMENTO, VENCIMENTO_ORIGINAL, VALOR, CODIGO_REPRESENTANTE, CODIGO_EMPRESA,\n"
         "       CODIGO_EMPRESA_LOCAL, DATA_BAIXA_PERDA\n"

@@ -19,12 +19,12 @@ ORLEX_HANDLERS(TF_Erro, ORLEX_HANDLER(SpeedButton1Click),
 
 namespace {
 
-const QString BaseDados = QStringLiteral("Data_Base");
+const QString BaseDadosErro = QStringLiteral("Data_Base");
 
 std::unique_ptr<TQuery> QueryDe(TComponent *owner, const QString &sql)
 {
     auto query = std::make_unique<TQuery>(owner);
-    query->SetDatabaseName(BaseDados);
+    query->SetDatabaseName(BaseDadosErro);
     query->SQL()->SetText(sql);
     return query;
 }

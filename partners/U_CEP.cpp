@@ -13,7 +13,7 @@ TF_CEP *F_CEP = nullptr;
 
 namespace {
 
-QString CepComHifen(const QString &cep)
+QString CepDoServicoComHifen(const QString &cep)
 {
     return cep.size() < 6 ? cep : cep.left(5) + u'-' + cep.mid(5);
 }
@@ -81,7 +81,7 @@ int TF_CEP::Consulta(const QString &pCEP)
             return -1;
         const WS_CEP::CepStruct *c = lista.first();
         Dados.CodigoMunicipio = c->cod_munic();
-        Dados.CEP = CepComHifen(c->cep());
+        Dados.CEP = CepDoServicoComHifen(c->cep());
         Dados.Endereco = c->endereco();
         Dados.UF = c->uf();
         Dados.Municipio = c->nome_munic();
@@ -152,7 +152,7 @@ void TF_CEP::B_LocalizaClick(TObject *)
     CriaCDS();
     for (const WS_CEP::CepStruct *c : lista) {
         CDS->Append();
-        CDS->FieldByName(QStringLiteral("Cep"))->SetAsString(CepComHifen(c->cep()));
+        CDS->FieldByName(QStringLiteral("Cep"))->SetAsString(CepDoServicoComHifen(c->cep()));
         CDS->FieldByName(QStringLiteral("Endereco"))->SetAsString(c->endereco());
         CDS->FieldByName(QStringLiteral("Bairro"))->SetAsString(c->bairro());
         CDS->FieldByName(QStringLiteral("Municipio"))->SetAsString(c->nome_munic());

@@ -1046,7 +1046,10 @@ def option_text(pairs):
 
 def emit_registration(b, w):
     """The registration routine, as two tables of steps run in order (a table compiles far
-    lighter than a call per step)."""
+    lighter than a call per step). Its names live in a namespace of the binding's own, so that
+    the units of several bindings can be compiled as one."""
+    steps_ns = "%sRegistration" % b.name
+    w("namespace %s {" % steps_ns)
     w("namespace {")
     w("int RegisterCount = 0;")
     w("")
@@ -1121,10 +1124,12 @@ def emit_registration(b, w):
             w("    %s," % step)
         w("};")
     w("} // namespace")
+    w("} // namespace %s" % steps_ns)
     w("")
     w("void Register%s()" % b.name)
     w("{")
     w("    using namespace %s;" % b.name)
+    w("    using namespace %s;" % steps_ns)
     w("    if (RegisterCount++ > 0)")
     w("        return;")
     for intf in b.interfaces:
@@ -1165,8 +1170,8 @@ def emit_registration(b, w):
     w("")
     w("void Finalize%s()" % b.name)
     w("{")
-    w("    if (RegisterCount > 0)")
-    w("        --RegisterCount;")
+    w("    if (%s::RegisterCount > 0)" % steps_ns)
+    w("        --%s::RegisterCount;" % steps_ns)
     w("}")
 
 

@@ -12,14 +12,10 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+using orlex::db::DatabaseError;
 using orlex::engine::FieldKind;
 
 namespace {
-
-[[noreturn]] void DatabaseError(const QString &message)
-{
-    throw EDatabaseError(message);
-}
 
 std::vector<TDatabase *> &Databases()
 {

@@ -63,10 +63,10 @@ const char *const RegionNames[] = {
     "Missões",         "Sul de Minas",      "Noroeste Paulista", "Centro-Sul MS",
 };
 
-struct City {
+struct CobrancaCity {
     const char *Name, *Uf;
 };
-const City Cities[] = {
+const CobrancaCity CobrancaCities[] = {
     {"Londrina", "PR"},
     {"Maringá", "PR"},
     {"Cascavel", "PR"},
@@ -112,12 +112,12 @@ const char *const CustomerNames[] = {
     "Ipê",        "Araucária",   "Jacarandá",   "Cedro",       "Figueira",    "Sol Nascente",
     "Lua Nova",   "Cruzeiro",
 };
-const char *const Surnames[] = {"Silva",    "Santos",  "Oliveira", "Souza",    "Rodrigues",
-                                "Ferreira", "Alves",   "Pereira",  "Lima",     "Gomes",
-                                "Costa",    "Ribeiro", "Martins",  "Carvalho", "Almeida"};
-const char *const FirstNames[] = {"Maria",   "José",     "Ana",     "João",  "Francisca", "Antônio",
-                                  "Adriana", "Carlos",   "Juliana", "Paulo", "Fernanda",  "Lucas",
-                                  "Marcos",  "Patrícia", "Rafael",  "Camila"};
+const char *const CobrancaSurnames[] = {"Silva",    "Santos",  "Oliveira", "Souza",    "Rodrigues",
+                                        "Ferreira", "Alves",   "Pereira",  "Lima",     "Gomes",
+                                        "Costa",    "Ribeiro", "Martins",  "Carvalho", "Almeida"};
+const char *const CobrancaFirstNames[] = {
+    "Maria",   "José",  "Ana",      "João",  "Francisca", "Antônio",  "Adriana", "Carlos",
+    "Juliana", "Paulo", "Fernanda", "Lucas", "Marcos",    "Patrícia", "Rafael",  "Camila"};
 
 const char *const OccurrenceTexts[] = {
     "Cliente informou dificuldade de caixa; prometeu pagamento parcial na próxima semana.",
@@ -137,7 +137,7 @@ const char *const CommentTexts[] = {
     "Cliente alega que pagou; solicitado comprovante.",
 };
 
-QString Digits(DemoRandom &random, int count)
+QString CobrancaDigits(DemoRandom &random, int count)
 {
     QString digits;
     for (int i = 0; i < count; ++i)
@@ -450,9 +450,9 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
         QString nome;
         do {
             nome = QStringLiteral("%1 %2 %3")
-                       .arg(QString::fromUtf8(random.Pick(FirstNames)),
-                            QString::fromUtf8(random.Pick(Surnames)),
-                            QString::fromUtf8(random.Pick(Surnames)));
+                       .arg(QString::fromUtf8(random.Pick(CobrancaFirstNames)),
+                            QString::fromUtf8(random.Pick(CobrancaSurnames)),
+                            QString::fromUtf8(random.Pick(CobrancaSurnames)));
         } while (nomesRepresentantes.contains(nome));
         nomesRepresentantes.insert(nome);
         const bool empresa = c % 3 == 0;
@@ -497,7 +497,7 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
     while (clientes.size() < size.Customers) {
         QString raiz;
         do {
-            raiz = Digits(random, 8);
+            raiz = CobrancaDigits(random, 8);
         } while (raizes.contains(raiz) || raiz.count(raiz[0]) == raiz.size());
         raizes.insert(raiz);
         QString fantasia;
@@ -505,13 +505,13 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
             fantasia = QStringLiteral("%1 %2").arg(QString::fromUtf8(random.Pick(CustomerKinds)),
                                                    QString::fromUtf8(random.Pick(CustomerNames)));
             if (attempt > 3)
-                fantasia += u' ' + QString::fromUtf8(random.Pick(Surnames));
+                fantasia += u' ' + QString::fromUtf8(random.Pick(CobrancaSurnames));
             if (attempt > 10)
                 fantasia += u' ' + QString::number(attempt);
         }
         nomes.insert(fantasia);
         const int regiao = random.Between(1, regions);
-        const City &cidade = random.Pick(Cities);
+        const CobrancaCity &cidade = random.Pick(CobrancaCities);
         const int filiais = random.Between(1, 10) == 1 ? random.Between(1, 4) : 0;
         const QString matriz = Cnpj(raiz, 1);
         for (int f = 0; f <= filiais && clientes.size() < size.Customers; ++f) {
@@ -690,7 +690,7 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
              {"BC", especieCobranca == 1   ? QVariant(237)
                     : especieCobranca == 2 ? QVariant(341)
                                            : QVariant()},
-             {"NN", especieCobranca == 3 ? QStringLiteral(".") : Digits(random, 11)},
+             {"NN", especieCobranca == 3 ? QStringLiteral(".") : CobrancaDigits(random, 11)},
              {"U", usuario},
              {"TB", liquidado ? QVariant(2) : QVariant()},
              {"UB", liquidado ? QVariant(usuario) : QVariant()},
@@ -777,9 +777,9 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
                       {"C", c.Codigo},
                       {"R", c.Representante},
                       {"B", random.Pick(banks)},
-                      {"A", Digits(random, 4)},
-                      {"CC", Digits(random, 6)},
-                      {"N", Digits(random, 6)},
+                      {"A", CobrancaDigits(random, 4)},
+                      {"CC", CobrancaDigits(random, 6)},
+                      {"N", CobrancaDigits(random, 6)},
                       {"V", Valor(random) / 3},
                       {"D", vencimento - random.Between(20, 60)},
                       {"VE", vencimento},

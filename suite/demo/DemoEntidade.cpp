@@ -24,7 +24,7 @@ struct CityCep {
     int Ibge;
 };
 // The central postal code of each city of the demo's addresses.
-const CityCep Cities[] = {
+const CityCep EntidadeCities[] = {
     {"Londrina", "PR", "86010-000", "AV. HIGIENÓPOLIS", 4113700},
     {"Maringá", "PR", "87013-000", "AV. BRASIL", 4115200},
     {"Cascavel", "PR", "85801-000", "AV. BRASIL", 0},
@@ -55,7 +55,7 @@ const CityCep Cities[] = {
 
 struct Partner {
     const char *Nome, *Fantasia, *Forma, *Documento, *Inscricao, *Rg;
-    int Cidade; // into Cities
+    int Cidade; // into EntidadeCities
     int Tipo;   // the role type id, 0 for none
     int Ativa;  // 1 active
 };
@@ -99,7 +99,7 @@ void InsertPlaces(Connection &connection)
                             "INSERT INTO ORLEX_FIS.PAIS VALUES (3, 639, 'ARGENTINA')",
                             "INSERT INTO ORLEX_FIS.PAIS VALUES (4, 2496, 'ESTADOS UNIDOS')"})
         Run(connection, sql);
-    for (const CityCep &c : Cities) {
+    for (const CityCep &c : EntidadeCities) {
         Run(connection,
             "INSERT INTO ORLEX_FIN.CIDADE VALUES (ORLEX_FIN.SQ_CIDADE.NEXTVAL,"
             " ORLEX_FIN.SQ_CIDADE.CURRVAL, :NOME, :UF, :IBGE)",
@@ -116,11 +116,11 @@ void InsertPlaces(Connection &connection)
 // live elsewhere: they get the first city's).
 const CityCep &CityOf(const QString &name, const QString &uf)
 {
-    for (const CityCep &c : Cities)
+    for (const CityCep &c : EntidadeCities)
         if (QString::fromUtf8(c.Name).compare(name, Qt::CaseInsensitive) == 0 &&
             uf == QLatin1String(c.Uf))
             return c;
-    return Cities[0];
+    return EntidadeCities[0];
 }
 
 void InsertEntity(Connection &connection, double id, const QString &nome, const QString &fantasia,
@@ -244,15 +244,16 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
             const QString nove = QStringLiteral("%1").arg(300000000 + 7919 * ++n);
             InsertEntity(connection, a.Id, a.Nome, a.Fantasia, QStringLiteral("F"),
                          nove + CpfCheckDigits(nove), QStringLiteral("ISENTO"),
-                         QStringLiteral("7.%1").arg(n), Cities[n % 26].Name, Cities[n % 26].Uf, 1,
-                         usuario);
+                         QStringLiteral("7.%1").arg(n), EntidadeCities[n % 26].Name,
+                         EntidadeCities[n % 26].Uf, 1, usuario);
             Link(connection, a.Id, 4);
         }
         for (const Other &e : employees) {
             const QString nove = QStringLiteral("%1").arg(400000000 + 6271 * ++n);
             InsertEntity(connection, e.Id, e.Nome.toUpper(), e.Nome, QStringLiteral("F"),
                          nove + CpfCheckDigits(nove), QStringLiteral("ISENTO"),
-                         QStringLiteral("5.%1").arg(n), Cities[0].Name, Cities[0].Uf, 1, usuario);
+                         QStringLiteral("5.%1").arg(n), EntidadeCities[0].Name,
+                         EntidadeCities[0].Uf, 1, usuario);
             Link(connection, e.Id, 3);
         }
     }
@@ -270,8 +271,8 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
             const QString cnpj = doze + CnpjCheckDigits(doze);
             const double id = Proximo(connection);
             InsertEntity(connection, id, razao, razao, QStringLiteral("J"), cnpj,
-                         QStringLiteral("ISENTO"), QString(), Cities[1].Name, Cities[1].Uf, 1,
-                         usuario);
+                         QStringLiteral("ISENTO"), QString(), EntidadeCities[1].Name,
+                         EntidadeCities[1].Uf, 1, usuario);
             Run(connection,
                 "UPDATE ORLEX_MAT.FORNECEDOR SET ID_ENTIDADE = :E, CGC = :G, TIPO_PESSOA = 'J',"
                 " INSCRICAO_ESTADUAL = 'ISENTO', CIDADE = 'MARINGÁ', UF = 'PR'"
@@ -286,7 +287,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         const QString base = QLatin1String(p.Documento);
         const bool pessoa = p.Forma[0] == 'F';
         const QString documento = base + (pessoa ? CpfCheckDigits(base) : CnpjCheckDigits(base));
-        const CityCep &c = Cities[p.Cidade];
+        const CityCep &c = EntidadeCities[p.Cidade];
         const double id = Proximo(connection);
         InsertEntity(connection, id, QString::fromUtf8(p.Nome), QString::fromUtf8(p.Fantasia),
                      QLatin1String(p.Forma), documento, QLatin1String(p.Inscricao),

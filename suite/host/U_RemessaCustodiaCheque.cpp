@@ -22,7 +22,7 @@ namespace orlex::host {
 
 namespace {
 
-int NumeroTela = 0;
+int NumeroTelaRemessa = 0;
 
 } // namespace
 
@@ -32,7 +32,7 @@ TF_RemessaCustodiaCheque::TF_RemessaCustodiaCheque(const TSessionHandle &session
 {
     setObjectName(QStringLiteral("F_RemessaCustodiaCheque"));
     setWindowTitle(QStringLiteral("Enviar Arquivo Cheques em Custódia"));
-    FDatabase.SetDatabaseName(QStringLiteral("Host_RemessaCustodia_%1").arg(++NumeroTela));
+    FDatabase.SetDatabaseName(QStringLiteral("Host_RemessaCustodia_%1").arg(++NumeroTelaRemessa));
     FDatabase.SetHandle(session);
 
     // The company's custody batches, the latest first.
