@@ -168,9 +168,9 @@ SaldosCache &SaldosCache::Of(Connection &connection)
     // (with its connection, or when the session's package state is dropped).
     thread_local const Connection *lastConnection = nullptr;
     thread_local std::weak_ptr<SaldosCache> lastCache;
-    if (&connection == lastConnection)
-        if (std::shared_ptr<SaldosCache> kept = lastCache.lock())
-            return *kept;
+    thread_local SaldosCache *lastKept = nullptr;
+    if (&connection == lastConnection && !lastCache.expired())
+        return *lastKept;
     QHash<QString, QVariant> &state = connection.Context().PackageState;
     auto it = state.find(ChaveEstado);
     if (it == state.end())
@@ -178,23 +178,35 @@ SaldosCache &SaldosCache::Of(Connection &connection)
     std::shared_ptr<SaldosCache> cache = it->value<std::shared_ptr<SaldosCache>>();
     lastConnection = &connection;
     lastCache = cache;
+    lastKept = cache.get();
     return *cache;
 }
 
 bool SaldosCache::Usavel()
 {
     sqlite3 *db = FConnection.Handle();
+    if (!db)
+        return false;
+    // Within the run of a statement that was seen usable, only this connection's own writes
+    // can change what it reads.
+    const uint64_t run = FConnection.StatementRuns();
+    const int64_t escritas = sqlite3_total_changes64(db);
+    if (run != 0 && run == FRunVisto && escritas == FCarimbo.Changes)
+        return true;
+    FRunVisto = 0;
     // Only inside a statement that reads: then the data version is current, and nothing the
     // connection writes can still be undone.
-    if (!db || sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
+    if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
         return false;
     Carimbo agora;
-    agora.Changes = sqlite3_total_changes64(db);
+    agora.Changes = escritas;
     if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &agora.DataVersion) !=
         SQLITE_OK)
         agora.DataVersion = 0;
-    if (agora == FCarimbo)
+    if (agora == FCarimbo) {
+        FRunVisto = run;
         return true;
+    }
     if (!FVigia)
         FVigia = std::make_unique<orlex::engine::RowChangeWatch>(
             FConnection,
@@ -228,6 +240,7 @@ bool SaldosCache::Usavel()
     else
         Atualiza(changes);
     FCarimbo = agora;
+    FRunVisto = run;
     return true;
 }
 

@@ -103,6 +103,7 @@ private:
 
     orlex::engine::Connection &FConnection;
     Carimbo FCarimbo;
+    uint64_t FRunVisto = 0;     // the statement run in which the copy was last seen usable
     int64_t FVersaoOutras = -1; // the file's changes by other connections (PRAGMA data_version)
     // Titles read at once are kept by key offset (the keys of a sequence are dense); those
     // read one by one, in the map.

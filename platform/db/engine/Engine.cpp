@@ -559,10 +559,14 @@ public:
         if (FDepth == 0) {
             FNowRead = false;
             MemoDepth = 0; // left only by a run that failed inside a memoised subquery
+            ++FRuns;
         }
         FPending = nullptr;
     }
+    // counted only while a run steps (a statement stepped on the handle by itself is not one)
+    uint64_t StatementRuns() const override { return FDepth > 0 ? FRuns : 0; }
     int FDepth = 0;
+    uint64_t FRuns = 0;
 
     // The error of the last failed call, as the suite reports it.
     [[noreturn]] void Raise(int rc, const QString &sqlText);

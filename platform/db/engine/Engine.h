@@ -185,6 +185,13 @@ public:
     virtual void ExecuteScript(const QString &script) = 0;
 
     virtual sqlite3 *Handle() const = 0;
+
+    // How many statements have begun running on this connection, not counting those run
+    // inside another's run (by the routines it calls); 0 where it is not counted, and outside
+    // a run's steps. Within one run it stays, and the connection's read transaction with it:
+    // what a function reads of the database changes then only by the connection's own writes
+    // (sqlite3_total_changes).
+    virtual uint64_t StatementRuns() const { return 0; }
 };
 
 // The suite's stored packages, functions and procedures, as C++ callables. Registered once

@@ -174,3 +174,36 @@ TEST_F(Saldos, AnotherConnectionsWriteIsReadAtOnce)
     // the other session may have changed anything: the copy was read anew
     EXPECT_EQ(Cargas(), 2);
 }
+
+TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextRun)
+{
+    EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
+    auto lista = FDb->Prepare(QStringLiteral(
+        "SELECT SEQUENCIAL_TITULO_RECEBER,"
+        "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER, SYSDATE)"
+        "  FROM ORLEX_FIN.TITULO_RECEBER ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+    const auto ate = [&](int titulo) {
+        while (lista->Step())
+            if (lista->ValueInt64(0) == titulo)
+                return lista->ValueDouble(1);
+        return -1.0;
+    };
+    const auto pagamento = [](int titulo, int valor) {
+        return QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER,"
+                              " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (%1, 1,"
+                              " %2, %2, DATE '2024-04-10')")
+            .arg(titulo)
+            .arg(valor);
+    };
+    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    EXPECT_DOUBLE_EQ(ate(5), 200);
+    // while the list runs: this connection pays title 30, another one title 20
+    FDb->Execute(pagamento(30, 15));
+    outra->Execute(pagamento(20, 10));
+    EXPECT_DOUBLE_EQ(ate(20), 200);
+    EXPECT_DOUBLE_EQ(ate(30), 185);
+    lista->Reset();
+    EXPECT_DOUBLE_EQ(ate(20), 190);
+    EXPECT_DOUBLE_EQ(ate(30), 185);
+    lista->Reset();
+}
