@@ -93,7 +93,6 @@ protected:
 
 private:
     QString LogOrlex;
-    TWinControl *CurrentComponent = nullptr;
     TSavedObjects SavedObjects;
     bool SaveObjectsNow = false;
 };
