@@ -1,15 +1,18 @@
 # Shared build helpers of the project.
 #
-#   orlex_library(<target> SOURCES ... [DEPS ...] [QT] [PCH NONE|CORE|GUI|WIDGETS])
+#   orlex_library(<target> SOURCES ... [DEPS ...] [QT])
 #       A static library of our own code: warnings are errors, the repository root is on the
-#       include path (headers are included as "platform/rtl/SysUtils.h").
-#   orlex_shared_part(<library> <target> SOURCES ... [DEPS ...] [QT] [PCH ...])
+#       include path (headers are included as "platform/rtl/SysUtils.h"). QT runs moc over the
+#       target's headers and units (AUTOMOC), for a target that declares classes with Q_OBJECT;
+#       only such a target pays moc's steps (a class with Q_OBJECT in a target without QT fails
+#       the link with an undefined vtable).
+#   orlex_shared_part(<library> <target> SOURCES ... [DEPS ...] [QT])
 #       A part of the shared library <library> (liborlex_platform.so, liborlex_suite.so, in
 #       bin/): the sources are compiled with hidden visibility into <library>, and <target> is
 #       the name others link to get it (an INTERFACE target that links <library>). DEPS that
 #       are parts of the same library only order the parts; the others are linked by it.
 #       Whatever is used from outside the library carries its export mark (docs/architecture.md).
-#   orlex_test(<target> SOURCES ... [DEPS ...] [SANITIZE] [PCH ...])
+#   orlex_test(<target> SOURCES ... [DEPS ...] [SANITIZE] [QT])
 #       A GoogleTest executable registered with CTest; runs offscreen. It finds the checkout's
 #       files and the build's products at run time (tests/support/TestPaths.h): no absolute
 #       path reaches the compiler, so a clone in another folder hits the compiler cache.
@@ -36,16 +39,9 @@
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt and compiled alone. 1 turns batches
 # off; the fuzz build has none (its targets share their units with the tests).
 #
-# Precompiled headers: a target of ours that uses Qt includes the Qt and standard headers most
-# units include (ORLEX_PCH_<set>, specific headers only: an umbrella header would make every
-# unit slower) from a precompiled header. The set follows the target: WIDGETS with QT or a widget
-# library among its DEPS, GUI with Qt6::Gui or the boleto library, else CORE; a test's set adds
-# GoogleTest's header; PCH NONE turns it off. With GCC each set is precompiled once, by the
-# target orlex_pch_<set> (the parts of the shared libraries, compiled with hidden visibility,
-# have their own: orlex_pch_<set>_hidden), and every library of four units or more and every test
-# reuses it, unless the target has compile definitions of its own; with another compiler a target
-# of four units or more precompiles its own. The header list holds no header of ours, so a unit
-# still has to include what it uses.
+# No precompiled headers: with the units in batches, loading a precompiled header in every batch
+# (about 150 MB, a few seconds of page faults on these machines) and building one per header set
+# cost more than the batches save by it; a clean build takes about a third less CPU without them.
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
@@ -65,20 +61,6 @@ endif()
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 set(ORLEX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
-
-set(ORLEX_PCH_CORE
-  <QByteArray> <QDate> <QDateTime> <QHash> <QList> <QString> <QStringList> <QVariant>
-  <algorithm> <functional> <memory> <vector>)
-set(ORLEX_PCH_GUI ${ORLEX_PCH_CORE} <QColor> <QFont> <QImage> <QPainter>)
-set(ORLEX_PCH_WIDGETS ${ORLEX_PCH_GUI} <QApplication> <QEvent> <QKeyEvent> <QLabel> <QWidget>)
-foreach(set CORE GUI WIDGETS)
-  set(ORLEX_PCH_TEST_${set} ${ORLEX_PCH_${set}} <gtest/gtest.h>)
-endforeach()
-# What a target of each set links at least: a unit may only use a precompiled header made with
-# no macro that the unit's own compile line lacks.
-set(ORLEX_PCH_LINK_CORE Qt6::Core)
-set(ORLEX_PCH_LINK_GUI Qt6::Gui)
-set(ORLEX_PCH_LINK_WIDGETS Qt6::Widgets)
 
 set(ORLEX_UNITY_BATCH 8 CACHE STRING "Units of a target compiled together in one batch (1: each alone)")
 
@@ -160,89 +142,18 @@ function(_orlex_unity target out)
   set(${out} ${batches} ${kept} PARENT_SCOPE)
 endfunction()
 
-# The target that precompiles the set <set> (hidden: for the parts of a shared library), made
-# the first time a target needs it; its one unit is empty.
-function(_orlex_pch_target set hidden out)
-  string(TOLOWER "orlex_pch_${set}" name)
-  if(hidden)
-    string(APPEND name _hidden)
-  endif()
-  if(NOT TARGET ${name})
-    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/Precompiled.cpp)
-    _orlex_common(${name})
-    string(REGEX REPLACE "^TEST_" "" base ${set})
-    target_link_libraries(${name} PRIVATE ${ORLEX_PCH_LINK_${base}})
-    if(set MATCHES "^TEST_")
-      target_link_libraries(${name} PRIVATE GTest::gtest)
-      _orlex_test_optimisation(${name})
-    endif()
-    if(hidden)
-      set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden)
-    endif()
-    target_precompile_headers(${name} PRIVATE ${ORLEX_PCH_${set}})
-  endif()
-  set(${out} ${name} PARENT_SCOPE)
-endfunction()
-
-# kind: LIBRARY, PART (of a shared library) or TEST.
-function(_orlex_pch target kind set deps sources qt)
-  set(shared OFF)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(shared ON)
-  endif()
-  if(NOT set)
-    list(LENGTH sources count)
-    if(count LESS 4 AND NOT (shared AND kind STREQUAL "TEST"))
-      return()
-    endif()
-    set(set CORE)
-    if(qt OR deps MATCHES "Qt6::Widgets|orlex_ui|orlex_frame_|orlex_test_support|orlex_host")
-      set(set WIDGETS)
-    elseif(deps MATCHES "Qt6::Gui|orlex_banking_boleto")
-      set(set GUI)
-    endif()
-  endif()
-  if(set STREQUAL "NONE")
-    return()
-  endif()
-  if(kind STREQUAL "TEST")
-    set(set TEST_${set})
-  endif()
-  if(shared)
-    set(hidden OFF)
-    if(kind STREQUAL "PART")
-      set(hidden ON)
-    endif()
-    # Decided at the end of the folder, once the target's own definitions are known.
-    cmake_language(EVAL CODE
-      "cmake_language(DEFER CALL _orlex_pch_reuse [[${target}]] [[${set}]] [[${hidden}]])")
-  else()
-    target_precompile_headers(${target} PRIVATE ${ORLEX_PCH_${set}})
-  endif()
-endfunction()
-
-# A target with compile definitions of its own (QT_USE_QSTRINGBUILDER changes what the Qt
-# headers declare) precompiles its own header; the others reuse their set's.
-function(_orlex_pch_reuse target set hidden)
-  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
-  if(definitions)
-    target_precompile_headers(${target} PRIVATE ${ORLEX_PCH_${set}})
-  else()
-    _orlex_pch_target(${set} ${hidden} shared)
-    target_precompile_headers(${target} REUSE_FROM ${shared})
-  endif()
-endfunction()
-
 function(_orlex_common target)
   target_compile_options(${target} PRIVATE ${ORLEX_WARNINGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   if(ORLEX_SANITIZE)
     # GCC's array-bounds warnings read the instrumented code and report accesses that the size
     # checks before them rule out; the normal build keeps the warning as an error. The instrumented
-    # code is optimised at -O1 (after the build type's -O2): the same checks on the same code, in
-    # about two thirds of the compile time.
+    # code is optimised at -Og (after the build type's -O2), the test programs' units too: the same
+    # checks on the same code in about a third of the compile time at -O1 (the data engine's
+    # Engine.cpp: 26 s instead of 74 s). Not -O0: UBSan's object-size check needs the sizes that
+    # only an optimising build follows, and finds nothing at -O0.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -Wno-array-bounds -O1)
+                                             -Wno-array-bounds -Og)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(ORLEX_FUZZ)
@@ -253,19 +164,20 @@ function(_orlex_common target)
   endif()
 endfunction()
 
-# A test's own units are optimised at -O1 (after the build type's -O2): the code they test, in
-# the libraries, keeps the build's optimisation, and a test unit compiles in about two thirds of
-# the time.
+# A test's own units are not optimised (-O0 after the build type's -O2): the code they test, in
+# the libraries, keeps the build's optimisation, and a test unit compiles in less time than at
+# -O1. The sanitizer build keeps its -Og for them.
 function(_orlex_test_optimisation target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  if(NOT ORLEX_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  endif()
 endfunction()
 
 function(orlex_library target)
-  cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
   _orlex_unity(${target} units ${A_SOURCES})
   add_library(${target} STATIC ${units})
   _orlex_common(${target})
-  _orlex_pch(${target} LIBRARY "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC OFF)
   endif()
@@ -275,7 +187,7 @@ function(orlex_library target)
 endfunction()
 
 function(orlex_shared_part library target)
-  cmake_parse_arguments(A "QT" "PCH" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET ${library})
     add_library(${library} SHARED)
     set_target_properties(${library} PROPERTIES
@@ -294,7 +206,6 @@ function(orlex_shared_part library target)
   _orlex_unity(${objects} units ${A_SOURCES})
   add_library(${objects} OBJECT ${units})
   _orlex_common(${objects})
-  _orlex_pch(${objects} PART "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   set_target_properties(${objects} PROPERTIES CXX_VISIBILITY_PRESET hidden)
   if(A_QT)
     set_target_properties(${objects} PROPERTIES AUTOMOC ON AUTOUIC OFF)
@@ -316,12 +227,11 @@ function(orlex_shared_part library target)
 endfunction()
 
 function(orlex_test target)
-  cmake_parse_arguments(A "SANITIZE;QT" "PCH" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE;QT" "" "SOURCES;DEPS" ${ARGN})
   _orlex_unity(${target} units ${A_SOURCES})
   add_executable(${target} ${units})
   _orlex_common(${target})
   _orlex_test_optimisation(${target})
-  _orlex_pch(${target} TEST "${A_PCH}" "${A_DEPS}" "${A_SOURCES}" "${A_QT}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()

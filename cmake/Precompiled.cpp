@@ -1,1 +1,0 @@
-// The one unit of a target that only precompiles headers for others (cmake/Orlex.cmake).
