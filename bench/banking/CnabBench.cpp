@@ -58,7 +58,7 @@ TStringList &Retorno(const char *ANome, int AInicio, int ARegistros)
 template <class Estado, class F> void Le(Estado &state, TStringList &ALinhas, F &&ALeitor)
 {
     int64_t linhas = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         auto cobranca = std::make_unique<TblCobranca>(nullptr);
         TblCobranca *ponteiro = cobranca.get();
@@ -100,7 +100,7 @@ template <class Estado> void RetornoItau400DoArquivo(Estado &state)
     TblCobranca cobranca(nullptr);
     cobranca.SetNomeArquivo(nome);
     int64_t lidas = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         cobranca.LerRetorno();
         lidas += linhas.Count();
     }
@@ -153,7 +153,7 @@ template <class Estado> void Escreve(Estado &state, const QString &ABanco, TLayo
     TStringList *linhas = &remessa;
     TblCobranca *ponteiro = cobranca.get();
     int64_t escritas = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         regras->GerarRemessa(ponteiro, linhas);
         escritas += remessa.Count();
     }

@@ -72,7 +72,7 @@ TblTitulo *Proximo(int64_t n)
 template <class Estado> void DadosParaCodigoELinha(Estado &state)
 {
     int64_t n = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(orlex::banking::CodigoBarraELinha(Proximo(n++)));
     state.counters["titulos/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
@@ -81,7 +81,7 @@ template <class Estado> void DadosParaCodigoELinha(Estado &state)
 template <class Estado> void DadosParaObjetoCodigoBarras(Estado &state)
 {
     int64_t n = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
         benchmark::DoNotOptimize(codigo->LinhaDigitavel());
     }
@@ -92,7 +92,7 @@ template <class Estado> void DadosParaObjetoCodigoBarras(Estado &state)
 template <class Estado> void DadosParaImagem(Estado &state)
 {
     int64_t n = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         auto codigo = Proximo(n++)->CodigoBarra();
         benchmark::DoNotOptimize(codigo->LinhaDigitavel());
         benchmark::DoNotOptimize(codigo->Imagem());
