@@ -722,14 +722,69 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     const size_t w = size_t(FInnerWidth);
     FTypesSize = (w + 7) & ~size_t(7);
     const size_t fixed = FTypesSize + 8 * w;
+
+    // The columns the windows and the order read are copied out of each row as it is read,
+    // while the row is in the cache, into arrays of their own (the later passes over them
+    // would otherwise fetch every row again, one cache miss each); the texts a window or the
+    // order compares get their distinct ids then too. A blank-padded column compares without
+    // its trailing blanks, which this road cannot see: such a text gives the run back.
+    const size_t names = size_t(plan.Names.size());
+    std::vector<char> compared(names, 0);
+    for (const Term &t : plan.OrderBy)
+        compared[size_t(t.Name)] = 1;
+    for (const Window &win : plan.Windows) {
+        for (int p : win.Partition)
+            compared[size_t(p)] = 1;
+        for (const Term &t : win.Order)
+            compared[size_t(t.Name)] = 1;
+    }
+    for (const Function &f : plan.Functions)
+        if (f.F == Fn::Min || f.F == Fn::Max)
+            compared[size_t(f.Arg)] = 1;
+    struct Gathered {
+        size_t Column = 0;
+        bool Compared = false;
+        Big<Cell> Cells;     // the column's value in each row, in the order read
+        Big<uint32_t> Ids;   // a compared text's or blob's id among its type's distinct values
+        DistinctBytes Texts; // those values, in order of first appearance
+        DistinctBytes Blobs;
+    };
+    std::vector<Gathered> gathered(names);
+    for (size_t n = 0; n < names; ++n) {
+        gathered[n].Column = size_t(FColumnOf[n]);
+        gathered[n].Compared = compared[n] != 0;
+    }
+    // A row's values are the handles sqlite3_column_value gives, whose accessors then take no
+    // lock and check nothing more (the connection runs without SQLite's mutexes). SQLite keeps
+    // a row's values one after the other, so that the handle of a column is that of the first
+    // one and a fixed distance per column: where the handles of the first row are so, and a
+    // row's last handle is where that distance puts it, the row's other handles are taken so
+    // instead of with a call each (the texts of a UTF-8 database, read as their bytes, only).
+    ptrdiff_t distance = 0;
+    bool spaced = false, first = true;
     int rc;
     while ((rc = step(inner, context)) == SQLITE_ROW) {
         char *row = size_t(FEnd - FFree) >= fixed ? FFree : Room(FFree, 0, fixed);
         size_t used = fixed;
+        char *const base = reinterpret_cast<char *>(sqlite3_column_value(inner, 0));
+        if (first) {
+            first = false;
+            if (utf8 && w >= 2) {
+                distance = reinterpret_cast<char *>(sqlite3_column_value(inner, 1)) - base;
+                spaced = distance > 0;
+                for (size_t c = 2; spaced && c < w; ++c)
+                    spaced = reinterpret_cast<char *>(sqlite3_column_value(inner, int(c))) ==
+                             base + ptrdiff_t(c) * distance;
+            }
+        }
+        const bool inPlace =
+            spaced && reinterpret_cast<char *>(sqlite3_column_value(inner, int(w - 1))) ==
+                          base + ptrdiff_t(w - 1) * distance;
         for (size_t c = 0; c < w; ++c) {
-            // one call for the column's value, whose accessors then take no lock and check
-            // nothing more: the connection runs without SQLite's mutexes
-            sqlite3_value *value = sqlite3_column_value(inner, int(c));
+            sqlite3_value *value =
+                c == 0    ? reinterpret_cast<sqlite3_value *>(base)
+                : inPlace ? reinterpret_cast<sqlite3_value *>(base + ptrdiff_t(c) * distance)
+                          : sqlite3_column_value(inner, int(c));
             const int type = sqlite3_value_type(value);
             row[c] = char(type);
             char *v = row + FTypesSize + 8 * c;
@@ -775,6 +830,22 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         if (!FOwnMemory.empty() && row == FOwnMemory.back())
             FFree = FEnd = nullptr; // memory of its own is the row's alone
         FRows.push_back(row);
+        for (Gathered &g : gathered) {
+            const Cell c = CellOf(row, g.Column);
+            g.Cells.push_back(c);
+            if (!g.Compared)
+                continue;
+            if (c.Type == SQLITE_TEXT) {
+                if (c.Len > 0 && c.P[c.Len - 1] == ' ') {
+                    Clear();
+                    return SQLITE_MISMATCH;
+                }
+                g.Ids.push_back(g.Texts.Id(c.P, c.Len));
+            } else if (c.Type == SQLITE_BLOB)
+                g.Ids.push_back(g.Blobs.Id(c.P, c.Len));
+            else
+                g.Ids.push_back(0);
+        }
     }
     if (rc != SQLITE_DONE) {
         Clear();
@@ -783,32 +854,6 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     const size_t rows = FRows.size();
     if (rows > UINT32_MAX)
         return SQLITE_MISMATCH;
-
-    // a blank-padded column compares without its trailing blanks, which this road cannot see
-    std::vector<char> compared(size_t(plan.Names.size()), 0);
-    for (const Term &t : plan.OrderBy)
-        compared[size_t(t.Name)] = 1;
-    for (const Window &win : plan.Windows) {
-        for (int p : win.Partition)
-            compared[size_t(p)] = 1;
-        for (const Term &t : win.Order)
-            compared[size_t(t.Name)] = 1;
-    }
-    for (const Function &f : plan.Functions)
-        if (f.F == Fn::Min || f.F == Fn::Max)
-            compared[size_t(f.Arg)] = 1;
-    for (size_t n = 0; n < compared.size(); ++n) {
-        if (!compared[n])
-            continue;
-        const size_t c = size_t(FColumnOf[n]);
-        for (size_t r = 0; r < rows; ++r) {
-            const Cell cell = CellOf(FRows[r], c);
-            if (cell.Type == SQLITE_TEXT && cell.Len > 0 && cell.P[cell.Len - 1] == ' ') {
-                Clear();
-                return SQLITE_MISMATCH;
-            }
-        }
-    }
 
     FOrder.resize(rows);
     for (size_t r = 0; r < rows; ++r)
@@ -828,7 +873,8 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         Big<uint32_t> &place = rank[size_t(name)];
         if (!place.empty() || rows == 0)
             return;
-        const size_t column = size_t(FColumnOf[size_t(name)]);
+        Gathered &g = gathered[size_t(name)];
+        const Cell *cells = g.Cells.data();
         place.assign(rows, 0);
         uint32_t next = 0; // the last place given
         // the numbers, by a key whose unsigned order is theirs when they are all integers or
@@ -837,7 +883,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         numbers.reserve(rows);
         bool integers = true, exact = true;
         for (size_t r = 0; r < rows; ++r) {
-            const Cell c = CellOf(FRows[r], column);
+            const Cell &c = cells[r];
             if (c.Type == SQLITE_INTEGER) {
                 numbers.push_back(uint32_t(r));
                 exact = exact && c.I >= -(int64_t(1) << 53) && c.I <= (int64_t(1) << 53);
@@ -848,13 +894,13 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         }
         if (!numbers.empty()) {
             const auto sameNumber = [&](uint32_t a, uint32_t b) {
-                return Compare(CellOf(FRows[a], column), CellOf(FRows[b], column)) == 0;
+                return Compare(cells[a], cells[b]) == 0;
             };
             if (integers || exact) {
                 Big<uint64_t> key(rows);
                 uint64_t least = UINT64_MAX, most = 0;
                 for (const uint32_t r : numbers) {
-                    const Cell c = CellOf(FRows[r], column);
+                    const Cell &c = cells[r];
                     uint64_t k;
                     if (integers)
                         k = uint64_t(c.I) ^ (uint64_t(1) << 63);
@@ -878,7 +924,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 }
             } else {
                 std::stable_sort(numbers.begin(), numbers.end(), [&](uint32_t a, uint32_t b) {
-                    return Compare(CellOf(FRows[a], column), CellOf(FRows[b], column)) < 0;
+                    return Compare(cells[a], cells[b]) < 0;
                 });
                 for (size_t i = 0; i < numbers.size(); ++i) {
                     if (i == 0 || !sameNumber(numbers[i], numbers[i - 1]))
@@ -887,15 +933,11 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 }
             }
         }
-        // the texts, then the blobs, by their distinct values in byte order
+        // the texts, then the blobs, by their distinct values (ids given as the rows were read)
+        // in byte order
         for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
-            DistinctBytes ids;
-            std::vector<std::string_view> &values = ids.Values;
-            for (size_t r = 0; r < rows; ++r) {
-                const Cell c = CellOf(FRows[r], column);
-                if (c.Type == type)
-                    place[r] = ids.Id(c.P, c.Len);
-            }
+            const std::vector<std::string_view> &values =
+                (type == SQLITE_TEXT ? g.Texts : g.Blobs).Values;
             if (values.empty())
                 continue;
             // std::string_view compares bytes as unsigned, then the length: memcmp's order
@@ -908,8 +950,8 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
             for (size_t i = 0; i < byOrder.size(); ++i)
                 position[byOrder[i]] = next + 1 + uint32_t(i);
             for (size_t r = 0; r < rows; ++r)
-                if (uint8_t(FRows[r][column]) == type)
-                    place[r] = position[place[r]];
+                if (cells[r].Type == type)
+                    place[r] = position[g.Ids[r]];
             next += uint32_t(values.size());
         }
         distinct[size_t(name)] = next;
@@ -930,19 +972,9 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                           [&](uint32_t r) { return place[r] ? uint64_t(place[r]) : nulls; });
         }
     };
-    // The values the aggregates read, column by column in the rows' order of reading.
-    std::vector<Big<Cell>> values(size_t(plan.Names.size()));
-    for (const Function &f : plan.Functions) {
+    for (const Function &f : plan.Functions)
         if (f.F == Fn::Min || f.F == Fn::Max)
             rankColumn(f.Arg);
-        if ((f.F == Fn::Sum || f.F == Fn::Count) && values[size_t(f.Arg)].empty()) {
-            Big<Cell> &v = values[size_t(f.Arg)];
-            v.resize(rows);
-            const size_t column = size_t(FColumnOf[size_t(f.Arg)]);
-            for (size_t r = 0; r < rows; ++r)
-                v[r] = CellOf(FRows[r], column);
-        }
-    }
 
     // the distinct windows from the last written to the first, each over the order the
     // one before left
@@ -976,7 +1008,8 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 ++end;
             for (size_t f : fns) {
                 const Function &fn = plan.Functions[f];
-                const Cell *arg = fn.Arg >= 0 ? values[size_t(fn.Arg)].data() : nullptr;
+                // the values the aggregates read, in the rows' order of reading
+                const Cell *arg = fn.Arg >= 0 ? gathered[size_t(fn.Arg)].Cells.data() : nullptr;
                 const uint32_t *place =
                     fn.F == Fn::Min || fn.F == Fn::Max ? rank[size_t(fn.Arg)].data() : nullptr;
                 // the aggregate's state
@@ -1084,6 +1117,11 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         }
     }
     sortBy(plan.OrderBy);
+    // the rows' addresses in the order they are served, read one after the other by Next
+    Big<const char *> served(rows);
+    for (size_t i = 0; i < rows; ++i)
+        served[i] = FRows[FOrder[i]];
+    FRows.swap(served);
     return SQLITE_DONE;
 }
 
@@ -1101,16 +1139,17 @@ bool OuterWindowRows::Next()
         FCurrentResults = nullptr;
         return false;
     }
-    const uint32_t row = FOrder[FPos];
-    FCurrent = FRows[row];
-    FCurrentResults = FResults.data() + size_t(row) * FPlan->Functions.size();
+    const size_t functions = FPlan->Functions.size();
+    FCurrent = FRows[FPos];
+    FCurrentResults = FResults.data() + size_t(FOrder[FPos]) * functions;
     // The rows are served in an order other than that of their memory: the ones a few rows
-    // ahead are fetched into the cache meanwhile.
+    // ahead, and their window functions' values, are fetched into the cache meanwhile.
     constexpr size_t ahead = 4;
     if (FPos + ahead < FOrder.size()) {
-        const char *next = FRows[FOrder[FPos + ahead]];
+        const char *next = FRows[FPos + ahead];
         for (int line = 0; line < 8; ++line)
             __builtin_prefetch(next + 64 * line);
+        __builtin_prefetch(FResults.data() + size_t(FOrder[FPos + ahead]) * functions);
     }
     return true;
 }

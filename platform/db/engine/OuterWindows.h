@@ -168,7 +168,7 @@ private:
     std::vector<int> FOutput;   // per output column: inner column, or -1 - window function
     std::vector<int> FColumnOf; // per column name of the plan: the inner column
     template <class T> using Big = std::vector<T, rtl::BigAllocator<T>>;
-    Big<const char *> FRows;                // the inner rows in the order read
+    Big<const char *> FRows;                // the rows, as read; after Fill, as served
     std::vector<char *> FBlocks;            // the blocks the rows are in
     std::vector<char *> FOwnMemory;         // the rows too large for a block
     char *FFree = nullptr, *FEnd = nullptr; // the room left in the last block

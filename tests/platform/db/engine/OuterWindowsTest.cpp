@@ -392,6 +392,10 @@ TEST_F(OuterWindows, GivesRunsBackToSqlite)
         {"(1, 'a', 'b ', 1, 2)",
          "SELECT X.*, COUNT(*) OVER () N FROM (SELECT * FROM T) X ORDER BY X.K2"},
         {"(1, 'a', 'b', 1, 'w ')", "SELECT X.*, MAX(X.W) OVER () M FROM (SELECT * FROM T) X"},
+        // in the last row read, from the second arm of a union
+        {"(1, 'a', 'b', 1, 2), (2, 'b', 'c', 2, 3), (3, 'a', 'c', 3, 4)",
+         "SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K1) S FROM (SELECT ID, K1, K2, V, W FROM T "
+         "WHERE ID < 3 UNION ALL SELECT ID, K1 || ' ', K2, V, W FROM T WHERE ID = 3) X"},
         // a text summed that is no number: SQLite raises ORA-01722
         {"(1, 'a', 'b', 1, 2), (2, 'a', 'c', 'abc', 3)",
          "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID) S FROM (SELECT * FROM T) X"},
