@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace orlex::suite {
 
 namespace {
@@ -39,6 +41,83 @@ void CheckSameText(orlex::engine::Connection &connection, const SchemaScript &sc
                                  .arg(script.Schema, connection.Path()));
 }
 
+void ExecutaSqlite(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw EDatabaseError(text);
+    }
+}
+
+// Tells SQLite's planner that an index of the schema that begins with its table's primary key
+// (a single column) finds one row per key. Without statistics the planner expects ten rows per
+// key of any index but the key's own unique one, so a join by the key would always take the
+// key's index and then seek the table for the other columns, even where an index that holds
+// them answers alone. Each such index gets a row of sqlite_stat1 saying one row per value of
+// every prefix, with the table's size left at what the planner assumes of a table without
+// statistics (1,048,576 rows), so that no other choice of the planner changes.
+void MarcaIndicesDeChave(orlex::engine::Connection &connection, const QString &schema)
+{
+    sqlite3 *db = connection.Handle();
+    const QByteArray prefixo = schema.toUtf8() + '.';
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT i.name, i.tbl_name,"
+                           "       (SELECT COUNT(*) FROM pragma_index_info(i.name))"
+                           "  FROM sqlite_master i"
+                           " WHERE i.type = 'index' AND i.sql IS NOT NULL"
+                           "   AND substr(i.tbl_name, 1, length(?1)) = ?1"
+                           "   AND (SELECT COUNT(*) FROM pragma_table_info(i.tbl_name) p"
+                           "         WHERE p.pk > 0) = 1"
+                           "   AND (SELECT x.name FROM pragma_index_info(i.name) x"
+                           "         WHERE x.seqno = 0) ="
+                           "       (SELECT p.name FROM pragma_table_info(i.tbl_name) p"
+                           "         WHERE p.pk > 0)",
+                           -1, &q, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_bind_text(q, 1, prefixo.constData(), int(prefixo.size()), SQLITE_TRANSIENT);
+    struct Indice {
+        QByteArray Nome, Tabela, Estatistica;
+    };
+    QVector<Indice> indices;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        Indice i;
+        i.Nome = reinterpret_cast<const char *>(sqlite3_column_text(q, 0));
+        i.Tabela = reinterpret_cast<const char *>(sqlite3_column_text(q, 1));
+        i.Estatistica = "1048576";
+        for (int k = sqlite3_column_int(q, 2); k > 0; --k)
+            i.Estatistica += " 1";
+        indices.push_back(i);
+    }
+    const int rc = sqlite3_finalize(q);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (indices.isEmpty())
+        return;
+    // ANALYZE of the schema table creates sqlite_stat1 where it is missing; once more after
+    // the rows are written, it has the connection read them.
+    ExecutaSqlite(db, "ANALYZE sqlite_schema");
+    sqlite3_stmt *insere = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?1, ?2, ?3)", -1,
+                           &insere, nullptr) != SQLITE_OK)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (const Indice &i : indices) {
+        sqlite3_bind_text(insere, 1, i.Tabela.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insere, 2, i.Nome.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insere, 3, i.Estatistica.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insere);
+        if (sqlite3_reset(insere) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(insere);
+            throw EDatabaseError(text);
+        }
+    }
+    sqlite3_finalize(insere);
+    ExecutaSqlite(db, "ANALYZE sqlite_schema");
+}
+
 // Loads one schema file unless the database holds it already. The database is only read when
 // it holds the schema (so that opening needs no write lock and works on a file that cannot be
 // written); a missing schema is checked again inside the write transaction, so that two
@@ -63,6 +142,7 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
             otherText = found.value();
         } else {
             connection.ExecuteScript(script.Text);
+            MarcaIndicesDeChave(connection, script.Schema);
             connection.Execute(QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
                                               " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
                                               " VALUES (:ESQUEMA, :HASH, SYSDATE)"),

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,4 +231,72 @@ TEST(SuiteSchema, AllUsersListsTheUsersAndNotTheRoles)
         Scalar(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("ORLEX_USER")}})
             .toString(),
         QStringLiteral("?/"));
+}
+
+namespace {
+
+// SQLite's plan of a statement written in its own dialect, one line per step.
+QStringList Plan(Connection &connection, const char *sql)
+{
+    QStringList steps;
+    sqlite3_stmt *q = nullptr;
+    const QByteArray text = QByteArray("EXPLAIN QUERY PLAN ") + sql;
+    if (sqlite3_prepare_v2(connection.Handle(), text.constData(), -1, &q, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(connection.Handle());
+        return steps;
+    }
+    while (sqlite3_step(q) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 3)));
+    sqlite3_finalize(q);
+    return steps;
+}
+
+} // namespace
+
+// A list that joins a table by its key and reads a few of its columns reads them from the
+// index that holds the key and those columns, without a seek into the table for every row, on a
+// new database and on a file opened again; the list's own table is still the one read in full.
+TEST_F(SuiteSchemaFile, AJoinByKeyReadsTheIndexThatHoldsTheColumnsRead)
+{
+    struct Caso {
+        const char *Sql;
+        const char *Passo;
+    };
+    const Caso casos[] = {
+        {"SELECT C.RAZAO_SOCIAL, C.NOME_FANTASIA, C.CGC_MATRIZ, C.SEQUENCIAL_SITUACAO_CLIENTE,"
+         " C.SEQUENCIAL_REGIAO_VENDA FROM \"ORLEX_FIN.TITULO_RECEBER\" T"
+         " JOIN \"ORLEX_FIN.CLIENTE\" C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE",
+         "SEARCH C USING COVERING INDEX ORLEX_FIN.IX_CLIENTE_LISTA (CODIGO_CLIENTE=?)"},
+        {"SELECT R.RAZAO_SOCIAL FROM \"ORLEX_FIN.TITULO_RECEBER\" T"
+         " JOIN \"ORLEX_FIN.REPRESENTANTE\" R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE",
+         "SEARCH R USING COVERING INDEX ORLEX_FIN.IX_REPRESENTANTE_LISTA (CODIGO_REPRESENTANTE=?)"},
+        {"SELECT PV.FILTRO_DIGITACAO_PEDIDO FROM \"ORLEX_FIN.CHEQUE_PRE\" T"
+         " JOIN \"ORLEX_VEN.PARAMETROS\" PV ON PV.CODIGO_EMPRESA = T.CODIGO_EMPRESA",
+         "SEARCH PV USING COVERING INDEX ORLEX_VEN.IX_PARAMETROS_VEN_LISTA (CODIGO_EMPRESA=?)"},
+        {"SELECT ET.CODIGO_ESPECIE FROM \"ORLEX_FIN.TITULO_RECEBER\" T"
+         " LEFT JOIN \"ORLEX_FIN.ESPECIE_TITULO\" ET"
+         " ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO",
+         "SEARCH ET USING COVERING INDEX ORLEX_FIN.IX_ESPECIE_TITULO_LISTA "
+         "(SEQUENCIAL_ESPECIE_TITULO=?) LEFT-JOIN"},
+        {"SELECT EC.TIPO FROM \"ORLEX_FIN.TITULO_RECEBER\" T"
+         " LEFT JOIN \"ORLEX_FIN.ESPECIE_COBRANCA\" EC"
+         " ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA",
+         "SEARCH EC USING COVERING INDEX ORLEX_FIN.IX_ESPECIE_COBRANCA_LISTA "
+         "(ID_ESPECIE_COBRANCA=?) LEFT-JOIN"},
+        {"SELECT HB.TIPO, HB.MOTIVO, HB.TIPO_MOTIVO FROM \"ORLEX_FIN.CLIENTE\" C"
+         " LEFT JOIN \"ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE\" HB"
+         " ON HB.ID_HISTORICO_BLOQUEIO = C.CODIGO_CLIENTE",
+         "SEARCH HB USING COVERING INDEX ORLEX_FIN.IX_HISTORICO_BLOQUEIO_LISTA "
+         "(ID_HISTORICO_BLOQUEIO=?) LEFT-JOIN"},
+    };
+    for (int vez = 0; vez < 2; ++vez) {
+        auto connection = orlex::suite::OpenSuiteDatabase(DatabasePath());
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.Sql);
+            const QStringList plan = Plan(*connection, c.Sql);
+            ASSERT_EQ(plan.size(), 2) << plan.join(u'\n').toStdString();
+            EXPECT_TRUE(plan[0].startsWith(QLatin1String("SCAN "))) << plan[0].toStdString();
+            EXPECT_EQ(plan[1].toStdString(), c.Passo);
+        }
+    }
 }
