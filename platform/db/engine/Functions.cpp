@@ -277,6 +277,8 @@ ORA_FN(FnDateText)
     ResultText(ctx, OraFormatDate(sqlite3_value_double(argv[0]), QStringLiteral("DD/MM/YYYY")));
 }
 
+int DecimalExponent(double a); // floor(log10(a)) for 0 < a < 1e15, below
+
 // A sum or difference carries the absolute precision of its largest operand, not more: the
 // result is rounded to 15 significant digits of that operand (100.5 - 100.4 is 0.1, not
 // 0.0999999999999943), as Oracle's decimal arithmetic gives it exactly.
@@ -284,7 +286,7 @@ double RoundAtScaleOf(double r, double magnitude)
 {
     if (magnitude == 0 || !std::isfinite(magnitude) || !std::isfinite(r) || magnitude >= 1e15)
         return r;
-    const int k = 14 - int(std::floor(std::log10(magnitude)));
+    const int k = 14 - DecimalExponent(magnitude);
     if (k > 22)
         return r;
     return std::round(r * kPow10[k]) / kPow10[k];
@@ -1657,10 +1659,17 @@ const double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 
 
 // floor(log10(a)) for 0 < a < 1e15 as the library's log10 gives it: from the table, except
 // within a relative 1e-12 of a power of ten (and below 1e-8), where log10's rounding decides.
+// The search in the table starts at the decade that the binary exponent gives (floor of its
+// product with log10(2), within one of the answer).
 int DecimalExponent(double a)
 {
     if (a >= 1e-8) {
-        int i = 0;
+        uint64_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        const int binary = int((bits >> 52) & 0x7ff) - 1023;
+        int i = std::clamp(((binary * 1233) >> 12) + 8, 0, 22);
+        while (i > 0 && kDecades[i] > a)
+            --i;
         while (kDecades[i + 1] <= a)
             ++i;
         if (a > kDecades[i] * (1 + 1e-12) && a < kDecades[i + 1] * (1 - 1e-12))
