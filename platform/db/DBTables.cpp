@@ -546,6 +546,40 @@ struct WindowColumns {
     }
     int64_t ValueInt64(int c) const { return R->Int64(c); }
     double ValueDouble(int c) const { return R->Double(c); }
+    // ValueInt64 and whether the value is not NULL, with one look at the value for a number
+    bool Int(int c, int64_t &v) const
+    {
+        const orlex::engine::OuterWindowRows::Cell x = R->Value(c);
+        if (x.Type == SQLITE_INTEGER) {
+            v = x.I;
+            return true;
+        }
+        if (x.Type == SQLITE_NULL) {
+            v = 0;
+            return false;
+        }
+        v = R->Int64(c);
+        return v != 0 || !IsNull(c);
+    }
+    // ValueDouble and whether the value is not NULL, likewise
+    bool Float(int c, double &v) const
+    {
+        const orlex::engine::OuterWindowRows::Cell x = R->Value(c);
+        if (x.Type == SQLITE_FLOAT) {
+            v = x.R;
+            return true;
+        }
+        if (x.Type == SQLITE_INTEGER) {
+            v = double(x.I);
+            return true;
+        }
+        if (x.Type == SQLITE_NULL) {
+            v = 0;
+            return false;
+        }
+        v = R->Double(c);
+        return v != 0 || !IsNull(c);
+    }
     bool ValueUtf8(int c, const char *&data, int &size) const
     {
         data = R->Bytes(c, size);
@@ -564,6 +598,27 @@ struct WindowColumns {
         return p ? QByteArray(p, size) : QByteArray();
     }
 };
+
+// A column's integer or real and whether it is not NULL (NULL reads as 0: only a 0 needs the
+// question whether it was NULL), through the reader's own call for both where it has one.
+template <class In> bool IntOf(const In &in, int c, int64_t &v)
+{
+    if constexpr (requires { in.Int(c, v); })
+        return in.Int(c, v);
+    else {
+        v = in.ValueInt64(c);
+        return v != 0 || !in.IsNull(c);
+    }
+}
+template <class In> bool FloatOf(const In &in, int c, double &v)
+{
+    if constexpr (requires { in.Float(c, v); })
+        return in.Float(c, v);
+    else {
+        v = in.ValueDouble(c);
+        return v != 0 || !in.IsNull(c);
+    }
+}
 
 } // namespace
 
@@ -607,15 +662,14 @@ void TQuery::InternalOpen()
         for (int s = 0; s < slotCount; ++s) {
             const int c = columnOf[size_t(s)];
             switch (kinds[size_t(s)]) {
-            // NULL reads as 0: only a 0 needs the question whether it was NULL.
             case orlex::db::SlotKind::Int:
-                if (const int64_t v = in.ValueInt64(c); v != 0 || !in.IsNull(c))
+                if (int64_t v; IntOf(in, c, v))
                     out.PutInt(s, v);
                 else
                     out.PutNull(s);
                 break;
             case orlex::db::SlotKind::Float:
-                if (const double v = in.ValueDouble(c); v != 0 || !in.IsNull(c))
+                if (double v; FloatOf(in, c, v))
                     out.PutFloat(s, v);
                 else
                     out.PutNull(s);

@@ -123,6 +123,8 @@ public:
         uint32_t Len = 0;
         uint8_t Type = 5; // SQLITE_NULL
     };
+    // The current row's value as the road holds it, before any conversion.
+    Cell Value(int column) const { return At(column); }
 
 private:
     // SQLite's storage types (SQLITE_INTEGER ..)
