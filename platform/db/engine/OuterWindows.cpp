@@ -957,10 +957,38 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         distinct[size_t(name)] = next;
     };
     // The rows' order stably sorted by the terms, the last term first.
+    // A stable sort by terms that end with the last k terms the order is already sorted by,
+    // where the columns of the order's other terms are among the sort's other terms, leaves
+    // those k out: rows equal in the sort's other terms are equal in the order's other terms,
+    // so the order has them by those k already (the desk's list order after its running sum).
+    std::vector<Term> sortedBy; // the terms the rows' order is sorted by; none: as read
+    const auto same = [](const Term &a, const Term &b) {
+        return a.Name == b.Name && a.Desc == b.Desc && a.NullsFirst == b.NullsFirst;
+    };
+    const auto sortedAlready = [&](const std::vector<Term> &terms) {
+        size_t best = 0;
+        for (size_t k = 1; k <= std::min(terms.size(), sortedBy.size()); ++k) {
+            if (!same(terms[terms.size() - k], sortedBy[sortedBy.size() - k]))
+                break;
+            bool among = true;
+            for (size_t i = 0; among && i + k < sortedBy.size(); ++i) {
+                among = false;
+                for (size_t j = 0; !among && j + k < terms.size(); ++j)
+                    among = terms[j].Name == sortedBy[i].Name;
+            }
+            if (among)
+                best = k;
+        }
+        return best;
+    };
     const auto sortBy = [&](const std::vector<Term> &terms) {
-        for (size_t k = terms.size(); k-- > 0;) {
-            const Term &t = terms[k];
+        for (const Term &t : terms)
             rankColumn(t.Name);
+        const size_t left = sortedAlready(terms);
+        if (!terms.empty())
+            sortedBy = terms;
+        for (size_t k = terms.size() - left; k-- > 0;) {
+            const Term &t = terms[k];
             const uint32_t *place = rank[size_t(t.Name)].data();
             const uint64_t last = distinct[size_t(t.Name)] + 1;
             const uint64_t nulls = t.NullsFirst ? 0 : last;

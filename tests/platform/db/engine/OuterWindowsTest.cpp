@@ -286,6 +286,40 @@ TEST_F(OuterWindows, GivesWhatSqliteGivesForAListOfTwoBranches)
     EXPECT_EQ(engine, BySqlite(Db, sql));
 }
 
+// A sort after another by terms that end alike, on rows of few distinct values (ties in every
+// column): the order SQLite gives, whether the ending terms are left out or not.
+TEST_F(OuterWindows, GivesWhatSqliteGivesForSortsThatEndAlike)
+{
+    std::string rows;
+    for (int r = 0; r < 200; ++r)
+        rows += std::string(r ? ", " : "") + "(" + std::to_string(r % 3) + ", " +
+                (r % 7 == 0 ? "NULL" : "'k" + std::to_string(r % 4) + "'") + ", " +
+                std::to_string(r % 5) + ", " + std::to_string((r * 7) % 6) + ", " +
+                std::to_string(r % 2) + ")";
+    Exec("INSERT INTO T VALUES " + rows);
+    const char *const pairs[][2] = {
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W", "X.K2, X.K1, X.V, X.W"},
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W", "X.K1, X.K2, X.V, X.W"},
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W", "X.K2, X.V, X.W"},
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W", "X.K2, X.K1 DESC, X.V, X.W"},
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W", "X.K2, X.K1, X.V, X.W DESC"},
+        {"PARTITION BY X.K1 ORDER BY X.K2, X.V, X.W NULLS LAST", "X.K2, X.K1, X.V, X.W"},
+        {"ORDER BY X.V DESC, X.W", "X.ID, X.V DESC, X.W"},
+        {"ORDER BY X.V DESC, X.W", "X.W"},
+        {"PARTITION BY X.ID, X.K1 ORDER BY X.W", "X.K1, X.W"},
+    };
+    for (const auto &pair : pairs) {
+        const QString sql = QStringLiteral("SELECT X.*, ROW_NUMBER() OVER (%1) N, "
+                                           "SUM(X.V) OVER (%1 ROWS UNBOUNDED PRECEDING) S "
+                                           "FROM (SELECT * FROM T) X ORDER BY %2")
+                                .arg(QLatin1String(pair[0]), QLatin1String(pair[1]));
+        int result = 0;
+        const Rows engine = ByEngine(Db, sql, result);
+        ASSERT_EQ(result, SQLITE_DONE) << sql.toStdString();
+        EXPECT_EQ(engine, BySqlite(Db, sql)) << sql.toStdString();
+    }
+}
+
 // Rows over many blocks of the road's memory: rows that do not fit the rest of a block, a text
 // that moves its row to a new block, and texts larger than a block.
 TEST_F(OuterWindows, GivesWhatSqliteGivesOverManyBlocks)
