@@ -41,7 +41,7 @@
 #
 # No precompiled headers: with the units in batches, loading a precompiled header in every batch
 # (about 150 MB, a few seconds of page faults on these machines) and building one per header set
-# cost more than the batches save by it; a clean build takes about a third less CPU without them.
+# cost more than the batches save by it.
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
@@ -149,9 +149,9 @@ function(_orlex_common target)
     # GCC's array-bounds warnings read the instrumented code and report accesses that the size
     # checks before them rule out; the normal build keeps the warning as an error. The instrumented
     # code is optimised at -Og (after the build type's -O2), the test programs' units too: the same
-    # checks on the same code in about a third of the compile time at -O1 (the data engine's
-    # Engine.cpp: 26 s instead of 74 s). Not -O0: UBSan's object-size check needs the sizes that
-    # only an optimising build follows, and finds nothing at -O0.
+    # checks on the same code in a little over half the compile time at -O1 (the data engine's
+    # first batch: 34.5 s instead of 60.4 s). Not -O0: UBSan's object-size check needs the sizes
+    # that only an optimising build follows, and finds nothing at -O0.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -Wno-array-bounds -Og)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
