@@ -424,6 +424,31 @@ int RowWriter::Latin1FromUtf8(const char *data, int size, char *dst)
 {
     const auto *src = reinterpret_cast<const uint8_t *>(data);
     constexpr uint64_t high = 0x8080808080808080ull;
+    // a short ASCII text (codes, dates, names of a word) in two reads and two writes that overlap
+    if (size < 8) {
+        if (size >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, src, 4);
+            std::memcpy(&b, src + size - 4, 4);
+            if (!((a | b) & uint32_t(high))) {
+                std::memcpy(dst, &a, 4);
+                std::memcpy(dst + size - 4, &b, 4);
+                return size;
+            }
+        } else if (size >= 2) {
+            uint16_t a, b;
+            std::memcpy(&a, src, 2);
+            std::memcpy(&b, src + size - 2, 2);
+            if (!((a | b) & uint16_t(high))) {
+                std::memcpy(dst, &a, 2);
+                std::memcpy(dst + size - 2, &b, 2);
+                return size;
+            }
+        } else if (size == 1 && src[0] < 0x80) {
+            dst[0] = char(src[0]);
+            return 1;
+        }
+    }
     int n = 0;
     int i = 0;
     for (;;) {

@@ -605,7 +605,7 @@ TEST(RowBuffer, ValuesRoundTripInEveryWidth)
 // growing and shrinking, to and from NULL and UTF-16, into and out of wide offsets.
 // A UTF-8 text is written as its Latin-1 bytes for every length and every place of its
 // two-byte characters, and refused (-1) with a character beyond Latin-1 or a broken sequence
-// anywhere: the bytes QString's own conversions give.
+// anywhere: the bytes QString's own conversions give, nothing written past the text's room.
 TEST(RowBuffer, Latin1FromUtf8IsQStringsConversion)
 {
     using orlex::db::RowWriter;
@@ -617,7 +617,8 @@ TEST(RowBuffer, Latin1FromUtf8IsQStringsConversion)
         QString t;
         for (int k = 0; k < length; ++k) {
             const int pick = std::uniform_int_distribution<int>(0, 99)(rng);
-            t += pick < 80 ? pieces[0] : pieces[1 + (pick < 99 ? pick % 4 : 4)];
+            t += pick < 80 ? QString(QChar(u' ' + (k * 7 + round) % 95))
+                           : pieces[1 + (pick < 99 ? pick % 4 : 4)];
         }
         QByteArray utf8 = t.toUtf8();
         const bool broken = round % 97 == 5 && !utf8.isEmpty();
@@ -633,6 +634,7 @@ TEST(RowBuffer, Latin1FromUtf8IsQStringsConversion)
         const QByteArray expected = t.toLatin1();
         ASSERT_EQ(n, expected.size()) << t.toStdString();
         EXPECT_EQ(out.substr(0, size_t(n)), expected.toStdString()) << t.toStdString();
+        EXPECT_EQ(out[size_t(utf8.size())], '\0') << "a byte written past the text's room";
     }
 }
 
