@@ -473,40 +473,54 @@ int ClassOf(uint8_t type)
 }
 
 // The distinct byte strings of a column and an id for each, in order of first appearance: an
-// open-addressing table of their hashes and ids.
+// open-addressing table of their hashes, lengths and ids, and a copy of each value's bytes
+// one after the other, so that a look-up compares with bytes near each other rather than with
+// the row the value was first read from.
 class DistinctBytes {
 public:
-    std::vector<std::string_view> Values;
-
-    uint32_t Id(const char *p, uint32_t n)
+    // The id of the value `p`, `n`, whose Hash is `h`.
+    uint32_t Id(const char *p, uint32_t n, uint64_t h)
     {
-        if (2 * (Values.size() + 1) > FSlots.size())
+        if (2 * (Count() + 1) > FSlots.size())
             Grow();
-        const uint64_t h = Hash(p, n);
         for (size_t i = size_t(h) & FMask;; i = (i + 1) & FMask) {
             Slot &s = FSlots[i];
             if (s.Id == 0) {
                 s.Hash = h;
-                s.Id = uint32_t(Values.size()) + 1;
-                Values.emplace_back(p, n);
+                s.Len = n;
+                s.Id = uint32_t(Count()) + 1;
+                FBytes.insert(FBytes.end(), p, p + n);
+                FStart.push_back(FBytes.size());
                 return s.Id - 1;
             }
-            if (s.Hash == h) {
-                const std::string_view &v = Values[s.Id - 1];
-                if (v.size() == n && (n == 0 || std::memcmp(v.data(), p, n) == 0))
-                    return s.Id - 1;
-            }
+            if (s.Hash == h && s.Len == n &&
+                (n == 0 || std::memcmp(FBytes.data() + FStart[s.Id - 1], p, n) == 0))
+                return s.Id - 1;
         }
+    }
+    size_t Count() const { return FStart.size() - 1; }
+    // The values in order of first appearance (until the next Id).
+    std::vector<std::string_view> Values() const
+    {
+        std::vector<std::string_view> values;
+        values.reserve(Count());
+        for (size_t k = 0; k < Count(); ++k)
+            values.emplace_back(FBytes.data() + FStart[k], FStart[k + 1] - FStart[k]);
+        return values;
     }
 
 private:
     struct Slot {
         uint64_t Hash = 0;
+        uint32_t Len = 0;
         uint32_t Id = 0; // 1 + the value's index; 0: free
     };
+    std::vector<char> FBytes;
+    std::vector<size_t> FStart{0}; // where each value's bytes begin, and where the last ends
     std::vector<Slot> FSlots;
     size_t FMask = 0;
 
+public:
     static uint64_t Hash(const char *p, uint32_t n)
     {
         constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
@@ -519,13 +533,19 @@ private:
             h ^= h >> 29;
         }
         if (i < n) {
+            // the last eight bytes, or the bytes of a shorter value
             uint64_t w = 0;
-            std::memcpy(&w, p + i, n - i);
+            if (n >= 8)
+                std::memcpy(&w, p + n - 8, 8);
+            else
+                std::memcpy(&w, p, n);
             h = (h ^ w) * k;
             h ^= h >> 29;
         }
         return h ^ (h >> 32);
     }
+
+private:
     void Grow()
     {
         std::vector<Slot> old;
@@ -726,8 +746,9 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     // The columns the windows and the order read are copied out of each row as it is read,
     // while the row is in the cache, into arrays of their own (the later passes over them
     // would otherwise fetch every row again, one cache miss each); the texts a window or the
-    // order compares get their distinct ids then too. A blank-padded column compares without
-    // its trailing blanks, which this road cannot see: such a text gives the run back.
+    // order compares are hashed then too, and looked up among the column's distinct values in
+    // a pass of their own, where the table stays in the cache. A blank-padded column compares
+    // without its trailing blanks, which this road cannot see: such a text gives the run back.
     const size_t names = size_t(plan.Names.size());
     std::vector<char> compared(names, 0);
     for (const Term &t : plan.OrderBy)
@@ -744,9 +765,9 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     struct Gathered {
         size_t Column = 0;
         bool Compared = false;
-        Big<Cell> Cells;     // the column's value in each row, in the order read
-        Big<uint32_t> Ids;   // a compared text's or blob's id among its type's distinct values
-        DistinctBytes Texts; // those values, in order of first appearance
+        Big<Cell> Cells;      // the column's value in each row, in the order read
+        Big<uint64_t> Hashes; // the hash of each compared text or blob, in the order read
+        DistinctBytes Texts;  // the distinct texts and blobs, in order of first appearance
         DistinctBytes Blobs;
     };
     std::vector<Gathered> gathered(names);
@@ -840,11 +861,9 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     Clear();
                     return SQLITE_MISMATCH;
                 }
-                g.Ids.push_back(g.Texts.Id(c.P, c.Len));
+                g.Hashes.push_back(DistinctBytes::Hash(c.P, c.Len));
             } else if (c.Type == SQLITE_BLOB)
-                g.Ids.push_back(g.Blobs.Id(c.P, c.Len));
-            else
-                g.Ids.push_back(0);
+                g.Hashes.push_back(DistinctBytes::Hash(c.P, c.Len));
         }
     }
     if (rc != SQLITE_DONE) {
@@ -933,11 +952,18 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 }
             }
         }
-        // the texts, then the blobs, by their distinct values (ids given as the rows were read)
-        // in byte order
+        // the texts, then the blobs, by their distinct values in byte order: first each one's id
+        // among its type's values
+        for (size_t r = 0, k = 0; r < rows; ++r) {
+            const Cell &c = cells[r];
+            if (c.Type == SQLITE_TEXT)
+                place[r] = g.Texts.Id(c.P, c.Len, g.Hashes[k++]);
+            else if (c.Type == SQLITE_BLOB)
+                place[r] = g.Blobs.Id(c.P, c.Len, g.Hashes[k++]);
+        }
         for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
-            const std::vector<std::string_view> &values =
-                (type == SQLITE_TEXT ? g.Texts : g.Blobs).Values;
+            const std::vector<std::string_view> values =
+                (type == SQLITE_TEXT ? g.Texts : g.Blobs).Values();
             if (values.empty())
                 continue;
             // std::string_view compares bytes as unsigned, then the length: memcmp's order
@@ -951,7 +977,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 position[byOrder[i]] = next + 1 + uint32_t(i);
             for (size_t r = 0; r < rows; ++r)
                 if (cells[r].Type == type)
-                    place[r] = position[g.Ids[r]];
+                    place[r] = position[place[r]];
             next += uint32_t(values.size());
         }
         distinct[size_t(name)] = next;
