@@ -471,10 +471,36 @@ bool IsNumberMask(const QString &mask)
     return mask.contains(u'9') || mask.contains(u'0');
 }
 
+// Whether a mask is the suite's usual date mask, 'DD/MM/YYYY' (or in small letters), which
+// TO_CHAR writes without reading the mask.
+bool IsDayMonthYearMask(sqlite3_value *mask)
+{
+    if (sqlite3_value_type(mask) != SQLITE_TEXT || sqlite3_value_bytes(mask) != 10)
+        return false;
+    const void *m = sqlite3_value_text(mask);
+    return std::memcmp(m, "DD/MM/YYYY", 10) == 0 || std::memcmp(m, "dd/mm/yyyy", 10) == 0;
+}
+
 ORA_FN(FnToChar)
 {
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
+    // a day of the calendar (years 1 to 9999; any other value takes the road that reports it)
+    if (argc == 2 && IsNumeric(argv[0]) && IsDayMonthYearMask(argv[1])) {
+        const double v = sqlite3_value_double(argv[0]);
+        if (v > -693595.0 && v < 2958466.0) {
+            int y, m, d;
+            DecodeDate(v, y, m, d);
+            if (y >= 1 && y <= 9999) {
+                const char text[10] = {
+                    char('0' + d / 10),   char('0' + d % 10),       '/',
+                    char('0' + m / 10),   char('0' + m % 10),       '/',
+                    char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                    char('0' + y % 10)};
+                return sqlite3_result_text(ctx, text, 10, SQLITE_TRANSIENT);
+            }
+        }
+    }
     Guard(ctx, [&] {
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && argc == 1)
             return ResultText(ctx, RawText(argv[0]));

@@ -467,6 +467,40 @@ TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
     }
 }
 
+// TO_CHAR with the usual mask 'DD/MM/YYYY' (or 'dd/mm/yyyy') writes a day as the same mask in
+// mixed letters does, which reads the mask token by token: integers and reals, an instant that
+// rounds to the next day, the calendar's first and last days, a date written as text, and a
+// value beyond the calendar (the same error).
+TEST_F(OracleSemantics, TheUsualDateMaskWritesTheDayAsAnyMaskDoes)
+{
+    const auto answer = [&](const QString &sql) {
+        try {
+            return Eval(sql);
+        } catch (const Exception &e) {
+            return QStringLiteral("error ") + e.Message();
+        }
+    };
+    EXPECT_EQ(Eval(QStringLiteral(
+                  "select to_char(to_date('29/02/2024', 'dd/mm/yyyy'), 'DD/MM/YYYY') from dual")),
+              QStringLiteral("29/02/2024"));
+    const char *const values[] = {
+        "0",       "1",          "-1",      "45000",     "45000.75",     "45000.99999999999",
+        "46022.5", "2958465.99", "-693593", "-693593.5", "'15/03/2024'", "3000000",
+        "DATA",
+    };
+    for (const char *v : values)
+        for (const char *mask : {"DD/MM/YYYY", "dd/mm/yyyy"}) {
+            SCOPED_TRACE(std::string(v) + " " + mask);
+            const QString from = QStringLiteral(" from orlex_fin.parcela where id = 3");
+            const QString usual = answer(QStringLiteral("select to_char(%1, '%2')")
+                                             .arg(QLatin1String(v), QLatin1String(mask)) +
+                                         from);
+            const QString mixed = answer(
+                QStringLiteral("select to_char(%1, 'Dd/mM/yYyY')").arg(QLatin1String(v)) + from);
+            EXPECT_EQ(usual.toStdString(), mixed.toStdString());
+        }
+}
+
 TEST(OracleFormats, Round15KeepsRealValuesAndDropsBinaryNoise)
 {
     EXPECT_EQ(Round15(17.4 + 48.8 + 33.8), 100.0);
