@@ -1554,11 +1554,24 @@ void AppendMemoKey(std::string &key, sqlite3_value *v)
     }
 }
 
+// The key's bytes eight at a time, each word mixed in by a multiplication and a shift (a key
+// of one number is a word and a byte).
 uint64_t MemoHash(const std::string &key)
 {
-    uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
-    for (const char c : key)
-        h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+    const char *p = key.data();
+    size_t n = key.size();
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+    }
     return h ^ (h >> 29);
 }
 
