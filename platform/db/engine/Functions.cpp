@@ -449,6 +449,17 @@ ORA_FN(FnTrunc)
 
 ORA_FN(FnRound)
 {
+    // a number at a whole count of decimal places (a balance at two), without the other forms'
+    // tests
+    if (argc == 2 && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const int type = sqlite3_value_type(argv[0]);
+        const sqlite3_int64 places = sqlite3_value_int64(argv[1]);
+        if ((type == SQLITE_FLOAT || type == SQLITE_INTEGER) && places > 0 && places <= 22)
+            return sqlite3_result_double(ctx, OraRound(type == SQLITE_FLOAT
+                                                           ? sqlite3_value_double(argv[0])
+                                                           : double(sqlite3_value_int64(argv[0])),
+                                                       int(places)));
+    }
     if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])))
         return sqlite3_result_null(ctx);
     Guard(ctx, [&] {

@@ -501,6 +501,32 @@ TEST_F(OracleSemantics, TheUsualDateMaskWritesTheDayAsAnyMaskDoes)
         }
 }
 
+// ROUND(n, p) with p a whole number above zero answers as with p written as a real (2.0), which
+// takes the general road: halves, negatives, binary noise, integers and large values, with
+// their storage type.
+TEST_F(OracleSemantics, RoundAtWholePlacesAnswersAsAtPlacesWrittenAsReals)
+{
+    const auto value = [&](const QString &sql) {
+        auto st = C->Prepare(sql);
+        EXPECT_TRUE(st->Step());
+        const QVariant v = st->Value(0);
+        st->Reset();
+        return std::make_pair(v.typeId(), v.toDouble());
+    };
+    const char *const values[] = {"2.675",   "-2.675", "1.005",         "0.5",  "-0.5", "0.1 + 0.2",
+                                  "1234567", "-3",     "123456789.125", "1e15", "1e-9", "VALOR"};
+    for (const char *v : values)
+        for (const char *places : {"1", "2", "3", "7"}) {
+            SCOPED_TRACE(std::string(v) + ", " + places);
+            const QString sql =
+                QStringLiteral("select round(%1, %2) from orlex_fin.parcela where id = 2");
+            const auto whole = value(sql.arg(QLatin1String(v), QLatin1String(places)));
+            const auto real = value(sql.arg(QLatin1String(v), QLatin1String(places) + ".0"));
+            EXPECT_EQ(whole.first, real.first);
+            EXPECT_EQ(whole.second, real.second);
+        }
+}
+
 TEST(OracleFormats, Round15KeepsRealValuesAndDropsBinaryNoise)
 {
     EXPECT_EQ(Round15(17.4 + 48.8 + 33.8), 100.0);
