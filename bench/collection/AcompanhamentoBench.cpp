@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "suite/demo/DemoData.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/collection/ListaTodosVencimentos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,28 +135,14 @@ BENCHMARK(BM_PesquisaPrimeiraPagina)
 void BM_ConsultaNoMotor(benchmark::State &state)
 {
     Mesa &m = Desk();
-    QString sql = orlex::collection::SqlListaAcompanhamento().join(u'\n');
-    sql.replace(QStringLiteral("/*PERIODO_VENCIMENTO(R)"), QString())
-        .replace(QStringLiteral("PERIODO_VENCIMENTO(R)*/"), QString())
-        .replace(QStringLiteral("::"), QStringLiteral(":"));
+    const QString sql =
+        orlex::test::SqlListaTodosVencimentos(orlex::collection::SqlListaAcompanhamento());
     auto st = m.conn->Prepare(sql);
     int64_t rows = 0;
     Contador contador(state);
     for (auto _ : state) {
         st->Reset();
-        for (const QString &p : st->ParamNames()) {
-            const QString u = p.toUpper();
-            if (u == QLatin1String("INI_VENCIMENTO"))
-                st->Bind(p, EncodeDate(2000, 1, 1));
-            else if (u == QLatin1String("FIM_VENCIMENTO"))
-                st->Bind(p, EncodeDate(2100, 1, 1));
-            else if (u == QLatin1String("CRITERIO"))
-                st->Bind(p, 1);
-            else if (u == QLatin1String("DATA"))
-                st->Bind(p, Date());
-            else
-                st->Bind(p, 0);
-        }
+        orlex::test::LigaParametrosTodosVencimentos(*st, Date());
         rows = 0;
         while (st->Step())
             ++rows;

@@ -4,6 +4,7 @@
 #include "collection/AcompanhamentoSql.h"
 
 #include "tests/collection/CobrancaTestDatabase.h"
+#include "tests/collection/ListaTodosVencimentos.h"
 
 #include "platform/rtl/DateUtils.h"
 
@@ -64,25 +65,9 @@ protected:
     // ("-" for NULL), joined by "|".
     QMap<QString, QString> Leituras(const QStringList &texto)
     {
-        QString sql = texto.join(u'\n');
-        sql.replace(QStringLiteral("/*PERIODO_VENCIMENTO(R)"), QString())
-            .replace(QStringLiteral("PERIODO_VENCIMENTO(R)*/"), QString())
-            .replace(QStringLiteral("::"), QStringLiteral(":"));
-        auto st = FConexao->Prepare(sql);
+        auto st = FConexao->Prepare(orlex::test::SqlListaTodosVencimentos(texto));
         st->Reset();
-        for (const QString &p : st->ParamNames()) {
-            const QString u = p.toUpper();
-            if (u == QLatin1String("INI_VENCIMENTO"))
-                st->Bind(p, EncodeDate(2000, 1, 1));
-            else if (u == QLatin1String("FIM_VENCIMENTO"))
-                st->Bind(p, EncodeDate(2100, 1, 1));
-            else if (u == QLatin1String("CRITERIO"))
-                st->Bind(p, 1);
-            else if (u == QLatin1String("DATA"))
-                st->Bind(p, EncodeDate(2024, 5, 10));
-            else
-                st->Bind(p, 0);
-        }
+        orlex::test::LigaParametrosTodosVencimentos(*st, EncodeDate(2024, 5, 10));
         QMap<QString, QString> r;
         auto coluna = [&](const char *nome) {
             for (int i = 0; i < st->ColumnCount(); ++i)

@@ -5,6 +5,7 @@
 #include "platform/db/engine/Engine.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/SqliteRows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,60 +17,13 @@ using namespace orlex::engine;
 
 namespace {
 
-// One value as a reader sees it: the storage type and what each accessor gives.
-struct Seen {
-    int Type = SQLITE_NULL;
-    int64_t I = 0;
-    uint64_t RBits = 0;
-    std::string Bytes;
-    bool operator==(const Seen &o) const
-    {
-        return Type == o.Type && I == o.I && RBits == o.RBits && Bytes == o.Bytes;
-    }
-};
-using Rows = std::vector<std::vector<Seen>>;
-
-std::string Show(const Rows &rows)
-{
-    std::string s;
-    for (const auto &r : rows) {
-        for (const Seen &v : r)
-            s += std::to_string(v.Type) + ":" + v.Bytes + ":" + std::to_string(v.I) + ":" +
-                 std::to_string(v.RBits) + " ";
-        s += "\n";
-    }
-    return s;
-}
+using orlex::test::Show;
+using Rows = orlex::test::SqliteRows;
+using Seen = orlex::test::SqliteValue;
 
 Rows BySqlite(sqlite3 *db, const QString &sql)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray b = sql.toUtf8();
-    EXPECT_EQ(sqlite3_prepare_v2(db, b.constData(), -1, &st, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db) << "\n"
-        << b.constData();
-    Rows rows;
-    int rc;
-    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Seen> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            Seen v;
-            v.Type = sqlite3_column_type(st, c);
-            v.I = sqlite3_column_int64(st, c);
-            const double r = sqlite3_column_double(st, c);
-            std::memcpy(&v.RBits, &r, sizeof r);
-            const char *p = v.Type == SQLITE_BLOB
-                                ? static_cast<const char *>(sqlite3_column_blob(st, c))
-                                : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            if (p)
-                v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
-    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db) << "\n" << b.constData();
-    sqlite3_finalize(st);
-    return rows;
+    return orlex::test::SqliteRowsOf(db, sql);
 }
 
 // The engine's road; `result` is what Fill answered.
@@ -102,8 +56,7 @@ Rows ByEngine(sqlite3 *db, const QString &sql, int &result)
             Seen v;
             v.Type = rows.Type(c);
             v.I = rows.Int64(c);
-            const double r = rows.Double(c);
-            std::memcpy(&v.RBits, &r, sizeof r);
+            orlex::test::SetReal(v, rows.Double(c));
             int size = 0;
             if (const char *p = rows.Bytes(c, size))
                 v.Bytes.assign(p, size_t(size));

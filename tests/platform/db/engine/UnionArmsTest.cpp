@@ -2,6 +2,7 @@
 // texts are left as written, and the same rows, values and storage types as the text as written
 // on tables of mixed storage types.
 #include "platform/db/engine/UnionArms.h"
+#include "tests/support/SqliteRows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -94,45 +95,9 @@ TEST(UnionArms, MarksEveryPlaceThatTheSelectDoesNotName)
     sqlite3_close(db);
 }
 
-// One value as a reader sees it: the storage type and what each accessor gives.
-struct Seen {
-    int Type = SQLITE_NULL;
-    int64_t I = 0;
-    uint64_t RBits = 0;
-    std::string Bytes;
-    bool operator==(const Seen &o) const
-    {
-        return Type == o.Type && I == o.I && RBits == o.RBits && Bytes == o.Bytes;
-    }
-};
-
-std::vector<std::vector<Seen>> Rows(sqlite3 *db, const QString &sql)
+std::vector<std::vector<orlex::test::SqliteValue>> Rows(sqlite3 *db, const QString &sql)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray b = sql.toUtf8();
-    EXPECT_EQ(sqlite3_prepare_v2(db, b.constData(), -1, &st, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db) << "\n"
-        << b.constData();
-    std::vector<std::vector<Seen>> rows;
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<Seen> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            Seen v;
-            v.Type = sqlite3_column_type(st, c);
-            v.I = sqlite3_column_int64(st, c);
-            const double r = sqlite3_column_double(st, c);
-            std::memcpy(&v.RBits, &r, sizeof r);
-            const char *p = v.Type == SQLITE_BLOB
-                                ? static_cast<const char *>(sqlite3_column_blob(st, c))
-                                : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            if (p)
-                v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(st);
-    return rows;
+    return orlex::test::SqliteRowsOf(db, sql);
 }
 
 bool Flattened(sqlite3 *db, const QString &sql)
