@@ -1773,6 +1773,24 @@ template <typename Op> double AtPlaces(double v, int places, Op op)
 
 double OraRound(double v, int places)
 {
+    // At zero or more places, a scaled value below 1e15 whose fraction is clearly off the half
+    // rounds as its own integer part would after the 15-digit step: that step moves it by less
+    // than a 1e-13 part of its size and never across a whole number, so the whole number
+    // nearest to it is read at once. Values near a half take the general road.
+    if (places >= 0 && places <= 22) {
+        const double p = kPow10[places];
+        const double scaled = v * p;
+        const double a = std::fabs(scaled);
+        if (a < 1e15) {
+            const double whole = double(int64_t(a));
+            const double fraction = a - whole;
+            const double margin = 1e-12 * std::max(a, 1.0);
+            if (fraction < 0.5 - margin)
+                return std::copysign(whole, scaled) / p;
+            if (fraction > 0.5 + margin)
+                return std::copysign(whole + 1, scaled) / p;
+        }
+    }
     return AtPlaces(v, places, [](double x) { return std::round(x); });
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <vector>
 
@@ -524,6 +525,55 @@ TEST_F(OracleSemantics, RoundAtWholePlacesAnswersAsAtPlacesWrittenAsReals)
             const auto real = value(sql.arg(QLatin1String(v), QLatin1String(places) + ".0"));
             EXPECT_EQ(whole.first, real.first);
             EXPECT_EQ(whole.second, real.second);
+        }
+}
+
+// ROUND(n, p) at zero or more places is the whole number nearest to n * 10^p after the 15-digit
+// step, divided back: the same bits (the sign of a zero too) for halves and values beside
+// them, binary noise, products of money and rates, negatives, tiny and large values.
+TEST(OracleFormats, RoundAtPlacesIsTheNearestWholeNumberAfterTheFifteenDigitStep)
+{
+    const auto reference = [](double v, int places) {
+        const double p = std::pow(10.0, places);
+        return std::round(Round15(v * p)) / p;
+    };
+    const double special[] = {0.0,    -0.0,  0.5,   -0.5,          2.675,
+                              -2.675, 1.005, 1e-9,  -1e-9,         1e-30,
+                              1e15,   -1e15, 1e300, 123456789.125, 999999999999999.9};
+    std::vector<double> values(std::begin(special), std::end(special));
+    values.insert(values.end(), {0.1 + 0.2, 17.4 + 48.8 + 33.8});
+    for (int whole = 0; whole < 2000; whole += 7)
+        for (int h = 0; h <= 9; ++h) {
+            // halves at every place and the doubles beside them
+            double half = whole + h / 10.0 + 0.05;
+            for (int n = 0; n < 3; ++n) {
+                values.insert(values.end(), {half, -half});
+                half = std::nextafter(half, 1e300);
+            }
+            half = whole + 0.005 + h / 100.0;
+            for (int n = 0; n < 3; ++n) {
+                values.insert(values.end(), {half, -half});
+                half = std::nextafter(half, 0.0);
+            }
+        }
+    uint64_t x = 2463534242ull; // xorshift: cents, rates and products over many magnitudes
+    for (int n = 0; n < 100000; ++n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double cents = double(x % 100000000ull) / 100.0;
+        const double rate = double((x >> 27) % 1000ull) / 100.0;
+        const int days = int((x >> 40) % 400);
+        values.insert(values.end(), {cents, -cents, cents * rate / 100.0 * days, cents + rate,
+                                     cents * std::pow(10.0, int(x >> 58) - 8)});
+    }
+    for (const double v : values)
+        for (int places = 0; places <= 9; ++places) {
+            const double r = OraRound(v, places), e = reference(v, places);
+            uint64_t rb, eb;
+            std::memcpy(&rb, &r, sizeof rb);
+            std::memcpy(&eb, &e, sizeof eb);
+            ASSERT_EQ(rb, eb) << std::setprecision(17) << v << " at " << places;
         }
 }
 
