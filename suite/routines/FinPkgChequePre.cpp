@@ -13,36 +13,33 @@ using orlex::engine::FieldKind;
 
 namespace {
 
+// What the balance functions read of a cheque (nullptr: there is none), with what its lines
+// wrote off up to the moment asked.
 struct Cheque {
-    bool Found = false;
-    bool Settled = false;
-    double Valor = 0;
-    TDateTime Vencimento = 0;
-    double Mora = 0;  // daily percentage of the company
-    double Gross = 0; // written off up to the moment
-    double Net = 0;
+    const FatosCheque *F = nullptr;
+    double Gross = 0;
 };
 
 Cheque LeCheque(Connection &connection, double key, TDateTime moment)
 {
+    SaldosCache &cache = SaldosCache::Of(connection);
     Cheque c;
-    const FatosCheque *pf = SaldosCache::Of(connection).Cheque(key);
-    if (!pf)
-        return c;
-    const FatosCheque &f = *pf;
-    c.Found = true;
-    c.Valor = f.Valor;
-    c.Settled = f.Settled;
-    c.Vencimento = f.Vencimento;
-    c.Mora = f.MoraDiaria;
-    c.Gross = f.Bruto(moment);
-    c.Net = f.Liquido(moment);
+    c.F = cache.Cheque(key, cache.Usavel());
+    if (c.F)
+        c.Gross = c.F->Bruto(moment);
     return c;
 }
 
 double Aberto(const Cheque &c)
 {
-    return c.Found && !c.Settled ? RoundMoney(c.Valor - c.Gross) : 0;
+    return c.F && !c.F->Settled ? RoundMoney(c.F->Valor - c.Gross) : 0;
+}
+
+double Recebido(Connection &connection, double key, TDateTime moment)
+{
+    SaldosCache &cache = SaldosCache::Of(connection);
+    const FatosCheque *f = cache.Cheque(key, cache.Usavel());
+    return f ? f->Liquido(moment) : 0;
 }
 
 } // namespace
@@ -56,10 +53,10 @@ double ChequeValorAtualizado(Connection &connection, double key, TDateTime momen
 {
     const Cheque c = LeCheque(connection, key, moment);
     const double open = Aberto(c);
-    const double days = std::floor(moment) - std::floor(c.Vencimento);
+    const double days = std::floor(moment) - std::floor(c.F ? c.F->Vencimento : 0);
     if (open <= 0 || days <= 0)
         return open;
-    return RoundMoney(open + RoundMoney(open * c.Mora / 100.0 * days));
+    return RoundMoney(open + RoundMoney(open * c.F->MoraDiaria / 100.0 * days));
 }
 
 void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
@@ -81,7 +78,7 @@ void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
         "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO", {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
         [](Connection &c, const ArgumentReader &a) {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
-            return LeCheque(c, a.Number(0, n), a.MomentOrNow(c, 1, n)).Net;
+            return Recebido(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
     // The documents the cheque came from: the receivable titles settled with it, by number.
     registry.Register(MakeRoutine(

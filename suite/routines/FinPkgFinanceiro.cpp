@@ -13,15 +13,20 @@ using orlex::engine::FieldKind;
 
 TDateTime VencimentoProrrogado(Connection &connection, double company, TDateTime date)
 {
-    TDateTime day = std::floor(date);
     SaldosCache &calendar = SaldosCache::Of(connection);
+    return VencimentoProrrogado(calendar, calendar.Usavel(), company, date);
+}
+
+TDateTime VencimentoProrrogado(SaldosCache &calendar, bool usavel, double company, TDateTime date)
+{
+    TDateTime day = std::floor(date);
     // A company has few holidays in a row; a year without a working day means a broken
     // calendar, which is reported instead of looping.
     for (int step = 0; step < 366; ++step, day += 1) {
         const int weekDay = DayOfWeek(day); // 1 Sunday .. 7 Saturday
         if (weekDay == 1 || weekDay == 7)
             continue;
-        if (!calendar.Feriado(company, day))
+        if (!calendar.Feriado(company, day, usavel))
             return day;
     }
     throw EDatabaseError(

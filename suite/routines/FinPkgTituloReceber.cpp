@@ -16,95 +16,93 @@ namespace {
 
 const QString Package = QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER");
 
-// What the balance functions read of a title, with the gross its lines settled up to the
-// moment asked.
+// What the balance functions read of a title (nullptr: there is none), with the gross its
+// lines settled up to the moment asked.
 struct Titulo {
-    bool Found = false;
-    bool Settled = false;
-    double Valor = 0;
-    TDateTime Vencimento = 0;
-    bool HasVencimento = false;
-    double MoraDiaria = 0;
-    double Multa = 0;
-    double EmpresaLocal = 0;
-    double Indice = 0;
-    double Gross = 0; // settled gross up to the moment
-    double Net = 0;   // received net up to the moment
+    const FatosTitulo *F = nullptr;
+    double Gross = 0;
 };
 
-Titulo LeTitulo(Connection &connection, double key, TDateTime moment)
+// The cache of the connection and whether its copy may be used, decided once per call.
+struct Leitura {
+    SaldosCache &Cache;
+    bool Usavel;
+    explicit Leitura(Connection &connection)
+        : Cache(SaldosCache::Of(connection)), Usavel(Cache.Usavel())
+    {
+    }
+};
+
+Titulo LeTitulo(Leitura &l, double key, TDateTime moment)
 {
     Titulo t;
-    const FatosTitulo *pf = SaldosCache::Of(connection).Titulo(key);
-    if (!pf)
-        return t;
-    const FatosTitulo &f = *pf;
-    t.Found = true;
-    t.Settled = f.Settled;
-    t.Valor = f.Valor;
-    t.HasVencimento = f.HasVencimento;
-    t.Vencimento = f.Vencimento;
-    t.MoraDiaria = f.MoraDiaria;
-    t.Multa = f.Multa;
-    t.EmpresaLocal = f.EmpresaLocal;
-    t.Indice = f.Indice;
-    t.Gross = f.Bruto(moment);
-    t.Net = f.Liquido(moment);
+    t.F = l.Cache.Titulo(key, l.Usavel);
+    if (t.F)
+        t.Gross = t.F->Bruto(moment);
     return t;
 }
 
 double Aberto(const Titulo &t)
 {
-    if (!t.Found || t.Settled)
+    if (!t.F || t.F->Settled)
         return 0;
-    return t.Gross == 0 ? t.Valor : RoundMoney(t.Valor - t.Gross);
+    return t.Gross == 0 ? t.F->Valor : RoundMoney(t.F->Valor - t.Gross);
 }
 
 using Metodos = ConfiguracaoSaldos;
 
-const Metodos &LeMetodos(Connection &connection)
-{
-    return SaldosCache::Of(connection).Configuracao();
-}
-
 // Days of interest at the base day: the days after the due date, once the base day is past
 // the due date carried over non-working days; 0 otherwise.
-int DiasAtraso(Connection &connection, const Titulo &t, TDateTime base)
+int DiasAtraso(Leitura &l, const FatosTitulo &t, TDateTime base)
 {
     if (!t.HasVencimento)
         return 0;
     const TDateTime day = std::floor(base);
     const TDateTime due = std::floor(t.Vencimento);
-    if (day <= due || day <= VencimentoProrrogado(connection, t.EmpresaLocal, due))
+    if (day <= due || day <= VencimentoProrrogado(l.Cache, l.Usavel, t.EmpresaLocal, due))
         return 0;
     return int(day - due);
 }
 
 // Interest and fine of the open value over the days late (0 when the title is not open).
-double MoraDe(const Titulo &t, double open, int days, const Metodos &m)
+double MoraDe(const FatosTitulo &t, double open, int days, const Metodos &m)
 {
     if (open <= 0 || days <= 0)
         return 0;
     return RoundMoney(m.MoraPercentual ? open * t.MoraDiaria / 100.0 * days : t.MoraDiaria * days);
 }
 
-double MultaDe(const Titulo &t, double open, int days, const Metodos &m)
+double MultaDe(const FatosTitulo &t, double open, int days, const Metodos &m)
 {
     if (open <= 0 || days <= 0)
         return 0;
     return RoundMoney(m.MultaValor ? t.Multa : open * t.Multa / 100.0);
 }
 
-double Mora(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
+// The net received up to the moment.
+double Recebido(Connection &connection, double key, TDateTime moment)
 {
-    const double open = Aberto(t);
-    return MoraDe(t, open, open > 0 ? DiasAtraso(connection, t, base) : 0, m);
+    Leitura l(connection);
+    const FatosTitulo *f = l.Cache.Titulo(key, l.Usavel);
+    return f ? f->Liquido(moment) : 0;
 }
 
-double Multa(Connection &connection, const Titulo &t, TDateTime base, const Metodos &m)
+double Mora(Connection &connection, double key, TDateTime base)
 {
+    Leitura l(connection);
+    const Titulo t = LeTitulo(l, key, base);
+    const Metodos &m = l.Cache.Configuracao(l.Usavel);
     const double open = Aberto(t);
-    return MultaDe(t, open, open > 0 ? DiasAtraso(connection, t, base) : 0, m);
+    return open > 0 ? MoraDe(*t.F, open, DiasAtraso(l, *t.F, base), m) : 0;
+}
+
+double Multa(Connection &connection, double key, TDateTime base)
+{
+    Leitura l(connection);
+    const Titulo t = LeTitulo(l, key, base);
+    const Metodos &m = l.Cache.Configuracao(l.Usavel);
+    const double open = Aberto(t);
+    return open > 0 ? MultaDe(*t.F, open, DiasAtraso(l, *t.F, base), m) : 0;
 }
 
 double Key(const QVector<QVariant> &args, const QString &routine)
@@ -125,15 +123,21 @@ double NationalIndex(Connection &connection)
 
 // The gross settled up to a moment, expressed in another index: converted through the
 // national currency at the latest rates of both indexes (unconverted when a rate is missing).
-double Liquidado(Connection &connection, const Titulo &t, double index, TDateTime moment)
+double Liquidado(Connection &connection, double key, double index, TDateTime moment)
 {
+    Leitura l(connection);
+    const Titulo found = LeTitulo(l, key, moment);
+    if (!found.F)
+        return 0;
+    const FatosTitulo &t = *found.F;
     if (index == 0 || index == t.Indice || t.Indice == 0)
-        return t.Gross;
+        return found.Gross;
+    const double gross = found.Gross;
     const double from = CotacaoAte(connection, t.Indice, moment);
     const double to = CotacaoAte(connection, index, moment);
     if (from <= 0 || to <= 0)
-        return t.Gross;
-    return RoundMoney(t.Gross * from / to);
+        return gross;
+    return RoundMoney(gross * from / to);
 }
 
 // The instalment text of a title: for a billed title its place among the invoice's titles
@@ -193,19 +197,21 @@ QString FormataNumero(Connection &connection, double company, const QString &num
 
 double TituloValorAberto(Connection &connection, double key, TDateTime moment)
 {
-    return Aberto(LeTitulo(connection, key, moment));
+    Leitura l(connection);
+    return Aberto(LeTitulo(l, key, moment));
 }
 
 double TituloValorAtualizado(Connection &connection, double key, TDateTime moment)
 {
-    const Titulo t = LeTitulo(connection, key, moment);
+    Leitura l(connection);
+    const Titulo t = LeTitulo(l, key, moment);
     const double open = Aberto(t);
     if (open == 0)
         return 0;
-    const Metodos &m = LeMetodos(connection);
+    const Metodos &m = l.Cache.Configuracao(l.Usavel);
     // the days late once, for both the interest and the fine
-    const int days = open > 0 ? DiasAtraso(connection, t, moment) : 0;
-    return RoundMoney(open + MoraDe(t, open, days, m) + MultaDe(t, open, days, m));
+    const int days = open > 0 ? DiasAtraso(l, *t.F, moment) : 0;
+    return RoundMoney(open + MoraDe(*t.F, open, days, m) + MultaDe(*t.F, open, days, m));
 }
 
 double ValorIndice(Connection &connection, double index, TDateTime day)
@@ -250,34 +256,34 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                             return TituloValorAtualizado(c, a.Number(0, n),
                                                                          a.MomentOrNow(c, 1, n));
                                         }));
-    registry.Register(MakeNumberRoutine(
-        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"},
-        1, [name](Connection &c, const ArgumentReader &a) {
-            static const QString n = name("VALOR_MORA");
-            const TDateTime base = a.MomentOrNow(c, 1, n);
-            return Mora(c, LeTitulo(c, a.Number(0, n), base), base, LeMetodos(c));
-        }));
-    registry.Register(MakeNumberRoutine(
-        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"},
-        1, [name](Connection &c, const ArgumentReader &a) {
-            static const QString n = name("VALOR_MULTA");
-            const TDateTime base = a.MomentOrNow(c, 1, n);
-            return Multa(c, LeTitulo(c, a.Number(0, n), base), base, LeMetodos(c));
-        }));
+    registry.Register(MakeNumberRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA",
+                                        {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                        [name](Connection &c, const ArgumentReader &a) {
+                                            static const QString n = name("VALOR_MORA");
+                                            const TDateTime base = a.MomentOrNow(c, 1, n);
+                                            return Mora(c, a.Number(0, n), base);
+                                        }));
+    registry.Register(MakeNumberRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA",
+                                        {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA_BASE"}, 1,
+                                        [name](Connection &c, const ArgumentReader &a) {
+                                            static const QString n = name("VALOR_MULTA");
+                                            const TDateTime base = a.MomentOrNow(c, 1, n);
+                                            return Multa(c, a.Number(0, n), base);
+                                        }));
     registry.Register(
         MakeNumberRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO",
                           {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA", "P_CODIGO_INDICE"}, 1,
                           [name](Connection &c, const ArgumentReader &a) {
                               static const QString n = name("VALOR_LIQUIDADO");
                               const TDateTime moment = a.MomentOrNow(c, 1, n);
-                              const Titulo t = LeTitulo(c, a.Number(0, n), moment);
-                              return Liquidado(c, t, a.Number(2, n), moment);
+                              const double key = a.Number(0, n);
+                              return Liquidado(c, key, a.Number(2, n), moment);
                           }));
     registry.Register(MakeNumberRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,
         [name](Connection &c, const ArgumentReader &a) {
             static const QString n = name("VALOR_RECEBIDO");
-            return LeTitulo(c, a.Number(0, n), a.MomentOrNow(c, 1, n)).Net;
+            return Recebido(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,

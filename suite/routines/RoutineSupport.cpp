@@ -84,46 +84,26 @@ orlex::engine::Routine MakeRoutine(const char *name, bool isFunction,
     return routine;
 }
 
-double ArgumentReader::Number(int i, const QString &routine) const
+double ArgumentReader::OtherNumber(int i, const QString &routine) const
 {
     if (FVariants)
         return NumberArgument(FVariants->value(i), routine);
     if (FArgs->IsNull(i))
         return 0;
-    if (FArgs->IsNumber(i)) {
-        const double number = FArgs->Number(i);
-        return std::isfinite(number) ? number : NumberArgument(number, routine);
-    }
+    if (FArgs->IsNumber(i))
+        return NumberArgument(FArgs->Number(i), routine); // not finite: refused
     return NumberArgument(FArgs->Value(i), routine);
 }
 
-TDateTime ArgumentReader::MomentOrNow(Connection &connection, int i, const QString &routine) const
+TDateTime ArgumentReader::OtherMoment(Connection &connection, int i, const QString &routine) const
 {
     if (FVariants)
         return DateArgumentOrNow(connection, FVariants->value(i), routine);
     if (FArgs->IsNull(i))
         return connection.Context().Now();
-    if (FArgs->IsNumber(i)) {
-        const double date = FArgs->Number(i);
-        return std::isfinite(date) ? date : DateArgument(date, 0, routine);
-    }
+    if (FArgs->IsNumber(i))
+        return DateArgument(FArgs->Number(i), 0, routine); // not finite: refused
     return DateArgument(FArgs->Value(i), 0, routine);
-}
-
-orlex::engine::Routine
-MakeNumberRoutine(const char *name, std::initializer_list<const char *> params, int minArgs,
-                  std::function<double(Connection &, const ArgumentReader &)> call)
-{
-    orlex::engine::Routine routine =
-        MakeRoutine(name, true, params, minArgs, orlex::engine::FieldKind::Float,
-                    [call](Connection &c, QVector<QVariant> &args) -> QVariant {
-                        return call(c, ArgumentReader(args));
-                    });
-    routine.NumberCall = [call](Connection &c,
-                                const orlex::engine::RoutineArgs &args) -> std::optional<double> {
-        return call(c, ArgumentReader(args));
-    };
-    return routine;
 }
 
 } // namespace orlex::suite

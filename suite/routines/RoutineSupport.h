@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 
@@ -50,20 +51,55 @@ public:
     explicit ArgumentReader(const QVector<QVariant> &values) : FVariants(&values) {}
     explicit ArgumentReader(const orlex::engine::RoutineArgs &values) : FArgs(&values) {}
     // NumberArgument of argument i.
-    double Number(int i, const QString &routine) const;
+    double Number(int i, const QString &routine) const
+    {
+        if (FArgs && FArgs->IsNumber(i)) {
+            const double number = FArgs->Number(i);
+            if (std::isfinite(number))
+                return number;
+        }
+        return OtherNumber(i, routine);
+    }
     // DateArgumentOrNow of argument i.
     TDateTime MomentOrNow(orlex::engine::Connection &connection, int i,
-                          const QString &routine) const;
+                          const QString &routine) const
+    {
+        if (FArgs && FArgs->IsNumber(i)) {
+            const double date = FArgs->Number(i);
+            if (std::isfinite(date))
+                return date;
+        }
+        return OtherMoment(connection, i, routine);
+    }
 
 private:
+    // The arguments that are not a finite number given straight from the statement.
+    double OtherNumber(int i, const QString &routine) const;
+    TDateTime OtherMoment(orlex::engine::Connection &connection, int i,
+                          const QString &routine) const;
+
     const QVector<QVariant> *FVariants = nullptr;
     const orlex::engine::RoutineArgs *FArgs = nullptr;
 };
 
 // A function whose result is always a real number: one body behind both of the engine's
-// roads (Call and NumberCall), so that both answer alike.
-ORLEX_SUITE_API orlex::engine::Routine
-MakeNumberRoutine(const char *name, std::initializer_list<const char *> params, int minArgs,
-                  std::function<double(orlex::engine::Connection &, const ArgumentReader &)> call);
+// roads (Call and NumberCall), so that both answer alike. The body is called as
+// `double body(Connection &, const ArgumentReader &)`.
+template <typename Body>
+orlex::engine::Routine MakeNumberRoutine(const char *name,
+                                         std::initializer_list<const char *> params, int minArgs,
+                                         Body body)
+{
+    orlex::engine::Routine routine =
+        MakeRoutine(name, true, params, minArgs, orlex::engine::FieldKind::Float,
+                    [body](orlex::engine::Connection &c, QVector<QVariant> &args) -> QVariant {
+                        return body(c, ArgumentReader(args));
+                    });
+    routine.NumberCall = [body](orlex::engine::Connection &c,
+                                const orlex::engine::RoutineArgs &args) -> std::optional<double> {
+        return body(c, ArgumentReader(args));
+    };
+    return routine;
+}
 
 } // namespace orlex::suite

@@ -166,19 +166,22 @@ SaldosCache &SaldosCache::Of(Connection &connection)
     // The cache of the connection asked last, so that a list that asks for balances row
     // after row does not look it up by name each time; the weak reference lapses with it
     // (with its connection, or when the session's package state is dropped).
-    thread_local const Connection *lastConnection = nullptr;
-    thread_local std::weak_ptr<SaldosCache> lastCache;
-    thread_local SaldosCache *lastKept = nullptr;
-    if (&connection == lastConnection && !lastCache.expired())
-        return *lastKept;
+    struct Ultimo {
+        const Connection *Conexao = nullptr;
+        std::weak_ptr<SaldosCache> Cache;
+        SaldosCache *Guardado = nullptr;
+    };
+    thread_local Ultimo ultimo;
+    if (&connection == ultimo.Conexao && !ultimo.Cache.expired())
+        return *ultimo.Guardado;
     QHash<QString, QVariant> &state = connection.Context().PackageState;
     auto it = state.find(ChaveEstado);
     if (it == state.end())
         it = state.insert(ChaveEstado, QVariant::fromValue(SaldosCacheAccess::Create(connection)));
     std::shared_ptr<SaldosCache> cache = it->value<std::shared_ptr<SaldosCache>>();
-    lastConnection = &connection;
-    lastCache = cache;
-    lastKept = cache.get();
+    ultimo.Conexao = &connection;
+    ultimo.Cache = cache;
+    ultimo.Guardado = cache.get();
     return *cache;
 }
 
@@ -360,10 +363,10 @@ void SaldosCache::CarregaCheques()
     FChequesCarregados = true;
 }
 
-const FatosTitulo *SaldosCache::Titulo(double key)
+const FatosTitulo *SaldosCache::Titulo(double key, bool usavel)
 {
     const QString chave = QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER");
-    if (!Usavel()) {
+    if (!usavel) {
         FTituloLido = FatosTitulo();
         return LeUm(FConnection, SqlTitulo, SqlLinhasTitulo, chave, key, LeTitulo, FTituloLido)
                    ? &FTituloLido
@@ -386,10 +389,10 @@ const FatosTitulo *SaldosCache::Titulo(double key)
     return t;
 }
 
-const FatosCheque *SaldosCache::Cheque(double key)
+const FatosCheque *SaldosCache::Cheque(double key, bool usavel)
 {
     const QString chave = QStringLiteral("C.SEQUENCIAL_CHEQUE_PRE");
-    if (!Usavel()) {
+    if (!usavel) {
         FChequeLido = FatosCheque();
         return LeUm(FConnection, SqlCheque, SqlLinhasCheque, chave, key, LeCheque, FChequeLido)
                    ? &FChequeLido
@@ -412,9 +415,9 @@ const FatosCheque *SaldosCache::Cheque(double key)
     return it == FCheques.end() ? nullptr : &it->second;
 }
 
-const ConfiguracaoSaldos &SaldosCache::Configuracao()
+const ConfiguracaoSaldos &SaldosCache::Configuracao(bool usavel)
 {
-    if (Usavel() && FConfiguracaoLida)
+    if (usavel && FConfiguracaoLida)
         return FConfiguracao;
     std::shared_ptr<Statement> q = FConnection.Prepare(QStringLiteral(
         "SELECT CALCULO_MORA, CALCULO_MULTA, MOEDA_NACIONAL FROM ORLEX.CONFIG_ORLEX"));
@@ -426,7 +429,7 @@ const ConfiguracaoSaldos &SaldosCache::Configuracao()
         FConfiguracao.MoedaNacional = Real(*q, 2);
     }
     q->Reset();
-    FConfiguracaoLida = Usavel();
+    FConfiguracaoLida = usavel;
     return FConfiguracao;
 }
 
@@ -441,10 +444,10 @@ void SaldosCache::CarregaCalendario()
     FCalendarioCarregado = true;
 }
 
-bool SaldosCache::Feriado(double company, TDateTime day)
+bool SaldosCache::Feriado(double company, TDateTime day, bool usavel)
 {
     const int64_t dia = int64_t(std::floor(day));
-    if (!Usavel())
+    if (!usavel)
         return SelectValue(
                    FConnection,
                    QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.FERIADO"

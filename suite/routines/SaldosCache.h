@@ -73,13 +73,21 @@ public:
     // The cache of a connection (created with it; it goes with the connection).
     static SaldosCache &Of(orlex::engine::Connection &connection);
 
+    // True when the kept copy may be used now; brings it up to date with what changed. A call
+    // of a function asks once and gives the answer to the readers below, which read the
+    // database instead when it is false (nothing the readers do changes it within the call).
+    bool Usavel();
     // The facts of a title or cheque, nullptr when it does not exist; valid until the next
     // call on this cache.
-    const FatosTitulo *Titulo(double key);
-    const FatosCheque *Cheque(double key);
-    const ConfiguracaoSaldos &Configuracao();
+    const FatosTitulo *Titulo(double key, bool usavel);
+    const FatosCheque *Cheque(double key, bool usavel);
+    const ConfiguracaoSaldos &Configuracao(bool usavel);
     // Whether the day is a holiday of the company (or of every company).
-    bool Feriado(double company, TDateTime day);
+    bool Feriado(double company, TDateTime day, bool usavel);
+    const FatosTitulo *Titulo(double key) { return Titulo(key, Usavel()); }
+    const FatosCheque *Cheque(double key) { return Cheque(key, Usavel()); }
+    const ConfiguracaoSaldos &Configuracao() { return Configuracao(Usavel()); }
+    bool Feriado(double company, TDateTime day) { return Feriado(company, day, Usavel()); }
     // How many times every open title was read at once (for tests of the copy's upkeep).
     int CargasDeTitulos() const { return FCargasDeTitulos; }
 
@@ -92,8 +100,6 @@ private:
         unsigned DataVersion = 0; // the file's changes, by any connection
         bool operator==(const Carimbo &) const = default;
     };
-    // True when the kept copy may be used; brings it up to date with what changed.
-    bool Usavel();
     void Esquece(); // drops the whole copy
     void Atualiza(const orlex::engine::RowChangeWatch::Changes &changes);
     void CarregaTitulos();

@@ -230,21 +230,40 @@ struct ORLEX_PLATFORM_API Routine {
 
 // The arguments of a call from SQL as the statement holds them (read by a NumberCall).
 // Positions past the last argument given read as NULL, as a left-out argument does in Call.
+// The kind and number of the first few arguments are read once, when the call is made, so
+// that a routine reads them without a call into SQLite each.
 class ORLEX_PLATFORM_API RoutineArgs {
 public:
-    RoutineArgs(sqlite3_value **values, int count) : FValues(values), FCount(count) {}
+    RoutineArgs(sqlite3_value **values, int count);
     int Count() const { return FCount; }
     // NULL, an empty text or not given: what Call receives as an invalid QVariant.
-    bool IsNull(int i) const;
+    bool IsNull(int i) const
+    {
+        return i < 0 || i >= FCount || (i < Read ? FKinds[i] == Null : IsNullPast(i));
+    }
     // An integer or a real value; Number() is then the value as a double.
-    bool IsNumber(int i) const;
-    double Number(int i) const;
+    bool IsNumber(int i) const
+    {
+        return i >= 0 && i < FCount && (i < Read ? FKinds[i] == Real : IsNumberPast(i));
+    }
+    double Number(int i) const
+    {
+        return i >= 0 && i < Read && FKinds[i] == Real ? FNumbers[i] : NumberPast(i);
+    }
     // The value as Call receives it (qlonglong, double, QString, QByteArray or invalid).
     QVariant Value(int i) const;
 
 private:
+    static constexpr int Read = 4;
+    enum Kind : uint8_t { Null, Real, Other };
+    bool IsNullPast(int i) const;
+    bool IsNumberPast(int i) const;
+    double NumberPast(int i) const;
+
     sqlite3_value **FValues;
     int FCount;
+    Kind FKinds[Read] = {};
+    double FNumbers[Read] = {};
 };
 
 // "SET ROLE role [IDENTIFIED BY password]": enables the role for the session or raises

@@ -2379,17 +2379,35 @@ TDateTime OraRoundDate(TDateTime value, const QString &formatIn)
                          1898);
 }
 
-bool RoutineArgs::IsNull(int i) const
+RoutineArgs::RoutineArgs(sqlite3_value **values, int count) : FValues(values), FCount(count)
 {
-    return i < 0 || i >= FCount || orlex::engine::IsNull(FValues[i]);
+    for (int i = 0; i < Read && i < count; ++i) {
+        switch (sqlite3_value_type(values[i])) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            FKinds[i] = Real;
+            FNumbers[i] = sqlite3_value_double(values[i]);
+            break;
+        case SQLITE_NULL:
+            FKinds[i] = Null;
+            break;
+        default:
+            FKinds[i] = orlex::engine::IsNull(values[i]) ? Null : Other;
+        }
+    }
 }
 
-bool RoutineArgs::IsNumber(int i) const
+bool RoutineArgs::IsNullPast(int i) const
 {
-    return i >= 0 && i < FCount && IsNumeric(FValues[i]);
+    return orlex::engine::IsNull(FValues[i]);
 }
 
-double RoutineArgs::Number(int i) const
+bool RoutineArgs::IsNumberPast(int i) const
+{
+    return IsNumeric(FValues[i]);
+}
+
+double RoutineArgs::NumberPast(int i) const
 {
     return sqlite3_value_double(FValues[i]);
 }
