@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace orlex::suite {
 struct SaldosCacheAccess {
@@ -32,30 +33,47 @@ namespace {
 const QString ChaveEstado = QStringLiteral("ORLEX_FIN.$SALDOS_CACHE");
 constexpr int FalhasAntesDeCarregarTudo = 32;
 
-double Real(Statement &q, int column)
-{
-    return q.IsNull(column) ? 0 : q.ValueDouble(column);
-}
+// The columns of a row as the engine's accessors read them (a NULL or an empty text is no
+// value, read as 0), straight from SQLite where the statement gives its row there.
+struct Colunas {
+    explicit Colunas(Statement &q) : Q(q), S(q.RowStatement()) {}
+    bool Nulo(int c) const
+    {
+        if (!S)
+            return Q.IsNull(c);
+        const int t = sqlite3_column_type(S, c);
+        return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_column_bytes(S, c) == 0);
+    }
+    // sqlite3_column_double reads NULL and '' as 0 too
+    double Real(int c) const
+    {
+        return S ? sqlite3_column_double(S, c) : Nulo(c) ? 0 : Q.ValueDouble(c);
+    }
+    int64_t Inteiro(int c) const { return S ? sqlite3_column_int64(S, c) : Q.ValueInt64(c); }
 
-template <typename Fatos> double SomaBruto(const Fatos &f, TDateTime ate)
+    Statement &Q;
+    sqlite3_stmt *S;
+};
+
+double SomaBruto(const LinhaBaixa *linhas, size_t quantas, TDateTime ate)
 {
-    if (f.Linhas.empty())
+    if (quantas == 0)
         return 0;
     double total = 0;
-    for (const LinhaBaixa &l : f.Linhas)
-        if (l.Data <= ate)
-            total += l.Bruto;
+    for (size_t i = 0; i < quantas; ++i)
+        if (linhas[i].Data <= ate)
+            total += linhas[i].Bruto;
     return RoundMoney(total);
 }
 
-template <typename Fatos> double SomaLiquido(const Fatos &f, TDateTime ate)
+double SomaLiquido(const LinhaBaixa *linhas, size_t quantas, TDateTime ate)
 {
-    if (f.Linhas.empty())
+    if (quantas == 0)
         return 0;
     double total = 0;
-    for (const LinhaBaixa &l : f.Linhas)
-        if (l.Data <= ate)
-            total += l.Liquido;
+    for (size_t i = 0; i < quantas; ++i)
+        if (linhas[i].Data <= ate)
+            total += linhas[i].Liquido;
     return RoundMoney(total);
 }
 
@@ -81,43 +99,40 @@ const QString SqlLinhasCheque =
     QStringLiteral("SELECT SEQUENCIAL_CHEQUE_PRE, DATA, VALOR_BRUTO, VALOR_LIQUIDO"
                    "  FROM ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA %1");
 
-FatosTitulo LeTitulo(Statement &q)
+// The facts of SqlTitulo's row, without its lines.
+void LeTitulo(const Colunas &q, FatosTitulo &t)
 {
-    FatosTitulo t;
-    t.Valor = Real(q, 1);
-    t.Settled = !q.IsNull(2);
-    t.HasVencimento = !q.IsNull(3);
-    t.Vencimento = Real(q, 3);
-    t.MoraDiaria = Real(q, 4);
-    t.Multa = Real(q, 5);
-    t.EmpresaLocal = Real(q, 6);
-    t.Indice = Real(q, 7);
-    return t;
+    t.Valor = q.Real(1);
+    t.Settled = !q.Nulo(2);
+    t.HasVencimento = !q.Nulo(3);
+    t.Vencimento = q.Real(3);
+    t.MoraDiaria = q.Real(4);
+    t.Multa = q.Real(5);
+    t.EmpresaLocal = q.Real(6);
+    t.Indice = q.Real(7);
 }
 
-FatosCheque LeCheque(Statement &q)
+void LeCheque(const Colunas &q, FatosCheque &c)
 {
-    FatosCheque c;
-    c.Valor = Real(q, 1);
-    c.Settled = !q.IsNull(2);
-    c.Vencimento = Real(q, 3);
-    c.MoraDiaria = Real(q, 4);
-    return c;
+    c.Valor = q.Real(1);
+    c.Settled = !q.Nulo(2);
+    c.Vencimento = q.Real(3);
+    c.MoraDiaria = q.Real(4);
 }
 
-LinhaBaixa LeLinha(Statement &q)
+LinhaBaixa LeLinha(const Colunas &q)
 {
     LinhaBaixa l;
-    l.Data = Real(q, 1);
-    l.Bruto = Real(q, 2);
-    l.Liquido = Real(q, 3);
+    l.Data = q.Real(1);
+    l.Bruto = q.Real(2);
+    l.Liquido = q.Real(3);
     return l;
 }
 
-// Reads one row of the kind and its lines; false when there is none.
-template <typename Fatos, typename Leitor>
+// Reads one row of the kind (le fills its facts) and its lines; false when there is none.
+template <typename Leitor>
 bool LeUm(Connection &connection, const QString &sql, const QString &linhas, const QString &chave,
-          double key, Leitor le, Fatos &fatos)
+          double key, Leitor le, std::vector<LinhaBaixa> &lidas)
 {
     std::shared_ptr<Statement> q =
         connection.Prepare(sql + QStringLiteral(" WHERE ") + chave + QStringLiteral(" = :CHAVE"));
@@ -125,7 +140,7 @@ bool LeUm(Connection &connection, const QString &sql, const QString &linhas, con
     q->Bind(QStringLiteral("CHAVE"), key);
     const bool found = q->Step();
     if (found)
-        fatos = le(*q);
+        le(Colunas(*q));
     q->Reset();
     if (!found)
         return false;
@@ -134,31 +149,45 @@ bool LeUm(Connection &connection, const QString &sql, const QString &linhas, con
     l->Reset();
     l->Bind(QStringLiteral("CHAVE"), key);
     while (l->Step())
-        fatos.Linhas.push_back(LeLinha(*l));
+        lidas.push_back(LeLinha(Colunas(*l)));
     l->Reset();
     return true;
+}
+
+const QString ChaveTitulo = QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER");
+const QString ChaveCheque = QStringLiteral("C.SEQUENCIAL_CHEQUE_PRE");
+
+// A key the copy keeps: a whole number that a double holds exactly.
+bool ChaveInteira(double key)
+{
+    return std::fabs(key) < 9.0e15 && key == std::trunc(key);
 }
 
 } // namespace
 
 double FatosTitulo::Bruto(TDateTime ate) const
 {
-    return SomaBruto(*this, ate);
+    return SomaBruto(Linhas, QuantasLinhas, ate);
 }
 
 double FatosTitulo::Liquido(TDateTime ate) const
 {
-    return SomaLiquido(*this, ate);
+    return SomaLiquido(Linhas, QuantasLinhas, ate);
 }
 
 double FatosCheque::Bruto(TDateTime ate) const
 {
-    return SomaBruto(*this, ate);
+    return SomaBruto(Linhas.data(), Linhas.size(), ate);
 }
 
 double FatosCheque::Liquido(TDateTime ate) const
 {
-    return SomaLiquido(*this, ate);
+    return SomaLiquido(Linhas.data(), Linhas.size(), ate);
+}
+
+SaldosCache::~SaldosCache()
+{
+    EsqueceTitulosCarregados();
 }
 
 SaldosCache &SaldosCache::Of(Connection &connection)
@@ -249,9 +278,8 @@ bool SaldosCache::Usavel()
 
 void SaldosCache::Esquece()
 {
+    EsqueceTitulosCarregados();
     FTitulos.clear();
-    FTitulosDensos.clear();
-    FPresentes.clear();
     FCheques.clear();
     FAusentesTitulos.clear();
     FAusentesCheques.clear();
@@ -261,6 +289,19 @@ void SaldosCache::Esquece()
     FFalhasTitulos = FFalhasCheques = 0;
 }
 
+void SaldosCache::EsqueceTitulosCarregados()
+{
+    for (FatosTitulo *bloco : FBlocos)
+        orlex::rtl::GiveBigBlock(reinterpret_cast<char *>(bloco));
+    FBlocos.clear();
+    FVagas = 0;
+    FVagaDaChave = {};
+    FPrimeiraChave = 0;
+    FFaixaDe = 1;
+    FFaixaAte = 0;
+    FLinhasCarregadas = {};
+}
+
 void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes)
 {
     // by the watch's positions: titles and their three kinds of lines, cheques and their
@@ -268,10 +309,8 @@ void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes
     for (int table = 0; table <= 3; ++table)
         for (const int64_t k : changes.Keys[table]) {
             const int64_t i = k - FPrimeiraChave;
-            if (i >= 0 && i < int64_t(FPresentes.size()) && FPresentes[size_t(i)]) {
-                FPresentes[size_t(i)] = 0;
-                FTitulosDensos[size_t(i)] = FatosTitulo();
-            }
+            if (i >= 0 && i < int64_t(FVagaDaChave.size()))
+                FVagaDaChave[size_t(i)] = 0;
             FTitulos.erase(k);
             FAusentesTitulos.erase(k);
         }
@@ -295,108 +334,187 @@ void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes
         FConfiguracaoLida = false;
 }
 
+// Every open title at once, read in the table's order into places of their own; then, when
+// their keys are dense, each key's place, else the map; then the lines of all of them into one
+// array, each title's in a row in the order they are read.
 void SaldosCache::CarregaTitulos()
 {
-    std::vector<std::pair<int64_t, FatosTitulo>> lidos;
-    lidos.reserve(4096);
+    static_assert(sizeof(FatosTitulo) * VagasPorBloco <= orlex::rtl::BigBlockSize);
+    EsqueceTitulosCarregados();
+    ++FCargasDeTitulos;
+    std::vector<int64_t, orlex::rtl::BigAllocator<int64_t>> chaves;
+    chaves.reserve(VagasPorBloco);
     std::shared_ptr<Statement> q =
         FConnection.Prepare(SqlTitulo + QStringLiteral(" WHERE T.DATA_BAIXA IS NULL"));
     q->Reset();
     int64_t primeira = std::numeric_limits<int64_t>::max(), ultima = -1;
     while (q->Step()) {
-        const int64_t k = q->ValueInt64(0);
+        if (FVagas == FBlocos.size() * VagasPorBloco)
+            FBlocos.push_back(reinterpret_cast<FatosTitulo *>(orlex::rtl::TakeBigBlock()));
+        const Colunas linha(*q);
+        FatosTitulo *t = new (&Vaga(FVagas)) FatosTitulo;
+        LeTitulo(linha, *t);
+        const int64_t k = linha.Inteiro(0);
         primeira = std::min(primeira, k);
         ultima = std::max(ultima, k);
-        lidos.emplace_back(k, LeTitulo(*q));
+        chaves.push_back(k);
+        ++FVagas;
     }
     q->Reset();
-    ++FCargasDeTitulos;
-    const int64_t quantos = int64_t(lidos.size());
-    if (quantos > 0 && ultima - primeira + 1 <= 4 * quantos + 1024) {
+    const int64_t quantos = int64_t(FVagas);
+    const bool densos = quantos > 0 && ultima - primeira + 1 <= 4 * quantos + 1024 &&
+                        ChaveInteira(double(primeira)) && ChaveInteira(double(ultima));
+    std::unordered_map<int64_t, uint32_t> vagaEsparsa;
+    if (densos) {
         FPrimeiraChave = primeira;
-        FTitulosDensos.assign(size_t(ultima - primeira + 1), FatosTitulo());
-        FPresentes.assign(FTitulosDensos.size(), 0);
-        for (auto &[k, fatos] : lidos) {
-            FTitulos.erase(k);
-            FTitulosDensos[size_t(k - primeira)] = std::move(fatos);
-            FPresentes[size_t(k - primeira)] = 1;
+        FVagaDaChave.assign(size_t(ultima - primeira + 1), 0);
+        for (uint32_t i = 0; i < FVagas; ++i) {
+            FTitulos.erase(chaves[i]);
+            FVagaDaChave[size_t(chaves[i] - primeira)] = i + 1;
         }
     } else {
-        for (auto &[k, fatos] : lidos)
-            FTitulos.insert_or_assign(k, std::move(fatos));
+        for (uint32_t i = 0; i < FVagas; ++i)
+            vagaEsparsa[chaves[i]] = i;
     }
+    chaves = {};
+    const auto vagaDe = [&](int64_t k) -> int64_t {
+        if (densos) {
+            const int64_t i = k - primeira;
+            return i >= 0 && i < int64_t(FVagaDaChave.size()) ? int64_t(FVagaDaChave[size_t(i)]) - 1
+                                                              : -1;
+        }
+        auto it = vagaEsparsa.find(k);
+        return it == vagaEsparsa.end() ? -1 : int64_t(it->second);
+    };
+    // the lines by title: counted, then placed in the order read
+    struct LinhaDe {
+        uint32_t Vaga;
+        LinhaBaixa Linha;
+    };
+    std::vector<LinhaDe> lidas;
+    std::vector<uint32_t> inicio(size_t(FVagas) + 1, 0);
     std::shared_ptr<Statement> l = FConnection.Prepare(SqlLinhasTitulo.arg(QString()));
     l->Reset();
     while (l->Step()) {
-        if (FatosTitulo *t = Guardado(l->ValueInt64(0)))
-            t->Linhas.push_back(LeLinha(*l));
+        const Colunas linha(*l);
+        const int64_t v = vagaDe(linha.Inteiro(0));
+        if (v < 0)
+            continue;
+        lidas.push_back({uint32_t(v), LeLinha(linha)});
+        ++inicio[size_t(v) + 1];
     }
     l->Reset();
+    for (size_t i = 1; i < inicio.size(); ++i)
+        inicio[i] += inicio[i - 1];
+    FLinhasCarregadas.resize(lidas.size());
+    std::vector<uint32_t> proxima(inicio.begin(), inicio.end() - 1);
+    for (const LinhaDe &d : lidas)
+        FLinhasCarregadas[proxima[d.Vaga]++] = d.Linha;
+    for (uint32_t i = 0; i < FVagas; ++i) {
+        FatosTitulo &t = Vaga(i);
+        t.Linhas = FLinhasCarregadas.data() + inicio[i];
+        t.QuantasLinhas = inicio[i + 1] - inicio[i];
+    }
+    if (densos) {
+        FFaixaDe = double(primeira);
+        FFaixaAte = double(ultima);
+    } else {
+        // kept in the map, each with its own lines
+        for (const auto &[k, i] : vagaEsparsa) {
+            const FatosTitulo &t = Vaga(i);
+            TituloLido &lido =
+                FTitulos.insert_or_assign(k, TituloLido{t, {t.Linhas, t.Linhas + t.QuantasLinhas}})
+                    .first->second;
+            lido.Fatos.Linhas = lido.Linhas.data();
+        }
+        EsqueceTitulosCarregados();
+    }
     FTitulosCarregados = true;
 }
 
-FatosTitulo *SaldosCache::Guardado(int64_t k)
+const FatosTitulo *SaldosCache::Guardado(int64_t k) const
 {
     const int64_t i = k - FPrimeiraChave;
-    if (i >= 0 && i < int64_t(FPresentes.size()) && FPresentes[size_t(i)])
-        return &FTitulosDensos[size_t(i)];
+    if (i >= 0 && i < int64_t(FVagaDaChave.size()))
+        if (const uint32_t vaga = FVagaDaChave[size_t(i)])
+            return &Vaga(vaga - 1);
     auto it = FTitulos.find(k);
-    return it == FTitulos.end() ? nullptr : &it->second;
+    return it == FTitulos.end() ? nullptr : &it->second.Fatos;
 }
 
+// Every open cheque at once, with its lines; those read one by one before keep theirs.
 void SaldosCache::CarregaCheques()
 {
+    std::unordered_map<int64_t, FatosCheque> lidos;
     std::shared_ptr<Statement> q =
         FConnection.Prepare(SqlCheque + QStringLiteral(" WHERE C.DATA_BAIXA IS NULL"));
     q->Reset();
-    while (q->Step())
-        FCheques.insert_or_assign(q->ValueInt64(0), LeCheque(*q));
+    while (q->Step()) {
+        const Colunas linha(*q);
+        FatosCheque c;
+        LeCheque(linha, c);
+        lidos.insert_or_assign(linha.Inteiro(0), std::move(c));
+    }
     q->Reset();
     std::shared_ptr<Statement> l = FConnection.Prepare(SqlLinhasCheque.arg(QString()));
     l->Reset();
     while (l->Step()) {
-        auto it = FCheques.find(l->ValueInt64(0));
-        if (it != FCheques.end())
-            it->second.Linhas.push_back(LeLinha(*l));
+        const Colunas linha(*l);
+        auto it = lidos.find(linha.Inteiro(0));
+        if (it != lidos.end())
+            it->second.Linhas.push_back(LeLinha(linha));
     }
     l->Reset();
+    for (auto &[k, c] : lidos)
+        FCheques.insert_or_assign(k, std::move(c));
     FChequesCarregados = true;
 }
 
-const FatosTitulo *SaldosCache::Titulo(double key, bool usavel)
+const FatosTitulo *SaldosCache::OutroTitulo(double key, bool usavel)
 {
-    const QString chave = QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER");
-    if (!usavel) {
-        FTituloLido = FatosTitulo();
-        return LeUm(FConnection, SqlTitulo, SqlLinhasTitulo, chave, key, LeTitulo, FTituloLido)
-                   ? &FTituloLido
-                   : nullptr;
+    const auto le = [&](TituloLido &lido) {
+        return LeUm(
+            FConnection, SqlTitulo, SqlLinhasTitulo, ChaveTitulo, key,
+            [&](const Colunas &q) { LeTitulo(q, lido.Fatos); }, lido.Linhas);
+    };
+    const auto comLinhas = [](TituloLido &lido) {
+        lido.Fatos.Linhas = lido.Linhas.data();
+        lido.Fatos.QuantasLinhas = uint32_t(lido.Linhas.size());
+        return &lido.Fatos;
+    };
+    // outside the copy, and keys the copy does not keep (the database finds no title there)
+    if (!usavel || !ChaveInteira(key)) {
+        FTituloLido = TituloLido();
+        return le(FTituloLido) ? comLinhas(FTituloLido) : nullptr;
     }
     const int64_t k = int64_t(key);
-    FatosTitulo *t = Guardado(k);
-    if (!t && !FAusentesTitulos.count(k)) {
-        if (!FTitulosCarregados && ++FFalhasTitulos > FalhasAntesDeCarregarTudo)
-            CarregaTitulos();
-        t = Guardado(k);
-        if (!t) {
-            FatosTitulo read;
-            if (LeUm(FConnection, SqlTitulo, SqlLinhasTitulo, chave, key, LeTitulo, read))
-                t = &FTitulos.emplace(k, std::move(read)).first->second;
-            else
-                FAusentesTitulos.insert(k);
-        }
+    if (const FatosTitulo *t = Guardado(k))
+        return t;
+    if (FAusentesTitulos.count(k))
+        return nullptr;
+    if (!FTitulosCarregados && ++FFalhasTitulos > FalhasAntesDeCarregarTudo) {
+        CarregaTitulos();
+        if (const FatosTitulo *t = Guardado(k))
+            return t;
     }
-    return t;
+    TituloLido lido;
+    if (!le(lido)) {
+        FAusentesTitulos.insert(k);
+        return nullptr;
+    }
+    return comLinhas(FTitulos.insert_or_assign(k, std::move(lido)).first->second);
 }
 
 const FatosCheque *SaldosCache::Cheque(double key, bool usavel)
 {
-    const QString chave = QStringLiteral("C.SEQUENCIAL_CHEQUE_PRE");
-    if (!usavel) {
+    const auto le = [&](FatosCheque &lido) {
+        return LeUm(
+            FConnection, SqlCheque, SqlLinhasCheque, ChaveCheque, key,
+            [&](const Colunas &q) { LeCheque(q, lido); }, lido.Linhas);
+    };
+    if (!usavel || !ChaveInteira(key)) {
         FChequeLido = FatosCheque();
-        return LeUm(FConnection, SqlCheque, SqlLinhasCheque, chave, key, LeCheque, FChequeLido)
-                   ? &FChequeLido
-                   : nullptr;
+        return le(FChequeLido) ? &FChequeLido : nullptr;
     }
     const int64_t k = int64_t(key);
     auto it = FCheques.find(k);
@@ -406,7 +524,7 @@ const FatosCheque *SaldosCache::Cheque(double key, bool usavel)
         it = FCheques.find(k);
         if (it == FCheques.end()) {
             FatosCheque read;
-            if (LeUm(FConnection, SqlCheque, SqlLinhasCheque, chave, key, LeCheque, read))
+            if (le(read))
                 it = FCheques.emplace(k, std::move(read)).first;
             else
                 FAusentesCheques.insert(k);
@@ -426,7 +544,7 @@ const ConfiguracaoSaldos &SaldosCache::Configuracao(bool usavel)
     if (q->Step()) {
         FConfiguracao.MoraPercentual = q->ValueText(0).trimmed().toUpper() == u"METODO_C";
         FConfiguracao.MultaValor = q->ValueText(1).trimmed().toUpper() == u"METODO_C";
-        FConfiguracao.MoedaNacional = Real(*q, 2);
+        FConfiguracao.MoedaNacional = Colunas(*q).Real(2);
     }
     q->Reset();
     FConfiguracaoLida = usavel;
@@ -439,7 +557,7 @@ void SaldosCache::CarregaCalendario()
         FConnection.Prepare(QStringLiteral("SELECT CODIGO_EMPRESA, DATA FROM ORLEX_FIN.FERIADO"));
     q->Reset();
     while (q->Step())
-        FFeriados.insert(q->ValueInt64(0) * 1000000 + int64_t(std::floor(Real(*q, 1))));
+        FFeriados.insert(q->ValueInt64(0) * 1000000 + int64_t(std::floor(Colunas(*q).Real(1))));
     q->Reset();
     FCalendarioCarregado = true;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/RowChanges.h"
+#include "platform/rtl/BigBlocks.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/routines/Export.h"
 
@@ -33,17 +34,20 @@ struct ORLEX_SUITE_API LinhaBaixa {
     double Liquido = 0;
 };
 
-// A receivable title as the balance functions read it.
+// A receivable title as the balance functions read it, with its settlement lines (kept by the
+// cache, in the order the database gives them: those of RECEBIMENTO_FATURA, of
+// RECEBIMENTO_TITULO, of RECEBIMENTO_TITULO_CHEQUE).
 struct ORLEX_SUITE_API FatosTitulo {
-    bool Settled = false; // DATA_BAIXA is set
-    bool HasVencimento = false;
     TDateTime Vencimento = 0;
     double Valor = 0;
     double MoraDiaria = 0;
     double Multa = 0;
     double EmpresaLocal = 0;
     double Indice = 0;
-    std::vector<LinhaBaixa> Linhas;
+    const LinhaBaixa *Linhas = nullptr;
+    uint32_t QuantasLinhas = 0;
+    bool Settled = false; // DATA_BAIXA is set
+    bool HasVencimento = false;
 
     double Bruto(TDateTime ate) const;
     double Liquido(TDateTime ate) const;
@@ -72,14 +76,27 @@ class ORLEX_SUITE_API SaldosCache {
 public:
     // The cache of a connection (created with it; it goes with the connection).
     static SaldosCache &Of(orlex::engine::Connection &connection);
+    ~SaldosCache();
+    SaldosCache(const SaldosCache &) = delete;
+    SaldosCache &operator=(const SaldosCache &) = delete;
 
     // True when the kept copy may be used now; brings it up to date with what changed. A call
     // of a function asks once and gives the answer to the readers below, which read the
     // database instead when it is false (nothing the readers do changes it within the call).
     bool Usavel();
     // The facts of a title or cheque, nullptr when it does not exist; valid until the next
-    // call on this cache.
-    const FatosTitulo *Titulo(double key, bool usavel);
+    // reading of a title (or of a cheque) or Usavel().
+    const FatosTitulo *Titulo(double key, bool usavel)
+    {
+        // a title of the copy read at once: by its key's place
+        if (usavel && key >= FFaixaDe && key <= FFaixaAte) {
+            const int64_t k = int64_t(key);
+            if (double(k) == key)
+                if (const uint32_t vaga = FVagaDaChave[size_t(k - FPrimeiraChave)])
+                    return &Vaga(vaga - 1);
+        }
+        return OutroTitulo(key, usavel);
+    }
     const FatosCheque *Cheque(double key, bool usavel);
     const ConfiguracaoSaldos &Configuracao(bool usavel);
     // Whether the day is a holiday of the company (or of every company).
@@ -102,28 +119,49 @@ private:
     };
     void Esquece(); // drops the whole copy
     void Atualiza(const orlex::engine::RowChangeWatch::Changes &changes);
+    const FatosTitulo *OutroTitulo(double key, bool usavel);
+    const FatosTitulo *Guardado(int64_t key) const;
     void CarregaTitulos();
-    FatosTitulo *Guardado(int64_t key);
+    void EsqueceTitulosCarregados();
     void CarregaCheques();
     void CarregaCalendario();
+
+    // The open titles read at once, in the order they were read: in 2 MB blocks (BigBlocks.h),
+    // each title in a place that stays while the copy does.
+    static constexpr int VagasPorBlocoBits = 15;
+    static constexpr uint32_t VagasPorBloco = 1u << VagasPorBlocoBits;
+    FatosTitulo &Vaga(uint32_t i) const
+    {
+        return FBlocos[i >> VagasPorBlocoBits][i & (VagasPorBloco - 1)];
+    }
 
     orlex::engine::Connection &FConnection;
     Carimbo FCarimbo;
     uint64_t FRunVisto = 0;     // the statement run in which the copy was last seen usable
     int64_t FVersaoOutras = -1; // the file's changes by other connections (PRAGMA data_version)
-    // Titles read at once are kept by key offset (the keys of a sequence are dense); those
-    // read one by one, in the map.
-    std::vector<FatosTitulo> FTitulosDensos;
-    std::vector<uint8_t> FPresentes;
+    // The titles read at once: their places (FBlocos) by key offset from FPrimeiraChave, plus
+    // one (0: not there), when the keys are dense (the keys of a sequence are), and the lines
+    // of all of them in one array; the keys FFaixaDe..FFaixaAte (empty without such titles).
+    // Those read one by one, with their own lines, and those read at once when their keys are
+    // not dense, in the map.
+    std::vector<FatosTitulo *> FBlocos;
+    uint32_t FVagas = 0;
+    std::vector<uint32_t, orlex::rtl::BigAllocator<uint32_t>> FVagaDaChave;
     int64_t FPrimeiraChave = 0;
-    std::unordered_map<int64_t, FatosTitulo> FTitulos;
+    double FFaixaDe = 1, FFaixaAte = 0;
+    std::vector<LinhaBaixa, orlex::rtl::BigAllocator<LinhaBaixa>> FLinhasCarregadas;
+    struct TituloLido {
+        FatosTitulo Fatos;
+        std::vector<LinhaBaixa> Linhas; // those of a title read one by one
+    };
+    std::unordered_map<int64_t, TituloLido> FTitulos;
     std::unordered_map<int64_t, FatosCheque> FCheques;
     std::unordered_set<int64_t> FAusentesTitulos, FAusentesCheques;
     bool FTitulosCarregados = false, FChequesCarregados = false, FCalendarioCarregado = false;
     bool FConfiguracaoLida = false;
     int FFalhasTitulos = 0, FFalhasCheques = 0;
     ConfiguracaoSaldos FConfiguracao;
-    FatosTitulo FTituloLido; // read outside the kept copy
+    TituloLido FTituloLido; // read outside the kept copy
     FatosCheque FChequeLido;
     std::unordered_set<int64_t> FFeriados; // company * 1,000,000 + day
     std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;
