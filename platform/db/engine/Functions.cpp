@@ -7,9 +7,12 @@
 #include <QRegularExpression>
 #include <QVector>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
@@ -1456,85 +1459,250 @@ void ScalarFinal(sqlite3_context *ctx)
 // The values a memo keeps live as long as the memo, the statement's run (a memo that stops
 // keeping keeps what it has), so VALUE and KEEP answer texts and blobs by reference to the
 // kept copy instead of copying them again.
+//
+// Only identical values meet: a key is its values with their storage types (1, 1.0 and '1' are
+// three keys, NULL is a key of its own), a value is kept with its storage type.
+//
+// How a memo keeps them, so that a hit reads little memory: open addressing on the keys'
+// hashes in slots of 32 bytes, two to a cache line. A key of at most two values, each an
+// integer, a real or NULL, is held in its slot (the values' bits, their types in the slot's
+// shape); any other key is kept as bytes (each value's type and bytes) in the memo's arena. An
+// integer, real or NULL value is held in the slot, a text or blob in the arena, whose blocks
+// never move. The connection knows the memo of each place it saw last (FunctionHost's
+// MemoPlaces) and asks SQLite for the auxiliary data only when that is not the memo; a memo
+// that SQLite drops takes itself out of the connection's places and pending look-ups. A hit
+// leaves its value on the connection (MemoHit) for the VALUE that follows it at once; only a
+// miss is pushed on the stack of pending look-ups.
+
+constexpr int64_t kMemoTrial = 4096;
+constexpr size_t kMemoPlaces = sizeof(FunctionHost::MemoPlaces) / sizeof(FunctionHost::MemoPlace);
+static_assert((kMemoPlaces & (kMemoPlaces - 1)) == 0);
+// The shape of a key kept as bytes; a key held in its slot has a shape of 0x40 and above.
+constexpr unsigned kMemoBytesKey = 1;
+
+// Where the connection keeps the memo of a call's context that it saw last.
+FunctionHost::MemoPlace &MemoPlaceOf(FunctionHost &host, const void *ctx)
+{
+    const auto at = uint64_t(reinterpret_cast<uintptr_t>(ctx));
+    return host.MemoPlaces[(at * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(kMemoPlaces))];
+}
 
 struct Memo {
-    // Open addressing on the keys' hashes; a slot without a value is free. The keys' bytes are
-    // kept one after another in Keys.
     struct Slot {
-        uint64_t Hash = 0;
-        uint32_t Offset = 0;
-        uint32_t Size = 0;
-        sqlite3_value *Value = nullptr;
+        uint64_t Key[2]; // the values' bits; a key of bytes: where they are, how many
+        uint64_t Value;  // an integer's or a real's bits; a text or blob: where it is kept
+        uint32_t Hash;   // the low bits of the key's hash
+        uint8_t Shape;   // 0 in a free slot
+        uint8_t Type;    // the value's storage type
+        uint16_t Spare;
     };
-    std::vector<Slot> Slots;
-    std::string Keys;
+    static_assert(sizeof(Slot) == 32);
+    static constexpr size_t kSlotAlign = 64;
+    static constexpr size_t kBlock = 64 << 10;   // the arena's blocks
+    static constexpr size_t kOwnBlock = 8 << 10; // bytes kept in a block of their own from here
+
+    FunctionHost *Host;
+    const void *Place; // the call's context
+    int64_t Id;
+    Memo *Prev = nullptr, *Next = nullptr; // the host's memos
+    Slot *Slots = nullptr;
+    size_t Mask = 0; // the slots' count less one
     size_t Count = 0;
     int64_t Lookups = 0;
     int64_t Hits = 0;
     bool Off = false;
+    std::vector<char *> Blocks;
+    char *Free = nullptr;
+    size_t Left = 0;
 
-    ~Memo() { Clear(); }
-    void Clear()
+    Memo(FunctionHost *host, const void *place, int64_t id) : Host(host), Place(place), Id(id)
     {
-        for (const Slot &s : Slots)
-            if (s.Value)
-                sqlite3_value_free(s.Value);
-        Slots.clear();
-        Keys.clear();
-        Count = 0;
+        Next = static_cast<Memo *>(host->MemoLive);
+        if (Next)
+            Next->Prev = this;
+        host->MemoLive = this;
     }
-    sqlite3_value *Find(uint64_t hash, const std::string &key) const
+    ~Memo()
     {
-        if (Slots.empty())
+        if (Host)
+            Leave();
+        for (char *b : Blocks)
+            std::free(b);
+        if (Slots)
+            ::operator delete(Slots, std::align_val_t(kSlotAlign));
+    }
+    Memo(const Memo &) = delete;
+    Memo &operator=(const Memo &) = delete;
+
+    // Out of the host's memos, places and pending look-ups.
+    void Leave()
+    {
+        if (Prev)
+            Prev->Next = Next;
+        else
+            Host->MemoLive = Next;
+        if (Next)
+            Next->Prev = Prev;
+        FunctionHost::MemoPlace &place = MemoPlaceOf(*Host, Place);
+        if (place.Memo == this)
+            place = {};
+        for (size_t i = 0; i < Host->MemoDepth; ++i)
+            if (Host->MemoLookups[i].Memo == this)
+                Host->MemoLookups[i].Memo = nullptr;
+    }
+
+    const Slot *FindHeld(uint64_t hash, unsigned shape, uint64_t k0, uint64_t k1) const
+    {
+        if (!Slots)
             return nullptr;
-        const size_t mask = Slots.size() - 1;
-        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        for (size_t i = size_t(hash) & Mask;; i = (i + 1) & Mask) {
             const Slot &s = Slots[i];
-            if (!s.Value)
+            if (s.Key[0] == k0 && s.Key[1] == k1 && s.Shape == shape)
+                return &s;
+            if (s.Shape == 0)
                 return nullptr;
-            if (s.Hash == hash && s.Size == key.size() &&
-                std::memcmp(Keys.data() + s.Offset, key.data(), key.size()) == 0)
-                return s.Value;
         }
     }
-    // Keeps a value for a key that Find missed.
-    void Insert(uint64_t hash, const std::string &key, sqlite3_value *value)
+    const Slot *FindBytes(uint64_t hash, const std::string &key) const
     {
-        if (2 * (Count + 1) > Slots.size())
-            Grow();
-        const size_t mask = Slots.size() - 1;
-        size_t i = size_t(hash) & mask;
-        while (Slots[i].Value)
-            i = (i + 1) & mask;
-        Slots[i] = {hash, uint32_t(Keys.size()), uint32_t(key.size()), value};
-        Keys.append(key);
+        if (!Slots)
+            return nullptr;
+        for (size_t i = size_t(hash) & Mask;; i = (i + 1) & Mask) {
+            const Slot &s = Slots[i];
+            if (s.Shape == kMemoBytesKey && s.Hash == uint32_t(hash) && s.Key[1] == key.size() &&
+                std::memcmp(reinterpret_cast<const char *>(s.Key[0]), key.data(), key.size()) == 0)
+                return &s;
+            if (s.Shape == 0)
+                return nullptr;
+        }
+    }
+
+    // `n` bytes that stay where they are until the memo ends; null when there is no memory.
+    char *Room(size_t n)
+    {
+        if (n >= kOwnBlock) {
+            char *own = static_cast<char *>(std::malloc(n));
+            if (own && !Push(own))
+                return nullptr;
+            return own;
+        }
+        if (n > Left) {
+            char *block = static_cast<char *>(std::malloc(kBlock));
+            if (!block || !Push(block))
+                return nullptr;
+            Free = block;
+            Left = kBlock;
+        }
+        char *p = Free;
+        Free += n;
+        Left -= n;
+        return p;
+    }
+    bool Push(char *block)
+    {
+        try {
+            Blocks.push_back(block);
+            return true;
+        } catch (const std::bad_alloc &) {
+            std::free(block);
+            return false;
+        }
+    }
+
+    // A free slot for a key that Find missed, its key written; null when there is no memory.
+    Slot *Insert(uint64_t hash, unsigned shape, uint64_t k0, uint64_t k1)
+    {
+        if (4 * (Count + 1) > 3 * (Slots ? Mask + 1 : 0) && !Grow())
+            return nullptr;
+        size_t i = size_t(hash) & Mask;
+        while (Slots[i].Shape)
+            i = (i + 1) & Mask;
+        Slot &s = Slots[i];
+        s.Key[0] = k0;
+        s.Key[1] = k1;
+        s.Hash = uint32_t(hash);
+        s.Shape = uint8_t(shape);
         ++Count;
+        return &s;
     }
-    void Grow()
+    bool Grow()
     {
-        std::vector<Slot> old;
-        old.swap(Slots);
-        Slots.resize(old.empty() ? 64 : 2 * old.size());
-        const size_t mask = Slots.size() - 1;
-        for (const Slot &s : old) {
-            if (!s.Value)
+        const size_t old = Slots ? Mask + 1 : 0;
+        const size_t size = old ? 2 * old : 64;
+        auto *grown = static_cast<Slot *>(
+            ::operator new(size * sizeof(Slot), std::align_val_t(kSlotAlign), std::nothrow));
+        if (!grown)
+            return false;
+        std::memset(static_cast<void *>(grown), 0, size * sizeof(Slot));
+        for (size_t k = 0; k < old; ++k) {
+            const Slot &s = Slots[k];
+            if (!s.Shape)
                 continue;
-            size_t i = size_t(s.Hash) & mask;
-            while (Slots[i].Value)
-                i = (i + 1) & mask;
-            Slots[i] = s;
+            size_t i = s.Hash & (size - 1);
+            while (grown[i].Shape)
+                i = (i + 1) & (size - 1);
+            grown[i] = s;
         }
+        if (Slots)
+            ::operator delete(Slots, std::align_val_t(kSlotAlign));
+        Slots = grown;
+        Mask = size - 1;
+        return true;
+    }
+
+    // Keeps the value in the slot (a text or blob in the arena, its size before its bytes and a
+    // zero after them); false when there is no memory.
+    bool Keep(Slot &s, sqlite3_value *v)
+    {
+        const int type = sqlite3_value_type(v);
+        switch (type) {
+        case SQLITE_INTEGER:
+            s.Value = uint64_t(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            std::memcpy(&s.Value, &d, sizeof d);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(v))
+                                                : sqlite3_value_blob(v);
+            const auto n = uint32_t(sqlite3_value_bytes(v));
+            char *kept = Room(sizeof n + n + 1);
+            if (!kept)
+                return false;
+            std::memcpy(kept, &n, sizeof n);
+            if (n > 0)
+                std::memcpy(kept + sizeof n, p, n);
+            kept[sizeof n + n] = 0;
+            s.Value = reinterpret_cast<uintptr_t>(kept);
+            break;
+        }
+        default:
+            s.Value = 0;
+            break;
+        }
+        s.Type = uint8_t(type);
+        return true;
     }
 };
-
-constexpr int64_t kMemoTrial = 4096;
 
 void DeleteMemo(void *p)
 {
     delete static_cast<Memo *>(p);
 }
 
-// The values as a key: each one's type and its bytes, so that only identical values meet.
+// A statement finalised after its connection drops its memos without it.
+void DetachMemos(FunctionHost &host)
+{
+    for (auto *m = static_cast<Memo *>(host.MemoLive); m; m = m->Next)
+        m->Host = nullptr;
+    host.MemoLive = nullptr;
+}
+
+// The values as a key of bytes: each one's type and its bytes, so that only identical values
+// meet.
 void AppendMemoKey(std::string &key, sqlite3_value *v)
 {
     const int type = sqlite3_value_type(v);
@@ -1565,8 +1733,7 @@ void AppendMemoKey(std::string &key, sqlite3_value *v)
     }
 }
 
-// The key's bytes eight at a time, each word mixed in by a multiplication and a shift (a key
-// of one number is a word and a byte).
+// A key of bytes eight at a time, each word mixed in by a multiplication and a shift.
 uint64_t MemoHash(const std::string &key)
 {
     const char *p = key.data();
@@ -1586,6 +1753,14 @@ uint64_t MemoHash(const std::string &key)
     return h ^ (h >> 29);
 }
 
+// A key held in its slot: its two words and its shape mixed.
+uint64_t MemoHash(uint64_t k0, uint64_t k1, unsigned shape)
+{
+    uint64_t h = (k0 ^ (uint64_t(shape) << 56)) * 0x9e3779b97f4a7c15ull;
+    h = (h ^ (h >> 32) ^ k1) * 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+}
+
 // A new pending look-up of memo number `id`, on top of the others.
 FunctionHost::MemoLookup &PushMemoLookup(FunctionHost &host, int64_t id)
 {
@@ -1594,9 +1769,7 @@ FunctionHost::MemoLookup &PushMemoLookup(FunctionHost &host, int64_t id)
     FunctionHost::MemoLookup &l = host.MemoLookups[host.MemoDepth++];
     l.Id = id;
     l.Memo = nullptr;
-    l.Key.clear();
-    l.Hash = 0;
-    l.Found = nullptr;
+    l.Shape = 0;
     return l;
 }
 
@@ -1612,79 +1785,164 @@ FunctionHost::MemoLookup *TakeMemoLookup(FunctionHost &host, int64_t id)
     return nullptr;
 }
 
+// The memo of the call's place for this run, made at its first look-up; null when there is no
+// memory for it.
+Memo *PlaceMemo(FunctionHost &host, sqlite3_context *ctx, sqlite3_value *id)
+{
+    FunctionHost::MemoPlace &place = MemoPlaceOf(host, ctx);
+    if (place.Ctx == ctx)
+        return static_cast<Memo *>(place.Memo);
+    auto *memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
+    if (!memo) {
+        if (auto *made = new (std::nothrow) Memo(&host, ctx, sqlite3_value_int64(id)))
+            sqlite3_set_auxdata(ctx, 0, made, DeleteMemo); // deletes it when it cannot keep it
+        memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
+        if (!memo)
+            return nullptr;
+    }
+    place.Ctx = ctx;
+    place.Memo = memo;
+    return memo;
+}
+
 // Answers a value the memo keeps: a text or blob by reference, since the memo outlives every
 // use of the statement's values in this run.
-void ResultKept(sqlite3_context *ctx, sqlite3_value *v)
+void ResultKept(sqlite3_context *ctx, int type, uint64_t value)
 {
-    switch (sqlite3_value_type(v)) {
+    switch (type) {
     case SQLITE_INTEGER:
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_result_double(ctx, sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
-    case SQLITE_TEXT:
-        if (const int n = sqlite3_value_bytes(v); n > 0)
-            return sqlite3_result_text(ctx, reinterpret_cast<const char *>(sqlite3_value_text(v)),
-                                       n, SQLITE_STATIC);
-        break;
-    case SQLITE_BLOB:
-        if (const int n = sqlite3_value_bytes(v); n > 0)
-            return sqlite3_result_blob(ctx, sqlite3_value_blob(v), n, SQLITE_STATIC);
-        break;
-    default:
-        break;
+        return sqlite3_result_int64(ctx, sqlite3_int64(value));
+    case SQLITE_FLOAT: {
+        double d;
+        std::memcpy(&d, &value, sizeof d);
+        return sqlite3_result_double(ctx, d);
     }
-    sqlite3_result_value(ctx, v);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char *kept = reinterpret_cast<const char *>(value);
+        uint32_t n;
+        std::memcpy(&n, kept, sizeof n);
+        if (type == SQLITE_TEXT)
+            return sqlite3_result_text(ctx, kept + sizeof n, int(n), SQLITE_STATIC);
+        return sqlite3_result_blob(ctx, kept + sizeof n, int(n), SQLITE_STATIC);
+    }
+    default:
+        return sqlite3_result_null(ctx);
+    }
+}
+
+void FoundInMemo(FunctionHost &host, sqlite3_context *ctx, Memo &memo, const Memo::Slot &s)
+{
+    ++memo.Hits;
+    host.MemoHit.Id = memo.Id;
+    host.MemoHit.Type = s.Type;
+    host.MemoHit.Value = s.Value;
+    sqlite3_result_int(ctx, 1);
+}
+
+// After a miss: whether the memo goes on keeping (it stops when its trial found nothing).
+bool GoesOnKeeping(Memo &memo)
+{
+    if (memo.Hits == 0 && memo.Lookups >= kMemoTrial) {
+        // what it keeps stays until the run ends: earlier rows may still refer to it
+        memo.Off = true;
+        return false;
+    }
+    return true;
 }
 
 void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    FunctionHost::MemoLookup &lookup = PushMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
-    auto *memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
-    if (!memo) {
-        sqlite3_set_auxdata(ctx, 0, new Memo, DeleteMemo);
-        memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
-    }
-    if (!memo || memo->Off)
+    FunctionHost &host = *Host(ctx);
+    Memo *memo = PlaceMemo(host, ctx, argv[0]);
+    if (!memo || memo->Off) {
+        PushMemoLookup(host, memo ? memo->Id : sqlite3_value_int64(argv[0]));
         return sqlite3_result_int(ctx, 0);
-    for (int i = 1; i < argc; ++i)
-        AppendMemoKey(lookup.Key, argv[i]);
-    const uint64_t hash = MemoHash(lookup.Key);
+    }
+    // a key of up to two numbers or NULLs is held as it is: shape (count + 1) << 6, the types
+    // three bits each
+    uint64_t k[2] = {0, 0};
+    unsigned shape = 0;
+    if (argc <= 3) {
+        shape = unsigned(argc) << 6;
+        for (int i = 1; i < argc; ++i) {
+            const int t = sqlite3_value_type(argv[i]);
+            if (t == SQLITE_INTEGER)
+                k[i - 1] = uint64_t(sqlite3_value_int64(argv[i]));
+            else if (t == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(argv[i]);
+                std::memcpy(&k[i - 1], &d, sizeof d);
+            } else if (t != SQLITE_NULL) {
+                shape = 0;
+                break;
+            }
+            shape |= unsigned(t) << (3 * (i - 1));
+        }
+    }
     ++memo->Lookups;
-    if (sqlite3_value *found = memo->Find(hash, lookup.Key)) {
-        ++memo->Hits;
-        lookup.Found = found;
-        return sqlite3_result_int(ctx, 1);
-    }
-    if (memo->Hits == 0 && memo->Lookups >= kMemoTrial) {
-        // what it keeps stays until the run ends: earlier rows may still refer to it
-        memo->Off = true;
+    if (shape) {
+        const uint64_t hash = MemoHash(k[0], k[1], shape);
+        if (const Memo::Slot *s = memo->FindHeld(hash, shape, k[0], k[1]))
+            return FoundInMemo(host, ctx, *memo, *s);
+        FunctionHost::MemoLookup &lookup = PushMemoLookup(host, memo->Id);
+        if (GoesOnKeeping(*memo)) {
+            lookup.Memo = memo;
+            lookup.Hash = hash;
+            lookup.Shape = shape;
+            lookup.Key[0] = k[0];
+            lookup.Key[1] = k[1];
+        }
         return sqlite3_result_int(ctx, 0);
     }
-    lookup.Memo = memo;
-    lookup.Hash = hash;
+    FunctionHost::MemoLookup &lookup = PushMemoLookup(host, memo->Id);
+    lookup.Bytes.clear();
+    for (int i = 1; i < argc; ++i)
+        AppendMemoKey(lookup.Bytes, argv[i]);
+    const uint64_t hash = MemoHash(lookup.Bytes);
+    if (const Memo::Slot *s = memo->FindBytes(hash, lookup.Bytes)) {
+        --host.MemoDepth;
+        return FoundInMemo(host, ctx, *memo, *s);
+    }
+    if (GoesOnKeeping(*memo)) {
+        lookup.Memo = memo;
+        lookup.Hash = hash;
+        lookup.Shape = kMemoBytesKey;
+    }
     sqlite3_result_int(ctx, 0);
 }
 
 void FnMemoValue(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const FunctionHost::MemoLookup *lookup =
-        TakeMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
-    if (!lookup || !lookup->Found)
+    FunctionHost::MemoFound &hit = Host(ctx)->MemoHit;
+    const int type = hit.Type;
+    if (type == 0 || hit.Id != sqlite3_value_int64(argv[0]))
         return sqlite3_result_null(ctx);
-    ResultKept(ctx, lookup->Found);
+    hit.Type = 0;
+    ResultKept(ctx, type, hit.Value);
 }
 
 void FnMemoKeep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const FunctionHost::MemoLookup *lookup =
         TakeMemoLookup(*Host(ctx), sqlite3_value_int64(argv[0]));
-    if (lookup && lookup->Memo)
-        if (sqlite3_value *copy = sqlite3_value_dup(argv[1])) {
-            static_cast<Memo *>(lookup->Memo)->Insert(lookup->Hash, lookup->Key, copy);
-            return ResultKept(ctx, copy);
+    if (lookup && lookup->Memo) {
+        Memo &memo = *static_cast<Memo *>(lookup->Memo);
+        uint64_t k0 = lookup->Key[0], k1 = lookup->Key[1];
+        if (lookup->Shape == kMemoBytesKey) {
+            char *bytes = memo.Room(lookup->Bytes.size());
+            k0 = reinterpret_cast<uintptr_t>(bytes);
+            k1 = lookup->Bytes.size();
+            if (bytes && k1 > 0)
+                std::memcpy(bytes, lookup->Bytes.data(), k1);
         }
+        Memo::Slot held{};
+        if ((lookup->Shape != kMemoBytesKey || k0) && memo.Keep(held, argv[1]))
+            if (Memo::Slot *s = memo.Insert(lookup->Hash, lookup->Shape, k0, k1)) {
+                s->Value = held.Value;
+                s->Type = held.Type;
+                return ResultKept(ctx, s->Type, s->Value);
+            }
+    }
     sqlite3_result_value(ctx, argv[1]);
 }
 
@@ -1698,6 +1956,11 @@ struct Def {
 };
 
 } // namespace
+
+FunctionHost::~FunctionHost()
+{
+    DetachMemos(*this);
+}
 
 // --- shared routines -----------------------------------------------------------------------
 

@@ -42,7 +42,7 @@ namespace orlex::engine {
 // What the functions need from the connection they run on.
 class ORLEX_PLATFORM_API FunctionHost {
 public:
-    virtual ~FunctionHost() = default;
+    virtual ~FunctionHost(); // the memos still alive outlive it detached
     virtual TDateTime StatementNow() = 0;
     virtual SessionContext &SessionRef() = 0;
     virtual int64_t NextVal(const QString &sequence) = 0; // throws EDatabaseError
@@ -57,18 +57,36 @@ public:
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
 
-    // The look-ups of memoised subqueries being answered (ORA_MEMO_FIND, Functions.cpp), the
-    // latest last: the subquery's number, the memo that missed and its key, or the value it
-    // found. Only the first MemoDepth are pending; the others keep their buffers for reuse.
+    // The memoised subqueries' state on the connection (ORA_MEMO_FIND, Functions.cpp).
+    // The look-ups that missed and wait for their subquery's value, the latest last: the
+    // subquery's number, the memo that keeps it (null when it keeps nothing) and the key, held
+    // (its shape and two words) or as bytes. Only the first MemoDepth are pending; the others
+    // keep their buffers for reuse.
     struct MemoLookup {
         int64_t Id = 0;
         void *Memo = nullptr;
-        std::string Key;
         uint64_t Hash = 0;
-        sqlite3_value *Found = nullptr;
+        uint64_t Key[2] = {0, 0};
+        unsigned Shape = 0;
+        std::string Bytes;
     };
     std::vector<MemoLookup> MemoLookups;
     size_t MemoDepth = 0;
+    // The value of the last look-up that found one, for the VALUE that follows it (Type 0:
+    // taken).
+    struct MemoFound {
+        int64_t Id = 0;
+        uint64_t Value = 0;
+        int Type = 0;
+    };
+    MemoFound MemoHit;
+    // The memo of each call's context seen last, by a hash of the context; the memos alive.
+    struct MemoPlace {
+        const void *Ctx = nullptr;
+        void *Memo = nullptr;
+    };
+    MemoPlace MemoPlaces[64];
+    void *MemoLive = nullptr;
 };
 
 ORLEX_PLATFORM_API void RegisterFunctions(sqlite3 *db, FunctionHost *host);

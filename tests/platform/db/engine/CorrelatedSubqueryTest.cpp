@@ -1,17 +1,129 @@
 // Correlated subqueries of a query are answered once per distinct outer value: the rows are
 // those of the subquery run for every row, whatever the keys (NULL, repeated, of another type),
-// the groups (empty, tied) or the statement's runs.
+// the groups (empty, tied) or the statement's runs; the memo'd text gives what SQLite gives for
+// the same text with the memos taken out.
 #include "platform/db/engine/Engine.h"
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/SqliteRows.h"
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orlex::engine;
 
 namespace {
+
+// The index of the parenthesis that closes the one at `open`, past quoted texts and names.
+qsizetype ClosingParen(const QString &s, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            i = s.indexOf(c, i + 1); // a doubled quote opens the next text at once
+            if (i < 0)
+                break;
+        } else if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth == 0)
+            return i;
+    }
+    ADD_FAILURE() << "no closing parenthesis in " << s.toStdString();
+    return s.size() - 1;
+}
+
+// The translated text with every memo taken out: each subquery as SQLite runs it for every row.
+QString WithoutMemos(QString sql)
+{
+    const QString find = QStringLiteral("(CASE WHEN ORA_MEMO_FIND(");
+    for (qsizetype at; (at = sql.indexOf(find)) >= 0;) {
+        const qsizetype idFrom = at + find.size();
+        const QString id = sql.mid(idFrom, sql.indexOf(u',', idFrom) - idFrom);
+        const QString keep = QStringLiteral("ORA_MEMO_KEEP(%1, ").arg(id);
+        const qsizetype k = sql.indexOf(keep, at);
+        const qsizetype valueFrom = k + keep.size();
+        const qsizetype keepEnd = ClosingParen(sql, k + keep.indexOf(u'('));
+        const qsizetype end = ClosingParen(sql, at);
+        sql =
+            sql.left(at) + u'(' + sql.mid(valueFrom, keepEnd - valueFrom) + u')' + sql.mid(end + 1);
+    }
+    return sql;
+}
+
+// What a run of a statement gave: its rows (each value's storage type, accessors and bytes), and
+// how it ended.
+struct RunOutcome {
+    orlex::test::SqliteRows Rows;
+    int Rc = SQLITE_DONE;
+    std::string Error;
+    bool operator==(const RunOutcome &o) const
+    {
+        return Rows == o.Rows && Rc == o.Rc && Error == o.Error;
+    }
+};
+
+std::string ShowOutcome(const RunOutcome &o)
+{
+    return orlex::test::Show(o.Rows) + "end " + std::to_string(o.Rc) + " " + o.Error;
+}
+
+// One step of a statement: false at its end, which is written into `o`.
+bool StepInto(sqlite3_stmt *st, RunOutcome &o)
+{
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        o.Rc = rc;
+        if (rc != SQLITE_DONE)
+            o.Error = sqlite3_errmsg(sqlite3_db_handle(st));
+        return false;
+    }
+    std::vector<orlex::test::SqliteValue> row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        orlex::test::SqliteValue v;
+        v.Type = sqlite3_column_type(st, c);
+        v.I = sqlite3_column_int64(st, c);
+        orlex::test::SetReal(v, sqlite3_column_double(st, c));
+        const char *p = v.Type == SQLITE_BLOB
+                            ? static_cast<const char *>(sqlite3_column_blob(st, c))
+                            : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        if (p)
+            v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
+        row.push_back(v);
+    }
+    o.Rows.push_back(row);
+    return true;
+}
+
+// A run of a prepared SQLite statement, reset after it.
+RunOutcome RunStatement(sqlite3_stmt *st)
+{
+    RunOutcome o;
+    while (StepInto(st, o)) {
+    }
+    sqlite3_reset(st);
+    return o;
+}
+
+sqlite3_stmt *PrepareRaw(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray b = sql.toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db, b.constData(), -1, &st, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db) << "\n"
+        << b.constData();
+    return st;
+}
+
+RunOutcome RunText(sqlite3 *db, const QString &sql)
+{
+    sqlite3_stmt *st = PrepareRaw(db, sql);
+    RunOutcome o = st ? RunStatement(st) : RunOutcome{};
+    sqlite3_finalize(st);
+    return o;
+}
 
 class CorrelatedSubquery : public ::testing::Test {
 protected:
@@ -66,6 +178,35 @@ protected:
     bool Memoised(const QString &sql)
     {
         return C->Prepare(sql)->TranslatedSql().contains(QLatin1String("ORA_MEMO_FIND"));
+    }
+
+    // Keys and values of every storage type: the same number as an integer, a real, a text
+    // and a blob, NULL, empty texts and blobs, -0.0 and 0.0, the largest integers; keys seen
+    // once and repeated, in runs and apart.
+    void FillTypedTables()
+    {
+        C->ExecuteScript(QStringLiteral(
+            "CREATE TABLE ORLEX_FIN.MIX (ID NUMBER(6) PRIMARY KEY, K BLOB, K2 BLOB);\n"
+            "CREATE TABLE ORLEX_FIN.VAL (K BLOB, V BLOB, T VARCHAR2(10), N NUMBER(6));\n"));
+        ASSERT_EQ(
+            sqlite3_exec(C->Handle(),
+                         "INSERT INTO \"ORLEX_FIN.MIX\" VALUES (1, 1, 'x'), (2, 1.0, 'x'),"
+                         " (3, '1', NULL), (4, X'31', 'x'), (5, NULL, NULL), (6, 1, 'y'),"
+                         " (7, 2, 'x'), (8, 2.5, X'00'), (9, 'a', 'x'), (10, 'a', 'x'),"
+                         " (11, '', 'x'), (12, X'', NULL), (13, 1.0, 'x'), (14, '1', NULL),"
+                         " (15, X'31', 'x'), (16, NULL, 'y'), (17, 9223372036854775807, 'x'),"
+                         " (18, -9223372036854775808, 1), (19, 0.0, 1.0), (20, -0.0, 1),"
+                         " (21, 3, 'x'), (22, 1, 'x'), (23, 'A', 'x'), (24, 2, 2), (25, 2, 3),"
+                         " (26, 1, 1), (27, 1, 2.0), (28, 1, 0), (29, 1, 1);"
+                         "INSERT INTO \"ORLEX_FIN.VAL\" VALUES (1, 10, 'one', 1),"
+                         " (1, 11.5, 'one b', 2), ('1', 'text1', 't', 3),"
+                         " (X'31', X'FF00', 'b', 4), (2, NULL, NULL, 7), (2.5, '', '', 8),"
+                         " ('a', X'', 'a', 9), ('a', 'zzz', 'a2', 10), ('', 7, 'empty', 11),"
+                         " (X'', 8.25, 'eb', 12), (9223372036854775807, 'big', 'big', 17),"
+                         " (0, 0.0, 'zero', 19), (-9223372036854775808, -1, 'small', 18);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(C->Handle());
     }
 };
 
@@ -264,6 +405,37 @@ TEST_F(CorrelatedSubquery, ManyDistinctKeysGiveTheSameRows)
     EXPECT_EQ(st->ValueInt64(1), 6000);
 }
 
+TEST_F(CorrelatedSubquery, ManyKeysOfTwoValuesGiveWhatSqliteGives)
+{
+    // 6,000 rows, keys of two values (integers, reals and NULLs held in the memo's slots; a
+    // text and a number kept as bytes) repeating in long cycles
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.N2 (ID NUMBER(6) PRIMARY KEY, A BLOB, B BLOB, T VARCHAR2(10));\n"
+        "CREATE TABLE ORLEX_FIN.V2 (K NUMBER(6) PRIMARY KEY, VAL NUMBER(8));\n"));
+    ASSERT_EQ(sqlite3_exec(C->Handle(),
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE "
+                           "i < 6000) INSERT INTO \"ORLEX_FIN.N2\" SELECT i, CASE WHEN i % 11 = 0 "
+                           "THEN NULL WHEN i % 13 = 0 THEN i % 5 + 0.5 ELSE i % 5 END, i % 1000, "
+                           "'k' || (i % 300) FROM c;"
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE "
+                           "i < 900) INSERT INTO \"ORLEX_FIN.V2\" SELECT i, 3 * i FROM c;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const char *const queries[] = {
+        "select n.id, (select max(v.val) * 10 + n.a from orlex_fin.v2 v where v.k = n.b) from "
+        "orlex_fin.n2 n order by n.id",
+        "select n.id, (select max(v.val) || n.t from orlex_fin.v2 v where v.k = n.b) from "
+        "orlex_fin.n2 n order by n.id",
+    };
+    for (const char *q : queries) {
+        const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
+        ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
+        const RunOutcome expected = RunText(C->Handle(), WithoutMemos(memoised));
+        ASSERT_EQ(expected.Rows.size(), 6000u) << expected.Error;
+        EXPECT_TRUE(RunText(C->Handle(), memoised) == expected) << q;
+    }
+}
+
 TEST_F(CorrelatedSubquery, ARunThatFailsInsideTheSubqueryLeavesTheNextRunsRight)
 {
     // customer 10 has three history rows: the scalar subquery fails there
@@ -276,6 +448,129 @@ TEST_F(CorrelatedSubquery, ARunThatFailsInsideTheSubqueryLeavesTheNextRunsRight)
         EXPECT_EQ(Rows(QString::fromUtf8(kLatest)),
                   QStringLiteral("1:C 2:C 3:X 4:- 5:- 6:- 7:X 8:R 9:C"));
     }
+}
+
+TEST_F(CorrelatedSubquery, GiveWhatSqliteGivesForTheTextWithoutMemos)
+{
+    FillTypedTables();
+    const char *const queries[] = {
+        // a key of one value of every type; values of every type
+        "select m.id, (select max(v.v) from orlex_fin.val v where v.k = m.k) from orlex_fin.mix m "
+        "order by m.id",
+        // two keys (numbers and NULLs held, texts and blobs as bytes), a text value
+        "select m.id, (select min(v.t) from orlex_fin.val v where v.k = m.k and v.t <> m.k2) "
+        "from orlex_fin.mix m order by m.id",
+        // two numbers, told apart by the second
+        "select m.id, (select count(*) from orlex_fin.val v where v.k = m.k and v.n > m.k2) from "
+        "orlex_fin.mix m order by m.id",
+        // three keys; a count, 0 for an empty group
+        "select m.id, (select count(*) from orlex_fin.val v where v.k = m.k and v.t >= m.k2 and "
+        "v.n <> m.id) from orlex_fin.mix m order by m.id",
+        // the outer value answered when the group is empty: 1, 1.0 and '1' each as they are
+        "select m.id, nvl((select max(v.n) from orlex_fin.val v where v.k = m.k), m.k) from "
+        "orlex_fin.mix m order by m.id",
+        // empty results throughout
+        "select m.id, (select max(v.v) from orlex_fin.val v where v.k = m.k and v.n < 0), "
+        "(select count(*) from orlex_fin.val v where v.k = m.k2) from orlex_fin.mix m order by "
+        "m.id",
+        // EXISTS and NOT EXISTS deciding the rows
+        "select m.id, m.k from orlex_fin.mix m where exists (select 1 from orlex_fin.val v where "
+        "v.k = m.k and v.v is not null) order by m.id",
+        "select m.id, m.k2 from orlex_fin.mix m where not exists (select 1 from orlex_fin.val v "
+        "where v.k = m.k2) order by m.id",
+        // memos inside memos, reading the query's columns
+        "select m.id, (select max(v.t) from orlex_fin.val v where v.k = m.k and v.v = (select "
+        "max(w.v) from orlex_fin.val w where w.k = m.k)) from orlex_fin.mix m order by m.id",
+        "select m.id, (select count(*) from orlex_fin.val v where v.k = m.k and exists (select 1 "
+        "from orlex_fin.val w where w.k = m.k2)) from orlex_fin.mix m order by m.id",
+        // the same value twice in a row, in a CASE and in the conditions
+        "select m.id, (select max(v.v) from orlex_fin.val v where v.k = m.k), case when (select "
+        "count(*) from orlex_fin.val v where v.k = m.k) > 1 then 'many' else 'few' end from "
+        "orlex_fin.mix m where (select count(*) from orlex_fin.val v where v.k = m.k) < 2 order by "
+        "m.id",
+        // a text made from the key's value
+        "select m.id, (select max(v.t) || '/' || to_char(m.id) from orlex_fin.val v where v.n = "
+        "m.id) from orlex_fin.mix m order by m.id",
+        // a subquery that fails (two rows for the key 1): the rows before it and the same error
+        "select m.id, (select v.t from orlex_fin.val v where v.k = m.k) from orlex_fin.mix m "
+        "order by m.id",
+    };
+    sqlite3 *db = C->Handle();
+    for (const char *q : queries) {
+        const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
+        ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
+        const QString plain = WithoutMemos(memoised);
+        ASSERT_FALSE(plain.contains(QLatin1String("ORA_MEMO"))) << plain.toStdString();
+        const RunOutcome expected = RunText(db, plain);
+        sqlite3_stmt *st = PrepareRaw(db, memoised);
+        ASSERT_TRUE(st) << q;
+        for (int run = 0; run < 2; ++run) {
+            const RunOutcome got = RunStatement(st);
+            EXPECT_EQ(got, expected) << q << "\nrun " << run << "\n"
+                                     << ShowOutcome(got) << "\nexpected\n"
+                                     << ShowOutcome(expected);
+        }
+        sqlite3_finalize(st);
+    }
+}
+
+TEST_F(CorrelatedSubquery, RunsSideBySideKeepMemosOfTheirOwn)
+{
+    // more runs than the connection keeps places for, all of one text and so of one number,
+    // stepped a row each in turn, some reset halfway and run again
+    FillTypedTables();
+    const QString memoised =
+        C->Prepare(QStringLiteral("select m.id, (select max(v.v) from orlex_fin.val v where v.k = "
+                                  "m.k), (select count(*) from orlex_fin.val v where v.k = m.k and "
+                                  "v.t <> m.k2) from orlex_fin.mix m order by m.id"))
+            ->TranslatedSql();
+    sqlite3 *db = C->Handle();
+    const RunOutcome expected = RunText(db, WithoutMemos(memoised));
+    ASSERT_GT(expected.Rows.size(), 10u);
+    std::vector<sqlite3_stmt *> runs(100);
+    std::vector<RunOutcome> got(runs.size());
+    for (sqlite3_stmt *&st : runs)
+        st = PrepareRaw(db, memoised);
+    std::vector<bool> ended(runs.size(), false);
+    for (size_t turn = 0, stepping = 1; stepping; ++turn) {
+        stepping = 0;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (turn == 5 && i % 3 == 0) {
+                sqlite3_reset(runs[i]);
+                got[i] = {};
+                ended[i] = false;
+            }
+            if (!ended[i]) {
+                ended[i] = !StepInto(runs[i], got[i]);
+                stepping = 1;
+            }
+        }
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(got[i], expected) << "run " << i << "\n" << ShowOutcome(got[i]);
+        sqlite3_finalize(runs[i]);
+    }
+}
+
+TEST(CorrelatedSubqueryMemo, ARunFinalisedAfterItsConnectionLeavesNothingBehind)
+{
+    // the connection goes while a run holds memos; its statement, finalised later, drops them
+    auto c = Connection::Open(QStringLiteral(":memory:"));
+    c->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.DOC (ID NUMBER(6) PRIMARY KEY, K NUMBER(6), T VARCHAR2(5));\n"
+        "INSERT INTO ORLEX_FIN.DOC VALUES (1, 1, 'a');\n"
+        "INSERT INTO ORLEX_FIN.DOC VALUES (2, 1, 'b');\n"));
+    const QString memoised =
+        c->Prepare(QStringLiteral("select d.id, (select max(e.t) from orlex_fin.doc e where e.k = "
+                                  "d.k), (select max(e.t) from orlex_fin.doc e where e.k = d.k "
+                                  "and e.id <> d.id) from orlex_fin.doc d order by d.id"))
+            ->TranslatedSql();
+    ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND")));
+    sqlite3_stmt *st = PrepareRaw(c->Handle(), memoised);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))), "b");
+    c.reset();
+    sqlite3_finalize(st);
 }
 
 } // namespace
