@@ -19,15 +19,23 @@ TDateTime VencimentoProrrogado(Connection &connection, double company, TDateTime
 
 TDateTime VencimentoProrrogado(SaldosCache &calendar, bool usavel, double company, TDateTime date)
 {
-    TDateTime day = std::floor(date);
+    const TDateTime due = std::floor(date);
+    // the copy keeps the answers for its holidays: many titles fall due on a day
+    if (usavel)
+        if (const TDateTime *kept = calendar.Prorrogado(company, due))
+            return *kept;
+    TDateTime day = due;
     // A company has few holidays in a row; a year without a working day means a broken
     // calendar, which is reported instead of looping.
     for (int step = 0; step < 366; ++step, day += 1) {
         const int weekDay = DayOfWeek(day); // 1 Sunday .. 7 Saturday
         if (weekDay == 1 || weekDay == 7)
             continue;
-        if (!calendar.Feriado(company, day, usavel))
+        if (!calendar.Feriado(company, day, usavel)) {
+            if (usavel)
+                calendar.GuardaProrrogado(company, due, day);
             return day;
+        }
     }
     throw EDatabaseError(
         QStringLiteral("ORA-20001: Calendário sem dia útil após %1").arg(DateToStr(date)), 20001);

@@ -79,7 +79,7 @@ double SomaLiquido(const LinhaBaixa *linhas, size_t quantas, TDateTime ate)
 
 const QString SqlTitulo = QStringLiteral(
     "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.DATA_BAIXA, T.DATA_VENCIMENTO, T.MORA_DIARIA,"
-    "       T.MULTA, NVL(T.CODIGO_EMPRESA_LOCAL, T.CODIGO_EMPRESA), T.CODIGO_INDICE"
+    "       T.MULTA, T.CODIGO_EMPRESA_LOCAL, T.CODIGO_INDICE, T.CODIGO_EMPRESA"
     "  FROM ORLEX_FIN.TITULO_RECEBER T");
 const QString SqlLinhasTitulo =
     QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO"
@@ -108,7 +108,7 @@ void LeTitulo(const Colunas &q, FatosTitulo &t)
     t.Vencimento = q.Real(3);
     t.MoraDiaria = q.Real(4);
     t.Multa = q.Real(5);
-    t.EmpresaLocal = q.Real(6);
+    t.EmpresaLocal = q.Nulo(6) ? q.Real(8) : q.Real(6); // NVL(local company, company)
     t.Indice = q.Real(7);
 }
 
@@ -200,7 +200,8 @@ SaldosCache &SaldosCache::Of(Connection &connection)
         std::weak_ptr<SaldosCache> Cache;
         SaldosCache *Guardado = nullptr;
     };
-    thread_local Ultimo ultimo;
+    // (the library is loaded with the program, so its thread's variable is read at once)
+    thread_local Ultimo ultimo __attribute__((tls_model("initial-exec")));
     if (&connection == ultimo.Conexao && !ultimo.Cache.expired())
         return *ultimo.Guardado;
     QHash<QString, QVariant> &state = connection.Context().PackageState;
@@ -284,6 +285,7 @@ void SaldosCache::Esquece()
     FAusentesTitulos.clear();
     FAusentesCheques.clear();
     FFeriados.clear();
+    FProrrogados.clear();
     FTitulosCarregados = FChequesCarregados = FCalendarioCarregado = false;
     FConfiguracaoLida = false;
     FFalhasTitulos = FFalhasCheques = 0;
@@ -328,6 +330,7 @@ void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes
     }
     if (changes.Touched[7]) {
         FFeriados.clear();
+        FProrrogados.clear();
         FCalendarioCarregado = false;
     }
     if (changes.Touched[8])
@@ -575,6 +578,36 @@ bool SaldosCache::Feriado(double company, TDateTime day, bool usavel)
     if (!FCalendarioCarregado)
         CarregaCalendario();
     return FFeriados.count(dia) > 0 || FFeriados.count(int64_t(company) * 1000000 + dia) > 0;
+}
+
+namespace {
+
+// The key of a company's due day, false for values that have none.
+bool ChaveDoDia(double company, TDateTime day, int64_t &chave)
+{
+    if (!(std::fabs(company) < 2147483648.0 && company == std::trunc(company) &&
+          std::fabs(day) < 2147483648.0 && day == std::trunc(day)))
+        return false;
+    chave = int64_t(company) * (int64_t(1) << 32) + int64_t(day);
+    return true;
+}
+
+} // namespace
+
+const TDateTime *SaldosCache::Prorrogado(double company, TDateTime day) const
+{
+    int64_t chave;
+    if (!FCalendarioCarregado || !ChaveDoDia(company, day, chave))
+        return nullptr;
+    auto it = FProrrogados.find(chave);
+    return it == FProrrogados.end() ? nullptr : &it->second;
+}
+
+void SaldosCache::GuardaProrrogado(double company, TDateTime day, TDateTime prorrogado)
+{
+    int64_t chave;
+    if (FCalendarioCarregado && ChaveDoDia(company, day, chave))
+        FProrrogados.insert_or_assign(chave, prorrogado);
 }
 
 } // namespace orlex::suite

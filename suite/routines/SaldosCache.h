@@ -101,6 +101,10 @@ public:
     const ConfiguracaoSaldos &Configuracao(bool usavel);
     // Whether the day is a holiday of the company (or of every company).
     bool Feriado(double company, TDateTime day, bool usavel);
+    // The working day a due day of the company was carried to, as kept by GuardaProrrogado
+    // while the copy's holidays stay as they are; nullptr when none is kept.
+    const TDateTime *Prorrogado(double company, TDateTime day) const;
+    void GuardaProrrogado(double company, TDateTime day, TDateTime prorrogado);
     const FatosTitulo *Titulo(double key) { return Titulo(key, Usavel()); }
     const FatosCheque *Cheque(double key) { return Cheque(key, Usavel()); }
     const ConfiguracaoSaldos &Configuracao() { return Configuracao(Usavel()); }
@@ -163,7 +167,8 @@ private:
     ConfiguracaoSaldos FConfiguracao;
     TituloLido FTituloLido; // read outside the kept copy
     FatosCheque FChequeLido;
-    std::unordered_set<int64_t> FFeriados; // company * 1,000,000 + day
+    std::unordered_set<int64_t> FFeriados;               // company * 1,000,000 + day
+    std::unordered_map<int64_t, TDateTime> FProrrogados; // by company * 2^32 + due day
     std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;
     int FCargasDeTitulos = 0;
 };

@@ -231,15 +231,16 @@ ORA_FN(FnCall)
 {
     Guard(ctx, [&] {
         const uint64_t generation = RoutineRegistry::Instance().Generation();
-        ResolvedCall resolved;
+        std::optional<ResolvedCall> resolved;
         const ResolvedCall *kept = static_cast<ResolvedCall *>(sqlite3_get_auxdata(ctx, 0));
         if (!kept || kept->Generation != generation) {
-            resolved.R = &Host(ctx)->ResolveRoutine(RawText(argv[0]), resolved.Link);
-            resolved.Generation = generation;
+            resolved.emplace();
+            resolved->R = &Host(ctx)->ResolveRoutine(RawText(argv[0]), resolved->Link);
+            resolved->Generation = generation;
             // SQLite may free it at once: this call goes on with its own copy
-            sqlite3_set_auxdata(ctx, 0, new ResolvedCall(resolved),
+            sqlite3_set_auxdata(ctx, 0, new ResolvedCall(*resolved),
                                 [](void *p) { delete static_cast<ResolvedCall *>(p); });
-            kept = &resolved;
+            kept = &*resolved;
         }
         const ResolvedCall &call = *kept;
         const Routine &r = *call.R;

@@ -270,7 +270,9 @@ protected:
                     " VALUES (:K, 1, :LOCAL, :K, 10, :V, :BAIXA, :VALOR, :MORA, :MULTA, 1)"),
                 {{QStringLiteral("K"), qlonglong(k)},
                  {QStringLiteral("LOCAL"), n % 3 == 0 ? QVariant(2) : QVariant()},
-                 {QStringLiteral("V"), semVencimento ? QVariant() : QVariant(base + Sorteio(40))},
+                 {QStringLiteral("V"), semVencimento ? QVariant()
+                                       : n % 10 >= 7 ? QVariant(EncodeDate(2024, 3, n % 10 + 2))
+                                                     : QVariant(base + Sorteio(40))},
                  {QStringLiteral("BAIXA"),
                   n % 11 == 0 ? QVariant(EncodeDate(2024, 4, 2)) : QVariant()},
                  {QStringLiteral("VALOR"), double(Sorteio(10000000)) / 100},
@@ -353,9 +355,13 @@ protected:
             "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(K, :D)"
             "  FROM (SELECT SEQUENCIAL_CHEQUE_PRE K FROM ORLEX_FIN.CHEQUE_PRE"
             "        UNION ALL SELECT 4.5 FROM DUAL UNION ALL SELECT 999 FROM DUAL)");
+        // before every line, the days after due days carried over holidays, later
         const TDateTime momentos[] = {EncodeDate(2024, 2, 1),
-                                      EncodeDateTime(2024, 3, 20, 6, 0, 0, 0),
-                                      EncodeDate(2024, 4, 14), EncodeDate(2024, 6, 30)};
+                                      EncodeDate(2024, 3, 12),
+                                      EncodeDateTime(2024, 3, 19, 12, 0, 0, 0),
+                                      EncodeDateTime(2024, 3, 23, 6, 0, 0, 0),
+                                      EncodeDate(2024, 4, 14),
+                                      EncodeDate(2024, 6, 30)};
         QStringList rows;
         for (const QString &sql : {titulos, cheques})
             for (const TDateTime d : momentos) {
@@ -437,7 +443,8 @@ TEST_P(SaldosDiferencial, TheCopyAnswersAsTheDatabaseReadRowByRow)
          " WHERE SEQUENCIAL_TITULO_RECEBER = (SELECT MIN(SEQUENCIAL_TITULO_RECEBER)"
          "   FROM ORLEX_FIN.TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL)",
          false},
-        {"INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA) VALUES (1, DATE '2024-03-13')",
+        // Monday 11/03: what fell due on the weekend before is carried to the 12th
+        {"INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA) VALUES (1, DATE '2024-03-11')",
          false},
         {"UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = 'METODO_A', CALCULO_MULTA = 'METODO_C'",
          false},
