@@ -1445,20 +1445,21 @@ void ScalarFinal(sqlite3_context *ctx)
 // A correlated subquery of a query gives the same value whenever the outer values it reads are
 // the same, for the whole run of the statement: a query writes nothing, and its clock and binds
 // are fixed. The translator writes such a subquery as
-//   CASE WHEN ORA_MEMO_FIND(n, k1, k2 ..) THEN ORA_MEMO_VALUE(n) ELSE ORA_MEMO_KEEP(n, (subquery))
-//   END
+//   COALESCE(ORA_MEMO_FIND(n, k1, k2 ..),
+//            CASE WHEN ORA_MEMO_MISSED(n) THEN ORA_MEMO_KEEP(n, (subquery)) END)
 // with n the subquery's number and k1, k2 .. the outer values it reads. FIND looks the values up
 // in the memo of its place in the statement for this run, kept as the call's auxiliary data on
-// its constant first argument (SQLite drops it when the statement is reset or finalised);
-// VALUE answers what FIND found; KEEP stores what the subquery gave for the values FIND missed.
-// Between FIND and its VALUE or KEEP only the subquery runs, and it may answer memos of its
-// own: the pending look-ups are kept on the connection as a stack, VALUE and KEEP take the
-// latest of their number (those above it were left by a subquery that failed). A memo that
-// found nothing in its first kMemoTrial look-ups stops keeping (the values are the row's own,
-// each seen once).
+// its constant first argument (SQLite drops it when the statement is reset or finalised), and
+// answers the value kept for them, or NULL; after a NULL, MISSED says whether FIND found
+// nothing (a NULL kept for the values is found); KEEP stores what the subquery gave for the
+// values FIND missed. So a look-up that finds a value other than NULL is one call.
+// Between FIND and its KEEP only the subquery runs, and it may answer memos of its own: the
+// pending look-ups are kept on the connection as a stack, KEEP takes the latest of its number
+// (those above it were left by a subquery that failed). A memo that found nothing in its first
+// kMemoTrial look-ups stops keeping (the values are the row's own, each seen once).
 //
 // The values a memo keeps live as long as the memo, the statement's run (a memo that stops
-// keeping keeps what it has), so VALUE and KEEP answer texts and blobs by reference to the
+// keeping keeps what it has), so FIND and KEEP answer texts and blobs by reference to the
 // kept copy instead of copying them again.
 //
 // Only identical values meet: a key is its values with their storage types (1, 1.0 and '1' are
@@ -1469,23 +1470,23 @@ void ScalarFinal(sqlite3_context *ctx)
 // integer, a real or NULL, is held in its slot (the values' bits, their types in the slot's
 // shape); any other key is kept as bytes (each value's type and bytes) in the memo's arena. An
 // integer, real or NULL value is held in the slot, a text or blob in the arena, whose blocks
-// never move. The connection knows the memo of each place it saw last (FunctionHost's
-// MemoPlaces) and asks SQLite for the auxiliary data only when that is not the memo; a memo
-// that SQLite drops takes itself out of the connection's places and pending look-ups. A hit
-// leaves its value on the connection (MemoHit) for the VALUE that follows it at once; only a
-// miss is pushed on the stack of pending look-ups.
+// never move. The connection knows the memos of the places it saw last (FunctionHost's
+// MemoPlaces) and asks SQLite for the auxiliary data only when it does not know the place's;
+// a memo that SQLite drops takes itself out of the connection's places and pending look-ups.
+// A hit of a NULL leaves the memo's number on the connection (MemoFoundNull) for the MISSED
+// that follows it at once; only a miss is pushed on the stack of pending look-ups.
 
 constexpr int64_t kMemoTrial = 4096;
-constexpr size_t kMemoPlaces = sizeof(FunctionHost::MemoPlaces) / sizeof(FunctionHost::MemoPlace);
-static_assert((kMemoPlaces & (kMemoPlaces - 1)) == 0);
+constexpr size_t kMemoSets = sizeof(FunctionHost::MemoPlaces) / sizeof(FunctionHost::MemoPlaces[0]);
+static_assert((kMemoSets & (kMemoSets - 1)) == 0);
 // The shape of a key kept as bytes; a key held in its slot has a shape of 0x40 and above.
 constexpr unsigned kMemoBytesKey = 1;
 
-// Where the connection keeps the memo of a call's context that it saw last.
-FunctionHost::MemoPlace &MemoPlaceOf(FunctionHost &host, const void *ctx)
+// The set of places where the connection may know the memo of a call's context.
+FunctionHost::MemoPlace *MemoSetOf(FunctionHost &host, const void *ctx)
 {
     const auto at = uint64_t(reinterpret_cast<uintptr_t>(ctx));
-    return host.MemoPlaces[(at * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(kMemoPlaces))];
+    return host.MemoPlaces[(at * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(kMemoSets))];
 }
 
 struct Memo {
@@ -1544,9 +1545,9 @@ struct Memo {
             Host->MemoLive = Next;
         if (Next)
             Next->Prev = Prev;
-        FunctionHost::MemoPlace &place = MemoPlaceOf(*Host, Place);
-        if (place.Memo == this)
-            place = {};
+        for (FunctionHost::MemoPlace *p = MemoSetOf(*Host, Place), *end = p + 4; p != end; ++p)
+            if (p->Memo == this)
+                *p = {};
         for (size_t i = 0; i < Host->MemoDepth; ++i)
             if (Host->MemoLookups[i].Memo == this)
                 Host->MemoLookups[i].Memo = nullptr;
@@ -1788,11 +1789,21 @@ FunctionHost::MemoLookup *TakeMemoLookup(FunctionHost &host, int64_t id)
 
 // The memo of the call's place for this run, made at its first look-up; null when there is no
 // memory for it.
-Memo *PlaceMemo(FunctionHost &host, sqlite3_context *ctx, sqlite3_value *id)
+Memo *PlaceMemoSlow(FunctionHost::MemoPlace *set, FunctionHost &host, sqlite3_context *ctx,
+                    sqlite3_value *id);
+
+inline Memo *PlaceMemo(FunctionHost &host, sqlite3_context *ctx, sqlite3_value *id)
 {
-    FunctionHost::MemoPlace &place = MemoPlaceOf(host, ctx);
-    if (place.Ctx == ctx)
-        return static_cast<Memo *>(place.Memo);
+    FunctionHost::MemoPlace *set = MemoSetOf(host, ctx);
+    for (int i = 0; i < 4; ++i)
+        if (set[i].Ctx == ctx)
+            return static_cast<Memo *>(set[i].Memo);
+    return PlaceMemoSlow(set, host, ctx, id);
+}
+
+__attribute__((noinline)) Memo *PlaceMemoSlow(FunctionHost::MemoPlace *set, FunctionHost &host,
+                                              sqlite3_context *ctx, sqlite3_value *id)
+{
     auto *memo = static_cast<Memo *>(sqlite3_get_auxdata(ctx, 0));
     if (!memo) {
         if (auto *made = new (std::nothrow) Memo(&host, ctx, sqlite3_value_int64(id)))
@@ -1801,8 +1812,10 @@ Memo *PlaceMemo(FunctionHost &host, sqlite3_context *ctx, sqlite3_value *id)
         if (!memo)
             return nullptr;
     }
-    place.Ctx = ctx;
-    place.Memo = memo;
+    // the newest first; the oldest of a full set is forgotten (its memo stays with SQLite)
+    for (int i = 3; i > 0; --i)
+        set[i] = set[i - 1];
+    set[0] = {ctx, memo};
     return memo;
 }
 
@@ -1835,10 +1848,11 @@ void ResultKept(sqlite3_context *ctx, int type, uint64_t value)
 void FoundInMemo(FunctionHost &host, sqlite3_context *ctx, Memo &memo, const Memo::Slot &s)
 {
     ++memo.Hits;
-    host.MemoHit.Id = memo.Id;
-    host.MemoHit.Type = s.Type;
-    host.MemoHit.Value = s.Value;
-    sqlite3_result_int(ctx, 1);
+    if (s.Type == SQLITE_NULL) {
+        host.MemoFoundNull = memo.Id;
+        return sqlite3_result_null(ctx);
+    }
+    ResultKept(ctx, s.Type, s.Value);
 }
 
 // After a miss: whether the memo goes on keeping (it stops when its trial found nothing).
@@ -1852,49 +1866,45 @@ bool GoesOnKeeping(Memo &memo)
     return true;
 }
 
-void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// A value of a key held in its slot: an integer's or a real's bits (0 for NULL), its type in
+// the shape at `shift`; false for a text or blob.
+inline bool HeldKey(sqlite3_value *v, uint64_t &bits, unsigned &shape, int shift)
 {
-    FunctionHost &host = *Host(ctx);
-    Memo *memo = PlaceMemo(host, ctx, argv[0]);
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_INTEGER)
+        bits = uint64_t(sqlite3_value_int64(v));
+    else if (t == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        std::memcpy(&bits, &d, sizeof d);
+    } else if (t != SQLITE_NULL)
+        return false;
+    shape |= unsigned(t) << shift;
+    return true;
+}
+
+__attribute__((noinline)) void MissedHeld(FunctionHost &host, sqlite3_context *ctx, Memo &memo,
+                                          uint64_t hash, unsigned shape, uint64_t k0, uint64_t k1)
+{
+    FunctionHost::MemoLookup &lookup = PushMemoLookup(host, memo.Id);
+    if (GoesOnKeeping(memo)) {
+        lookup.Memo = &memo;
+        lookup.Hash = hash;
+        lookup.Shape = shape;
+        lookup.Key[0] = k0;
+        lookup.Key[1] = k1;
+    }
+    sqlite3_result_null(ctx);
+}
+
+// A look-up without a memo, in a memo that stopped keeping, or of a key kept as bytes.
+__attribute__((noinline)) void FindOther(FunctionHost &host, sqlite3_context *ctx, Memo *memo,
+                                         int argc, sqlite3_value **argv)
+{
     if (!memo || memo->Off) {
         PushMemoLookup(host, memo ? memo->Id : sqlite3_value_int64(argv[0]));
-        return sqlite3_result_int(ctx, 0);
-    }
-    // a key of up to two numbers or NULLs is held as it is: shape (count + 1) << 6, the types
-    // three bits each
-    uint64_t k[2] = {0, 0};
-    unsigned shape = 0;
-    if (argc <= 3) {
-        shape = unsigned(argc) << 6;
-        for (int i = 1; i < argc; ++i) {
-            const int t = sqlite3_value_type(argv[i]);
-            if (t == SQLITE_INTEGER)
-                k[i - 1] = uint64_t(sqlite3_value_int64(argv[i]));
-            else if (t == SQLITE_FLOAT) {
-                const double d = sqlite3_value_double(argv[i]);
-                std::memcpy(&k[i - 1], &d, sizeof d);
-            } else if (t != SQLITE_NULL) {
-                shape = 0;
-                break;
-            }
-            shape |= unsigned(t) << (3 * (i - 1));
-        }
+        return sqlite3_result_null(ctx);
     }
     ++memo->Lookups;
-    if (shape) {
-        const uint64_t hash = MemoHash(k[0], k[1], shape);
-        if (const Memo::Slot *s = memo->FindHeld(hash, shape, k[0], k[1]))
-            return FoundInMemo(host, ctx, *memo, *s);
-        FunctionHost::MemoLookup &lookup = PushMemoLookup(host, memo->Id);
-        if (GoesOnKeeping(*memo)) {
-            lookup.Memo = memo;
-            lookup.Hash = hash;
-            lookup.Shape = shape;
-            lookup.Key[0] = k[0];
-            lookup.Key[1] = k[1];
-        }
-        return sqlite3_result_int(ctx, 0);
-    }
     FunctionHost::MemoLookup &lookup = PushMemoLookup(host, memo->Id);
     lookup.Bytes.clear();
     for (int i = 1; i < argc; ++i)
@@ -1909,17 +1919,36 @@ void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         lookup.Hash = hash;
         lookup.Shape = kMemoBytesKey;
     }
-    sqlite3_result_int(ctx, 0);
+    sqlite3_result_null(ctx);
 }
 
-void FnMemoValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+void FnMemoFind(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    FunctionHost::MemoFound &hit = Host(ctx)->MemoHit;
-    const int type = hit.Type;
-    if (type == 0 || hit.Id != sqlite3_value_int64(argv[0]))
-        return sqlite3_result_null(ctx);
-    hit.Type = 0;
-    ResultKept(ctx, type, hit.Value);
+    FunctionHost &host = *Host(ctx);
+    host.MemoFoundNull = 0;
+    Memo *memo = PlaceMemo(host, ctx, argv[0]);
+    // a key of up to two numbers or NULLs is held as it is: shape (count + 1) << 6, the types
+    // three bits each
+    uint64_t k0 = 0, k1 = 0;
+    unsigned shape = unsigned(argc) << 6;
+    if (memo && !memo->Off && argc <= 3 && (argc < 2 || HeldKey(argv[1], k0, shape, 0)) &&
+        (argc < 3 || HeldKey(argv[2], k1, shape, 3))) {
+        ++memo->Lookups;
+        const uint64_t hash = MemoHash(k0, k1, shape);
+        if (const Memo::Slot *s = memo->FindHeld(hash, shape, k0, k1))
+            return FoundInMemo(host, ctx, *memo, *s);
+        return MissedHeld(host, ctx, *memo, hash, shape, k0, k1);
+    }
+    FindOther(host, ctx, memo, argc, argv);
+}
+
+void FnMemoMissed(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    FunctionHost &host = *Host(ctx);
+    const bool found =
+        host.MemoFoundNull != 0 && host.MemoFoundNull == sqlite3_value_int64(argv[0]);
+    host.MemoFoundNull = 0;
+    sqlite3_result_int(ctx, found ? 0 : 1);
 }
 
 void FnMemoKeep(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -2767,7 +2796,7 @@ void RegisterFunctions(sqlite3 *db, FunctionHost *host)
         {"ORA_CAST", 5, FnCast, false},
         {"ORA_DICT_TYPE", 2, FnDictType, true},
         {"ORA_MEMO_FIND", -1, FnMemoFind, false},
-        {"ORA_MEMO_VALUE", 1, FnMemoValue, false},
+        {"ORA_MEMO_MISSED", 1, FnMemoMissed, false},
         {"ORA_MEMO_KEEP", 2, FnMemoKeep, false},
     };
     for (const Def &d : defs)

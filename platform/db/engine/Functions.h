@@ -72,20 +72,16 @@ public:
     };
     std::vector<MemoLookup> MemoLookups;
     size_t MemoDepth = 0;
-    // The value of the last look-up that found one, for the VALUE that follows it (Type 0:
-    // taken).
-    struct MemoFound {
-        int64_t Id = 0;
-        uint64_t Value = 0;
-        int Type = 0;
-    };
-    MemoFound MemoHit;
-    // The memo of each call's context seen last, by a hash of the context; the memos alive.
+    // The number of the memo whose last look-up found a NULL kept, for the MISSED that follows
+    // it; 0 after any other look-up.
+    int64_t MemoFoundNull = 0;
+    // The memos of the calls' contexts seen last, four to a set chosen by a hash of the
+    // context; the memos alive.
     struct MemoPlace {
         const void *Ctx = nullptr;
         void *Memo = nullptr;
     };
-    MemoPlace MemoPlaces[64];
+    MemoPlace MemoPlaces[64][4];
     void *MemoLive = nullptr;
 };
 

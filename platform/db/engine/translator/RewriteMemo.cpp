@@ -2,8 +2,8 @@
 // EXISTS that reads columns of the query around it,
 //   (SELECT MAX(H.DATA) FROM ORLEX_FIN.HISTORICO H WHERE H.CODIGO_CLIENTE = C.CODIGO_CLIENTE)
 // becomes
-//   (CASE WHEN ORA_MEMO_FIND(n, C.CODIGO_CLIENTE) THEN ORA_MEMO_VALUE(n)
-//         ELSE ORA_MEMO_KEEP(n, (SELECT MAX(H.DATA) ..)) END)
+//   (COALESCE(ORA_MEMO_FIND(n, C.CODIGO_CLIENTE),
+//             CASE WHEN ORA_MEMO_MISSED(n) THEN ORA_MEMO_KEEP(n, (SELECT MAX(H.DATA) ..)) END))
 // so that the statement runs it for the first row of each customer and answers the others from
 // the memo of that run (Functions.cpp). Only subqueries whose every outside name is known are
 // written so: a column without a qualifier must be a column of one of the subquery's own
@@ -283,7 +283,8 @@ bool LevelRewriter::MemoWorthy(const std::vector<Node> &q) const
     return true;
 }
 
-// (CASE WHEN ORA_MEMO_FIND(n, keys..) THEN ORA_MEMO_VALUE(n) ELSE ORA_MEMO_KEEP(n, value) END)
+// (COALESCE(ORA_MEMO_FIND(n, keys..), CASE WHEN ORA_MEMO_MISSED(n) THEN ORA_MEMO_KEEP(n, value)
+// END))
 Node LevelRewriter::MemoCall(std::vector<Node> value,
                              const std::vector<std::vector<Node>> &keys) const
 {
@@ -303,18 +304,18 @@ Node LevelRewriter::MemoCall(std::vector<Node> value,
     std::vector<Node> keepArgs{id, comma()};
     keepArgs.insert(keepArgs.end(), std::make_move_iterator(value.begin()),
                     std::make_move_iterator(value.end()));
-    Node c;
-    c.Kind = Node::Case;
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("WHEN"))));
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("ORA_MEMO_FIND"))));
-    c.Kids.push_back(Group(std::move(findArgs)));
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("THEN"))));
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("ORA_MEMO_VALUE"))));
-    c.Kids.push_back(Group({id}));
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("ELSE"))));
-    c.Kids.push_back(Tok(MakeIdent(QStringLiteral("ORA_MEMO_KEEP"))));
-    c.Kids.push_back(Group(std::move(keepArgs)));
-    return Group({c});
+    Node missed;
+    missed.Kind = Node::Case;
+    missed.Kids.push_back(Tok(MakeIdent(QStringLiteral("WHEN"))));
+    missed.Kids.push_back(Tok(MakeIdent(QStringLiteral("ORA_MEMO_MISSED"))));
+    missed.Kids.push_back(Group({id}));
+    missed.Kids.push_back(Tok(MakeIdent(QStringLiteral("THEN"))));
+    missed.Kids.push_back(Tok(MakeIdent(QStringLiteral("ORA_MEMO_KEEP"))));
+    missed.Kids.push_back(Group(std::move(keepArgs)));
+    std::vector<Node> args{Tok(MakeIdent(QStringLiteral("ORA_MEMO_FIND"))),
+                           Group(std::move(findArgs)), comma()};
+    args.push_back(std::move(missed));
+    return Group({Tok(MakeIdent(QStringLiteral("COALESCE"))), Group(std::move(args))});
 }
 
 void LevelRewriter::Memoise()

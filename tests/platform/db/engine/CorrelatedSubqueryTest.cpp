@@ -38,7 +38,7 @@ qsizetype ClosingParen(const QString &s, qsizetype open)
 // The translated text with every memo taken out: each subquery as SQLite runs it for every row.
 QString WithoutMemos(QString sql)
 {
-    const QString find = QStringLiteral("(CASE WHEN ORA_MEMO_FIND(");
+    const QString find = QStringLiteral("(COALESCE(ORA_MEMO_FIND(");
     for (qsizetype at; (at = sql.indexOf(find)) >= 0;) {
         const qsizetype idFrom = at + find.size();
         const QString id = sql.mid(idFrom, sql.indexOf(u',', idFrom) - idFrom);
