@@ -1493,7 +1493,7 @@ struct Memo {
     struct Slot {
         uint64_t Key[2]; // the values' bits; a key of bytes: where they are, how many
         uint64_t Value;  // an integer's or a real's bits; a text or blob: where it is kept
-        uint32_t Hash;   // the low bits of the key's hash
+        uint32_t Hash;   // the high bits of the key's hash
         uint8_t Shape;   // 0 in a free slot
         uint8_t Type;    // the value's storage type
         uint16_t Spare;
@@ -1507,8 +1507,11 @@ struct Memo {
     const void *Place; // the call's context
     int64_t Id;
     Memo *Prev = nullptr, *Next = nullptr; // the host's memos
-    Slot *Slots = nullptr;
+    // A slot's place is the top bits of its key's hash; no table yet is one free slot.
+    static inline const Slot kNoSlots[1] = {};
+    Slot *Slots = const_cast<Slot *>(kNoSlots);
     size_t Mask = 0; // the slots' count less one
+    int Shift = 63;  // 64 less the bits of a place
     size_t Count = 0;
     int64_t Lookups = 0;
     int64_t Hits = 0;
@@ -1530,7 +1533,7 @@ struct Memo {
             Leave();
         for (char *b : Blocks)
             std::free(b);
-        if (Slots)
+        if (Slots != kNoSlots)
             ::operator delete(Slots, std::align_val_t(kSlotAlign));
     }
     Memo(const Memo &) = delete;
@@ -1553,11 +1556,10 @@ struct Memo {
                 Host->MemoLookups[i].Memo = nullptr;
     }
 
+    size_t PlaceOf(uint64_t hash) const { return size_t(hash >> Shift) & Mask; }
     const Slot *FindHeld(uint64_t hash, unsigned shape, uint64_t k0, uint64_t k1) const
     {
-        if (!Slots)
-            return nullptr;
-        for (size_t i = size_t(hash) & Mask;; i = (i + 1) & Mask) {
+        for (size_t i = PlaceOf(hash);; i = (i + 1) & Mask) {
             const Slot &s = Slots[i];
             if (s.Key[0] == k0 && s.Key[1] == k1 && s.Shape == shape)
                 return &s;
@@ -1567,11 +1569,10 @@ struct Memo {
     }
     const Slot *FindBytes(uint64_t hash, const std::string &key) const
     {
-        if (!Slots)
-            return nullptr;
-        for (size_t i = size_t(hash) & Mask;; i = (i + 1) & Mask) {
+        for (size_t i = PlaceOf(hash);; i = (i + 1) & Mask) {
             const Slot &s = Slots[i];
-            if (s.Shape == kMemoBytesKey && s.Hash == uint32_t(hash) && s.Key[1] == key.size() &&
+            if (s.Shape == kMemoBytesKey && s.Hash == uint32_t(hash >> 32) &&
+                s.Key[1] == key.size() &&
                 std::memcmp(reinterpret_cast<const char *>(s.Key[0]), key.data(), key.size()) == 0)
                 return &s;
             if (s.Shape == 0)
@@ -1614,23 +1615,24 @@ struct Memo {
     // A free slot for a key that Find missed, its key written; null when there is no memory.
     Slot *Insert(uint64_t hash, unsigned shape, uint64_t k0, uint64_t k1)
     {
-        if (4 * (Count + 1) > 3 * (Slots ? Mask + 1 : 0) && !Grow())
+        if (4 * (Count + 1) > 3 * (Mask + 1) && !Grow())
             return nullptr;
-        size_t i = size_t(hash) & Mask;
+        size_t i = PlaceOf(hash);
         while (Slots[i].Shape)
             i = (i + 1) & Mask;
         Slot &s = Slots[i];
         s.Key[0] = k0;
         s.Key[1] = k1;
-        s.Hash = uint32_t(hash);
+        s.Hash = uint32_t(hash >> 32);
         s.Shape = uint8_t(shape);
         ++Count;
         return &s;
     }
     bool Grow()
     {
-        const size_t old = Slots ? Mask + 1 : 0;
+        const size_t old = Slots != kNoSlots ? Mask + 1 : 0;
         const size_t size = old ? 2 * old : 64;
+        const int shift = 64 - std::countr_zero(size);
         auto *grown = static_cast<Slot *>(
             ::operator new(size * sizeof(Slot), std::align_val_t(kSlotAlign), std::nothrow));
         if (!grown)
@@ -1640,15 +1642,16 @@ struct Memo {
             const Slot &s = Slots[k];
             if (!s.Shape)
                 continue;
-            size_t i = s.Hash & (size - 1);
+            size_t i = size_t((uint64_t(s.Hash) << 32) >> shift);
             while (grown[i].Shape)
                 i = (i + 1) & (size - 1);
             grown[i] = s;
         }
-        if (Slots)
+        if (Slots != kNoSlots)
             ::operator delete(Slots, std::align_val_t(kSlotAlign));
         Slots = grown;
         Mask = size - 1;
+        Shift = shift;
         return true;
     }
 
@@ -1755,12 +1758,12 @@ uint64_t MemoHash(const std::string &key)
     return h ^ (h >> 29);
 }
 
-// A key held in its slot: its two words and its shape mixed.
+// A key held in its slot: its two words and its shape, each word multiplied by a constant of
+// its own (the top bits of the products are well mixed, and a slot's place is taken from them).
 uint64_t MemoHash(uint64_t k0, uint64_t k1, unsigned shape)
 {
-    uint64_t h = (k0 ^ (uint64_t(shape) << 56)) * 0x9e3779b97f4a7c15ull;
-    h = (h ^ (h >> 32) ^ k1) * 0xff51afd7ed558ccdull;
-    return h ^ (h >> 32);
+    return ((k0 ^ (uint64_t(shape) << 56)) * 0x9e3779b97f4a7c15ull) ^
+           (k1 * 0xc2b2ae3d27d4eb4full);
 }
 
 // A new pending look-up of memo number `id`, on top of the others.

@@ -408,15 +408,18 @@ TEST_F(CorrelatedSubquery, ManyDistinctKeysGiveTheSameRows)
 TEST_F(CorrelatedSubquery, ManyKeysOfTwoValuesGiveWhatSqliteGives)
 {
     // 6,000 rows, keys of two values (integers, reals and NULLs held in the memo's slots; a
-    // text and a number kept as bytes) repeating in long cycles
+    // text and a number kept as bytes) repeating in long cycles; integers and reals of the same
+    // bits (m and m * 2^-1074)
     C->ExecuteScript(QStringLiteral(
-        "CREATE TABLE ORLEX_FIN.N2 (ID NUMBER(6) PRIMARY KEY, A BLOB, B BLOB, T VARCHAR2(10));\n"
+        "CREATE TABLE ORLEX_FIN.N2 (ID NUMBER(6) PRIMARY KEY, A BLOB, B BLOB, T VARCHAR2(10), "
+        "C BLOB);\n"
         "CREATE TABLE ORLEX_FIN.V2 (K NUMBER(6) PRIMARY KEY, VAL NUMBER(8));\n"));
     ASSERT_EQ(sqlite3_exec(C->Handle(),
                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE "
                            "i < 6000) INSERT INTO \"ORLEX_FIN.N2\" SELECT i, CASE WHEN i % 11 = 0 "
                            "THEN NULL WHEN i % 13 = 0 THEN i % 5 + 0.5 ELSE i % 5 END, i % 1000, "
-                           "'k' || (i % 300) FROM c;"
+                           "'k' || (i % 300), CASE WHEN i % 2 = 0 THEN i % 2000 ELSE (i % 2000) * "
+                           "4.9406564584124654e-324 END FROM c;"
                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE "
                            "i < 900) INSERT INTO \"ORLEX_FIN.V2\" SELECT i, 3 * i FROM c;",
                            nullptr, nullptr, nullptr),
@@ -426,6 +429,8 @@ TEST_F(CorrelatedSubquery, ManyKeysOfTwoValuesGiveWhatSqliteGives)
         "orlex_fin.n2 n order by n.id",
         "select n.id, (select max(v.val) || n.t from orlex_fin.v2 v where v.k = n.b) from "
         "orlex_fin.n2 n order by n.id",
+        "select n.id, (select count(*) from orlex_fin.v2 v where v.k = n.c) from orlex_fin.n2 n "
+        "order by n.id",
     };
     for (const char *q : queries) {
         const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
