@@ -99,11 +99,11 @@ const QString SqlLinhasCheque =
     QStringLiteral("SELECT SEQUENCIAL_CHEQUE_PRE, DATA, VALOR_BRUTO, VALOR_LIQUIDO"
                    "  FROM ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA %1");
 
-// The facts of SqlTitulo's row, without its lines.
-void LeTitulo(const Colunas &q, FatosTitulo &t)
+// The facts of SqlTitulo's row, without its lines (of an open title: DATA_BAIXA not read).
+void LeTitulo(const Colunas &q, FatosTitulo &t, bool aberto = false)
 {
     t.Valor = q.Real(1);
-    t.Settled = !q.Nulo(2);
+    t.Settled = !aberto && !q.Nulo(2);
     t.HasVencimento = !q.Nulo(3);
     t.Vencimento = q.Real(3);
     t.MoraDiaria = q.Real(4);
@@ -348,7 +348,9 @@ void SaldosCache::CarregaTitulos()
     std::vector<int64_t, orlex::rtl::BigAllocator<int64_t>> chaves;
     chaves.reserve(VagasPorBloco);
     std::shared_ptr<Statement> q =
-        FConnection.Prepare(SqlTitulo + QStringLiteral(" WHERE T.DATA_BAIXA IS NULL"));
+        FConnection.Prepare(QString(SqlTitulo).replace(QStringLiteral("T.DATA_BAIXA,"),
+                                                       QStringLiteral("NULL DATA_BAIXA,")) +
+                            QStringLiteral(" WHERE T.DATA_BAIXA IS NULL"));
     q->Reset();
     int64_t primeira = std::numeric_limits<int64_t>::max(), ultima = -1;
     while (q->Step()) {
@@ -356,7 +358,7 @@ void SaldosCache::CarregaTitulos()
             FBlocos.push_back(reinterpret_cast<FatosTitulo *>(orlex::rtl::TakeBigBlock()));
         const Colunas linha(*q);
         FatosTitulo *t = new (&Vaga(FVagas)) FatosTitulo;
-        LeTitulo(linha, *t);
+        LeTitulo(linha, *t, true);
         const int64_t k = linha.Inteiro(0);
         primeira = std::min(primeira, k);
         ultima = std::max(ultima, k);
