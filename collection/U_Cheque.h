@@ -57,7 +57,7 @@ public:
     void Pesquisa();
     // Opens the record query on a cheque, with the current criterion.
     void AbreCheque(const QVariant &sequencial, const QVariant &empresa);
-    // A packet of the reader or a typed line (Part of the reader's contract): fills the
+    // A packet of the reader or a typed line, as the reader's contract delivers it: fills the
     // criterion's fields and runs the search.
     void RecebeLeitura(const QString &pacote);
 

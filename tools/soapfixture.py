@@ -393,7 +393,7 @@ def plain_ns(text):
 
 def qualifier_ns(qual):
     """The namespace a type's parenthesised qualifier names ("`Embarcador.NFe`", or a path
-    with a Part reference behind a comma), or None."""
+    with a section reference behind a comma), or None."""
     if not qual:
         return None
     for piece in qual.split(","):
@@ -406,14 +406,14 @@ def qualifier_ns(qual):
 class Family:
     """A further interface of the cargo-integration service: its own copy of every type its
     operations reach, some shared with the cargo binding (taken from its model), some first
-    declared by its own Parts."""
+    declared by its own sections."""
 
     def __init__(self, cargo, earlier=()):
         self.cargo = cargo
         self.earlier = list(earlier)  # the family's bindings before this one
         self.kinds = {}  # (uri, name) -> contract | array | enum
         self.contracts, self.arrays, self.enums = {}, {}, {}
-        self.classes = {}  # (uri, name) -> (class, element) given by the Parts
+        self.classes = {}  # (uri, name) -> (class, element) given by the sections
         self.pending = []  # (home, table text) of fields to resolve once every type is known
         self.shared = []  # the keys taken from earlier bindings
 
@@ -466,8 +466,8 @@ class Family:
 
 
 def family_tables(family, lines):
-    """A Part's contract, envelope, array and enumeration tables, in the forms the e-document
-    Parts use; contract fields are resolved later, once every type of the binding is known."""
+    """A section's contract, envelope, array and enumeration tables, in the forms the e-document
+    sections use; contract fields are resolved later, once every type of the binding is known."""
     home = None
     i = 0
     while i < len(lines):
@@ -623,7 +623,7 @@ def family_shared(family, lines):
             uri = plain_ns(c[1])
             for name in ticks(" ".join(c[2:])):
                 family.share(uri, name)
-        m = re.match(r"^- Part (\d+\.\d+) \([^)]*\): (.*)\.$", line)
+        m = re.match(r"^- [A-Z][a-z]+ (\d+\.\d+) \([^)]*\): (.*)\.$", line)
         if m:
             for item in split_top(m.group(2), ","):
                 m2 = re.match(r"^`(\w+)`(?: \(`([^`]+)`\))?$", item.strip())
@@ -641,7 +641,7 @@ def family_shared(family, lines):
 
 
 def family_classes(family, lines):
-    """The classes the Parts give the shared types in this module, where they differ."""
+    """The classes the sections give the shared types in this module, where they differ."""
     for line in lines:
         c = cells(line) if line.startswith("| `") else []
         if len(c) == 2 and c[0].count("`") >= 2 and "(" in c[0]:
@@ -661,11 +661,11 @@ def family_classes(family, lines):
 
 
 FAMILY = {
-    # binding: interface, its Part, the Parts of its contracts, stated counts, the family's
-    # bindings before it, and how its Parts name the classes of the shared types: "given"
-    # (the cargo binding's names but those the Parts list), "rule" (a type class is the XML
+    # binding: interface, its section, the sections of its contracts, stated counts, the family's
+    # bindings before it, and how its sections name the classes of the shared types: "given"
+    # (the cargo binding's names but those the sections list), "rule" (a type class is the XML
     # name with a number; element classes, arrays and enumerations bear the XML name but the
-    # second of a pair of one XML name, which the Parts list) or "none".
+    # second of a pair of one XML name, which the sections list) or "none".
     "WSNFe": ("INFe", "10.101", ["10.102"],
               {"operations": 34, "parameter entries": 82, "contracts": 87, "arrays": 30,
                "enumerations": 50, "item names": 32}, [], "given"),
@@ -679,8 +679,8 @@ FAMILY = {
 
 
 def family_rule_classes(family, lines):
-    """Class names by the rule of a Part that gives no table of them: pattern "~" (the XML
-    name and a number) for type classes, the XML name or the suffixed names the Part lists
+    """Class names by the rule of a section that gives no table of them: pattern "~" (the XML
+    name and a number) for type classes, the XML name or the suffixed names the section lists
     for the others; "*" where nothing is said."""
     suffixed = set()
     for line in lines:
