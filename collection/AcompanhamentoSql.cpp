@@ -108,9 +108,10 @@ struct Ramo {
     bool NomeFantasia = true;    // the titles-only list has no NOME_FANTAZIA
     bool ArredondaAberto = true; // the titles-only list keeps VALOR_ABERTO unrounded
     Visibilidade Regiao = Visibilidade::RegiaoDoAgente;
-    // The document's "D" occurrence, latest instruction and next comment date: read per
-    // document (the title search, a few documents), or joined from those tables grouped by
-    // document once (the lists, every open document).
+    // The lists (every open document) read each customer once, with its current block row
+    // and latest occurrence, then its open titles, and join each document's "D" occurrence,
+    // latest instruction and next comment date from those tables grouped by document; the
+    // title search (a few documents) reads the titles first and those per document.
     bool LeiturasAgrupadas = true;
 };
 
@@ -186,9 +187,17 @@ QStringList RamoTitulos(const Ramo &r)
           << QStringLiteral(
                  "         WHERE CM.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) "
                  "DATA_AGENDA");
+    // The lists: each customer, its block row and occurrence, then its open titles through
+    // the customer's index of titles, which holds every column read here
+    // (IX_TITULO_RECEBER_CLIENTE); the CROSS JOIN keeps the customer outside its titles, so
+    // that those reads are made once per customer, not once per title.
+    if (r.LeiturasAgrupadas)
+        s << QStringLiteral("  FROM ORLEX_FIN.CLIENTE C") << JuncoesCliente("C")
+          << QStringLiteral("  CROSS JOIN ORLEX_FIN.TITULO_RECEBER T");
+    else
+        s << QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T")
+          << QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE");
     s << QStringList{
-        QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"),
-        QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
         QStringLiteral(
             "  JOIN ORLEX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE"),
         QStringLiteral("  JOIN ORLEX_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
@@ -205,9 +214,12 @@ QStringList RamoTitulos(const Ramo &r)
           << QStringLiteral("               FROM ORLEX_FIN.INSTRUCAO_TITULO I2")
           << QStringLiteral("              GROUP BY I2.SEQUENCIAL_TITULO_RECEBER) UIT")
           << QStringLiteral("    ON UIT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER");
-    s << JuncoesCliente("C");
+    else
+        s << JuncoesCliente("C");
+    s << QStringLiteral(" WHERE :CRITERIO >= 0");
+    if (r.LeiturasAgrupadas)
+        s << QStringLiteral("   AND T.CODIGO_CLIENTE = C.CODIGO_CLIENTE");
     s << QStringList{
-        QStringLiteral(" WHERE :CRITERIO >= 0"),
         QStringLiteral("   AND T.DATA_BAIXA IS NULL"),
         QStringLiteral(
             "   AND ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "

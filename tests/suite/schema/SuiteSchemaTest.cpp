@@ -256,6 +256,7 @@ QStringList Plan(Connection &connection, const char *sql)
 // A list that joins a table by its key and reads a few of its columns reads them from the
 // index that holds the key and those columns, without a seek into the table for every row, on a
 // new database and on a file opened again; the list's own table is still the one read in full.
+// A customer's open titles are read from the customer's index of titles alone.
 TEST_F(SuiteSchemaFile, AJoinByKeyReadsTheIndexThatHoldsTheColumnsRead)
 {
     struct Caso {
@@ -283,6 +284,13 @@ TEST_F(SuiteSchemaFile, AJoinByKeyReadsTheIndexThatHoldsTheColumnsRead)
          " ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA",
          "SEARCH EC USING COVERING INDEX ORLEX_FIN.IX_ESPECIE_COBRANCA_LISTA "
          "(ID_ESPECIE_COBRANCA=?) LEFT-JOIN"},
+        {"SELECT T.SEQUENCIAL_TITULO_RECEBER, T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL,"
+         " T.CODIGO_REPRESENTANTE, T.VALOR, T.VALOR_RECEBIDO, T.NUMERO_TITULO, T.DATA_EMISSAO,"
+         " T.DATA_VENCIMENTO, T.SEQUENCIAL_ESPECIE_TITULO, T.ID_ESPECIE_COBRANCA"
+         " FROM \"ORLEX_FIN.CLIENTE\" C CROSS JOIN \"ORLEX_FIN.TITULO_RECEBER\" T"
+         " WHERE T.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND T.DATA_BAIXA IS NULL",
+         "SEARCH T USING COVERING INDEX ORLEX_FIN.IX_TITULO_RECEBER_CLIENTE "
+         "(CODIGO_CLIENTE=? AND DATA_BAIXA=?)"},
         {"SELECT HB.TIPO, HB.MOTIVO, HB.TIPO_MOTIVO FROM \"ORLEX_FIN.CLIENTE\" C"
          " LEFT JOIN \"ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE\" HB"
          " ON HB.ID_HISTORICO_BLOQUEIO = C.CODIGO_CLIENTE",
