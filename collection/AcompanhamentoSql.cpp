@@ -84,24 +84,42 @@ QStringList CondicaoVisibilidade(const char *agente, Visibilidade regiao)
     return linhas;
 }
 
-// A document's "D" occurrence and next comment date, from those tables grouped by the
-// document's key (SEQUENCIAL_TITULO_RECEBER or SEQUENCIAL_CHEQUE_PRE) and joined as OTD and AG.
-QStringList JuncoesAgrupadas(const char *chave, const char *documento)
+// A document's "D" occurrence, next comment date and, for a title, latest instruction, joined as
+// LD from one table grouped by the document's key (SEQUENCIAL_TITULO_RECEBER or
+// SEQUENCIAL_CHEQUE_PRE): the rows of the three tables put one under the other, each with its
+// value in its own column, so that the list looks each document up once instead of in three
+// grouped tables.
+QStringList JuncaoAgrupada(const char *chave, const char *documento, bool instrucao)
 {
     const QString k = QLatin1String(chave), d = QLatin1String(documento);
-    return {
-        QStringLiteral("  LEFT JOIN (SELECT OT.%1, MAX(OT.TIPO_OCORRENCIA) TIPO_OCORRENCIA").arg(k),
-        QStringLiteral("               FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"),
-        QStringLiteral("              WHERE OT.TIPO_OCORRENCIA = 'D'"),
-        QStringLiteral("              GROUP BY OT.%1) OTD").arg(k),
-        QStringLiteral("    ON OTD.%1 = %2").arg(k, d),
-        QStringLiteral(
-            "  LEFT JOIN (SELECT CM.%1, MAX(CM.DATA_PROX_OCORRENCIA) DATA_PROX_OCORRENCIA")
-            .arg(k),
-        QStringLiteral("               FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
-        QStringLiteral("              GROUP BY CM.%1) AG").arg(k),
-        QStringLiteral("    ON AG.%1 = %2").arg(k, d),
+    QStringList s{
+        QStringLiteral("  LEFT JOIN (SELECT L.%1,").arg(k),
+        QStringLiteral("                    MAX(L.TIPO_OCORRENCIA) TIPO_OCORRENCIA,"),
+        QStringLiteral("                    MAX(L.DATA_PROX_OCORRENCIA) DATA_PROX_OCORRENCIA%1")
+            .arg(instrucao ? QStringLiteral(",") : QString()),
     };
+    if (instrucao)
+        s << QStringLiteral("                    MAX(L.SEQUENCIAL_INSTRUCAO_RECEBER) "
+                            "SEQUENCIAL_INSTRUCAO_RECEBER");
+    s << QStringLiteral("               FROM (SELECT OT.%1, OT.TIPO_OCORRENCIA,").arg(k)
+      << QStringLiteral("                            NULL DATA_PROX_OCORRENCIA%1")
+             .arg(instrucao ? QStringLiteral(", NULL SEQUENCIAL_INSTRUCAO_RECEBER") : QString())
+      << QStringLiteral("                       FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT")
+      << QStringLiteral("                      WHERE OT.TIPO_OCORRENCIA = 'D'")
+      << QStringLiteral("                     UNION ALL")
+      << QStringLiteral("                     SELECT CM.%1, NULL, CM.DATA_PROX_OCORRENCIA%2")
+             .arg(k, instrucao ? QStringLiteral(", NULL") : QString())
+      << QStringLiteral("                       FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM");
+    if (instrucao)
+        s << QStringLiteral("                     UNION ALL")
+          << QStringLiteral("                     SELECT I2.%1, NULL, NULL, "
+                            "I2.SEQUENCIAL_INSTRUCAO_RECEBER")
+                 .arg(k)
+          << QStringLiteral("                       FROM ORLEX_FIN.INSTRUCAO_TITULO I2");
+    s << QStringLiteral("                    ) L")
+      << QStringLiteral("              GROUP BY L.%1) LD").arg(k)
+      << QStringLiteral("    ON LD.%1 = %2").arg(k, d);
+    return s;
 }
 
 struct Ramo {
@@ -110,8 +128,8 @@ struct Ramo {
     Visibilidade Regiao = Visibilidade::RegiaoDoAgente;
     // The lists (every open document) read each customer once, with its current block row
     // and latest occurrence, then its open titles, and join each document's "D" occurrence,
-    // latest instruction and next comment date from those tables grouped by document; the
-    // title search (a few documents) reads the titles first and those per document.
+    // latest instruction and next comment date from one table grouped by document; the title
+    // search (a few documents) reads the titles first and those per document.
     bool LeiturasAgrupadas = true;
 };
 
@@ -151,7 +169,7 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral("       SUBSTR(OC.HISTORICO, 1, 100) DESCRICAO_OCORRENCIA,"),
     };
     if (r.LeiturasAgrupadas)
-        s << QStringLiteral("       OTD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
+        s << QStringLiteral("       LD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
     else
         s << QStringLiteral("       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM "
                             "ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT")
@@ -175,8 +193,8 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral("         WHERE IT.SEQUENCIAL_INSTRUCAO_RECEBER ="),
     };
     if (r.LeiturasAgrupadas)
-        s << QStringLiteral("               UIT.SEQUENCIAL_INSTRUCAO_RECEBER) INSTRUCAO_COBRANCA,")
-          << QStringLiteral("       TO_CHAR(AG.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
+        s << QStringLiteral("               LD.SEQUENCIAL_INSTRUCAO_RECEBER) INSTRUCAO_COBRANCA,")
+          << QStringLiteral("       TO_CHAR(LD.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
     else
         s << QStringLiteral("               (SELECT MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) FROM "
                             "ORLEX_FIN.INSTRUCAO_TITULO I2")
@@ -207,13 +225,7 @@ QStringList RamoTitulos(const Ramo &r)
                        "T.ID_ESPECIE_COBRANCA"),
     };
     if (r.LeiturasAgrupadas)
-        s << JuncoesAgrupadas("SEQUENCIAL_TITULO_RECEBER", "T.SEQUENCIAL_TITULO_RECEBER")
-          << QStringLiteral("  LEFT JOIN (SELECT I2.SEQUENCIAL_TITULO_RECEBER,")
-          << QStringLiteral("                    MAX(I2.SEQUENCIAL_INSTRUCAO_RECEBER) "
-                            "SEQUENCIAL_INSTRUCAO_RECEBER")
-          << QStringLiteral("               FROM ORLEX_FIN.INSTRUCAO_TITULO I2")
-          << QStringLiteral("              GROUP BY I2.SEQUENCIAL_TITULO_RECEBER) UIT")
-          << QStringLiteral("    ON UIT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER");
+        s << JuncaoAgrupada("SEQUENCIAL_TITULO_RECEBER", "T.SEQUENCIAL_TITULO_RECEBER", true);
     else
         s << JuncoesCliente("C");
     s << QStringLiteral(" WHERE :CRITERIO >= 0");
@@ -278,7 +290,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("       SUBSTR(OC.HISTORICO, 1, 100) DESCRICAO_OCORRENCIA,"),
     };
     if (leiturasAgrupadas)
-        s << QStringLiteral("       OTD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
+        s << QStringLiteral("       LD.TIPO_OCORRENCIA TIPO_OCORRENCIA_D,");
     else
         s << QStringLiteral("       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM "
                             "ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT")
@@ -293,7 +305,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("       NULL INSTRUCAO_COBRANCA,"),
     };
     if (leiturasAgrupadas)
-        s << QStringLiteral("       TO_CHAR(AG.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
+        s << QStringLiteral("       TO_CHAR(LD.DATA_PROX_OCORRENCIA, 'DD/MM/YYYY') DATA_AGENDA");
     else
         s << QStringLiteral("       (SELECT TO_CHAR(MAX(CM.DATA_PROX_OCORRENCIA), 'DD/MM/YYYY')")
           << QStringLiteral("          FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM")
@@ -309,7 +321,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("    ON ET.SEQUENCIAL_ESPECIE_TITULO = CHE.SEQUENCIAL_ESPECIE_TITULO"),
     };
     if (leiturasAgrupadas)
-        s << JuncoesAgrupadas("SEQUENCIAL_CHEQUE_PRE", "CHE.SEQUENCIAL_CHEQUE_PRE");
+        s << JuncaoAgrupada("SEQUENCIAL_CHEQUE_PRE", "CHE.SEQUENCIAL_CHEQUE_PRE", false);
     s << JuncoesCliente("C");
     s << QStringList{
         QStringLiteral(" WHERE :CRITERIO >= 0"),
