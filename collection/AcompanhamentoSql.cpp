@@ -122,6 +122,15 @@ QStringList JuncaoAgrupada(const char *chave, const char *documento, bool instru
     return s;
 }
 
+// A title with an open balance. The last condition of a titles arm, so that the balance is
+// computed only for the titles that every other condition of the arm on the title keeps.
+QString CondicaoTituloAberto()
+{
+    return QStringLiteral(
+        "   AND ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "
+        "SYSDATE) <> 0");
+}
+
 struct Ramo {
     bool NomeFantasia = true;    // the titles-only list has no NOME_FANTAZIA
     bool ArredondaAberto = true; // the titles-only list keeps VALOR_ABERTO unrounded
@@ -233,9 +242,6 @@ QStringList RamoTitulos(const Ramo &r)
         s << QStringLiteral("   AND T.CODIGO_CLIENTE = C.CODIGO_CLIENTE");
     s << QStringList{
         QStringLiteral("   AND T.DATA_BAIXA IS NULL"),
-        QStringLiteral(
-            "   AND ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "
-            "SYSDATE) <> 0"),
         QStringLiteral("   AND T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
                        "ORLEX.EMPRESAS_PERMITIDAS EP)"),
     };
@@ -251,6 +257,7 @@ QStringList RamoTitulos(const Ramo &r)
             "   /*REGUA_COBRANCA(R) AND T.DATA_VENCIMENTO < TRUNC(SYSDATE) REGUA_COBRANCA(R)*/"),
         QStringLiteral("   /*SELECIONADO(R) AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT CI.NUMERO "
                        "FROM ORLEX.CLAUSULA_IN CI WHERE CI.CHAVE = 1) SELECIONADO(R)*/"),
+        CondicaoTituloAberto(),
     };
     return s;
 }
@@ -404,16 +411,27 @@ QStringList SqlPesquisaTitulos()
             titulos ? QStringLiteral("T.DATA_VENCIMENTO") : QStringLiteral("CHE.VENCIMENTO");
         const QString documento = titulos ? QStringLiteral("T.NUMERO_TITULO")
                                           : QStringLiteral("TO_CHAR(CHE.NUMERO_CHEQUE)");
-        // Everything from the visibility on is replaced by the search's conditions.
+        // Everything from the visibility on is replaced by the search's conditions, and the
+        // document's own conditions come first, so that a search for one document computes
+        // nothing for the others.
         const int corte =
             int(s.indexOf(QStringLiteral("   AND ((PV.FILTRO_DIGITACAO_PEDIDO = 'E'")));
-        s = s.mid(0, corte);
-        s << QStringLiteral("   AND TRUNC(%1) <= TRUNC(SYSDATE)").arg(vencimento)
-          << QStringLiteral("   AND (:DOCUMENTO IS NULL OR %1 = :DOCUMENTO)").arg(documento)
-          << QStringLiteral("   AND (:CODIGO_CLIENTE = 0 OR C.CODIGO_CLIENTE = :CODIGO_CLIENTE)")
-          << QStringLiteral("   AND (:CODIGO_EMPRESA = 0 OR %1.CODIGO_EMPRESA = :CODIGO_EMPRESA)")
-                 .arg(t)
-          << QStringLiteral("   AND (:EMPRESA = 1")
+        const int onde = int(s.indexOf(QStringLiteral(" WHERE :CRITERIO >= 0"))) + 1;
+        s = s.mid(0, onde) +
+            QStringList{
+                QStringLiteral("   AND (:DOCUMENTO IS NULL OR %1 = :DOCUMENTO)").arg(documento),
+                QStringLiteral(
+                    "   AND (:CODIGO_CLIENTE = 0 OR %1.CODIGO_CLIENTE = :CODIGO_CLIENTE)")
+                    .arg(t),
+                QStringLiteral(
+                    "   AND (:CODIGO_EMPRESA = 0 OR %1.CODIGO_EMPRESA = :CODIGO_EMPRESA)")
+                    .arg(t),
+            } +
+            s.mid(onde, corte - onde);
+        s << QStringLiteral("   AND TRUNC(%1) <= TRUNC(SYSDATE)").arg(vencimento);
+        if (titulos)
+            s << CondicaoTituloAberto();
+        s << QStringLiteral("   AND (:EMPRESA = 1")
           << QStringLiteral("        OR EXISTS (SELECT 1 FROM ORLEX_FIN.REGIAO_USUARIO RU")
           << QStringLiteral("                     JOIN ORLEX_FIN.REGIAO_REPRESENTANTE RR")
           << QStringLiteral("                       ON RR.SEQUENCIAL_REGIAO_VENDA = "

@@ -563,6 +563,8 @@ TEST_F(ListaContraReferencia, ListsGiveTheRowsOfTheirPlainForm)
         {"other team", "JSOUZA", porPeriodo, com(periodo, "CODIGO_EQUIPE_VENDA", 11)},
         {"agent filter", "JSOUZA", porPeriodo, com(periodo, "REPRESENTANTE", 2)},
         {"chosen company", "MSILVA", porPeriodo + QStringList{QStringLiteral("EMPRESA")}, periodo},
+        {"chosen documents", "JSOUZA", porPeriodo + QStringList{QStringLiteral("SELECIONADO")},
+         periodo},
     };
     for (const Caso &c : casos) {
         Usuario(QLatin1String(c.Usuario));
