@@ -231,16 +231,7 @@ bool SaldosCache::Usavel()
     // connection writes can still be undone.
     if (sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ)
         return false;
-    Carimbo agora;
-    agora.Changes = escritas;
-    if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &agora.DataVersion) !=
-        SQLITE_OK)
-        agora.DataVersion = 0;
-    if (agora == FCarimbo) {
-        FRunVisto = run;
-        return true;
-    }
-    if (!FVigia)
+    if (!FVigia) {
         FVigia = std::make_unique<orlex::engine::RowChangeWatch>(
             FConnection,
             QVector<orlex::engine::RowChangeWatch::Table>{
@@ -259,6 +250,22 @@ bool SaldosCache::Usavel()
                 {QStringLiteral("ORLEX_FIN.FERIADO"), QStringLiteral("CODIGO_EMPRESA")},
                 {QStringLiteral("ORLEX.CONFIG_ORLEX"), QString()},
             });
+        // A watch that has heard nothing yet answers incomplete only on a session it cannot
+        // hear (a database link's): the copy of such a session is never used, since neither
+        // its own changes nor those of other connections to its file can be told.
+        FSessaoOuvida = FVigia->Take().Complete;
+    }
+    if (!FSessaoOuvida)
+        return false;
+    Carimbo agora;
+    agora.Changes = escritas;
+    if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &agora.DataVersion) !=
+        SQLITE_OK)
+        agora.DataVersion = 0;
+    if (agora == FCarimbo) {
+        FRunVisto = run;
+        return true;
+    }
     const orlex::engine::RowChangeWatch::Changes changes = FVigia->Take();
     int64_t outras = -1;
     sqlite3_stmt *versao = nullptr;

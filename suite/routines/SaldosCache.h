@@ -8,9 +8,11 @@
 // holidays, the configuration or the companies' parameters drops that part). A change made by
 // another connection (the file's data version), or one the watch could not account for,
 // drops the whole copy. The copy is used only while the connection is not writing (no open
-// write transaction, no write statement running), since a write may still be rolled back;
-// then every call reads the database. The first few titles asked while the copy is empty are
-// read one by one; from the 33rd on, every open title is read at once.
+// write transaction, no write statement running), since a write may still be rolled back,
+// and never on a database link's session, whose writes the watch cannot hear and whose file's
+// changes by other connections are not in the connection's data version; then every call
+// reads the database. The first few titles asked while the copy is empty are read one by one;
+// from the 33rd on, every open title is read at once.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
@@ -170,6 +172,7 @@ private:
     std::unordered_set<int64_t> FFeriados;               // company * 1,000,000 + day
     std::unordered_map<int64_t, TDateTime> FProrrogados; // by company * 2^32 + due day
     std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;
+    bool FSessaoOuvida = false; // whether FVigia hears the session's writes
     int FCargasDeTitulos = 0;
 };
 

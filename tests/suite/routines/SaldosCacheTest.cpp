@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QMetaType>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -210,6 +211,44 @@ TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextR
     EXPECT_DOUBLE_EQ(ate(20), 190);
     EXPECT_DOUBLE_EQ(ate(30), 185);
     lista->Reset();
+}
+
+TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
+{
+    // a session on another file asks for these titles' balances over a database link; this
+    // fixture's connection is then another connection writing the linked file
+    const QByteArray config = qgetenv("ORLEX_CONFIG");
+    const QString ini = FDir.filePath(QStringLiteral("orlex.ini"));
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("database_links/MATRIZ"),
+                          FDir.filePath(QStringLiteral("saldos.db")));
+        settings.sync();
+    }
+    qputenv("ORLEX_CONFIG", ini.toUtf8());
+    auto local = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("local.db")));
+    local->Context().Clock = FDb->Context().Clock;
+    const auto valor = [&](const char *sql) {
+        auto q = local->Prepare(QString::fromUtf8(sql));
+        const double v = q->Step() ? q->ValueDouble(0) : -1;
+        q->Reset();
+        return v;
+    };
+    const char *const um =
+        "SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO@MATRIZ(7, SYSDATE) FROM DUAL";
+    const char *const todos =
+        "SELECT SUM(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO@MATRIZ(SEQUENCIAL_TITULO_RECEBER,"
+        " SYSDATE)) FROM ORLEX_FIN.TITULO_RECEBER@MATRIZ";
+    EXPECT_DOUBLE_EQ(valor(um), 200);
+    EXPECT_DOUBLE_EQ(valor(todos), 12000);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (7, 1, 50, 50, DATE '2024-04-10')");
+    EXPECT_DOUBLE_EQ(valor(um), 150);
+    EXPECT_DOUBLE_EQ(valor(todos), 11950);
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 300 WHERE SEQUENCIAL_TITULO_RECEBER = 8");
+    EXPECT_DOUBLE_EQ(valor(todos), 12050);
+    local.reset();
+    qputenv("ORLEX_CONFIG", config);
 }
 
 namespace {
