@@ -163,6 +163,15 @@ bool ChaveInteira(double key)
     return std::fabs(key) < 9.0e15 && key == std::trunc(key);
 }
 
+// The offset of a key from the first of `quantas` places, or -1 outside them; any two 64-bit
+// keys are compared (a key of the database may be any integer).
+int64_t Deslocamento(int64_t key, int64_t primeira, size_t quantas)
+{
+    return key >= primeira && uint64_t(key) - uint64_t(primeira) < quantas
+               ? int64_t(uint64_t(key) - uint64_t(primeira))
+               : -1;
+}
+
 } // namespace
 
 double FatosTitulo::Bruto(TDateTime ate) const
@@ -317,8 +326,8 @@ void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes
     // lines, the parameters (the cheques' interest), holidays, the configuration
     for (int table = 0; table <= 3; ++table)
         for (const int64_t k : changes.Keys[table]) {
-            const int64_t i = k - FPrimeiraChave;
-            if (i >= 0 && i < int64_t(FVagaDaChave.size()))
+            const int64_t i = Deslocamento(k, FPrimeiraChave, FVagaDaChave.size());
+            if (i >= 0)
                 FVagaDaChave[size_t(i)] = 0;
             FTitulos.erase(k);
             FAusentesTitulos.erase(k);
@@ -374,8 +383,8 @@ void SaldosCache::CarregaTitulos()
     }
     q->Reset();
     const int64_t quantos = int64_t(FVagas);
-    const bool densos = quantos > 0 && ultima - primeira + 1 <= 4 * quantos + 1024 &&
-                        ChaveInteira(double(primeira)) && ChaveInteira(double(ultima));
+    const bool densos = quantos > 0 && ChaveInteira(double(primeira)) &&
+                        ChaveInteira(double(ultima)) && ultima - primeira + 1 <= 4 * quantos + 1024;
     std::unordered_map<int64_t, uint32_t> vagaEsparsa;
     if (densos) {
         FPrimeiraChave = primeira;
@@ -391,9 +400,8 @@ void SaldosCache::CarregaTitulos()
     chaves = {};
     const auto vagaDe = [&](int64_t k) -> int64_t {
         if (densos) {
-            const int64_t i = k - primeira;
-            return i >= 0 && i < int64_t(FVagaDaChave.size()) ? int64_t(FVagaDaChave[size_t(i)]) - 1
-                                                              : -1;
+            const int64_t i = Deslocamento(k, primeira, FVagaDaChave.size());
+            return i >= 0 ? int64_t(FVagaDaChave[size_t(i)]) - 1 : -1;
         }
         auto it = vagaEsparsa.find(k);
         return it == vagaEsparsa.end() ? -1 : int64_t(it->second);
@@ -446,8 +454,8 @@ void SaldosCache::CarregaTitulos()
 
 const FatosTitulo *SaldosCache::Guardado(int64_t k) const
 {
-    const int64_t i = k - FPrimeiraChave;
-    if (i >= 0 && i < int64_t(FVagaDaChave.size()))
+    const int64_t i = Deslocamento(k, FPrimeiraChave, FVagaDaChave.size());
+    if (i >= 0)
         if (const uint32_t vaga = FVagaDaChave[size_t(i)])
             return &Vaga(vaga - 1);
     auto it = FTitulos.find(k);

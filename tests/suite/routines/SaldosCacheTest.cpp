@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using orlex::engine::Connection;
 using orlex::suite::SaldosCache;
@@ -249,6 +250,62 @@ TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
     EXPECT_DOUBLE_EQ(valor(todos), 12050);
     local.reset();
     qputenv("ORLEX_CONFIG", config);
+}
+
+TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
+{
+    // titles whose keys a 64-bit integer does not hold (reals of 1e19 and -1e19) or holds at
+    // its end, beside the dense keys 1..60, each with a payment: one settled before the copy
+    // is read, one written while the copy is kept, then one more and every open title read
+    // again after another connection's write
+    const auto titulo = [&](const QVariant &key, const QVariant &baixa) {
+        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER"
+                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                                    "  CODIGO_CLIENTE, DATA_VENCIMENTO, DATA_BAIXA, VALOR,"
+                                    "  MORA_DIARIA, CODIGO_INDICE)"
+                                    " VALUES (:K, 1, 'X', 10, DATE '2024-03-15', :B, 150, 0.5, 1)"),
+                     {{QStringLiteral("K"), key}, {QStringLiteral("B"), baixa}});
+        FDb->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
+                           " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
+                           "  VALOR_LIQUIDO, DATA) VALUES (:K, 1, 20, 20, DATE '2024-04-01')"),
+            {{QStringLiteral("K"), key}});
+    };
+    const QString lista = QStringLiteral(
+        "SELECT SEQUENCIAL_TITULO_RECEBER,"
+        "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER, SYSDATE),"
+        "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(SEQUENCIAL_TITULO_RECEBER, SYSDATE),"
+        "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(SEQUENCIAL_TITULO_RECEBER, SYSDATE)"
+        "  FROM ORLEX_FIN.TITULO_RECEBER ORDER BY SEQUENCIAL_TITULO_RECEBER");
+    const auto linhas = [&] {
+        QStringList rows;
+        auto q = FDb->Prepare(lista);
+        while (q->Step())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(q->ValueText(0), q->ValueText(1), q->ValueText(2), q->ValueText(3));
+        q->Reset();
+        return rows.join(u'\n');
+    };
+    // inside a write transaction every call reads the database
+    const auto doBanco = [&] {
+        FDb->StartTransaction();
+        Run("INSERT INTO ORLEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 1)");
+        const QString rows = linhas();
+        FDb->Rollback();
+        return rows;
+    };
+    titulo(-1e19, EncodeDate(2024, 4, 2));
+    EXPECT_EQ(linhas(), doBanco());
+    EXPECT_EQ(Cargas(), 1);
+    titulo(qlonglong(std::numeric_limits<int64_t>::min()), QVariant());
+    EXPECT_EQ(linhas(), doBanco());
+    EXPECT_EQ(Cargas(), 1);
+    titulo(1e19, QVariant());
+    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 250"
+                                  " WHERE SEQUENCIAL_TITULO_RECEBER = 3"));
+    EXPECT_EQ(linhas(), doBanco());
+    EXPECT_GT(Cargas(), 1);
 }
 
 namespace {
