@@ -308,3 +308,19 @@ TEST_F(SuiteSchemaFile, AJoinByKeyReadsTheIndexThatHoldsTheColumnsRead)
         }
     }
 }
+
+// Every open title's balance columns (what the balance functions' copy reads) are read from the
+// customer's index of titles alone, in its order, on a new database and on a file opened again.
+TEST_F(SuiteSchemaFile, TheOpenTitlesBalanceColumnsAreReadFromTheCustomersIndexOfTitles)
+{
+    for (int vez = 0; vez < 2; ++vez) {
+        auto connection = orlex::suite::OpenSuiteDatabase(DatabasePath());
+        const QStringList plan =
+            Plan(*connection, "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.DATA_VENCIMENTO, "
+                              "T.MORA_DIARIA, T.MULTA,"
+                              " T.CODIGO_EMPRESA_LOCAL, T.CODIGO_INDICE, T.CODIGO_EMPRESA"
+                              " FROM \"ORLEX_FIN.TITULO_RECEBER\" T WHERE T.DATA_BAIXA IS NULL");
+        EXPECT_EQ(plan.join(u'\n').toStdString(),
+                  "SCAN T USING COVERING INDEX ORLEX_FIN.IX_TITULO_RECEBER_CLIENTE");
+    }
+}
