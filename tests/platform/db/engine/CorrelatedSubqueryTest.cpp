@@ -519,6 +519,58 @@ TEST_F(CorrelatedSubquery, GiveWhatSqliteGivesForTheTextWithoutMemos)
     }
 }
 
+TEST_F(CorrelatedSubquery, LongTextsAndBlobsGiveWhatSqliteGives)
+{
+    // keys and values of texts and blobs from empty to larger than the memo's blocks, around
+    // the size kept in a block of its own, 40 keys each seen 10 times: a run keeps keys and
+    // values in several blocks and blocks of their own while it still answers from the first
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.LK (ID NUMBER(6) PRIMARY KEY, K BLOB, N NUMBER(6));\n"
+        "CREATE TABLE ORLEX_FIN.LV (K BLOB, V BLOB, N NUMBER(6));\n"));
+    ASSERT_EQ(sqlite3_exec(C->Handle(),
+                           "CREATE TEMP TABLE SIZES (I INTEGER, L INTEGER);"
+                           "INSERT INTO SIZES VALUES (0, 0), (1, 1), (2, 100), (3, 3000),"
+                           " (4, 8186), (5, 8187), (6, 20000), (7, 70000);"
+                           "WITH RECURSIVE c(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM c WHERE"
+                           " j < 39) INSERT INTO \"ORLEX_FIN.LV\" SELECT CASE WHEN j % 3 = 0 THEN"
+                           " CAST(k AS BLOB) ELSE k END, CASE WHEN j % 2 = 0 THEN CAST(v AS BLOB)"
+                           " ELSE v END, j % 7 FROM (SELECT j, substr(replace(hex(zeroblob((SELECT"
+                           " L FROM SIZES WHERE I = j % 8))), '00', char(97 + j % 5)), 1, (SELECT"
+                           " L FROM SIZES WHERE I = j % 8)) AS k, substr(replace(hex(zeroblob("
+                           "(SELECT L FROM SIZES WHERE I = (j / 8 + j) % 8))), '00', char(65 + j"
+                           " % 26) || 'z'), 1, (SELECT L FROM SIZES WHERE I = (j / 8 + j) % 8)) AS"
+                           " v FROM c);"
+                           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE"
+                           " i < 400) INSERT INTO \"ORLEX_FIN.LK\" SELECT i, (SELECT v.K FROM"
+                           " \"ORLEX_FIN.LV\" v WHERE v.rowid = 1 + (i * 7) % 40), i % 9 FROM c;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(C->Handle());
+    const char *const queries[] = {
+        // a key of one text or blob, a value of one
+        "select l.id, (select max(v.v) from orlex_fin.lv v where v.k = l.k) from orlex_fin.lk l "
+        "order by l.id",
+        // a number key, a long value made from the row's key
+        "select l.id, (select max(v.v) || l.n from orlex_fin.lv v where v.n = l.n) from "
+        "orlex_fin.lk l order by l.id",
+        // a text and a number as the key, a count
+        "select l.id, (select count(*) from orlex_fin.lv v where v.k = l.k and v.n <> l.n) from "
+        "orlex_fin.lk l order by l.id",
+    };
+    sqlite3 *db = C->Handle();
+    for (const char *q : queries) {
+        const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
+        ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
+        const RunOutcome expected = RunText(db, WithoutMemos(memoised));
+        ASSERT_EQ(expected.Rows.size(), 400u) << expected.Error;
+        sqlite3_stmt *st = PrepareRaw(db, memoised);
+        ASSERT_TRUE(st) << q;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(RunStatement(st) == expected) << q << "\nrun " << run;
+        sqlite3_finalize(st);
+    }
+}
+
 TEST_F(CorrelatedSubquery, RunsSideBySideKeepMemosOfTheirOwn)
 {
     // more runs than the connection keeps places for, all of one text and so of one number,
