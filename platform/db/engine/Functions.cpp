@@ -220,7 +220,7 @@ ORA_FN(FnCurrval)
 }
 
 // The routine a call names, found at the statement's first call and kept with the statement
-// (as SQLite's auxiliary data of the constant name) until the statement is reset.
+// (as SQLite's auxiliary data of the constant name) until the run ends or is reset.
 struct ResolvedCall {
     const Routine *R = nullptr;
     uint64_t Generation = 0;
@@ -1449,7 +1449,8 @@ void ScalarFinal(sqlite3_context *ctx)
 //            CASE WHEN ORA_MEMO_MISSED(n) THEN ORA_MEMO_KEEP(n, (subquery)) END)
 // with n the subquery's number and k1, k2 .. the outer values it reads. FIND looks the values up
 // in the memo of its place in the statement for this run, kept as the call's auxiliary data on
-// its constant first argument (SQLite drops it when the statement is reset or finalised), and
+// its constant first argument (SQLite drops it when the run ends, in the step that finds no
+// more rows or fails, and when the statement is reset or finalised), and
 // answers the value kept for them, or NULL; after a NULL, MISSED says whether FIND found
 // nothing (a NULL kept for the values is found); KEEP stores what the subquery gave for the
 // values FIND missed. So a look-up that finds a value other than NULL is one call.
