@@ -353,14 +353,27 @@ void SaldosCache::Atualiza(const orlex::engine::RowChangeWatch::Changes &changes
         FConfiguracaoLida = false;
 }
 
-// Every open title at once, read in the table's order into places of their own; then, when
-// their keys are dense, each key's place, else the map; then the lines of all of them into one
-// array, each title's in a row in the order they are read.
+// Every open title at once, with their lines; when the reading fails, none.
 void SaldosCache::CarregaTitulos()
 {
-    static_assert(sizeof(FatosTitulo) * VagasPorBloco <= orlex::rtl::BigBlockSize);
     EsqueceTitulosCarregados();
     ++FCargasDeTitulos;
+    try {
+        LeTodosOsTitulos();
+    } catch (...) {
+        // a reading that failed halfway keeps nothing: its titles may lack their lines
+        EsqueceTitulosCarregados();
+        throw;
+    }
+    FTitulosCarregados = true;
+}
+
+// Every open title read in the table's order into places of their own; then, when their keys
+// are dense, each key's place, else the map; then the lines of all of them into one array, each
+// title's in a row in the order they are read.
+void SaldosCache::LeTodosOsTitulos()
+{
+    static_assert(sizeof(FatosTitulo) * VagasPorBloco <= orlex::rtl::BigBlockSize);
     std::vector<int64_t, orlex::rtl::BigAllocator<int64_t>> chaves;
     chaves.reserve(VagasPorBloco);
     std::shared_ptr<Statement> q =
@@ -449,7 +462,6 @@ void SaldosCache::CarregaTitulos()
         }
         EsqueceTitulosCarregados();
     }
-    FTitulosCarregados = true;
 }
 
 const FatosTitulo *SaldosCache::Guardado(int64_t k) const
@@ -557,6 +569,7 @@ const ConfiguracaoSaldos &SaldosCache::Configuracao(bool usavel)
 {
     if (usavel && FConfiguracaoLida)
         return FConfiguracao;
+    FConfiguracaoLida = false; // kept only once it is read whole
     std::shared_ptr<Statement> q = FConnection.Prepare(QStringLiteral(
         "SELECT CALCULO_MORA, CALCULO_MULTA, MOEDA_NACIONAL FROM ORLEX.CONFIG_ORLEX"));
     q->Reset();

@@ -128,6 +128,7 @@ private:
     const FatosTitulo *OutroTitulo(double key, bool usavel);
     const FatosTitulo *Guardado(int64_t key) const;
     void CarregaTitulos();
+    void LeTodosOsTitulos(); // CarregaTitulos' reading, which may fail halfway
     void EsqueceTitulosCarregados();
     void CarregaCheques();
     void CarregaCalendario();

@@ -15,8 +15,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 using orlex::engine::Connection;
@@ -250,6 +253,70 @@ TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
     EXPECT_DOUBLE_EQ(valor(todos), 12050);
     local.reset();
     qputenv("ORLEX_CONFIG", config);
+}
+
+namespace {
+
+// Makes SQLite interrupt the statements of the connection whose text holds the words and no
+// WHERE while they run (a failure of SQLite halfway through a reading).
+class Interrupcao {
+public:
+    Interrupcao(sqlite3 *db, const char *palavras) : FDb(db), FPalavras(palavras)
+    {
+        sqlite3_progress_handler(FDb, 1, &Interrupcao::Interrompe, this);
+    }
+    ~Interrupcao() { sqlite3_progress_handler(FDb, 0, nullptr, nullptr); }
+
+private:
+    static int Interrompe(void *p)
+    {
+        const auto *self = static_cast<const Interrupcao *>(p);
+        for (sqlite3_stmt *s = sqlite3_next_stmt(self->FDb, nullptr); s;
+             s = sqlite3_next_stmt(self->FDb, s))
+            if (sqlite3_stmt_busy(s) && std::strstr(sqlite3_sql(s), self->FPalavras) &&
+                !std::strstr(sqlite3_sql(s), "WHERE"))
+                return 1;
+        return 0;
+    }
+    sqlite3 *FDb;
+    const char *FPalavras;
+};
+
+} // namespace
+
+TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
+{
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (5, 1, 30, 30, DATE '2024-04-01')");
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE,"
+        " SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+        " VALUES (1, 40, 1, 45, 45, DATE '2024-04-01')");
+    const QString mora7 =
+        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA(7, SYSDATE) FROM DUAL");
+    // the reading of every open title's settlement lines fails, and so does the list that
+    // asked; the next list reads the titles with their lines
+    {
+        Interrupcao falha(FDb->Handle(), "RECEBIMENTO_TITULO_CHEQUE");
+        EXPECT_THROW(Valor(QString::fromUtf8(Total)), EDatabaseError);
+    }
+    EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 11925);
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(5,"
+                                          " SYSDATE) FROM DUAL")),
+                     170);
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(40,"
+                                          " SYSDATE) FROM DUAL")),
+                     45);
+    // the configuration kept, then read inside a transaction by a call that fails: the copy
+    // keeps no half-read configuration (interest as a percentage: 30.00, not 0.50 a day)
+    EXPECT_DOUBLE_EQ(Valor(mora7), 30);
+    FDb->StartTransaction();
+    Run("INSERT INTO ORLEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 1)");
+    {
+        Interrupcao falha(FDb->Handle(), "CONFIG_ORLEX");
+        EXPECT_THROW(Valor(mora7), EDatabaseError);
+    }
+    FDb->Rollback();
+    EXPECT_DOUBLE_EQ(Valor(mora7), 30);
 }
 
 TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
