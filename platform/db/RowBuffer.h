@@ -8,10 +8,13 @@
 // NULL, as in the suite's database); an integer takes the fewest bytes that hold it (1 to 8),
 // a float 8 bytes or, when it is a whole number of up to 4 bytes, those bytes; a text one byte
 // per character when it is all Latin-1, as Portuguese text is, else UTF-16. The encoding is
-// canonical: rows with the same values have the same bytes, so rows compare with ==.
+// canonical: rows with the same values have the same bytes, so rows compare with ==. Its bytes
+// are written and read by platform/rtl/PackedRow.h, which the engine's window road writes its
+// rows with too.
 #pragma once
 
 #include "platform/rtl/Export.h"
+#include "platform/rtl/PackedRow.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +26,7 @@
 
 namespace orlex::db {
 
-enum class SlotKind : uint8_t { Int, Float, Text, Bytes };
+using SlotKind = rtl::SlotKind;
 
 // The bytes of one row, not owned: a row in an arena, or a QByteArray that outlives the view.
 // A view with no data is no row; a view of an empty buffer is a row of nulls.
@@ -97,86 +100,32 @@ public:
     // As Span, for a row known to hold its whole header (FixedSize() bytes at least).
     uint32_t SpanInRow(const char *p, int slot, const char *&value, bool *utf16 = nullptr) const
     {
-        if (p[0] & 1) [[unlikely]]
-            return SpanInWideRow(p, slot, value, utf16);
-        // a narrow row, as nearly every row is
-        uint16_t e, b;
-        std::memcpy(&e, p + 1 + 2 * slot, 2);
-        if (slot) {
-            std::memcpy(&b, p - 1 + 2 * slot, 2);
-            b &= 0x7fff;
-        } else
-            b = uint16_t(FixedSize());
-        if (utf16)
-            *utf16 = (e & 0x8000) != 0;
-        value = p + b;
-        return uint32_t(e & 0x7fff) - b;
+        return rtl::PackedRow::Span(p, FCount, slot, value, utf16);
     }
     // A value of an Int or Float slot from its bytes (see Span); 0 for NULL.
     static int64_t ReadInt(const char *value, uint32_t n)
     {
-        uint64_t u = 0;
-        switch (n) { // fixed sizes: no call for a variable-length copy
-        case 0:
-            return 0;
-        case 1:
-            return int8_t(value[0]);
-        case 2:
-            std::memcpy(&u, value, 2);
-            break;
-        case 3:
-            std::memcpy(&u, value, 3);
-            break;
-        case 4:
-            std::memcpy(&u, value, 4);
-            break;
-        case 5:
-            std::memcpy(&u, value, 5);
-            break;
-        case 6:
-            std::memcpy(&u, value, 6);
-            break;
-        case 7:
-            std::memcpy(&u, value, 7);
-            break;
-        default:
-            std::memcpy(&u, value, 8);
-            return int64_t(u);
-        }
-        const int shift = 64 - 8 * int(n);
-        return int64_t(u << shift) >> shift; // sign-extended
+        return rtl::PackedRow::ReadInt(value, n);
     }
     static double ReadFloat(const char *value, uint32_t n)
     {
-        if (n == 8) {
-            double d;
-            std::memcpy(&d, value, 8);
-            return d;
-        }
-        return double(ReadInt(value, n));
+        return rtl::PackedRow::ReadFloat(value, n);
     }
     // Writes an integer in the fewest bytes (1 to 8) whose sign extension gives it back.
     static uint32_t WriteInt(int64_t value, char *out)
     {
-        const uint32_t bits = 64 - uint32_t(__builtin_clrsbll(value)); // with the sign bit
-        const uint32_t n = (bits + 7) / 8;
-        std::memcpy(out, &value, 8); // little-endian: the low bytes first (room for 8)
-        return n;
+        return rtl::PackedRow::WriteInt(value, out);
     }
     // A whole number of up to 4 bytes is kept as an integer, anything else as the 8 bytes of
     // the double (an 8-byte value is always a double, so the two never mix).
     static uint32_t WriteFloat(double value, char *out)
     {
-        if (value >= -2147483648.0 && value < 2147483648.0 && value == double(int64_t(value)))
-            return WriteInt(int64_t(value), out);
-        std::memcpy(out, &value, 8);
-        return 8;
+        return rtl::PackedRow::WriteFloat(value, out);
     }
 
 private:
     friend class RowArena;
     friend class RowBuilder;
-    uint32_t SpanInWideRow(const char *p, int slot, const char *&value, bool *utf16) const;
     void Replace(QByteArray &row, int slot, const char *data, uint32_t size, bool utf16) const;
     QByteArray Rebuilt(RowView row, int slot, const char *data, uint32_t size, bool utf16) const;
 
@@ -367,7 +316,10 @@ public:
 
     // Writes the Latin-1 bytes of a UTF-8 text (dst has room for `size` bytes) and returns
     // their number, or -1 when a character is beyond Latin-1.
-    static int Latin1FromUtf8(const char *data, int size, char *dst);
+    static int Latin1FromUtf8(const char *data, int size, char *dst)
+    {
+        return rtl::PackedRow::Latin1FromUtf8(data, size, dst);
+    }
 
 private:
     // Room for `bytes` more and, after them, for 8 bytes for every column (the numbers that

@@ -606,6 +606,32 @@ TEST(RowBuffer, ValuesRoundTripInEveryWidth)
 // A UTF-8 text is written as its Latin-1 bytes for every length and every place of its
 // two-byte characters, and refused (-1) with a character beyond Latin-1 or a broken sequence
 // anywhere: the bytes QString's own conversions give, nothing written past the text's room.
+// Every length of ASCII text, and of texts with one character beyond ASCII at each place
+// (Latin-1 or not): the bytes QString gives, and nothing written past them.
+TEST(RowBuffer, Latin1FromUtf8ReadsTextsOfEveryLength)
+{
+    using orlex::db::RowWriter;
+    for (int length = 1; length <= 40; ++length)
+        for (int at = -1; at < length; ++at)
+            for (const char16_t other : {u'ç', u'€'}) {
+                QString t;
+                for (int k = 0; k < length; ++k)
+                    t += k == at ? QChar(other) : QChar(u'A' + (k * 5 + length) % 26);
+                const QByteArray utf8 = t.toUtf8();
+                std::string out(size_t(utf8.size()) + 1, '\0');
+                const int n =
+                    RowWriter::Latin1FromUtf8(utf8.constData(), int(utf8.size()), out.data());
+                if (at >= 0 && other == u'€') {
+                    EXPECT_EQ(n, -1) << t.toStdString();
+                    continue;
+                }
+                const QByteArray expected = t.toLatin1();
+                ASSERT_EQ(n, expected.size()) << t.toStdString();
+                EXPECT_EQ(out.substr(0, size_t(n)), expected.toStdString()) << t.toStdString();
+                EXPECT_EQ(out[size_t(utf8.size())], '\0') << t.toStdString();
+            }
+}
+
 TEST(RowBuffer, Latin1FromUtf8IsQStringsConversion)
 {
     using orlex::db::RowWriter;
