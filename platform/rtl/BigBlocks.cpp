@@ -1,5 +1,6 @@
 #include "platform/rtl/BigBlocks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -17,15 +18,6 @@
 namespace orlex::rtl {
 
 namespace {
-
-constexpr size_t KeptBlocks = 32; // at most 64 MB kept for the next run
-
-// Every thread that runs lists is the UI thread (docs/architecture.md, Threads): no lock.
-std::vector<char *> &Kept()
-{
-    static auto *kept = new std::vector<char *>; // outlives every static holder of blocks
-    return *kept;
-}
 
 // `size` bytes (a multiple of 2 MB) aligned to 2 MB and marked for huge pages. The memory is
 // a mapping of its own, so that its first writes fault in huge pages whatever the heap holds
@@ -69,34 +61,103 @@ void Unmap(void *p, size_t size) noexcept
 #endif
 }
 
+// Every thread that runs lists is the UI thread (docs/architecture.md, Threads): no lock.
+//
+// The memory kept: stretches of whole 2 MB pages, by address, neighbours joined. A request
+// takes the smallest stretch that holds it (its rest stays kept), so that the buffers of a
+// run, given back in any order and size, serve the next run's in any other: the pages stay
+// written, and a run writes no fresh page where the one before wrote as much. Under the
+// address sanitizer the memory comes from the heap, which cannot be split or joined: only
+// single blocks are kept there.
+struct Stretch {
+    char *P;
+    size_t Size;
+};
+struct Kept {
+    std::vector<Stretch> Stretches;
+    size_t Bytes = 0;
+};
+Kept &KeptMemory()
+{
+    static auto *kept = new Kept; // outlives every static holder of blocks
+    return *kept;
+}
+
+char *Take(size_t size)
+{
+    Kept &k = KeptMemory();
+    auto best = k.Stretches.end();
+    for (auto it = k.Stretches.begin(); it != k.Stretches.end(); ++it)
+        if (it->Size >= size && (best == k.Stretches.end() || it->Size < best->Size))
+            best = it;
+    if (best == k.Stretches.end())
+        return static_cast<char *>(MapAligned(size));
+    char *p = best->P;
+    if (best->Size == size)
+        k.Stretches.erase(best);
+    else {
+        best->P += size;
+        best->Size -= size;
+    }
+    k.Bytes -= size;
+    return p;
+}
+
+void Give(char *p, size_t size) noexcept
+{
+    Kept &k = KeptMemory();
+    // what the bound leaves room for is kept, the rest unmapped
+    const size_t room = KeptBigBytes - k.Bytes;
+    if (size > room) {
+#ifdef ORLEX_BIG_FROM_HEAP
+        Unmap(p, size);
+        return;
+#else
+        Unmap(p + room, size - room);
+        size = room;
+        if (!size)
+            return;
+#endif
+    }
+    try {
+        auto at = std::lower_bound(k.Stretches.begin(), k.Stretches.end(), p,
+                                   [](const Stretch &s, const char *q) { return s.P < q; });
+#ifndef ORLEX_BIG_FROM_HEAP
+        const bool joinsBefore = at != k.Stretches.begin() && (at - 1)->P + (at - 1)->Size == p;
+        const bool joinsAfter = at != k.Stretches.end() && p + size == at->P;
+        if (joinsBefore && joinsAfter) {
+            (at - 1)->Size += size + at->Size;
+            k.Stretches.erase(at);
+        } else if (joinsBefore)
+            (at - 1)->Size += size;
+        else if (joinsAfter) {
+            at->P = p;
+            at->Size += size;
+        } else
+#endif
+            k.Stretches.insert(at, Stretch{p, size});
+        k.Bytes += size;
+    } catch (...) { // no room to note it: not kept
+        Unmap(p, size);
+    }
+}
+
 } // namespace
 
 char *TakeBigBlock()
 {
-    std::vector<char *> &kept = Kept();
-    if (!kept.empty()) {
-        char *b = kept.back();
-        kept.pop_back();
-        return b;
-    }
-    return static_cast<char *>(MapAligned(BigBlockSize));
+    return Take(BigBlockSize);
 }
 
 void GiveBigBlock(char *block)
 {
-    if (!block)
-        return;
-    std::vector<char *> &kept = Kept();
-    if (kept.size() < KeptBlocks) {
-        kept.push_back(block);
-        return;
-    }
-    Unmap(block, BigBlockSize);
+    if (block)
+        Give(block, BigBlockSize);
 }
 
 size_t KeptBigBlockBytes()
 {
-    return Kept().size() * BigBlockSize;
+    return KeptMemory().Bytes;
 }
 
 namespace {
@@ -111,8 +172,8 @@ size_t Rounded(size_t bytes)
 
 } // namespace
 
-// Below this, memory comes from the heap; from it on, in mappings of whole 2 MB pages (a
-// quarter of a huge page costs about as many 4 KB faults as the zeroing of a whole one).
+// Below this, memory comes from the heap; from it on, in whole 2 MB pages (a quarter of a huge
+// page costs about as many 4 KB faults as the zeroing of a whole one).
 constexpr size_t MappedFrom = size_t(256) << 10;
 
 void *AllocateBig(size_t bytes)
@@ -122,17 +183,30 @@ void *AllocateBig(size_t bytes)
             return p;
         throw std::bad_alloc();
     }
-    return MapAligned(Rounded(bytes));
+    const size_t size = Rounded(bytes);
+#ifdef ORLEX_BIG_FROM_HEAP
+    if (size != BigBlockSize)
+        return MapAligned(size);
+#endif
+    return Take(size);
 }
 
 void FreeBig(void *p, size_t bytes) noexcept
 {
     if (!p)
         return;
-    if (bytes < MappedFrom)
+    if (bytes < MappedFrom) {
         std::free(p);
-    else
-        Unmap(p, (bytes + BigBlockSize - 1) & ~(BigBlockSize - 1));
+        return;
+    }
+    const size_t size = (bytes + BigBlockSize - 1) & ~(BigBlockSize - 1);
+#ifdef ORLEX_BIG_FROM_HEAP
+    if (size != BigBlockSize) {
+        Unmap(p, size);
+        return;
+    }
+#endif
+    Give(static_cast<char *>(p), size);
 }
 
 } // namespace orlex::rtl
