@@ -538,23 +538,13 @@ struct SqliteColumns {
 // The same accessors over the rows of the engine's window road (Statement::WindowRows).
 struct WindowColumns {
     const orlex::engine::OuterWindowRows *R;
-    bool IsNull(int c) const
-    {
-        const int t = R->Type(c);
-        int size = 0;
-        return t == SQLITE_NULL || (t == SQLITE_TEXT && (R->Bytes(c, size), size == 0));
-    }
+    bool IsNull(int c) const { return R->IsNullOrEmpty(c); }
     int64_t ValueInt64(int c) const { return R->Int64(c); }
     double ValueDouble(int c) const { return R->Double(c); }
-    // ValueInt64 and whether the value is not NULL, with one look at the value for a number
+    // ValueInt64 and whether the value is not NULL, with one look at the type for NULL
     bool Int(int c, int64_t &v) const
     {
-        const orlex::engine::OuterWindowRows::Cell x = R->Value(c);
-        if (x.Type == SQLITE_INTEGER) {
-            v = x.I;
-            return true;
-        }
-        if (x.Type == SQLITE_NULL) {
+        if (R->Type(c) == SQLITE_NULL) {
             v = 0;
             return false;
         }
@@ -564,16 +554,7 @@ struct WindowColumns {
     // ValueDouble and whether the value is not NULL, likewise
     bool Float(int c, double &v) const
     {
-        const orlex::engine::OuterWindowRows::Cell x = R->Value(c);
-        if (x.Type == SQLITE_FLOAT) {
-            v = x.R;
-            return true;
-        }
-        if (x.Type == SQLITE_INTEGER) {
-            v = double(x.I);
-            return true;
-        }
-        if (x.Type == SQLITE_NULL) {
+        if (R->Type(c) == SQLITE_NULL) {
             v = 0;
             return false;
         }
@@ -720,7 +701,22 @@ void TQuery::InternalOpen()
     if (sqlite3_stmt *raw = stmt->RowStatement()) {
         SqliteColumns in{raw};
         fetch(in);
-    } else if (const orlex::engine::OuterWindowRows *rows = stmt->WindowRows()) {
+    } else if (orlex::engine::OuterWindowRows *rows = stmt->WindowRows()) {
+        // rows written as this data set writes them are taken as they are, with their memory
+        bool identity = slotCount == columns;
+        for (int k = 0; identity && k < slotCount; ++k)
+            identity = columnOf[size_t(k)] == k;
+        if (row && identity && rows->PackedAs(kinds)) {
+            FRows.reserve(rows->RowCount());
+            std::vector<char *> blocks;
+            std::vector<std::pair<char *, size_t>> heap;
+            rows->HandOver(blocks, heap, [this](char *data, uint32_t size) {
+                AddFetchedRow(orlex::db::RowView(data, size));
+            });
+            arena.Adopt(blocks, heap);
+            return;
+        }
+        FRows.reserve(rows->RowCount());
         WindowColumns in{rows};
         fetch(in);
     } else

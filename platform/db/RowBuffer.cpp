@@ -289,6 +289,31 @@ void RowArena::Clear()
     FCapacity = FUsed = FRowStart = FRowLen = 0;
 }
 
+void RowArena::Adopt(std::vector<char *> &blocks, std::vector<std::pair<char *, size_t>> &heap)
+{
+    try {
+        FBlocks.reserve(FBlocks.size() + blocks.size() + heap.size());
+    } catch (...) {
+        for (char *b : blocks)
+            FreeBlock(b, BigBlock);
+        for (const auto &m : heap)
+            std::free(m.first);
+        blocks.clear();
+        heap.clear();
+        throw;
+    }
+    for (char *b : blocks)
+        FBlocks.push_back({b, BigBlock});
+    for (const auto &[m, size] : heap)
+        FBlocks.push_back({m, size == BigBlock ? size + 1 : size}); // freed as heap memory
+    blocks.clear();
+    heap.clear();
+    // the arena's own rows go to a block of their own from now on
+    FBlock = nullptr;
+    FLastRow = nullptr;
+    FCapacity = FUsed = FRowStart = FRowLen = 0;
+}
+
 size_t RowArena::Capacity() const
 {
     size_t total = 0;

@@ -166,6 +166,10 @@ public:
     RowArena &operator=(const RowArena &) = delete;
 
     void Clear();
+    // Takes rows written elsewhere in this encoding with their memory, which the arena frees
+    // from then on: blocks of BigBlocks.h and memory of the heap (with its size). The vectors
+    // are left empty.
+    void Adopt(std::vector<char *> &blocks, std::vector<std::pair<char *, size_t>> &heap);
     // Row writing: Begin, then the Put calls (each column at most once, in slot order; a
     // column left out is NULL), then Finish.
     void Begin(const RowLayout &layout);

@@ -187,12 +187,8 @@ public:
     }
     bool IsNull(int column) const override
     {
-        if (FBuffered) {
-            const int t = FWindowRows->Type(column);
-            int size = 0;
-            return t == SQLITE_NULL ||
-                   (t == SQLITE_TEXT && (FWindowRows->Bytes(column, size), size == 0));
-        }
+        if (FBuffered)
+            return FWindowRows->IsNullOrEmpty(column);
         const int t = sqlite3_column_type(FStmt, column);
         return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_column_bytes(FStmt, column) == 0);
     }
@@ -238,10 +234,7 @@ public:
     {
         return IsQuery() && !FBuffered ? FStmt : nullptr;
     }
-    const OuterWindowRows *WindowRows() const override
-    {
-        return FBuffered ? FWindowRows.get() : nullptr;
-    }
+    OuterWindowRows *WindowRows() const override { return FBuffered ? FWindowRows.get() : nullptr; }
     int64_t RowsAffected() const override { return FRows; }
     QVariant OutValue(const QString &name) const override;
     QString TranslatedSql() const override { return FEntry->Tr.Sql; }

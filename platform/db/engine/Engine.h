@@ -141,8 +141,9 @@ public:
     // when the rows come from no single SQLite statement.
     virtual sqlite3_stmt *RowStatement() const { return nullptr; }
     // The same for rows that the engine's window road serves (OuterWindows.h): its accessors
-    // read the current row as the statement's do; nullptr when the rows come from elsewhere.
-    virtual const OuterWindowRows *WindowRows() const { return nullptr; }
+    // read the current row as the statement's do, and a data set may take its rows whole
+    // (OuterWindowRows::HandOver); nullptr when the rows come from elsewhere.
+    virtual OuterWindowRows *WindowRows() const { return nullptr; }
 
     virtual int64_t RowsAffected() const = 0;
     // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.

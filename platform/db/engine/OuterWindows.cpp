@@ -2,6 +2,7 @@
 
 #include "platform/db/engine/Functions.h"
 #include "platform/rtl/BigBlocks.h"
+#include "platform/rtl/PackedRow.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -157,6 +158,8 @@ struct OuterWindowPlan {
     std::vector<int> Items;          // per item after A.*: function index, or -1
     int PlainItems = 0;
     std::vector<Term> OrderBy;
+    // the rows of the last run: the size the next run's arrays start with
+    mutable size_t LastRows = 0;
 };
 
 namespace {
@@ -472,14 +475,76 @@ int ClassOf(uint8_t type)
     }
 }
 
+// What a column's values were, for the question whether a data set keeps them in the bytes
+// the road wrote (OuterWindowRows::PackedAs); an empty text and NULL mark nothing.
+enum Seen : uint8_t {
+    SeenSmallInteger = 1, // an integer of up to 4 bytes
+    SeenLargeInteger = 2,
+    SeenSmallWhole = 4, // a real that is a whole number of up to 4 bytes
+    SeenReal = 8,       // any other real
+    SeenText = 16,      // a text that is not empty
+    SeenBlob = 32,
+};
+
+// The code points of a text kept in a row (Latin-1, or UTF-16 with surrogate pairs), one
+// after the other.
+struct CodePoints {
+    const char *P;
+    uint32_t Len;
+    bool Utf16;
+    uint32_t At = 0;
+    bool Next(uint32_t &c)
+    {
+        if (At >= Len)
+            return false;
+        if (!Utf16) {
+            c = uint8_t(P[At++]);
+            return true;
+        }
+        char16_t u;
+        std::memcpy(&u, P + At, 2);
+        At += 2;
+        c = u;
+        if (u >= 0xD800 && u < 0xDC00 && At + 2 <= Len) {
+            char16_t low;
+            std::memcpy(&low, P + At, 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                At += 2;
+                c = 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (uint32_t(low) - 0xDC00);
+            }
+        }
+        return true;
+    }
+    // The next UTF-16 code unit, as a number whose order is that of the unit's bytes in the
+    // given byte order (memcmp of UTF-16LE compares the low byte first).
+    bool NextUnit(uint32_t &c, bool littleEndian)
+    {
+        if (At >= Len)
+            return false;
+        char16_t u;
+        if (Utf16) {
+            std::memcpy(&u, P + At, 2);
+            At += 2;
+        } else
+            u = uint8_t(P[At++]);
+        c = littleEndian ? uint32_t(((u & 0xFF) << 8) | (u >> 8)) : uint32_t(u);
+        return true;
+    }
+};
+
 // The distinct byte strings of a column and an id for each, in order of first appearance: an
 // open-addressing table of their hashes, lengths and ids, and a copy of each value's bytes
 // one after the other, so that a look-up compares with bytes near each other rather than with
-// the row the value was first read from.
+// the row the value was first read from. A text's encoding in the row (Latin-1 or UTF-16) is
+// part of the value.
 class DistinctBytes {
 public:
+    struct Value {
+        std::string_view Bytes;
+        bool Utf16 = false;
+    };
     // The id of the value `p`, `n`, whose Hash is `h`.
-    uint32_t Id(const char *p, uint32_t n, uint64_t h)
+    uint32_t Id(const char *p, uint32_t n, bool utf16, uint64_t h)
     {
         if (2 * (Count() + 1) > FSlots.size())
             Grow();
@@ -491,21 +556,24 @@ public:
                 s.Id = uint32_t(Count()) + 1;
                 FBytes.insert(FBytes.end(), p, p + n);
                 FStart.push_back(FBytes.size());
+                FUtf16.push_back(utf16);
                 return s.Id - 1;
             }
-            if (s.Hash == h && s.Len == n &&
+            if (s.Hash == h && s.Len == n && FUtf16[s.Id - 1] == utf16 &&
                 (n == 0 || std::memcmp(FBytes.data() + FStart[s.Id - 1], p, n) == 0))
                 return s.Id - 1;
         }
     }
     size_t Count() const { return FStart.size() - 1; }
     // The values in order of first appearance (until the next Id).
-    std::vector<std::string_view> Values() const
+    std::vector<Value> Values() const
     {
-        std::vector<std::string_view> values;
+        std::vector<Value> values;
         values.reserve(Count());
         for (size_t k = 0; k < Count(); ++k)
-            values.emplace_back(FBytes.data() + FStart[k], FStart[k + 1] - FStart[k]);
+            values.push_back(
+                {std::string_view(FBytes.data() + FStart[k], FStart[k + 1] - FStart[k]),
+                 FUtf16[k] != 0});
         return values;
     }
 
@@ -517,6 +585,7 @@ private:
     };
     std::vector<char> FBytes;
     std::vector<size_t> FStart{0}; // where each value's bytes begin, and where the last ends
+    std::vector<char> FUtf16;
     std::vector<Slot> FSlots;
     size_t FMask = 0;
 
@@ -563,18 +632,22 @@ private:
     }
 };
 
-// Whether the database's texts are UTF-8.
-bool IsUtf8(sqlite3 *db)
+// The database's text encoding (SQLITE_UTF8, SQLITE_UTF16LE or SQLITE_UTF16BE).
+int EncodingOf(sqlite3 *db)
 {
-    bool utf8 = false;
+    int encoding = SQLITE_UTF8;
     sqlite3_exec(
         db, "PRAGMA encoding",
         [](void *out, int, char **values, char **) {
-            *static_cast<bool *>(out) = values[0] && std::strcmp(values[0], "UTF-8") == 0;
+            int &e = *static_cast<int *>(out);
+            if (values[0] && std::strcmp(values[0], "UTF-16le") == 0)
+                e = SQLITE_UTF16LE;
+            else if (values[0] && std::strcmp(values[0], "UTF-16be") == 0)
+                e = SQLITE_UTF16BE;
             return 0;
         },
-        &utf8, nullptr);
-    return utf8;
+        &encoding, nullptr);
+    return encoding;
 }
 
 // Sorts `order` stably by key(order[i]), keys from 0 to `most`, 11 bits at a time from the
@@ -638,23 +711,26 @@ void OuterWindowRows::Clear()
 {
     for (char *b : FBlocks)
         rtl::GiveBigBlock(b);
-    for (char *m : FOwnMemory)
-        std::free(m);
+    for (const auto &m : FOwnMemory)
+        std::free(m.first);
     std::vector<char *>().swap(FBlocks);
-    std::vector<char *>().swap(FOwnMemory);
-    Big<const char *>().swap(FRows);
+    std::vector<std::pair<char *, size_t>>().swap(FOwnMemory);
+    Big<char *>().swap(FRows);
+    Big<uint32_t>().swap(FSizes);
+    Big<uint8_t>().swap(FTypes);
+    std::vector<Exact>().swap(FExact);
     FFree = FEnd = nullptr;
-    Big<Cell>().swap(FResults);
     Big<uint32_t>().swap(FOrder);
     FPos = 0;
     FStarted = false;
     FCurrent = nullptr;
-    FCurrentResults = nullptr;
+    FCurrentTypes = nullptr;
+    FCurrentIndex = 0;
 }
 
 char *OuterWindowRows::Room(char *row, size_t used, size_t need)
 {
-    if (size_t(FEnd - row) >= used + need)
+    if (row && size_t(FEnd - row) >= used + need)
         return row;
     char *to;
     size_t size = rtl::BigBlockSize;
@@ -666,13 +742,74 @@ char *OuterWindowRows::Room(char *row, size_t used, size_t need)
         to = static_cast<char *>(std::malloc(size));
         if (!to)
             throw std::bad_alloc();
-        FOwnMemory.push_back(to);
+        FOwnMemory.emplace_back(to, size);
     }
     if (used)
         std::memcpy(to, row, used);
     FFree = to;
     FEnd = to + size;
     return to;
+}
+
+const OuterWindowRows::Exact &OuterWindowRows::ExactOf(size_t index, int column) const
+{
+    const uint64_t key = uint64_t(index) * uint64_t(FWidth) + uint64_t(column);
+    const auto it = std::lower_bound(FExact.begin(), FExact.end(), key,
+                                     [](const Exact &e, uint64_t k) { return e.Key < k; });
+    return *it; // a value marked Elsewhere has its entry
+}
+
+OuterWindowRows::Cell OuterWindowRows::CellOf(const char *row, size_t index, int column) const
+{
+    Cell c;
+    const uint8_t t = FTypes[index * size_t(FWidth) + size_t(column)];
+    c.Type = t & TypeBits;
+    const char *v;
+    bool utf16 = false;
+    const uint32_t n = rtl::PackedRow::Span(row, FWidth, column, v, &utf16);
+    switch (c.Type) {
+    case Integer:
+        c.I = rtl::PackedRow::ReadInt(v, n);
+        break;
+    case Real:
+        c.R = (t & Elsewhere) ? ExactOf(index, column).R : rtl::PackedRow::ReadFloat(v, n);
+        break;
+    case Text:
+    case Blob:
+        c.P = v;
+        c.Len = n;
+        c.Utf16 = utf16;
+        c.Inexact = (t & Elsewhere) != 0;
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+// SQLite's comparison of two texts under the BINARY collation: their bytes in the database's
+// encoding compared with memcmp (UTF-8: the code points in order).
+int OuterWindowRows::CompareTexts(const Cell &a, const Cell &b) const
+{
+    if (!a.Utf16 && !b.Utf16) { // Latin-1: the bytes are the code points, in every encoding
+        const uint32_t n = std::min(a.Len, b.Len);
+        const int c = n ? std::memcmp(a.P, b.P, n) : 0;
+        if (c)
+            return c < 0 ? -1 : 1;
+        return a.Len < b.Len ? -1 : a.Len > b.Len ? 1 : 0;
+    }
+    CodePoints x{a.P, a.Len, a.Utf16}, y{b.P, b.Len, b.Utf16};
+    for (;;) {
+        uint32_t cx = 0, cy = 0;
+        const bool hx =
+            FEncoding == SQLITE_UTF8 ? x.Next(cx) : x.NextUnit(cx, FEncoding == SQLITE_UTF16LE);
+        const bool hy =
+            FEncoding == SQLITE_UTF8 ? y.Next(cy) : y.NextUnit(cy, FEncoding == SQLITE_UTF16LE);
+        if (!hx || !hy)
+            return hx ? 1 : hy ? -1 : 0;
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
 }
 
 // SQLite's comparison of two values under the BINARY collation (sqlite3MemCompare).
@@ -695,6 +832,8 @@ int OuterWindowRows::Compare(const Cell &a, const Cell &b) const
             const long double y = b.Type == SQLITE_INTEGER ? (long double)b.I : b.R;
             return x < y ? -1 : x > y ? 1 : 0;
         }
+    case 2:
+        return CompareTexts(a, b);
     default: {
         const uint32_t n = std::min(a.Len, b.Len);
         const int c = n ? std::memcmp(a.P, b.P, n) : 0;
@@ -733,22 +872,37 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     int plain = x;
     for (int item : plan.Items)
         FOutput.push_back(item < 0 ? plain++ : -1 - item);
+    FWidth = outputColumns;
+    FFirstWindow = int(std::find_if(FOutput.begin(), FOutput.end(), [](int c) { return c < 0; }) -
+                       FOutput.begin());
+    FWindowSlots.clear();
+    for (int s = 0; s < outputColumns; ++s)
+        if (FOutput[size_t(s)] < 0)
+            FWindowSlots.emplace_back(s, size_t(-1 - FOutput[size_t(s)]));
+    FSeen.assign(size_t(FWidth), 0);
 
-    // the rows; a text of a UTF-8 database is UTF-8 in every value of a run (SQLite converts
-    // functions' results and bound texts to the database's encoding), and is read as its bytes,
-    // which saves the copy that sqlite3_value_text makes of a text read from a page to end it
-    // with a zero
-    const bool utf8 = IsUtf8(FDb);
+    // A text of a UTF-8 database is UTF-8 in every value of a run (SQLite converts functions'
+    // results and bound texts to the database's encoding), and is read as its bytes, which
+    // saves the copy that sqlite3_value_text makes of a text read from a page to end it with
+    // a zero; a text of another database is read as SQLite's UTF-8.
+    FEncoding = EncodingOf(FDb);
+    const bool utf8 = FEncoding == SQLITE_UTF8;
     const size_t w = size_t(FInnerWidth);
-    FTypesSize = (w + 7) & ~size_t(7);
-    const size_t fixed = FTypesSize + 8 * w;
+    const size_t width = size_t(FWidth);
+    // A row is written with narrow offsets and room for 8 bytes per value at its start and
+    // after each text (a number, and a window's value, takes at most 8); the windows' values
+    // keep their 8 bytes until they are written.
+    const size_t header = rtl::PackedRow::HeaderSize(FWidth, false);
+    const size_t numbers = 8 * width;
+    const size_t fixed = header + numbers;
 
     // The columns the windows and the order read are copied out of each row as it is read,
     // while the row is in the cache, into arrays of their own (the later passes over them
     // would otherwise fetch every row again, one cache miss each); the texts a window or the
     // order compares are hashed then too, and looked up among the column's distinct values in
     // a pass of their own, where the table stays in the cache. A blank-padded column compares
-    // without its trailing blanks, which this road cannot see: such a text gives the run back.
+    // without its trailing blanks, which this road cannot see: such a text gives the run back,
+    // and so does a compared text whose bytes in the row are not the text itself (no UTF-8).
     const size_t names = size_t(plan.Names.size());
     std::vector<char> compared(names, 0);
     for (const Term &t : plan.OrderBy)
@@ -763,7 +917,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         if (f.F == Fn::Min || f.F == Fn::Max)
             compared[size_t(f.Arg)] = 1;
     struct Gathered {
-        size_t Column = 0;
+        int Column = 0;
         bool Compared = false;
         Big<Cell> Cells;      // the column's value in each row, in the order read
         Big<uint64_t> Hashes; // the hash of each compared text or blob, in the order read
@@ -772,9 +926,17 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     };
     std::vector<Gathered> gathered(names);
     for (size_t n = 0; n < names; ++n) {
-        gathered[n].Column = size_t(FColumnOf[n]);
+        gathered[n].Column = FColumnOf[n];
         gathered[n].Compared = compared[n] != 0;
     }
+    // the run before gives the size of the arrays that grow with the rows
+    const size_t expected = plan.LastRows + plan.LastRows / 16;
+    FRows.reserve(expected);
+    for (Gathered &g : gathered)
+        g.Cells.reserve(expected);
+    FTypes.resize(std::max(expected, size_t(64)) * width);
+    size_t typesUsed = 0;
+
     // A row's values are the handles sqlite3_column_value gives, whose accessors then take no
     // lock and check nothing more (the connection runs without SQLite's mutexes). SQLite keeps
     // a row's values one after the other, so that the handle of a column is that of the first
@@ -783,10 +945,26 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
     // instead of with a call each (the texts of a UTF-8 database, read as their bytes, only).
     ptrdiff_t distance = 0;
     bool spaced = false, first = true;
+    // per value of a row: the inner column it comes from (-1: a window's), and its handle's
+    // distance from the first one's
+    struct Source {
+        int Inner;
+        ptrdiff_t Offset;
+    };
+    std::vector<Source> sources(width);
+    for (size_t s = 0; s < width; ++s)
+        sources[s] = {FOutput[s], 0};
+    uint8_t *const seen = FSeen.data();
     int rc;
     while ((rc = step(inner, context)) == SQLITE_ROW) {
+        const size_t index = FRows.size();
         char *row = size_t(FEnd - FFree) >= fixed ? FFree : Room(FFree, 0, fixed);
-        size_t used = fixed;
+        char *limit = FEnd;
+        char *out = row + header;
+        if (FTypes.size() < typesUsed + width)
+            FTypes.resize(2 * FTypes.size());
+        uint8_t *types = FTypes.data() + typesUsed;
+        typesUsed += width;
         char *const base = reinterpret_cast<char *>(sqlite3_column_value(inner, 0));
         if (first) {
             first = false;
@@ -796,89 +974,187 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                 for (size_t c = 2; spaced && c < w; ++c)
                     spaced = reinterpret_cast<char *>(sqlite3_column_value(inner, int(c))) ==
                              base + ptrdiff_t(c) * distance;
+                for (Source &source : sources)
+                    source.Offset = ptrdiff_t(source.Inner) * distance;
             }
         }
         const bool inPlace =
             spaced && reinterpret_cast<char *>(sqlite3_column_value(inner, int(w - 1))) ==
                           base + ptrdiff_t(w - 1) * distance;
-        for (size_t c = 0; c < w; ++c) {
-            sqlite3_value *value =
-                c == 0    ? reinterpret_cast<sqlite3_value *>(base)
-                : inPlace ? reinterpret_cast<sqlite3_value *>(base + ptrdiff_t(c) * distance)
-                          : sqlite3_column_value(inner, int(c));
-            const int type = sqlite3_value_type(value);
-            row[c] = char(type);
-            char *v = row + FTypesSize + 8 * c;
-            switch (type) {
-            case SQLITE_INTEGER: {
-                const int64_t i = sqlite3_value_int64(value);
-                std::memcpy(v, &i, 8);
-                break;
-            }
-            case SQLITE_FLOAT: {
-                const double r = sqlite3_value_double(value);
-                std::memcpy(v, &r, 8);
-                break;
-            }
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void *p = type == SQLITE_TEXT && !utf8
-                                    ? static_cast<const void *>(sqlite3_value_text(value))
-                                    : sqlite3_value_blob(value);
-                const uint32_t n = uint32_t(sqlite3_value_bytes(value));
-                if (!p && n) {
-                    Clear();
-                    return SQLITE_NOMEM;
+        for (size_t s = 0; s < width; ++s) {
+            const Source source = sources[s];
+            uint16_t mark = 0;
+            if (source.Inner < 0) { // a window's value, written after the windows
+                types[s] = Null;
+                out += 8;
+            } else {
+                sqlite3_value *value = inPlace || source.Inner == 0
+                                           ? reinterpret_cast<sqlite3_value *>(base + source.Offset)
+                                           : sqlite3_column_value(inner, source.Inner);
+                const int type = sqlite3_value_type(value);
+                types[s] = uint8_t(type);
+                switch (type) {
+                case SQLITE_INTEGER: {
+                    const int64_t i = sqlite3_value_int64(value);
+                    const uint32_t n = rtl::PackedRow::WriteInt(i, out);
+                    out += n;
+                    seen[s] |= uint8_t(SeenSmallInteger << (n > 4)); // or SeenLargeInteger
+                    break;
                 }
-                if (n) {
-                    if (size_t(FEnd - row) < used + n)
-                        row = Room(row, used, n);
-                    v = row + FTypesSize + 8 * c;
-                    std::memcpy(row + used, p, n);
+                case SQLITE_FLOAT: {
+                    const double r = sqlite3_value_double(value);
+                    out += rtl::PackedRow::WriteFloat(r, out);
+                    seen[s] |= rtl::PackedRow::FloatIsSmallWhole(r) ? SeenSmallWhole : SeenReal;
+                    if (r == 0 && std::signbit(r)) { // kept as 0
+                        Exact e;
+                        e.Key = index * width + s;
+                        e.Type = Real;
+                        e.R = r;
+                        FExact.push_back(std::move(e));
+                        types[s] |= Elsewhere;
+                    }
+                    break;
                 }
-                const uint32_t off = uint32_t(used);
-                std::memcpy(v, &off, 4);
-                std::memcpy(v + 4, &n, 4);
-                used += n;
-                break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    const char *p = static_cast<const char *>(
+                        type == SQLITE_TEXT && !utf8
+                            ? static_cast<const void *>(sqlite3_value_text(value))
+                            : sqlite3_value_blob(value));
+                    const uint32_t n = uint32_t(sqlite3_value_bytes(value));
+                    if (!p && n) {
+                        Clear();
+                        return SQLITE_NOMEM;
+                    }
+                    if (!n) {
+                        if (type == SQLITE_BLOB)
+                            seen[s] |= SeenBlob;
+                        break;
+                    }
+                    // room for the bytes (a text as UTF-16 takes at most twice as many), and
+                    // 8 bytes for each value after them
+                    const size_t need = (type == SQLITE_TEXT ? 2 * size_t(n) : n) + numbers;
+                    if (size_t(limit - out) < need) {
+                        const size_t used = size_t(out - row);
+                        row = Room(row, used, need);
+                        limit = FEnd;
+                        out = row + used;
+                    }
+                    if (type == SQLITE_BLOB) {
+                        std::memcpy(out, p, n);
+                        out += n;
+                        seen[s] |= SeenBlob;
+                        break;
+                    }
+                    seen[s] |= SeenText;
+                    const int latin1 = rtl::PackedRow::Latin1FromUtf8(p, int(n), out);
+                    if (latin1 >= 0) {
+                        out += latin1;
+                        break;
+                    }
+                    // other characters: as UTF-16, and the bytes themselves beside the row
+                    // when they are no UTF-8 (the row keeps what a data set keeps of them)
+                    const QString text = QString::fromUtf8(p, qsizetype(n));
+                    bool utf16 = false;
+                    const uint32_t kept = rtl::PackedRow::EncodeText(text, out, utf16);
+                    out += kept;
+                    if (utf16)
+                        mark = uint16_t(rtl::PackedRow::NarrowMark);
+                    if (text.toUtf8() != QByteArray::fromRawData(p, qsizetype(n))) {
+                        Exact e;
+                        e.Key = index * width + s;
+                        e.Type = Text;
+                        e.Bytes.assign(p, n);
+                        FExact.push_back(std::move(e));
+                        types[s] |= Elsewhere;
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
             }
-            default:
-                std::memset(v, 0, 8);
-                break;
-            }
+            // the end of the value (past a narrow row's limit it is written again below)
+            const uint16_t e = uint16_t(size_t(out - row) | mark);
+            std::memcpy(row + 1 + 2 * s, &e, 2);
         }
-        FFree = row + ((used + 7) & ~size_t(7));
-        if (!FOwnMemory.empty() && row == FOwnMemory.back())
-            FFree = FEnd = nullptr; // memory of its own is the row's alone
+        row[0] = 0;
+        bool wide = false;
+        if (size_t(out - row) >= rtl::PackedRow::NarrowLimit) {
+            row = WriteWideRow(inner);
+            if (!row) {
+                Clear();
+                return SQLITE_NOMEM;
+            }
+            wide = true;
+        } else {
+            FFree = out;
+            if (!FOwnMemory.empty() && row == FOwnMemory.back().first)
+                FFree = FEnd = nullptr; // memory of its own is the row's alone
+        }
         FRows.push_back(row);
-        for (Gathered &g : gathered) {
-            const Cell c = CellOf(row, g.Column);
-            g.Cells.push_back(c);
+        for (size_t n = 0; n < names; ++n) {
+            Gathered &g = gathered[n];
+            // the value read from the row just written (a number as its storage type gives
+            // it, a text or blob as its place in the row)
+            Cell cell;
+            const uint8_t t = types[g.Column];
+            if (wide || (t & Elsewhere))
+                cell = CellOf(row, index, g.Column);
+            else {
+                uint16_t e, b = uint16_t(header);
+                std::memcpy(&e, row + 1 + 2 * g.Column, 2);
+                if (g.Column)
+                    std::memcpy(&b, row - 1 + 2 * g.Column, 2);
+                b &= 0x7fff;
+                const char *v = row + b;
+                const uint32_t len = uint32_t(e & 0x7fff) - b;
+                cell.Type = t;
+                if (t == Integer)
+                    cell.I = rtl::PackedRow::ReadInt(v, len);
+                else if (t == Real)
+                    cell.R = rtl::PackedRow::ReadFloat(v, len);
+                else if (t != Null) {
+                    cell.P = v;
+                    cell.Len = len;
+                    cell.Utf16 = (e & 0x8000) != 0;
+                }
+            }
+            g.Cells.push_back(cell);
             if (!g.Compared)
                 continue;
-            if (c.Type == SQLITE_TEXT) {
-                if (c.Len > 0 && c.P[c.Len - 1] == ' ') {
+            if (cell.Type == SQLITE_TEXT) {
+                if (cell.Inexact) {
                     Clear();
                     return SQLITE_MISMATCH;
                 }
-                g.Hashes.push_back(DistinctBytes::Hash(c.P, c.Len));
-            } else if (c.Type == SQLITE_BLOB)
-                g.Hashes.push_back(DistinctBytes::Hash(c.P, c.Len));
+                if (cell.Len > 0) {
+                    const char *last = cell.P + cell.Len - (cell.Utf16 ? 2 : 1);
+                    if (last[0] == ' ' && (!cell.Utf16 || last[1] == 0)) {
+                        Clear();
+                        return SQLITE_MISMATCH;
+                    }
+                }
+                g.Hashes.push_back(DistinctBytes::Hash(cell.P, cell.Len));
+            } else if (cell.Type == SQLITE_BLOB)
+                g.Hashes.push_back(DistinctBytes::Hash(cell.P, cell.Len));
         }
     }
     if (rc != SQLITE_DONE) {
         Clear();
         return rc;
     }
+    FTypes.resize(typesUsed);
     const size_t rows = FRows.size();
     if (rows > UINT32_MAX)
         return SQLITE_MISMATCH;
+    plan.LastRows = rows;
 
     FOrder.resize(rows);
     for (size_t r = 0; r < rows; ++r)
         FOrder[r] = uint32_t(r);
     const size_t nf = plan.Functions.size();
-    FResults.assign(rows * nf, Cell());
+    Big<Cell> results(rows * nf); // the windows' values, row after row in the order read
     Big<uint32_t> scratch(rows);
 
     // Each column the windows compare or the order reads, as every row's place among the
@@ -957,21 +1233,34 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
         for (size_t r = 0, k = 0; r < rows; ++r) {
             const Cell &c = cells[r];
             if (c.Type == SQLITE_TEXT)
-                place[r] = g.Texts.Id(c.P, c.Len, g.Hashes[k++]);
+                place[r] = g.Texts.Id(c.P, c.Len, c.Utf16, g.Hashes[k++]);
             else if (c.Type == SQLITE_BLOB)
-                place[r] = g.Blobs.Id(c.P, c.Len, g.Hashes[k++]);
+                place[r] = g.Blobs.Id(c.P, c.Len, false, g.Hashes[k++]);
         }
         for (const uint8_t type : {uint8_t(SQLITE_TEXT), uint8_t(SQLITE_BLOB)}) {
-            const std::vector<std::string_view> values =
+            const std::vector<DistinctBytes::Value> values =
                 (type == SQLITE_TEXT ? g.Texts : g.Blobs).Values();
             if (values.empty())
                 continue;
-            // std::string_view compares bytes as unsigned, then the length: memcmp's order
             std::vector<uint32_t> byOrder(values.size());
             for (size_t i = 0; i < byOrder.size(); ++i)
                 byOrder[i] = uint32_t(i);
-            std::sort(byOrder.begin(), byOrder.end(),
-                      [&](uint32_t x, uint32_t y) { return values[x] < values[y]; });
+            if (type == SQLITE_BLOB) // std::string_view compares bytes as unsigned, then the
+                                     // length: memcmp's order
+                std::sort(byOrder.begin(), byOrder.end(), [&](uint32_t x, uint32_t y) {
+                    return values[x].Bytes < values[y].Bytes;
+                });
+            else
+                std::sort(byOrder.begin(), byOrder.end(), [&](uint32_t x, uint32_t y) {
+                    Cell a, b;
+                    a.P = values[x].Bytes.data();
+                    a.Len = uint32_t(values[x].Bytes.size());
+                    a.Utf16 = values[x].Utf16;
+                    b.P = values[y].Bytes.data();
+                    b.Len = uint32_t(values[y].Bytes.size());
+                    b.Utf16 = values[y].Utf16;
+                    return CompareTexts(a, b) < 0;
+                });
             std::vector<uint32_t> position(values.size());
             for (size_t i = 0; i < byOrder.size(); ++i)
                 position[byOrder[i]] = next + 1 + uint32_t(i);
@@ -1101,9 +1390,14 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                         else if (c.Type == SQLITE_FLOAT)
                             SumAddNumber(sum, c.R, 1);
                         else {
+                            // a text as its characters (a text that is no UTF-8 is kept as
+                            // they are read from it), a blob as UTF-8
+                            const QString text =
+                                c.Type == SQLITE_TEXT
+                                    ? QString(rtl::PackedRow::ReadText(c.P, c.Len, c.Utf16))
+                                    : QString::fromUtf8(c.P, qsizetype(c.Len));
                             try {
-                                SumAddNumber(sum,
-                                             OraParseNumber(QString::fromUtf8(c.P, int(c.Len))), 1);
+                                SumAddNumber(sum, OraParseNumber(text), 1);
                             } catch (const EDatabaseError &) {
                                 failed = true;
                             }
@@ -1121,8 +1415,11 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     switch (fn.F) {
                     case Fn::Min:
                     case Fn::Max:
-                        if (have)
-                            c = CellOf(FRows[best], size_t(FColumnOf[size_t(fn.Arg)]));
+                        if (have) { // row best's value, written with the row's results
+                            c.Type = FromRow;
+                            c.I = int64_t(best);
+                            c.Len = uint32_t(fn.Arg);
+                        }
                         break;
                     case Fn::Sum:
                         c.Type = uint8_t(SumResult(sum, false, c.I, c.R));
@@ -1147,7 +1444,7 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     }
                     const Cell c = value();
                     for (size_t k = start; k < end; ++k)
-                        FResults[size_t(FOrder[k]) * nf + f] = c;
+                        results[size_t(FOrder[k]) * nf + f] = c;
                     continue;
                 }
                 for (size_t k = start; k < end;) {
@@ -1163,24 +1460,285 @@ int OuterWindowRows::Fill(sqlite3_stmt *inner, int outputColumns,
                     }
                     const Cell c = value();
                     for (size_t m = k; m < last; ++m)
-                        FResults[size_t(FOrder[m]) * nf + f] = c;
+                        results[size_t(FOrder[m]) * nf + f] = c;
                     k = last;
                 }
             }
             start = end;
         }
     }
+    // the windows' values into the rows, one row after the other in the order read; min() and
+    // max() give the value of another row, as gathered
+    std::vector<Exact> pending;
+    std::vector<const Exact *> exacts(nf, nullptr);
+    for (size_t r = 0; r < rows; ++r) {
+        Cell *values = results.data() + r * nf;
+        for (size_t f = 0; f < nf; ++f)
+            if (values[f].Type == FromRow) {
+                const uint32_t best = uint32_t(values[f].I);
+                const Gathered &g = gathered[values[f].Len];
+                values[f] = g.Cells[best];
+                exacts[f] = values[f].Inexact ? &ExactOf(best, g.Column) : nullptr;
+            }
+        PutResults(r, values, exacts.data(), pending);
+    }
+    if (!pending.empty()) {
+        FExact.insert(FExact.end(), pending.begin(), pending.end());
+        std::sort(FExact.begin(), FExact.end(),
+                  [](const Exact &a, const Exact &b) { return a.Key < b.Key; });
+    }
     sortBy(plan.OrderBy);
-    // the rows' addresses in the order they are served, read one after the other by Next
-    Big<const char *> served(rows);
-    for (size_t i = 0; i < rows; ++i)
-        served[i] = FRows[FOrder[i]];
-    FRows.swap(served);
     return SQLITE_DONE;
+}
+
+// Copies the rows, in the order served, one after the other into new blocks (a row in memory
+// of its own stays there), and gives the blocks they were read into back: a data set that takes
+// the rows walks them, again and again, in that order, and so its memory in order.
+void OuterWindowRows::InOrderServed()
+{
+    const size_t rows = FOrder.size();
+    bool asRead = true;
+    for (size_t i = 0; asRead && i < rows; ++i)
+        asRead = FOrder[i] == i;
+    if (asRead)
+        return;
+    std::vector<char *> read;
+    read.swap(FBlocks);
+    std::vector<char *> own;
+    for (const auto &m : FOwnMemory)
+        own.push_back(m.first);
+    std::sort(own.begin(), own.end());
+    FFree = FEnd = nullptr;
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < rows; ++i) {
+        if (i + ahead < rows) {
+            const char *next = FRows[FOrder[i + ahead]];
+            for (int line = 0; line < 5; ++line)
+                __builtin_prefetch(next + 64 * line);
+        }
+        const uint32_t r = FOrder[i];
+        char *from = FRows[r];
+        if (std::binary_search(own.begin(), own.end(), from))
+            continue;
+        const size_t size = FSizes[r];
+        char *to = size_t(FEnd - FFree) >= size ? FFree : Room(nullptr, 0, size);
+        std::memcpy(to, from, size);
+        FRows[r] = to;
+        FFree = to + size;
+    }
+    for (char *b : read)
+        rtl::GiveBigBlock(b);
 }
 
 static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2 && SQLITE_TEXT == 3 && SQLITE_BLOB == 4 &&
               SQLITE_NULL == 5);
+
+// The bytes of the current SQLite row's values in a row with wide offsets; the windows' values
+// keep 8 bytes each. The row is written where the one begun with narrow offsets was, or in new
+// memory.
+char *OuterWindowRows::WriteWideRow(sqlite3_stmt *inner)
+{
+    const int n = FWidth;
+    std::string values;
+    std::vector<uint32_t> ends(static_cast<size_t>(n));
+    char number[8];
+    for (int s = 0; s < n; ++s) {
+        const int c = FOutput[size_t(s)];
+        bool utf16 = false;
+        if (c < 0)
+            values.append(8, '\0');
+        else {
+            sqlite3_value *value = sqlite3_column_value(inner, c);
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                values.append(number, rtl::PackedRow::WriteInt(sqlite3_value_int64(value), number));
+                break;
+            case SQLITE_FLOAT:
+                values.append(number,
+                              rtl::PackedRow::WriteFloat(sqlite3_value_double(value), number));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                const int size = sqlite3_value_bytes(value);
+                if (!p && size)
+                    return nullptr;
+                if (!size)
+                    break;
+                const size_t at = values.size();
+                values.resize(at + 2 * size_t(size));
+                const int latin1 = rtl::PackedRow::Latin1FromUtf8(p, size, values.data() + at);
+                if (latin1 >= 0)
+                    values.resize(at + size_t(latin1));
+                else
+                    values.resize(at + rtl::PackedRow::EncodeText(QString::fromUtf8(p, size),
+                                                                  values.data() + at, utf16));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_value_blob(value));
+                const int size = sqlite3_value_bytes(value);
+                if (!p && size)
+                    return nullptr;
+                values.append(p ? p : "", size_t(size));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        ends[size_t(s)] = uint32_t(values.size()) | (utf16 ? rtl::PackedRow::WideMark : 0u);
+    }
+    const size_t header = rtl::PackedRow::HeaderSize(n, true);
+    const size_t size = header + values.size();
+    char *row = FFree && size_t(FEnd - FFree) >= size ? FFree : Room(nullptr, 0, size);
+    rtl::PackedRow::WriteHeader(row, ends.data(), n, true);
+    std::memcpy(row + header, values.data(), values.size());
+    FFree = row + size;
+    if (!FOwnMemory.empty() && row == FOwnMemory.back().first)
+        FFree = FEnd = nullptr; // memory of its own is the row's alone
+    return row;
+}
+
+// Writes the windows' values of row `index` into the 8 bytes each keeps: in place when the row
+// has narrow offsets and every value takes 8 bytes at most (the bytes after each move down),
+// else the row is written again in new memory. `exacts` gives the exact value of a text that
+// the row cannot hold as it is.
+void OuterWindowRows::PutResults(size_t index, const Cell *results, const Exact *const *exacts,
+                                 std::vector<Exact> &pending)
+{
+    const int n = FWidth;
+    char *row = FRows[index];
+    uint8_t *types = FTypes.data() + index * size_t(n);
+    struct Piece {
+        const char *P;
+        uint32_t Len;
+        bool Utf16;
+        char Number[8];
+    };
+    const size_t windows = size_t(n - FFirstWindow);
+    Piece few[16];
+    std::unique_ptr<Piece[]> more(windows > 16 ? new Piece[windows] : nullptr);
+    Piece *piece = windows > 16 ? more.get() : few;
+    bool inPlace = !(row[0] & 1);
+    uint8_t *const seen = FSeen.data();
+    for (const auto &[s, f] : FWindowSlots) {
+        const Cell &c = results[f];
+        Piece &p = piece[s - FFirstWindow];
+        p.P = p.Number;
+        p.Len = 0;
+        p.Utf16 = false;
+        types[s] = c.Type;
+        switch (c.Type) {
+        case Integer:
+            p.Len = rtl::PackedRow::WriteInt(c.I, p.Number);
+            seen[s] |= c.I >= INT32_MIN && c.I <= INT32_MAX ? SeenSmallInteger : SeenLargeInteger;
+            break;
+        case Real:
+            p.Len = rtl::PackedRow::WriteFloat(c.R, p.Number);
+            seen[s] |= rtl::PackedRow::FloatIsSmallWhole(c.R) ? SeenSmallWhole : SeenReal;
+            if (c.R == 0 && std::signbit(c.R)) {
+                Exact e;
+                e.Key = uint64_t(index) * uint64_t(n) + uint64_t(s);
+                e.Type = Real;
+                e.R = c.R;
+                pending.push_back(std::move(e));
+                types[s] |= Elsewhere;
+            }
+            break;
+        case Text:
+        case Blob:
+            p.P = c.P;
+            p.Len = c.Len;
+            p.Utf16 = c.Utf16 && c.Len;
+            if (c.Len || c.Type == Blob)
+                seen[s] |= c.Type == Text ? SeenText : SeenBlob;
+            if (c.Inexact) {
+                Exact e = *exacts[f];
+                e.Key = uint64_t(index) * uint64_t(n) + uint64_t(s);
+                pending.push_back(std::move(e));
+                types[s] |= Elsewhere;
+            }
+            inPlace = inPlace && c.Len <= 8;
+            break;
+        default:
+            types[s] = Null;
+            break;
+        }
+    }
+    if (inPlace) {
+        // from the first window's value on: each window's value in its room, and the values
+        // after it moved down by the room it leaves, a run of carried values at a time
+        uint32_t begin = uint32_t(rtl::PackedRow::HeaderSize(n, false));
+        if (FFirstWindow > 0) {
+            uint16_t e;
+            std::memcpy(&e, row + 1 + 2 * (FFirstWindow - 1), 2);
+            begin = e & 0x7fff;
+        }
+        uint32_t shift = 0, run = begin; // where the run of carried values not moved begins
+        const int *output = FOutput.data();
+        for (int s = FFirstWindow; s < n; ++s) {
+            uint16_t e;
+            std::memcpy(&e, row + 1 + 2 * s, 2);
+            const uint32_t end = e & 0x7fff;
+            if (output[s] < 0) {
+                if (shift && begin > run)
+                    std::memmove(row + run - shift, row + run, begin - run);
+                const Piece &p = piece[s - FFirstWindow];
+                char *to = row + begin - shift;
+                if (p.P == p.Number)
+                    std::memcpy(to, p.Number, 8); // within the room it had, and before it
+                else if (p.Len)
+                    std::memcpy(to, p.P, p.Len);
+                e = uint16_t((begin - shift + p.Len) |
+                             (p.Utf16 ? uint16_t(rtl::PackedRow::NarrowMark) : uint16_t(0)));
+                shift += (end - begin) - p.Len;
+                run = end;
+            } else
+                e = uint16_t((end - shift) | (e & rtl::PackedRow::NarrowMark));
+            std::memcpy(row + 1 + 2 * s, &e, 2);
+            begin = end;
+        }
+        if (shift && begin > run)
+            std::memmove(row + run - shift, row + run, begin - run);
+        FSizes.push_back(begin - shift);
+        return;
+    }
+    // written again: every value's bytes, the windows' from their pieces
+    std::vector<std::pair<const char *, uint32_t>> spans(static_cast<size_t>(n));
+    std::vector<uint32_t> ends(static_cast<size_t>(n));
+    size_t total = 0;
+    for (int s = 0; s < n; ++s) {
+        const char *v;
+        bool utf16 = false;
+        uint32_t len;
+        if (FOutput[size_t(s)] < 0) {
+            const Piece &p = piece[s - FFirstWindow];
+            v = p.P;
+            len = p.Len;
+            utf16 = p.Utf16;
+        } else
+            len = rtl::PackedRow::Span(row, n, s, v, &utf16);
+        spans[size_t(s)] = {v, len};
+        total += len;
+        ends[size_t(s)] = uint32_t(total) | (utf16 && len ? rtl::PackedRow::WideMark : 0u);
+    }
+    const bool wide = rtl::PackedRow::NeedsWide(n, total);
+    const size_t header = rtl::PackedRow::HeaderSize(n, wide);
+    const size_t size = header + total;
+    char *to = FFree && size_t(FEnd - FFree) >= size ? FFree : Room(nullptr, 0, size);
+    rtl::PackedRow::WriteHeader(to, ends.data(), n, wide);
+    char *dst = to + header;
+    for (const auto &[v, len] : spans) {
+        if (len)
+            std::memcpy(dst, v, len);
+        dst += len;
+    }
+    FFree = to + size;
+    if (!FOwnMemory.empty() && to == FOwnMemory.back().first)
+        FFree = FEnd = nullptr;
+    FRows[index] = to;
+    FSizes.push_back(uint32_t(size));
+}
 
 bool OuterWindowRows::Next()
 {
@@ -1190,43 +1748,73 @@ bool OuterWindowRows::Next()
         ++FPos;
     if (FPos >= FOrder.size()) {
         FCurrent = nullptr;
-        FCurrentResults = nullptr;
+        FCurrentTypes = nullptr;
         return false;
     }
-    const size_t functions = FPlan->Functions.size();
-    FCurrent = FRows[FPos];
-    FCurrentResults = FResults.data() + size_t(FOrder[FPos]) * functions;
+    FCurrentIndex = FOrder[FPos];
+    FCurrent = FRows[FCurrentIndex];
+    FCurrentTypes = FTypes.data() + FCurrentIndex * size_t(FWidth);
     // The rows are served in an order other than that of their memory: the ones a few rows
-    // ahead, and their window functions' values, are fetched into the cache meanwhile.
+    // ahead, and their storage types, are fetched into the cache meanwhile.
     constexpr size_t ahead = 4;
     if (FPos + ahead < FOrder.size()) {
-        const char *next = FRows[FPos + ahead];
-        for (int line = 0; line < 8; ++line)
-            __builtin_prefetch(next + 64 * line);
-        __builtin_prefetch(FResults.data() + size_t(FOrder[FPos + ahead]) * functions);
+        const uint32_t next = FOrder[FPos + ahead];
+        const char *row = FRows[next];
+        for (int line = 0; line < 6; ++line)
+            __builtin_prefetch(row + 64 * line);
+        __builtin_prefetch(FTypes.data() + next * size_t(FWidth));
+    }
+    return true;
+}
+
+bool OuterWindowRows::PackedAs(const std::vector<rtl::SlotKind> &kinds) const
+{
+    if (kinds.size() != size_t(FWidth))
+        return false;
+    constexpr uint8_t numbers = SeenSmallInteger | SeenLargeInteger | SeenSmallWhole | SeenReal;
+    for (size_t s = 0; s < kinds.size(); ++s) {
+        // what a data set writes otherwise than the road: a text or blob read as a number, a
+        // real other than a small whole number as an integer, an integer of more than 4 bytes
+        // as a real, a number or blob as a text, a number or text as a blob
+        uint8_t other = 0;
+        switch (kinds[s]) {
+        case rtl::SlotKind::Int:
+            other = SeenText | SeenBlob | SeenReal;
+            break;
+        case rtl::SlotKind::Float:
+            other = SeenText | SeenBlob | SeenLargeInteger;
+            break;
+        case rtl::SlotKind::Text:
+            other = numbers | SeenBlob;
+            break;
+        case rtl::SlotKind::Bytes:
+            other = numbers | SeenText;
+            break;
+        }
+        if (FSeen[s] & other)
+            return false;
     }
     return true;
 }
 
 // Puts the value into "SELECT ?1" and steps it, so that SQLite's own conversions read it.
-void OuterWindowRows::Convert(const Cell &c) const
+void OuterWindowRows::Convert(int type, int64_t i, double r, const char *p, int size) const
 {
     if (!FConverter)
         sqlite3_prepare_v2(FDb, "SELECT ?1", -1, &FConverter, nullptr);
     sqlite3_reset(FConverter);
-    const char *p = c.Type == SQLITE_TEXT || c.Type == SQLITE_BLOB ? c.P : nullptr;
-    switch (c.Type) {
+    switch (type) {
     case SQLITE_INTEGER:
-        sqlite3_bind_int64(FConverter, 1, c.I);
+        sqlite3_bind_int64(FConverter, 1, i);
         break;
     case SQLITE_FLOAT:
-        sqlite3_bind_double(FConverter, 1, c.R);
+        sqlite3_bind_double(FConverter, 1, r);
         break;
     case SQLITE_TEXT:
-        sqlite3_bind_text(FConverter, 1, c.Len ? p : "", int(c.Len), SQLITE_STATIC);
+        sqlite3_bind_text(FConverter, 1, size ? p : "", size, SQLITE_STATIC);
         break;
     case SQLITE_BLOB:
-        sqlite3_bind_blob(FConverter, 1, c.Len ? p : "", int(c.Len), SQLITE_STATIC);
+        sqlite3_bind_blob(FConverter, 1, size ? p : "", size, SQLITE_STATIC);
         break;
     default:
         sqlite3_bind_null(FConverter, 1);
@@ -1235,17 +1823,81 @@ void OuterWindowRows::Convert(const Cell &c) const
     sqlite3_step(FConverter);
 }
 
-int64_t OuterWindowRows::Int64Of(const Cell &c) const
+const char *OuterWindowRows::Utf8Of(const Cell &c, size_t index, int column, int &size) const
 {
+    if (c.Type == Blob) {
+        size = int(c.Len);
+        return c.Len ? c.P : "";
+    }
+    if (c.Inexact) {
+        const Exact &e = ExactOf(index, column);
+        size = int(e.Bytes.size());
+        return e.Bytes.c_str();
+    }
+    if (!c.Utf16) {
+        // Latin-1: ASCII as it is, the other characters in two bytes each
+        uint32_t high = 0;
+        for (uint32_t k = 0; k < c.Len; ++k)
+            high += uint8_t(c.P[k]) >> 7;
+        if (!high) {
+            size = int(c.Len);
+            return c.Len ? c.P : "";
+        }
+        FConverted.resize(size_t(c.Len) + high);
+        char *o = FConverted.data();
+        for (uint32_t k = 0; k < c.Len; ++k) {
+            const uint8_t b = uint8_t(c.P[k]);
+            if (b < 0x80)
+                *o++ = char(b);
+            else {
+                *o++ = char(0xC0 | (b >> 6));
+                *o++ = char(0x80 | (b & 0x3F));
+            }
+        }
+    } else {
+        const QByteArray utf8 = rtl::PackedRow::ReadText(c.P, c.Len, true).toUtf8();
+        FConverted.assign(utf8.constData(), size_t(utf8.size()));
+    }
+    size = int(FConverted.size());
+    return FConverted.c_str();
+}
+
+const char *OuterWindowRows::Bytes(int column, int &size) const
+{
+    const Cell c = CellOf(FCurrent, FCurrentIndex, column);
     switch (c.Type) {
-    case SQLITE_INTEGER:
+    case Text:
+    case Blob:
+        return Utf8Of(c, FCurrentIndex, column, size);
+    case Null:
+        size = 0;
+        return nullptr;
+    default: {
+        Convert(c.Type, c.I, c.R, nullptr, 0);
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FConverter, 0));
+        FConverted.assign(p ? p : "", size_t(sqlite3_column_bytes(FConverter, 0)));
+        sqlite3_reset(FConverter);
+        size = int(FConverted.size());
+        return FConverted.c_str();
+    }
+    }
+}
+
+int64_t OuterWindowRows::Int64Of(int column) const
+{
+    const Cell c = CellOf(FCurrent, FCurrentIndex, column);
+    switch (c.Type) {
+    case Integer:
         return c.I;
-    case SQLITE_FLOAT:
+    case Real:
         return DoubleToInt64(c.R);
-    case SQLITE_NULL:
+    case Null:
         return 0;
     default: {
-        Convert(c);
+        int size = 0;
+        const char *p = Utf8Of(c, FCurrentIndex, column, size);
+        const std::string bytes(p, size_t(size)); // Convert reuses FConverted
+        Convert(c.Type, 0, 0, bytes.data(), size);
         const int64_t v = sqlite3_column_int64(FConverter, 0);
         sqlite3_reset(FConverter);
         return v;
@@ -1253,41 +1905,24 @@ int64_t OuterWindowRows::Int64Of(const Cell &c) const
     }
 }
 
-double OuterWindowRows::DoubleOf(const Cell &c) const
+double OuterWindowRows::DoubleOf(int column) const
 {
+    const Cell c = CellOf(FCurrent, FCurrentIndex, column);
     switch (c.Type) {
-    case SQLITE_INTEGER:
+    case Integer:
         return double(c.I);
-    case SQLITE_FLOAT:
+    case Real:
         return c.R;
-    case SQLITE_NULL:
+    case Null:
         return 0;
     default: {
-        Convert(c);
+        int size = 0;
+        const char *p = Utf8Of(c, FCurrentIndex, column, size);
+        const std::string bytes(p, size_t(size));
+        Convert(c.Type, 0, 0, bytes.data(), size);
         const double v = sqlite3_column_double(FConverter, 0);
         sqlite3_reset(FConverter);
         return v;
-    }
-    }
-}
-
-const char *OuterWindowRows::BytesOf(const Cell &c, int &size) const
-{
-    switch (c.Type) {
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
-        size = int(c.Len);
-        return c.Len ? c.P : "";
-    case SQLITE_NULL:
-        size = 0;
-        return nullptr;
-    default: {
-        Convert(c);
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(FConverter, 0));
-        FConverted.assign(p ? p : "", size_t(sqlite3_column_bytes(FConverter, 0)));
-        sqlite3_reset(FConverter);
-        size = int(FConverted.size());
-        return FConverted.c_str();
     }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -172,6 +174,135 @@ TEST_F(Db, AListOfWindowsOpensAsSqlitesOwnRun)
     const QStringList planned = read(sql.arg(QString()));
     EXPECT_EQ(planned.size(), 1 + 9);
     EXPECT_EQ(planned, read(sql.arg(QStringLiteral("WHERE 1 = 1 "))));
+}
+
+// A list whose windows the engine evaluates, on random rows of every storage type (NULL, '',
+// integers of 1 to 8 bytes, whole and other reals, -0.0, texts of Latin-1 and beyond, a text
+// that is no UTF-8, blobs), with fields of the columns' kinds and with fields made in code of
+// another type: the fields, values and NULLs of SQLite's own run of the same text, whether the
+// data set takes the engine's rows as they are or reads them value by value.
+TEST_F(Db, AListOfWindowsOnRandomRowsOpensAsSqlitesOwnRun)
+{
+    char *err = nullptr;
+    // the declared columns first: a select list with a star takes the kinds the engine infers
+    // for its items for its first columns (of declared types here), the others from the
+    // first row's values
+    ASSERT_EQ(sqlite3_exec(conn->Handle(),
+                           "CREATE TABLE M (ID INTEGER, K TEXT, N REAL, D1 INTEGER, D2 TEXT, "
+                           "D3 REAL, D4 INTEGER, A, B)",
+                           nullptr, nullptr, &err),
+              SQLITE_OK)
+        << (err ? err : "");
+    // each column's values of one family a round, or of all, and NULL now and then
+    const std::vector<std::vector<const char *>> families = {
+        {"0", "7", "-300", "70000", "-1"},
+        {"2.5", "3.0", "-0.0", "1e300", "0", "-7"},
+        {"''", "'texto'", "'Ação'", "'ação€'", "'12,5'", "CAST(X'C3' AS TEXT)",
+         "'Comercial Silva Ltda'"},
+        {"X'0102'", "X''"},
+        {"2147483648", "-9007199254740993", "9223372036854775807", "5"},
+        {"''", "7", "70000", "2147483648", "2.5", "-0.0", "'texto'", "'ação€'",
+         "CAST(X'C3' AS TEXT)", "X'0102'", "'12,5'"},
+    };
+    const std::vector<const char *> keys = {"NULL", "'a'", "'b'", "'é'"};
+    const std::vector<const char *> numbers = {"NULL", "1", "2.25", "-4", "0"};
+    std::mt19937 rng(20261217);
+    const auto pick = [&](const std::vector<const char *> &v) {
+        return std::string(v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]);
+    };
+    // (the first row served, the last inserted, has none: its values give the fields' types)
+    const auto value = [&](const std::vector<const char *> &family, bool last) {
+        return !last && std::uniform_int_distribution<int>(0, 99)(rng) < 10 ? std::string("NULL")
+                                                                            : pick(family);
+    };
+    const QString sql = QStringLiteral(
+        "SELECT X.*, SUM(X.N) OVER (PARTITION BY X.K ORDER BY X.ID ROWS UNBOUNDED PRECEDING) S, "
+        "MIN(X.ID) OVER () MENOR, MAX(X.K) OVER () MAIOR, COUNT(X.A) OVER (PARTITION BY X.K) "
+        "CONTA, 'x' C FROM (SELECT * FROM M) X %1ORDER BY X.ID DESC");
+    const auto read = [&](const QString &text, TFieldType madeInCode) {
+        TQuery *q = NewQuery(text);
+        if (madeInCode != ftUnknown) {
+            TField *f = CreateField(madeInCode, q);
+            f->SetFieldName(QStringLiteral("A"));
+            f->SetDataSet(q);
+        }
+        q->Open();
+        QStringList out;
+        for (int k = 0; k < q->FieldCount(); ++k)
+            out << q->Fields(k)->FieldName() + u':' +
+                       QString::number(int(q->Fields(k)->DataType()));
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int k = 0; k < q->FieldCount(); ++k) {
+                const TField *f = q->Fields(k);
+                const QVariant v = f->AsVariant();
+                row << (f->IsNull() ? QStringLiteral("NULL")
+                                    : QString::number(v.typeId()) + u'/' + f->AsString());
+            }
+            out << row.join(u'|');
+        }
+        delete q;
+        return out;
+    };
+    for (int round = 0; round < 216; ++round) {
+        conn->Execute(QStringLiteral("DELETE FROM M"));
+        const int count = round % 10 == 0 ? 0 : std::uniform_int_distribution<int>(1, 12)(rng);
+        const auto &a = families[size_t(round) % families.size()];
+        const auto &b = families[size_t(round / 6) % families.size()];
+        for (int r = 0; r < count; ++r) {
+            const std::string insert =
+                "INSERT INTO M VALUES (" + std::to_string(r) + ", " + pick(keys) + ", " +
+                pick(numbers) + ", " + std::to_string(r * 1000003) + ", 'd" +
+                std::to_string(r % 3) + "', " + std::to_string(r) + ".5, NULL, " +
+                value(a, r == count - 1) + ", " + value(b, r == count - 1) + ")";
+            ASSERT_EQ(sqlite3_exec(conn->Handle(), insert.c_str(), nullptr, nullptr, &err),
+                      SQLITE_OK)
+                << (err ? err : "");
+        }
+        const TFieldType madeInCode = round % 7 == 3   ? ftString
+                                      : round % 7 == 5 ? ftFloat
+                                                       : ftUnknown;
+        const QStringList planned = read(sql.arg(QString()), madeInCode);
+        EXPECT_EQ(planned, read(sql.arg(QStringLiteral("WHERE 1 = 1 ")), madeInCode))
+            << "round " << round;
+    }
+}
+
+// The same over rows that fill many of the road's blocks, rows of wide offsets (a text of
+// 40 KB) and rows of memory of their own (texts of 3 MB), the data set taking the rows: the
+// values of SQLite's own run, in its order.
+TEST_F(Db, AListOfWindowsOfLargeRowsOpensAsSqlitesOwnRun)
+{
+    char *err = nullptr;
+    const char *script =
+        "CREATE TABLE L (ID INTEGER, K TEXT, V REAL, W TEXT);"
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 9000) "
+        "INSERT INTO L SELECT I, 'C' || (I % 89), I * 0.5, "
+        "SUBSTR(HEX(ZEROBLOB(300)), 1, (I * 37) % 500) || 'ç' FROM N;"
+        "UPDATE L SET W = REPLACE(HEX(ZEROBLOB(20000)), '00', 'ab') WHERE ID IN (10, 4000);"
+        "UPDATE L SET W = REPLACE(HEX(ZEROBLOB(3000000)), '00', 'x') WHERE ID IN (7, 8888);";
+    ASSERT_EQ(sqlite3_exec(conn->Handle(), script, nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "");
+    const QString sql =
+        QStringLiteral("SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K ORDER BY X.ID ROWS UNBOUNDED "
+                       "PRECEDING) S, MAX(X.K) OVER () M FROM (SELECT * FROM L) X %1"
+                       "ORDER BY X.K DESC, X.ID DESC");
+    const auto read = [&](const QString &text) {
+        TQuery *q = NewQuery(text);
+        q->Open();
+        QStringList out;
+        for (; !q->Eof(); q->Next()) {
+            QStringList row;
+            for (int k = 0; k < q->FieldCount(); ++k)
+                row << q->Fields(k)->AsString();
+            out << row.join(u'|');
+        }
+        delete q;
+        return out;
+    };
+    const QStringList planned = read(sql.arg(QString()));
+    EXPECT_EQ(planned.size(), 9000);
+    EXPECT_TRUE(planned == read(sql.arg(QStringLiteral("WHERE 1 = 1 "))));
 }
 
 TEST_F(Db, ParametersAreBoundByNameAndNeverLeftNull)

@@ -295,6 +295,107 @@ TEST_F(OuterWindows, GivesWhatSqliteGivesOverManyBlocks)
     EXPECT_TRUE(engine == BySqlite(Db, sql));
 }
 
+// Values that the rows keep otherwise than as they are (-0.0 as 0, a text that is no UTF-8 as
+// its characters, texts beyond Latin-1 as UTF-16) and windows' values longer than the room a
+// row keeps for them, carried, compared, summed and given by min() and max(), in rows of
+// narrow and of wide offsets: the values SQLite gives, bit for bit and byte for byte.
+TEST_F(OuterWindows, GivesWhatSqliteGivesForValuesKeptOtherwise)
+{
+    struct Case {
+        const char *Rows;
+        const char *Sql;
+    };
+    const char *const carried =
+        "SELECT X.*, MIN(X.ID) OVER (PARTITION BY X.K1) A, COUNT(*) OVER () N, "
+        "MAX(X.K1) OVER (ORDER BY X.ID) B FROM (SELECT * FROM T) X ORDER BY X.ID DESC";
+    const Case cases[] = {
+        // -0.0 carried, compared among other numbers, summed and the least value of its column
+        {"(1, 'a', -0.0, -0.0, 0), (2, 'b', 0.0, 0, -0.0), (3, 'a', 1, -1.5, -0.0)",
+         "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID) S, MIN(X.K2) OVER () A, "
+         "MAX(X.K2) OVER () B, MIN(X.W) OVER (PARTITION BY X.K1) C "
+         "FROM (SELECT * FROM T) X ORDER BY X.K2, X.ID"},
+        // texts that are no UTF-8, carried
+        {"(1, 'a', CAST(X'C3' AS TEXT), CAST(X'FF41E282' AS TEXT), 1), "
+         "(2, 'a', CAST(X'41C328' AS TEXT), 'ok', 2), (3, 'b', NULL, '', 3)",
+         carried},
+        // texts beyond Latin-1 and beyond the basic plane, carried and compared: SQLite's
+        // order is that of the code points
+        {"(1, '€', 'ação€', 'x', 1), (2, 'é', '𝄞', 'y', 2), (3, 'ﬀ', 'ﬀ', 'z', 3), "
+         "(4, '𝄞', 'é', 'w', 4), (5, 'ﬀ', '€', 'v', 5), (6, 'e', NULL, 'u', 6)",
+         "SELECT X.*, MIN(X.K2) OVER (PARTITION BY X.K1) A, MAX(X.K1) OVER () B, "
+         "ROW_NUMBER() OVER (ORDER BY X.K2 DESC, X.ID) R FROM (SELECT * FROM T) X "
+         "ORDER BY X.K1, X.K2, X.ID"},
+        // min() and max() of texts longer than the 8 bytes a row keeps for a window's value
+        {"(1, 'Comercial Silva Ltda', 'x', 1, 'Distribuidora'), "
+         "(2, 'Comercial Souza e Filhos Ltda', 'y', 2, NULL), (3, 'Ana', 'y', 3, X'0102')",
+         "SELECT X.*, MIN(X.K1) OVER () A, MAX(X.K1) OVER (PARTITION BY X.K2) B, "
+         "MAX(X.W) OVER () C, 1 D FROM (SELECT * FROM T) X ORDER BY X.ID"},
+        // values carried after the windows' (moved down in the row as these take less than
+        // their room): short, of a few words, and long
+        {"(1, 'Comercial Silva Ltda', 'x', 1, 'Distribuidora'), (2, 'Ana', 'y', 2.5, NULL)",
+         "SELECT X.*, COUNT(*) OVER () A, X.K2 || 'z' B, SUM(X.V) OVER (ORDER BY X.ID) C, "
+         "X.K1 || X.K1 D, MIN(X.K2) OVER () E, X.K1 || X.K1 || X.K1 || X.K1 || X.K1 F, "
+         "MAX(X.ID) OVER () G FROM (SELECT * FROM T) X ORDER BY X.ID DESC"},
+    };
+    for (const Case &c : cases) {
+        Exec("DELETE FROM T");
+        Exec(std::string("INSERT INTO T VALUES ") + c.Rows);
+        const QString sql = QString::fromUtf8(c.Sql);
+        int result = 0;
+        const Rows engine = ByEngine(Db, sql, result);
+        ASSERT_EQ(result, SQLITE_DONE) << c.Rows;
+        const Rows sqlite = BySqlite(Db, sql);
+        EXPECT_EQ(engine, sqlite) << c.Rows << "\nengine:\n"
+                                  << Show(engine) << "sqlite:\n"
+                                  << Show(sqlite);
+    }
+    // the same in rows of wide offsets (a carried text of 40 KB), where a window's value that
+    // takes less than its room can leave the row narrow
+    Exec("DELETE FROM T");
+    Exec("INSERT INTO T VALUES (1, 'Comercial Silva Ltda', -0.0, CAST(X'C3' AS TEXT), "
+         "REPLACE(HEX(ZEROBLOB(20000)), '00', 'ç')), (2, 'b', 2, '€', "
+         "SUBSTR(REPLACE(HEX(ZEROBLOB(16380)), '00', 'ab'), 1, 32740)), (3, 'c', 3, 'x', 'w')");
+    for (const char *text :
+         {"SELECT X.*, MAX(X.K1) OVER () A, SUM(X.K2) OVER (ORDER BY X.ID) S "
+          "FROM (SELECT * FROM T) X ORDER BY X.ID DESC",
+          "SELECT X.*, COUNT(*) OVER () N FROM (SELECT ID, K1, K2, V, W FROM T) X"}) {
+        const QString sql = QString::fromUtf8(text);
+        int result = 0;
+        const Rows engine = ByEngine(Db, sql, result);
+        ASSERT_EQ(result, SQLITE_DONE) << text;
+        EXPECT_TRUE(engine == BySqlite(Db, sql)) << text;
+    }
+}
+
+// Databases whose texts are UTF-16: SQLite compares the texts' UTF-16 bytes, little- or
+// big-endian, whose order is not that of the code points ('Ā' before 'a' in UTF-16le, a
+// character beyond the basic plane before 'ﬀ' in both).
+TEST(OuterWindowsUtf16, ComparesTextsAsTheDatabaseKeepsThem)
+{
+    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        const std::string script =
+            std::string("PRAGMA encoding = '") + encoding +
+            "'; CREATE TABLE T(ID INTEGER, K, V);"
+            "INSERT INTO T VALUES (1, 'a', 1), (2, 'Ā', 2), (3, 'b', 3), (4, 'ﬀ', 4),"
+            " (5, '𝄞', 5), (6, 'ā', 6), (7, 'a', 7), (8, NULL, 8), (9, 'ÿ', 9);";
+        ASSERT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        for (const char *text :
+             {"SELECT X.*, ROW_NUMBER() OVER (ORDER BY X.K, X.ID) R, MIN(X.K) OVER () A, "
+              "MAX(X.K) OVER () B FROM (SELECT * FROM T) X ORDER BY X.K DESC, X.ID",
+              "SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K) S FROM (SELECT * FROM T) X "
+              "ORDER BY X.K, X.ID"}) {
+            const QString sql = QString::fromUtf8(text);
+            int result = 0;
+            const Rows engine = ByEngine(db, sql, result);
+            ASSERT_EQ(result, SQLITE_DONE) << encoding << " " << text;
+            EXPECT_EQ(engine, BySqlite(db, sql)) << encoding << " " << text << "\n" << Show(engine);
+        }
+        sqlite3_close(db);
+    }
+}
+
 // A database whose texts are UTF-16: the texts read, compared and served are SQLite's.
 TEST(OuterWindowsUtf16, GivesWhatSqliteGives)
 {
@@ -388,6 +489,9 @@ TEST_F(OuterWindows, GivesRunsBackToSqlite)
          "SELECT X.*, SUM(X.V) OVER (ORDER BY X.ID) S FROM (SELECT * FROM T) X"},
         // two columns of that name
         {nullptr, "SELECT X.*, SUM(X.V) OVER () S FROM (SELECT V, V FROM T) X"},
+        // a text that is no UTF-8 among the values compared
+        {"(1, 'a', CAST(X'C3' AS TEXT), 1, 2), (2, 'a', 'c', 2, 3)",
+         "SELECT X.*, COUNT(*) OVER () N FROM (SELECT * FROM T) X ORDER BY X.K2"},
     };
     for (const Case &c : cases) {
         if (c.Rows) {
