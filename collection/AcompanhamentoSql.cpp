@@ -86,9 +86,9 @@ QStringList CondicaoVisibilidade(const char *agente, Visibilidade regiao)
 
 // A document's "D" occurrence, next comment date and, for a title, latest instruction, joined as
 // LD from one table grouped by the document's key (SEQUENCIAL_TITULO_RECEBER or
-// SEQUENCIAL_CHEQUE_PRE): the rows of the three tables put one under the other, each with its
-// value in its own column, so that the list looks each document up once instead of in three
-// grouped tables.
+// SEQUENCIAL_CHEQUE_PRE): the rows of those tables (two for a cheque) put one under the other,
+// each with its value in its own column, so that the list looks each document up once instead of
+// in a grouped table of each.
 QStringList JuncaoAgrupada(const char *chave, const char *documento, bool instrucao)
 {
     const QString k = QLatin1String(chave), d = QLatin1String(documento);
