@@ -46,12 +46,26 @@ bool ContainsAggregate(const std::vector<Node> &seq, size_t b, size_t e)
 } // namespace
 
 // "(SELECT ..) UNION (SELECT ..)": SQLite takes no parenthesised members, so each becomes
-// "SELECT * FROM (SELECT ..)".
+// "SELECT * FROM (SELECT ..)". A parenthesised query before a set operator is its left member
+// only where a member can start: not where it is an operand or a table of the arm before
+// ("x IN (SELECT ..) UNION ..", "FROM (SELECT ..) UNION ..").
 void LevelRewriter::CompoundMembers()
 {
     auto isSet = [&](size_t k) {
         return k < S.size() &&
                (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"));
+    };
+    auto takesOperand = [&](const Node &n) {
+        if (n.Kind == Node::Tok && n.T.Type == TokenType::Op)
+            return true;
+        static const char *const words[] = {
+            "IN",   "EXISTS", "AND",  "OR",  "NOT",    "THEN", "ELSE",  "WHEN",  "BETWEEN",
+            "LIKE", "ANY",    "SOME", "IS",  "SELECT", "DISTINCT", "WHERE", "ON", "HAVING",
+            "BY",   "FROM",   "JOIN", "CASE", "PRIOR", "RETURN", "SET", "VALUES", "USING"};
+        for (const char *w : words)
+            if (IsKw(n, w))
+                return true;
+        return false;
     };
     for (size_t k = 0; k < S.size(); ++k) {
         if (S[k].Kind != Node::Group || S[k].Kids.empty() ||
@@ -60,8 +74,9 @@ void LevelRewriter::CompoundMembers()
         size_t prev = k;
         while (prev > 0 && IsKw(S[prev - 1], "ALL"))
             --prev;
+        const bool afterSet = prev > 0 && isSet(prev - 1);
         const bool member =
-            (k == 0 && isSet(k + 1)) || isSet(k + 1) || (prev > 0 && isSet(prev - 1));
+            afterSet || (isSet(k + 1) && (prev == 0 || !takesOperand(S[prev - 1])));
         if (!member)
             continue;
         Node sel, star, from;

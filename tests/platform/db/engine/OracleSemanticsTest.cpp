@@ -295,6 +295,13 @@ TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from ((select id from orlex_fin.parcela) "
                                   "union all (select id from orlex_fin.parcela))")),
               QStringLiteral("6"));
+    // a parenthesised query that is an operand or a table of the arm before a UNION is no
+    // member of the union
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from (select id from orlex_fin.parcela where "
+                                  "id in (select 2 from dual) union all select id from "
+                                  "(select id from orlex_fin.parcela) union all select 9 from "
+                                  "dual where exists (select 0 from dual))")),
+              QStringLiteral("5"));
     EXPECT_EQ(C->Execute(QStringLiteral("delete orlex_fin.parcela where id = 3")), 1);
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.parcela")), QStringLiteral("2"));
 }
