@@ -164,13 +164,38 @@ function(_orlex_common target)
   endif()
 endfunction()
 
-# A test's own units are not optimised (-O0 after the build type's -O2): the code they test, in
-# the libraries, keeps the build's optimisation, and a test unit compiles in less time than at
-# -O1. The sanitizer build keeps its -Og for them.
+# A test's own units are not optimised (-O0 after the build type's -O2, or after the sanitizer
+# build's -Og): the code they test, in the libraries, keeps the build's optimisation and, in the
+# sanitizer build, its checks; the tests' own code is instrumented as well, and compiles in a
+# little over half the time.
 function(_orlex_test_optimisation target)
-  if(NOT ORLEX_SANITIZE)
+  if(ORLEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   endif()
+endfunction()
+
+# The test programs' units read tests/support/TestPrecompiled.h compiled once per build, by the
+# target orlex_test_pch, whose options are the test units' own (GCC refuses a precompiled header
+# made with other options or definitions, and the unit then reads the headers as text, which
+# -Winvalid-pch turns into an error). The fuzz build has no tests.
+option(ORLEX_TEST_PCH "Test units read one precompiled header of the headers they share" ON)
+function(_orlex_test_pch target)
+  if(NOT ORLEX_TEST_PCH OR ORLEX_FUZZ)
+    return()
+  endif()
+  if(NOT TARGET orlex_test_pch)
+    add_executable(orlex_test_pch ${CMAKE_SOURCE_DIR}/tests/support/TestPrecompiled.cpp)
+    _orlex_common(orlex_test_pch)
+    _orlex_test_optimisation(orlex_test_pch)
+    target_link_libraries(orlex_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Widgets)
+    target_precompile_headers(orlex_test_pch PRIVATE
+      ${CMAKE_SOURCE_DIR}/tests/support/TestPrecompiled.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM orlex_test_pch)
+  # the header's libraries give every test the same Qt definitions as the header was made with
+  target_link_libraries(${target} PRIVATE GTest::gmock Qt6::Widgets)
 endfunction()
 
 function(orlex_library target)
@@ -232,6 +257,7 @@ function(orlex_test target)
   add_executable(${target} ${units})
   _orlex_common(${target})
   _orlex_test_optimisation(${target})
+  _orlex_test_pch(${target})
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
