@@ -1,5 +1,6 @@
 // The follow-up desk on the large demo database (200,000 open titles): the search from the
-// button to the first page of the grid painted, the same list query stepped in the engine
+// button to the first page of the grid painted (again, and as the first of a connection), the
+// same list query stepped in the engine
 // alone (the search's share that is SQLite's and the routines'), marking every row, and the
 // band counts of the dunning ruler. Times are CPU time (the machine is shared); the goals are
 // one second for the search and 200 ms for marking and counting, printed beside the medians.
@@ -126,6 +127,30 @@ void BM_PesquisaPrimeiraPagina(benchmark::State &state)
     state.counters["rows"] = m.F->Q_Acompanhamento_Operacional->RecordCount();
 }
 BENCHMARK(BM_PesquisaPrimeiraPagina)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
+
+// The first search of a desk on a connection just opened: besides the search, the connection's
+// first call of a balance function reads every open title into its copy, and SQLite reads the
+// file's pages into its cache. The desk, its connection and the file's copy are made again,
+// untimed, before each iteration.
+void BM_PrimeiraPesquisa(benchmark::State &state)
+{
+    {
+        Contador contador(state);
+        for (auto _ : state) {
+            state.PauseTiming();
+            FMesa.reset();
+            Mesa &m = Desk();
+            m.Criterio(1);
+            state.ResumeTiming();
+            m.Pesquisa();
+        }
+    }
+    state.counters["rows"] = Desk().F->Q_Acompanhamento_Operacional->RecordCount();
+}
+BENCHMARK(BM_PrimeiraPesquisa)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime();
