@@ -278,8 +278,6 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
     if (pesquisa)
         titulos += condicoesPesquisa("T", "T.NUMERO_TITULO", "T.DATA_VENCIMENTO");
     else
-        // (the chosen documents' block first: the translator takes a subquery in parentheses
-        // right before UNION ALL for a member of the union)
         titulos +=
             visibilidade("T", !soTitulos) +
             QStringLiteral(

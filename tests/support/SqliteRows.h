@@ -33,6 +33,25 @@ inline void SetReal(SqliteValue &v, double r)
     std::memcpy(&v.RBits, &r, sizeof r);
 }
 
+// The current row of a statement that has just stepped to a row.
+inline std::vector<SqliteValue> SqliteRowAt(sqlite3_stmt *st)
+{
+    std::vector<SqliteValue> row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        SqliteValue v;
+        v.Type = sqlite3_column_type(st, c);
+        v.I = sqlite3_column_int64(st, c);
+        SetReal(v, sqlite3_column_double(st, c));
+        const char *p = v.Type == SQLITE_BLOB
+                            ? static_cast<const char *>(sqlite3_column_blob(st, c))
+                            : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        if (p)
+            v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
+        row.push_back(v);
+    }
+    return row;
+}
+
 // The rows SQLite answers for sql; a text that does not prepare or a step that fails is a
 // test failure naming SQLite's message and the text.
 inline SqliteRows SqliteRowsOf(sqlite3 *db, const QString &sql)
@@ -44,22 +63,8 @@ inline SqliteRows SqliteRowsOf(sqlite3 *db, const QString &sql)
         << b.constData();
     SqliteRows rows;
     int rc = SQLITE_DONE;
-    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<SqliteValue> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            SqliteValue v;
-            v.Type = sqlite3_column_type(st, c);
-            v.I = sqlite3_column_int64(st, c);
-            SetReal(v, sqlite3_column_double(st, c));
-            const char *p = v.Type == SQLITE_BLOB
-                                ? static_cast<const char *>(sqlite3_column_blob(st, c))
-                                : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            if (p)
-                v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
-            row.push_back(v);
-        }
-        rows.push_back(row);
-    }
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows.push_back(SqliteRowAt(st));
     EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db) << "\n" << b.constData();
     sqlite3_finalize(st);
     return rows;

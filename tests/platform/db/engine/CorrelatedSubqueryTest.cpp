@@ -80,20 +80,7 @@ bool StepInto(sqlite3_stmt *st, RunOutcome &o)
             o.Error = sqlite3_errmsg(sqlite3_db_handle(st));
         return false;
     }
-    std::vector<orlex::test::SqliteValue> row;
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        orlex::test::SqliteValue v;
-        v.Type = sqlite3_column_type(st, c);
-        v.I = sqlite3_column_int64(st, c);
-        orlex::test::SetReal(v, sqlite3_column_double(st, c));
-        const char *p = v.Type == SQLITE_BLOB
-                            ? static_cast<const char *>(sqlite3_column_blob(st, c))
-                            : reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-        if (p)
-            v.Bytes.assign(p, size_t(sqlite3_column_bytes(st, c)));
-        row.push_back(v);
-    }
-    o.Rows.push_back(row);
+    o.Rows.push_back(orlex::test::SqliteRowAt(st));
     return true;
 }
 
