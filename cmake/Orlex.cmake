@@ -190,8 +190,9 @@ function(_orlex_test_pch target)
     _orlex_common(orlex_test_pch)
     _orlex_test_optimisation(orlex_test_pch)
     target_link_libraries(orlex_test_pch PRIVATE GTest::gtest GTest::gmock Qt6::Widgets)
-    target_precompile_headers(orlex_test_pch PRIVATE
-      ${CMAKE_SOURCE_DIR}/tests/support/TestPrecompiled.h)
+    # named from the checkout's root, so that the header's text is the same in every clone and
+    # the compiler cache hits across clones for it and for the units that read it
+    target_precompile_headers(orlex_test_pch PRIVATE [["tests/support/TestPrecompiled.h"]])
   endif()
   target_precompile_headers(${target} REUSE_FROM orlex_test_pch)
   # the header's libraries give every test the same Qt definitions as the header was made with
