@@ -182,7 +182,9 @@ endfunction()
 # -Winvalid-pch turns into an error). The fuzz build has no tests.
 option(ORLEX_TEST_PCH "Test units read one precompiled header of the headers they share" ON)
 function(_orlex_test_pch target)
-  if(NOT ORLEX_TEST_PCH OR ORLEX_FUZZ)
+  # clang's precompiled header names the headers it was made from by their paths and checks
+  # them when it is read: one taken from the compiler cache of another clone would not be read
+  if(NOT ORLEX_TEST_PCH OR ORLEX_FUZZ OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   if(NOT TARGET orlex_test_pch)

@@ -66,12 +66,14 @@ public:
     int64_t Int(RowView row, int slot) const
     {
         const char *value;
-        return ReadInt(value, Span(row, slot, value));
+        const uint32_t n = Span(row, slot, value); // sets value: read it after the call
+        return ReadInt(value, n);
     }
     double Float(RowView row, int slot) const
     {
         const char *value;
-        return ReadFloat(value, Span(row, slot, value));
+        const uint32_t n = Span(row, slot, value);
+        return ReadFloat(value, n);
     }
     QString Text(RowView row, int slot) const;
     // A text slot's value from its bytes (see Span).

@@ -10,7 +10,8 @@
 #include <QList>
 #include <QString>
 
-enum TIntfInvokeOption {
+// A registration option; RegisterInvokeOptions takes any int and ignores one beyond bit 15.
+enum TIntfInvokeOption : int {
     ioDefault,
     ioDocument,
     ioLiteral,
