@@ -146,12 +146,14 @@ function(_orlex_common target)
   target_compile_options(${target} PRIVATE ${ORLEX_WARNINGS})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   if(ORLEX_SANITIZE)
-    # GCC's array-bounds warnings read the instrumented code and report accesses that the size
-    # checks before them rule out; the normal build keeps the warning as an error. The instrumented
-    # code is optimised at -Og (after the build type's -O2), the test programs' units too: the same
-    # checks on the same code in a little over half the compile time at -O1 (the data engine's
-    # first batch: 34.5 s instead of 60.4 s). Not -O0: UBSan's object-size check needs the sizes
-    # that only an optimising build follows, and finds nothing at -O0.
+    # tools/test builds this with clang; g++ builds it too. GCC's array-bounds warnings read the
+    # instrumented code and report accesses that the size checks before them rule out; the
+    # normal build keeps the warning as an error. The instrumented libraries are optimised at -Og
+    # (after the build type's -O2; clang's -Og is its -O1): with g++ the same checks on the same
+    # code in a little over half the compile time at -O1 (the data engine's first batch: 34.5 s
+    # instead of 60.4 s). Not -O0: UBSan's object-size check needs the sizes that only an
+    # optimising build follows, and finds nothing at -O0. The test programs' own units are at -O0
+    # (_orlex_test_optimisation).
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -Wno-array-bounds -Og)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
