@@ -167,6 +167,12 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
                    "                                O.SEQUENCIAL_OCORRENCIA_CLIENTE)))) %2,")
             .arg(QLatin1String(coluna), QLatin1String(nome));
     };
+    // the customer's current block and latest occurrence, alike in both arms
+    const QString colunasDoCliente =
+        ultimoBloqueio("H.TIPO_MOTIVO", "TIPO_MOTIVO") +
+        ultimoBloqueio("DECODE(H.TIPO, 'B', H.MOTIVO, NULL)", "BLOQUEIO_CLIENTE") +
+        ultimaOcorrencia("O.TIPO_OCORRENCIA", "TIPO_OCORRENCIA") +
+        ultimaOcorrencia("SUBSTR(O.HISTORICO, 1, 100)", "DESCRICAO_OCORRENCIA");
     auto visibilidade = [](const char *d, bool regiaoDoAgente) {
         const QString a = QLatin1String(d);
         QString s =
@@ -237,10 +243,7 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
             "ROUND(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER,"
             "                                                           SYSDATE), 2) SALDO_DEVEDOR,"
             "       T.VALOR_RECEBIDO,") +
-        ultimoBloqueio("H.TIPO_MOTIVO", "TIPO_MOTIVO") +
-        ultimoBloqueio("DECODE(H.TIPO, 'B', H.MOTIVO, NULL)", "BLOQUEIO_CLIENTE") +
-        ultimaOcorrencia("O.TIPO_OCORRENCIA", "TIPO_OCORRENCIA") +
-        ultimaOcorrencia("SUBSTR(O.HISTORICO, 1, 100)", "DESCRICAO_OCORRENCIA") +
+        colunasDoCliente +
         QStringLiteral(
             "       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"
             "         WHERE OT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
@@ -311,10 +314,7 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
                 "SALDO_DEVEDOR,"
                 "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(CHE.SEQUENCIAL_CHEQUE_PRE,"
                 "                                               TRUNC(SYSDATE)) VALOR_RECEBIDO,") +
-            ultimoBloqueio("H.TIPO_MOTIVO", "TIPO_MOTIVO") +
-            ultimoBloqueio("DECODE(H.TIPO, 'B', H.MOTIVO, NULL)", "BLOQUEIO_CLIENTE") +
-            ultimaOcorrencia("O.TIPO_OCORRENCIA", "TIPO_OCORRENCIA") +
-            ultimaOcorrencia("SUBSTR(O.HISTORICO, 1, 100)", "DESCRICAO_OCORRENCIA") +
+            colunasDoCliente +
             QStringLiteral(
                 "       (SELECT MAX(OT.TIPO_OCORRENCIA) FROM ORLEX_FIN.OCORRENCIA_TITULO_RECEBER OT"
                 "         WHERE OT.SEQUENCIAL_CHEQUE_PRE = CHE.SEQUENCIAL_CHEQUE_PRE"
