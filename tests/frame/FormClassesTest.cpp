@@ -8,8 +8,12 @@
 #include "frame/FrameForms.h"
 #include "partners/PartnersForms.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -91,6 +95,135 @@ TEST_F(FormClasses, EveryRegisteredClassIsMadeFromItsLayouts)
         }
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->ClassName(), classe);
+        form.reset();
+        dona.reset();
+        QApplication::processEvents();
+    }
+}
+
+// The buttons and menu items of a form that a click leaves without any effect: a speed button,
+// push button, tool button or menu entry without a click handler (a push button that closes
+// its modal window by its modal result has one). Dividers, separators and entries that open a
+// submenu are not clicked.
+QStringList ControlsWithoutAClickHandler(const TForm &form)
+{
+    QStringList sem;
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        TComponent *c = form.Components(i);
+        bool semEfeito = false;
+        if (auto *item = dynamic_cast<TMenuItem *>(c))
+            semEfeito = !item->IsLine() && item->Count() == 0 && !item->OnClick;
+        else if (auto *botao = dynamic_cast<TButton *>(c))
+            semEfeito = !botao->OnClick && botao->ModalResult() == mrNone;
+        else if (auto *rapido = dynamic_cast<TSpeedButton *>(c))
+            semEfeito = !rapido->OnClick;
+        else if (auto *ferramenta = dynamic_cast<TToolButton *>(c))
+            semEfeito = ferramenta->Style() != tbsDivider && ferramenta->Style() != tbsSeparator &&
+                        !ferramenta->OnClick;
+        if (semEfeito)
+            sem << c->Name();
+    }
+    return sem;
+}
+
+// The controls that have no click handler on purpose, by form class, with the reason.
+struct TSemClique {
+    const char *Classe;
+    QStringList Controles;
+    const char *Motivo;
+};
+
+const std::vector<TSemClique> &SemCliqueDeProposito()
+{
+    const QStringList subGrade = {QStringLiteral("Adiciona1"), QStringLiteral("Modifica1"),
+                                  QStringLiteral("Exclui1")};
+    const QStringList permissoes = {QStringLiteral("Permisses1")};
+    static const std::vector<TSemClique> lista = {
+        {"TDetail_Form", {QStringLiteral("B_OK")}, "the base's OK, which a descendant binds"},
+        {"TF_Consult_Form",
+         {QStringLiteral("b_legenda"), QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"),
+          QStringLiteral("b_imprime")},
+         "the consult base's buttons, which a descendant binds"},
+        {"TF_Consult_Form5",
+         {QStringLiteral("b_detalhe"), QStringLiteral("b_imprime"), QStringLiteral("b_grafico")},
+         "the consult base's buttons, which a descendant binds"},
+        {"TF_DetailGrid2", subGrade, "the sub-grid menu, which a descendant with sub-grids binds"},
+        {"TF_DetailGrid5", subGrade, "the sub-grid menu, which a descendant with sub-grids binds"},
+        {"TCF_DetailGrid7",
+         subGrade + QStringList{QStringLiteral("B_Grava"), QStringLiteral("Sair1")},
+         "the base's sub-grid menu and save, which a descendant binds; Sair1 has no action"},
+        {"TF_CepCadastroDetalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Unidade_Medida_Detalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Cheque_Detalhe_Instrucao", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Titulo_Receber_Novo_Ocorrencia", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Cheque_Detalhe",
+         {QStringLiteral("Modifica1")},
+         "an instruction is added or deleted, never changed"},
+        {"TF_Entidade2_Detalhe",
+         {QStringLiteral("Modifica1")},
+         "stays disabled: a phone or e-mail is changed in its grid"},
+        {"TF_EntryGrid2", permissoes + QStringList{QStringLiteral("B_Novo")},
+         "the list base leaves the new row to its descendants; Permissões has no action"},
+        {"TF_Cheque", permissoes + QStringList{QStringLiteral("B_Novo")},
+         "cheques are not created from the list (Novo hidden); Permissões has no action"},
+        {"TF_Entidade2", permissoes, "Permissões has no action in the list base"},
+        {"TF_CepCadastro", permissoes, "Permissões has no action in the list base"},
+        {"TF_Unidade_Medida", permissoes, "Permissões has no action in the list base"},
+        {"TF_EntryGrid5", {QStringLiteral("B_Pesquisa_Principal")}, "invisible, no action"},
+        {"TF_Historico_Entidade", {QStringLiteral("B_Pesquisa_Principal")}, "invisible, no action"},
+        {"TF_PesquisaGlobal", {QStringLiteral("B_Tabela")}, "invisible, no action"},
+        {"TF_PesquisaGlobal2", {QStringLiteral("B_Tabela")}, "invisible, no action"},
+        {"TF_PesquisaGlobal5", {QStringLiteral("B_Tabela")}, "invisible, no action"},
+        {"TF_PesquisaGlobal5Report", {QStringLiteral("B_Tabela")}, "invisible, no action"},
+        {"TF_Print_Form",
+         {QStringLiteral("Visualiza1"), QStringLiteral("Imprime1"), QStringLiteral("Sair1")},
+         "the print base's menu has no action"},
+        {"TF_Print_Form5",
+         {QStringLiteral("B_Exportar"), QStringLiteral("B_Envia")},
+         "invisible buttons of the print base, which a descendant binds"},
+        {"TF_RelatorioExportar",
+         {QStringLiteral("b_detalhe"), QStringLiteral("b_imprime"), QStringLiteral("b_grafico")},
+         "the consult base's buttons, hidden in the export dialog"},
+        {"TF_Consulta_Inadimplente",
+         {QStringLiteral("b_legenda"), QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"),
+          QStringLiteral("b_imprime")},
+         "the consult base's buttons, hidden in this window"},
+        {"TF_Consulta_Acompanhamento_Operacional",
+         {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"), QStringLiteral("b_imprime"),
+          QStringLiteral("Imprime1"), QStringLiteral("btnHistorico"),
+          QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton1"),
+          QStringLiteral("EnviarEMail1")},
+         "no chart or detail on the desk; its reports, the customer history, the title and "
+         "cheque screens and the e-mail to representatives are not built (disabled)"},
+    };
+    return lista;
+}
+
+QStringList SemCliqueDeProposito(const QString &classe)
+{
+    for (const TSemClique &s : SemCliqueDeProposito())
+        if (classe == QLatin1String(s.Classe))
+            return s.Controles;
+    return {};
+}
+
+TEST_F(FormClasses, EveryButtonAndMenuItemHasAClickHandler)
+{
+    for (const QString &classe : orlex::ui::RegisteredFormClasses()) {
+        SCOPED_TRACE(classe.toStdString());
+        orlex::test::TUiScript script;
+        std::unique_ptr<TForm> dona, form;
+        if (AbertaAntes().contains(classe))
+            dona.reset(orlex::ui::CreateRegisteredForm(AbertaAntes().value(classe), nullptr));
+        form.reset(orlex::ui::CreateRegisteredForm(classe, nullptr));
+        QStringList sem = ControlsWithoutAClickHandler(*form),
+                    deProposito = SemCliqueDeProposito(classe);
+        sem.sort();
+        deProposito.sort();
+        EXPECT_EQ(sem.join(QStringLiteral(", ")), deProposito.join(QStringLiteral(", ")));
         form.reset();
         dona.reset();
         QApplication::processEvents();

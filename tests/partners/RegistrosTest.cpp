@@ -7,6 +7,7 @@
 #include "partners/U_Unidade_Medida.h"
 #include "tests/partners/PartnersFixture.h"
 
+#include "platform/report/QuickRpt.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Dialogs.h"
 
@@ -301,6 +302,63 @@ TEST_F(Parceiros, PostalCodeReportListsTheRegistersRows)
     relatorio.reset();
     lista.reset();
     F_CepCadastro = nullptr;
+}
+
+// ---- Novo and Imprime of the two registers' lists, through their buttons ----------------
+
+// Novo opens the record window on a new row, which Grava writes; Imprime (enabled, as its menu
+// twin) previews the list's report.
+TEST_F(Parceiros, RegisterListsCreateThroughNovoAndPrintThroughImprime)
+{
+    const QString cidade =
+        Valor(QStringLiteral("SELECT MIN(ID_CIDADE) FROM ORLEX_FIN.CIDADE")).toString();
+    QStringList relatorios;
+    orlex::report::SetPreviewHandler(
+        [&](TQuickRep *r) { relatorios.append(r->Owner() ? r->Owner()->ClassName() : QString()); });
+    {
+        F_Unidade_Medida = TF_Unidade_Medida::Create(nullptr);
+        std::unique_ptr<TF_Unidade_Medida> lista(F_Unidade_Medida);
+        orlex::test::ShowActive(lista.get());
+        Script.OnModal([](TForm *m) {
+            auto *d = dynamic_cast<TF_Unidade_Medida_Detalhe *>(m);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->MainTable->State(), dsInsert);
+            orlex::test::Type(d->DBEdit2, QStringLiteral("mt"));
+            orlex::test::Type(d->DBEdit3, QStringLiteral("METRO"));
+            orlex::test::Click(d->B_Grava);
+        });
+        orlex::test::Click(lista->B_Novo);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT DESCRICAO || FATOR FROM ORLEX_MAT.UNIDADE_MEDIDA"
+                                       " WHERE CODIGO_UNIDADE_MEDIDA = 'MT'")),
+                  QStringLiteral("METROD"));
+        EXPECT_TRUE(lista->Imprime1->Enabled());
+        orlex::test::Click(lista->B_Print);
+        F_Unidade_Medida = nullptr;
+    }
+    {
+        F_CepCadastro = TF_CepCadastro::Create(nullptr);
+        std::unique_ptr<TF_CepCadastro> lista(F_CepCadastro);
+        orlex::test::ShowActive(lista.get());
+        Script.OnModal([&](TForm *m) {
+            auto *d = dynamic_cast<TF_CepCadastroDetalhe *>(m);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->MainTable->State(), dsInsert);
+            orlex::test::Type(d->DBEdit1, QStringLiteral("87999123"));
+            orlex::test::Type(d->DBEdit2, QStringLiteral("rua do teste"));
+            orlex::test::Type(d->DBEdit3, cidade);
+            orlex::test::Click(d->B_Grava);
+        });
+        orlex::test::Click(lista->B_Novo);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT LOGRADOURO || '/' || CODIGO_CIDADE"
+                                       " FROM ORLEX_FIN.CEP WHERE CEP = '87999-123'")),
+                  QStringLiteral("RUA DO TESTE/") + cidade);
+        EXPECT_TRUE(lista->Imprime1->Enabled());
+        orlex::test::Click(lista->B_Print);
+        F_CepCadastro = nullptr;
+    }
+    orlex::report::SetPreviewHandler(nullptr);
+    EXPECT_EQ(relatorios,
+              (QStringList{QStringLiteral("TF_Listagem"), QStringLiteral("TF_Relatorio_Cep")}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "partners/U_Entidade2.h"
+#include "frame/U_Listagem.h"
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
@@ -7,6 +8,7 @@
 #include "partners/U_SEFAZ.h"
 #include "tests/partners/PartnersFixture.h"
 
+#include "platform/report/QuickRpt.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
 
@@ -184,6 +186,33 @@ TEST_F(Lista, PreRegistrationsOnlyForUsersAllowedToWorkThem)
     EXPECT_FALSE(L->B_PreCadastro->Visible());
     EXPECT_FALSE(L->PreCadastros1->Visible());
     EXPECT_FALSE(L->Divisor_PreCadastro->Visible());
+}
+
+// "Novo" opens the entity detail on a new partner; "Imprime" (enabled, as its menu twin)
+// previews the listing of the grid.
+TEST_F(Lista, NovoOpensANewPartnerAndImprimeListsTheGrid)
+{
+    orlex::test::ShowActive(L.get());
+    Script.OnModal([](TForm *m) {
+        auto *d = dynamic_cast<TF_Entidade2_Detalhe *>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->situacao, QStringLiteral("N"));
+        EXPECT_EQ(d->qryEntidade->State(), dsInsert);
+        d->SetModalResult(mrCancel);
+    });
+    Script.Answer(IDNO); // "Deseja gravar os dados?"
+    Click(L->B_Novo);
+    EXPECT_EQ(Script.ModalForms(), std::vector<QString>{QStringLiteral("TF_Entidade2_Detalhe")});
+
+    QStringList titulos;
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) {
+        EXPECT_EQ(r->DataSet(), L->qryEntidades);
+        titulos.append(dynamic_cast<TF_Listagem *>(r->Owner())->QRLabel1->Caption());
+    });
+    EXPECT_TRUE(L->Imprime1->Enabled());
+    Click(L->B_Print);
+    orlex::report::SetPreviewHandler(nullptr);
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Listagem Entidades")});
 }
 
 TEST_F(Lista, PictureOfTheList)
