@@ -57,7 +57,7 @@ public:
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
 
-    // The memoised subqueries' state on the connection (ORA_MEMO_FIND, Functions.cpp).
+    // The memoised subqueries' state on the connection (ORA_MEMO_FIND, functions/Subqueries.cpp).
     // The look-ups that missed and wait for their subquery's value, the latest last: the
     // subquery's number, the memo that keeps it (null when it keeps nothing) and the key, held
     // (its shape and two words) or as bytes. Only the first MemoDepth are pending; the others

@@ -1,0 +1,330 @@
+// The embedded engine's session on a SQLite file (Engine.h's Connection): its statement cache,
+// transactions and block savepoints, sequences, database links and the functions' host; and the
+// session a routine called over a database link runs in. Internal to the engine; the public
+// header is Engine.h. Its members are defined by concern in session/*.cpp: Open (opening and
+// closing the file), Errors (SQLite's errors as the suite's), Sequences, Prepare (translations,
+// prepared statements, the columns' kinds), Scripts, Links; the row change watches in
+// RowChanges.cpp.
+#pragma once
+
+#include "platform/db/engine/Catalog.h"
+#include "platform/db/engine/Engine.h"
+#include "platform/db/engine/Functions.h"
+#include "platform/db/engine/OuterWindows.h"
+#include "platform/db/engine/Translator.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace orlex::engine {
+class RowChangeWatch;
+}
+
+namespace orlex::engine::session {
+
+// A translation with the prepared statements made from it, reused by text.
+struct CacheEntry {
+    Translation Tr;
+    std::vector<sqlite3_stmt *> Idle;
+    bool Alive = true;
+    bool MetaReady = false;
+    std::vector<FieldKind> DeclKinds;
+    std::vector<int> Sizes;
+    std::vector<char> NotNull;
+    // An outer select whose windows the engine evaluates (OuterWindows.h), with the prepared
+    // statements of its rows without the windows.
+    std::shared_ptr<const OuterWindowPlan> Windows;
+    std::vector<sqlite3_stmt *> IdleInner;
+
+    void DropIdle()
+    {
+        for (sqlite3_stmt *s : Idle)
+            sqlite3_finalize(s);
+        Idle.clear();
+        for (sqlite3_stmt *s : IdleInner)
+            sqlite3_finalize(s);
+        IdleInner.clear();
+    }
+};
+
+constexpr int kCacheLimit = 512;
+constexpr int kIdlePerText = 4;
+
+// The kind of a column declared so ("VARCHAR2(40)", "NUMBER(15,2)", "DATE"), and its size.
+FieldKind KindOfDecl(const char *decl, int &size);
+
+// Splits a script into its statements (Scripts.cpp).
+QStringList SplitScript(const QString &script);
+
+class ConnectionImpl;
+
+// The session on a linked database that a routine called over the link (pkg.proc@MASTER)
+// runs in: its statements read the link's tables, sequences and routines, inside the local
+// session's transaction; its package variables are its own, as a remote session's are.
+class LinkSession final : public Connection {
+public:
+    LinkSession(ConnectionImpl &owner, QString link, QString path, const SessionContext &local)
+        : FOwner(owner), FLink(std::move(link)), FPath(std::move(path))
+    {
+        FContext.User = local.User;
+        FContext.Uid = local.Uid;
+        FContext.Empresa = local.Empresa;
+        FContext.Workstation = local.Workstation;
+        FContext.SessionId = local.SessionId;
+        FContext.Clock = local.Clock;
+    }
+    QString Path() const override { return FPath; }
+    SessionContext &Context() override { return FContext; }
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    std::shared_ptr<Statement> Prepare(const QString &sql) override;
+    void ExecuteScript(const QString &script) override;
+    sqlite3 *Handle() const override;
+
+private:
+    ConnectionImpl &FOwner;
+    QString FLink;
+    QString FPath;
+    SessionContext FContext;
+};
+
+class StatementImpl;
+
+class ConnectionImpl final : public Connection, public FunctionHost {
+public:
+    explicit ConnectionImpl(const QString &path) : FPath(path) {}
+    ~ConnectionImpl() override;
+
+    void OpenFile(OpenMode mode);
+
+    // Runs one statement while opening and returns the first column of its first row; a
+    // failure is reported as what happened to the file.
+    QString OpenQuery(const char *sql);
+
+    static bool IsOpenFailure(int rc);
+
+    // The failure to open or first read the file, with Oracle's matching error.
+    [[noreturn]] void RaiseOpen(int rc);
+
+    // Connection
+    QString Path() const override { return FPath; }
+    SessionContext &Context() override { return FContext; }
+    void StartTransaction() override
+    {
+        if (InTransaction())
+            throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
+        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void Commit() override
+    {
+        if (!InTransaction())
+            return;
+        for (const QString &t : FDeleteRows)
+            Exec(QStringLiteral("DELETE FROM temp.") + QuoteName(t));
+        Exec(QStringLiteral("COMMIT"));
+        ReopenBlockSavepoints();
+    }
+    void Rollback() override
+    {
+        if (!InTransaction())
+            return;
+        Exec(QStringLiteral("ROLLBACK"));
+        ReopenBlockSavepoints();
+    }
+
+    // An anonymous block is one call: when it fails, what it changed since it began (or since
+    // its last COMMIT or ROLLBACK) is rolled back and the transaction it ran in stays as it
+    // was, as Oracle rolls a failed call back to an implicit savepoint. Outside a transaction
+    // the block's changes are committed together when it ends.
+    void BeginBlock()
+    {
+        ++FBlocks;
+        Exec(BlockSavepoint(FBlocks, "SAVEPOINT"));
+    }
+    void EndBlock(bool failed)
+    {
+        const int level = FBlocks--;
+        if (failed) {
+            // ignored when SQLite has already rolled the transaction back itself
+            ExecQuiet(BlockSavepoint(level, "ROLLBACK TO"));
+            ExecQuiet(BlockSavepoint(level, "RELEASE"));
+            return;
+        }
+        Exec(BlockSavepoint(level, "RELEASE"));
+    }
+    bool InTransaction() const override { return sqlite3_get_autocommit(FDb) == 0; }
+    std::shared_ptr<Statement> Prepare(const QString &sql) override
+    {
+        return PrepareIn(sql, QString());
+    }
+    // A statement of the suite's dialect, run over the database link when one is given.
+    std::shared_ptr<Statement> PrepareIn(const QString &sql, const QString &link);
+    void ExecuteScript(const QString &script) override;
+    sqlite3 *Handle() const override { return FDb; }
+    // The session a routine called over the link runs in; the link's file is attached first.
+    LinkSession &SessionOf(const QString &link);
+    // Attaches the file of a database link (named by the setting database_links/LINK) when it
+    // is not yet attached.
+    void EnsureLink(const QString &link);
+
+    // FunctionHost
+    // The clock is read at the first SYSDATE of a statement, not for every statement.
+    TDateTime StatementNow() override
+    {
+        if (!FNowRead) {
+            FNow = FContext.Now();
+            FNowRead = true;
+        }
+        return FNow;
+    }
+    SessionContext &SessionRef() override { return FContext; }
+    int64_t NextVal(const QString &sequence) override;
+    int64_t CurrVal(const QString &sequence) override;
+    const Routine &ResolveRoutine(const QString &nameIn, QString &link) override
+    {
+        // "PKG.F@MASTER": the routine runs on the linked database
+        const qsizetype at = nameIn.indexOf(u'@');
+        const QString name = at < 0 ? nameIn : nameIn.left(at);
+        const Routine *r = RoutineRegistry::Instance().Find(name);
+        if (!r || !r->Call)
+            throw EDatabaseError(
+                QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name),
+                6550);
+        link = at < 0 ? QString() : nameIn.mid(at + 1);
+        return *r;
+    }
+    QVariant CallRoutine(const Routine &r, QVector<QVariant> &args, const QString &link) override
+    {
+        return Call(r, args, link);
+    }
+    std::optional<double> CallNumber(const Routine &r, const RoutineArgs &args) override
+    {
+        std::optional<double> result = r.NumberCall(*this, args);
+        if (r.Commits)
+            Commit();
+        return result;
+    }
+    void SetPendingException(std::exception_ptr error) override
+    {
+        if (!FPending)
+            FPending = error;
+    }
+
+    QVariant Call(const Routine &r, QVector<QVariant> &args, const QString &link = QString())
+    {
+        while (args.size() < r.MaxArgs && args.size() < r.MinArgs)
+            args.append(QVariant());
+        Connection &session = link.isEmpty() ? static_cast<Connection &>(*this) : SessionOf(link);
+        QVariant result = r.Call(session, args);
+        if (r.Commits)
+            Commit();
+        return result;
+    }
+
+    // Called when a statement starts running: SYSDATE is one instant for the statement and the
+    // routines it calls.
+    void BeginStatement()
+    {
+        if (FDepth == 0) {
+            FNowRead = false;
+            MemoDepth = 0; // left only by a run that failed inside a memoised subquery
+            ++FRuns;
+        }
+        FPending = nullptr;
+    }
+    // counted only while a run steps (a statement stepped on the handle by itself is not one)
+    uint64_t StatementRuns() const override { return FDepth > 0 ? FRuns : 0; }
+    int FDepth = 0;
+    uint64_t FRuns = 0;
+
+    // The error of the last failed call, as the suite reports it.
+    [[noreturn]] void Raise(int rc, const QString &sqlText);
+    static QString BlockSavepoint(int level, const char *verb)
+    {
+        return QStringLiteral("%1 \"ORLEX$BLOCK%2\"").arg(QLatin1String(verb)).arg(level);
+    }
+    // A COMMIT or ROLLBACK inside blocks ends their savepoints: they start again from here.
+    void ReopenBlockSavepoints()
+    {
+        for (int level = 1; level <= FBlocks; ++level)
+            Exec(BlockSavepoint(level, "SAVEPOINT"));
+    }
+    void ExecQuiet(const QString &sql)
+    {
+        const QByteArray b = sql.toUtf8();
+        sqlite3_exec(FDb, b.constData(), nullptr, nullptr, nullptr);
+    }
+    void Exec(const QString &sql)
+    {
+        char *err = nullptr;
+        const QByteArray b = sql.toUtf8();
+        const int rc = sqlite3_exec(FDb, b.constData(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            Raise(rc, sql);
+    }
+    void AfterDdl()
+    {
+        FDeleteRows = DeleteRowsTables(FDb);
+        CreateSessionTables(FDb);
+        // translations may depend on the columns' kinds
+        FColumnKinds.clear();
+        for (auto &e : FCache) {
+            e->Alive = false;
+            e->DropIdle();
+        }
+        FCache.clear();
+    }
+
+    // The declared kind of a column of a table ("S.T", or "S.T@LINK" of a linked database).
+    FieldKind ColumnKindOf(const QString &table, const QString &column);
+    void ReturnStatement(CacheEntry &entry, sqlite3_stmt *stmt)
+    {
+        if (!stmt)
+            return;
+        if (entry.Alive && int(entry.Idle.size()) < kIdlePerText) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            entry.Idle.push_back(stmt);
+        } else
+            sqlite3_finalize(stmt);
+    }
+
+    // Row change watches (RowChanges.h): SQLite's preupdate hook is set while there is one.
+    void AddWatch(RowChangeWatch *watch);
+    void RemoveWatch(RowChangeWatch *watch);
+    static void PreUpdate(void *self, sqlite3 *db, int op, const char *database, const char *table,
+                          sqlite3_int64, sqlite3_int64);
+
+private:
+    std::vector<RowChangeWatch *> FWatches;
+    QString FPath;
+    sqlite3 *FDb = nullptr;
+    SessionContext FContext;
+    QHash<QString, std::shared_ptr<CacheEntry>> FCache;
+    TDateTime FNow = 0;
+    bool FNowRead = false;
+    int FBlocks = 0; // anonymous blocks running, each with its savepoint
+    std::exception_ptr FPending;
+    QHash<QString, int64_t> FCurrVal;
+    QHash<QString, sqlite3_stmt *> FSeqStmts;            // by link ("" for the local database)
+    QHash<QString, std::shared_ptr<LinkSession>> FLinks; // the attached links' sessions
+    QStringList FDeleteRows;
+    QHash<QString, QHash<QString, FieldKind>> FColumnKinds;
+    ColumnKindResolver FResolver = [this](const QString &table, const QString &column) {
+        return ColumnKindOf(table, column);
+    };
+
+    sqlite3_stmt *PrepareSqlite(const QString &sql, bool persistent);
+    bool FindSequenceValue(const QString &name, const QString &link, int64_t &value);
+    friend class StatementImpl;
+};
+
+} // namespace orlex::engine::session

@@ -1,0 +1,93 @@
+// SQLite's errors reported as the suite's.
+
+#include "platform/db/engine/session/ConnectionImpl.h"
+
+#include "platform/db/engine/Catalog.h"
+
+#include <QRegularExpression>
+
+namespace orlex::engine::session {
+
+namespace {
+
+QString QuotedPath(const QString &dotted)
+{
+    QStringList parts = dotted.split(u'.');
+    for (QString &p : parts)
+        p = u'"' + p.trimmed().toUpper() + u'"';
+    return parts.join(u'.');
+}
+
+} // namespace
+
+[[noreturn]] void ConnectionImpl::Raise(int rc, const QString &sqlText)
+{
+    if (FPending) {
+        std::exception_ptr e = FPending;
+        FPending = nullptr;
+        std::rethrow_exception(e);
+    }
+    const int ext = sqlite3_extended_errcode(FDb);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(FDb));
+    if (msg.startsWith(QLatin1String("ORA-")))
+        throw EDatabaseError(msg, msg.mid(4, 5).toInt());
+    static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.*)$"));
+    static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (.*)$"));
+    static const QRegularExpression check(QStringLiteral("^CHECK constraint failed: (.*)$"));
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.*)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.*)$"));
+    static const QRegularExpression noFunction(QStringLiteral("^no such function: (.*)$"));
+    QRegularExpressionMatch m;
+    if ((ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) &&
+        (m = unique.match(msg)).hasMatch()) {
+        QStringList cols;
+        QString table;
+        for (const QString &item : m.captured(1).split(QStringLiteral(", "))) {
+            const int dot = item.lastIndexOf(u'.');
+            table = item.left(dot);
+            cols << item.mid(dot + 1).toUpper();
+        }
+        QString name = UniqueConstraintName(FDb, table, cols);
+        if (name.isEmpty())
+            name =
+                table.section(u'.', 0, 0).toUpper() + QStringLiteral(".SYS_C00") + cols.join(u'_');
+        throw EDatabaseError(QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(name),
+                             1);
+    }
+    if (ext == SQLITE_CONSTRAINT_NOTNULL && (m = notNull.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-01400: cannot insert NULL into (%1)")
+                                 .arg(QuotedPath(m.captured(1))),
+                             1400);
+    if (ext == SQLITE_CONSTRAINT_CHECK && (m = check.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-02290: check constraint (%1) violated")
+                                 .arg(m.captured(1).toUpper()),
+                             2290);
+    if (ext == SQLITE_CONSTRAINT_FOREIGNKEY)
+        throw EDatabaseError(QStringLiteral("ORA-02291: integrity constraint violated - parent "
+                                            "key not found"),
+                             2291);
+    if ((m = noTable.match(msg)).hasMatch())
+        throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+    if ((m = noColumn.match(msg)).hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
+            904);
+    if ((m = noFunction.match(msg)).hasMatch())
+        throw EDatabaseError(
+            QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
+            904);
+    if ((rc & 0xff) == SQLITE_READONLY)
+        throw EDatabaseError(
+            QStringLiteral("ORA-16000: database open for read-only access (%1)").arg(msg), 16000);
+    if (rc == SQLITE_BUSY || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
+                                            "specified or timeout expired"),
+                             54);
+    if ((rc & 0xff) == SQLITE_ERROR)
+        throw EDatabaseError(
+            QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2").arg(msg, sqlText.left(400)),
+            900);
+    throw EDatabaseError(QStringLiteral("ORA-03113: database failure (%1)").arg(msg), 3113);
+}
+
+} // namespace orlex::engine::session
