@@ -1,5 +1,6 @@
 #include "collection/BloqueioCliente.h"
 
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
@@ -15,17 +16,6 @@ namespace orlex::collection {
 namespace {
 
 const QString BaseDados = QStringLiteral("Data_Base");
-
-std::unique_ptr<TQuery> Consulta(const QStringList &linhas)
-{
-    auto query = std::make_unique<TQuery>();
-    query->SetDatabaseName(BaseDados);
-    query->SQL()->BeginUpdate();
-    for (const QString &linha : linhas)
-        query->SQL()->Add(linha);
-    query->SQL()->EndUpdate();
-    return query;
-}
 
 TDatabase *Banco()
 {
@@ -53,7 +43,7 @@ int Numero(TField *field)
 
 EstadoBloqueio EstadoBloqueioCliente(double codigoCliente)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT H.TIPO, H.MOTIVO, H.TIPO_MOTIVO"),
         QStringLiteral("  FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE H"),
         QStringLiteral(" WHERE H.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
@@ -72,7 +62,7 @@ EstadoBloqueio EstadoBloqueioCliente(double codigoCliente)
 
 bool RepresentanteBloqueado(double codigoRepresentante)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT H.TIPO"),
         QStringLiteral("  FROM ORLEX_FIN.HIST_BLOQUEIO_REPRESENTANTE H"),
         QStringLiteral(" WHERE H.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
@@ -128,7 +118,7 @@ QString TextoTipoMotivo(const QVariant &tipoMotivo, bool possuiHistorico)
 ParametrosBloqueio LeParametrosBloqueio(double empresaTela)
 {
     ParametrosBloqueio p;
-    auto funcionario = Consulta({
+    auto funcionario = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT NVL(F.PERMITE_BLOQ_MANUAL_CLIENTE, 0) PERMITE_BLOQ_MANUAL_CLIENTE"),
         QStringLiteral("  FROM ORLEX_RH.FUNCIONARIO F"),
         QStringLiteral(" WHERE F.USERNAME = USER"),
@@ -137,7 +127,7 @@ ParametrosBloqueio LeParametrosBloqueio(double empresaTela)
     if (!funcionario->IsEmpty())
         p.PermiteBloqueioManual = Numero(funcionario->Fields(0));
 
-    auto vendas = Consulta({
+    auto vendas = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO, P.APROVAR_DESBLOQ_INADIMPLENTE,"),
         QStringLiteral("       P.APROVAR_DESBLOQUEIO_INATIVOS, P.DESBLOQUEIO_REDE,"),
         QStringLiteral("       P.VALIDAR_EXISTENCIA_TITULOS_VEN, P.BLOQUEIO_REDE"),
@@ -167,7 +157,7 @@ ParametrosBloqueio LeParametrosBloqueio(double empresaTela)
 
 ClienteBloqueio LeClienteBloqueio(double codigoCliente)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral(
             "SELECT C.CODIGO_CLIENTE, C.CGC_MATRIZ, NVL(C.LIMITE_CREDITO, 0) LIMITE_CREDITO,"),
         QStringLiteral("       S.CODIGO_SITUACAO,"),
@@ -194,7 +184,7 @@ ClienteBloqueio LeClienteBloqueio(double codigoCliente)
     c.LimiteCreditoMatriz = q->FieldByName(QStringLiteral("LIMITE_CREDITO_MATRIZ"))->AsFloat();
 
     // The pending request of a manual unblock: the headquarters', else the customer's own.
-    auto pedido = Consulta({
+    auto pedido = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT NVL(SUM(L.VALOR_SOLICITADO), 0)"),
         QStringLiteral("  FROM ORLEX_FIN.LIMITE_SOLICITACAO L"),
         QStringLiteral(" WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
@@ -227,7 +217,7 @@ QVariant SituacaoPropostaDesbloqueio(const ParametrosBloqueio &p, const ClienteB
 {
     if (p.ConsideraHistoricoAnterior == 0)
         return cliente.CodigoSituacao;
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT S.CODIGO_SITUACAO"),
         QStringLiteral("  FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE H"),
         QStringLiteral("  JOIN ORLEX_FIN.SITUACAO_CLIENTE S"),
@@ -273,7 +263,7 @@ bool PrecisaChecarRede(const QString &tipo, const ParametrosBloqueio &p,
 
 int TitulosVencidosRede(const ClienteBloqueio &cliente)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT COUNT(*) QTDE"),
         QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"),
         QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
@@ -306,7 +296,7 @@ int TitulosVencidosRede(const ClienteBloqueio &cliente)
 
 int ChequesDevolvidosRede(const ClienteBloqueio &cliente)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT COUNT(*) QTDE"),
         QStringLiteral("  FROM ORLEX_FIN.CHEQUE_PRE CH"),
         QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = CH.CODIGO_CLIENTE"),
@@ -421,7 +411,7 @@ void ExecutaBloqueio(const ChamadaBloqueio &chamada)
 {
     QStringList linhas{QStringLiteral("BEGIN")};
     linhas << ChamadaProcedimento << QStringLiteral("  COMMIT;") << QStringLiteral("END;");
-    auto q = Consulta(linhas);
+    auto q = orlex::frame::NovaConsulta(linhas);
     BindChamada(q.get(), chamada);
     EmTransacao([&] { q->ExecSQL(); });
 }
@@ -493,7 +483,7 @@ void ExecutaDesbloqueioManual(const EstadoBloqueio &estado, const ClienteBloquei
     c.Observacao = escolha.Observacao.trimmed();
     c.BloqueioDesbloqueioRede = 1;
 
-    auto q = Consulta(linhas);
+    auto q = orlex::frame::NovaConsulta(linhas);
     BindChamada(q.get(), c);
     q->ParamByName(QStringLiteral("cliente_limite"))->SetAsString(clienteLimite);
     // No customer has an empty head-office number: without one only the limit customer goes.
@@ -509,7 +499,7 @@ void ExecutaDesbloqueioManual(const EstadoBloqueio &estado, const ClienteBloquei
 
 QVector<PapelEntidade> PapeisEntidade(double idEntidade)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT T.ID_TIPO_ENTIDADE, T.DESCRICAO"),
         QStringLiteral("  FROM ORLEX_VEN.RELACIONAMENTO_ENTIDADE R"),
         QStringLiteral(
@@ -527,7 +517,7 @@ QVector<PapelEntidade> PapeisEntidade(double idEntidade)
 
 QString EstadoBloqueioEntidade(double idEntidade, double idTipoEntidade)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT H.TIPO"),
         QStringLiteral("  FROM ORLEX_VEN.HISTORICO_BLOQUEIO_ENTIDADE H"),
         QStringLiteral(" WHERE H.ID_ENTIDADE = :ID_ENTIDADE"),
@@ -547,7 +537,7 @@ QString AcaoBloqueioEntidade(const QString &estado)
 
 void GravaBloqueioEntidade(double idEntidade, double idTipoEntidade, const QString &motivo)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("INSERT INTO ORLEX_VEN.HISTORICO_BLOQUEIO_ENTIDADE"),
         QStringLiteral(
             "  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, ID_ENTIDADE, ID_TIPO_ENTIDADE)"),
@@ -575,7 +565,7 @@ void GravaBloqueioAcompanhamento(double codigoCliente, AcaoAcompanhamento acao)
         std::unique_ptr<TQuery> q;
         if (acao == AcaoAcompanhamento::Negativar) {
             // Its key is drawn before the insert; its user is the database user as it is.
-            q = Consulta({
+            q = orlex::frame::NovaConsulta({
                 QStringLiteral("INSERT INTO ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
                 QStringLiteral(
                     "  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO,"),
@@ -589,7 +579,7 @@ void GravaBloqueioAcompanhamento(double codigoCliente, AcaoAcompanhamento acao)
             q->ParamByName(QStringLiteral("USUARIO"))->SetAsString(PegaUsuario());
         } else {
             const bool bloqueia = acao == AcaoAcompanhamento::Bloquear;
-            q = Consulta({
+            q = orlex::frame::NovaConsulta({
                 QStringLiteral("INSERT INTO ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
                 QStringLiteral(
                     "  (ID_HISTORICO_BLOQUEIO, DATA, MOTIVO, TIPO, CODIGO_CLIENTE, USUARIO,"),

@@ -1,32 +1,19 @@
 #include "collection/ChequeConsultas.h"
 
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
+
+#include <memory>
 
 namespace orlex::collection {
 
-namespace {
-const QString BaseDados = QStringLiteral("Data_Base");
-} // namespace
-
-TQuery *NovaQuery(TComponent *owner, const char *nome, const QStringList &sql)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(BaseDados);
-    if (!sql.isEmpty())
-        q->SQL()->SetText(sql.join(u'\n'));
-    return q;
-}
-
 QVariant Valor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params)
 {
-    TQuery q;
-    q.SetDatabaseName(BaseDados);
-    q.SQL()->SetText(sql.join(u'\n'));
+    const std::unique_ptr<TQuery> q = frame::NovaConsulta(sql);
     for (const auto &[nome, valor] : params)
-        q.ParamByName(nome)->SetValue(valor);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->AsVariant();
+        q->ParamByName(nome)->SetValue(valor);
+    q->Open();
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->AsVariant();
 }
 
 double Configuracao(const char *coluna)

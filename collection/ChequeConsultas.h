@@ -1,5 +1,5 @@
-// The small query helpers of the cheque screens: a named query of a screen on the module's
-// connection, the one value a statement answers, a number of the suite's configuration.
+// The small query helpers of the cheque screens: the one value a statement answers on the
+// module's connection, the company's leaf accounts, a number of the suite's configuration.
 #pragma once
 
 #include "platform/db/DBTables.h"
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace orlex::collection {
-
-// A query owned by the screen, with its name, on "Data_Base", holding the statement's lines.
-TQuery *NovaQuery(TComponent *owner, const char *nome, const QStringList &sql = {});
 
 // The first column of the first row of a statement with its named parameters; Null without a
 // row. A failing statement raises its database error.

@@ -3,6 +3,7 @@
 #include "collection/ChequeConsultas.h"
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_LeitorCheque.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
@@ -26,8 +27,8 @@ enum { CriterioChave = 0, CriterioNumero = 1, CriterioBarra = 2 };
 
 using orlex::collection::Configuracao;
 using orlex::collection::ContasDaEmpresa;
-using orlex::collection::NovaQuery;
 using orlex::collection::Valor;
+using orlex::frame::NovaConsulta;
 
 TDateTime Hoje()
 {
@@ -38,7 +39,7 @@ TDateTime Hoje()
 
 TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
 {
-    Q_Grid = NovaQuery(this, "Q_Grid");
+    Q_Grid = NovaConsulta(this, "Q_Grid");
     Q_Grid->SQL()->SetText(QStringLiteral(
         "SELECT /*PRG #3479*/ CP.SEQUENCIAL_CHEQUE_PRE, CP.CODIGO_CLIENTE, CP.CODIGO_TIPO_BAIXA,\n"
         "       CP.CODIGO_BANCO, CP.NUMERO_CHEQUE, CP.NUMERO_CONTA, CP.VALOR, CP.VENCIMENTO,\n"
@@ -76,7 +77,7 @@ TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
     DS_Grid->SetName(QStringLiteral("DS_Grid"));
     DS_Grid->SetDataSet(Q_Grid);
 
-    Q_Cheque = NovaQuery(this, "Q_Cheque");
+    Q_Cheque = NovaConsulta(this, "Q_Cheque");
     Q_Cheque->SetCachedUpdates(true);
     FSqlCheque = QStringLiteral(
         "SELECT /*PRG #3479*/ CP.*,\n"
@@ -142,7 +143,7 @@ TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
     DS_Cheque->SetName(QStringLiteral("DS_Cheque"));
     DS_Cheque->SetDataSet(Q_Cheque);
 
-    Q_Empresa = NovaQuery(this, "Q_Empresa");
+    Q_Empresa = NovaConsulta(this, "Q_Empresa");
     Q_Empresa->SQL()->SetText(QStringLiteral(
         "SELECT '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL TEXTO,\n"
         "       CODIGO_EMPRESA\n"

@@ -7,6 +7,7 @@
 #include "collection/U_LeitorCheque.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -36,8 +37,8 @@ const QString BaseDadosDetalhe = QStringLiteral("Data_Base");
 
 using orlex::collection::Configuracao;
 using orlex::collection::ContasDaEmpresa;
-using orlex::collection::NovaQuery;
 using orlex::collection::Valor;
+using orlex::frame::NovaConsulta;
 
 TDataSource *NovaFonte(TComponent *owner, const char *nome, TDataSet *dados)
 {
@@ -96,7 +97,7 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
     DS_Cheque = NovaFonte(this, "DS_Cheque", nullptr);
 
     // Settlement history: bank movements and returns, settlements by receipt, write-offs.
-    Q_Baixa = NovaQuery(
+    Q_Baixa = NovaConsulta(
         this, "Q_Baixa",
         {QStringLiteral("SELECT /*PRG #3481*/ X.*,"),
          QStringLiteral("       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(:SEQUENCIAL_CHEQUE_PRE,"
@@ -156,7 +157,7 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
          QStringLiteral(" ORDER BY X.DATA, X.CODIGO_BANCO")});
     DS_Baixa = NovaFonte(this, "DS_Baixa", Q_Baixa);
 
-    Q_Instrucao = NovaQuery(
+    Q_Instrucao = NovaConsulta(
         this, "Q_Instrucao",
         {QStringLiteral("SELECT /*PRG #3481*/ I.ID_INSTRUCAO_CHEQUE, I.CODIGO_INSTRUCAO_COBRANCA,"),
          QStringLiteral("       I.SEQUENCIAL_CHEQUE_PRE, I.DATA, I.USUARIO, I.COMPLEMENTO,"),
@@ -182,7 +183,7 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
     Q_Instrucao->OnNewRecord = [this](TDataSet *d) { NovaInstrucao(d); };
     DS_Instrucao = NovaFonte(this, "DS_Instrucao", Q_Instrucao);
 
-    Q_HistoricoCancelamento = NovaQuery(
+    Q_HistoricoCancelamento = NovaConsulta(
         this, "Q_HistoricoCancelamento",
         {QStringLiteral("SELECT /*PRG #3481*/ H.DATA_CRIACAO, H.USUARIO, H.DATA, H.VALOR"),
          QStringLiteral("  FROM ORLEX_FIN.HISTORICO_CANCELAMENTO_LIQUIDA H"),
@@ -191,13 +192,13 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
          QStringLiteral(" ORDER BY H.DATA_CRIACAO DESC")});
     DS_HistoricoCancelamento = NovaFonte(this, "DS_HistoricoCancelamento", Q_HistoricoCancelamento);
 
-    Q_EmpresaAtividade =
-        NovaQuery(this, "Q_EmpresaAtividade",
-                  {QStringLiteral("SELECT E.RAMO_ATIVIDADE, E.CODIGO_OBJETO_CUSTO, OC.DESCRICAO"),
-                   QStringLiteral("  FROM ORLEX_FIS.EMPRESA E"),
-                   QStringLiteral("  LEFT JOIN ORLEX_GER.OBJETO_CUSTO OC"),
-                   QStringLiteral("    ON OC.CODIGO_OBJETO_CUSTO = E.CODIGO_OBJETO_CUSTO"),
-                   QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+    Q_EmpresaAtividade = NovaConsulta(
+        this, "Q_EmpresaAtividade",
+        {QStringLiteral("SELECT E.RAMO_ATIVIDADE, E.CODIGO_OBJETO_CUSTO, OC.DESCRICAO"),
+         QStringLiteral("  FROM ORLEX_FIS.EMPRESA E"),
+         QStringLiteral("  LEFT JOIN ORLEX_GER.OBJETO_CUSTO OC"),
+         QStringLiteral("    ON OC.CODIGO_OBJETO_CUSTO = E.CODIGO_OBJETO_CUSTO"),
+         QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
 }
 
 TF_Cheque_Detalhe::~TF_Cheque_Detalhe()

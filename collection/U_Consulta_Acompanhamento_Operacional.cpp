@@ -1,8 +1,10 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 
+#include "collection/AcompanhamentoCampos.h"
 #include "collection/AcompanhamentoSql.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Inadimplente.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Funcoes_String.h"
 #include "platform/db/DBGuards.h"
@@ -41,19 +43,12 @@ ORLEX_HANDLERS(
     ORLEX_HANDLER(EnviarJurdico1Click), ORLEX_HANDLER(EnviarPerdasMercantis1Click),
     ORLEX_HANDLER(EnviarDuvidoso1Click))
 
+using orlex::collection::Real;
+using orlex::frame::NovaConsulta;
+
 namespace {
 
-const QString BaseDados = QStringLiteral("Data_Base");
 const QString FormatoValor = QStringLiteral("###,###,##0.00");
-
-TQuery *NovaConsulta(TComponent *owner, const QString &name, const QStringList &linhas)
-{
-    auto *q = new TQuery(owner);
-    q->SetName(name);
-    q->SetDatabaseName(BaseDados);
-    q->SQL()->SetText(linhas.join(u'\n'));
-    return q;
-}
 
 TDataSource *NovaFonte(TComponent *owner, const QString &name, TDataSet *dataSet)
 {
@@ -61,12 +56,6 @@ TDataSource *NovaFonte(TComponent *owner, const QString &name, TDataSet *dataSet
     s->SetName(name);
     s->SetDataSet(dataSet);
     return s;
-}
-
-double Numero(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FieldByName(QLatin1String(campo));
-    return f->IsNull() ? 0 : f->AsFloat();
 }
 
 } // namespace
@@ -203,15 +192,14 @@ void TF_Consulta_Acompanhamento_Operacional::FormShow(TObject *Sender)
     AdrockDateTimeEdit1->SetDate(Date());
     indicePrimeiroBtn = 1;
 
-    auto limite = std::unique_ptr<TQuery>(NovaConsulta(
-        nullptr, QString(),
+    auto limite = NovaConsulta(
         {QStringLiteral("SELECT P.LIMITE_ATRASO_BLOQUEIO"),
          QStringLiteral("  FROM ORLEX_VEN.PARAMETROS P"),
          QStringLiteral("  JOIN ORLEX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = P.CODIGO_EMPRESA"),
-         QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA")}));
+         QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
     limite->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(PegaEmpresa());
     limite->Open();
-    CurrencyEdit1->SetValue(limite->IsEmpty() ? 0 : Numero(limite.get(), "LIMITE_ATRASO_BLOQUEIO"));
+    CurrencyEdit1->SetValue(limite->IsEmpty() ? 0 : Real(limite.get(), "LIMITE_ATRASO_BLOQUEIO"));
     CurrencyEdit2->SetValue(999);
     cxDateEdit1->SetDate(Date());
     AdrockDateTimeEdit2->SetDate(Date());
@@ -230,16 +218,15 @@ void TF_Consulta_Acompanhamento_Operacional::FormShow(TObject *Sender)
 // only that representative's documents.
 void TF_Consulta_Acompanhamento_Operacional::TipoPermissaoRepresentante()
 {
-    auto q = std::unique_ptr<TQuery>(NovaConsulta(
-        nullptr, QString(),
+    auto q = NovaConsulta(
         {QStringLiteral("SELECT R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL, R.ACESSAR_COBRANCA"),
          QStringLiteral("  FROM ORLEX_FIN.REPRESENTANTE R"),
          QStringLiteral("  JOIN ORLEX_RH.FUNCIONARIO F ON F.ID_ENTIDADE = R.ID_ENTIDADE"),
-         QStringLiteral(" WHERE F.USERNAME = USER")}));
+         QStringLiteral(" WHERE F.USERNAME = USER")});
     q->Open();
-    if (!q->IsEmpty() && Numero(q.get(), "ACESSAR_COBRANCA") == 1 && ceRepresentante->Enabled()) {
+    if (!q->IsEmpty() && Real(q.get(), "ACESSAR_COBRANCA") == 1 && ceRepresentante->Enabled()) {
         FEhRepresentante = true;
-        ceRepresentante->SetValue(Numero(q.get(), "CODIGO_REPRESENTANTE"));
+        ceRepresentante->SetValue(Real(q.get(), "CODIGO_REPRESENTANTE"));
         lbRepresentante->SetCaption(q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString());
         ceRepresentante->SetEnabled(false);
         b_Representante->SetEnabled(false);
@@ -437,15 +424,14 @@ void TF_Consulta_Acompanhamento_Operacional::b_LocalizaClick(TObject *)
 
 void TF_Consulta_Acompanhamento_Operacional::TipoDaPermissao()
 {
-    auto q = std::unique_ptr<TQuery>(NovaConsulta(
-        nullptr, QString(),
+    auto q = NovaConsulta(
         {QStringLiteral("SELECT F.VISUALIZAR_REGIOES, R.ACESSAR_COBRANCA"),
          QStringLiteral("  FROM ORLEX_RH.FUNCIONARIO F"),
          QStringLiteral("  LEFT JOIN ORLEX_FIN.REPRESENTANTE R ON R.ID_ENTIDADE = F.ID_ENTIDADE"),
-         QStringLiteral(" WHERE F.USERNAME = USER")}));
+         QStringLiteral(" WHERE F.USERNAME = USER")});
     q->Open();
-    PermissaoUsuarioR = !q->IsEmpty() && Numero(q.get(), "ACESSAR_COBRANCA") != 1 &&
-                                Numero(q.get(), "VISUALIZAR_REGIOES") == 1
+    PermissaoUsuarioR = !q->IsEmpty() && Real(q.get(), "ACESSAR_COBRANCA") != 1 &&
+                                Real(q.get(), "VISUALIZAR_REGIOES") == 1
                             ? 1
                             : 0;
 }

@@ -1,8 +1,10 @@
 // The follow-up desk's block, unblock and negativation of the current row's customer, and its
 // transfers of the row's document to legal, commercial loss and doubtful credit.
+#include "collection/AcompanhamentoCampos.h"
 #include "collection/BloqueioCliente.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Login_Confirmacao.h"
 #include "platform/db/DBGuards.h"
@@ -11,31 +13,8 @@
 
 #include <memory>
 
-namespace {
-
-const QString BaseDados = QStringLiteral("Data_Base");
-
-std::unique_ptr<TQuery> Consulta(const QStringList &linhas)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(BaseDados);
-    q->SQL()->SetText(linhas.join(u'\n'));
-    return q;
-}
-
-double Real(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FieldByName(QLatin1String(campo));
-    return f->IsNull() ? 0 : f->AsFloat();
-}
-
-int Inteiro(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FieldByName(QLatin1String(campo));
-    return f->IsNull() ? 0 : f->AsInteger();
-}
-
-} // namespace
+using orlex::collection::Inteiro;
+using orlex::collection::Real;
 
 // ---- Block, unblock, negativate --------------------------------------------------------------
 
@@ -154,7 +133,7 @@ void TF_Consulta_Acompanhamento_Operacional::Transfere(int tipo)
     if (!q->Active() || q->IsEmpty())
         return;
     const bool titulo = q->FieldByName(QStringLiteral("ESPECIE"))->AsString() == u"TIT";
-    auto baixado = Consulta(
+    auto baixado = orlex::frame::NovaConsulta(
         titulo ? QStringList{QStringLiteral("SELECT 1 FROM ORLEX_FIN.TITULO_RECEBER T"),
                              QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
                              QStringLiteral("   AND T.DATA_BAIXA IS NOT NULL")}
@@ -201,7 +180,7 @@ namespace {
 bool PermissaoBaixa(const QVariant &usuario, const QVariant &empresa, const char *coluna,
                     QVariant &codigo)
 {
-    auto q = Consulta({
+    auto q = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT U.CODIGO_TIPO_BAIXA"),
         QStringLiteral("  FROM ORLEX_FIN.TIPO_BAIXA_USUARIO U"),
         QStringLiteral("  JOIN ORLEX_FIN.PARAMETROS P ON P.%1 = U.CODIGO_TIPO_BAIXA")
@@ -262,12 +241,12 @@ void TF_Consulta_Acompanhamento_Operacional::QfornecedorNewRecord(TDataSet *ds)
 void TF_Consulta_Acompanhamento_Operacional::baixa_titulo()
 {
     TQuery *q = Q_Acompanhamento_Operacional;
-    auto p =
-        Consulta({QStringLiteral("SELECT * FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E")});
+    auto p = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT * FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E")});
     p->ParamByName(QStringLiteral("E"))
         ->SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->AsVariant());
     p->Open();
-    auto t = Consulta({
+    auto t = orlex::frame::NovaConsulta({
         QStringLiteral(
             "SELECT V.VALOR_ABERTO, V.DIAS_ATRASO, V.DATA_DESCONTO, V.DESCONTO, V.DESCONTO1,"),
         QStringLiteral("       V.DESCONTO2, V.ABATIMENTO,"),
@@ -321,7 +300,7 @@ void TF_Consulta_Acompanhamento_Operacional::baixa_titulo()
             d += abatimento;
         return d;
     };
-    auto insere = Consulta({
+    auto insere = orlex::frame::NovaConsulta({
         QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"),
         QStringLiteral(
             "  (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO,"),
@@ -362,12 +341,12 @@ void TF_Consulta_Acompanhamento_Operacional::baixa_titulo()
 void TF_Consulta_Acompanhamento_Operacional::baixa_cheque()
 {
     TQuery *q = Q_Acompanhamento_Operacional;
-    auto p =
-        Consulta({QStringLiteral("SELECT * FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E")});
+    auto p = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT * FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :E")});
     p->ParamByName(QStringLiteral("E"))
         ->SetValue(q->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->AsVariant());
     p->Open();
-    auto c = Consulta({
+    auto c = orlex::frame::NovaConsulta({
         QStringLiteral("SELECT X.*, X.VALOR_ATUALIZADO - X.VALOR_ABERTO VALOR_MORA"),
         QStringLiteral("  FROM (SELECT CH.SEQUENCIAL_CHEQUE_PRE,"),
         QStringLiteral(
@@ -395,7 +374,7 @@ void TF_Consulta_Acompanhamento_Operacional::baixa_cheque()
         throw Exception(QStringLiteral("Cheque não encontrado em aberto."));
     const double mora = Real(c.get(), "VALOR_MORA");
     const bool noPrimeiro = !p->IsEmpty() && Inteiro(p.get(), "REC_ACRESCIMO1_MORA") == 1;
-    auto insere = Consulta({
+    auto insere = orlex::frame::NovaConsulta({
         QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA"),
         QStringLiteral(
             "  (ID_RECEBIMENTO_CHEQUE_FATURA, SEQUENCIAL_CHEQUE_PRE, CODIGO_TIPO_BAIXA,"),

@@ -2,6 +2,7 @@
 // the agent, each with its search and its check when it is left.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "frame/C_PesquisaGlobal.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
@@ -20,14 +21,6 @@ QVariant Pesquisa(const QStringList &linhas, int coluna)
     F_PesquisaGlobal->ResultField = coluna;
     F_PesquisaGlobal->WordSearch = true;
     return F_PesquisaGlobal->Open();
-}
-
-std::unique_ptr<TQuery> Consulta(const QStringList &linhas)
-{
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(linhas.join(u'\n'));
-    return q;
 }
 
 // A failed check: the message, the focus back in the code, a silent abort.
@@ -99,8 +92,9 @@ void TF_Consulta_Acompanhamento_Operacional::CEdit3Exit(TObject *)
     if (regiao == 0) {
         lbRegiao->SetCaption(QStringLiteral("<Todas>"));
     } else {
-        auto q = Consulta({QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.REGIAO_USUARIO RU"),
-                           QStringLiteral(" WHERE RU.SEQUENCIAL_REGIAO_VENDA = :REGIAO")});
+        auto q = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.REGIAO_USUARIO RU"),
+             QStringLiteral(" WHERE RU.SEQUENCIAL_REGIAO_VENDA = :REGIAO")});
         q->ParamByName(QStringLiteral("REGIAO"))->SetAsInteger(regiao);
         q->Open();
         if (q->Fields(0)->AsInteger() == 0)
@@ -138,9 +132,10 @@ void TF_Consulta_Acompanhamento_Operacional::CEdit4Exit(TObject *)
     if (equipe == 0) {
         lbEquipe->SetCaption(QStringLiteral("<Todas>"));
     } else {
-        auto q = Consulta({QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.EQUIPE_VENDA_USUARIO EU"),
-                           QStringLiteral(" WHERE EU.CODIGO_EQUIPE_VENDA = :EQUIPE"),
-                           QStringLiteral("   AND EU.USERNAME = USER")});
+        auto q = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.EQUIPE_VENDA_USUARIO EU"),
+             QStringLiteral(" WHERE EU.CODIGO_EQUIPE_VENDA = :EQUIPE"),
+             QStringLiteral("   AND EU.USERNAME = USER")});
         q->ParamByName(QStringLiteral("EQUIPE"))->SetAsInteger(equipe);
         q->Open();
         if (q->Fields(0)->AsInteger() == 0)
@@ -190,13 +185,13 @@ void TF_Consulta_Acompanhamento_Operacional::ceRepresentanteExit(TObject *)
         lbRepresentante->SetCaption(QStringLiteral("<Todos>"));
         return;
     }
-    auto q =
-        Consulta({QStringLiteral("SELECT MAX(R.RAZAO_SOCIAL)"),
-                  QStringLiteral("  FROM ORLEX_FIN.REPRESENTANTE R"),
-                  QStringLiteral("  JOIN ORLEX_FIN.REGIAO_REPRESENTANTE RR"),
-                  QStringLiteral("    ON RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
-                  QStringLiteral(" WHERE R.CODIGO_REPRESENTANTE = :AGENTE"),
-                  QStringLiteral("   AND (:REGIAO = 0 OR RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO)")});
+    auto q = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT MAX(R.RAZAO_SOCIAL)"),
+         QStringLiteral("  FROM ORLEX_FIN.REPRESENTANTE R"),
+         QStringLiteral("  JOIN ORLEX_FIN.REGIAO_REPRESENTANTE RR"),
+         QStringLiteral("    ON RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+         QStringLiteral(" WHERE R.CODIGO_REPRESENTANTE = :AGENTE"),
+         QStringLiteral("   AND (:REGIAO = 0 OR RR.SEQUENCIAL_REGIAO_VENDA = :REGIAO)")});
     q->ParamByName(QStringLiteral("AGENTE"))->SetAsInteger(agente);
     q->ParamByName(QStringLiteral("REGIAO"))->SetAsInteger(CEdit3->AsInteger());
     q->Open();

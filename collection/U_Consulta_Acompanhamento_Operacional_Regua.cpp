@@ -1,9 +1,11 @@
 // The follow-up desk's dunning bands with their routines, and the collection comments of the
 // current row.
+#include "collection/AcompanhamentoCampos.h"
 #include "collection/AcompanhamentoSql.h"
 #include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -12,13 +14,9 @@
 
 #include <memory>
 
-namespace {
+using orlex::collection::Inteiro;
 
-int Inteiro(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FieldByName(QLatin1String(campo));
-    return f->IsNull() ? 0 : f->AsInteger();
-}
+namespace {
 
 // A key of the list: 0 when it is not a number.
 double Chave(TDataSet *ds, const char *campo)
@@ -316,9 +314,7 @@ void TF_Consulta_Acompanhamento_Operacional::B_ConfirmaAcaoClick(TObject *)
     }
     const TDateTime hoje = Date();
     const TDateTime servidor = DateOf(PegaDataServidor());
-    auto insere = std::unique_ptr<TQuery>(new TQuery());
-    insere->SetDatabaseName(QStringLiteral("Data_Base"));
-    insere->SQL()->SetText(orlex::collection::SqlComentarioInsert().join(u'\n'));
+    auto insere = orlex::frame::NovaConsulta(orlex::collection::SqlComentarioInsert());
     TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
     std::vector<std::pair<int, TDateTime>> agendas;
     {
@@ -463,14 +459,12 @@ void TF_Consulta_Acompanhamento_Operacional::btnExcluiClick(TObject *)
 {
     if (!Q_Comentario->Active() || Q_Comentario->IsEmpty())
         return;
-    auto q = std::unique_ptr<TQuery>(new TQuery());
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(QStringLiteral(
+    auto q = orlex::frame::NovaConsulta({QStringLiteral(
         "SELECT P.BO_PERMITE_USUARIO_EXCLUIR, P.BO_PERMITE_OUTROS_EXCLUIR, U.USUARIO\n"
         "  FROM ORLEX_VEN.PARAMETROS P\n"
         "  LEFT JOIN ORLEX_VEN.PARAMETROS_USUARIO_COBRANCA U\n"
         "    ON U.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND U.USUARIO = USER\n"
-        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+        " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA")});
     q->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
         ->SetValue(Q_Acompanhamento_Operacional->FieldByName(QStringLiteral("CODIGO_EMPRESA"))
                        ->AsVariant());

@@ -1,6 +1,7 @@
 #include "collection/U_RetornoCustodiaChequeBradesco.h"
 
 #include "collection/CustodiaInterface.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/SysUtils.h"
@@ -31,22 +32,11 @@ QByteArray LeArquivo(const QString &nome)
     return conteudo;
 }
 
-std::unique_ptr<TQuery> Consulta(const QStringList &linhas)
-{
-    auto query = std::make_unique<TQuery>();
-    query->SetDatabaseName(QStringLiteral("Data_Base"));
-    query->SQL()->BeginUpdate();
-    for (const QString &linha : linhas)
-        query->SQL()->Add(linha);
-    query->SQL()->EndUpdate();
-    return query;
-}
-
 // The lookups of the reader (program 8804), prepared once per run.
 class TConsultasRetorno {
 public:
     TConsultasRetorno()
-        : FItem(Consulta({
+        : FItem(orlex::frame::NovaConsulta({
               QStringLiteral("/* 8804 */"),
               QStringLiteral("SELECT I.ID_CUSTODIA_CHEQUE_ITEM"),
               QStringLiteral("  FROM ORLEX_FIN.CUSTODIA_CHEQUE_ITEM I"),
@@ -54,7 +44,7 @@ public:
           })),
           // One row per cheque of that code that was sent to custody, with its latest item;
           // two rows mean the code does not tell the cheques apart.
-          FCheque(Consulta({
+          FCheque(orlex::frame::NovaConsulta({
               QStringLiteral("/* 8804 */"),
               QStringLiteral("SELECT C.SEQUENCIAL_CHEQUE_PRE,"),
               QStringLiteral("       MAX(I.ID_CUSTODIA_CHEQUE_ITEM) ID_CUSTODIA_CHEQUE_ITEM"),
@@ -64,7 +54,7 @@ public:
               QStringLiteral(" WHERE C.CODIGO_BARRA = :CODIGO_BARRA"),
               QStringLiteral(" GROUP BY C.SEQUENCIAL_CHEQUE_PRE"),
           })),
-          FImportado(Consulta({
+          FImportado(orlex::frame::NovaConsulta({
               QStringLiteral("/* 8804 */"),
               QStringLiteral("SELECT COUNT(1) QTDE"),
               QStringLiteral("  FROM ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO_ITEM R"),

@@ -1,5 +1,6 @@
 #include "frame/U_Datamodule_Library.h"
 
+#include "frame/Consultas.h"
 #include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,14 +19,6 @@ TDataModule_Library *DataModule_Library = nullptr;
 namespace {
 
 const QString BaseDados = QStringLiteral("Data_Base");
-
-std::unique_ptr<TQuery> QueryTemporaria(const QString &sql)
-{
-    auto query = std::make_unique<TQuery>();
-    query->SetDatabaseName(BaseDados);
-    query->SQL()->SetText(sql);
-    return query;
-}
 
 } // namespace
 
@@ -138,8 +131,8 @@ void TDataModule_Library::Database1AfterConnect(TObject *Sender)
     if (!formato.match(senha).hasMatch())
         throw EDatabaseError(
             QStringLiteral("A senha da role ORLEX_USER não está configurada ou não é válida."));
-    auto query = QueryTemporaria(QStringLiteral("SET ROLE ") + orlex::frame::RoleName +
-                                 QStringLiteral(" IDENTIFIED BY ") + senha);
+    auto query = orlex::frame::NovaConsulta({QStringLiteral("SET ROLE ") + orlex::frame::RoleName +
+                                             QStringLiteral(" IDENTIFIED BY ") + senha});
     query->ExecSQL();
     query->SQL()->SetText(QStringLiteral("BEGIN ORLEX.SET_NLS_PARAMETERS; END;"));
     query->ExecSQL();
@@ -151,8 +144,8 @@ void TDataModule_Library::Database1AfterConnect(TObject *Sender)
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
-    auto query =
-        QueryTemporaria(QStringLiteral("BEGIN ORLEX.PKG_ORLEX.SET_EMPRESA(:empresa); END;"));
+    auto query = orlex::frame::NovaConsulta(
+        {QStringLiteral("BEGIN ORLEX.PKG_ORLEX.SET_EMPRESA(:empresa); END;")});
     query->ParamByName(QStringLiteral("empresa"))->SetAsFloat(codigo_empresa);
     query->ExecSQL();
 }

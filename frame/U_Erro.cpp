@@ -1,5 +1,6 @@
 #include "frame/U_Erro.h"
 
+#include "frame/Consultas.h"
 #include "frame/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -19,24 +20,14 @@ ORLEX_HANDLERS(TF_Erro, ORLEX_HANDLER(SpeedButton1Click),
 
 namespace {
 
-const QString BaseDadosErro = QStringLiteral("Data_Base");
-
-std::unique_ptr<TQuery> QueryDe(TComponent *owner, const QString &sql)
-{
-    auto query = std::make_unique<TQuery>(owner);
-    query->SetDatabaseName(BaseDadosErro);
-    query->SQL()->SetText(sql);
-    return query;
-}
-
 // The inconsistencies of the session are cleared whatever happened to the list.
 void ZeraInconsistencias()
 {
-    auto query = QueryDe(
-        nullptr, QStringLiteral("BEGIN\n"
-                                "  ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA;\n"
-                                "  DELETE ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
-                                "END;"));
+    auto query = orlex::frame::NovaConsulta(
+        {QStringLiteral("BEGIN\n"
+                        "  ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA;\n"
+                        "  DELETE ORLEX_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
+                        "END;")});
     query->ExecSQL();
 }
 
@@ -78,8 +69,8 @@ void TF_Erro::Translate(TObject *, Exception &E)
     }
     sMensagemTecnica = mensagem;
     {
-        auto query = QueryDe(
-            this, QStringLiteral("select orlex.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        auto query = orlex::frame::NovaConsulta(
+            {QStringLiteral("select orlex.pkg_erro.mensagem_erro(:1) mensagem from dual")});
         query->ParamByName(QStringLiteral("1"))->SetAsString(mensagem);
         query->Open();
         Memo1->SetText(query->FieldByName(QStringLiteral("MENSAGEM"))->AsString());
@@ -90,9 +81,8 @@ void TF_Erro::Translate(TObject *, Exception &E)
 void TF_Erro::MostraInconsistencias()
 {
     {
-        auto query = QueryDe(
-            nullptr, QStringLiteral(
-                         "BEGIN ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        auto query = orlex::frame::NovaConsulta({QStringLiteral(
+            "BEGIN ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;")});
         query->ExecSQL();
     }
     TF_ProcessarContabilizacaoInconsistencia *lista = nullptr;

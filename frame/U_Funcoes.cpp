@@ -1,4 +1,6 @@
 #include "frame/U_Funcoes.h"
+
+#include "frame/Consultas.h"
 #include "frame/PdfMerge.h"
 
 #include "platform/report/ReportOutput.h"
@@ -37,21 +39,11 @@
 
 // ---- Database ------------------------------------------------------------------------------
 
+using orlex::frame::NovaConsulta;
+
 namespace {
 
 const QString BaseDados = QStringLiteral("Data_Base");
-
-// A query of its own on "Data_Base" with the given lines as its SQL.
-std::unique_ptr<TQuery> NovaQuery(const QStringList &linhas)
-{
-    auto query = std::make_unique<TQuery>();
-    query->SetDatabaseName(BaseDados);
-    query->SQL()->BeginUpdate();
-    for (const QString &linha : linhas)
-        query->SQL()->Add(linha);
-    query->SQL()->EndUpdate();
-    return query;
-}
 
 // Raises unless the caller's name is one that may be placed in the statement.
 const QString &Nome(const QString &nome, bool aceitaApelido = false)
@@ -108,7 +100,8 @@ QString MaiusculasAscii(QString texto)
 QVariant PegaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,
                         const QString &condicao, const QVariant &valorChave)
 {
-    auto query = NovaQuery(ConsultaPorChave(tabela, Nome(campo.trimmed()), campoChave, condicao));
+    auto query =
+        NovaConsulta(ConsultaPorChave(tabela, Nome(campo.trimmed()), campoChave, condicao));
     query->ParamByName(QStringLiteral("1"))->SetValue(ChaveComoTexto(valorChave));
     query->Open();
     return query->IsEmpty() ? Null() : query->Fields(0)->AsVariant();
@@ -118,7 +111,7 @@ std::unique_ptr<TParams> PegaValoresCampos(const QString &tabela, const QString 
                                            const QString &campoChave, const QString &condicao,
                                            const QVariant &valorChave)
 {
-    auto query = NovaQuery(ConsultaPorChave(tabela, ListaCampos(campos), campoChave, condicao));
+    auto query = NovaConsulta(ConsultaPorChave(tabela, ListaCampos(campos), campoChave, condicao));
     query->ParamByName(QStringLiteral("1"))->SetValue(valorChave);
     query->Open();
     if (query->IsEmpty())
@@ -135,8 +128,8 @@ std::unique_ptr<TParams> PegaValoresCampos(const QString &tabela, const QString 
 
 QVariant PegaConfiguracao(const QString &coluna)
 {
-    auto query = NovaQuery({QStringLiteral("SELECT ") + Nome(coluna.trimmed()) +
-                            QStringLiteral(" FROM ORLEX.CONFIG_ORLEX")});
+    auto query = NovaConsulta({QStringLiteral("SELECT ") + Nome(coluna.trimmed()) +
+                               QStringLiteral(" FROM ORLEX.CONFIG_ORLEX")});
     query->Open();
     return query->IsEmpty() ? Null() : query->Fields(0)->AsVariant();
 }
@@ -144,7 +137,7 @@ QVariant PegaConfiguracao(const QString &coluna)
 QVariant PegaEmpresa()
 {
     auto query =
-        NovaQuery({QStringLiteral("select ORLEX.PKG_ORLEX.Get_Empresa EMPRESA from dual")});
+        NovaConsulta({QStringLiteral("select ORLEX.PKG_ORLEX.Get_Empresa EMPRESA from dual")});
     query->Open();
     return query->FieldByName(QStringLiteral("EMPRESA"))->AsInteger();
 }
@@ -153,7 +146,7 @@ QString PegaNomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    auto query = NovaQuery({QStringLiteral(
+    auto query = NovaConsulta({QStringLiteral(
         "select RAZAO_SOCIAL NOME from ORLEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     query->ParamByName(QStringLiteral("empresa"))->SetAsFloat(codigoEmpresa);
     query->Open();
@@ -166,8 +159,8 @@ QImage PegaLogotipoEmpresa()
 {
     try {
         auto query =
-            NovaQuery({QStringLiteral("SELECT LOGOTIPO FROM ORLEX_FIS.EMPRESA"),
-                       QStringLiteral("WHERE CODIGO_EMPRESA = ORLEX.PKG_ORLEX.GET_EMPRESA")});
+            NovaConsulta({QStringLiteral("SELECT LOGOTIPO FROM ORLEX_FIS.EMPRESA"),
+                          QStringLiteral("WHERE CODIGO_EMPRESA = ORLEX.PKG_ORLEX.GET_EMPRESA")});
         query->Open();
         if (query->IsEmpty() || query->Fields(0)->IsNull())
             return QImage();
@@ -179,8 +172,8 @@ QImage PegaLogotipoEmpresa()
 
 QString PegaRamoAtividade(double codigoEmpresa)
 {
-    auto query = NovaQuery({QStringLiteral("SELECT RAMO_ATIVIDADE FROM ORLEX_FIS.EMPRESA"),
-                            QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
+    auto query = NovaConsulta({QStringLiteral("SELECT RAMO_ATIVIDADE FROM ORLEX_FIS.EMPRESA"),
+                               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA ")});
     query->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsFloat(codigoEmpresa);
     query->Open();
     return query->IsEmpty() ? QString() : query->Fields(0)->AsString();
@@ -188,21 +181,21 @@ QString PegaRamoAtividade(double codigoEmpresa)
 
 QString PegaUsuario()
 {
-    auto query = NovaQuery({QStringLiteral("select user \"USER\" from dual")});
+    auto query = NovaConsulta({QStringLiteral("select user \"USER\" from dual")});
     query->Open();
     return query->FieldByName(QStringLiteral("USER"))->AsString();
 }
 
 int PegaCodigoUsuario()
 {
-    auto query = NovaQuery({QStringLiteral("select uid \"CODIGO_USER\" from dual")});
+    auto query = NovaConsulta({QStringLiteral("select uid \"CODIGO_USER\" from dual")});
     query->Open();
     return query->FieldByName(QStringLiteral("CODIGO_USER"))->AsInteger();
 }
 
 TDateTime PegaDataServidor()
 {
-    auto query = NovaQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+    auto query = NovaConsulta({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
     query->Open();
     return query->FieldByName(QStringLiteral("Data"))->AsDateTime();
 }
@@ -211,8 +204,8 @@ double PegaSequencial(const QString &nomeSequencia)
 {
     const QString nome = nomeSequencia.trimmed();
     try {
-        auto query = NovaQuery({QStringLiteral("SELECT ") + Nome(nome) +
-                                QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        auto query = NovaConsulta({QStringLiteral("SELECT ") + Nome(nome) +
+                                   QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         query->Open();
         return query->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
     } catch (const std::exception &) {
@@ -222,7 +215,7 @@ double PegaSequencial(const QString &nomeSequencia)
 
 bool UsuarioPossuiRole(const QString &role)
 {
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("SELECT name USERNAME, user# USER_ID"),
         QStringLiteral("    FROM sys.user$"),
         QStringLiteral("    WHERE exists (select * from sys.sysauth$ privs, sys.user$ role"),
@@ -239,7 +232,7 @@ bool UsuarioPossuiRole(const QString &role)
 bool BoletoHomologado(const QString &conta, bool avisa, double sequencialContaCorrente,
                       double idEspecieCobranca)
 {
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("SELECT VERSAO_PATCH, NVL(HOMOLOGADO, 0) HOMOLOGADO, CHAVE_BOLETO"),
         QStringLiteral("  FROM ORLEX_FIN.HOMOLOGACAO_BOLETO"),
         QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :id_especie_cobranca"),
@@ -267,7 +260,7 @@ bool CategoriaPedidoAtiva(double sequencialCategoriaPedido)
 {
     if (sequencialCategoriaPedido == 0)
         return true;
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral(" Select Ativa "),
         QStringLiteral("   from orlex_ven.categoria_pedido "),
         QStringLiteral("  where sequencial_categoria_pedido = :sequencial_categoria_pedido"),
@@ -290,7 +283,7 @@ bool CategoriaPedidoAtiva(double sequencialCategoriaPedido)
 
 double LayoutExportacaoAtivo(double idLayoutExp)
 {
-    auto query = NovaQuery({QStringLiteral(
+    auto query = NovaConsulta({QStringLiteral(
         "SELECT ativo FROM orlex_ven.layout_exp WHERE id_layout_exp = :id_layout_exp")});
     query->ParamByName(QStringLiteral("id_layout_exp"))->SetAsFloat(idLayoutExp);
     query->Open();
@@ -299,7 +292,7 @@ double LayoutExportacaoAtivo(double idLayoutExp)
 
 int EntidadeAtiva(double idEntidade)
 {
-    auto query = NovaQuery(
+    auto query = NovaConsulta(
         {QStringLiteral("SELECT ATIVA FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
     query->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetAsFloat(idEntidade);
     query->Open();
@@ -308,8 +301,9 @@ int EntidadeAtiva(double idEntidade)
 
 bool ConsultaSefazEntidade(double idEntidade)
 {
-    auto query = NovaQuery({QStringLiteral("SELECT IGNORAR_CONSULTA_SEFAZ FROM ORLEX_VEN.ENTIDADE "
-                                           "WHERE ID_ENTIDADE = :ID_ENTIDADE")});
+    auto query =
+        NovaConsulta({QStringLiteral("SELECT IGNORAR_CONSULTA_SEFAZ FROM ORLEX_VEN.ENTIDADE "
+                                     "WHERE ID_ENTIDADE = :ID_ENTIDADE")});
     query->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetAsFloat(idEntidade);
     query->Open();
     const int ignorar = query->IsEmpty() ? 0 : query->Fields(0)->AsInteger();
@@ -327,7 +321,7 @@ bool ConsultaSefazAtiva(const QString &processo, double codigoEmpresa, double id
         {"OCORIGINACAO", "CONSULTAR_SEFAZ_OC_ORIGINACAO"},
         {"FATORIGINACAO", "CONSULTAR_SEFAZ_FAT_ORIGINACAO"},
     };
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("SELECT CONSULTAR_SEFAZ_CADASTRO, CONSULTAR_SEFAZ_PEDIDO,"),
         QStringLiteral("       CONSULTAR_SEFAZ_ROMANEIO, CONSULTAR_SEFAZ_EXPEDICAO,"),
         QStringLiteral("       CONSULTAR_SEFAZ_FAT_SAIDA, CONSULTAR_SEFAZ_OC_ORIGINACAO,"),
@@ -351,7 +345,7 @@ int PegaLiberacaoVencimentoPagar(double codigoEmpresa, double codigoFornecedor,
                                  const QString &numeroTitulo, const QString &usuarioLiberado,
                                  TDateTime dataVencimento)
 {
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral(
             "SELECT ORLEX_FIN.PKG_TITULO_PAGAR.LIBERACAOVENCIMENTOPAGAR(:codigo_empresa,"),
         QStringLiteral("       :codigo_fornecedor, :numero_titulo, :usuario_liberado,"),
@@ -370,7 +364,7 @@ int PegaLiberacaoVencimentoPagar(double codigoEmpresa, double codigoFornecedor,
 QString FormataNumeroTituloReceber(double codigoEmpresa, const QString &numeroTitulo,
                                    double parcela, const QString &separador, const QString &formato)
 {
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER("),
         QStringLiteral("       :p_codigo_empresa, :p_numero_titulo, :p_parcela, :p_separador,"),
         QStringLiteral("       :p_formato) RETORNO"),
@@ -387,7 +381,7 @@ QString FormataNumeroTituloReceber(double codigoEmpresa, const QString &numeroTi
 
 void PegaParametrosSessao(QString &parametros)
 {
-    auto query = NovaQuery({QStringLiteral(
+    auto query = NovaConsulta({QStringLiteral(
         "select * from orlex.orlex_session where name like '*BDE*%' order by n_value")});
     query->Open();
     TStringList linhas;
@@ -421,10 +415,7 @@ void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa)
 TQuery *AbreQuery(TQuery *&query, const QString &sql)
 {
     query = nullptr;
-    auto aberta = std::make_unique<TQuery>();
-    aberta->SetDatabaseName(BaseDados);
-    aberta->SQL()->Clear();
-    aberta->SQL()->Add(sql);
+    auto aberta = NovaConsulta({sql});
     aberta->Open();
     query = aberta.release();
     return query;
@@ -438,7 +429,7 @@ TQuery *AbreQuery(const QString &sql)
 
 void LimpaClausulaIn(int chave)
 {
-    auto query = NovaQuery({QStringLiteral("DELETE ORLEX.CLAUSULA_IN WHERE CHAVE = :Chave")});
+    auto query = NovaConsulta({QStringLiteral("DELETE ORLEX.CLAUSULA_IN WHERE CHAVE = :Chave")});
     query->ParamByName(QStringLiteral("Chave"))->SetAsInteger(chave);
     query->ExecSQL();
 }
@@ -466,8 +457,8 @@ void InsereClausulaIn(int chave, const QVariant &valor)
         throw Exception(QStringLiteral("Tipo de dado inválido!"));
     }
     auto query =
-        NovaQuery({QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , ") + coluna + u')',
-                   QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+        NovaConsulta({QStringLiteral("INSERT INTO ORLEX.CLAUSULA_IN ( CHAVE , ") + coluna + u')',
+                      QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     query->ParamByName(QStringLiteral("CHAVE"))->SetAsInteger(chave);
     query->ParamByName(QStringLiteral("DADOS"))->SetValue(dado);
     query->ExecSQL();
@@ -698,7 +689,7 @@ void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)
     const QByteArray preferencia = ini.Text().toUtf8();
 
     // One block: the row of the user and window is updated, or made when there is none.
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("BEGIN"),
         QStringLiteral("  UPDATE ORLEX.PREFERENCIA_USUARIO"),
         QStringLiteral("     SET PREFERENCIA = :PREFERENCIA"),
@@ -719,7 +710,7 @@ void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)
 
 void CarregaPreferenciaUsuario(const QString &janela, TWinControl *container)
 {
-    auto query = NovaQuery({
+    auto query = NovaConsulta({
         QStringLiteral("SELECT PREFERENCIA FROM ORLEX.PREFERENCIA_USUARIO"),
         QStringLiteral(" WHERE USERNAME = USER"),
         QStringLiteral("   AND FORM = :FORM"),

@@ -1,5 +1,6 @@
 #include "frame/U_Registro.h"
 
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
@@ -15,12 +16,10 @@ namespace orlex::frame {
 
 TDireitos LeDireitos()
 {
-    auto query = std::make_unique<TQuery>();
-    query->SetDatabaseName(QStringLiteral("Data_Base"));
-    query->SQL()->SetText(
-        QStringLiteral("SELECT NVL(orlex.pkg_orlex.get_NO_INSERT,0) NO_INSERT, "
-                       "NVL(orlex.pkg_orlex.get_NO_UPDATE,0) NO_UPDATE, "
-                       "NVL(orlex.pkg_orlex.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    auto query =
+        NovaConsulta({QStringLiteral("SELECT NVL(orlex.pkg_orlex.get_NO_INSERT,0) NO_INSERT, "
+                                     "NVL(orlex.pkg_orlex.get_NO_UPDATE,0) NO_UPDATE, "
+                                     "NVL(orlex.pkg_orlex.get_NO_DELETE,0) NO_DELETE from DUAL")});
     query->Open();
     TDireitos direitos;
     direitos.NO_Insert = query->FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;

@@ -3,6 +3,7 @@
 // and the statements and queries of one use that their routines run on "Data_Base".
 #pragma once
 
+#include "frame/Consultas.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/DataSource.h"
 
@@ -13,13 +14,10 @@
 
 namespace orlex::partners {
 
+// A query of the window on "Data_Base", named, holding the statement.
 inline TQuery *NovaQuery(TComponent *owner, const char *nome, const QString &sql)
 {
-    auto *q = new TQuery(owner);
-    q->SetName(QLatin1String(nome));
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(sql);
-    return q;
+    return frame::NovaConsulta(owner, QLatin1String(nome), {sql});
 }
 
 // The query takes cached updates written through the new object.
@@ -60,9 +58,7 @@ inline void VinculaParametros(TQuery &q, const QHash<QString, QVariant> &paramet
 inline std::unique_ptr<TQuery> AbreConsulta(const QString &sql,
                                             const QHash<QString, QVariant> &parametros = {})
 {
-    auto q = std::make_unique<TQuery>();
-    q->SetDatabaseName(QStringLiteral("Data_Base"));
-    q->SQL()->SetText(sql);
+    std::unique_ptr<TQuery> q = frame::NovaConsulta({sql});
     VinculaParametros(*q, parametros);
     q->Open();
     return q;
@@ -78,11 +74,9 @@ inline QVariant ValorDaConsulta(const QString &sql, const QHash<QString, QVarian
 // A statement of one use on "Data_Base" with its parameters bound by name.
 inline void ExecutaComando(const QString &sql, const QHash<QString, QVariant> &parametros = {})
 {
-    TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL()->SetText(sql);
-    VinculaParametros(q, parametros);
-    q.ExecSQL();
+    const std::unique_ptr<TQuery> q = frame::NovaConsulta({sql});
+    VinculaParametros(*q, parametros);
+    q->ExecSQL();
 }
 
 } // namespace orlex::partners

@@ -1,6 +1,7 @@
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 
 #include "frame/C_PesquisaGlobal2.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "partners/U_Entidade2.h"
 #include "partners/U_Entidade2_Detalhe.h"
@@ -168,12 +169,10 @@ void TF_ConsultaPreCadastroEntidade::B_EfetivarClick(TObject *Sender)
             MainTable->Active() && !MainTable->IsEmpty()
                 ? MainTable->FieldByName(QStringLiteral("ID_ENTIDADE_PRE_CADASTRO"))->AsFloat()
                 : 0;
-        std::unique_ptr<TQuery> bloco(new TQuery);
-        bloco->SetDatabaseName(QStringLiteral("Data_Base"));
-        bloco->SQL()->SetText(QStringLiteral(
+        auto bloco = orlex::frame::NovaConsulta({QStringLiteral(
             "BEGIN\n"
             "  ORLEX_VEN.PKG_ENTIDADE.efetivar_pre_cadastro_cliente(:ID_ENTIDADE_PRE_CADASTRO);\n"
-            "END;"));
+            "END;")});
         TParam *p = bloco->ParamByName(QStringLiteral("ID_ENTIDADE_PRE_CADASTRO"));
         p->SetDataType(ftFloat);
         p->SetAsFloat(id);

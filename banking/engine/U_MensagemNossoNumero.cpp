@@ -1,5 +1,6 @@
 #include "banking/engine/U_MensagemNossoNumero.h"
 
+#include "frame/Consultas.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,9 +26,7 @@ void MostraMensagem(const QString &AMensagem, const QVariant &ASeqConta)
 bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqContaCorrente)
 {
     try {
-        auto q = std::make_unique<TQuery>(nullptr);
-        q->SetDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL()->SetText(QStringLiteral(
+        auto q = orlex::frame::NovaConsulta({QStringLiteral(
             "/*PRG# 4405*/\n"
             "select nvl(b.tipo_numeracao_boleto, 'B') tipo_numeracao_boleto,\n"
             "       nvl(decode(nvl(b.tipo_numeracao_boleto, 'B'), 'B', b.numero_boleto,\n"
@@ -40,7 +39,7 @@ bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqCo
             "  join orlex_fin.agencia a on a.codigo_banco = b.codigo_banco\n"
             "  join orlex_fin.conta_corrente c on c.sequencial_agencia = a.sequencial_agencia\n"
             " where b.codigo_banco = :codigo_banco\n"
-            "   and c.sequencial_conta_corrente = :sequencial_conta_corrente"));
+            "   and c.sequencial_conta_corrente = :sequencial_conta_corrente")});
         q->ParamByName(QStringLiteral("codigo_banco"))->SetValue(CodigoBanco);
         q->ParamByName(QStringLiteral("sequencial_conta_corrente"))->SetValue(SeqContaCorrente);
         q->Open();
