@@ -11,6 +11,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/ParSerial.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
@@ -67,16 +68,7 @@ protected:
         QApplication::processEvents();
     }
     // A value of the database.
-    QVariant Le(const QString &sql)
-    {
-        auto q = Conexao->Prepare(sql);
-        q->Reset();
-        QVariant v;
-        if (q->Step() && !q->IsNull(0))
-            v = q->Value(0);
-        q->Reset();
-        return v;
-    }
+    QVariant Le(const QString &sql) { return orlex::test::ValueOf(*Conexao, sql); }
     // Opens cheque `chave` on the record screen for change and runs the action there; the
     // action closes the screen.
     void AbreParaAlterar(int chave, std::function<void(TF_Cheque_Detalhe *)> acao)

@@ -6,6 +6,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,7 @@ protected:
 
     QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
     {
-        auto query = FDb->Prepare(sql);
-        query->Reset();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query->Bind(it.key(), it.value());
-        QVariant value;
-        if (query->Step() && !query->IsNull(0))
-            value = query->Value(0);
-        query->Reset();
-        return value;
+        return orlex::test::ValueOf(*FDb, sql, params);
     }
 
     // A title of company 1 and customer 10, due on the day given, in reais.

@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,8 @@ protected:
                      {{QStringLiteral("K"), key}});
     }
 
-    double Valor(const QString &sql)
-    {
-        auto q = FDb->Prepare(sql);
-        q->Reset();
-        const double v = q->Step() ? q->ValueDouble(0) : -1;
-        q->Reset();
-        return v;
-    }
+    // The number the query answers; -1 without a row.
+    double Valor(const QString &sql) { return orlex::test::ValueOf(*FDb, sql, {}, -1).toDouble(); }
 
     int Cargas() { return SaldosCache::Of(*FDb).CargasDeTitulos(); }
 

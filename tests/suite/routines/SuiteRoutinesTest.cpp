@@ -2,6 +2,7 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/QueryValue.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,7 @@ protected:
 
     QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
     {
-        auto query = FDb->Prepare(sql);
-        query->Reset();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query->Bind(it.key(), it.value());
-        QVariant value;
-        if (query->Step() && !query->IsNull(0))
-            value = query->Value(0);
-        query->Reset();
-        return value;
+        return orlex::test::ValueOf(*FDb, sql, params);
     }
 
     // Runs "BEGIN :r := <call>; END;" and returns the OUT bind.

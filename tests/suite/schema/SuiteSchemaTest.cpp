@@ -13,14 +13,9 @@
 #include <unistd.h>
 
 using orlex::engine::Connection;
+using orlex::test::ValueOf;
 
 namespace {
-
-QVariant Scalar(Connection &connection, const QString &sql,
-                const QHash<QString, QVariant> &params = {})
-{
-    return orlex::test::ValueOf(connection, sql, params);
-}
 
 QString ErrorOf(Connection &connection, const QString &sql)
 {
@@ -41,16 +36,16 @@ TEST(SuiteSchema, LoadsOnMemoryAndOnFile)
     for (const QString &path : {QStringLiteral(":memory:"), dir.filePath(QStringLiteral("a.db"))}) {
         SCOPED_TRACE(path.toStdString());
         auto connection = orlex::suite::OpenSuiteDatabase(path);
+        EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA"))
+                      .toInt(),
+                  orlex::suite::SuiteSchemaScripts().size());
         EXPECT_EQ(
-            Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA")).toInt(),
-            orlex::suite::SuiteSchemaScripts().size());
-        EXPECT_EQ(
-            Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(),
+            ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(),
             1);
-        EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT DUMMY FROM ORLEX.DUAL")).toString(),
+        EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT DUMMY FROM ORLEX.DUAL")).toString(),
                   QStringLiteral("X"));
-        EXPECT_TRUE(Scalar(*connection,
-                           QStringLiteral("SELECT ATIVA_LOG_AUDITORIA FROM ORLEX.CONFIG_ORLEX"))
+        EXPECT_TRUE(ValueOf(*connection,
+                            QStringLiteral("SELECT ATIVA_LOG_AUDITORIA FROM ORLEX.CONFIG_ORLEX"))
                         .isValid());
     }
 }
@@ -64,12 +59,12 @@ TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
     }
     auto connection = orlex::suite::OpenSuiteDatabase(DatabasePath());
     orlex::suite::CreateSuiteSchema(*connection);
-    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
+    EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
                   .toString(),
               QStringLiteral("EMPRESA UM"));
     EXPECT_EQ(
-        Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(), 1);
-    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.DUAL")).toInt(), 1);
+        ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(), 1);
+    EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ORLEX.DUAL")).toInt(), 1);
 
     // A database made from another text of a schema file is refused, not half used.
     connection->Execute(QStringLiteral(
@@ -88,9 +83,11 @@ TEST_F(SuiteSchemaFile, OpensAndReadsWhileAnotherSessionWrites)
                                    "VALUES (1, 'EMPRESA UM')"));
     auto reader =
         orlex::suite::OpenSuiteDatabase(DatabasePath(), orlex::engine::OpenMode::MustExist);
-    EXPECT_EQ(Scalar(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(), 0);
+    EXPECT_EQ(ValueOf(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(),
+              0);
     writer->Commit();
-    EXPECT_EQ(Scalar(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(), 1);
+    EXPECT_EQ(ValueOf(*reader, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(),
+              1);
 }
 
 TEST_F(SuiteSchemaFile, AMissingFileIsCreatedOnlyWhenAskedTo)
@@ -151,14 +148,14 @@ TEST_F(SuiteSchemaFile, SessionTablesArePrivateToTheirConnection)
     for (int i = 0; i < inserts.size(); ++i) {
         SCOPED_TRACE(selects[i].toStdString());
         first->Execute(inserts[i], {{QStringLiteral("V"), QStringLiteral("primeira")}});
-        EXPECT_FALSE(Scalar(*second, selects[i]).isValid());
+        EXPECT_FALSE(ValueOf(*second, selects[i]).isValid());
         second->Execute(inserts[i], {{QStringLiteral("V"), QStringLiteral("segunda")}});
-        EXPECT_EQ(Scalar(*first, selects[i]).toString(), QStringLiteral("primeira"));
-        EXPECT_EQ(Scalar(*second, selects[i]).toString(), QStringLiteral("segunda"));
+        EXPECT_EQ(ValueOf(*first, selects[i]).toString(), QStringLiteral("primeira"));
+        EXPECT_EQ(ValueOf(*second, selects[i]).toString(), QStringLiteral("segunda"));
     }
     first.reset();
     auto third = orlex::suite::OpenSuiteDatabase(DatabasePath());
-    EXPECT_EQ(Scalar(*third, QStringLiteral("SELECT COUNT(*) FROM ORLEX.ORLEX_SESSION")).toInt(),
+    EXPECT_EQ(ValueOf(*third, QStringLiteral("SELECT COUNT(*) FROM ORLEX.ORLEX_SESSION")).toInt(),
               0);
 }
 
@@ -183,8 +180,8 @@ TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
 {
     auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
     const QString next = QStringLiteral("SELECT ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL");
-    EXPECT_EQ(Scalar(*connection, next).toInt(), 1);
-    EXPECT_EQ(Scalar(*connection, next).toInt(), 2);
+    EXPECT_EQ(ValueOf(*connection, next).toInt(), 1);
+    EXPECT_EQ(ValueOf(*connection, next).toInt(), 2);
 
     orlex::suite::CreateUser(*connection, QStringLiteral("MSILVA"), QStringLiteral("senha1"));
     orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_USER"), QStringLiteral("papel"));
@@ -201,11 +198,11 @@ TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
                        "                            and role.name = :ROLE)\n"
                        "      AND u.name = USER");
     EXPECT_EQ(
-        Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_USER")}})
+        ValueOf(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_USER")}})
             .toString(),
         QStringLiteral("MSILVA"));
     EXPECT_FALSE(
-        Scalar(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_ADMIN")}})
+        ValueOf(*connection, holdsRole, {{QStringLiteral("ROLE"), QStringLiteral("ORLEX_ADMIN")}})
             .isValid());
 }
 
@@ -214,8 +211,8 @@ TEST(SuiteSchema, AllUsersListsTheUsersAndNotTheRoles)
     auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
     orlex::suite::CreateUser(*connection, QStringLiteral("MSILVA"), QStringLiteral("senha1"));
     orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_USER"), QStringLiteral("papel"));
-    EXPECT_EQ(Scalar(*connection, QStringLiteral("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME "
-                                                 "IN ('MSILVA', 'ORLEX_USER')"))
+    EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME "
+                                                  "IN ('MSILVA', 'ORLEX_USER')"))
                   .toInt(),
               1);
     // the creator's name of a row, by an outer join on the user's name as the cheque history
@@ -224,11 +221,11 @@ TEST(SuiteSchema, AllUsersListsTheUsersAndNotTheRoles)
         "SELECT NVL(U.USERNAME, '?') || '/' || TO_CHAR(U.USER_ID) FROM DUAL D LEFT OUTER JOIN "
         "ALL_USERS U ON U.USERNAME = :USUARIO");
     EXPECT_TRUE(
-        Scalar(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("MSILVA")}})
+        ValueOf(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("MSILVA")}})
             .toString()
             .startsWith(QStringLiteral("MSILVA/")));
     EXPECT_EQ(
-        Scalar(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("ORLEX_USER")}})
+        ValueOf(*connection, creator, {{QStringLiteral("USUARIO"), QStringLiteral("ORLEX_USER")}})
             .toString(),
         QStringLiteral("?/"));
 }
