@@ -7,9 +7,7 @@
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
-#include <QHeaderView>
 #include <QListWidget>
-#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -24,15 +22,6 @@ void Escolhe(TListBox *lista, const QString &item)
     ASSERT_EQ(achados.size(), 1) << item.toStdString();
     QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier,
                       w->visualItemRect(achados.first()).center());
-}
-
-// A click on a column's title.
-void ClicaTitulo(TDBGrid *grade, int coluna)
-{
-    QHeaderView *h = grade->View()->horizontalHeader();
-    QTest::mouseClick(
-        h->viewport(), Qt::LeftButton, Qt::NoModifier,
-        QPoint(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2));
 }
 
 class ListaBase : public BasesNoDemo {
@@ -100,18 +89,18 @@ TEST_F(ListaBase, RightsSetTheButtonsAndImprimePreviewsTheListing)
 TEST_F(ListaBase, TitleClicksOrderTheListAndToggleTheDirection)
 {
     Abre();
-    ClicaTitulo(Lista->DBGrid1, 1);
+    orlex::test::ClickTitle(Lista->DBGrid1, 1);
     QStringList razoes = Razoes();
     QStringList ordenadas = razoes;
     ordenadas.sort();
     EXPECT_EQ(razoes, ordenadas);
     EXPECT_TRUE(Sql().startsWith(QStringLiteral("SELECT * FROM (SELECT /*PRG #TESTE*/")));
     EXPECT_EQ(Lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"RAZAO_SOCIAL\""));
-    ClicaTitulo(Lista->DBGrid1, 1);
+    orlex::test::ClickTitle(Lista->DBGrid1, 1);
     std::reverse(ordenadas.begin(), ordenadas.end());
     EXPECT_EQ(Razoes(), ordenadas);
     EXPECT_TRUE(Sql().trimmed().endsWith(QStringLiteral("DESC /* ORDER DESC */")));
-    ClicaTitulo(Lista->DBGrid1, 3);
+    orlex::test::ClickTitle(Lista->DBGrid1, 3);
     EXPECT_TRUE(
         Sql().trimmed().endsWith(QStringLiteral("ORDER BY \"CIDADE\" ASC /* ORDER ASC */")));
     EXPECT_EQ(Sql().count(QStringLiteral("SELECT * FROM (")), 1);

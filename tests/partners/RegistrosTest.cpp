@@ -11,6 +11,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -265,6 +266,31 @@ TEST_F(Unidades, DefaultsCapitalsAndOneUnitPerCteUnit)
         Valor(QStringLiteral("SELECT FATOR || UNIDADE_MEDIDA_CTE FROM ORLEX_MAT.UNIDADE_MEDIDA"
                              " WHERE CODIGO_UNIDADE_MEDIDA = 'MT'")),
         QStringLiteral("D05"));
+}
+
+// A click on a column's title orders the list by that column, also by "Descrição", a name
+// that both joined tables have; the list keeps its rows.
+TEST_F(Unidades, TitleClickOrdersTheJoinedList)
+{
+    orlex::test::ShowActive(U.get());
+    TQuery *q = U->Query1;
+    const int linhas = q->RecordCount();
+    ASSERT_GT(linhas, 3);
+    auto coluna = [q](const char *campo) {
+        QStringList valores;
+        for (q->First(); !q->Eof(); q->Next())
+            valores << q->FieldByName(QLatin1String(campo))->AsString();
+        return valores;
+    };
+    for (const char *campo : {"DESCRICAO", "CODIGO_UNIDADE_MEDIDA"}) {
+        SCOPED_TRACE(campo);
+        orlex::test::ClickTitle(U->DBGrid1, QLatin1String(campo) == QLatin1String("DESCRICAO"));
+        EXPECT_TRUE(q->Active());
+        EXPECT_EQ(q->RecordCount(), linhas);
+        QStringList ordenados = coluna(campo);
+        std::sort(ordenados.begin(), ordenados.end());
+        EXPECT_EQ(coluna(campo), ordenados);
+    }
 }
 
 TEST_F(Unidades, UnknownCteUnitIsCleared)

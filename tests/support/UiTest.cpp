@@ -1,9 +1,13 @@
 #include "tests/support/UiTest.h"
 
+#include "platform/ui/DBGrids.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -113,6 +117,15 @@ void DoubleClick(TControl *control)
 {
     QWidget *w = control->Widget();
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QCoreApplication::processEvents();
+}
+
+void ClickTitle(TDBGrid *grid, int column)
+{
+    QHeaderView *h = grid->View()->horizontalHeader();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, Qt::NoModifier,
+        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
     QCoreApplication::processEvents();
 }
 

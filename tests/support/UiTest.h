@@ -13,6 +13,7 @@
 #include <vector>
 
 class QWidget;
+class TDBGrid;
 
 namespace orlex::test {
 
@@ -67,6 +68,8 @@ void ShowActive(TForm *form);
 // A left click in the middle of the control's widget, then pending events.
 void Click(TControl *control);
 void DoubleClick(TControl *control);
+// A left click on the title of the grid's column (0 the first), then pending events.
+void ClickTitle(TDBGrid *grid, int column);
 // Focuses the control and types the text key by key.
 void Type(TWinControl *control, const QString &text);
 // Presses a key in the widget that has the focus in the form's window (the form itself when

@@ -267,6 +267,7 @@ void LevelRewriter::CastKinds()
 void LevelRewriter::Run()
 {
     CollectTables();
+    OrderByOutputNames();
     Memoise();
     FFirstPass = true;
     for (size_t i = 0; i < S.size(); ++i) {

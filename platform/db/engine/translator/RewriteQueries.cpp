@@ -88,6 +88,103 @@ void LevelRewriter::CompoundMembers()
     }
 }
 
+// A name of ORDER BY is a select-list item's name before it is a column of the FROM clause's
+// tables, in Oracle: "SELECT U.DESCRICAO, V.DESCRICAO D2 FROM U JOIN V .. ORDER BY DESCRICAO"
+// orders by U.DESCRICAO, where SQLite finds DESCRICAO in both tables and calls it ambiguous
+// (it knows only aliases as the items' names). Such a name, when exactly one item is a column
+// of that name without an alias, becomes that column's reference. Not in a compound query,
+// whose ORDER BY names its first member's columns.
+void LevelRewriter::OrderByOutputNames()
+{
+    auto isSet = [](const Node &n) {
+        return IsKw(n, "UNION") || IsKw(n, "MINUS") || IsKw(n, "EXCEPT") || IsKw(n, "INTERSECT");
+    };
+    auto isName = [](const Node &n) {
+        return n.Kind == Node::Tok && (n.T.Type == TokenType::Quoted ||
+                                       (n.T.Type == TokenType::Ident && !IsReservedIdent(n.T)));
+    };
+    auto nameOf = [](const Node &n) {
+        return n.T.Type == TokenType::Quoted ? n.T.Text : n.T.Text.toUpper();
+    };
+    size_t sel = 0;
+    while (sel < S.size() && !IsKw(S[sel], "SELECT"))
+        ++sel;
+    size_t order = sel;
+    while (order + 1 < S.size() && !(IsKw(S[order], "ORDER") && IsKw(S[order + 1], "BY"))) {
+        if (isSet(S[order]))
+            return;
+        ++order;
+    }
+    if (order + 1 >= S.size())
+        return;
+    size_t from = sel + 1;
+    while (from < order && !IsKw(S[from], "FROM"))
+        ++from;
+    if (from == order)
+        return;
+    for (size_t k = order; k < S.size(); ++k)
+        if (isSet(S[k]))
+            return;
+    // the items' names: the alias, else the last part of a column reference
+    struct Item {
+        QString Name;
+        bool Column = false; // a column reference without an alias (B, E its nodes)
+        size_t B = 0, E = 0;
+    };
+    std::vector<Item> items;
+    size_t b = sel + 1;
+    if (b < from && (IsKw(S[b], "DISTINCT") || IsKw(S[b], "ALL") || IsKw(S[b], "UNIQUE")))
+        ++b;
+    for (size_t e = b; e <= from; ++e) {
+        if (e < from && !IsOp(S[e], ","))
+            continue;
+        Item item;
+        bool dotted = e > b && (e - b) % 2 == 1;
+        for (size_t k = b; k < e && dotted; ++k)
+            dotted = (k - b) % 2 == 0 ? isName(S[k]) : IsOp(S[k], ".");
+        if (dotted) {
+            item = {nameOf(S[e - 1]), e - b > 1, b, e};
+        } else if (e - b >= 2 && isName(S[e - 1]) && !IsOp(S[e - 2], ".")) {
+            item.Name = nameOf(S[e - 1]);
+        }
+        items.push_back(item);
+        b = e + 1;
+    }
+    // ORDER BY's items that are one name (and its direction), last first
+    std::vector<size_t> names;
+    size_t start = order + 2;
+    for (size_t i = start;; ++i) {
+        const bool end = i >= S.size() || IsKw(S[i], "LIMIT") || IsKw(S[i], "OFFSET") ||
+                         IsKw(S[i], "FETCH") || IsKw(S[i], "FOR");
+        if (!end && !IsOp(S[i], ","))
+            continue;
+        if (i > start && isName(S[start]) &&
+            (i == start + 1 || IsKw(S[start + 1], "ASC") || IsKw(S[start + 1], "DESC") ||
+             IsKw(S[start + 1], "NULLS")) &&
+            !(start + 1 < S.size() &&
+              (IsOp(S[start + 1], ".") || S[start + 1].Kind == Node::Group)))
+            names.push_back(start);
+        if (end)
+            break;
+        start = i + 1;
+    }
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        const QString name = nameOf(S[*it]);
+        const Item *only = nullptr;
+        int count = 0;
+        for (const Item &item : items)
+            if (item.Name == name) {
+                only = &item;
+                ++count;
+            }
+        if (count != 1 || !only->Column)
+            continue;
+        const std::vector<Node> column(S.begin() + long(only->B), S.begin() + long(only->E));
+        S.erase(S.begin() + long(*it));
+        S.insert(S.begin() + long(*it), column.begin(), column.end());
+    }
+}
+
 // Oracle sorts NULLs last in ascending order and first in descending order; SQLite the
 // other way round. Items that say where their NULLs go are left alone.
 void LevelRewriter::NullsOrder()

@@ -55,6 +55,7 @@ private:
 
     // Query shapes (RewriteQueries.cpp).
     void CompoundMembers();
+    void OrderByOutputNames();
     void NullsOrder();
     static void SingleRow(Node &g);
     void ScalarSubqueries();

@@ -287,6 +287,25 @@ TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
               QStringLiteral("-,ação,Beta"));
 }
 
+// A name of ORDER BY is the select list's column of that name, also where the joined tables
+// both have one (as a list orders by the column whose title the user clicked).
+TEST_F(OracleSemantics, OrderByANameOverAJoinIsTheSelectListsColumn)
+{
+    auto names = [&](const QString &sql) {
+        QStringList out;
+        auto st = C->Prepare(sql);
+        while (st->Step())
+            out << (st->IsNull(0) ? QStringLiteral("-") : st->ValueText(0));
+        return out.join(u',');
+    };
+    EXPECT_EQ(names(QStringLiteral("select p.nome, t.nome nome_texto from orlex_fin.parcela p "
+                                   "left join orlex_fin.texto t on t.id = p.id order by \"NOME\"")),
+              QStringLiteral("Beta,ação,-"));
+    EXPECT_EQ(names(QStringLiteral("select p.nome from orlex_fin.parcela p, orlex_fin.texto t "
+                                   "where t.id = p.id order by nome desc")),
+              QStringLiteral("ação"));
+}
+
 TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
 {
     EXPECT_EQ(Eval(QStringLiteral("select count(*) from (select id from orlex_fin.parcela minus "

@@ -19,6 +19,16 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"select a, b from t where c = 1", "select a, b from t where c = 1"},
         {"select a from t order by 1, b desc, c nulls first",
          "select a from t order by 1 NULLS LAST, b desc NULLS FIRST, c nulls first"},
+        // a name of ORDER BY is the select-list column of that name (not with two, an alias or
+        // in a compound query)
+        {"select u.descricao, v.descricao d2 from u join v on v.c = u.c order by \"DESCRICAO\" "
+         "desc, d2",
+         "select u.descricao, v.descricao d2 from u join v on v.c = u.c order by u.descricao desc "
+         "NULLS FIRST, d2 NULLS LAST"},
+        {"select u.a, v.a from u, v order by a", "select u.a, v.a from u, v order by a NULLS LAST"},
+        {"select u.a x from u, v order by a", "select u.a x from u, v order by a NULLS LAST"},
+        {"select u.a from u union select v.a from v order by a",
+         "select u.a from u union select v.a from v order by a NULLS LAST"},
         {"select * from orlex_fin.titulo t where t.valor > :valor",
          "select * from \"ORLEX_FIN.TITULO\" t where t.valor > ?1"},
         {"select orlex_fin.titulo.valor from \"ORLEX_FIN\".\"TITULO\"",
