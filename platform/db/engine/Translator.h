@@ -51,10 +51,13 @@
 //             17.4 + 48.8 + 33.8 = 100), division is never integer division and x / 0 raises
 //             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -)
 //   sets      MINUS -> EXCEPT; "(SELECT ..) UNION (SELECT ..)" members -> SELECT * FROM (..)
-//   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number or a bind) -> LIMIT;
-//             (with GROUP BY, DISTINCT, an aggregate or OVER, the LIMIT goes on the rows of the
-//             one table: FROM (SELECT * FROM t x WHERE .. LIMIT n) x; over a join it is
-//             refused); ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is
+//   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number with its sign, or
+//             a bind read as a number) -> LIMIT of the rows Oracle gives: none when n is
+//             below 1 or NULL, the whole part of n, every row for a count past the largest
+//             integer (ROWNUM <= 1e30); with GROUP BY, DISTINCT, an aggregate, OVER or ORDER BY
+//             (Oracle numbers the rows before sorting them), the LIMIT goes on the rows of the
+//             one table: FROM (SELECT * FROM t x WHERE .. LIMIT n OFFSET 0) x; over a join it
+//             is refused; ROWNUM in a select list -> ROW_NUMBER() OVER (); any other use is
 //             refused
 //   DELETE t WHERE .. -> DELETE FROM t WHERE ..; DELETE [FROM] t x / UPDATE t x SET -> "AS x",
 //             and SET x.col = .. -> SET col = ..; SELECT .. FOR UPDATE [OF ..] [NOWAIT] drops

@@ -10,8 +10,25 @@
 
 namespace orlex::engine::translator {
 
-// ROWNUM: "rownum = 1", "rownum <= n", "rownum < n" as a top-level AND term of the WHERE
-// clause become a LIMIT; in the select list it numbers the rows.
+namespace {
+
+// The LIMIT of at most `rows` rows: none below one (SQLite would read a negative LIMIT as no
+// limit at all), and a count past the largest integer (ROWNUM <= 1e30) is every row.
+QString RowCount(double rows)
+{
+    if (!(rows >= 1))
+        return QStringLiteral("0");
+    if (rows >= 9.2e18)
+        return QStringLiteral("9223372036854775807");
+    return QString::number(qint64(rows));
+}
+
+} // namespace
+
+// ROWNUM: "rownum = n", "rownum <= n", "rownum < n" as a top-level AND term of the WHERE
+// clause become a LIMIT of the rows Oracle gives (n a number with its sign, or a bind): none
+// when n is below 1 or NULL, the whole part of n, every row for a count past the largest
+// integer; in the select list it numbers the rows.
 void LevelRewriter::Rownum()
 {
     size_t sel = 0;
@@ -47,30 +64,47 @@ void LevelRewriter::Rownum()
                     Refuse(QStringLiteral("ROWNUM under OR"));
             if (k + 2 >= e || S[k + 2].Kind != Node::Tok)
                 Refuse(QStringLiteral("ROWNUM in this form"));
-            const Token &v = S[k + 2].T;
+            // the value: a number with its sign, or a bind
+            size_t at = k + 2;
+            double sign = 1;
+            if ((IsOp(S[at], "-") || IsOp(S[at], "+")) && at + 1 < e &&
+                S[at + 1].Kind == Node::Tok && S[at + 1].T.Type == TokenType::Number) {
+                sign = IsOp(S[at], "-") ? -1 : 1;
+                ++at;
+            }
+            const Token &v = S[at].T;
             const bool literal = v.Type == TokenType::Number;
-            const bool bind = v.Type == TokenType::Atom && v.Text.startsWith(u'?');
+            const bool bind = v.Type == TokenType::Atom && v.Text.startsWith(u'?') && at == k + 2;
             if (!literal && !bind)
                 Refuse(QStringLiteral("ROWNUM compared with an expression"));
+            const double n = literal ? sign * v.Text.toDouble() : 0;
             if (IsOp(S[k + 1], "=")) {
                 if (literal)
-                    limit = v.Text.toDouble() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+                    limit = n == 1 ? QStringLiteral("1") : QStringLiteral("0");
                 else
-                    limit = QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(v.Text);
+                    limit = QStringLiteral("(CASE WHEN TO_NUMBER(%1) = 1 THEN 1 ELSE 0 END)")
+                                .arg(v.Text);
             } else if (IsOp(S[k + 1], "<=")) {
-                limit = literal ? QString::number(qint64(v.Text.toDouble()))
-                                : QStringLiteral("(%1)").arg(v.Text);
+                limit = literal ? RowCount(std::floor(n))
+                                : QStringLiteral("MAX(COALESCE(CAST(FLOOR(%1) AS INTEGER), 0), 0)")
+                                      .arg(v.Text);
             } else if (IsOp(S[k + 1], "<")) {
-                limit = literal ? QString::number(qint64(std::ceil(v.Text.toDouble())) - 1)
-                                : QStringLiteral("(%1 - 1)").arg(v.Text);
+                limit = literal
+                            ? RowCount(std::ceil(n) - 1)
+                            : QStringLiteral("MAX(COALESCE(CAST(CEIL(%1) AS INTEGER) - 1, 0), 0)")
+                                  .arg(v.Text);
             } else
                 Refuse(QStringLiteral("ROWNUM with operator %1").arg(EmitNode(S[k + 1])));
+            // the term is ROWNUM, its operator and the value's tokens: [k, last)
+            const size_t last = at + 1;
+            if (last < e && !IsKw(S[last], "AND"))
+                Refuse(QStringLiteral("ROWNUM compared with an expression"));
             if (IsKw(S[k - 1], "AND"))
-                S.erase(S.begin() + k - 1, S.begin() + k + 3);
-            else if (k - 1 == where && k + 3 < e && IsKw(S[k + 3], "AND"))
-                S.erase(S.begin() + k, S.begin() + k + 4);
-            else if (k - 1 == where && k + 3 == e)
-                S.erase(S.begin() + where, S.begin() + k + 3);
+                S.erase(S.begin() + k - 1, S.begin() + last);
+            else if (k - 1 == where && last < e && IsKw(S[last], "AND"))
+                S.erase(S.begin() + k, S.begin() + last + 1);
+            else if (k - 1 == where && last == e)
+                S.erase(S.begin() + where, S.begin() + last);
             else
                 Refuse(QStringLiteral("ROWNUM in this form"));
             break;
@@ -93,15 +127,17 @@ void LevelRewriter::Rownum()
     }
 }
 
-// Oracle numbers the rows before grouping, DISTINCT, aggregates and analytic functions
-// ("select count(*) from t where .. and rownum = 1" counts at most one row); a LIMIT
-// would cut the result instead.
+// Oracle numbers the rows before grouping, DISTINCT, aggregates, analytic functions and the
+// sort ("select count(*) from t where .. and rownum = 1" counts at most one row, "select a
+// from t where rownum <= 2 order by a" sorts the first two rows found); a LIMIT would cut the
+// result instead.
 bool LevelRewriter::RowsBeforeResult(size_t sel, size_t from) const
 {
     if (sel + 1 < S.size() && (IsKw(S[sel + 1], "DISTINCT") || IsKw(S[sel + 1], "UNIQUE")))
         return true;
     for (size_t k = from; k < S.size(); ++k)
-        if (IsKw(S[k], "GROUP") || IsKw(S[k], "HAVING"))
+        if (IsKw(S[k], "GROUP") || IsKw(S[k], "HAVING") ||
+            (IsKw(S[k], "ORDER") && k + 1 < S.size() && IsKw(S[k + 1], "BY")))
             return true;
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"),    QStringLiteral("SUM"),
                                              QStringLiteral("AVG"),      QStringLiteral("MIN"),
@@ -149,8 +185,8 @@ void LevelRewriter::WrapRowSource()
     for (size_t k = from + 1; k < itemsEnd && single; ++k)
         single = !IsOp(S[k], ",") && !IsKw(S[k], "JOIN") && S[k].Kind != Node::Group;
     if (!single)
-        Refuse(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate over more "
-                              "than one table"));
+        Refuse(QStringLiteral("ROWNUM with GROUP BY, DISTINCT, an aggregate or ORDER BY over "
+                              "more than one table"));
     const auto &[alias, table] = FTables.front();
     Node name;
     name.T = MakeAtom(alias == table.section(u'@', 0, 0) ? QuoteName(table) : QuoteIdent(alias));
@@ -160,7 +196,10 @@ void LevelRewriter::WrapRowSource()
     sel.T = MakeIdent(QStringLiteral("SELECT"));
     star.T = MakeOp(QStringLiteral("*"));
     fromKw.T = MakeIdent(QStringLiteral("FROM"));
-    limit.T = MakeAtom(QStringLiteral("LIMIT ") + FWrapLimit);
+    // OFFSET 0 keeps SQLite from flattening the source into the query, where the LIMIT would
+    // apply after the sort ("select a from (select * from t limit 2) order by a desc" would be
+    // the two largest)
+    limit.T = MakeAtom(QStringLiteral("LIMIT ") + FWrapLimit + QStringLiteral(" OFFSET 0"));
     inner.Kids = {sel, star, fromKw};
     inner.Kids.insert(inner.Kids.end(), S.begin() + long(from) + 1, S.begin() + long(end));
     inner.Kids.push_back(limit);

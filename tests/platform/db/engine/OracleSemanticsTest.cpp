@@ -261,15 +261,88 @@ TEST_F(OracleSemantics, RownumFormsLimitTheRows)
          "2"},
         {"select max(n) from (select count(*) over () n from orlex_fin.parcela where rownum <= 2)",
          "2"},
+        // no row below 1, the whole part of a fraction, every row past the largest integer
+        {"select count(*) from orlex_fin.parcela where rownum < 0", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum < 1", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum <= 0", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum <= -1", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum <= 0.5", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum <= 2.5", "2"},
+        {"select count(*) from orlex_fin.parcela where rownum < 2.5", "2"},
+        {"select count(*) from orlex_fin.parcela where rownum < +2", "1"},
+        {"select count(*) from orlex_fin.parcela where rownum = 0", "0"},
+        {"select count(*) from orlex_fin.parcela where rownum <= 1e30", "3"},
+        {"select count(*) from orlex_fin.parcela where rownum < 1e30", "3"},
+        {"select count(*) from orlex_fin.parcela where rownum <= -1e30", "0"},
+        {"select count(*) from (select id from orlex_fin.parcela where rownum < -1)", "0"},
+        {"select count(*) from (select nome, count(*) from orlex_fin.parcela where rownum < 0 "
+         "group by nome)",
+         "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
-    auto st = C->Prepare(QStringLiteral("select id from orlex_fin.parcela where rownum <= :n"));
-    st->Bind(QStringLiteral("n"), 2);
-    int rows = 0;
-    while (st->Step())
-        ++rows;
-    EXPECT_EQ(rows, 2);
+    // a bound count: the same rules, the bind read as a number
+    const struct {
+        const char *Op;
+        QVariant N;
+        int Rows;
+    } bound[] = {
+        {"<=", 2, 2},
+        {"<=", 0, 0},
+        {"<=", -1, 0},
+        {"<=", 2.5, 2},
+        {"<=", 1e30, 3},
+        {"<=", -1e30, 0},
+        {"<=", QVariant(), 0},
+        {"<=", QStringLiteral("2"), 2},
+        {"<=", QStringLiteral("-1"), 0},
+        {"<", 0, 0},
+        {"<", -1, 0},
+        {"<", 1, 0},
+        {"<", 2, 1},
+        {"<", 2.5, 2},
+        {"<", 1e30, 3},
+        {"<", -1e30, 0},
+        {"<", QVariant(), 0},
+        {"=", 1, 1},
+        {"=", 2, 0},
+        {"=", 0, 0},
+        {"=", QStringLiteral("1"), 1},
+        {"=", QVariant(), 0},
+    };
+    for (const auto &b : bound) {
+        auto st = C->Prepare(QStringLiteral("select id from orlex_fin.parcela where rownum %1 :n")
+                                 .arg(QLatin1String(b.Op)));
+        st->Bind(QStringLiteral("n"), b.N);
+        int rows = 0;
+        while (st->Step())
+            ++rows;
+        EXPECT_EQ(rows, b.Rows) << "rownum " << b.Op << " " << b.N.toString().toStdString();
+    }
+}
+
+// The rows are numbered as they are found, before the sort: ORDER BY sorts the first n rows
+// instead of giving the first n of the sorted rows.
+TEST_F(OracleSemantics, RownumCountsTheRowsBeforeTheSort)
+{
+    auto ids = [&](const QString &sql) {
+        QStringList out;
+        auto st = C->Prepare(sql);
+        if (!st->ParamNames().isEmpty())
+            st->Bind(QStringLiteral("n"), 2);
+        while (st->Step())
+            out << st->ValueText(0);
+        return out.join(u',');
+    };
+    EXPECT_EQ(ids(QStringLiteral("select id from orlex_fin.parcela where rownum <= 2 order by id "
+                                 "desc")),
+              QStringLiteral("2,1"));
+    EXPECT_EQ(ids(QStringLiteral("select p.id x from orlex_fin.parcela p where p.valor > 20 and "
+                                 "rownum <= :n order by x desc")),
+              QStringLiteral("3,2"));
+    EXPECT_EQ(ids(QStringLiteral("select id from (select id from orlex_fin.parcela order by id "
+                                 "desc) where rownum <= :n")),
+              QStringLiteral("3,2"));
 }
 
 TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)

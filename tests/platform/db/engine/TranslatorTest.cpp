@@ -72,8 +72,12 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
         {"delete orlex.orlex_session where name like '*BDE*%'",
          "delete FROM \"ORLEX.ORLEX_SESSION\" where name like '*BDE*%'"},
         {"select a from t where rownum = 1", "select a from t LIMIT 1"},
+        {"select a from t where x = 1 and rownum <= :n",
+         "select a from t where x = 1 LIMIT MAX(COALESCE(CAST(FLOOR(?1) AS INTEGER), 0), 0)"},
+        // the rows are numbered before the sort: the first n rows found are sorted
         {"select a from t where x = 1 and rownum <= :n order by a",
-         "select a from t where x = 1 order by a NULLS LAST LIMIT (?1)"},
+         "select a from (SELECT * FROM t where x = 1 LIMIT MAX(COALESCE(CAST(FLOOR(?1) AS "
+         "INTEGER), 0), 0) OFFSET 0) \"T\" order by a NULLS LAST"},
         {"select a from t where rownum < 10 and x = 2", "select a from t where x = 2 LIMIT 9"},
         {"select rownum, a from t", "select ROW_NUMBER() OVER (), a from t"},
         {"select orlex_ven.sq_entidade.nextval result from dual",
@@ -245,6 +249,10 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"select f@link(1) from dual", "F@LINK"},
         {"select dbms_lob.getlength@link(a) from t", "DBMS_LOB.GETLENGTH@LINK"},
         {"select count(*) from a, b where a.x = b.x and rownum = 1", "more than one table"},
+        {"select a.x from a join b on b.x = a.x where rownum <= 2 order by a.x",
+         "more than one table"},
+        {"select a from t where rownum <= 1 + 1", "ROWNUM compared with an expression"},
+        {"select a from t where rownum <= :n * 2", "ROWNUM compared with an expression"},
         // what SQLite would read with a meaning of its own
         {"select a % 2 from t", "operator %"},
         {"select a & 1, a | 2 from t", "operator &"},

@@ -1,0 +1,1 @@
+select id from orlex_fin.parcela where rownum <= 1e30 and rownum < -2.5 order by id
