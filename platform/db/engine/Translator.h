@@ -43,7 +43,9 @@
 //             REGEXP_REPLACE, REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_COUNT, USERENV, SYS_CONTEXT,
 //             EXTRACT(YEAR|MONTH|DAY FROM d) run as Oracle's (see Functions.h); SUM and AVG are
 //             exact for money-like sums; COUNT, MIN, MAX, COALESCE, NULLIF, ABS and the window
-//             functions (ROW_NUMBER, RANK, LAG ..) are SQLite's, which mean what Oracle's do.
+//             functions (ROW_NUMBER, RANK, LAG ..) are SQLite's, which mean what Oracle's do,
+//             except that a text column stored as '' is NULL to COUNT(c), COUNT(DISTINCT c),
+//             MIN(c) and COALESCE (NULLIF(c, '') in their place; not in a call with OVER).
 //             Any other name called as a function is refused, so that no function of
 //             SQLite's that Oracle lacks (DATE, IIF, PRINTF ..) answers in its place
 //   operators a || b (Oracle's NULL rule; a number becomes text with decimal ','), + - * /
@@ -67,7 +69,8 @@
 //   dates     a text literal or bind compared with a date (=, <>, <, BETWEEN, IN (..)) is read
 //             by TO_DATE's default mask, as Oracle's implicit conversion ('15/03/2026'); so is
 //             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST; one
-//             compared with a number is read by TO_NUMBER ('10,5')
+//             compared with a number is read by TO_NUMBER ('10,5'); a number or a date before
+//             [NOT] LIKE is matched as its text (TO_CHAR's '1,5', the date as 'DD/MM/YYYY')
 //   LIKE      case-sensitive, as Oracle's (set on the connection)
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)

@@ -4,19 +4,96 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLatin1String>
+#include <algorithm>
+#include <iterator>
 
 namespace orlex::engine::translator {
 
-// The kind of the operand that ends just before k (a call is a name and its group).
-FieldKind LevelRewriter::KindBefore(size_t k) const
+namespace {
+
+// A plain reference to a column (a bare or qualified name, no call) in kids[b, e).
+bool IsColumnReference(const std::vector<Node> &kids, size_t b, size_t e)
 {
-    if (k == 0)
-        return FieldKind::Unknown;
+    if (e != b + 1 || kids[b].Kind != Node::Tok)
+        return false;
+    const Token &t = kids[b].T;
+    if (t.Type == TokenType::Atom)
+        return !t.Source.isEmpty();
+    return t.Type == TokenType::Quoted ||
+           (t.Type == TokenType::Ident && !IsReservedIdent(t) && !t.IsKeyword("NULL"));
+}
+
+// kids[b, e) -> NULLIF(kids[b, e), '')
+void NullIfEmpty(std::vector<Node> &kids, size_t b, size_t e)
+{
+    Node inner;
+    inner.Kind = Node::Group;
+    inner.Kids.assign(std::make_move_iterator(kids.begin() + long(b)),
+                      std::make_move_iterator(kids.begin() + long(e)));
+    Node comma, empty, call;
+    comma.T = MakeOp(QStringLiteral(","));
+    empty.T = MakeAtom(QStringLiteral("''"));
+    inner.Kids.push_back(comma);
+    inner.Kids.push_back(empty);
+    call.T = MakeIdent(QStringLiteral("NULLIF"));
+    kids.erase(kids.begin() + long(b), kids.begin() + long(e));
+    kids.insert(kids.begin() + long(b), {call, inner});
+}
+
+} // namespace
+
+// Where the operand that ends just before k begins (a call is a name and its group).
+size_t LevelRewriter::OperandBefore(size_t k) const
+{
     size_t b = k - 1;
     if (S[b].Kind == Node::Group && b > 0 && S[b - 1].Kind == Node::Tok &&
         S[b - 1].T.Type == TokenType::Ident && !IsReservedIdent(S[b - 1].T))
         --b;
-    return InferKind(S, b, k);
+    return b;
+}
+
+// The kind of the operand that ends just before k.
+FieldKind LevelRewriter::KindBefore(size_t k) const
+{
+    if (k == 0)
+        return FieldKind::Unknown;
+    return InferKind(S, OperandBefore(k), k);
+}
+
+// A text stored as '' (by another writer of the file) is NULL to the suite, as NVL reads it:
+// COUNT(c), COUNT(DISTINCT c) and MIN(c) of a text column read NULLIF(c, '') (SQLite would
+// count the '' and give it as the least text), and so does each argument of COALESCE but the
+// last. MAX needs nothing: '' is the least text, and read back it is NULL. A call with OVER is
+// left as it is (the engine's own windows count as SQLite does).
+void LevelRewriter::EmptyTextArguments()
+{
+    for (size_t k = 0; k + 1 < S.size(); ++k) {
+        if (S[k].Kind != Node::Tok || S[k].T.Type != TokenType::Ident ||
+            S[k + 1].Kind != Node::Group)
+            continue;
+        const QString u = S[k].T.Text.toUpper();
+        const bool aggregate = u == QLatin1String("COUNT") || u == QLatin1String("MIN");
+        if (!aggregate && u != QLatin1String("COALESCE"))
+            continue;
+        if (aggregate && k + 2 < S.size() && IsKw(S[k + 2], "OVER"))
+            continue;
+        auto &kids = S[k + 1].Kids;
+        const auto args = SplitArgs(kids);
+        if (args.empty())
+            continue;
+        const size_t wrapped = aggregate ? std::min<size_t>(args.size(), 1) : args.size() - 1;
+        // from the last, so that the ranges before stay where they are
+        for (size_t a = wrapped; a-- > 0;) {
+            size_t b = args[a].first;
+            if (aggregate && b < args[a].second && IsKw(kids[b], "DISTINCT"))
+                ++b;
+            const FieldKind kind = InferKind(kids, b, args[a].second);
+            if (IsColumnReference(kids, b, args[a].second) &&
+                (kind == FieldKind::String || kind == FieldKind::Memo ||
+                 kind == FieldKind::Unknown))
+                NullIfEmpty(kids, b, args[a].second);
+        }
+    }
 }
 
 // NVL(d, '01/01/1900'), NVL2(x, d, '..'), DECODE(x, 1, d, '..'), GREATEST(d, '..'): the
@@ -98,6 +175,37 @@ void LevelRewriter::DateComparisons()
                 if (e == b + 1 && IsTextOrBind(kids[b]))
                     AsKind(kids[b], kind);
         }
+    }
+}
+
+// x [NOT] LIKE p with x a number or a date: Oracle reads x as text (TO_CHAR's, with the
+// session's decimal ',' and date format), where SQLite would match the value's own text
+// ("1.5", "46096.5").
+void LevelRewriter::LikeOperands()
+{
+    for (size_t k = 1; k < S.size(); ++k) {
+        if (!IsKw(S[k], "LIKE"))
+            continue;
+        const size_t end = IsKw(S[k - 1], "NOT") ? k - 1 : k;
+        if (end == 0)
+            continue;
+        const size_t b = OperandBefore(end);
+        const bool number =
+            b + 1 == end && S[b].Kind == Node::Tok && S[b].T.Type == TokenType::Number;
+        const FieldKind kind = number ? FieldKind::Float : InferKind(S, b, end);
+        if (kind != FieldKind::Date && kind != FieldKind::Integer && kind != FieldKind::Float)
+            continue;
+        Node value;
+        value.Kind = Node::Group;
+        value.Kids.assign(std::make_move_iterator(S.begin() + long(b)),
+                          std::make_move_iterator(S.begin() + long(end)));
+        Node call;
+        call.T = MakeIdent(kind == FieldKind::Date ? QStringLiteral("ORA_DATE_TEXT")
+                                                   : QStringLiteral("TO_CHAR"));
+        call.T.Kind = FieldKind::String;
+        S.erase(S.begin() + long(b), S.begin() + long(end));
+        S.insert(S.begin() + long(b), {call, value});
+        k = b + 2 + (end < k ? 1 : 0);
     }
 }
 

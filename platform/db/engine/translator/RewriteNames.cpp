@@ -326,9 +326,11 @@ void LevelRewriter::Run()
         Rownum();
     ScalarSubqueries();
     CastKinds();
+    EmptyTextArguments();
     DateArguments();
     Chains();
     DateComparisons();
+    LikeOperands();
     if (!FWrapLimit.isEmpty())
         WrapRowSource();
     NullsOrder();

@@ -104,9 +104,12 @@ private:
         else
             n.T = MakeAtom(QStringLiteral("TO_NUMBER(") + n.T.Text + u')', FieldKind::Float);
     }
+    size_t OperandBefore(size_t k) const;
     FieldKind KindBefore(size_t k) const;
+    void EmptyTextArguments();
     void DateArguments();
     void DateComparisons();
+    void LikeOperands();
 
     // Expressions (RewriteExpressions.cpp).
     static bool IsArith(const Node &n)

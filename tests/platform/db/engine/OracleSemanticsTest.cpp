@@ -222,6 +222,54 @@ TEST_F(OracleSemantics, ExpressionsGiveOracleResults)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
 }
 
+// A text stored as '' by another writer is NULL to the aggregates that skip NULLs and to
+// COALESCE, as it is to NVL; numbers and dates keep SQLite's own MIN.
+TEST_F(OracleSemantics, ATextStoredEmptyIsNullToCountMinAndCoalesce)
+{
+    C->Execute(QStringLiteral("insert into orlex_fin.texto values (2, 'Beta')"));
+    C->Execute(QStringLiteral("insert into orlex_fin.texto values (3, NULL)"));
+    const Case cases[] = {
+        {"select count(*) from orlex_fin.texto", "3"},
+        {"select count(nome) from orlex_fin.texto", "1"},
+        {"select count(t.nome) from orlex_fin.texto t", "1"},
+        {"select count(distinct nome) from orlex_fin.texto", "1"},
+        {"select min(nome) from orlex_fin.texto", "Beta"},
+        {"select max(nome) from orlex_fin.texto", "Beta"},
+        {"select min(nome) from orlex_fin.texto where id <> 2", "<null>"},
+        {"select nvl(min(nome), '-') from orlex_fin.texto where id = 1", "-"},
+        {"select coalesce(nome, 'x') from orlex_fin.texto where id = 1", "x"},
+        {"select coalesce(nome, nome, 'y') from orlex_fin.texto where id = 1", "y"},
+        {"select coalesce(nome, 'x') from orlex_fin.texto where id = 2", "Beta"},
+        {"select min(id) || '-' || count(id) from orlex_fin.texto", "1-3"},
+        {"select count(*) from (select nome, count(nome) n from orlex_fin.texto group by nome) "
+         "where n > 0",
+         "1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+}
+
+// LIKE reads a number or a date as the text Oracle makes of it (decimal ',', the session's
+// date format), not as SQLite's text of the stored value.
+TEST_F(OracleSemantics, LikeReadsNumbersAndDatesAsOracleWritesThem)
+{
+    const Case cases[] = {
+        {"select count(*) from orlex_fin.parcela where valor like '17,4'", "1"},
+        {"select count(*) from orlex_fin.parcela where valor like '%,8'", "2"},
+        {"select count(*) from orlex_fin.parcela p where p.valor not like '%,8'", "1"},
+        {"select count(*) from orlex_fin.parcela where valor * 2 like '97,6'", "1"},
+        {"select count(*) from orlex_fin.parcela where id like '2'", "1"},
+        {"select count(*) from orlex_fin.parcela where data like '%/02/2026'", "1"},
+        {"select count(*) from orlex_fin.parcela where data not like '31/01/%'", "2"},
+        {"select count(*) from orlex_fin.parcela where data like '15/03/2026'", "1"},
+        {"select count(*) from orlex_fin.parcela where trunc(data, 'MM') like '01/03/%'", "1"},
+        {"select count(*) from dual where 0.5 like ',5'", "1"},
+        {"select count(*) from orlex_fin.parcela where nome like 'a%'", "1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
+}
+
 TEST_F(OracleSemantics, AnExplicitAliasHidesTheTableName)
 {
     int code = 0;

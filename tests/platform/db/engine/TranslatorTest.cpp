@@ -62,6 +62,14 @@ TEST(Translator, RewritesTokenByTokenAndLeavesTheRest)
          "select - a, - 1 from t where x between ORA_SUB(y, 1) and ORA_ADD(y, 1)"},
         {"update t set n = n + 1 where id = :id", "update t set n = ORA_ADD(n, 1) where id = ?1"},
         {"select count(*), t.* from t", "select count(*), t.* from t"},
+        // a text stored as '' is NULL to the aggregates and COALESCE (names of unknown kind)
+        {"select count(a), count(distinct b), min(c), max(d), coalesce(e, f, 'x') from t",
+         "select count(NULLIF(a, '')), count(distinct NULLIF(b, '')), min(NULLIF(c, '')), "
+         "max(d), coalesce(NULLIF(e, ''), NULLIF(f, ''), 'x') from t"},
+        {"select count(a) over (), min(1), count(trunc(d)) from t",
+         "select count(a) over (), min(1), count(trunc(d)) from t"},
+        {"select a from t where n like '1,5%' and d not like '%/2026'",
+         "select a from t where n like '1,5%' and d not like '%/2026'"},
         {"select a from t minus select a from u", "select a from t EXCEPT select a from u"},
         {"(select a from t) union all (select b from u)",
          "SELECT * FROM (select a from t) union all SELECT * FROM (select b from u)"},
