@@ -23,23 +23,6 @@ bool IsColumnReference(const std::vector<Node> &kids, size_t b, size_t e)
            (t.Type == TokenType::Ident && !IsReservedIdent(t) && !t.IsKeyword("NULL"));
 }
 
-// kids[b, e) -> NULLIF(kids[b, e), '')
-void NullIfEmpty(std::vector<Node> &kids, size_t b, size_t e)
-{
-    Node inner;
-    inner.Kind = Node::Group;
-    inner.Kids.assign(std::make_move_iterator(kids.begin() + long(b)),
-                      std::make_move_iterator(kids.begin() + long(e)));
-    Node comma, empty, call;
-    comma.T = MakeOp(QStringLiteral(","));
-    empty.T = MakeAtom(QStringLiteral("''"));
-    inner.Kids.push_back(comma);
-    inner.Kids.push_back(empty);
-    call.T = MakeIdent(QStringLiteral("NULLIF"));
-    kids.erase(kids.begin() + long(b), kids.begin() + long(e));
-    kids.insert(kids.begin() + long(b), {call, inner});
-}
-
 } // namespace
 
 // Where the operand that ends just before k begins (a call is a name and its group).

@@ -5,8 +5,8 @@
 //   (COALESCE(ORA_MEMO_FIND(n, C.CODIGO_CLIENTE),
 //             CASE WHEN ORA_MEMO_MISSED(n) THEN ORA_MEMO_KEEP(n, (SELECT MAX(H.DATA) ..)) END))
 // so that the statement runs it for the first row of each customer and answers the others from
-// the memo of that run (functions/Subqueries.cpp). Only subqueries whose every outside name is known are
-// written so: a column without a qualifier must be a column of one of the subquery's own
+// the memo of that run (functions/Subqueries.cpp). Only subqueries whose every outside name is
+// known are written so: a column without a qualifier must be a column of one of the subquery's own
 // tables, and a subquery that calls a routine, takes a sequence value, reads ROWNUM, names a
 // database link or keeps a column's declared type (DISTINCT, GROUP BY, ORDER BY, set operators)
 // is left as it is.

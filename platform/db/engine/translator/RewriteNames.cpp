@@ -18,19 +18,7 @@ void NullIfEmptyFirstArgument(Node &group)
     const auto args = SplitArgs(group.Kids);
     if (args.empty() || args[0].first >= args[0].second)
         return;
-    Node inner;
-    inner.Kind = Node::Group;
-    inner.Kids.assign(group.Kids.begin() + long(args[0].first),
-                      group.Kids.begin() + long(args[0].second));
-    Node comma, empty, call;
-    comma.T = MakeOp(QStringLiteral(","));
-    empty.T = MakeAtom(QStringLiteral("''"));
-    inner.Kids.push_back(comma);
-    inner.Kids.push_back(empty);
-    call.T = MakeIdent(QStringLiteral("NULLIF"));
-    group.Kids.erase(group.Kids.begin() + long(args[0].first),
-                     group.Kids.begin() + long(args[0].second));
-    group.Kids.insert(group.Kids.begin() + long(args[0].first), {call, inner});
+    NullIfEmpty(group.Kids, args[0].first, args[0].second);
 }
 
 // The dictionary views a session reads without their schema (Oracle's public synonyms):

@@ -59,9 +59,9 @@ void LevelRewriter::CompoundMembers()
         if (n.Kind == Node::Tok && n.T.Type == TokenType::Op)
             return true;
         static const char *const words[] = {
-            "IN",   "EXISTS", "AND",  "OR",  "NOT",    "THEN", "ELSE",  "WHEN",  "BETWEEN",
-            "LIKE", "ANY",    "SOME", "IS",  "SELECT", "DISTINCT", "WHERE", "ON", "HAVING",
-            "BY",   "FROM",   "JOIN", "CASE", "PRIOR", "RETURN", "SET", "VALUES", "USING"};
+            "IN",   "EXISTS", "AND",  "OR",   "NOT",    "THEN",     "ELSE",  "WHEN",   "BETWEEN",
+            "LIKE", "ANY",    "SOME", "IS",   "SELECT", "DISTINCT", "WHERE", "ON",     "HAVING",
+            "BY",   "FROM",   "JOIN", "CASE", "PRIOR",  "RETURN",   "SET",   "VALUES", "USING"};
         for (const char *w : words)
             if (IsKw(n, w))
                 return true;
@@ -75,8 +75,7 @@ void LevelRewriter::CompoundMembers()
         while (prev > 0 && IsKw(S[prev - 1], "ALL"))
             --prev;
         const bool afterSet = prev > 0 && isSet(prev - 1);
-        const bool member =
-            afterSet || (isSet(k + 1) && (prev == 0 || !takesOperand(S[prev - 1])));
+        const bool member = afterSet || (isSet(k + 1) && (prev == 0 || !takesOperand(S[prev - 1])));
         if (!member)
             continue;
         Node sel, star, from;

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLatin1String>
+#include <iterator>
 
 namespace orlex::engine::translator {
 
@@ -191,6 +192,22 @@ std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids)
         }
     out.push_back({b, kids.size()});
     return out;
+}
+
+void NullIfEmpty(std::vector<Node> &kids, size_t b, size_t e)
+{
+    Node inner;
+    inner.Kind = Node::Group;
+    inner.Kids.assign(std::make_move_iterator(kids.begin() + long(b)),
+                      std::make_move_iterator(kids.begin() + long(e)));
+    Node comma, empty, call;
+    comma.T = MakeOp(QStringLiteral(","));
+    empty.T = MakeAtom(QStringLiteral("''"));
+    inner.Kids.push_back(comma);
+    inner.Kids.push_back(empty);
+    call.T = MakeIdent(QStringLiteral("NULLIF"));
+    kids.erase(kids.begin() + long(b), kids.begin() + long(e));
+    kids.insert(kids.begin() + long(b), {call, inner});
 }
 
 const Routine *FindRoutine(const QStringList &parts)

@@ -57,6 +57,8 @@ ORLEX_PLATFORM_API QString Emit(const std::vector<Node> &seq, size_t b, size_t e
 ORLEX_PLATFORM_API bool IsReservedIdent(const Token &t);
 // Arguments of a call: the kid ranges between top-level commas.
 ORLEX_PLATFORM_API std::vector<std::pair<size_t, size_t>> SplitArgs(const std::vector<Node> &kids);
+// kids[b, e) -> NULLIF(kids[b, e), ''): a text stored as '' read as NULL.
+ORLEX_PLATFORM_API void NullIfEmpty(std::vector<Node> &kids, size_t b, size_t e);
 
 // --- kinds of values (Kinds.cpp) -----------------------------------------------------------
 
