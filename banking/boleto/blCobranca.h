@@ -1,7 +1,12 @@
 // The boleto library's core: the title and its parties, account and bank, the owning title
-// list, the collection batch, the registry of bank rule classes and the dispatch to them, the
-// shared field and check-digit routines, the due-date factor and the bar code object.
+// list, the collection batch, the registry of bank rule classes and the dispatch to them, and the
+// bar code object. The shared check-digit routines and the due-date factor are in blDigitos.h,
+// the bank rules' fields in blCampos.h; both come with this header. Defined by concern in
+// blTitulo.cpp, blCodigoBarras.cpp, blRegistroBancos.cpp, blCobranca.cpp and blTituloPix.cpp.
 #pragma once
+
+#include "banking/boleto/blCampos.h"
+#include "banking/boleto/blDigitos.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Currency.h"
@@ -19,22 +24,6 @@
 #include <vector>
 
 namespace orlex::banking {
-class TDigitos;
-// Hands the text of a join to AFuncao as a view: written into a buffer on the stack when it
-// holds at most 64 characters, else built as a QString for the call.
-template <class A, class B, class F>
-decltype(auto) LerJuncao(const QStringBuilder<A, B> &AJuncao, F &&AFuncao)
-{
-    using Juncao = QConcatenable<QStringBuilder<A, B>>;
-    if (Juncao::size(AJuncao) <= 64) {
-        QChar texto[64];
-        QChar *fim = texto;
-        Juncao::appendTo(AJuncao, fim);
-        return AFuncao(QStringView(texto, fim - texto));
-    }
-    const QString texto = AJuncao;
-    return AFuncao(QStringView(texto));
-}
 
 // The free field of a bar code as a bank's rules write it: its 25 characters in place, with no
 // text allocated for them. The bar code takes only 25 digits; a join of another length is kept
@@ -651,207 +640,9 @@ std::unique_ptr<TblRegrasBanco> CriarRegrasBanco(const QString &ACodigo, const Q
                                                  const QString &ASemMetodo,
                                                  const QString &ACodigoMensagem = QString());
 
-// Shared routines of the library.
-QString FormatarCampo(const QString &ATexto, int ALargura, bool AAlinhadoEsquerda,
-                      QChar APreenchimento);
-// The check-digit routines read digits; a join of texts ("+" under the string builder) is read
-// from a buffer on the stack when it fits, so that no text is built for it.
-QString Modulo10(QStringView ADigitos);
-QString Modulo11(QStringView ADigitos, int APesoMaximo, bool AResto);
-QString Modulo11Simples(const QString &ADigitos);
-QString Modulo10Pesos(const QString &ADigitos);
-QString Modulo11RestoZeroUm(QStringView ADigitos, int ABase, bool AResto);
-inline QString Modulo10(const QString &ADigitos)
-{
-    return Modulo10(QStringView(ADigitos));
-}
-inline QString Modulo11(const QString &ADigitos, int APesoMaximo, bool AResto)
-{
-    return Modulo11(QStringView(ADigitos), APesoMaximo, AResto);
-}
-inline QString Modulo11RestoZeroUm(const QString &ADigitos, int ABase, bool AResto)
-{
-    return Modulo11RestoZeroUm(QStringView(ADigitos), ABase, AResto);
-}
-QString Modulo10(const orlex::banking::TDigitos &ADigitos);
-QString Modulo11(const orlex::banking::TDigitos &ADigitos, int APesoMaximo, bool AResto);
-QString Modulo11RestoZeroUm(const orlex::banking::TDigitos &ADigitos, int ABase, bool AResto);
-template <class A, class B> QString Modulo10(const QStringBuilder<A, B> &ADigitos)
-{
-    return orlex::banking::LerJuncao(ADigitos, [](QStringView d) { return Modulo10(d); });
-}
-template <class A, class B>
-QString Modulo11(const QStringBuilder<A, B> &ADigitos, int APesoMaximo, bool AResto)
-{
-    return orlex::banking::LerJuncao(
-        ADigitos, [&](QStringView d) { return Modulo11(d, APesoMaximo, AResto); });
-}
-template <class A, class B>
-QString Modulo11RestoZeroUm(const QStringBuilder<A, B> &ADigitos, int ABase, bool AResto)
-{
-    return orlex::banking::LerJuncao(
-        ADigitos, [&](QStringView d) { return Modulo11RestoZeroUm(d, ABase, AResto); });
-}
-QString RemoverZerosEsquerda(const QString &ATexto);
-// Formats the text by an edit mask "mask;save literals;blank": the mask characters 0 9 # L l A a
-// C c take the text's characters in order, literals (and any character after a backslash) are
-// inserted, > and < change the case of what follows, and a text too short for the mask leaves
-// blanks at the end, or at the start when the mask begins with "!". With save literals "1" the text
-// holds the literals itself and they are skipped in it.
-QString AplicarMascara(const QString &AMascara, const QString &ATexto);
-// The due-date factor as decimal text (1000 from 22/02/2025 on, counted from 07/10/1997 before);
-// raises EConvertError for a date before 07/10/1997.
-QString FatorVencimento(TDateTime AData);
-
 namespace orlex::banking {
 // Adds a class to the registry without first registering the library's banks.
 void RegistraClasseBanco(const QString &AClassName, TblRegrasBancoFactory AFactory);
-// X[n] of the bank rules: FormatarCampo right-aligned in n with "0". The checked form refuses,
-// naming the field, a value with a non-digit or with more significant digits than n, so that a
-// bar code never carries a cut or foreign value.
-QString Campo(const QString &AValor, int ALargura);
-QString CampoNumerico(const QString &ANomeCampo, const QString &AValor, int ALargura);
-// The title's inputs that the bank rules read, by the names the rules give them.
-enum TCampoTitulo {
-    cCodigoAgencia,
-    cDigitoAgencia,
-    cPostoAgencia,
-    cNumeroConta,
-    cDigitoConta,
-    cBancoCorrespondente,
-    cCodigoAgenciaCorrespondente,
-    cTipoConta,
-    cTipoContrato,
-    cNumeroContrato,
-    cDigitoContrato,
-    cUsoBanco,
-    cCodigoCedente,
-    cDigitoCodigoCedente,
-    cCodigoConvenio,
-    cCodigoEmpresaBanco,
-    cNossoNumero,
-    cCarteira,
-    cParcela,
-    cDataJuliana,
-    cNumeroDocumento
-};
-const QString &Valor(const TblTitulo *ATitulo, TCampoTitulo ACampo);
-// The digits of one field of a bar code, at most 25 (the free field's width), held in place: no
-// text is allocated for them. Joined with "+" under the string builder they are copied into the
-// one text the join builds; anywhere else they convert to QString.
-class TDigitos {
-public:
-    static constexpr int Capacidade = 25;
-    TDigitos() = default;
-    // The first Capacidade characters of the text.
-    explicit TDigitos(QStringView ATexto);
-    // The digits of a join of fields, copied in place; a join of more than Capacidade
-    // characters raises EConvertError.
-    template <class A, class B> explicit TDigitos(const QStringBuilder<A, B> &AJuncao)
-    {
-        using Juncao = QConcatenable<QStringBuilder<A, B>>;
-        const qsizetype tamanho = Juncao::size(AJuncao);
-        if (tamanho > Capacidade)
-            JuncaoLonga(tamanho);
-        QChar *fim = reinterpret_cast<QChar *>(FDigitos);
-        Juncao::appendTo(AJuncao, fim);
-        FTamanho = int(tamanho);
-    }
-    qsizetype size() const { return FTamanho; }
-    const QChar *data() const { return reinterpret_cast<const QChar *>(FDigitos); }
-    QStringView View() const { return QStringView(FDigitos, FTamanho); }
-    operator QString() const { return QString(data(), FTamanho); }
-    // ALargura characters to fill, when ALargura fits (else null).
-    char16_t *Reserva(int ALargura);
-    // The value's digits right-aligned in ALargura characters and zero-filled, when the value is
-    // a non-empty run of digits no longer than ALargura (at most Capacidade); false otherwise,
-    // and the field then holds nothing to read.
-    bool Preenche(QStringView AValor, int ALargura) noexcept
-    {
-        const qsizetype tamanho = AValor.size();
-        if (tamanho == 0 || tamanho > ALargura || ALargura > Capacidade)
-            return false;
-        // Zeros four at a time (the last group may run into the digits' place, which the digits
-        // then take, or into the three spare characters); the digits four at a time, checked in
-        // 16-bit lanes as SoDigitos does, and the rest one by one.
-        constexpr uint64_t zeros = 0x0030003000300030ULL, altos = 0x8000800080008000ULL;
-        const qsizetype preencher = ALargura - tamanho;
-        for (qsizetype i = 0; i < preencher; i += 4)
-            std::memcpy(FDigitos + i, &zeros, sizeof zeros);
-        const char16_t *valor = AValor.utf16();
-        char16_t *destino = FDigitos + preencher;
-        uint64_t mau = 0;
-        qsizetype i = 0;
-        for (; i + 4 <= tamanho; i += 4) {
-            uint64_t quatro;
-            std::memcpy(&quatro, valor + i, sizeof quatro);
-            mau |= quatro | (quatro + 0x7FC67FC67FC67FC6ULL) | ~(quatro + 0x7FD07FD07FD07FD0ULL);
-            std::memcpy(destino + i, &quatro, sizeof quatro);
-        }
-        mau &= altos;
-        for (; i < tamanho; ++i) {
-            const char16_t c = valor[i];
-            mau |= unsigned(c) - u'0' > 9u;
-            destino[i] = c;
-        }
-        FTamanho = ALargura;
-        return mau == 0;
-    }
-
-private:
-    [[noreturn]] static void JuncaoLonga(qsizetype ATamanho);
-    // Three characters beyond the capacity take the last group of zeros that Preenche writes.
-    char16_t FDigitos[Capacidade + 3];
-    int FTamanho = 0;
-};
-// Checked X[n] of the input (for digits and bar codes) and unchecked X[n] (for page texts). The
-// checked form also refuses an empty nosso número, agency, account or beneficiary code, which
-// would otherwise give a zero-filled field that every check digit accepts; n is at most 25.
-// Digitos takes a value of digits only that fits in place; DigitosCampo is the whole walk
-// (blanks around the digits, zeros beyond the width, blank values) and the refusals.
-TDigitos DigitosCampo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
-inline TDigitos Digitos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura)
-{
-    TDigitos campo;
-    if (!campo.Preenche(Valor(ATitulo, ACampo), ALargura))
-        campo = DigitosCampo(ATitulo, ACampo, ALargura);
-    return campo;
-}
-// CampoNumerico's field (n at most 25) as digits in place, with its refusals; a join is read from
-// a buffer on the stack when it fits.
-TDigitos DigitosNumericos(const QString &ANomeCampo, QStringView AValor, int ALargura);
-template <class A, class B>
-TDigitos DigitosNumericos(const QString &ANomeCampo, const QStringBuilder<A, B> &AValor,
-                          int ALargura)
-{
-    return LerJuncao(AValor,
-                     [&](QStringView v) { return DigitosNumericos(ANomeCampo, v, ALargura); });
-}
-QString Campo(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
-// X[n, blanks]: right-aligned with blanks; X[n, left]: left-aligned with blanks.
-QString CampoBrancos(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
-QString CampoEsquerda(const TblTitulo *ATitulo, TCampoTitulo ACampo, int ALargura);
-// CodigoCedente padded with zeros to 7 characters when shorter, never cut.
-QString CodigoCedente7(const TblTitulo *ATitulo);
-// UsoBanco without blanks at either end.
-QString UsoBancoAparado(const TblTitulo *ATitulo);
-// UsoBanco[n] when the trimmed UsoBanco is not empty; otherwise AUsoBanco stays.
-void UsoBancoSeDefinido(const TblTitulo *ATitulo, int ALargura, QString &AUsoBanco);
-// The last two digits of the year of the title's issue date (DataDocumento), else of its
-// processing date, else of the clock's date: a reprint keeps the year of the first print.
-QString AnoTitulo(const TblTitulo *ATitulo);
-// The P-for-1 rule: rest 1 gives "P", rest 0 gives "0", else 11 minus the rest (base 7).
-QString DigitoP(QStringView ADigitos);
-inline QString DigitoP(const QString &ADigitos)
-{
-    return DigitoP(QStringView(ADigitos));
-}
-template <class A, class B> QString DigitoP(const QStringBuilder<A, B> &ADigitos)
-{
-    return LerJuncao(ADigitos, [](QStringView d) { return DigitoP(d); });
-}
-// Bank 021's double digit of the free field.
-QString DigitosChaveAsbace(QStringView ADigitos);
 // The text of an occurrence kind in the batch's report.
 QString TextoOcorrencia(TTipoOcorrencia ATipo);
 // The title's bar code (44 digits) and digitable line, as CodigoBarra() and its LinhaDigitavel()
@@ -873,16 +664,3 @@ bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo);
 [[noreturn]] void RecusaRetorno(const QString &ACodigo, const QString &ANome,
                                 bool AMensagemRemessa = false);
 } // namespace orlex::banking
-
-// The digits of a field join texts under the string builder as a text does.
-template <> struct QConcatenable<orlex::banking::TDigitos> {
-    using type = orlex::banking::TDigitos;
-    using ConvertTo = QString;
-    enum { ExactSize = true };
-    static qsizetype size(const type &ADigitos) { return ADigitos.size(); }
-    static void appendTo(const type &ADigitos, QChar *&ASaida)
-    {
-        std::memcpy(ASaida, ADigitos.data(), sizeof(QChar) * size_t(ADigitos.size()));
-        ASaida += ADigitos.size();
-    }
-};
