@@ -10,6 +10,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScopeGuards.h"
 
 ORLEX_HANDLERS(TF_Cheque, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(FormClose), ORLEX_HANDLER(B_PesquisaClick),
@@ -253,10 +254,7 @@ void TF_Cheque::AtualizaBotoes()
 // agency, account and number, or its CMC-7 code (cleaned first).
 void TF_Cheque::Pesquisa()
 {
-    Screen->SetCursor(crHourGlass);
-    struct Cursor {
-        ~Cursor() { Screen->SetCursor(crDefault); }
-    } cursor;
+    TCursorGuard ampulheta;
     CriterioExtra.clear();
     FValoresCriterio.clear();
     QStringList condicoes;

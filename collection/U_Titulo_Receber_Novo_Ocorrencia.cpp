@@ -4,6 +4,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
+#include "platform/rtl/ScopeGuard.h"
 
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo_Ocorrencia, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(b_FornecedorClick), ORLEX_HANDLER(DBEdit1Exit),
@@ -62,7 +63,12 @@ void TF_Titulo_Receber_Novo_Ocorrencia::DBEdit1Exit(TObject *)
 void TF_Titulo_Receber_Novo_Ocorrencia::B_GravaClick(TObject *)
 {
     TF_Consulta_Acompanhamento_Operacional *f = F_Consulta_Acompanhamento_Operacional;
-    try {
+    // A refused save leaves the occurrence in edit, with its rows still to be written.
+    TScopeExit voltaEdicao([this] {
+        if (MainTable->UpdatesPending())
+            MainTable->Edit();
+    });
+    {
         TTransactionGuard transacao(TDatabase::Find(QStringLiteral("Data_Base")), trOpen);
         ExecutaOnExit();
         if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
@@ -76,11 +82,8 @@ void TF_Titulo_Receber_Novo_Ocorrencia::B_GravaClick(TObject *)
                 f->baixa_titulo();
         }
         transacao.Commit();
-    } catch (...) {
-        if (MainTable->UpdatesPending())
-            MainTable->Edit();
-        throw;
     }
+    voltaEdicao.Dismiss();
     MainTable->CommitUpdates();
     Close();
 }

@@ -2,6 +2,7 @@
 
 #include "frame/U_ClausulasSQL.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ScopeGuards.h"
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
@@ -109,12 +110,9 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(TColumn *Column)
 // the condition kept, then the ordering by the column, whose direction toggles.
 void OrdenaGridPesquisa(TDBGrid *Grid, TColumn *Column)
 {
-    Screen->SetCursor(crHourGlass);
     auto *dados = dynamic_cast<TQuery *>(Grid->DataSet());
-    if (!dados) {
-        Screen->SetCursor(crDefault);
+    if (!dados)
         return;
-    }
     const QString t = dados->SQL()->Text();
     TParams parametros;
     parametros.Assign(*dados->Params());
@@ -141,12 +139,13 @@ void OrdenaGridPesquisa(TDBGrid *Grid, TColumn *Column)
     if (ordem != campo)
         novo += QStringLiteral(" order by ") + campo + direcao;
     try {
+        TCursorGuard ampulheta;
         dados->Close();
         dados->SQL()->SetText(novo);
         dados->Params()->AssignValues(parametros);
         dados->Open();
     } catch (const Exception &) {
-        Screen->SetCursor(crDefault);
+        // The text that fails is told and the grid reads its old one again.
         MessageDlg(QStringLiteral("Erro no filtro!"), mtError, {mbOK}, 0);
         dados->Close();
         dados->SQL()->SetText(t);
@@ -154,5 +153,4 @@ void OrdenaGridPesquisa(TDBGrid *Grid, TColumn *Column)
         dados->Open();
         Abort();
     }
-    Screen->SetCursor(crDefault);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/ScopeGuards.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QBuffer>
@@ -648,7 +649,7 @@ void HabilitaCampo(TControl *controle, bool editavel)
 
 void LocalizaTeclaGrid(TDBGrid *grid, QChar tecla)
 {
-    Screen->SetCursor(crHourGlass);
+    TCursorGuard ampulheta;
     try {
         TField *campo = grid ? grid->SelectedField() : nullptr;
         TDataSet *dados = grid ? grid->DataSet() : nullptr;
@@ -673,7 +674,6 @@ void LocalizaTeclaGrid(TDBGrid *grid, QChar tecla)
     } catch (const std::exception &) {
         // A key that finds nothing, or a data set that cannot move, leaves the grid as it was.
     }
-    Screen->SetCursor(crDefault);
 }
 
 void GravaPreferenciaUsuario(const QString &janela, TWinControl *container)

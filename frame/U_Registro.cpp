@@ -4,6 +4,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -36,14 +37,13 @@ namespace {
 void NaTransacao(TQuery *query, const std::function<void()> &passos,
                  const std::function<void()> &desfaz)
 {
-    try {
+    TScopeExit desfazSeFalhar([&desfaz] { desfaz(); });
+    {
         TTransactionGuard transacao(query->Database(), trOpen);
         passos();
         transacao.Commit();
-    } catch (...) {
-        desfaz();
-        throw;
     }
+    desfazSeFalhar.Dismiss();
     query->CommitUpdates();
 }
 

@@ -1564,16 +1564,16 @@ bool TF_Entidade2_Detalhe::GravaEntidade()
         MessageDlg(QStringLiteral("CEP não encontrado!"), mtError, {mbOK}, 0);
         return false;
     }
-    try {
-        if (EmEdicao())
-            qryEntidade->Post();
-        qryEntidade->ApplyUpdates();
-        qryEntidade->CommitUpdates();
-    } catch (...) {
+    // A refused save leaves the record in edit, as the user left it.
+    TScopeExit voltaEdicao([this] {
         if (qryEntidade->Active() && !EmEdicao() && !qryEntidade->IsEmpty())
             qryEntidade->Edit();
-        throw;
-    }
+    });
+    if (EmEdicao())
+        qryEntidade->Post();
+    qryEntidade->ApplyUpdates();
+    qryEntidade->CommitUpdates();
+    voltaEdicao.Dismiss();
     return true;
 }
 

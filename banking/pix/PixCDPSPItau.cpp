@@ -207,14 +207,8 @@ QString TPixCDPSPItau::SolicitarCertificado(const QString &TokenTemporario)
     FTokenTemporario = TokenTemporario.trimmed();
     if (!bearer.isEmpty())
         Http()->Headers()->Insert(0, QStringLiteral("Authorization:Bearer ") + bearer);
-    try {
-        const QString certificado = EnviarCSR(url, csr);
-        FTokenTemporario.clear();
-        return certificado;
-    } catch (...) {
-        FTokenTemporario.clear();
-        throw;
-    }
+    TScopeExit esqueceToken([this] { FTokenTemporario.clear(); });
+    return EnviarCSR(url, csr);
 }
 
 QString TPixCDPSPItau::RenovarCertificado()

@@ -1,7 +1,9 @@
 #include "platform/db/DataSet.h"
 
+#include "platform/db/DBGuards.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,15 +111,16 @@ void TDataSet::Open()
         return;
     CheckActivate();
     Fire(BeforeOpen);
-    try {
+    {
+        TScopeExit closed([this] {
+            ClearRows();
+            InternalClose();
+        });
         ClearRows();
         InternalOpen();
         if (FFiltered)
             CheckFilterFields(FFilterExpr.get(), this);
-    } catch (...) {
-        ClearRows();
-        InternalClose();
-        throw;
+        closed.Dismiss();
     }
     RebuildViewOfNewRows();
     FCur = FView.empty() ? -1 : 0;
@@ -500,11 +503,10 @@ void TDataSet::SetFilter(const QString &expression)
         // The rows are checked under the new expression first: one that fails on a row (a
         // text that is no date, against a date field) changes nothing.
         std::swap(FFilterExpr, expr);
-        try {
+        {
+            TScopeExit keepOld([&] { std::swap(FFilterExpr, expr); });
             RebuildView();
-        } catch (...) {
-            std::swap(FFilterExpr, expr);
-            throw;
+            keepOld.Dismiss();
         }
         FFilterText = expression;
         FCur = FView.empty() ? -1 : 0;
@@ -602,15 +604,14 @@ void TDataSet::SortView(const QStringList &fieldNames)
 // that cannot be built is emptied, since the old one points at other rows, and the error raised.
 void TDataSet::RebuildViewOfNewRows()
 {
-    try {
-        RebuildView();
-    } catch (...) {
+    TScopeExit emptied([this] {
         FView.clear();
         ForgetActiveRow();
         FCur = -1;
         FBof = FEof = true;
-        throw;
-    }
+    });
+    RebuildView();
+    emptied.Dismiss();
 }
 
 int TDataSet::CurrentIndex() const
@@ -650,11 +651,10 @@ void TDataSet::SetFiltered(bool filtered)
     if (filtered && FFilterExpr)
         FFilterExpr->CheckFields(this);
     FFiltered = filtered;
-    try {
+    {
+        TScopeExit keepOld([this, filtered] { FFiltered = !filtered; });
         RebuildView();
-    } catch (...) {
-        FFiltered = !filtered;
-        throw;
+        keepOld.Dismiss();
     }
     FCur = FView.empty() ? -1 : 0;
     FBof = true;
@@ -791,14 +791,15 @@ void TDataSet::InsertOrAppend(bool append)
     FInsertPos = append || FCur < 0 ? int(FView.size()) : FCur;
     FEditRow = FLayout.NewRow();
     SetState(dsInsert);
-    try {
+    {
+        TScopeExit refused([this] {
+            FEditRow.clear();
+            SetState(dsBrowse);
+            Resync();
+            DataEvent(deDataSetChange);
+        });
         Fire(OnNewRecord);
-    } catch (...) {
-        FEditRow.clear();
-        SetState(dsBrowse);
-        Resync();
-        DataEvent(deDataSetChange);
-        throw;
+        refused.Dismiss();
     }
     FModified = false;
     DataEvent(deDataSetChange);
@@ -1059,24 +1060,21 @@ int TDataSet::SetFieldInRows(TField *field,
         if (sorted)
             for (const Change &c : changes)
                 ids.push_back(FRows[size_t(FView[size_t(c.Pos)])].Id);
-        DisableControls();
-        try {
+        {
+            TControlsDisabled frozen(this);
+            TScopeExit back([&] {
+                FCur = pos;
+                backToCurrent();
+            });
+            TScopeExit refused([this] { Cancel(); });
             for (size_t i = 0; i < changes.size(); ++i) {
                 FCur = sorted ? ViewPosOfId(ids[i]) : changes[i].Pos;
                 Edit();
                 field->SetAsVariant(given[size_t(changes[i].Value)]);
                 Post();
             }
-        } catch (...) {
-            Cancel();
-            FCur = pos;
-            backToCurrent();
-            EnableControls();
-            throw;
+            refused.Dismiss();
         }
-        FCur = pos;
-        backToCurrent();
-        EnableControls();
         return int(changes.size());
     }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Fields.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,11 +369,10 @@ template <typename Fn> void TField::Write(Fn &&store)
     }
     const QByteArray before = *row; // given back when OnValidate refuses the value
     store(l, *row);
-    try {
+    {
+        TScopeExit refused([&] { *row = before; });
         OnValidate(this);
-    } catch (...) {
-        *row = before;
-        throw;
+        refused.Dismiss();
     }
     ds->FieldChanged(this);
 }

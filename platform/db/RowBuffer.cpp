@@ -1,6 +1,7 @@
 #include "platform/db/RowBuffer.h"
 
 #include "platform/rtl/BigBlocks.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,16 +292,18 @@ void RowArena::Clear()
 
 void RowArena::Adopt(std::vector<char *> &blocks, std::vector<std::pair<char *, size_t>> &heap)
 {
-    try {
+    {
+        // No room to note them: the memory handed over is freed, not lost.
+        TScopeExit freeGiven([&] {
+            for (char *b : blocks)
+                FreeBlock(b, BigBlock);
+            for (const auto &m : heap)
+                std::free(m.first);
+            blocks.clear();
+            heap.clear();
+        });
         FBlocks.reserve(FBlocks.size() + blocks.size() + heap.size());
-    } catch (...) {
-        for (char *b : blocks)
-            FreeBlock(b, BigBlock);
-        for (const auto &m : heap)
-            std::free(m.first);
-        blocks.clear();
-        heap.clear();
-        throw;
+        freeGiven.Dismiss();
     }
     for (char *b : blocks)
         FBlocks.push_back({b, BigBlock});

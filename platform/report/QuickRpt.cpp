@@ -1412,16 +1412,13 @@ int TQuickRep::Prepare()
 {
     FPrepared.Clear();
     orlex::report::TProgress progress;
-    try {
-        ProducePages([this, &progress](const orlex::report::TPreparedPage &page) {
-            FPrepared.Add(page);
-            progress.Step();
-            return true;
-        });
-    } catch (...) {
-        FPrepared.Clear();
-        throw;
-    }
+    TScopeExit forget([this] { FPrepared.Clear(); });
+    ProducePages([this, &progress](const orlex::report::TPreparedPage &page) {
+        FPrepared.Add(page);
+        progress.Step();
+        return true;
+    });
+    forget.Dismiss();
     return FPrepared.Count();
 }
 

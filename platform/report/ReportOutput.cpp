@@ -1,6 +1,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/PdfDocument.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -144,7 +145,8 @@ void WritePdf(TPageSource &source, const QString &fileName, const QString &title
     if (!file.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                             .arg(fileName, file.errorString()));
-    try {
+    TScopeExit cancel([&file] { file.cancelWriting(); });
+    {
         TPdfDocument pdf(file, title);
         source.ProducePages([&](const TPreparedPage &page) {
             pdf.AddPage(page);
@@ -153,10 +155,8 @@ void WritePdf(TPageSource &source, const QString &fileName, const QString &title
         });
         // A report without pages still makes a valid file of one empty page.
         pdf.Finish();
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
+    cancel.Dismiss();
     if (!file.commit())
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                             .arg(fileName, file.errorString()));
@@ -185,15 +185,14 @@ void PrintPages(TPageSource &source, const TPrintJob &job)
         printer.setCopyCount(std::max(job.Copies, 1));
         printer.setDocName(job.Title);
         QPainter painter;
-        try {
-            DrawOnDevice(source, printer, painter, job.FromPage, job.ToPage, progress);
-        } catch (...) {
+        TScopeExit abortJob([&] {
             if (painter.isActive()) {
                 printer.abort();
                 painter.end();
             }
-            throw;
-        }
+        });
+        DrawOnDevice(source, printer, painter, job.FromPage, job.ToPage, progress);
+        abortJob.Dismiss();
         if (painter.isActive())
             painter.end();
         return;

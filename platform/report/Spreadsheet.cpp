@@ -1,5 +1,6 @@
 #include "platform/report/Spreadsheet.h"
 
+#include "platform/db/DBGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
@@ -74,8 +75,15 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
     };
     if (data && data->Active()) {
         const TBookmark mark = data->GetBookmark();
-        data->DisableControls();
-        try {
+        // Whatever happens the data set goes back to its row with its controls, and a failed
+        // export leaves no file.
+        TScopeExit failed([&] { fail(); });
+        TControlsDisabled frozen(data);
+        TScopeExit back([&] {
+            if (data->BookmarkValid(mark))
+                data->GotoBookmark(mark);
+        });
+        {
             lxw_row_t row = 0;
             for (data->First(); !data->Eof(); data->Next()) {
                 ++row;
@@ -95,16 +103,8 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
                                                nullptr);
                 }
             }
-        } catch (...) {
-            if (data->BookmarkValid(mark))
-                data->GotoBookmark(mark);
-            data->EnableControls();
-            fail();
-            throw;
         }
-        if (data->BookmarkValid(mark))
-            data->GotoBookmark(mark);
-        data->EnableControls();
+        failed.Dismiss();
     }
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) {

@@ -1,6 +1,7 @@
 #include "platform/ui/DBCtrls.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormLoader.h"
@@ -250,14 +251,14 @@ void TCustomDBEdit::DoEnter()
 // Leaving writes the text into the field; when the field refuses it the focus stays.
 void TCustomDBEdit::DoExit()
 {
-    try {
-        if (FDataLink.Modified() && FDataLink.Editing())
-            FDataLink.UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        if (CanFocus())
-            Widget()->setFocus(Qt::OtherFocusReason);
-        throw;
+    if (FDataLink.Modified() && FDataLink.Editing()) {
+        TScopeExit keepFocus([this] {
+            SelectAll();
+            if (CanFocus())
+                Widget()->setFocus(Qt::OtherFocusReason);
+        });
+        FDataLink.UpdateRecord();
+        keepFocus.Dismiss();
     }
     if (!FDataLink.Modified())
         DataChange();
@@ -472,17 +473,14 @@ void TDBCheckBox::Click()
         }
         FShowing = true;
         SetChecked(checked);
-        try {
-            if (f->DataType() == ftBoolean)
-                f->SetAsBoolean(checked);
-            else
-                f->SetAsString((checked ? FValueChecked : FValueUnchecked).section(u';', 0, 0));
-        } catch (...) {
-            FShowing = false;
-            DataChange();
-            throw;
-        }
-        FShowing = false;
+        // A refused value shows the field again, once FShowing is cleared.
+        TScopeExit refused([this] { DataChange(); });
+        TScopeExit shown([this] { FShowing = false; });
+        if (f->DataType() == ftBoolean)
+            f->SetAsBoolean(checked);
+        else
+            f->SetAsString((checked ? FValueChecked : FValueUnchecked).section(u';', 0, 0));
+        refused.Dismiss();
     }
     TCheckBox::Click();
 }
@@ -637,14 +635,11 @@ void TDBRadioGroup::Changed()
         }
         FShowing = true;
         SetItemIndex(chosen);
-        try {
-            f->SetText(Value());
-        } catch (...) {
-            FShowing = false;
-            DataChange();
-            throw;
-        }
-        FShowing = false;
+        // A refused value shows the field again, once FShowing is cleared.
+        TScopeExit refused([this] { DataChange(); });
+        TScopeExit shown([this] { FShowing = false; });
+        f->SetText(Value());
+        refused.Dismiss();
     }
     TCustomRadioGroup::Changed();
 }

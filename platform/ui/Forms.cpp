@@ -1,5 +1,6 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormLoader.h"
 #include "platform/ui/Menus.h"
@@ -323,11 +324,10 @@ void TForm::SetVisible(bool visible)
         FPlaced = true;
     }
     AlignControls();
-    try {
+    {
+        TScopeExit notShown([w] { w->setProperty("orlexVisible", false); });
         DoShow();
-    } catch (...) {
-        w->setProperty("orlexVisible", false);
-        throw;
+        notShown.Dismiss();
     }
     if (!*FAlive || !w->property("orlexVisible").toBool())
         return;
@@ -468,13 +468,14 @@ TModalResult TForm::ShowModal()
     Widget()->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     FLoop = &loop;
-    try {
+    {
+        TScopeExit notModal([this] {
+            FModal = false;
+            FLoop = nullptr;
+            Widget()->setWindowModality(Qt::NonModal);
+        });
         Show();
-    } catch (...) {
-        FModal = false;
-        FLoop = nullptr;
-        Widget()->setWindowModality(Qt::NonModal);
-        throw;
+        notModal.Dismiss();
     }
     if (ModalHook()) {
         std::weak_ptr<bool> weak = alive;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/rtl/Export.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
 
@@ -316,13 +317,9 @@ public:
     // The first form so created becomes MainForm.
     template <class T> void CreateForm(T *&ref)
     {
-        T *form = nullptr;
-        try {
-            form = orlex::ui::TFormFactory::Create<T>(this, [&ref](T *f) { ref = f; });
-        } catch (...) {
-            ref = nullptr;
-            throw;
-        }
+        TScopeExit forget([&ref] { ref = nullptr; });
+        T *form = orlex::ui::TFormFactory::Create<T>(this, [&ref](T *f) { ref = f; });
+        forget.Dismiss();
         if (!FMainForm)
             FMainForm = form;
     }
@@ -388,16 +385,11 @@ ORLEX_PLATFORM_API void LoadFormLayouts(TForm *form, const QStringList &classCha
 template <class T>
 T *TFormFactory::Create(TComponent *owner, const std::function<void(T *)> &before)
 {
-    T *form = new T(owner);
-    try {
-        if (before)
-            before(form);
-        static_cast<TForm *>(form)->AfterConstruction();
-    } catch (...) {
-        delete form;
-        throw;
-    }
-    return form;
+    std::unique_ptr<T> form(new T(owner));
+    if (before)
+        before(form.get());
+    static_cast<TForm *>(form.get())->AfterConstruction();
+    return form.release();
 }
 
 } // namespace orlex::ui

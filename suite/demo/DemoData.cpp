@@ -7,6 +7,7 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
 
@@ -370,44 +371,42 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     const std::optional<TDateTime> clock = context.Clock;
     const TDateTime today = options.Today > 0 ? options.Today : DateOf(clock ? *clock : Now());
     context.Clock = EncodeDateTime(2026, 1, 5, 8, 0, 0, 0);
+    TScopeExit restoreClock([&context, clock] { context.Clock = clock; });
 
     DemoSummary summary;
     connection.StartTransaction();
-    try {
-        summary.Companies = InsertCompanies(connection, random, large ? 12 : 3);
-        UpdateConfiguration(connection);
-        InsertSalesSettings(connection, summary.Companies);
-        InsertKnownErrors(connection);
-        InsertCustodyDemo(connection);
-        summary.Users = InsertUsers(connection, random, large ? 10 : 4, summary.Companies,
-                                    options.RolePassword);
-        QStringList names;
-        for (const DemoUser &user : summary.Users)
-            names.append(user.Name);
-        DemoCobrancaSize size;
-        if (large) {
-            size.Customers = 20000;
-            size.OpenTitles = 200000;
-            size.SettledTitles = 20000;
-            size.Cheques = 4000;
-            size.Representatives = 60;
-            size.Regions = 16;
-        }
-        const DemoCobrancaSummary cobranca =
-            InsertCollectionDemo(connection, random, size, summary.Companies, names, today);
-        summary.Customers = cobranca.Customers;
-        summary.OpenTitles = cobranca.OpenTitles;
-        summary.Cheques = cobranca.Cheques;
-        InsertChequeDemo(connection);
-        InsertEntityDemo(connection, names);
-        connection.Commit();
-    } catch (...) {
+    TScopeExit rollBack([&connection] {
         if (connection.InTransaction())
             connection.Rollback();
-        context.Clock = clock;
-        throw;
+    });
+    summary.Companies = InsertCompanies(connection, random, large ? 12 : 3);
+    UpdateConfiguration(connection);
+    InsertSalesSettings(connection, summary.Companies);
+    InsertKnownErrors(connection);
+    InsertCustodyDemo(connection);
+    summary.Users =
+        InsertUsers(connection, random, large ? 10 : 4, summary.Companies, options.RolePassword);
+    QStringList names;
+    for (const DemoUser &user : summary.Users)
+        names.append(user.Name);
+    DemoCobrancaSize size;
+    if (large) {
+        size.Customers = 20000;
+        size.OpenTitles = 200000;
+        size.SettledTitles = 20000;
+        size.Cheques = 4000;
+        size.Representatives = 60;
+        size.Regions = 16;
     }
-    context.Clock = clock;
+    const DemoCobrancaSummary cobranca =
+        InsertCollectionDemo(connection, random, size, summary.Companies, names, today);
+    summary.Customers = cobranca.Customers;
+    summary.OpenTitles = cobranca.OpenTitles;
+    summary.Cheques = cobranca.Cheques;
+    InsertChequeDemo(connection);
+    InsertEntityDemo(connection, names);
+    connection.Commit();
+    rollBack.Dismiss();
     return summary;
 }
 

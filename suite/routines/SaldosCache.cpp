@@ -1,5 +1,6 @@
 #include "suite/routines/SaldosCache.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "suite/routines/RoutineSupport.h"
 
 #include <QMetaType>
@@ -358,12 +359,11 @@ void SaldosCache::CarregaTitulos()
 {
     EsqueceTitulosCarregados();
     ++FCargasDeTitulos;
-    try {
-        LeTodosOsTitulos();
-    } catch (...) {
+    {
         // a reading that failed halfway keeps nothing: its titles may lack their lines
-        EsqueceTitulosCarregados();
-        throw;
+        TScopeExit esquece([this] { EsqueceTitulosCarregados(); });
+        LeTodosOsTitulos();
+        esquece.Dismiss();
     }
     FTitulosCarregados = true;
 }

@@ -1,6 +1,7 @@
 #include "platform/db/engine/Catalog.h"
 
 #include "platform/db/engine/Translator.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
@@ -1099,67 +1100,65 @@ void RunDdl(sqlite3 *db, const QString &sql)
     if (c.Kw("COMMENT") || c.Kw("GRANT") || c.Kw("REVOKE"))
         return;
     ExecSqlite(db, QStringLiteral("SAVEPOINT orlex_ddl"));
-    try {
-        if (c.Kw("CREATE")) {
-            const bool replace = c.Kw("OR") && (c.ExpectKw("REPLACE"), true);
-            c.Kw("FORCE");
-            c.Kw("NOFORCE");
-            if (c.Kw("GLOBAL")) {
-                c.ExpectKw("TEMPORARY");
-                c.ExpectKw("TABLE");
-                CreateTable(db, c, true);
-            } else if (c.Kw("TABLE"))
-                CreateTable(db, c, false);
-            else if (c.Kw("UNIQUE")) {
-                c.ExpectKw("INDEX");
-                CreateIndex(db, c, true);
-            } else if (c.Kw("INDEX"))
-                CreateIndex(db, c, false);
-            else if (c.Kw("SEQUENCE"))
-                CreateSequence(db, c);
-            else if (c.Kw("VIEW"))
-                CreateView(db, c, replace);
-            else
-                Refuse(QStringLiteral("CREATE %1").arg(c.Peek().Text.toUpper()));
-        } else if (c.Kw("ALTER")) {
-            c.ExpectKw("TABLE");
-            AlterTable(db, c);
-        } else if (c.Kw("DROP")) {
-            if (c.Kw("TABLE"))
-                DropTable(db, c);
-            else if (c.Kw("VIEW"))
-                ExecSqlite(db, QStringLiteral("DROP VIEW %1").arg(QuoteName(c.QName())));
-            else if (c.Kw("INDEX")) {
-                const QString name = c.QName();
-                ExecSqlite(db, QStringLiteral("DROP INDEX %1").arg(QuoteName(name)));
-                ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$CONSTRAINT\" WHERE NAME = %1")
-                                   .arg(Literal(name)));
-                ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$SESSION_DDL\" WHERE "
-                                              "OBJECT_NAME = %1")
-                                   .arg(Literal(name)));
-            } else if (c.Kw("SEQUENCE")) {
-                const QString name = c.QName();
-                if (Rows(db, QStringLiteral("SELECT 1 FROM \"ORLEX$SEQUENCE\" WHERE NAME = ?1"),
-                         {name})
-                        .isEmpty())
-                    throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"),
-                                         2289);
-                ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$SEQUENCE\" WHERE NAME = %1")
-                                   .arg(Literal(name)));
-            } else
-                Refuse(QStringLiteral("DROP %1").arg(c.Peek().Text.toUpper()));
-        } else if (c.Kw("TRUNCATE")) {
-            c.ExpectKw("TABLE");
-            ExecSqlite(db, QStringLiteral("DELETE FROM %1").arg(QuoteName(c.QName())));
-        } else
-            Refuse(QStringLiteral("statement %1").arg(c.Peek().Text.toUpper()));
-        ExecSqlite(db, QStringLiteral("RELEASE orlex_ddl"));
-    } catch (...) {
+    // A statement that fails leaves the file as it was.
+    TScopeExit undo([db] {
         char *err = nullptr;
         sqlite3_exec(db, "ROLLBACK TO orlex_ddl; RELEASE orlex_ddl", nullptr, nullptr, &err);
         sqlite3_free(err);
-        throw;
-    }
+    });
+    if (c.Kw("CREATE")) {
+        const bool replace = c.Kw("OR") && (c.ExpectKw("REPLACE"), true);
+        c.Kw("FORCE");
+        c.Kw("NOFORCE");
+        if (c.Kw("GLOBAL")) {
+            c.ExpectKw("TEMPORARY");
+            c.ExpectKw("TABLE");
+            CreateTable(db, c, true);
+        } else if (c.Kw("TABLE"))
+            CreateTable(db, c, false);
+        else if (c.Kw("UNIQUE")) {
+            c.ExpectKw("INDEX");
+            CreateIndex(db, c, true);
+        } else if (c.Kw("INDEX"))
+            CreateIndex(db, c, false);
+        else if (c.Kw("SEQUENCE"))
+            CreateSequence(db, c);
+        else if (c.Kw("VIEW"))
+            CreateView(db, c, replace);
+        else
+            Refuse(QStringLiteral("CREATE %1").arg(c.Peek().Text.toUpper()));
+    } else if (c.Kw("ALTER")) {
+        c.ExpectKw("TABLE");
+        AlterTable(db, c);
+    } else if (c.Kw("DROP")) {
+        if (c.Kw("TABLE"))
+            DropTable(db, c);
+        else if (c.Kw("VIEW"))
+            ExecSqlite(db, QStringLiteral("DROP VIEW %1").arg(QuoteName(c.QName())));
+        else if (c.Kw("INDEX")) {
+            const QString name = c.QName();
+            ExecSqlite(db, QStringLiteral("DROP INDEX %1").arg(QuoteName(name)));
+            ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$CONSTRAINT\" WHERE NAME = %1")
+                               .arg(Literal(name)));
+            ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$SESSION_DDL\" WHERE "
+                                          "OBJECT_NAME = %1")
+                               .arg(Literal(name)));
+        } else if (c.Kw("SEQUENCE")) {
+            const QString name = c.QName();
+            if (Rows(db, QStringLiteral("SELECT 1 FROM \"ORLEX$SEQUENCE\" WHERE NAME = ?1"), {name})
+                    .isEmpty())
+                throw EDatabaseError(QStringLiteral("ORA-02289: sequence does not exist"), 2289);
+            ExecSqlite(db, QStringLiteral("DELETE FROM \"ORLEX$SEQUENCE\" WHERE NAME = %1")
+                               .arg(Literal(name)));
+        } else
+            Refuse(QStringLiteral("DROP %1").arg(c.Peek().Text.toUpper()));
+    } else if (c.Kw("TRUNCATE")) {
+        c.ExpectKw("TABLE");
+        ExecSqlite(db, QStringLiteral("DELETE FROM %1").arg(QuoteName(c.QName())));
+    } else
+        Refuse(QStringLiteral("statement %1").arg(c.Peek().Text.toUpper()));
+    ExecSqlite(db, QStringLiteral("RELEASE orlex_ddl"));
+    undo.Dismiss();
 }
 
 } // namespace orlex::engine

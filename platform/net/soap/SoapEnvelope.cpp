@@ -2,6 +2,7 @@
 
 #include "platform/net/soap/SoapErrors.h"
 #include "platform/net/soap/TypeRegistry.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -566,13 +567,10 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     }
     case TTypeKind::Array: {
         TSoapValue list = TSoapValue::FromList({});
-        try {
-            for (const TXmlNode &child : node.Children)
-                list.Items.append(ReadValue(child, *type.ItemType, options));
-        } catch (...) {
-            FreeValue(list);
-            throw;
-        }
+        TScopeExit freeItems([&list] { FreeValue(list); });
+        for (const TXmlNode &child : node.Children)
+            list.Items.append(ReadValue(child, *type.ItemType, options));
+        freeItems.Dismiss();
         return list;
     }
     case TTypeKind::Class:

@@ -2,6 +2,7 @@
 
 #include "platform/db/engine/session/StatementImpl.h"
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace orlex::engine::session {
@@ -127,16 +128,15 @@ void StatementImpl::RunBlock()
     FLoopRows.clear();
     FConn->BeginStatement();
     FConn->BeginBlock();
-    try {
+    {
+        TScopeExit failed([this] { FConn->EndBlock(true); });
         for (const BlockVariable &v : FEntry->Tr.Variables) {
             FieldKind kind = FieldKind::Unknown;
             FLocals[v.Name] =
                 v.Default.isEmpty() ? QVariant() : Converted(Evaluate(v.Default, kind), kind, v);
         }
         RunSteps(FEntry->Tr.Block.constData(), FEntry->Tr.Block.size(), nullptr);
-    } catch (...) {
-        FConn->EndBlock(true);
-        throw;
+        failed.Dismiss();
     }
     FConn->EndBlock(false);
 }
