@@ -449,6 +449,7 @@ void TF_Consulta_Acompanhamento_Operacional::Q_Acompanhamento_OperacionalAfterOp
             AdrockDateTimeEdit2->SetDate(
                 ds->FieldByName(QStringLiteral("MAIOR_DATA_VENCIMENTO"))->AsDateTime());
         } catch (const Exception &) {
+            // The period dates only follow the list: a list without them keeps the old ones.
         }
     }
 }

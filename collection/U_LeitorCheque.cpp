@@ -185,5 +185,6 @@ void TLeitorCheque::MostraConfiguracao()
         if (!FPorta->Connected())
             FPorta->Open();
     } catch (const std::exception &) {
+        // A port that will not open stays closed: the reader's light shows it off.
     }
 }

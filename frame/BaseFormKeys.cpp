@@ -76,6 +76,7 @@ void TrataEnter(TForm *form, QChar &Key, const TEnterRegras &regras)
     try {
         form->SelectNext(ativo, true, true);
     } catch (const Exception &) {
+        // This form's rule: a control that refuses to let the focus go keeps it, silently.
     }
 }
 

@@ -72,6 +72,7 @@ void TF_DetailGrid2::FormShow(TObject *)
         if (FirstTabField && FirstTabField->Enabled() && FirstTabField->CanFocus())
             FirstTabField->SetFocus();
     } catch (const Exception &) {
+        // A first field that cannot take the focus leaves it where the window put it.
     }
 }
 

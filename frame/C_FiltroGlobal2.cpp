@@ -243,6 +243,7 @@ void TF_FiltroGlobal2::Filtro(TQuery *MTable)
         QryTeste->Open();
         aceito = QryTeste->Active();
     } catch (const Exception &) {
+        // A criterion the database refuses is told below as the filter's own message.
     }
     QryTeste->Close();
     if (!aceito) {

@@ -82,6 +82,7 @@ void TF_Login_Confirmacao::B_OKClick(TObject *)
             [&] { Database_Login->Params()->SetValue(QStringLiteral("PASSWORD"), QString()); });
         Database_Login->Open();
     } catch (const Exception &) {
+        // A logon the database refuses is told below, without the database's reason.
     }
     if (Database_Login->Connected()) {
         current_user = Usuario->Text();

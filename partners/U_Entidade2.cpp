@@ -222,6 +222,7 @@ void TF_Entidade2::FormShow(TObject *)
     try {
         CarregaPreferenciaUsuario(Name(), GroupBox1);
     } catch (const std::exception &) {
+        // Preferences that cannot be read leave the role boxes as the window set them.
     }
 }
 
@@ -230,6 +231,7 @@ void TF_Entidade2::FormDestroy(TObject *)
     try {
         GravaPreferenciaUsuario(Name(), GroupBox1);
     } catch (const std::exception &) {
+        // The window closes even when its preferences cannot be kept.
     }
     if (F_Entidade2 == this)
         F_Entidade2 = nullptr;

@@ -53,6 +53,7 @@ public:
             try {
                 FDatabase->Rollback();
             } catch (...) {
+                // Dropped: the work's own error, already unwinding, is the one to report.
             }
         } else {
             FDatabase->Rollback();

@@ -807,6 +807,7 @@ void TReportRun::Execute()
     try {
         Rows();
     } catch (const TStopRun &) {
+        // The sink has the pages it asked for: the run ends here, not as a failure.
     }
 }
 

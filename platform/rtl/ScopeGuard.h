@@ -23,6 +23,7 @@ public:
             try {
                 FAction();
             } catch (...) {
+                // Dropped: the error already unwinding the scope is the one to report.
             }
         } else {
             FAction();

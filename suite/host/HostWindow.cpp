@@ -156,6 +156,7 @@ void THostWindow::CallScreenExport(const char *name, bool modal)
     try {
         call(nullptr, modal);
     } catch (const EAbort &) {
+        // The silent abort: whoever stopped the work has told the user already.
     } catch (const Exception &e) {
         ShowError(e.Message());
     } catch (const std::exception &e) {

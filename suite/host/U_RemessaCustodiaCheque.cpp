@@ -174,6 +174,7 @@ bool TF_RemessaCustodiaCheque::Envia(const QString &arquivo)
                                 .arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
         enviado = true;
     } catch (const EAbort &) {
+        // The silent abort: whoever stopped the work has told the user already.
     } catch (const Exception &e) {
         MostraErro(e.Message());
     } catch (const std::exception &e) {

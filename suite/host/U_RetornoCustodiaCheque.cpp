@@ -221,6 +221,7 @@ double TF_RetornoCustodiaChequeDetalhe::Processa(double sequencialContaCorrente,
         FRetornoCustodia.CommitUpdates();
         idRetorno = id;
     } catch (const EAbort &) {
+        // The silent abort: whoever stopped the work has told the user already.
     } catch (const Exception &e) {
         MostraErro(e.Message());
     } catch (const std::exception &e) {
