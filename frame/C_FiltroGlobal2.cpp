@@ -251,10 +251,28 @@ void TF_FiltroGlobal2::Filtro(TQuery *MTable)
         ParametersValues.clear();
         return;
     }
+    // The trial reads no row, so a value that the database cannot compare with its column (a
+    // text that is no number) fails only here: refused as the trial refuses, the list as it was.
+    const QString anterior = MTable->SQL()->Text();
+    const bool aberta = MTable->Active();
     MTable->Close();
     MTable->SQL()->SetText((s + r).join(u'\n'));
-    vinculaTodos(MTable);
-    MTable->Open();
+    try {
+        vinculaTodos(MTable);
+        MTable->Open();
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &) {
+        MTable->Close();
+        MTable->SQL()->SetText(anterior);
+        for (int i = 0; i < ParametersValues.size() && i < MTable->ParamCount(); ++i)
+            MTable->Params()->Items(i)->SetValue(ParametersValues[i]);
+        ParametersValues.clear();
+        if (aberta)
+            MTable->Open();
+        MessageDlg(QStringLiteral("Erro no Critério de Seleção!"), mtError, {mbOK}, 0);
+        return;
+    }
     OK = true;
     ParametersValues.clear();
 }

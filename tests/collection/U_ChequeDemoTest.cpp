@@ -4,9 +4,11 @@
 #include "collection/U_Cheque.h"
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_Cheque_Detalhe_Instrucao.h"
+#include "frame/C_FiltroGlobal.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/UiTest.h"
 
@@ -17,18 +19,35 @@
 
 namespace {
 
-TEST(ChequeNoDemo, TheScreensShowTheDemoCheques)
-{
-    orlex::test::EnsureApplication();
-    auto conexao = orlex::test::OpenDemoCopy();
+// A copy of the demo database as the session's, with the shared search dialogs the library
+// makes at load.
+class ChequeNoDemo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        conexao = orlex::test::OpenDemoCopy();
+        base.SetDatabaseName(QStringLiteral("Data_Base"));
+        base.SetHandle(conexao);
+        pesquisa.reset(TF_PesquisaGlobal::Create(nullptr));
+        F_PesquisaGlobal = pesquisa.get();
+        pesquisa5.reset(TF_PesquisaGlobal5::Create(nullptr));
+        F_PesquisaGlobal5 = pesquisa5.get();
+    }
+    void TearDown() override
+    {
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal5 = nullptr;
+    }
+    std::shared_ptr<orlex::engine::Connection> conexao;
     TDatabase base;
-    base.SetDatabaseName(QStringLiteral("Data_Base"));
-    base.SetHandle(conexao);
-    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
-    F_PesquisaGlobal = pesquisa.get();
-    std::unique_ptr<TF_PesquisaGlobal5> pesquisa5(TF_PesquisaGlobal5::Create(nullptr));
-    F_PesquisaGlobal5 = pesquisa5.get();
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa;
+    std::unique_ptr<TF_PesquisaGlobal5> pesquisa5;
     orlex::test::TUiScript script;
+};
+
+TEST_F(ChequeNoDemo, TheScreensShowTheDemoCheques)
+{
     {
         std::unique_ptr<TF_Cheque> lista(TF_Cheque::Create(nullptr));
         orlex::test::ShowActive(lista.get());
@@ -84,8 +103,32 @@ TEST(ChequeNoDemo, TheScreensShowTheDemoCheques)
         lista->DBGrid1->SetFocus();
         lista->B_AlteraClick(lista->B_Altera);
     }
-    F_PesquisaGlobal = nullptr;
-    F_PesquisaGlobal5 = nullptr;
+}
+
+// The filter's "=" on "Valor Aberto", a number the list computes, finds the cheques of that
+// value: the typed text is compared as a number, as the suite's database compares it.
+TEST_F(ChequeNoDemo, FilterComparesAComputedNumberAsANumber)
+{
+    std::unique_ptr<TF_Cheque> lista(TF_Cheque::Create(nullptr));
+    orlex::test::ShowActive(lista.get());
+    TQuery *q = lista->Q_Grid;
+    ASSERT_GT(q->RecordCount(), 1);
+    const double valor = q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat();
+    int iguais = 0;
+    for (q->First(); !q->Eof(); q->Next())
+        iguais += q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat() == valor;
+    ASSERT_LT(iguais, q->RecordCount());
+    script.Answer(mrOk, FormatFloat(QStringLiteral("0.##"), valor)); // "Valor igual a"
+    script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal *>(f);
+        orlex::test::ChooseItem(d->ListFieldWhere, QStringLiteral("VALOR_ABERTO"));
+        orlex::test::Click(d->SpeedButton3); // "="
+        orlex::test::Click(d->B_OK);
+    });
+    orlex::test::Click(lista->B_Filtro);
+    EXPECT_EQ(q->RecordCount(), iguais);
+    for (q->First(); !q->Eof(); q->Next())
+        EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), valor);
 }
 
 } // namespace

@@ -224,6 +224,22 @@ TEST_F(Geracao5, ARejectedCriterionLeavesTheList)
     Click(Lista->B_Filtro);
     EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro no Critério de Seleção!"));
     EXPECT_EQ(Sql(), antes);
+    // A text that is no number, compared with a number: the database refuses it only when it
+    // reads the rows, and the filter is refused all the same, the list as it was.
+    const int linhas = Lista->MainTable->RecordCount();
+    Script.Answer(mrOk); // "Erro no Critério de Seleção!"
+    Script.OnModal([](TForm *f) {
+        auto *d = static_cast<TF_FiltroGlobal2 *>(f);
+        Criterio(d, QStringLiteral("E"), QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("IGUAL"),
+                 QStringLiteral("abc"));
+        Click(d->B_OK);
+    });
+    Click(Lista->B_Filtro);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro no Critério de Seleção!"));
+    EXPECT_EQ(Sql(), antes);
+    EXPECT_TRUE(Lista->MainTable->Active());
+    EXPECT_EQ(Lista->MainTable->RecordCount(), linhas);
+    EXPECT_EQ(Lista->Q_Criterio_Filtro2->RecordCount(), 0);
 }
 
 // The rows' operator rules: NULO clears both values and locks the first, any operator but

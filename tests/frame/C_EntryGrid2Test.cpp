@@ -7,22 +7,10 @@
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
-#include <QListWidget>
-#include <QTest>
 
 namespace {
 
 using orlex::test::Click;
-
-// A click on the list's item, as the user picks it.
-void Escolhe(TListBox *lista, const QString &item)
-{
-    QListWidget *w = lista->ListWidget();
-    const QList<QListWidgetItem *> achados = w->findItems(item, Qt::MatchExactly);
-    ASSERT_EQ(achados.size(), 1) << item.toStdString();
-    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      w->visualItemRect(achados.first()).center());
-}
 
 class ListaBase : public BasesNoDemo {
 protected:
@@ -124,11 +112,11 @@ TEST_F(ListaBase, TheFilterRoundTripBindsTheValuesAndIsRemembered)
     Script.OnModal([](TForm *f) {
         auto *d = static_cast<TF_FiltroGlobal *>(f);
         EXPECT_TRUE(d->ListFieldWhere->Items().contains(QStringLiteral("RAZAO_SOCIAL")));
-        Escolhe(d->ListFieldWhere, QStringLiteral("RAZAO_SOCIAL"));
+        orlex::test::ChooseItem(d->ListFieldWhere, QStringLiteral("RAZAO_SOCIAL"));
         Click(d->SpeedButton11);
         EXPECT_EQ(d->MemoWhere->Text(), QStringLiteral(" \"RAZAO_SOCIAL\" like '%Vale%'"));
         d->PageControl1->SetActivePage(d->TabSheet2);
-        Escolhe(d->ListFieldOrder, QStringLiteral("CIDADE"));
+        orlex::test::ChooseItem(d->ListFieldOrder, QStringLiteral("CIDADE"));
         Click(d->ckDesc);
         Click(d->B_adiciona);
         EXPECT_EQ(d->ListFieldOrderSelect->Items(), QStringList{"CIDADE desc"});
@@ -260,7 +248,7 @@ TEST_F(ListaBase, TheOperatorButtonsBuildTheCriterionOrRefuse)
         Script.OnModal([&](TForm *f) {
             auto *d = static_cast<TF_FiltroGlobal *>(f);
             if (*caso.Campo)
-                Escolhe(d->ListFieldWhere, QString::fromUtf8(caso.Campo));
+                orlex::test::ChooseItem(d->ListFieldWhere, QString::fromUtf8(caso.Campo));
             Click(static_cast<TSpeedButton *>(d->FindComponent(QString::fromUtf8(caso.Botao))));
             EXPECT_EQ(d->MemoWhere->Text(), QString::fromUtf8(caso.Memo));
             Click(d->B_Cancela);
@@ -282,7 +270,7 @@ TEST_F(ListaBase, TheOperatorButtonsBuildTheCriterionOrRefuse)
     Script.Answer(mrOk);
     Script.OnModal([](TForm *f) {
         auto *d = static_cast<TF_FiltroGlobal *>(f);
-        Escolhe(d->ListFieldWhere, QStringLiteral("CODIGO_CLIENTE"));
+        orlex::test::ChooseItem(d->ListFieldWhere, QStringLiteral("CODIGO_CLIENTE"));
         Click(d->SpeedButton12);
         Click(d->B_OK);
         EXPECT_TRUE(f->Widget()->isVisible());

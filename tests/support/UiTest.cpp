@@ -1,12 +1,14 @@
 #include "tests/support/UiTest.h"
 
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -127,6 +129,15 @@ void ClickTitle(TDBGrid *grid, int column)
         h->viewport(), Qt::LeftButton, Qt::NoModifier,
         QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
     QCoreApplication::processEvents();
+}
+
+void ChooseItem(TListBox *list, const QString &item)
+{
+    QListWidget *w = list->ListWidget();
+    const QList<QListWidgetItem *> found = w->findItems(item, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << item.toStdString();
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->visualItemRect(found.first()).center());
 }
 
 void Type(TWinControl *control, const QString &text)

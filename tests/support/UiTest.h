@@ -14,6 +14,7 @@
 
 class QWidget;
 class TDBGrid;
+class TListBox;
 
 namespace orlex::test {
 
@@ -70,6 +71,9 @@ void Click(TControl *control);
 void DoubleClick(TControl *control);
 // A left click on the title of the grid's column (0 the first), then pending events.
 void ClickTitle(TDBGrid *grid, int column);
+// A left click on the list's item of that text (which must be there once), as the user picks
+// it.
+void ChooseItem(TListBox *list, const QString &item);
 // Focuses the control and types the text key by key.
 void Type(TWinControl *control, const QString &text);
 // Presses a key in the widget that has the focus in the form's window (the form itself when

@@ -27,7 +27,10 @@ QSet<QString> &Schemas()
     return schemas;
 }
 
-void SelectHints(const std::vector<Node> &seq, Translation &tr)
+// The kind of each column of the select list. A star stands for the columns of the subqueries
+// it names when their select lists name them all; otherwise the hints end before it (the
+// columns after it are counted from an unknown number).
+void SelectHints(const std::vector<Node> &seq, const LevelRewriter &level, Translation &tr)
 {
     size_t sel = 0;
     while (sel < seq.size() && !IsKw(seq[sel], "SELECT"))
@@ -37,19 +40,37 @@ void SelectHints(const std::vector<Node> &seq, Translation &tr)
     size_t b = sel + 1;
     if (b < seq.size() && (IsKw(seq[b], "DISTINCT") || IsKw(seq[b], "ALL")))
         ++b;
-    bool star = false, anySource = false;
+    bool star = false, anySource = false, hintsEnd = false;
     size_t from = seq.size();
     for (size_t i = b; i <= seq.size(); ++i) {
         if (i == seq.size() || IsOp(seq[i], ",") || IsKw(seq[i], "FROM")) {
-            const FieldKind k = InferKind(seq, b, i);
-            tr.ColumnHints.append(k);
-            const QString source = InferSource(seq, b, i);
-            tr.ColumnSources.append(source);
-            anySource = anySource || !source.isEmpty();
+            // a star item: "*" or "x.*"
+            const Node *only = i == b + 1 ? &seq[b] : nullptr;
+            const bool ofTable = only && only->Kind == Node::Tok &&
+                                 only->T.Type == TokenType::Atom &&
+                                 only->T.Text.endsWith(QLatin1String(".*"));
+            const bool itemStar = (only && IsOp(*only, "*")) || ofTable;
             for (size_t m = b; m < i; ++m)
                 star = star || IsOp(seq[m], "*") ||
                        (seq[m].Kind == Node::Tok && seq[m].T.Type == TokenType::Atom &&
                         seq[m].T.Text.endsWith(QLatin1String(".*")));
+            if (itemStar) {
+                QString qualifier = ofTable ? only->T.Text.chopped(2) : QString();
+                qualifier = qualifier.startsWith(u'"') && qualifier.endsWith(u'"')
+                                ? qualifier.mid(1, qualifier.size() - 2)
+                                : qualifier.toUpper();
+                LevelRewriter::Columns columns;
+                if (!hintsEnd && level.StarColumns(qualifier, columns))
+                    for (const auto &column : columns)
+                        tr.ColumnHints.append(column.second);
+                else
+                    hintsEnd = true;
+            } else if (!hintsEnd) {
+                tr.ColumnHints.append(InferKind(seq, b, i));
+            }
+            const QString source = InferSource(seq, b, i);
+            tr.ColumnSources.append(source);
+            anySource = anySource || !source.isEmpty();
             b = i + 1;
             if (i < seq.size() && IsKw(seq[i], "FROM"))
                 from = i;
@@ -296,7 +317,8 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
             {},         link.toUpper(), &tr.Links};
     // a query translated for a connection (which knows the tables' columns)
     ctx.Memoise = tr.StatementKind == K::Query && resolver;
-    LevelRewriter(tree, ctx).Run();
+    LevelRewriter top(tree, ctx);
+    top.Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {
         Node from;
         from.T = MakeIdent(QStringLiteral("FROM"));
@@ -344,7 +366,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
         for (const Node &n : tree)
             if (IsKw(n, "INTO"))
                 Refuse(QStringLiteral("SELECT ... INTO outside PL/SQL"));
-        SelectHints(tree, tr);
+        SelectHints(tree, top, tr);
     }
     tr.Sql = Emit(tree, 0, tree.size());
     return tr;

@@ -36,7 +36,9 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
         if (upper == QLatin1String("ROUND") || upper == QLatin1String("TRUNC")) {
             // TRUNC(n, 2) is a number; TRUNC(d) and TRUNC(d, 'MM') keep the date.
             const FieldKind k = arg(0);
-            return k == FieldKind::Date ? k : FieldKind::Unknown;
+            return k == FieldKind::Date                               ? k
+                   : k == FieldKind::Integer || k == FieldKind::Float ? FieldKind::Float
+                                                                      : FieldKind::Unknown;
         }
         return arg(0);
     }
@@ -79,7 +81,7 @@ FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
         return FieldKind::String;
     if (n.T.Type == TokenType::Ident && b + 1 < e && seq[b + 1].Kind == Node::Group)
         return InferCall(n.T.Text.toUpper(), seq[b + 1], n.T.Kind);
-    if (n.T.Type == TokenType::Ident)
+    if (n.T.Type == TokenType::Ident || n.T.Type == TokenType::Quoted)
         return n.T.Kind;
     return FieldKind::Unknown;
 }

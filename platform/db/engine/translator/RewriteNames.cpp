@@ -258,14 +258,20 @@ void LevelRewriter::Run()
     OrderByOutputNames();
     Memoise();
     FFirstPass = true;
+    size_t groups = 0;
     for (size_t i = 0; i < S.size(); ++i) {
         Node &n = S[i];
+        const size_t group = n.Kind == Node::Group ? groups++ : 0;
         if (n.Dead)
             continue;
         if (n.Kind == Node::Group) {
             if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
                 Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
-            LevelRewriter(n.Kids, C, this).Run();
+            LevelRewriter inner(n.Kids, C, this);
+            inner.Run();
+            for (DerivedTable &d : FDerived)
+                if (d.Group == group)
+                    inner.OutputColumns(d);
             continue;
         }
         if (n.Kind == Node::Case) {
@@ -343,7 +349,10 @@ void LevelRewriter::CollectTables()
     size_t k = from + 1;
     while (!endOfFrom(k)) {
         QString table;
+        long derived = -1;
         if (S[k].Kind == Node::Group) {
+            derived = std::count_if(S.begin(), S.begin() + long(k),
+                                    [](const Node &n) { return n.Kind == Node::Group; });
             ++k;
         } else if (S[k].Kind == Node::Tok &&
                    (S[k].T.Type == TokenType::Ident || S[k].T.Type == TokenType::Quoted)) {
@@ -383,6 +392,8 @@ void LevelRewriter::CollectTables()
         }
         if (!table.isEmpty())
             FTables.push_back({alias == table ? table.section(u'@', 0, 0) : alias, table});
+        else if (derived >= 0)
+            FDerived.push_back({size_t(derived), alias, {}, false});
         // on to the next table: after a comma or a JOIN
         while (!endOfFrom(k) && !IsOp(S[k], ",") && !IsKw(S[k], "JOIN"))
             ++k;
@@ -405,20 +416,124 @@ QString LevelRewriter::QualifiedTableOf(const QString &qualifier) const
     return FParent ? FParent->QualifiedTableOf(qualifier) : QString();
 }
 
-FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &column) const
+FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &column,
+                                       bool exact) const
 {
-    if (!C.Resolver || !*C.Resolver)
-        return FieldKind::Unknown;
-    const QString col = column.toUpper();
-    for (const auto &[alias, table] : FTables) {
-        if (!qualifier.isEmpty() && qualifier != alias && qualifier != table &&
-            qualifier != table.section(u'@', 0, 0))
+    const QString col = exact ? column : column.toUpper();
+    if (C.Resolver && *C.Resolver && col == col.toUpper())
+        for (const auto &[alias, table] : FTables) {
+            if (!qualifier.isEmpty() && qualifier != alias && qualifier != table &&
+                qualifier != table.section(u'@', 0, 0))
+                continue;
+            const FieldKind k = (*C.Resolver)(table, col);
+            if (k != FieldKind::Unknown || !qualifier.isEmpty())
+                return k;
+        }
+    // a column of a subquery of the FROM clause takes the kind of its select-list item
+    for (const DerivedTable &d : FDerived) {
+        if (!qualifier.isEmpty() && qualifier != d.Alias)
             continue;
-        const FieldKind k = (*C.Resolver)(table, col);
-        if (k != FieldKind::Unknown || !qualifier.isEmpty())
-            return k;
+        for (const auto &[name, kind] : d.Columns)
+            if (name == col)
+                return kind;
+        if (!qualifier.isEmpty())
+            return FieldKind::Unknown;
     }
-    return FParent ? FParent->ResolveColumn(qualifier, column) : FieldKind::Unknown;
+    return FParent ? FParent->ResolveColumn(qualifier, column, exact) : FieldKind::Unknown;
+}
+
+// The names and kinds of this level's columns, from the select list of its (first) query: an
+// item's alias, else the name of the column it reads; a star, the columns it stands for.
+void LevelRewriter::OutputColumns(DerivedTable &d) const
+{
+    const std::vector<Node> &kids = S;
+    size_t sel = 0;
+    while (sel < kids.size() && !IsKw(kids[sel], "SELECT"))
+        ++sel;
+    size_t b = sel + 1;
+    if (b < kids.size() &&
+        (IsKw(kids[b], "DISTINCT") || IsKw(kids[b], "ALL") || IsKw(kids[b], "UNIQUE")))
+        ++b;
+    d.Columns.clear();
+    d.Whole = sel < kids.size();
+    for (size_t i = b; d.Whole && i < kids.size(); ++i) {
+        const bool from = IsKw(kids[i], "FROM");
+        if (!from && !IsOp(kids[i], ","))
+            continue;
+        if (i == b) {
+            d.Whole = false;
+            break;
+        }
+        QString name;
+        size_t e = i;
+        const Node &last = kids[e - 1];
+        const bool aliased = e - b >= 2 && last.Kind == Node::Tok &&
+                             (last.T.Type == TokenType::Quoted ||
+                              (last.T.Type == TokenType::Ident && !IsReservedIdent(last.T)));
+        const bool star = e - b == 1 && last.Kind == Node::Tok &&
+                          (IsOp(last, "*") || (last.T.Type == TokenType::Atom &&
+                                               last.T.Text.endsWith(QLatin1String(".*"))));
+        if (star) {
+            QString qualifier = IsOp(last, "*") ? QString() : last.T.Text.chopped(2);
+            qualifier = qualifier.startsWith(u'"') && qualifier.endsWith(u'"')
+                            ? qualifier.mid(1, qualifier.size() - 2)
+                            : qualifier.toUpper();
+            d.Whole = StarColumns(qualifier, d.Columns);
+            b = i + 1;
+            if (from)
+                break;
+            continue;
+        }
+        if (aliased) {
+            name = last.T.Type == TokenType::Quoted ? last.T.Text : last.T.Text.toUpper();
+            --e;
+            if (e - b >= 2 && IsKw(kids[e - 1], "AS"))
+                --e;
+        } else if (e - b == 1 && last.Kind == Node::Tok) {
+            // a column: bare, quoted, or an atom "t".col / alias."COL"
+            QString text = last.T.Type == TokenType::Atom && !last.T.Source.isEmpty()
+                               ? last.T.Source
+                           : last.T.Type == TokenType::Ident  ? last.T.Text.toUpper()
+                           : last.T.Type == TokenType::Quoted ? u'"' + last.T.Text + u'"'
+                                                              : QString();
+            bool quoted = false;
+            qsizetype dot = -1;
+            for (qsizetype c = 0; c < text.size(); ++c) {
+                if (text[c] == u'"')
+                    quoted = !quoted;
+                else if (text[c] == u'.' && !quoted)
+                    dot = c;
+            }
+            text = text.mid(dot + 1);
+            name = text.size() > 1 && text.startsWith(u'"') && text.endsWith(u'"')
+                       ? text.mid(1, text.size() - 2)
+                       : text.toUpper();
+        }
+        // an expression without an alias keeps its place with no name (Oracle names it by
+        // its text)
+        d.Columns.push_back({name, InferKind(kids, b, e)});
+        b = i + 1;
+        if (from)
+            break;
+    }
+}
+
+bool LevelRewriter::StarColumns(const QString &qualifier, Columns &columns) const
+{
+    if (qualifier.isEmpty() && !FTables.empty())
+        return false;
+    bool any = false;
+    for (const DerivedTable &d : FDerived) {
+        if (!qualifier.isEmpty() && qualifier != d.Alias)
+            continue;
+        if (!d.Whole)
+            return false;
+        columns.insert(columns.end(), d.Columns.begin(), d.Columns.end());
+        any = true;
+        if (!qualifier.isEmpty())
+            break;
+    }
+    return any;
 }
 
 void LevelRewriter::Replace(size_t b, size_t e, Token t)
@@ -473,8 +588,12 @@ void LevelRewriter::Name(size_t i)
 void LevelRewriter::Single(size_t i)
 {
     Token &t = S[i].T;
-    if (t.Type == TokenType::Quoted)
+    if (t.Type == TokenType::Quoted) {
+        // "VALOR": the column's kind, as a bare name's
+        if (!CallFollows(i) && !(i > 0 && IsOp(S[i - 1], ".")))
+            t.Kind = ResolveColumn(QString(), t.Text, true);
         return;
+    }
     const QString u = t.Text.toUpper();
     const bool call = CallFollows(i);
     if (u == QLatin1String("IS") &&
@@ -542,7 +661,7 @@ void LevelRewriter::Single(size_t i)
             FForUpdate = long(i);
             return;
         }
-        if (!IsReservedIdent(t) && C.Resolver)
+        if (!IsReservedIdent(t))
             t.Kind = ResolveColumn(QString(), u);
         return;
     }

@@ -23,6 +23,13 @@ public:
 
     void Run();
 
+    // The columns (names and kinds) that a star item (qualifier.* or *, qualifier empty) of
+    // this level's select list stands for, in order, when they are all known: the columns of
+    // subqueries of the FROM clause whose select lists name every column. False otherwise (a
+    // table, whose columns the engine's declared types give, or a subquery of such a star).
+    using Columns = std::vector<std::pair<QString, FieldKind>>;
+    bool StarColumns(const QString &qualifier, Columns &columns) const;
+
 private:
     std::vector<Node> &S;
     Ctx &C;
@@ -34,11 +41,27 @@ private:
     bool FFirstPass = false;
     long FForUpdate = -1;
     mutable QString FSource;
+    // The subqueries of this level's FROM clause: their place among the level's groups, their
+    // alias (empty without one) and, once translated, their columns' names (upper-case unless
+    // quoted) and kinds in order; Whole when the select list names every column (no star).
+    struct DerivedTable {
+        size_t Group = 0;
+        QString Alias;
+        std::vector<std::pair<QString, FieldKind>> Columns;
+        bool Whole = false;
+    };
+    std::vector<DerivedTable> FDerived;
+    // The columns of this level's (translated) select list, for the level that reads it as a
+    // subquery of its FROM clause.
+    void OutputColumns(DerivedTable &d) const;
 
     // Names (RewriteNames.cpp).
     void CollectTables();
     QString QualifiedTableOf(const QString &qualifier) const;
-    FieldKind ResolveColumn(const QString &qualifier, const QString &column) const;
+    // The kind of a column of this level's tables or subqueries (or an enclosing level's);
+    // exact for a quoted name, which matches only a name written alike.
+    FieldKind ResolveColumn(const QString &qualifier, const QString &column,
+                            bool exact = false) const;
     bool CallFollows(size_t j) const { return j + 1 < S.size() && S[j + 1].Kind == Node::Group; }
     void Replace(size_t b, size_t e, Token t);
     void Name(size_t i);

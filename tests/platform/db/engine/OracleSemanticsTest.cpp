@@ -44,6 +44,15 @@ protected:
 
     // The single value of a one-row query with 17 significant digits.
     QString Eval(const QString &sql) { return Text(sql, 17); }
+    // The first column of every row, "-" for NULL, joined by commas.
+    QString FirstColumn(const QString &sql)
+    {
+        QStringList out;
+        auto st = C->Prepare(sql);
+        while (st->Step())
+            out << (st->IsNull(0) ? QStringLiteral("-") : st->ValueText(0));
+        return out.join(u',');
+    }
 };
 
 struct Case {
@@ -395,16 +404,9 @@ TEST_F(OracleSemantics, RownumCountsTheRowsBeforeTheSort)
 
 TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
 {
-    auto names = [&](const QString &sql) {
-        QStringList out;
-        auto st = C->Prepare(sql);
-        while (st->Step())
-            out << (st->IsNull(0) ? QStringLiteral("-") : st->ValueText(0));
-        return out.join(u',');
-    };
-    EXPECT_EQ(names(QStringLiteral("select nome from orlex_fin.parcela order by nome")),
+    EXPECT_EQ(FirstColumn(QStringLiteral("select nome from orlex_fin.parcela order by nome")),
               QStringLiteral("Beta,ação,-"));
-    EXPECT_EQ(names(QStringLiteral("select nome from orlex_fin.parcela order by nome desc")),
+    EXPECT_EQ(FirstColumn(QStringLiteral("select nome from orlex_fin.parcela order by nome desc")),
               QStringLiteral("-,ação,Beta"));
 }
 
@@ -412,19 +414,14 @@ TEST_F(OracleSemantics, NullsSortLastAscendingAndFirstDescending)
 // both have one (as a list orders by the column whose title the user clicked).
 TEST_F(OracleSemantics, OrderByANameOverAJoinIsTheSelectListsColumn)
 {
-    auto names = [&](const QString &sql) {
-        QStringList out;
-        auto st = C->Prepare(sql);
-        while (st->Step())
-            out << (st->IsNull(0) ? QStringLiteral("-") : st->ValueText(0));
-        return out.join(u',');
-    };
-    EXPECT_EQ(names(QStringLiteral("select p.nome, t.nome nome_texto from orlex_fin.parcela p "
+    EXPECT_EQ(
+        FirstColumn(QStringLiteral("select p.nome, t.nome nome_texto from orlex_fin.parcela p "
                                    "left join orlex_fin.texto t on t.id = p.id order by \"NOME\"")),
-              QStringLiteral("Beta,ação,-"));
-    EXPECT_EQ(names(QStringLiteral("select p.nome from orlex_fin.parcela p, orlex_fin.texto t "
+        QStringLiteral("Beta,ação,-"));
+    EXPECT_EQ(
+        FirstColumn(QStringLiteral("select p.nome from orlex_fin.parcela p, orlex_fin.texto t "
                                    "where t.id = p.id order by nome desc")),
-              QStringLiteral("ação"));
+        QStringLiteral("ação"));
 }
 
 TEST_F(OracleSemantics, MinusAndDeleteWithoutFrom)
@@ -468,6 +465,22 @@ TEST_F(OracleSemantics, TextComparedWithADateOrANumberIsConverted)
         {"select count(*) from orlex_fin.parcela where valor = '48,8'", "1"},
         {"select count(*) from orlex_fin.parcela where valor between '17,4' and '33,8'", "2"},
         {"select count(*) from orlex_fin.parcela where id in ('1', '3,0')", "2"},
+        // so is one compared with a column of a subquery, computed or quoted (as a list's
+        // filter writes it: "C" = '5')
+        {"select count(*) from (select id, valor * 2 dobro from orlex_fin.parcela) x where "
+         "dobro = '34,8'",
+         "1"},
+        {"select count(*) from (select round(valor) v from orlex_fin.parcela) where \"V\" = '17'",
+         "1"},
+        {"select count(*) from (select count(*) c from orlex_fin.parcela) x where x.c = '3'", "1"},
+        {"select count(*) from (select id from orlex_fin.parcela) x where \"ID\" = '2,0'", "1"},
+        {"select count(*) from (select * from (select data + 1 amanha from orlex_fin.parcela)) "
+         "where amanha >= '01/03/2026'",
+         "2"},
+        {"select count(*) from (select nome from orlex_fin.parcela) where \"NOME\" = 'Beta'", "1"},
+        {"select count(*) from (select valor \"Valor Pago\" from orlex_fin.parcela) where "
+         "\"Valor Pago\" > '20'",
+         "2"},
         // the other arguments of NVL, NVL2, DECODE, GREATEST take the date's kind
         {"select count(*) from orlex_fin.parcela where nvl(data, '01/01/1900') < "
          "to_date('01/02/2026', 'dd/mm/yyyy')",
@@ -571,6 +584,23 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
     EXPECT_EQ(more->ColumnSize(1), 40);
     EXPECT_EQ(more->ColumnKind(2), FieldKind::Float);
     EXPECT_EQ(more->ColumnKind(3), FieldKind::Float);
+    // a star over a subquery whose select list names its columns: their kinds, also without
+    // a row to read them from; after a star over a table, the kinds of the items that follow
+    auto star = C->Prepare(QStringLiteral(
+        "select x.*, user u from (select round(valor, 2) v, data - 1 ontem, 'TIT' especie, "
+        "count(*) over () n from orlex_fin.parcela) x where 1 = 0"));
+    EXPECT_FALSE(star->Step());
+    const FieldKind expected[] = {FieldKind::Float, FieldKind::Date, FieldKind::String,
+                                  FieldKind::Float, FieldKind::String};
+    ASSERT_EQ(star->ColumnCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(star->ColumnKind(i), expected[i]) << i;
+    auto table =
+        C->Prepare(QStringLiteral("select p.*, user u from orlex_fin.parcela p where 1 = 0"));
+    EXPECT_FALSE(table->Step());
+    EXPECT_EQ(table->ColumnKind(0), FieldKind::Integer);
+    EXPECT_EQ(table->ColumnKind(3), FieldKind::String);
+    EXPECT_NE(table->ColumnKind(1), FieldKind::String);
 }
 
 TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
