@@ -273,9 +273,15 @@ TEST_F(BloqueioCliente, ManualUnblockZeroesTheNetworkLimitsAndLeavesOneRequest)
     EXPECT_TRUE(segundo.LabelVisivel);
     EXPECT_FALSE(segundo.LimiteEditavel);
     ExecutaDesbloqueioManual(EstadoBloqueioCliente(101), filial, escolha, 46000, 1, 0);
+    // One request of the network's: the fixture's three (104's own pending one, the head
+    // office's approved one and its one of another origin) are as they were.
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")).toInt(),
-              1);
+              4);
     EXPECT_EQ(Valor(pedido, {{QStringLiteral("V"), 46000}}).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SUM(VALOR_SOLICITADO) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ID_LIMITE_SOLICITACAO <= 3"))
+                  .toDouble(),
+              112000);
 }
 
 TEST_F(BloqueioCliente, AFailedManualUnblockWritesNothing)
@@ -294,7 +300,51 @@ TEST_F(BloqueioCliente, AFailedManualUnblockWritesNothing)
             .toInt(),
         0);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")).toInt(),
-              0);
+              3); // the fixture's
+}
+
+// The pending request that a manual unblock proposes: the head office's when it has one, else
+// the customer's own; only a pending ("P") request of the manual unblock ("DM") counts. In the
+// fixture branch 104 waits with 12000 while its head office 100 has only an approved request
+// and a pending one of another origin.
+TEST_F(BloqueioCliente, PendingUnblockRequestIsTheHeadOfficesElseTheCustomersOwn)
+{
+    struct Caso {
+        const char *Nome;
+        double Cliente, Pedido;
+    };
+    const auto confere = [this](const Caso &c) {
+        SCOPED_TRACE(c.Nome);
+        EXPECT_DOUBLE_EQ(LeClienteBloqueio(c.Cliente).ValorSolicitadoDM, c.Pedido);
+    };
+    const Caso semMatriz[] = {
+        {"a branch whose head office has none reads its own", 104, 12000},
+        {"a branch without one, as its head office", 101, 0},
+        {"a head office whose requests are approved or of another origin", 100, 0},
+        {"a customer without head office or request", 102, 0},
+    };
+    for (const Caso &c : semMatriz)
+        confere(c);
+    const PreparoDesbloqueioManual preparo =
+        PreparaDesbloqueioManual(LeParametrosBloqueio(1), LeClienteBloqueio(104));
+    EXPECT_DOUBLE_EQ(preparo.LimiteProposto, 12000);
+    EXPECT_TRUE(preparo.LabelVisivel);
+    EXPECT_FALSE(preparo.LimiteEditavel);
+
+    Executa(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA,"
+        " VALOR_SOLICITADO, SITUACAO, ORIGEM) VALUES (10, 100, SYSDATE, 30000, 'P', 'DM')"));
+    Executa(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA,"
+        " VALOR_SOLICITADO, SITUACAO, ORIGEM) VALUES (11, 102, SYSDATE, 5000, 'P', 'DM')"));
+    const Caso comMatriz[] = {
+        {"the head office's request comes before the branch's own", 104, 30000},
+        {"and is every branch's", 101, 30000},
+        {"a head office reads its own", 100, 30000},
+        {"a customer without head office reads its own", 102, 5000},
+    };
+    for (const Caso &c : comMatriz)
+        confere(c);
 }
 
 TEST_F(BloqueioCliente, PartnerRoleBlockFlipsTheRoleState)

@@ -3,6 +3,8 @@
 // and routines, block and unblock, the transfers and the credit summary.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_AcompanhamentoCobranca.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
+#include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "frame/U_Login_Confirmacao.h"
 
@@ -129,23 +131,24 @@ TEST_F(Acompanhamento, PeriodWithoutChequesAndTheCompanyMemoTakesOnlyItsNumbers)
 TEST_F(Acompanhamento, RulerCountsTheBandsFiltersToTheFirstAndRegistersTheTickedRoutines)
 {
     orlex::test::Click(F->b_Localiza);
-    // 1 - 30: titles 1, 2, 10 and the cheque; 31 - 60: title 3; 61 - 90: title 4; title 5
-    // (120 days) in none.
+    // 1 - 30: title 14 (one day late, the band's first day), 1, the cheque, 2 and 10 (30 days,
+    // its last day); 31 - 60: title 3; 61 - 90: title 4 (its last day); in none: title 5 (120
+    // days), 12 (due today) and 13 (due tomorrow).
     auto *l1 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_1")));
     auto *l2 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_2")));
     auto *l3 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_3")));
     auto *l4 = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("lblQtdeTitulo_4")));
     ASSERT_TRUE(l1 && l2 && l3 && l4);
-    EXPECT_EQ(l1->Caption(), u"4");
+    EXPECT_EQ(l1->Caption(), u"5");
     EXPECT_EQ(l2->Caption(), u"1");
     EXPECT_EQ(l3->Caption(), u"1");
     EXPECT_EQ(l4->Caption(), u"");
     EXPECT_FALSE(F->btnAnterior->Enabled());
     EXPECT_FALSE(F->btnPosterior->Enabled());
-    EXPECT_EQ(Documentos(), (QSet<QString>{u"1"_qs, u"2"_qs, u"10"_qs, u"C1"_qs}));
+    EXPECT_EQ(Documentos(), (QSet<QString>{u"1"_qs, u"2"_qs, u"10"_qs, u"14"_qs, u"C1"_qs}));
 
-    // Both routines of the band for the four marked rows: eight comments; the routine with
-    // ten days to the next contact dates them at the server's day + 10.
+    // Both routines of the band for the five marked rows: ten comments; the routine with ten
+    // days to the next contact dates them at the server's day + 10.
     orlex::test::Click(F->btSelecionarTodos);
     TDataSet *acoes = F->Q_AcaoRealizar;
     ASSERT_EQ(acoes->RecordCount(), 2);
@@ -162,7 +165,7 @@ TEST_F(Acompanhamento, RulerCountsTheBandsFiltersToTheFirstAndRegistersTheTicked
     }
     EXPECT_EQ(
         Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER")).toInt(),
-        8);
+        10);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
                                    " WHERE SEQUENCIAL_CHEQUE_PRE = 1"
                                    "   AND SEQUENCIAL_TITULO_RECEBER IS NULL"))
@@ -173,12 +176,12 @@ TEST_F(Acompanhamento, RulerCountsTheBandsFiltersToTheFirstAndRegistersTheTicked
                                    "   AND DATA_PROX_OCORRENCIA = :D"),
                     {{QStringLiteral("D"), EncodeDate(2024, 5, 20)}})
                   .toInt(),
-              4);
+              5);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
                                    " WHERE ID_PARAM_REGUA_COBRANCA_ROTINA = 2"
                                    "   AND DATA_PROX_OCORRENCIA IS NULL"))
                   .toInt(),
-              4);
+              5);
 }
 
 TEST_F(Acompanhamento, BlockUnblockAndNegativateAppendTheirRowsAndTheColoursFollow)
@@ -412,4 +415,125 @@ TEST_F(Acompanhamento, MarksOfEveryRowSelectInvertAndClear)
     orlex::test::Click(F->btDesmarcarTodos);
     EXPECT_TRUE(marcados().isEmpty());
     EXPECT_EQ(q->State(), dsBrowse);
+}
+
+// The title search lists the customer's open documents due today or earlier: yesterday's and
+// today's titles and the overdue cheque, not tomorrow's title nor one paid in full.
+TEST_F(Acompanhamento, TitleSearchListsWhatIsDueTodayOrEarlier)
+{
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *pesquisa = dynamic_cast<TF_Consulta_Acompanhamento_Operacional_Titulo *>(f);
+        ASSERT_NE(pesquisa, nullptr);
+        orlex::test::Type(pesquisa->edtCliente, QStringLiteral("102"));
+        orlex::test::Click(pesquisa->B_OK);
+    });
+    orlex::test::Press(F, Qt::Key_T, Qt::ControlModifier); // "Consulta Título"
+    QTRY_COMPARE(script.ModalForms().size(), size_t(1));
+    const QSet<QString> listados = Documentos();
+    const struct {
+        const char *Documento, *Vencimento;
+        bool Listado;
+    } casos[] = {
+        {"14", "09/05, yesterday", true},  {"12", "10/05, today", true},
+        {"13", "11/05, tomorrow", false},  {"3", "26/03", true},
+        {"C1", "20/04, the cheque", true}, {"8", "01/04, paid in full by a line", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(listados.contains(QLatin1String(c.Documento)), c.Listado)
+            << c.Documento << " due " << c.Vencimento;
+    EXPECT_TRUE(F->EnviarJurdico1->Enabled());
+}
+
+// "Vencimentos Anteriores" of a row, criterion "Dias Vencimento": the customer's titles that
+// are late by more than 0 days and fewer than "Vencido de", in the count that enables the
+// button and in the window's list alike. Customer 102's titles without a settlement date are
+// late by 0 (title 12), 1 (14), 39 (8, paid in full by a line), 45 (3) and 90 days (4); title
+// 13 is due tomorrow.
+TEST_F(Acompanhamento, EarlierDueDatesAreLateByLessThanTheChosenDays)
+{
+    const struct {
+        int Dias;
+        QSet<QString> Titulos;
+    } casos[] = {
+        {1, {}}, // title 14, one day late, is not fewer than 1; 12, due today, never counts
+        {2, {u"14"_qs}},
+        {39, {u"14"_qs}}, // title 8, 39 days late, is not fewer than 39
+        {40, {u"14"_qs, u"8"_qs}},
+        {45, {u"14"_qs, u"8"_qs}}, // title 3 is 45 days late
+        {46, {u"14"_qs, u"8"_qs, u"3"_qs}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Dias);
+        PesquisaDias(c.Dias, 999, EncodeDate(2024, 5, 10));
+        ASSERT_TRUE(F->Q_Acompanhamento_Operacional->Locate(
+            QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 4.0));
+        EXPECT_EQ(F->b_Vencimento->Enabled(), !c.Titulos.isEmpty());
+        QSet<QString> listados;
+        TUiScript script;
+        script.OnModal([&listados](TForm *f) {
+            auto *janela = dynamic_cast<TF_Consulta_Inadimplente *>(f);
+            ASSERT_NE(janela, nullptr);
+            TDataSet *lista = janela->Q_Inadimplente;
+            for (lista->First(); !lista->Eof(); lista->Next())
+                listados.insert(
+                    lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString());
+            f->SetModalResult(mrCancel);
+        });
+        if (F->b_Vencimento->Enabled())
+            orlex::test::Click(F->b_Vencimento);
+        else
+            F->b_VencimentoClick(nullptr); // the window's own list, empty as the count
+        EXPECT_EQ(listados, c.Titulos);
+    }
+}
+
+// "Exclui" on a comment: the author deletes it only while BO_PERMITE_USUARIO_EXCLUIR is 1, any
+// collection user of the company (a row of PARAMETROS_USUARIO_COBRANCA) only while
+// BO_PERMITE_OUTROS_EXCLUIR is 1; otherwise the box says so and the comment stays.
+TEST_F(Acompanhamento, CommentsAreDeletedByTheRightsOfTheSalesParameters)
+{
+    const struct {
+        int DoAutor, DosOutros;
+        bool UsuarioCobranca;
+        const char *Autor;
+        bool Exclui;
+    } casos[] = {
+        {1, 0, false, "MSILVA", true}, {0, 0, false, "MSILVA", false},
+        {0, 0, true, "MSILVA", false}, {1, 0, false, "JSOUZA", false},
+        {0, 1, true, "JSOUZA", true},  {0, 1, false, "JSOUZA", false},
+        {0, 1, true, "MSILVA", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.DoAutor << c.DosOutros << c.UsuarioCobranca << ' ' << c.Autor);
+        Executa(QStringLiteral("DELETE FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"));
+        Executa(QStringLiteral("DELETE FROM ORLEX_VEN.PARAMETROS_USUARIO_COBRANCA"));
+        Executa(QStringLiteral("UPDATE ORLEX_VEN.PARAMETROS SET BO_PERMITE_USUARIO_EXCLUIR = :A,"
+                               " BO_PERMITE_OUTROS_EXCLUIR = :O WHERE CODIGO_EMPRESA = 1"),
+                {{QStringLiteral("A"), c.DoAutor}, {QStringLiteral("O"), c.DosOutros}});
+        if (c.UsuarioCobranca)
+            Executa(QStringLiteral("INSERT INTO ORLEX_VEN.PARAMETROS_USUARIO_COBRANCA"
+                                   " (CODIGO_EMPRESA, USUARIO) VALUES (1, 'MSILVA')"));
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.COMENTARIO_TITULO_RECEBER"
+                               " (ID_COMENTARIO_TITULO_RECEBER, SEQUENCIAL_TITULO_RECEBER,"
+                               "  COMENTARIO, DATA_OCORRENCIA, USUARIO)"
+                               " VALUES (60, 2, 'Ligar na segunda', DATE '2024-05-08', :U)"),
+                {{QStringLiteral("U"), QLatin1String(c.Autor)}});
+        PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+        ASSERT_TRUE(F->Q_Acompanhamento_Operacional->Locate(
+            QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 2.0));
+        ASSERT_EQ(F->Q_Comentario->RecordCount(), 1);
+        TUiScript script;
+        script.Answer(c.Exclui ? mrYes : mrOk); // the record form's question, or the box
+        orlex::test::Click(F->btnExclui);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.COMENTARIO_TITULO_RECEBER"))
+                      .toInt(),
+                  c.Exclui ? 0 : 1);
+        if (!c.Exclui) {
+            EXPECT_EQ(script.Last().Request.Text,
+                      u"Não foi possível excluir o comentário. Por favor, verifique os parametros "
+                      u"de \"Crédito e Cobrança\" nos Parâmetros de Vendas!");
+        }
+    }
 }
