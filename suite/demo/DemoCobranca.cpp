@@ -398,6 +398,9 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
         QStringLiteral("INSERT INTO ORLEX_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME,"
                        " USERNAME, VISUALIZAR_REGIOES, AJUSTAR_LIMITE_CLIENTE,"
                        " PERMITE_BLOQ_MANUAL_CLIENTE) VALUES (:C, :E, :N, :U, :V, :A, :P)"));
+    Insercao tipoBaixaUsuario(
+        connection, QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO,"
+                                   " CODIGO_TIPO_BAIXA) VALUES (:U, :T)"));
     for (int u = 0; u < users.size(); ++u) {
         const bool manager = u == 0, auditor = u == users.size() - 1 && u > 0;
         funcionario.Linha({{"C", u + 1},
@@ -420,6 +423,13 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
             for (int r = 1; r <= regions; ++r)
                 if (!seen.contains(r))
                     regiaoUsuario.Linha({{"U", users[u]}, {"R", r}});
+        // The settlement types each one may use: the collectors settle and send titles to
+        // legal (80); only the manager also writes them off as commercial losses (81); the
+        // auditor none.
+        if (!auditor)
+            for (int tipo : {1, 2, 3, 4, 80, 81})
+                if (tipo != 81 || manager)
+                    tipoBaixaUsuario.Linha({{"U", users[u]}, {"T", tipo}});
     }
 
     const int teams = std::max(2, size.Representatives / 8);

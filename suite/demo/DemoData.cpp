@@ -294,6 +294,16 @@ void InsertRights(Connection &connection, const QString &user, int noInsert, int
                         {QStringLiteral("ND"), noDelete}});
 }
 
+// A program the user may not open.
+void WithholdAccess(Connection &connection, const QString &user, const QString &program)
+{
+    connection.Execute(QStringLiteral("INSERT INTO ORLEX.PERMISSAO_PROGRAMA"
+                                      " (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, NO_ACESSO)"
+                                      " VALUES (ORLEX.SQ_PERMISSAO_PROGRAMA.NEXTVAL, :USUARIO,"
+                                      " :PROGRAMA, 1)"),
+                       {{QStringLiteral("USUARIO"), user}, {QStringLiteral("PROGRAMA"), program}});
+}
+
 void GrantCompany(Connection &connection, const QString &user, int company)
 {
     connection.Execute(QStringLiteral("INSERT INTO ORLEX.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA)"
@@ -302,8 +312,9 @@ void GrantCompany(Connection &connection, const QString &user, int company)
 }
 
 QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int count, int companies,
-                              const QString &rolePassword)
+                              const DemoOptions &options)
 {
+    const QString &rolePassword = options.RolePassword;
     CreateRole(connection, QStringLiteral("ORLEX_USER"), rolePassword);
     QVector<DemoUser> users;
     QSet<QString> names;
@@ -321,6 +332,8 @@ QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int co
         DemoUser user;
         user.Name = name;
         user.Password = random.Pick(PasswordWords) + Digits(random, 4);
+        if (options.UserPassword)
+            user.Password = options.UserPassword(name);
         CreateUser(connection, name, user.Password);
         GrantRole(connection, name, QStringLiteral("ORLEX_USER"));
         if (i == 0) {
@@ -329,11 +342,15 @@ QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int co
             user.Profile = QStringLiteral("%1 %2, gerente: todas as empresas, todos os direitos")
                                .arg(first, surname);
         } else if (i == count - 1) {
-            // The auditor: company 1, views only.
+            // The auditor: company 1, views only; the custody screens, which write the
+            // bank's files and mark the batches, are not shown to it.
             GrantCompany(connection, name, 1);
             InsertRights(connection, name, 1, 1, 1);
-            user.Profile =
-                QStringLiteral("%1 %2, auditoria: empresa 1, somente consulta").arg(first, surname);
+            WithholdAccess(connection, name, QStringLiteral("TF_REMESSACUSTODIACHEQUE"));
+            WithholdAccess(connection, name, QStringLiteral("TF_RETORNOCUSTODIACHEQUE"));
+            user.Profile = QStringLiteral("%1 %2, auditoria: empresa 1, somente consulta, sem as "
+                                          "telas de custódia")
+                               .arg(first, surname);
         } else {
             QStringList granted;
             for (int company = 1; company <= companies; ++company)
@@ -344,7 +361,7 @@ QVector<DemoUser> InsertUsers(Connection &connection, DemoRandom &random, int co
             const bool noDelete = random.Between(0, 2) == 0;
             if (noDelete)
                 InsertRights(connection, name, 0, 0, 1);
-            user.Profile = QStringLiteral("%1 %2, financeiro: %3 %4%5")
+            user.Profile = QStringLiteral("%1 %2, cobrança: %3 %4%5, envia ao jurídico")
                                .arg(first, surname,
                                     granted.size() == 1 ? QStringLiteral("empresa")
                                                         : QStringLiteral("empresas"),
@@ -384,8 +401,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertSalesSettings(connection, summary.Companies);
     InsertKnownErrors(connection);
     InsertCustodyDemo(connection);
-    summary.Users =
-        InsertUsers(connection, random, large ? 10 : 4, summary.Companies, options.RolePassword);
+    summary.Users = InsertUsers(connection, random, large ? 10 : 4, summary.Companies, options);
     QStringList names;
     for (const DemoUser &user : summary.Users)
         names.append(user.Name);

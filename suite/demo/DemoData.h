@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 namespace orlex::engine {
@@ -21,13 +22,16 @@ struct DemoOptions {
     uint64_t Seed = 1;
     // Password of the role ORLEX_USER (a deployment setting; never printed).
     QString RolePassword;
+    // When set, the password of each demo user (orlex-demo keeps them in the settings file);
+    // else drawn from the seed.
+    std::function<QString(const QString &user)> UserPassword;
     // The day the follow-up's due dates count from; 0: today.
     double Today = 0;
 };
 
 struct DemoUser {
     QString Name;
-    QString Password; // the demo password, lower case (the login dialog sends lower case)
+    QString Password; // the demo password, lower case (the login dialogs send lower case)
     QString Profile;  // what the user may do, for the printed list
 };
 

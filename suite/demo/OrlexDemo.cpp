@@ -3,9 +3,11 @@
 //   orlex-demo --db FILE [--size small|large] [--seed N] [--force] [--link NAME]
 //
 // The file gets the suite's schema and demo data that depend only on the size and the seed
-// (password hashes excepted: their salts are random). The demo users and their passwords are
-// printed once, here. The password of the role ORLEX_USER is the configured one; when none is
-// configured, a random one is generated and stored in the suite's settings file. With --link,
+// (password hashes excepted: their salts are random). The demo users are printed with their
+// roles; their passwords are drawn from the system's random source and kept in the suite's
+// settings file (users/<name>_password), where a later run finds them again. The password of
+// the role ORLEX_USER is the configured one; when none is configured, a random one is generated
+// and stored in the suite's settings file. With --link,
 // the file is also recorded in the settings file as the database of the database link NAME
 // (database_links/NAME), so that a session on another demo database reaches it as name@NAME.
 #include "platform/db/engine/Engine.h"
@@ -56,6 +58,31 @@ QString GenerateRolePassword(QTextStream &out)
     const QString path = orlex::suite::SuiteSettingsPath();
     orlex::rtl::WriteSecretSetting(path, QStringLiteral("roles/orlex_user_password"), password);
     out << "The password of the role ORLEX_USER was generated and stored in " << path << Qt::endl;
+    return password;
+}
+
+// The password of a demo user: the one the settings file keeps for that name (so that every
+// demo database made on this account shares it), else a new one from the system's random
+// source, stored there (readable by its owner only). Never printed.
+QString DemoUserPassword(const QString &user)
+{
+    const QString path = orlex::suite::SuiteSettingsPath();
+    const QString key = orlex::suite::UserPasswordKey(user);
+    const QString kept = orlex::rtl::ReadSecretSetting(path, key);
+    if (!kept.isEmpty())
+        return kept;
+    static const QString words[] = {
+        QStringLiteral("aroeira"), QStringLiteral("buriti"),  QStringLiteral("cerejeira"),
+        QStringLiteral("goiaba"),  QStringLiteral("jatoba"),  QStringLiteral("mangaba"),
+        QStringLiteral("peroba"),  QStringLiteral("pitanga"),
+    };
+    unsigned char bytes[7];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw Exception(QStringLiteral("No random password could be drawn"));
+    QString password = words[bytes[0] % std::size(words)];
+    for (size_t i = 1; i < sizeof bytes; ++i)
+        password += QLatin1Char(char('0' + bytes[i] % 10));
+    orlex::rtl::WriteSecretSetting(path, key, password);
     return password;
 }
 
@@ -124,6 +151,7 @@ int main(int argc, char **argv)
         options.RolePassword = orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER"));
         if (options.RolePassword.isEmpty())
             options.RolePassword = GenerateRolePassword(out);
+        options.UserPassword = DemoUserPassword;
         orlex::suite::DemoSummary summary;
         {
             std::shared_ptr<orlex::engine::Connection> connection =
@@ -149,9 +177,11 @@ int main(int argc, char **argv)
             out << "Database link " << link << ": " << QFileInfo(database).absoluteFilePath()
                 << " (recorded in " << path << ")" << Qt::endl;
         }
-        out << "Demo users (the passwords are shown only now):" << Qt::endl;
+        out << "Demo users (each one's password is the key users/<name>_password of "
+            << orlex::suite::SuiteSettingsPath()
+            << ", readable by you only; orlex-host --user NAME logs in with it):" << Qt::endl;
         for (const orlex::suite::DemoUser &user : summary.Users)
-            out << "  " << user.Name << "\t" << user.Password << "\t" << user.Profile << Qt::endl;
+            out << "  " << user.Name << "\t" << user.Profile << Qt::endl;
         return 0;
     } catch (const Exception &e) {
         err << "orlex-demo: " << e.Message() << Qt::endl;

@@ -13,7 +13,6 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 
-
 namespace orlex::suite {
 
 using orlex::engine::Connection;
@@ -47,18 +46,24 @@ QVariant SetNlsParameters(Connection &connection, QVector<QVariant> &)
     return {};
 }
 
-// PKG_ORLEX.GET_NO_INSERT / _UPDATE / _DELETE: 1 when the right is withheld from the session
-// user in the current program. The program's own row wins over the row for every program
-// ('*'); without a row the right is granted (0).
-QVariant RightWithheld(Connection &connection, const QString &sql)
+// 1 when the right of the query's column is withheld from the session user in the program.
+// The program's own row wins over the row for every program ('*'); without a row the right is
+// granted (0).
+int RightWithheldIn(Connection &connection, const QString &sql, const QString &program)
 {
-    const QString program =
-        connection.Context().PackageState.value(PackageKeyPrograma).toString().trimmed().toUpper();
+    const QString name = program.trimmed().toUpper();
     const QVariant value = SelectValue(
         connection, sql,
         {{QStringLiteral("USUARIO"), SessionUser(connection)},
-         {QStringLiteral("PROGRAMA"), program.isEmpty() ? QStringLiteral("*") : program}});
+         {QStringLiteral("PROGRAMA"), name.isEmpty() ? QStringLiteral("*") : name}});
     return value.isNull() ? 0 : value.toInt();
+}
+
+// PKG_ORLEX.GET_NO_ACESSO / _INSERT / _UPDATE / _DELETE: the right in the current program.
+QVariant RightWithheld(Connection &connection, const QString &sql)
+{
+    return RightWithheldIn(connection, sql,
+                           connection.Context().PackageState.value(PackageKeyPrograma).toString());
 }
 
 // The three statements differ only in the column they read.
@@ -149,6 +154,7 @@ void RegisterAll()
     registry.Register(
         MakeRoutine("ORLEX.PKG_ORLEX.GET_EMPRESA", true, 0, 0, FieldKind::Float, GetEmpresa));
     const std::pair<const char *, const char *> rights[] = {
+        {"ORLEX.PKG_ORLEX.GET_NO_ACESSO", "NO_ACESSO"},
         {"ORLEX.PKG_ORLEX.GET_NO_INSERT", "NO_INSERT"},
         {"ORLEX.PKG_ORLEX.GET_NO_UPDATE", "NO_UPDATE"},
         {"ORLEX.PKG_ORLEX.GET_NO_DELETE", "NO_DELETE"},
@@ -182,6 +188,11 @@ void RegisterSuiteRoutines()
 {
     static const bool registered = (RegisterAll(), true);
     (void)registered;
+}
+
+bool ProgramAllowed(Connection &connection, const QString &program)
+{
+    return RightWithheldIn(connection, RightsQuery("NO_ACESSO"), program) == 0;
 }
 
 void SetCurrentProgram(Connection &connection, const QString &program)

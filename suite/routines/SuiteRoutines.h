@@ -1,6 +1,6 @@
 // The suite's stored packages, functions and procedures that the module calls, as C++
-// routines of the engine's registry: session company and NLS settings, the insert, update
-// and delete rights, the companies a user may use, the user texts of database errors and
+// routines of the engine's registry: session company and NLS settings, the access, insert,
+// update and delete rights, the companies a user may use, the user texts of database errors and
 // the session's accounting inconsistencies.
 #pragma once
 
@@ -23,5 +23,8 @@ ORLEX_SUITE_API void RegisterSuiteRoutines();
 inline const QString PackageKeyPrograma = QStringLiteral("ORLEX.PKG_ORLEX.PROGRAMA");
 ORLEX_SUITE_API void SetCurrentProgram(orlex::engine::Connection &connection,
                                        const QString &program);
+// Whether the session user may open the program (ORLEX.PERMISSAO_PROGRAMA.NO_ACESSO, the
+// program's own row before the row for every program), whatever the current program is.
+ORLEX_SUITE_API bool ProgramAllowed(orlex::engine::Connection &connection, const QString &program);
 
 } // namespace orlex::suite

@@ -256,4 +256,17 @@ QString ConfiguredRolePassword(const QString &role)
                                          QStringLiteral("roles/%1_password").arg(name.toLower()));
 }
 
+QString UserPasswordKey(const QString &user)
+{
+    return QStringLiteral("users/%1_password").arg(NormalName(user).toLower());
+}
+
+QString ConfiguredUserPassword(const QString &user)
+{
+    const QString fromEnvironment = qEnvironmentVariable("ORLEX_PASSWORD");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return orlex::rtl::ReadSecretSetting(SuiteSettingsPath(), UserPasswordKey(user));
+}
+
 } // namespace orlex::suite

@@ -63,7 +63,15 @@ ORLEX_SUITE_API int UserId(orlex::engine::Connection &connection, const QString 
 // the suite's settings file (ORLEX_CONFIG, or orlex/orlex.ini in the user's configuration
 // folder). Empty when not configured.
 ORLEX_SUITE_API QString ConfiguredRolePassword(const QString &role);
-// The settings file that ConfiguredRolePassword reads.
+// The settings file that ConfiguredRolePassword and ConfiguredUserPassword read.
 ORLEX_SUITE_API QString SuiteSettingsPath();
+
+// The password of the user a program logs in as without asking (orlex-host --user): the
+// environment variable ORLEX_PASSWORD, else the key "users/<user>_password" (user in lower
+// case) of the suite's settings file, which orlex-demo fills for its users. Empty when neither
+// is set. Raises Exception when the settings file can be read by others.
+ORLEX_SUITE_API QString ConfiguredUserPassword(const QString &user);
+// The settings key of a user's password ("users/<user>_password").
+ORLEX_SUITE_API QString UserPasswordKey(const QString &user);
 
 } // namespace orlex::suite

@@ -154,18 +154,21 @@ CREATE TABLE ORLEX.USUARIO_BANCO_ROLE (
 -- cannot log in.
 INSERT INTO ORLEX.USUARIO_BANCO (ID_USUARIO, USERNAME, TIPO, BLOQUEADO) VALUES (0, 'ORLEX', 'U', 0);
 
--- Insert, update and delete rights withheld from a user (1 withholds the right), for one
--- program or for every program (PROGRAMA '*'). The program's own row wins over '*'; a user
--- without a row keeps every right.
+-- Rights withheld from a user (1 withholds the right), for one program or for every program
+-- (PROGRAMA '*'): opening the program (NO_ACESSO; the host's menu shows only the programs a
+-- user may open), insert, update and delete. A program is named by its window's class
+-- (TF_ENTIDADE2). The program's own row wins over '*'; a user without a row keeps every right.
 CREATE TABLE ORLEX.PERMISSAO_PROGRAMA (
   ID_PERMISSAO_PROGRAMA NUMBER(10)    NOT NULL,
   USERNAME              VARCHAR2(30)  NOT NULL,
   PROGRAMA              VARCHAR2(100) DEFAULT '*' NOT NULL,
+  NO_ACESSO             NUMBER(1)     DEFAULT 0 NOT NULL,
   NO_INSERT             NUMBER(1)     DEFAULT 0 NOT NULL,
   NO_UPDATE             NUMBER(1)     DEFAULT 0 NOT NULL,
   NO_DELETE             NUMBER(1)     DEFAULT 0 NOT NULL,
   CONSTRAINT PK_PERMISSAO_PROGRAMA PRIMARY KEY (ID_PERMISSAO_PROGRAMA),
   CONSTRAINT UK_PERMISSAO_PROGRAMA UNIQUE (USERNAME, PROGRAMA),
+  CONSTRAINT CK_PERMISSAO_PROGRAMA_ACESSO CHECK (NO_ACESSO IN (0, 1)),
   CONSTRAINT CK_PERMISSAO_PROGRAMA_INSERT CHECK (NO_INSERT IN (0, 1)),
   CONSTRAINT CK_PERMISSAO_PROGRAMA_UPDATE CHECK (NO_UPDATE IN (0, 1)),
   CONSTRAINT CK_PERMISSAO_PROGRAMA_DELETE CHECK (NO_DELETE IN (0, 1))

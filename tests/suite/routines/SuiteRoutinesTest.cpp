@@ -66,22 +66,35 @@ TEST_F(SuiteRoutines, RightsComeFromTheUserAndProgram)
     const QString rightsQuery =
         QStringLiteral("SELECT NVL(orlex.pkg_orlex.get_NO_INSERT,0) NO_INSERT, "
                        "NVL(orlex.pkg_orlex.get_NO_UPDATE,0) NO_UPDATE, "
-                       "NVL(orlex.pkg_orlex.get_NO_DELETE,0) NO_DELETE from DUAL");
+                       "NVL(orlex.pkg_orlex.get_NO_DELETE,0) NO_DELETE, "
+                       "orlex.pkg_orlex.get_NO_ACESSO NO_ACESSO from DUAL");
     FDb->Execute(QStringLiteral(
         "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, "
         "NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (1, 'CONSULTA', '*', 1, 1, 1)"));
     FDb->Execute(QStringLiteral(
         "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, "
         "NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (2, 'CONSULTA', 'TF_CEP', 0, 1, 0)"));
+    FDb->Execute(QStringLiteral(
+        "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, "
+        "NO_ACESSO) VALUES (3, 'CONSULTA', 'TF_CHEQUE', 1)"));
+    FDb->Execute(QStringLiteral(
+        "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, "
+        "NO_ACESSO) VALUES (4, 'RESTRITO', '*', 1)"));
+    FDb->Execute(QStringLiteral(
+        "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, "
+        "NO_ACESSO) VALUES (5, 'RESTRITO', 'TF_CEP', 0)"));
     struct Case {
         const char *User;
         const char *Program;
-        int NoInsert, NoUpdate, NoDelete;
+        int NoInsert, NoUpdate, NoDelete, NoAcesso;
     } cases[] = {
-        {"ORLEX", "", 0, 0, 0},    // no row: every right
-        {"CONSULTA", "", 1, 1, 1}, // the row for every program
-        {"consulta", "TF_UNIDADE", 1, 1, 1},
-        {"CONSULTA", "tf_cep", 0, 1, 0}, // the program's own row wins
+        {"ORLEX", "", 0, 0, 0, 0},    // no row: every right
+        {"CONSULTA", "", 1, 1, 1, 0}, // the row for every program
+        {"consulta", "TF_UNIDADE", 1, 1, 1, 0},
+        {"CONSULTA", "tf_cep", 0, 1, 0, 0}, // the program's own row wins
+        {"CONSULTA", "TF_Cheque", 0, 0, 0, 1},
+        {"RESTRITO", "TF_ENTIDADE2", 0, 0, 0, 1}, // no program but those granted by name
+        {"RESTRITO", "TF_CEP", 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.User) + " " + c.Program);
@@ -93,7 +106,11 @@ TEST_F(SuiteRoutines, RightsComeFromTheUserAndProgram)
         EXPECT_EQ(query->ValueInt64(0), c.NoInsert);
         EXPECT_EQ(query->ValueInt64(1), c.NoUpdate);
         EXPECT_EQ(query->ValueInt64(2), c.NoDelete);
+        EXPECT_EQ(query->ValueInt64(3), c.NoAcesso);
         query->Reset();
+        // The host asks for a program without making it the current one.
+        orlex::suite::SetCurrentProgram(*FDb, QStringLiteral("OUTRO"));
+        EXPECT_EQ(orlex::suite::ProgramAllowed(*FDb, QLatin1String(c.Program)), c.NoAcesso == 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "suite/routines/SuiteUsers.h"
 #include "platform/db/engine/Access.h"
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestHelpers.h"
@@ -178,5 +179,29 @@ TEST(SuiteSettings, RolePasswordComesFromTheEnvironmentOrTheSettingsFile)
               QStringLiteral("DOAMBIENTE"));
     EXPECT_TRUE(orlex::suite::ConfiguredRolePassword(QStringLiteral("OUTRO")).isEmpty());
     qunsetenv("ORLEX_ROLE_PASSWORD_ORLEX_USER");
+    qunsetenv("ORLEX_CONFIG");
+}
+
+// A script's user logs in with ORLEX_PASSWORD, else with the user's entry of the settings file
+// (the one orlex-demo writes); a settings file others can read gives no password.
+TEST(SuiteSettings, UserPasswordComesFromTheEnvironmentOrTheUsersEntry)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orlex.ini"));
+    orlex::rtl::WriteSecretSetting(path, QStringLiteral("users/fsilva_password"),
+                                   QStringLiteral("peroba123456"));
+    qputenv("ORLEX_CONFIG", path.toLocal8Bit());
+    qunsetenv("ORLEX_PASSWORD");
+    EXPECT_EQ(orlex::suite::UserPasswordKey(QStringLiteral(" FSilva ")),
+              QStringLiteral("users/fsilva_password"));
+    EXPECT_EQ(orlex::suite::ConfiguredUserPassword(QStringLiteral("FSILVA")),
+              QStringLiteral("peroba123456"));
+    EXPECT_TRUE(orlex::suite::ConfiguredUserPassword(QStringLiteral("JALVES")).isEmpty());
+    qputenv("ORLEX_PASSWORD", "doambiente");
+    EXPECT_EQ(orlex::suite::ConfiguredUserPassword(QStringLiteral("FSILVA")),
+              QStringLiteral("doambiente"));
+    qunsetenv("ORLEX_PASSWORD");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_THROW(orlex::suite::ConfiguredUserPassword(QStringLiteral("FSILVA")), Exception);
     qunsetenv("ORLEX_CONFIG");
 }
