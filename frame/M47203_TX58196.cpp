@@ -1,6 +1,9 @@
 #include "frame/M47203_TX58196.h"
 
 #include "banking/boleto/blBancos.h"
+#include "banking/engine/EngineForms.h"
+#include "collection/AcompanhamentoForms.h"
+#include "collection/ChequeForms.h"
 #include "collection/CustodiaInterface.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_RemessaCustodiaChequeBradesco.h"
@@ -9,11 +12,13 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/C_PesquisaGlobal5Report.h"
+#include "frame/FrameForms.h"
 #include "frame/U_Datamodule_Library.h"
 #include "frame/U_Erro.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Preview.h"
 #include "frame/UnitInitializations.h"
+#include "partners/PartnersForms.h"
 #include "partners/WS_CEP.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -35,12 +40,23 @@ namespace {
 bool Carregada = false;
 TLibraryState Estado = TLibraryState::Loaded;
 
-// The units' own registrations, in the order the library's units are initialized: the preview
-// window of the band reports, the SOAP binding modules of the logistics and e-document services
+// The units' own registrations, in the order the library's units are initialized: the form
+// classes of each library of screens (by name, so that the host opens the module's windows
+// through the platform's form-class registry), the preview window of the band reports, the
+// SOAP binding modules of the logistics and e-document services
 // interleaved as the library loads them (where two modules register one XML name, a lookup finds
 // the first), then the boleto bank classes.
 void RegistraUnidades(TUnitInitializations &units)
 {
+    units.Add({QStringLiteral("FrameForms"), [] { RegisterFrameFormClasses(); }, {}});
+    units.Add({QStringLiteral("PartnersForms"),
+               [] { orlex::partners::RegisterPartnersFormClasses(); }, {}});
+    units.Add({QStringLiteral("ChequeForms"),
+               [] { orlex::collection::RegisterChequeFormClasses(); }, {}});
+    units.Add({QStringLiteral("AcompanhamentoForms"),
+               [] { orlex::collection::RegisterAcompanhamentoFormClasses(); }, {}});
+    units.Add({QStringLiteral("EngineForms"),
+               [] { orlex::banking::RegisterEngineFormClasses(); }, {}});
     units.Add({QStringLiteral("U_Preview"), [] { InstalaPreview(); }, {}});
     units.Add({QStringLiteral("WSIntegracaoRavex"), [] { RegisterWSIntegracaoRavex(); }, {}});
     units.Add(

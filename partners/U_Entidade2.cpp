@@ -535,6 +535,12 @@ TF_Pesquisa_Entidade2::TF_Pesquisa_Entidade2(TComponent *owner) : TFilter(owner)
     Q_Tipo_Entidade = NovaQuery(this, "Q_Tipo_Entidade", SqlTiposEntidade(false));
 }
 
+TF_Pesquisa_Entidade2::~TF_Pesquisa_Entidade2()
+{
+    if (Lista && Lista->F_Pesquisa_Entidade2 == this)
+        Lista->F_Pesquisa_Entidade2 = nullptr;
+}
+
 void TF_Pesquisa_Entidade2::B_OKClick(TObject *)
 {
     if (!Lista)

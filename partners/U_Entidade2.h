@@ -116,6 +116,10 @@ public:
     TQuery *Q_Tipo_Entidade = nullptr;
     TF_Entidade2 *Lista = nullptr;
 
+    // Clears the list's F_Pesquisa_Entidade2: the dialog's owner, the application, may free it
+    // before the list that releases it (the list frees it first otherwise).
+    ~TF_Pesquisa_Entidade2() override;
+
     void B_OKClick(TObject *Sender);
 
 protected:

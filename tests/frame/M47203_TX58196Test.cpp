@@ -174,9 +174,14 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     EXPECT_EQ(DataModule_Library->Database1->DriverName(), "ORACLE");
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->Languages(),
               (QStringList{"Portuguese", "Spanish", "English"}));
-    // The units' registrations ran in their order: the preview window, the SOAP bindings, then
-    // the bank classes.
-    const QStringList unidades{"U_Preview",
+    // The units' registrations ran in their order: the form classes, the preview window, the
+    // SOAP bindings, then the bank classes.
+    const QStringList unidades{"FrameForms",
+                               "PartnersForms",
+                               "ChequeForms",
+                               "AcompanhamentoForms",
+                               "EngineForms",
+                               "U_Preview",
                                "WSIntegracaoRavex",
                                "WSIntegracaoSafeTrace",
                                "WSCargas",

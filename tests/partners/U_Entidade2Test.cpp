@@ -64,6 +64,19 @@ protected:
     std::unique_ptr<TF_Entidade2> L;
 };
 
+// At the host's exit the application frees what it owns, its last component first: the role
+// dialog, made by the list's creation, goes before the list, whose destruction releases it.
+TEST_F(Lista, TheRoleDialogFreedByTheApplicationIsNotFreedAgainByTheList)
+{
+    TF_Entidade2 *lista = TF_Entidade2::Create(Application);
+    ASSERT_NE(lista->F_Pesquisa_Entidade2, nullptr);
+    ASSERT_EQ(Application->Components(Application->ComponentCount() - 1),
+              lista->F_Pesquisa_Entidade2);
+    delete Application->Components(Application->ComponentCount() - 1);
+    ASSERT_EQ(lista->F_Pesquisa_Entidade2, nullptr);
+    delete lista;
+}
+
 TEST_F(Lista, TodasAndTheRoleBoxesExcludeEachOther)
 {
     EXPECT_TRUE(L->ckTodas->Checked());
