@@ -4,7 +4,10 @@
 #include "suite/routines/SuiteRoutines.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -36,9 +39,50 @@ void CheckSameText(orlex::engine::Connection &connection, const SchemaScript &sc
                    const QString &recorded, const QString &hash)
 {
     if (recorded != hash)
-        throw EDatabaseError(QStringLiteral("The schema %1 of the database %2 was created from "
-                                            "another version of its DDL; create the database again")
-                                 .arg(script.Schema, connection.Path()));
+        throw EDatabaseError(
+            QStringLiteral("O esquema %1 do banco de dados %2 foi criado por outra versão da "
+                           "definição do esquema: crie o banco de novo (o de demonstração com "
+                           "orlex-demo --db ARQUIVO --force).")
+                .arg(script.Schema, connection.Path()));
+}
+
+// Why a file that exists is not a suite database, read without writing to it; empty when it
+// is one (it holds ORLEX.VERSAO_SCHEMA with the schema ORLEX recorded).
+QString NotASuiteDatabase(const QString &path)
+{
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("o arquivo está vazio");
+    sqlite3 *db = nullptr;
+    // A file no one has open in WAL mode is read as it is, without the lock files a reader
+    // makes beside it; one in use (its -wal beside it) through its WAL.
+    QByteArray name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    if (!QFileInfo::exists(path + QStringLiteral("-wal")))
+        name += "?immutable=1";
+    QString reason;
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+        SQLITE_OK) {
+        reason = QStringLiteral("o arquivo não pode ser lido como banco de dados");
+    } else {
+        sqlite3_stmt *q = nullptr;
+        const char *sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                          " AND name = 'ORLEX.VERSAO_SCHEMA'";
+        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK)
+            reason = QStringLiteral("o arquivo não é um banco de dados");
+        else if (sqlite3_step(q) != SQLITE_ROW || sqlite3_column_int(q, 0) == 0)
+            reason = QStringLiteral("o banco de dados não tem o esquema da suíte");
+        sqlite3_finalize(q);
+        q = nullptr;
+        if (reason.isEmpty() &&
+            (sqlite3_prepare_v2(db,
+                                "SELECT COUNT(*) FROM \"ORLEX.VERSAO_SCHEMA\""
+                                " WHERE ESQUEMA = 'ORLEX'",
+                                -1, &q, nullptr) != SQLITE_OK ||
+             sqlite3_step(q) != SQLITE_ROW || sqlite3_column_int(q, 0) == 0))
+            reason = QStringLiteral("o banco de dados não tem o esquema da suíte");
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return reason;
 }
 
 void ExecutaSqlite(sqlite3 *db, const char *sql)
@@ -186,6 +230,37 @@ std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path
         orlex::engine::Connection::Open(path, mode);
     CreateSuiteSchema(*connection);
     return connection;
+}
+
+std::shared_ptr<orlex::engine::Connection> OpenSuiteFile(const QString &path, bool create)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!create)
+            throw EDatabaseError(
+                QStringLiteral("O arquivo %1 não existe. Um banco de dados novo e vazio da suíte "
+                               "é criado com --create; o banco de demonstração, com orlex-demo "
+                               "--db %1.")
+                    .arg(path));
+        return OpenSuiteDatabase(path, orlex::engine::OpenMode::CreateWhenMissing);
+    }
+    if (!info.isFile())
+        throw EDatabaseError(
+            QStringLiteral("%1 não é um arquivo. Um banco de dados novo e vazio da suíte é criado "
+                           "com --create num arquivo novo; o banco de demonstração, com "
+                           "orlex-demo --db ARQUIVO.")
+                .arg(path));
+    if (!(create && info.size() == 0)) {
+        const QString reason = NotASuiteDatabase(path);
+        if (!reason.isEmpty())
+            throw EDatabaseError(
+                QStringLiteral("%1 não é um banco de dados da suíte ORLEX (%2) e não foi aberto. "
+                               "Um banco de dados novo e vazio da suíte é criado com --create "
+                               "num arquivo novo ou vazio; o banco de demonstração, com "
+                               "orlex-demo --db ARQUIVO.")
+                    .arg(path, reason));
+    }
+    return OpenSuiteDatabase(path, orlex::engine::OpenMode::MustExist);
 }
 
 } // namespace orlex::suite

@@ -38,4 +38,13 @@ ORLEX_SUITE_API std::shared_ptr<orlex::engine::Connection>
 OpenSuiteDatabase(const QString &path,
                   orlex::engine::OpenMode mode = orlex::engine::OpenMode::CreateWhenMissing);
 
+// Opens the suite database a user names (orlex-host --db, orlex-sql --db): only a file that
+// holds the suite's schema is opened (and, as OpenSuiteDatabase does, given the schemas it
+// lacks). With create, a missing or empty file gets a new, empty suite database. Anything else
+// (a missing file without create, an empty file, a file that is no database or another
+// program's database) is refused with EDatabaseError, whose Portuguese text names --create and
+// orlex-demo, before anything is written to the file.
+ORLEX_SUITE_API std::shared_ptr<orlex::engine::Connection> OpenSuiteFile(const QString &path,
+                                                                         bool create);
+
 } // namespace orlex::suite

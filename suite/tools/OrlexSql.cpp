@@ -2,7 +2,8 @@
 //
 //   orlex-sql --db FILE [--create] [--user NAME] [-e "statement;"]... [statement...]
 //
-// A FILE that does not exist is refused unless --create asks for a new suite database.
+// Only a suite database is opened: a FILE that is missing or empty is refused unless --create
+// asks for a new suite database in it, and any other file is refused untouched.
 // Statements come from -e options and trailing arguments, in order, else from standard
 // input (interactive with a prompt when it is a terminal). Query results are printed as
 // tab-separated lines under a header of column names; errors go to standard error and the
@@ -74,9 +75,8 @@ int main(int argc, char **argv)
         return Usage(err, QStringLiteral("--db is required"));
 
     try {
-        std::shared_ptr<orlex::engine::Connection> connection = orlex::suite::OpenSuiteDatabase(
-            database, create ? orlex::engine::OpenMode::CreateWhenMissing
-                             : orlex::engine::OpenMode::MustExist);
+        std::shared_ptr<orlex::engine::Connection> connection =
+            orlex::suite::OpenSuiteFile(database, create);
         if (!user.isEmpty()) {
             const int id = orlex::suite::UserId(*connection, user);
             if (id < 0) {

@@ -1,7 +1,10 @@
+#include "platform/db/engine/Engine.h"
+#include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,28 +77,78 @@ TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
     EXPECT_EQ(badUser.ExitCode, 2);
 }
 
-// A mistyped --db is not made into a new, empty suite database, and a file that cannot be used
-// is reported as what it is.
-TEST_F(OrlexSql, RefusesAMissingOrForeignDatabaseFile)
+// orlex-sql opens only a suite database: a missing or empty file only with
+// --create, which makes a new, empty one in it (a mistyped --db is not made into one); a file of
+// anything else is refused untouched, with the way to a database named (--create, orlex-demo).
+TEST_F(OrlexSql, TheProgramsOpenOnlyASuiteDatabase)
 {
-    const QString missing = FDir.filePath(QStringLiteral("mistyped.db"));
-    const SqlRun absent = Run({QStringLiteral("--db"), missing, QStringLiteral("-e"),
-                               QStringLiteral("select 1 from dual")});
-    EXPECT_EQ(absent.ExitCode, 1);
-    EXPECT_TRUE(absent.Err.contains(QStringLiteral("ORA-01157"))) << absent.Err.toStdString();
-    EXPECT_FALSE(QFile::exists(missing));
-
-    const QString foreign = FDir.filePath(QStringLiteral("notes.txt"));
-    QFile notes(foreign);
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write(QByteArray(4096, 'x'));
-    notes.close();
-    const SqlRun notDatabase = Run({QStringLiteral("--db"), foreign, QStringLiteral("-e"),
-                                    QStringLiteral("select 1 from dual")});
-    EXPECT_EQ(notDatabase.ExitCode, 1);
-    EXPECT_TRUE(notDatabase.Err.contains(QStringLiteral("ORA-01122")))
-        << notDatabase.Err.toStdString();
-    EXPECT_FALSE(notDatabase.Err.contains(QStringLiteral("journal_mode")));
+    const QString sqlite = FDir.filePath(QStringLiteral("outro-programa.db"));
+    {
+        auto outro = orlex::engine::Connection::Open(sqlite);
+        outro->Execute(QStringLiteral("CREATE TABLE NOTAS (ID NUMBER)"));
+    }
+    QFile arquivoSqlite(sqlite);
+    ASSERT_TRUE(arquivoSqlite.open(QIODevice::ReadOnly));
+    const QByteArray bytesSqlite = arquivoSqlite.readAll();
+    arquivoSqlite.close();
+    struct TCaso {
+        const char *Nome;
+        QByteArray Conteudo; // "-": no file
+        bool Cria;
+        bool Abre;
+    };
+    const TCaso casos[] = {
+        {"não existe", "-", false, false},
+        {"não existe, com --create", "-", true, true},
+        {"vazio", "", false, false},
+        {"vazio, com --create", "", true, true},
+        {"um texto", QByteArray(4096, 'x'), false, false},
+        {"um texto, com --create", QByteArray(4096, 'x'), true, false},
+        {"o banco de outro programa", bytesSqlite, false, false},
+        {"o banco de outro programa, com --create", bytesSqlite, true, false},
+    };
+    const QStringList programas[] = {
+        {QStringLiteral("orlex-sql"), QStringLiteral("-e"), QStringLiteral("select 1 from dual")},
+    };
+    int n = 0;
+    for (const QStringList &programa : programas)
+        for (const TCaso &c : casos) {
+            SCOPED_TRACE(programa.first().toStdString() + ": " + c.Nome);
+            const QString arquivo = FDir.filePath(QStringLiteral("caso-%1.db").arg(++n));
+            if (c.Conteudo != "-") {
+                QFile f(arquivo);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.Conteudo);
+            }
+            QStringList argumentos = QStringList{QStringLiteral("--db"), arquivo} + programa.mid(1);
+            if (c.Cria)
+                argumentos.append(QStringLiteral("--create"));
+            QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("ORLEX_PASSWORD"), QStringLiteral("qualquer"));
+            ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            QProcess processo;
+            processo.setProcessEnvironment(ambiente);
+            processo.start(orlex::test::BuildPath(QStringLiteral("bin/") + programa.first()),
+                           argumentos);
+            ASSERT_TRUE(processo.waitForFinished(120000));
+            const QString erro = QString::fromUtf8(processo.readAllStandardError());
+            if (c.Abre) {
+                EXPECT_NO_THROW(orlex::suite::OpenSuiteFile(arquivo, false)) << erro.toStdString();
+                continue;
+            }
+            EXPECT_EQ(processo.exitCode(), 1);
+            EXPECT_TRUE(erro.contains(QStringLiteral("--create")) &&
+                        erro.contains(QStringLiteral("orlex-demo")))
+                << erro.toStdString();
+            EXPECT_FALSE(erro.contains(QStringLiteral("ORA-")));
+            EXPECT_EQ(QFile::exists(arquivo), c.Conteudo != "-");
+            EXPECT_FALSE(QFile::exists(arquivo + QStringLiteral("-wal")));
+            if (c.Conteudo != "-") {
+                QFile f(arquivo);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), c.Conteudo);
+            }
+        }
 }
 
 TEST_F(OrlexSql, StatementsAndBlocksFromStandardInput)
