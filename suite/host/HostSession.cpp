@@ -8,38 +8,96 @@
 
 namespace orlex::host {
 
-const std::vector<TModuleExport> &ModuleExports()
+const std::vector<THostProgram> &HostPrograms()
 {
-    static const std::vector<TModuleExport> exports = {
-        {"Ex_F_Consulta_Acompanhamento_Operacional",
-         QStringLiteral("&Acompanhamento operacional da cobrança"), TModuleExport::TKind::Screen},
-        {"ex_remessa_custodia_cheque_bradesco",
-         QStringLiteral("&Enviar Arquivo Cheques em Custódia"), TModuleExport::TKind::Custody},
-        {"ex_retorno_custodia_cheque_bradesco",
-         QStringLiteral("Arquivo de &Retorno de Custódia de Cheque"),
-         TModuleExport::TKind::Custody},
+    static const std::vector<THostProgram> programs = {
+        // The business-partner register.
+        {"&Cadastros", "&Entidades", "TF_Entidade2", TProgramKind::Form},
+        {"&Cadastros", "&CEP", "TF_CepCadastro", TProgramKind::Form},
+        {"&Cadastros", "&Unidades de Medida", "TF_Unidade_Medida", TProgramKind::Form},
+        // Collection follow-up, received cheques and check custody.
+        {"C&obrança", "&Acompanhamento Operacional da Cobrança",
+         "TF_Consulta_Acompanhamento_Operacional", TProgramKind::ScreenExport,
+         "Ex_F_Consulta_Acompanhamento_Operacional"},
+        {"C&obrança", "&Cheques Recebidos", "TF_Cheque", TProgramKind::Form},
+        {"C&obrança", "&Enviar Arquivo Cheques em Custódia", "TF_RemessaCustodiaCheque",
+         TProgramKind::Custody, "ex_remessa_custodia_cheque_bradesco"},
+        {"C&obrança", "Arquivo de &Retorno de Custódia de Cheque", "TF_RetornoCustodiaCheque",
+         TProgramKind::Custody, "ex_retorno_custodia_cheque_bradesco"},
     };
-    return exports;
+    return programs;
 }
 
-double FirstCompany(const TSessionHandle &session)
+const THostProgram *FindHostProgram(const QString &nameOrExport)
 {
-    auto query =
-        session->Prepare(QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM ORLEX_FIS.EMPRESA"));
+    for (const THostProgram &p : HostPrograms())
+        if (nameOrExport.compare(QLatin1String(p.Program), Qt::CaseInsensitive) == 0 ||
+            (p.Export && nameOrExport == QLatin1String(p.Export)))
+            return &p;
+    return nullptr;
+}
+
+namespace {
+
+QVariant CompanyValue(const TSessionHandle &session, const QString &sql, int company)
+{
+    auto query = session->Prepare(sql);
     query->Reset();
-    double company = 1;
+    query->Bind(QStringLiteral("EMPRESA"), company);
+    QVariant value;
     if (query->Step() && !query->IsNull(0))
-        company = query->ValueDouble(0);
+        value = query->Value(0);
+    query->Reset();
+    return value;
+}
+
+} // namespace
+
+int FirstCompany(const TSessionHandle &session)
+{
+    auto query = session->Prepare(
+        QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM ORLEX_FIS.EMPRESA"
+                       " WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"));
+    query->Reset();
+    int company = 0;
+    if (query->Step() && !query->IsNull(0))
+        company = int(query->ValueInt64(0));
     query->Reset();
     return company;
 }
 
+bool CompanyExists(const TSessionHandle &session, int company)
+{
+    return CompanyValue(session,
+                        QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA"
+                                       " WHERE CODIGO_EMPRESA = :EMPRESA"),
+                        company)
+               .toInt() > 0;
+}
+
+bool CompanyAllowed(const TSessionHandle &session, int company)
+{
+    return CompanyValue(session,
+                        QStringLiteral("SELECT ORLEX.PERMISSAO_EMPRESA(:EMPRESA) FROM DUAL"),
+                        company)
+               .toInt() == 1;
+}
+
+QString CompanyName(const TSessionHandle &session, int company)
+{
+    return CompanyValue(session,
+                        QStringLiteral("SELECT NVL(NOME_FANTASIA, RAZAO_SOCIAL)"
+                                       "  FROM ORLEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
+                        company)
+        .toString();
+}
+
 TSessionParameters DefaultSessionParameters(const TSessionHandle &session, int language,
-                                            double company)
+                                            int company)
 {
     return {
         {QStringLiteral("LANGUAGE"), QString::number(language)},
-        {QStringLiteral("DEFAULT COMPANY"), QString::number(company, 'f', 0)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(company)},
         {QStringLiteral("PATH"), session->Path()},
         {QStringLiteral("USER NAME"), session->Context().User},
     };
@@ -73,7 +131,7 @@ bool TModuleLibrary::Load(const QString &fileName, QString &error)
     auto dbSync = reinterpret_cast<TDBSyncProc>(dlsym(handle, "DBSync"));
     auto libExit = reinterpret_cast<TLibExitProc>(dlsym(handle, "LibExit"));
     if (!dbSync || !libExit) {
-        error = QStringLiteral("%1 does not export DBSync and LibExit").arg(fileName);
+        error = QStringLiteral("%1 não exporta DBSync e LibExit").arg(fileName);
         dlclose(handle);
         return false;
     }
@@ -93,7 +151,7 @@ void *TModuleLibrary::Resolve(const char *name) const
 void TModuleLibrary::Attach(TSessionHandle &session)
 {
     if (!FDBSync)
-        throw Exception(QStringLiteral("The library is not loaded"));
+        throw Exception(QStringLiteral("A biblioteca do módulo financeiro não foi carregada."));
     FDBSync(nullptr, &session, nullptr);
 }
 

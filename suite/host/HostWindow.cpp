@@ -1,84 +1,260 @@
 #include "suite/host/HostWindow.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/FormClasses.h"
+#include "platform/ui/Forms.h"
 #include "suite/host/U_RemessaCustodiaCheque.h"
 #include "suite/host/U_RetornoCustodiaCheque.h"
+#include "suite/routines/SuiteRoutines.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTextStream>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 namespace orlex::host {
 
+namespace {
+
+// No window can answer a message box on these platforms (tests, --screenshot).
+bool SemTela()
+{
+    const QString plataforma = QGuiApplication::platformName();
+    return plataforma == QLatin1String("offscreen") || plataforma == QLatin1String("minimal");
+}
+
+QString SemMnemonico(QString texto)
+{
+    return texto.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
 THostWindow::THostWindow(TSessionHandle &session, TModuleLibrary &library, int language,
-                         double company, QWidget *parent)
+                         int company, QWidget *parent)
     : QMainWindow(parent), FSession(session), FLibrary(library), FLanguage(language),
       FCompany(company)
 {
-    setWindowTitle(QStringLiteral("ORLEX — Suíte de gestão (orlex-host)"));
-    FSummary = new QLabel(this);
-    FSummary->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    FSummary->setMargin(16);
-    FSummary->setTextFormat(Qt::RichText);
-    FSummary->setWordWrap(true);
-    setCentralWidget(FSummary);
-    BuildMenu();
-    SetAttached(false);
-    resize(720, 420);
+    setObjectName(QStringLiteral("F_Principal"));
+
+    // The opening page: the suite, the module and the company the user works in.
+    auto *pagina = new QWidget(this);
+    pagina->setObjectName(QStringLiteral("Abertura"));
+    pagina->setAutoFillBackground(true);
+    QPalette fundo = pagina->palette();
+    fundo.setColor(QPalette::Window, QColor(0xEE, 0xF2, 0xF6));
+    pagina->setPalette(fundo);
+    auto *marca = new QLabel(QStringLiteral("ORLEX"), pagina);
+    QFont fonte = marca->font();
+    fonte.setPointSizeF(fonte.pointSizeF() * 4);
+    fonte.setBold(true);
+    marca->setFont(fonte);
+    marca->setStyleSheet(QStringLiteral("color: #1F4E79;"));
+    auto *modulo = new QLabel(QStringLiteral("Gestão Empresarial — Financeiro"), pagina);
+    QFont fonteModulo = modulo->font();
+    fonteModulo.setPointSizeF(fonteModulo.pointSizeF() * 1.6);
+    modulo->setFont(fonteModulo);
+    modulo->setStyleSheet(QStringLiteral("color: #3A5F7F;"));
+    FNomeEmpresa = new QLabel(pagina);
+    QFont fonteEmpresa = FNomeEmpresa->font();
+    fonteEmpresa.setPointSizeF(fonteEmpresa.pointSizeF() * 1.25);
+    FNomeEmpresa->setFont(fonteEmpresa);
+    FBoasVindas = new QLabel(pagina);
+    FBoasVindas->setStyleSheet(QStringLiteral("color: #555555;"));
+    auto *layout = new QVBoxLayout(pagina);
+    layout->addStretch(2);
+    for (QLabel *rotulo : {marca, modulo, FNomeEmpresa, FBoasVindas}) {
+        rotulo->setAlignment(Qt::AlignCenter);
+        layout->addWidget(rotulo);
+    }
+    layout->insertSpacing(3, 24);
+    layout->addStretch(3);
+    setCentralWidget(pagina);
+
+    FEmpresa = new QLabel(this);
+    FEmpresa->setObjectName(QStringLiteral("StatusEmpresa"));
+    FUsuario = new QLabel(this);
+    FUsuario->setObjectName(QStringLiteral("StatusUsuario"));
+    statusBar()->addPermanentWidget(FEmpresa);
+    statusBar()->addPermanentWidget(FUsuario);
+
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &THostWindow::FocusChanged);
+    BuildMenus();
+    UpdateStatus();
+    resize(1024, 640);
 }
 
-void THostWindow::BuildMenu()
+THostWindow::~THostWindow()
 {
+    CloseForms();
+}
+
+void THostWindow::closeEvent(QCloseEvent *event)
+{
+    CloseForms();
+    QMainWindow::closeEvent(event);
+}
+
+bool THostWindow::Provided(const THostProgram &program) const
+{
+    if (program.Kind == TProgramKind::Form)
+        return FAttached && orlex::ui::IsFormClassRegistered(QLatin1String(program.Program));
+    return FAttached && FLibrary.Resolve(program.Export) != nullptr;
+}
+
+void THostWindow::BuildMenus()
+{
+    menuBar()->clear();
+    FProgramMenus.clear();
+    FOffered.clear();
+
     QMenu *arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    QAction *reanexa = arquivo->addAction(QStringLiteral("&Reanexar a sessão (DBSync)"));
-    connect(reanexa, &QAction::triggered, this, [this] { Reattach(); });
-    arquivo->addSeparator();
     QAction *sair = arquivo->addAction(QStringLiteral("&Sair"));
+    sair->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(sair, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *financeiro = menuBar()->addMenu(QStringLiteral("&Financeiro"));
-    for (const TModuleExport &entry : ModuleExports()) {
-        if (!FLibrary.Resolve(entry.Name))
+    for (const THostProgram &program : HostPrograms()) {
+        if (!Provided(program))
             continue;
-        FOffered.append(QLatin1String(entry.Name));
-        if (entry.Kind == TModuleExport::TKind::Screen) {
-            QAction *modal = financeiro->addAction(entry.Caption);
-            FSessionActions.append(modal);
-            const char *name = entry.Name;
-            connect(modal, &QAction::triggered, this,
-                    [this, name] { CallScreenExport(name, true); });
-            QAction *modeless =
-                financeiro->addAction(entry.Caption + QStringLiteral(" (não modal)"));
-            FSessionActions.append(modeless);
-            connect(modeless, &QAction::triggered, this,
-                    [this, name] { CallScreenExport(name, false); });
+        bool permitido = false;
+        try {
+            permitido = orlex::suite::ProgramAllowed(*FSession, QLatin1String(program.Program));
+        } catch (const Exception &e) {
+            ShowError(e.Message());
         }
-        // Custody exports are called from the host's own custody screens.
-        if (entry.Kind == TModuleExport::TKind::Custody) {
-            QAction *tela = financeiro->addAction(entry.Caption);
-            FSessionActions.append(tela);
-            const char *name = entry.Name;
-            connect(tela, &QAction::triggered, this,
-                    [this, name] { OpenCustodyScreen(name, true); });
+        if (!permitido)
+            continue;
+        QMenu *menu = nullptr;
+        for (QMenu *m : FProgramMenus)
+            if (m->title() == QString::fromUtf8(program.Menu))
+                menu = m;
+        if (!menu) {
+            menu = menuBar()->addMenu(QString::fromUtf8(program.Menu));
+            FProgramMenus.append(menu);
         }
+        QAction *entrada = menu->addAction(QString::fromUtf8(program.Caption));
+        entrada->setObjectName(QLatin1String(program.Program));
+        const THostProgram *p = &program;
+        connect(entrada, &QAction::triggered, this, [this, p] { OpenProgram(*p, true); });
+        FOffered.append(p);
     }
-    if (FOffered.isEmpty())
-        financeiro->addAction(QStringLiteral("(a biblioteca não exporta telas)"))
-            ->setEnabled(false);
-    UpdateSummary();
+    if (FAttached && FOffered.isEmpty())
+        statusBar()->showMessage(
+            QStringLiteral("Nenhuma tela do módulo financeiro está liberada para este usuário."));
 }
 
-void THostWindow::OpenCustodyScreen(const char *name, bool modal)
+bool THostWindow::OpenProgram(const THostProgram &program, bool modal)
 {
-    auto call = reinterpret_cast<TCustodyExportProc>(FLibrary.Resolve(name));
+    if (!Provided(program)) {
+        ShowError(QStringLiteral("O módulo financeiro carregado não tem a tela %1.")
+                      .arg(SemMnemonico(QString::fromUtf8(program.Caption))));
+        return false;
+    }
+    try {
+        // The right is asked again at the opening, whatever the menu showed.
+        if (!orlex::suite::ProgramAllowed(*FSession, QLatin1String(program.Program))) {
+            ShowError(QStringLiteral("O usuário %1 não tem acesso à tela %2.")
+                          .arg(FSession->Context().User,
+                               SemMnemonico(QString::fromUtf8(program.Caption))));
+            return false;
+        }
+        orlex::suite::SetCurrentProgram(*FSession, QLatin1String(program.Program));
+    } catch (const Exception &e) {
+        ShowError(e.Message());
+        return false;
+    }
+    switch (program.Kind) {
+    case TProgramKind::Form:
+        OpenForm(program);
+        break;
+    case TProgramKind::ScreenExport:
+        CallScreenExport(program, modal);
+        break;
+    case TProgramKind::Custody:
+        OpenCustodyScreen(program, modal);
+        break;
+    }
+    return true;
+}
+
+void THostWindow::OpenForm(const THostProgram &program)
+{
+    // One window per program, as the module's screens keep one window of each in their
+    // references: a second opening brings it to the front.
+    for (const TOpenForm &open : FOpenForms)
+        if (open.Window && open.Program == QLatin1String(program.Program)) {
+            open.Form->Show();
+            open.Form->BringToFront();
+            return;
+        }
+    TForm *form = nullptr;
+    try {
+        form = orlex::ui::CreateRegisteredForm(QLatin1String(program.Program), Application);
+        // A window closed by its user is freed, as every screen is after it closes.
+        TCloseEvent anterior = form->OnClose;
+        form->OnClose = [anterior](TObject *sender, TCloseAction &action) {
+            if (anterior)
+                anterior(sender, action);
+            if (action == caHide)
+                action = caFree;
+        };
+        FOpenForms.append({form->Widget(), form, QLatin1String(program.Program)});
+        form->Show();
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+        ShowError(e.Message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QList<TForm *> THostWindow::OpenForms() const
+{
+    QList<TForm *> forms;
+    for (const TOpenForm &open : FOpenForms)
+        if (open.Window)
+            forms.append(open.Form);
+    return forms;
+}
+
+void THostWindow::CloseForms()
+{
+    // Each once: a window freed since (closed by its user) has left its widget's pointer empty.
+    const QList<TOpenForm> abertas = std::exchange(FOpenForms, {});
+    for (const TOpenForm &open : abertas)
+        if (open.Window)
+            delete open.Form;
+}
+
+void THostWindow::FocusChanged()
+{
+    // The rights the module's bases read are those of the program whose window the user is in.
+    QWindow *janela = QGuiApplication::focusWindow();
+    if (!janela)
+        return;
+    for (const TOpenForm &open : FOpenForms)
+        if (open.Window && open.Window->windowHandle() == janela) {
+            orlex::suite::SetCurrentProgram(*FSession, open.Program);
+            return;
+        }
+}
+
+void THostWindow::OpenCustodyScreen(const THostProgram &program, bool modal)
+{
+    auto call = reinterpret_cast<TCustodyExportProc>(FLibrary.Resolve(program.Export));
     if (!call)
         return;
     QDialog *tela;
-    if (QByteArray(name).startsWith("ex_remessa"))
+    if (QByteArray(program.Export).startsWith("ex_remessa"))
         tela = new TF_RemessaCustodiaCheque(FSession, call, this);
     else
         tela = new TF_RetornoCustodiaCheque(FSession, call, this);
@@ -91,66 +267,9 @@ void THostWindow::OpenCustodyScreen(const char *name, bool modal)
     tela->show();
 }
 
-void THostWindow::OpenExport(const char *name)
+void THostWindow::CallScreenExport(const THostProgram &program, bool modal)
 {
-    for (const TModuleExport &entry : ModuleExports())
-        if (qstrcmp(entry.Name, name) == 0) {
-            if (entry.Kind == TModuleExport::TKind::Custody)
-                OpenCustodyScreen(name, false);
-            else
-                CallScreenExport(name, false);
-        }
-}
-
-void THostWindow::UpdateSummary()
-{
-    QString exports = QStringLiteral("DBSync, LibExit");
-    for (const QString &name : FOffered)
-        exports += QStringLiteral(", ") + name;
-    FSummary->setText(
-        QStringLiteral("<h2>Módulo financeiro</h2>"
-                       "<p><b>Banco de dados:</b> %1<br><b>Biblioteca:</b> %2<br>"
-                       "<b>Exportações:</b> %3<br><b>Idioma:</b> %4 &nbsp; <b>Empresa:</b> %5<br>"
-                       "<b>Sessão entregue:</b> %6 vez(es)</p>")
-            .arg(FSession->Path().toHtmlEscaped(), FLibrary.FileName().toHtmlEscaped(), exports)
-            .arg(FLanguage)
-            .arg(QString::number(FCompany, 'f', 0))
-            .arg(FAttachments));
-    statusBar()->showMessage(FAttached ? QStringLiteral("Sessão anexada à biblioteca")
-                                       : QStringLiteral("Sessão ainda não entregue à biblioteca"));
-}
-
-void THostWindow::SetAttached(bool attached)
-{
-    FAttached = attached;
-    for (QAction *action : FSessionActions)
-        action->setEnabled(attached);
-}
-
-bool THostWindow::Reattach()
-{
-    try {
-        // The company the screens work on is the session's own.
-        FSession->Execute(QStringLiteral("BEGIN ORLEX.PKG_ORLEX.SET_EMPRESA(:empresa); END;"),
-                          {{QStringLiteral("empresa"), FCompany}});
-        WriteSessionParameters(FSession, DefaultSessionParameters(FSession, FLanguage, FCompany));
-        FLibrary.Attach(FSession);
-        ++FAttachments;
-        SetAttached(true);
-        UpdateSummary();
-        return true;
-    } catch (const Exception &e) {
-        ShowError(e.Message());
-    } catch (const std::exception &e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
-    }
-    SetAttached(false);
-    return false;
-}
-
-void THostWindow::CallScreenExport(const char *name, bool modal)
-{
-    auto call = reinterpret_cast<TScreenExportProc>(FLibrary.Resolve(name));
+    auto call = reinterpret_cast<TScreenExportProc>(FLibrary.Resolve(program.Export));
     if (!call)
         return;
     try {
@@ -164,10 +283,54 @@ void THostWindow::CallScreenExport(const char *name, bool modal)
     }
 }
 
+void THostWindow::UpdateStatus()
+{
+    const QString usuario = FSession->Context().User;
+    QString nome;
+    try {
+        nome = CompanyName(FSession, FCompany);
+    } catch (const Exception &) {
+        // A database without the suite's companies: the code alone.
+    }
+    const QString empresa =
+        nome.isEmpty() ? QString::number(FCompany) : QStringLiteral("%1 — %2").arg(FCompany).arg(nome);
+    FEmpresa->setText(QStringLiteral("Empresa: %1").arg(empresa));
+    FUsuario->setText(QStringLiteral("Usuário: %1").arg(usuario));
+    FNomeEmpresa->setText(nome.isEmpty() ? empresa : nome);
+    FBoasVindas->setText(
+        FAttached ? QStringLiteral("Usuário %1. Escolha uma tela nos menus acima.").arg(usuario)
+                  : QStringLiteral("O módulo financeiro ainda não recebeu a sessão."));
+    setWindowTitle(nome.isEmpty() ? QStringLiteral("ORLEX — Financeiro")
+                                  : QStringLiteral("ORLEX — Financeiro — %1").arg(nome));
+}
+
+bool THostWindow::Reattach()
+{
+    try {
+        // The company the screens work on is the session's own.
+        FSession->Execute(QStringLiteral("BEGIN ORLEX.PKG_ORLEX.SET_EMPRESA(:empresa); END;"),
+                          {{QStringLiteral("empresa"), FCompany}});
+        WriteSessionParameters(FSession, DefaultSessionParameters(FSession, FLanguage, FCompany));
+        FLibrary.Attach(FSession);
+        FAttached = true;
+        BuildMenus();
+        UpdateStatus();
+        return true;
+    } catch (const Exception &e) {
+        ShowError(e.Message());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    FAttached = false;
+    BuildMenus();
+    UpdateStatus();
+    return false;
+}
+
 void THostWindow::ShowError(const QString &text)
 {
     statusBar()->showMessage(text);
-    if (isVisible() && qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen"))
+    if (isVisible() && !SemTela())
         QMessageBox::critical(this, windowTitle(), text);
     else // no window shows it (offscreen, e.g. --screenshot): the reason goes to the terminal
         QTextStream(stderr) << "orlex-host: " << text << Qt::endl;

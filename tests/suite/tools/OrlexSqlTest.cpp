@@ -77,7 +77,7 @@ TEST_F(OrlexSql, ErrorsGoToStandardErrorWithANonZeroExit)
     EXPECT_EQ(badUser.ExitCode, 2);
 }
 
-// orlex-sql opens only a suite database: a missing or empty file only with
+// orlex-sql and orlex-host open only a suite database: a missing or empty file only with
 // --create, which makes a new, empty one in it (a mistyped --db is not made into one); a file of
 // anything else is refused untouched, with the way to a database named (--create, orlex-demo).
 TEST_F(OrlexSql, TheProgramsOpenOnlyASuiteDatabase)
@@ -107,8 +107,12 @@ TEST_F(OrlexSql, TheProgramsOpenOnlyASuiteDatabase)
         {"o banco de outro programa", bytesSqlite, false, false},
         {"o banco de outro programa, com --create", bytesSqlite, true, false},
     };
+    // The host is told to log in with a password of the environment, so that it stops there
+    // without a display: no user can log in to a new, empty database.
     const QStringList programas[] = {
         {QStringLiteral("orlex-sql"), QStringLiteral("-e"), QStringLiteral("select 1 from dual")},
+        {QStringLiteral("orlex-host"), QStringLiteral("--user"), QStringLiteral("FSILVA"),
+         QStringLiteral("--screenshot"), FDir.filePath(QStringLiteral("host.png"))},
     };
     int n = 0;
     for (const QStringList &programa : programas)
