@@ -31,7 +31,7 @@ struct DemoOptions {
 
 struct DemoUser {
     QString Name;
-    QString Password; // the demo password, lower case (the login dialogs send lower case)
+    QString Password; // the demo password, in lower case
     QString Profile;  // what the user may do, for the printed list
 };
 

@@ -48,19 +48,15 @@ THostLogin::THostLogin(TSessionHandle &session, const QString &user, QWidget *pa
     Senha = new QLineEdit(this);
     Senha->setObjectName(QStringLiteral("Senha"));
     Senha->setEchoMode(QLineEdit::Password);
-    // The user as typed in capitals, the password in lower case, the cursor kept in place.
-    auto caixa = [](QLineEdit *edit, bool maiusculas) {
-        connect(edit, &QLineEdit::textEdited, edit, [edit, maiusculas](const QString &texto) {
-            const QString novo = maiusculas ? texto.toUpper() : texto.toLower();
-            if (novo != texto) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(novo);
-                edit->setCursorPosition(cursor);
-            }
-        });
-    };
-    caixa(Usuario, true);
-    caixa(Senha, false);
+    // The user as typed in capitals, the cursor kept in place; the password as typed.
+    connect(Usuario, &QLineEdit::textEdited, Usuario, [this](const QString &texto) {
+        const QString maiusculas = texto.toUpper();
+        if (maiusculas != texto) {
+            const int cursor = Usuario->cursorPosition();
+            Usuario->setText(maiusculas);
+            Usuario->setCursorPosition(cursor);
+        }
+    });
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("&Usuário"), Usuario);
@@ -78,7 +74,7 @@ THostLogin::THostLogin(TSessionHandle &session, const QString &user, QWidget *pa
     connect(Cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *icone = new QLabel(this);
-    icone->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48, 48));
+    icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
     auto *topo = new QHBoxLayout;
     topo->addWidget(icone, 0, Qt::AlignTop);
     auto *textos = new QVBoxLayout;

@@ -1,6 +1,6 @@
 // The host's login: the user and password of one of the suite's users (ORLEX.USUARIO_BANCO,
 // checked against its salted hash), after which the host's session is that user's. The user is
-// typed in capitals and the password in lower case, as the suite's login dialogs take them; a
+// typed in capitals and the password as typed, as the module's login confirmation takes them; a
 // refusal says only that the pair does not match, whatever the cause, and forgets the password.
 #pragma once
 

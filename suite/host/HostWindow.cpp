@@ -84,8 +84,10 @@ THostWindow::THostWindow(TSessionHandle &session, TModuleLibrary &library, int l
     FEmpresa->setObjectName(QStringLiteral("StatusEmpresa"));
     FUsuario = new QLabel(this);
     FUsuario->setObjectName(QStringLiteral("StatusUsuario"));
-    statusBar()->addPermanentWidget(FEmpresa);
-    statusBar()->addPermanentWidget(FUsuario);
+    for (QLabel *rotulo : {FEmpresa, FUsuario}) {
+        rotulo->setContentsMargins(12, 0, 12, 0);
+        statusBar()->addPermanentWidget(rotulo);
+    }
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &THostWindow::FocusChanged);
     BuildMenus();

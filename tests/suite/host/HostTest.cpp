@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -114,6 +115,11 @@ QAction *Entrada(QMainWindow &window, const QString &menu, const QString &captio
             if (a->text() == caption)
                 return a;
     return nullptr;
+}
+
+QString SemMnemonico(QString texto)
+{
+    return texto.remove(QLatin1Char('&'));
 }
 
 // The letter after "&", in capitals.
@@ -199,8 +205,8 @@ TEST_F(Hospedeiro, TheCompaniesOfTheSessionAreTheUsers)
 }
 
 // The login dialog takes only the suite's users with their passwords, typed as a user types
-// them (the password's capitals are sent in lower case); a refusal leaves the session as it
-// was and says only that the pair does not match.
+// them (the user in capitals, the password as typed); a refusal leaves the session as it was and
+// says only that the pair does not match.
 TEST_F(Hospedeiro, TheLoginTakesOnlyASuiteUserWithItsPassword)
 {
     const TDemoProgramUser &cobranca = DemoCollector();
@@ -211,7 +217,7 @@ TEST_F(Hospedeiro, TheLoginTakesOnlyASuiteUserWithItsPassword)
     };
     const TCaso casos[] = {
         {"a senha certa", cobranca.Name.toLower(), cobranca.Password, true},
-        {"a senha digitada em maiúsculas", cobranca.Name, cobranca.Password.toUpper(), true},
+        {"a senha digitada em maiúsculas", cobranca.Name, cobranca.Password.toUpper(), false},
         {"outra senha", cobranca.Name, cobranca.Password + QStringLiteral("9"), false},
         {"a senha de outro usuário", cobranca.Name, DemoManager().Password, false},
         {"usuário que não existe", QStringLiteral("NINGUEM"), cobranca.Password, false},
@@ -231,7 +237,10 @@ TEST_F(Hospedeiro, TheLoginTakesOnlyASuiteUserWithItsPassword)
         QTest::keyClicks(login.Usuario, c.Usuario);
         EXPECT_EQ(login.Usuario->text(), c.Usuario.toUpper());
         QTest::keyClicks(login.Senha, c.Senha);
-        EXPECT_EQ(login.Senha->text(), c.Senha.toLower());
+        EXPECT_EQ(login.Senha->text(), c.Senha);
+        if (c.Entra) {
+            EXPECT_TRUE(login.grab().save(orlex::test::PicturePath(QStringLiteral("host-login"))));
+        }
         QTest::mouseClick(login.Entrar, Qt::LeftButton);
         EXPECT_TRUE(login.Senha->text().isEmpty()); // the password is forgotten either way
         if (c.Entra) {
@@ -390,6 +399,17 @@ TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
         QMenu *menu = topo->menu();
         if (!menu || topo->text() == QStringLiteral("&Arquivo"))
             continue;
+        // The main window with the menu open, as the user sees it.
+        QMenuBar *barra = window.menuBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(topo).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        QImage tela = window.grab().toImage();
+        QPainter pintor(&tela);
+        pintor.drawImage(window.mapFromGlobal(menu->pos()), menu->grab().toImage());
+        pintor.end();
+        EXPECT_TRUE(tela.save(orlex::test::PicturePath(
+            QStringLiteral("host-menu-%1").arg(SemMnemonico(topo->text())))));
+        menu->hide();
         QSet<QChar> noMenu;
         for (QAction *entrada : menu->actions()) {
             SCOPED_TRACE((topo->text() + QStringLiteral(" / ") + entrada->text()).toStdString());
