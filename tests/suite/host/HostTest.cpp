@@ -427,6 +427,18 @@ TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
                 ASSERT_TRUE(form->Visible());
                 titulo = form->Widget()->windowTitle();
                 EXPECT_FALSE(orlex::test::SavePicture(form, figura).isEmpty());
+                // Its listing, reached from its print button as the user reaches it.
+                if (auto *imprime = dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Print")));
+                    imprime && imprime->Visible() && imprime->Enabled()) {
+                    QString previa;
+                    script.OnModal([&](TForm *f) {
+                        previa = f->ClassName();
+                        orlex::test::SavePicture(f, figura + QStringLiteral("-listagem"));
+                        f->SetModalResult(mrCancel);
+                    });
+                    orlex::test::Click(imprime);
+                    EXPECT_EQ(previa, QStringLiteral("TF_Preview"));
+                }
                 // A second opening brings the same window back.
                 Clica(window, menu, entrada);
                 EXPECT_EQ(window.OpenForms(), QList<TForm *>{form});
