@@ -86,9 +86,12 @@
 //             FOR r IN (SELECT ..) LOOP .. END LOOP (r.col in the body; the rows are read as the
 //             loop opens); RAISE_APPLICATION_ERROR(-20nnn, text) -> ORA-20nnn: text; nested
 //             BEGIN .. END; an EXCEPTION WHEN OTHERS THEN handler (of any block: NULL;
-//             ROLLBACK; RAISE; or other steps). Inside the statements a declared name is the
-//             variable, except where it is a column of one of the statement's tables (a column
-//             hides a variable, as in Oracle; the VALUES of an INSERT see the variable)
+//             ROLLBACK; RAISE; or other steps), where SQLCODE and SQLERRM tell the error
+//             handled (-20001 and "ORA-20001: text", +100 for ORA-01403; 0 and "ORA-0000:
+//             normal, successful completion" outside a handler; PLS-00231 in a SQL statement).
+//             Inside the statements a declared name is the variable, except where it is a column of
+//             one of the statement's tables (a column hides a variable, as in Oracle; the VALUES of
+//             an INSERT see the variable)
 //   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
 //             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
 //             are refused
@@ -101,7 +104,7 @@
 // that only SQLite reads as operators, parameters or quotes (% & | ~ ? $ [ ] ` ! { } #),
 // SELECT .. INTO outside a block, and in blocks: other loops (LOOP, WHILE, numeric FOR, FOR over a
 // cursor, EXIT), cursors, BOOLEAN variables, %ROWTYPE, exceptions declared or handled by name,
-// RAISE of a name, a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
+// RAISE of a name, SQLERRM(n), a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
 // PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
 // DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
 #pragma once

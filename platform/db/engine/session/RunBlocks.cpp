@@ -5,6 +5,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <utility>
+
 namespace orlex::engine::session {
 
 std::shared_ptr<Statement> StatementImpl::Inner(const QString &sql)
@@ -22,11 +24,44 @@ std::shared_ptr<Statement> StatementImpl::Inner(const QString &sql)
     return st;
 }
 
-// A variable of the block, a column of a FOR loop's row ("R.COL") or SQL%ROWCOUNT.
+namespace {
+
+// SQLCODE (code) or SQLERRM of the error a handler handles, as Oracle gives them: the error's
+// number negated (+100 for ORA-01403) and its text; 0 and "ORA-0000: normal, successful
+// completion" outside a handler. An error of the engine that carries no Oracle number is one
+// of the kind a routine raises by name: +1, "User-Defined Exception".
+QVariant HandledError(const std::exception_ptr &handled, bool code)
+{
+    if (!handled)
+        return code ? QVariant(qlonglong(0))
+                    : QVariant(QStringLiteral("ORA-0000: normal, successful completion"));
+    try {
+        std::rethrow_exception(handled);
+    } catch (const EDatabaseError &e) {
+        const int n = e.ErrorCode();
+        if (n > 0) {
+            if (code)
+                return qlonglong(n == 1403 ? 100 : -n);
+            return e.Message().startsWith(QLatin1String("ORA-"))
+                       ? e.Message()
+                       : QStringLiteral("ORA-%1: %2").arg(n, 5, 10, QChar(u'0')).arg(e.Message());
+        }
+    } catch (...) {
+        // any other error carries no Oracle number: told below as a named one
+    }
+    return code ? QVariant(qlonglong(1)) : QVariant(QStringLiteral("User-Defined Exception"));
+}
+
+} // namespace
+
+// A variable of the block, a column of a FOR loop's row ("R.COL"), SQL%ROWCOUNT, or SQLCODE
+// and SQLERRM (SQL%CODE, SQL%ERRM).
 QVariant StatementImpl::VariableValue(const QString &name) const
 {
     if (name == QLatin1String("SQL%ROWCOUNT"))
         return FLastRows < 0 ? QVariant() : QVariant(qlonglong(FLastRows));
+    if (name == QLatin1String("SQL%CODE") || name == QLatin1String("SQL%ERRM"))
+        return HandledError(FHandled, name == QLatin1String("SQL%CODE"));
     const qsizetype dot = name.indexOf(u'.');
     if (dot > 0) {
         const auto row = FLoopRows.constFind(name.left(dot));
@@ -126,6 +161,7 @@ void StatementImpl::RunBlock()
     FLastRows = -1;
     FLocals.clear();
     FLoopRows.clear();
+    FHandled = nullptr;
     FConn->BeginStatement();
     FConn->BeginBlock();
     {
@@ -207,8 +243,11 @@ void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exceptio
             try {
                 RunSteps(step.Steps.data(), step.Steps.size(), raising);
             } catch (const Exception &) {
-                // WHEN OTHERS: the error is handled unless the handler raises it again
+                // WHEN OTHERS: the error is handled unless the handler raises it again; SQLCODE
+                // and SQLERRM tell it while the handler runs
                 const std::exception_ptr error = std::current_exception();
+                const std::exception_ptr outer = std::exchange(FHandled, error);
+                TScopeExit restore([&] { FHandled = outer; });
                 RunSteps(step.Handler.data(), step.Handler.size(), error);
             }
             break;

@@ -147,6 +147,8 @@ private:
     int64_t FLastRows = -1; // blocks: rows of the last DML step (SQL%ROWCOUNT), -1 before one
     QHash<QString, QVariant> FLocals;                   // blocks: the declared variables
     QHash<QString, QHash<QString, QVariant>> FLoopRows; // blocks: each FOR loop's current row
+    // blocks: the error the innermost running WHEN OTHERS handler handles (SQLCODE, SQLERRM)
+    std::exception_ptr FHandled;
 };
 
 } // namespace orlex::engine::session

@@ -240,8 +240,10 @@ private:
     }
 
     // The text of toks[b, e) in the suite's SQL with the block's variables as binds; the
-    // statement's own binds are the block's parameters.
-    QString Text(const std::vector<Token> &toks, size_t b, size_t e) const
+    // statement's own binds are the block's parameters. SQLCODE and SQLERRM, the error being
+    // handled, are binds too (:"·SQL%CODE", :"·SQL%ERRM"), in the block's own expressions;
+    // a SQL statement (inSql) cannot name them, as in Oracle (PLS-00231).
+    QString Text(const std::vector<Token> &toks, size_t b, size_t e, bool inSql) const
     {
         // the statement's tables: a column of one of them hides a variable of its name
         QStringList tables;
@@ -343,12 +345,30 @@ private:
                 out.push_back(VariableBind(u));
                 continue;
             }
+            if ((u == QLatin1String("SQLCODE") || u == QLatin1String("SQLERRM")) &&
+                !FVariables.contains(u) && !op(k + 1, ".") && !op(k + 1, "=>") &&
+                !(inSql && isColumn(u))) {
+                if (inSql)
+                    throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00231: function '%1' may "
+                                                        "not be used in SQL")
+                                             .arg(u),
+                                         6550);
+                if (op(k + 1, "("))
+                    Refuse(QStringLiteral("%1 with an error number").arg(u));
+                out.push_back(VariableBind(u == QLatin1String("SQLCODE")
+                                               ? QStringLiteral("SQL%CODE")
+                                               : QStringLiteral("SQL%ERRM")));
+                continue;
+            }
             out.push_back(t);
         }
         return TokensToOracle(out, 0, out.size());
     }
 
-    QString Text(size_t b, size_t e) const { return Text(T, b, e); }
+    // An expression or condition of the block.
+    QString Text(size_t b, size_t e) const { return Text(T, b, e, false); }
+    // A SQL statement of the block (DML, a FOR loop's query, SELECT .. INTO).
+    QString SqlText(size_t b, size_t e) const { return Text(T, b, e, true); }
 
     QString Written(size_t b, size_t e) const { return TokensToOracle(T, b, e); }
 
@@ -497,7 +517,7 @@ private:
         const size_t close = Closing(open);
         if (!(T[open + 1].IsKeyword("SELECT") || T[open + 1].IsKeyword("WITH")))
             Refuse(QStringLiteral("FOR loop over \"%1\"").arg(Written(open + 1, close)));
-        step.Sql = Text(open + 1, close);
+        step.Sql = SqlText(open + 1, close);
         if (!(close + 1 < FEnd && T[close + 1].IsKeyword("LOOP")))
             Refuse(QStringLiteral("PL/SQL FOR without LOOP"));
         pos = close + 2;
@@ -529,7 +549,7 @@ private:
             Refuse(QStringLiteral("SELECT .. INTO without a target"));
         std::vector<Token> query(T.begin() + long(b), T.begin() + long(into));
         query.insert(query.end(), T.begin() + long(from), T.begin() + long(i));
-        step.Sql = Text(query, 0, query.size());
+        step.Sql = Text(query, 0, query.size(), true);
         return step;
     }
 
@@ -640,7 +660,7 @@ private:
         } else if (first.IsKeyword("INSERT") || first.IsKeyword("UPDATE") ||
                    first.IsKeyword("DELETE")) {
             step.StepKind = BlockStep::Kind::Sql;
-            step.Sql = Text(b, i);
+            step.Sql = SqlText(b, i);
         } else
             step = Call(b, i, false);
         return step;

@@ -50,6 +50,14 @@ void RegisterBlockRoutines()
         return QVariant();
     };
     RoutineRegistry::Instance().Register(conta);
+    // a procedure that refuses, as a package's RAISE_APPLICATION_ERROR does
+    Routine recusa;
+    recusa.Name = QStringLiteral("ORLEX_FIN.PKG_BLOCO.RECUSA");
+    recusa.IsFunction = false;
+    recusa.Call = [](Connection &, QVector<QVariant> &) -> QVariant {
+        throw EDatabaseError(QStringLiteral("ORA-20010: Cliente bloqueado"), 20010);
+    };
+    RoutineRegistry::Instance().Register(recusa);
 }
 
 class Blocks : public ::testing::Test {
@@ -279,6 +287,69 @@ TEST_F(Blocks, SelectIntoConditionsAndVariablesFollowOracle)
     EXPECT_EQ(st->OutValue(QStringLiteral("serie")).toString(), QStringLiteral("[a  ]"));
     EXPECT_EQ(st->OutValue(QStringLiteral("todos")).toInt(), 4);
     EXPECT_EQ(st->OutValue(QStringLiteral("quantidade")).toInt(), 1);
+}
+
+// In a WHEN OTHERS handler SQLCODE and SQLERRM tell the error handled, as Oracle gives them
+// (the number negated, +100 for no row; the error's text); outside a handler, success. A SQL
+// statement cannot name them: the handler keeps them in variables first.
+TEST_F(Blocks, SqlcodeAndSqlerrmTellTheHandledError)
+{
+    const struct {
+        const char *Sql;
+        const char *Message;
+    } cases[] = {
+        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Falhou'); EXCEPTION WHEN OTHERS THEN "
+         "RAISE_APPLICATION_ERROR(-20002, SQLCODE || '|' || SQLERRM); END;",
+         "ORA-20002: -20001|ORA-20001: Falhou"},
+        {"BEGIN ORLEX_FIN.PKG_BLOCO.RECUSA; EXCEPTION WHEN OTHERS THEN "
+         "RAISE_APPLICATION_ERROR(-20002, SQLCODE || '|' || SQLERRM); END;",
+         "ORA-20002: -20010|ORA-20010: Cliente bloqueado"},
+        {"DECLARE v NUMBER; BEGIN SELECT limite_credito INTO v FROM orlex_fin.cliente WHERE "
+         "codigo_cliente = 99; EXCEPTION WHEN OTHERS THEN RAISE_APPLICATION_ERROR(-20002, "
+         "SQLCODE || '|' || SQLERRM); END;",
+         "ORA-20002: 100|ORA-01403: no data found"},
+        {"DECLARE v NUMBER; BEGIN v := 1 / 0; EXCEPTION WHEN OTHERS THEN "
+         "RAISE_APPLICATION_ERROR(-20002, SQLCODE || '|' || SQLERRM); END;",
+         "ORA-20002: -1476|ORA-01476: divisor is equal to zero"},
+        {"DECLARE c NUMBER; m VARCHAR2(200); BEGIN RAISE_APPLICATION_ERROR(-20001, 'a'); "
+         "EXCEPTION WHEN OTHERS THEN c := SQLCODE; m := SQLERRM; IF c = -20001 THEN "
+         "RAISE_APPLICATION_ERROR(-20003, 'tratado: ' || m); END IF; END;",
+         "ORA-20003: tratado: ORA-20001: a"},
+        // an inner handler tells its own error, and the outer one's again once it ends
+        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'a'); EXCEPTION WHEN OTHERS THEN BEGIN "
+         "RAISE_APPLICATION_ERROR(-20005, 'b'); EXCEPTION WHEN OTHERS THEN "
+         "RAISE_APPLICATION_ERROR(-20009, SQLERRM); END; END;",
+         "ORA-20009: ORA-20005: b"},
+        {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'a'); EXCEPTION WHEN OTHERS THEN BEGIN "
+         "RAISE_APPLICATION_ERROR(-20005, 'b'); EXCEPTION WHEN OTHERS THEN NULL; END; "
+         "RAISE_APPLICATION_ERROR(-20009, SQLERRM); END;",
+         "ORA-20009: ORA-20001: a"},
+        {"BEGIN RAISE_APPLICATION_ERROR(-20003, SQLCODE || '|' || SQLERRM); END;",
+         "ORA-20003: 0|ORA-0000: normal, successful completion"},
+        // a variable of that name is the variable
+        {"DECLARE sqlcode NUMBER := 5; BEGIN RAISE_APPLICATION_ERROR(-20003, sqlcode); END;",
+         "ORA-20003: 5"},
+        {"BEGIN NULL; EXCEPTION WHEN OTHERS THEN INSERT INTO orlex_fin.titulo (id, item) VALUES "
+         "(1, SQLCODE); END;",
+         "ORA-06550: PLS-00231: function 'SQLCODE' may not be used in SQL"},
+    };
+    for (const auto &c : cases) {
+        QString message;
+        Run(QString::fromUtf8(c.Sql), {}, &message);
+        EXPECT_EQ(message, QString::fromUtf8(c.Message)) << c.Sql;
+    }
+    // the handler's text kept in a variable reaches a table
+    EXPECT_EQ(Run(QStringLiteral("DECLARE m VARCHAR2(200); c NUMBER;\n"
+                                 "BEGIN\n"
+                                 "  ORLEX_FIN.PKG_BLOCO.RECUSA;\n"
+                                 "EXCEPTION WHEN OTHERS THEN\n"
+                                 "  m := SQLERRM; c := SQLCODE;\n"
+                                 "  INSERT INTO orlex_fin.solicitacao (id, valor, situacao) VALUES "
+                                 "(1, c, SUBSTR(m, 5, 1));\n"
+                                 "END;")),
+              0);
+    EXPECT_EQ(Rows(QStringLiteral("select valor, situacao from orlex_fin.solicitacao")),
+              QStringLiteral("-20010|2"));
 }
 
 TEST_F(Blocks, AFailedBlockRollsBackToWhereItStarted)

@@ -235,6 +235,8 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"begin null; exception when others then null; when no_data_found then null; end;",
          "WHEN OTHERS"},
         {"begin raise; end;", "RAISE outside an exception handler"},
+        {"begin null; exception when others then :m := sqlerrm(-1); end;",
+         "SQLERRM with an error number"},
         {"begin null; exception when others then raise program_error; end;", "RAISE of a named"},
         {"begin loop null; end loop; end;", "PL/SQL LOOP"},
         {"begin for i in 1 .. 3 loop null; end loop; end;", "numeric FOR loop"},
