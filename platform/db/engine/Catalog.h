@@ -37,8 +37,8 @@
 // Oracle stores it (33.333.. in NUMBER(15,2) is 33.33).
 // A CHAR(n) column holds its text padded with blanks to n characters and compares without
 // trailing blanks (COLLATE RTRIM), as Oracle's blank-padded comparison: LENGTH of 'ab' in a
-// CHAR(5) is 5 and the column equals 'ab' (a VARCHAR2 value compared with it also ignores the
-// blanks, where Oracle would compare the padded text).
+// CHAR(5) is 5 and the column equals 'ab'; compared with a VARCHAR2 value the translator
+// makes it compare by its bytes (Translator.h, CHAR).
 // Not kept from Oracle: VARCHAR2 lengths and NUMBER precisions
 // (ORA-12899 and ORA-01438 are not raised), unique keys treating partly NULL keys as equal,
 // sequence MAXVALUE/CYCLE limits.

@@ -266,7 +266,8 @@ QString LinkSchema(const QString &link)
     return QuoteIdent(u'@' + link.toUpper());
 }
 
-Translation Translate(const QString &sql, const ColumnKindResolver &resolver, const QString &link)
+Translation Translate(const QString &sql, const ColumnKindResolver &resolver, const QString &link,
+                      const PaddedColumnResolver &padded)
 {
     Translation tr;
     tr.Original = sql;
@@ -315,6 +316,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     std::vector<Node> tree = BuildTree(toks, p, 0);
     Ctx ctx{&tr.Params, &tr.ParamKeys,  resolver ? &resolver : nullptr,
             {},         link.toUpper(), &tr.Links};
+    ctx.Padded = padded ? &padded : nullptr;
     // a query translated for a connection (which knows the tables' columns)
     ctx.Memoise = tr.StatementKind == K::Query && resolver;
     LevelRewriter top(tree, ctx);

@@ -16,6 +16,11 @@
 //   binds     :name, :1, :"Área Total" -> ?N (one number per distinct name, case-insensitive)
 //   literals  '' -> NULL; DATE 'yyyy-mm-dd' and TIMESTAMP 'yyyy-mm-dd hh24:mi:ss' -> dates;
 //             two text literals compare blank-padded ('a ' = 'a'), as Oracle compares CHAR
+//   CHAR      a CHAR(n) column (blank-padded, COLLATE RTRIM) compares blank-padded with a text
+//             literal or another CHAR column, and by its bytes with a VARCHAR2 value (a
+//             column, a bind, a function's result, a concatenation): "col COLLATE BINARY";
+//             IN (SELECT x ..) follows x; an IN list or a BETWEEN of both literals and other
+//             values is refused. A bind is a VARCHAR2 value, as clients bind text
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP -> the session clock (one
 //             instant per statement run); USER, UID -> the session context
 //   links     s.t@LINK, s.seq.NEXTVAL@LINK / CURRVAL@LINK, s.pkg.f@LINK(..) (in SQL and as a
@@ -129,7 +134,8 @@ struct ORLEX_PLATFORM_API Token {
     QString Text;                        // Ident as written; Quoted and Bind without quotes
                                          // or colon; String with its quotes; Atom SQLite text
     FieldKind Kind = FieldKind::Unknown; // what an Atom yields, when known
-    QString Source; // an Atom whose kind is that of a column: the column reference
+    QString Source;      // an Atom whose kind is that of a column: the column reference
+    bool Padded = false; // a reference to a blank-padded column (CHAR(n)), when known
     bool IsKeyword(const char *upper) const;
 };
 
@@ -229,13 +235,17 @@ ORLEX_PLATFORM_API void AddKnownSchema(const QString &name);
 // is not known. With it the translator knows the columns' kinds inside expressions: a DATE
 // column in || becomes 'DD/MM/YYYY' text, TO_CHAR(date column) uses that mask.
 using ColumnKindResolver = std::function<FieldKind(const QString &table, const QString &column)>;
+// Whether a column of a table is blank-padded (CHAR(n), NCHAR(n)); with it a comparison of
+// such a column follows Oracle's two rules (see CHAR above).
+using PaddedColumnResolver = std::function<bool(const QString &table, const QString &column)>;
 
 // Translates one statement (DDL is only classified: StatementKind Ddl, Original kept).
 // Throws EDatabaseError for what it cannot run. With a link, the statement runs on that linked
 // database: its tables, sequences and routines are the link's, as if each carried "@link".
 ORLEX_PLATFORM_API Translation Translate(const QString &sql,
                                          const ColumnKindResolver &resolver = {},
-                                         const QString &link = QString());
+                                         const QString &link = QString(),
+                                         const PaddedColumnResolver &padded = {});
 
 // Translates an expression or a statement fragment given as tokens (used by the DDL runner for
 // DEFAULT, CHECK and view texts). Binds are refused.

@@ -15,6 +15,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -283,8 +284,10 @@ public:
         FCache.clear();
     }
 
-    // The declared kind of a column of a table ("S.T", or "S.T@LINK" of a linked database).
+    // The declared kind of a column of a table ("S.T", or "S.T@LINK" of a linked database),
+    // and whether it is blank-padded (CHAR(n), NCHAR(n)).
     FieldKind ColumnKindOf(const QString &table, const QString &column);
+    bool PaddedColumnOf(const QString &table, const QString &column);
     void ReturnStatement(CacheEntry &entry, sqlite3_stmt *stmt)
     {
         if (!stmt)
@@ -317,9 +320,17 @@ private:
     QHash<QString, sqlite3_stmt *> FSeqStmts;            // by link ("" for the local database)
     QHash<QString, std::shared_ptr<LinkSession>> FLinks; // the attached links' sessions
     QStringList FDeleteRows;
-    QHash<QString, QHash<QString, FieldKind>> FColumnKinds;
+    struct TableColumns {
+        QHash<QString, FieldKind> Kinds;
+        QSet<QString> Padded;
+    };
+    QHash<QString, TableColumns> FColumnKinds;
+    const TableColumns &ColumnsOf(const QString &table);
     ColumnKindResolver FResolver = [this](const QString &table, const QString &column) {
         return ColumnKindOf(table, column);
+    };
+    PaddedColumnResolver FPadded = [this](const QString &table, const QString &column) {
+        return PaddedColumnOf(table, column);
     };
 
     sqlite3_stmt *PrepareSqlite(const QString &sql, bool persistent);

@@ -75,12 +75,13 @@ FieldKind KindOfDecl(const char *decl, int &size)
     return FieldKind::Unknown;
 }
 
-// The declared kind of a column of a table ("S.T", or "S.T@LINK" of a linked database).
-FieldKind ConnectionImpl::ColumnKindOf(const QString &table, const QString &column)
+// The columns of a table ("S.T", or "S.T@LINK" of a linked database): their declared kinds
+// and the blank-padded ones.
+const ConnectionImpl::TableColumns &ConnectionImpl::ColumnsOf(const QString &table)
 {
     auto it = FColumnKinds.find(table);
     if (it == FColumnKinds.end()) {
-        QHash<QString, FieldKind> kinds;
+        TableColumns columns;
         sqlite3_stmt *st = nullptr;
         const qsizetype at = table.indexOf(u'@');
         const QByteArray t = table.left(at).toUtf8();
@@ -94,18 +95,32 @@ FieldKind ConnectionImpl::ColumnKindOf(const QString &table, const QString &colu
             sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             if (linked)
                 sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_TRANSIENT);
+            static const QRegularExpression padded(QStringLiteral("^N?CHAR\\s*(\\(|$)"));
             while (sqlite3_step(st) == SQLITE_ROW) {
                 int size = 0;
-                kinds.insert(
+                const QString name =
                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-                        .toUpper(),
-                    KindOfDecl(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), size));
+                        .toUpper();
+                const char *type = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+                columns.Kinds.insert(name, KindOfDecl(type, size));
+                if (padded.match(QString::fromUtf8(type).trimmed().toUpper()).hasMatch())
+                    columns.Padded.insert(name);
             }
         }
         sqlite3_finalize(st);
-        it = FColumnKinds.insert(table, kinds);
+        it = FColumnKinds.insert(table, columns);
     }
-    return it->value(column, FieldKind::Unknown);
+    return *it;
+}
+
+FieldKind ConnectionImpl::ColumnKindOf(const QString &table, const QString &column)
+{
+    return ColumnsOf(table).Kinds.value(column, FieldKind::Unknown);
+}
+
+bool ConnectionImpl::PaddedColumnOf(const QString &table, const QString &column)
+{
+    return ColumnsOf(table).Padded.contains(column);
 }
 
 sqlite3_stmt *ConnectionImpl::PrepareSqlite(const QString &sql, bool persistent)
@@ -141,7 +156,7 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
         entry = *it;
     else {
         entry = std::make_shared<CacheEntry>();
-        entry->Tr = Translate(sql, FResolver, link);
+        entry->Tr = Translate(sql, FResolver, link, FPadded);
         if (!link.isEmpty() && entry->Tr.StatementKind == Translation::Kind::Ddl)
             throw EDatabaseError(QStringLiteral("ORA-02021: DDL operations are not allowed on a "
                                                 "remote database (database link %1)")

@@ -192,4 +192,124 @@ void LevelRewriter::LikeOperands()
     }
 }
 
+namespace {
+
+// A plain reference to a blank-padded column in seq[b, e).
+bool IsPadded(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    return e == b + 1 && seq[b].Kind == Node::Tok && seq[b].T.Padded;
+}
+
+// A text literal in seq[b, e): Oracle's CHAR.
+bool IsTextLiteral(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    return e == b + 1 && seq[b].Kind == Node::Tok && seq[b].T.Type == TokenType::String;
+}
+
+// The padded column at n compares by its bytes (COLLATE BINARY), as a VARCHAR2 value does.
+void CompareUnpadded(Node &n)
+{
+    Token t = MakeAtom((n.T.Type == TokenType::Atom ? n.T.Text : RenderIdent(n.T)) +
+                           QStringLiteral(" COLLATE BINARY"),
+                       FieldKind::String);
+    t.Source = n.T.Source;
+    n.T = t;
+}
+
+} // namespace
+
+// A CHAR(n) column holds its text padded with blanks and compares as Oracle compares it: with a
+// text literal or another CHAR value blank-padded ('ab   ' = 'ab', the column's COLLATE
+// RTRIM), with a VARCHAR2 value (another column, a bind, a function's result, a concatenation)
+// by its bytes, the blanks included ('ab   ' <> 'ab'): there the column is written COLLATE
+// BINARY, which SQLite prefers to the column's own collation. IN (SELECT item ..) follows the
+// item's type; an IN list or a BETWEEN of both literals and other values is refused.
+void LevelRewriter::PaddedComparisons()
+{
+    // a value of seq[b, e) that compares with the column by its bytes: no literal, no CHAR
+    // value, no number or date
+    auto unpaddedIn = [](const std::vector<Node> &seq, size_t b, size_t e) {
+        if (IsPadded(seq, b, e) || IsTextLiteral(seq, b, e) ||
+            (e == b + 1 && seq[b].Kind == Node::Tok && seq[b].T.Type == TokenType::Number))
+            return false;
+        const FieldKind kind = InferKind(seq, b, e);
+        return kind != FieldKind::Date && kind != FieldKind::Integer && kind != FieldKind::Float;
+    };
+    auto unpadded = [&](size_t b, size_t e) { return unpaddedIn(S, b, e); };
+    // UPDATE .. SET col = value, ..: those are assignments, not comparisons
+    size_t set = S.size(), where = S.size();
+    if (!S.empty() && IsKw(S[0], "UPDATE")) {
+        for (size_t k = 1; k < S.size(); ++k)
+            if (set == S.size() && IsKw(S[k], "SET"))
+                set = k;
+            else if (set < S.size() && IsKw(S[k], "WHERE")) {
+                where = k;
+                break;
+            }
+    }
+    for (size_t k = 1; k + 1 < S.size(); ++k) {
+        if (IsComparison(S[k])) {
+            const size_t lb = OperandBefore(k), re = Operand(k + 1);
+            if (k > set && k < where && IsOp(S[k], "=") &&
+                (IsKw(S[lb - 1], "SET") || IsOp(S[lb - 1], ",")))
+                continue;
+            if (IsPadded(S, lb, k) && unpadded(k + 1, re))
+                CompareUnpadded(S[lb]);
+            else if (IsPadded(S, k + 1, re) && unpadded(lb, k))
+                CompareUnpadded(S[k + 1]);
+            continue;
+        }
+        const size_t left = k >= 2 && IsKw(S[k - 1], "NOT") ? k - 1 : k;
+        if (!IsKw(S[k], "BETWEEN") && !IsKw(S[k], "IN"))
+            continue;
+        const size_t lb = OperandBefore(left);
+        if (!IsPadded(S, lb, left))
+            continue;
+        // the values compared: BETWEEN's two bounds, or the IN list's items
+        std::vector<bool> literal;
+        if (IsKw(S[k], "BETWEEN")) {
+            const size_t lo = Operand(k + 1);
+            if (lo >= S.size() || !IsKw(S[lo], "AND"))
+                continue;
+            const size_t hi = Operand(lo + 1);
+            literal = {IsTextLiteral(S, k + 1, lo), IsTextLiteral(S, lo + 1, hi)};
+            if (!literal[0] && !unpadded(k + 1, lo))
+                literal[0] = true; // a number or a date: no text comparison
+            if (!literal[1] && !unpadded(lo + 1, hi))
+                literal[1] = true;
+        } else if (S[k + 1].Kind == Node::Group && IsSubquery(S[k + 1])) {
+            // IN (SELECT item FROM ..): the item's own type
+            const auto &q = S[k + 1].Kids;
+            size_t from = 1;
+            while (from < q.size() && !IsKw(q[from], "FROM"))
+                ++from;
+            size_t b = 1;
+            if (b < from && (IsKw(q[b], "DISTINCT") || IsKw(q[b], "UNIQUE")))
+                ++b;
+            size_t e = b;
+            while (e < from && !IsOp(q[e], ","))
+                ++e;
+            // an alias after the item
+            if (e > b + 1 && q[e - 1].Kind == Node::Tok &&
+                (q[e - 1].T.Type == TokenType::Quoted ||
+                 (q[e - 1].T.Type == TokenType::Ident && !IsReservedIdent(q[e - 1].T))))
+                e -= IsKw(q[e - 2], "AS") ? 2 : 1;
+            literal = {!unpaddedIn(q, b, e)};
+        } else if (S[k + 1].Kind == Node::Group) {
+            const auto &kids = S[k + 1].Kids;
+            for (const auto &[b, e] : SplitArgs(kids))
+                literal.push_back(!unpaddedIn(kids, b, e));
+        } else
+            continue;
+        const auto count = std::count(literal.begin(), literal.end(), true);
+        if (count == qsizetype(literal.size()))
+            continue;
+        if (count > 0)
+            Refuse(QStringLiteral("a CHAR(n) column compared by %1 with both text literals and "
+                                  "other values")
+                       .arg(S[k].T.Text.toUpper()));
+        CompareUnpadded(S[lb]);
+    }
+}
+
 } // namespace orlex::engine::translator

@@ -325,6 +325,7 @@ void LevelRewriter::Run()
     Chains();
     DateComparisons();
     LikeOperands();
+    PaddedComparisons();
     if (!FWrapLimit.isEmpty())
         WrapRowSource();
     NullsOrder();
@@ -416,8 +417,8 @@ QString LevelRewriter::QualifiedTableOf(const QString &qualifier) const
     return FParent ? FParent->QualifiedTableOf(qualifier) : QString();
 }
 
-FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &column,
-                                       bool exact) const
+FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &column, bool exact,
+                                       bool *padded) const
 {
     const QString col = exact ? column : column.toUpper();
     if (C.Resolver && *C.Resolver && col == col.toUpper())
@@ -426,8 +427,11 @@ FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &
                 qualifier != table.section(u'@', 0, 0))
                 continue;
             const FieldKind k = (*C.Resolver)(table, col);
-            if (k != FieldKind::Unknown || !qualifier.isEmpty())
+            if (k != FieldKind::Unknown || !qualifier.isEmpty()) {
+                if (padded && k == FieldKind::String && C.Padded && *C.Padded)
+                    *padded = (*C.Padded)(table, col);
                 return k;
+            }
         }
     // a column of a subquery of the FROM clause takes the kind of its select-list item
     for (const DerivedTable &d : FDerived) {
@@ -439,7 +443,7 @@ FieldKind LevelRewriter::ResolveColumn(const QString &qualifier, const QString &
         if (!qualifier.isEmpty())
             return FieldKind::Unknown;
     }
-    return FParent ? FParent->ResolveColumn(qualifier, column, exact) : FieldKind::Unknown;
+    return FParent ? FParent->ResolveColumn(qualifier, column, exact, padded) : FieldKind::Unknown;
 }
 
 // The names and kinds of this level's columns, from the select list of its (first) query: an
@@ -662,7 +666,7 @@ void LevelRewriter::Single(size_t i)
             return;
         }
         if (!IsReservedIdent(t))
-            t.Kind = ResolveColumn(QString(), u);
+            t.Kind = ResolveColumn(QString(), u, false, &t.Padded);
         return;
     }
     if (u == QLatin1String("NVL")) {
@@ -814,7 +818,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         ref.Source = text;
         if (parts.size() == rest + 1)
             ref.Kind = ResolveColumn(rest == 2 ? (schema + u'.' + parts[1]).toUpper() : qualifier,
-                                     parts.last());
+                                     parts.last(), false, &ref.Padded);
     }
     Replace(i, j + 1, ref);
 }

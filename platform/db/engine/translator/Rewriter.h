@@ -59,9 +59,10 @@ private:
     void CollectTables();
     QString QualifiedTableOf(const QString &qualifier) const;
     // The kind of a column of this level's tables or subqueries (or an enclosing level's);
-    // exact for a quoted name, which matches only a name written alike.
-    FieldKind ResolveColumn(const QString &qualifier, const QString &column,
-                            bool exact = false) const;
+    // exact for a quoted name, which matches only a name written alike. With padded, whether
+    // it is a table's blank-padded column (CHAR(n)).
+    FieldKind ResolveColumn(const QString &qualifier, const QString &column, bool exact = false,
+                            bool *padded = nullptr) const;
     bool CallFollows(size_t j) const { return j + 1 < S.size() && S[j + 1].Kind == Node::Group; }
     void Replace(size_t b, size_t e, Token t);
     void Name(size_t i);
@@ -133,6 +134,7 @@ private:
     void DateArguments();
     void DateComparisons();
     void LikeOperands();
+    void PaddedComparisons();
 
     // Expressions (RewriteExpressions.cpp).
     static bool IsArith(const Node &n)

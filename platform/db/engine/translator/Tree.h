@@ -95,6 +95,8 @@ struct ORLEX_PLATFORM_API Ctx {
     QStringList *Links = nullptr;
     // A query: its correlated subqueries run once per distinct outer value (RewriteMemo.cpp).
     bool Memoise = false;
+    // Which columns are blank-padded (CHAR(n)); none when not given.
+    const PaddedColumnResolver *Padded = nullptr;
 
     // The link of a name: the one written after it ("@MASTER", upper-case) or the default
     // one. A statement running over one link cannot name another.

@@ -191,25 +191,74 @@ TEST_F(OracleForms, TheSessionsEnvironment)
     EXPECT_NE(other->Context().SessionId, C->Context().SessionId);
 }
 
+// A CHAR(n) column holds its text padded with blanks; compared with a text literal or another
+// CHAR value it compares blank-padded, with a VARCHAR2 value (a column, a bind, a function's
+// result, a concatenation) by its bytes, the blanks included.
 TEST_F(OracleForms, CharColumnsAreBlankPaddedAndCompareAsOracle)
 {
+    C->Execute(QStringLiteral("insert into orlex_fin.nota (id, serie, nome) values (2, 'ab', "
+                              "'ab')"));
     ExpectAll({
-        {"select length(serie) from orlex_fin.nota", "5"},
-        {"select '[' || serie || ']' from orlex_fin.nota", "[ab   ]"},
-        {"select count(*) from orlex_fin.nota where serie = 'ab'", "1"},
-        {"select count(*) from orlex_fin.nota where serie = 'ab   '", "1"},
+        {"select length(serie) from orlex_fin.nota where id = 1", "5"},
+        {"select '[' || serie || ']' from orlex_fin.nota where id = 1", "[ab   ]"},
+        // with text literals: blank-padded
+        {"select count(*) from orlex_fin.nota where serie = 'ab'", "2"},
+        {"select count(*) from orlex_fin.nota where serie = 'ab   '", "2"},
+        {"select count(*) from orlex_fin.nota where 'ab ' = serie", "2"},
         {"select count(*) from orlex_fin.nota where serie = 'a'", "0"},
+        {"select count(*) from orlex_fin.nota where serie in ('ab', 'cd')", "2"},
+        {"select count(*) from orlex_fin.nota where serie between 'aa' and 'ab'", "2"},
+        {"select count(*) from orlex_fin.nota where serie in (select 'ab' from dual)", "2"},
         {"select count(*) from dual where 'a ' = 'a'", "1"},
         {"select count(*) from dual where 'a' = 'b '", "0"},
+        // with another CHAR value: blank-padded
+        {"select count(*) from orlex_fin.nota a join orlex_fin.nota b on b.serie = a.serie", "4"},
+        {"select count(*) from orlex_fin.nota where serie in (select n.serie from "
+         "orlex_fin.nota n)",
+         "2"},
+        // with a VARCHAR2 value: the blanks count, on either side
+        {"select count(*) from orlex_fin.nota where serie = nome", "0"},
+        {"select count(*) from orlex_fin.nota n where n.nome = n.serie", "0"},
+        {"select count(*) from orlex_fin.nota where serie <> nome", "2"},
+        {"select count(*) from orlex_fin.nota where serie = rpad(nome, 5)", "1"},
+        {"select count(*) from orlex_fin.nota where serie = trim(serie)", "0"},
+        {"select count(*) from orlex_fin.nota where serie in (select nome from orlex_fin.nota)",
+         "0"},
+        {"select count(*) from orlex_fin.nota a join orlex_fin.nota b on b.nome = a.serie", "0"},
+        {"select case when serie = nome then 'igual' else 'diferente' end from orlex_fin.nota "
+         "where id = 2",
+         "diferente"},
+        // a VARCHAR2 value compared with a literal: by its bytes
         {"select count(*) from orlex_fin.nota where nome = 'ação '", "0"},
+        {"select count(*) from orlex_fin.nota where nome = 'ab'", "1"},
+        // DECODE compares without padding, as Oracle's does
+        {"select decode(serie, 'ab', 'sim', 'não') from orlex_fin.nota where id = 2", "não"},
+        // a list of literals and other values: refused
+        {"select count(*) from orlex_fin.nota where serie in ('ab', nome)", "ORA-00900"},
     });
+    // a bound text is a VARCHAR2 value: it matches only the padded text
+    const struct {
+        const char *Value;
+        int Rows;
+    } binds[] = {{"ab", 0}, {"ab   ", 2}, {"ab ", 0}};
+    for (const auto &b : binds) {
+        auto st = C->Prepare(QStringLiteral("select count(*) from orlex_fin.nota where serie = "
+                                            ":s"));
+        st->Bind(QStringLiteral("s"), QString::fromLatin1(b.Value));
+        ASSERT_TRUE(st->Step());
+        EXPECT_EQ(st->ValueInt64(0), b.Rows) << b.Value;
+    }
+    // a value written is padded; a block's CHAR(n) variable is padded as the column is
     C->Execute(QStringLiteral("update orlex_fin.nota set serie = :s where id = 1"),
                {{QStringLiteral("s"), QStringLiteral("x")}});
-    EXPECT_EQ(Eval(QStringLiteral("select '[' || serie || ']' from orlex_fin.nota")),
+    EXPECT_EQ(Eval(QStringLiteral("select '[' || serie || ']' from orlex_fin.nota where id = 1")),
               QStringLiteral("[x    ]"));
     EXPECT_EQ(C->Execute(QStringLiteral("delete from orlex_fin.nota where serie = :s"),
                          {{QStringLiteral("s"), QStringLiteral("x")}}),
-              1);
+              0);
+    C->Execute(QStringLiteral("declare v char(5) := 'x'; begin delete from orlex_fin.nota "
+                              "where serie = v; end;"));
+    EXPECT_EQ(Eval(QStringLiteral("select count(*) from orlex_fin.nota")), QStringLiteral("1"));
 }
 
 TEST_F(OracleForms, DictionaryViewsListTheColumnsOfTheSchemas)
