@@ -43,8 +43,8 @@ TREE = {
                            '#include "suite/routines/Routines.h"\n'
                            '#include "collection/CustodiaInterface.h"\n',
     "frame/U_Funcoes.h": '#include "platform/ui/Forms.h"\n',
-    "frame/M47203_TX58196.h": "#pragma once\n",
-    "frame/M47203_TX58196.cpp": '#include "frame/M47203_TX58196.h"\n'
+    "library/M47203_TX58196.h": "#pragma once\n",
+    "library/M47203_TX58196.cpp": '#include "library/M47203_TX58196.h"\n'
                                 '#include "collection/U_Cheque.h"\n'
                                 '#include "partners/U_Entidade2.h"\n'
                                 '#include "suite/interface/HostInterface.h"\n',
@@ -83,8 +83,8 @@ CASES = [
     ("banking/pix/PixCobranca.h", "banking/boleto/blCobranca.h", None),
     ("services/edocs/Bindings.cpp", "services/logistics/Bindings.h",
      "services/edocs includes services/logistics"),
-    ("collection/U_Cheque.cpp", "frame/M47203_TX58196.h", "only the library's loader"),
-    ("suite/host/Host.cpp", "frame/M47203_TX58196.h", "only the library's loader"),
+    ("collection/U_Cheque.cpp", "library/M47203_TX58196.h", "only the library's loader"),
+    ("suite/host/Host.cpp", "library/M47203_TX58196.h", "only the library's loader"),
     ("collection/U_Cheque.cpp", "suite/routines/Routines.h", "only suite/interface"),
     ("collection/U_Cheque.cpp", "suite/interface/HostInterface.h", None),
     ("suite/host/Host.cpp", "collection/U_Cheque.h", "only through its declared interfaces"),
@@ -95,7 +95,7 @@ CASES = [
      "the host interface includes only platform/"),
     ("collection/U_Cheque.cpp", "../partners/U_Entidade2.h", "not a declared interface"),
     ("collection/U_Cheque.cpp", "../../outside/Thing.h", "reaches outside the tree"),
-    ("tests/collection/Test.cpp", "frame/M47203_TX58196.h", None),
+    ("tests/collection/Test.cpp", "library/M47203_TX58196.h", None),
 ]
 
 

@@ -1,4 +1,4 @@
-#include "frame/M47203_TX58196.h"
+#include "library/M47203_TX58196.h"
 
 #include "banking/boleto/blBancos.h"
 #include "banking/engine/EngineForms.h"

@@ -1,6 +1,6 @@
 // The library's main unit called in-process: the hand-over of the session parameters, the
 // active language, re-attach, and the data module's own connection road.
-#include "frame/M47203_TX58196.h"
+#include "library/M47203_TX58196.h"
 
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "frame/C_PesquisaGlobal.h"
