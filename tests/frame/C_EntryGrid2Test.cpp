@@ -7,7 +7,6 @@
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
-
 namespace {
 
 using orlex::test::Click;
@@ -70,6 +69,44 @@ TEST_F(ListaBase, RightsSetTheButtonsAndImprimePreviewsTheListing)
     EXPECT_EQ(Lista->B_Altera->Caption(), QStringLiteral("&Visualiza"));
     orlex::test::Press(Lista.get(), Qt::Key_P, Qt::ControlModifier); // Imprime1
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Listagem Clientes")});
+}
+
+// Each button follows its own right: a user who may not change rows may still delete them,
+// and one who may not delete may still change and add.
+TEST_F(ListaBase, EachRightSetsItsOwnButton)
+{
+    const QString usuario = orlex::test::DemoUsers().Users.first().Name;
+    const struct {
+        int NoInsert, NoUpdate, NoDelete;
+        bool Novo;
+        const char *Altera;
+        bool Exclui;
+    } casos[] = {
+        {0, 1, 0, true, "&Visualiza", true},
+        {0, 0, 1, true, "&Altera", false},
+        {1, 0, 0, false, "&Altera", true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.NoInsert << c.NoUpdate << c.NoDelete);
+        Session->Execute(QStringLiteral("DELETE FROM ORLEX.PERMISSAO_PROGRAMA WHERE USERNAME = :U"),
+                         {{QStringLiteral("U"), usuario}});
+        Session->Execute(
+            QStringLiteral("INSERT INTO ORLEX.PERMISSAO_PROGRAMA"
+                           " (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA, NO_INSERT,"
+                           "  NO_UPDATE, NO_DELETE) VALUES (900, :U, '*', :I, :A, :E)"),
+            {{QStringLiteral("U"), usuario},
+             {QStringLiteral("I"), c.NoInsert},
+             {QStringLiteral("A"), c.NoUpdate},
+             {QStringLiteral("E"), c.NoDelete}});
+        Abre();
+        EXPECT_EQ(Lista->B_Novo->Enabled(), c.Novo);
+        EXPECT_EQ(Lista->Novo1->Enabled(), c.Novo);
+        EXPECT_EQ(Lista->B_Altera->Caption(), QLatin1String(c.Altera));
+        EXPECT_TRUE(Lista->B_Altera->Enabled());
+        EXPECT_EQ(Lista->B_Exclui->Enabled(), c.Exclui);
+        EXPECT_EQ(Lista->Exclui1->Enabled(), c.Exclui);
+        Lista.reset();
+    }
 }
 
 // A title click wraps the list's SQL once and orders by the column, the next click on it

@@ -514,6 +514,40 @@ TEST_F(Cached, ChangesStayInTheCacheUntilApplied)
     EXPECT_EQ(q->RecordCount(), 3);
 }
 
+// A row inserted into the cache and deleted before the apply never reached the database: it
+// leaves the cache at once, and the apply writes nothing for it (no insert, and no delete of
+// the database's row that holds the same key), however it was changed before.
+TEST_F(Cached, ARowInsertedAndDeletedBeforeTheApplyIsGoneFromTheCache)
+{
+    const struct {
+        const char *Nome;
+        int Id;
+        bool Altera;
+    } casos[] = {
+        {"a new key", 30, false},
+        {"a new key, changed after its post", 31, true},
+        {"the key of a row in the database", 10, false},
+        {"the key of a row in the database, changed after its post", 11, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Add(c.Id, 9, 99);
+        if (c.Altera) {
+            q->Edit();
+            q->FieldByName("VALOR")->SetAsFloat(98);
+            q->Post();
+        }
+        ASSERT_EQ(q->FieldByName("ID")->AsInteger(), c.Id);
+        q->Delete();
+        EXPECT_FALSE(q->UpdatesPending());
+        EXPECT_EQ(q->RecordCount(), 3);
+        q->ApplyUpdates();
+        q->CommitUpdates();
+        EXPECT_EQ(Count("select count(*) from titulo"), 3);
+        EXPECT_EQ(Count("select count(*) from titulo where id in (10, 11, 20) and codigo <> 9"), 3);
+    }
+}
+
 TEST_F(Cached, CancelAndRevertGiveTheRowsBack)
 {
     q->Edit();

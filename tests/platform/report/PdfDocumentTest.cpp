@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace orlex::report;
 using namespace orlex::test;
 
@@ -191,6 +194,57 @@ TEST_F(PdfDocumentTest, DrawingLandsWhereTheLayoutPlacesIt)
     // The line's words sit on its baseline: the box is under the rectangle's top.
     EXPECT_GT(word("Pagador:").top(), 70 * 0.75 - 0.5);
     EXPECT_LT(word("Pagador:").bottom(), 86 * 0.75 + 1.5);
+}
+
+// A document larger than the part the writer keeps before it hands its bytes to the device
+// (256 kB): the index gives each object the place where the file holds it, in a document
+// written in one part as in one written in several. Each noise picture, which does not
+// compress, is a part of its own.
+TEST_F(PdfDocumentTest, TheIndexFindsEveryObjectOfADocumentWrittenInParts)
+{
+    std::mt19937 sorteio(20240510);
+    const auto ruido = [&sorteio] {
+        QImage imagem(320, 320, QImage::Format_RGB32);
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                imagem.setPixel(
+                    x, y,
+                    qRgb(int(sorteio() & 0xFF), int(sorteio() & 0xFF), int(sorteio() & 0xFF)));
+        return imagem;
+    };
+    const struct {
+        const char *Nome;
+        int Ruidos;
+    } casos[] = {{"one part", 0}, {"two parts", 1}, {"four parts", 3}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        std::vector<TPreparedPage> paginas;
+        for (int p = 0; p < std::max(c.Ruidos, 1); ++p) {
+            paginas.push_back(SamplePage());
+            if (p < c.Ruidos)
+                TPageBuilder(paginas.back()).Picture(QRectF(40, 300, 320, 320), ruido());
+        }
+        const QString pdf = Write(paginas, QString::fromLatin1(c.Nome) + QStringLiteral(".pdf"));
+        QFile arquivo(pdf);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = arquivo.readAll();
+        EXPECT_GT(bytes.size(), qsizetype(c.Ruidos) * 256 * 1024);
+
+        const qsizetype inicio = bytes.lastIndexOf("startxref\n");
+        ASSERT_GE(inicio, 0);
+        const qsizetype indice = bytes.mid(inicio + 10).split('\n').value(0).toLongLong();
+        ASSERT_TRUE(bytes.mid(indice).startsWith("xref\n0 ")) << indice;
+        const QList<QByteArray> linhas = bytes.mid(indice).split('\n');
+        const int objetos = linhas.value(1).split(' ').value(1).toInt();
+        ASSERT_GT(objetos, 4);
+        for (int o = 1; o < objetos; ++o) {
+            const qsizetype onde = linhas.value(2 + o).left(10).toLongLong();
+            EXPECT_TRUE(bytes.mid(onde).startsWith(QByteArray::number(o) + " 0 obj\n"))
+                << "object " << o << " at " << onde;
+        }
+        QString relatorio;
+        EXPECT_TRUE(QpdfChecks(pdf, &relatorio)) << relatorio.toStdString();
+    }
 }
 
 TEST_F(PdfDocumentTest, EmptyDocumentIsOneBlankPage)

@@ -1,8 +1,9 @@
 // The balance functions' copy of the titles and cheques is built once per connection and
 // kept up to date with what the connection writes: a payment written, changed, moved or
-// removed, a title settled, added or removed, the configuration, the cheques' interest
-// parameter and the holidays are read at once, without reading every open title again; a
-// rolled-back write leaves nothing behind; another connection's write reads the copy anew.
+// removed, a title's settlement by cheque, a title settled, added or removed, the
+// configuration, the cheques' interest parameter and the holidays are read at once, without
+// reading every open title again; a rolled-back write leaves nothing behind; another
+// connection's write reads the copy anew.
 #include "suite/routines/SaldosCache.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -105,6 +106,13 @@ TEST_F(Saldos, WritesOfThisConnectionAreReadAtOnceWithoutReadingEveryTitleAgain)
         {"UPDATE ORLEX_FIN.RECEBIMENTO_FATURA SET SEQUENCIAL_TITULO_RECEBER = 8", Aberto7, 200},
         {nullptr, "SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(8, SYSDATE) FROM DUAL", 170},
         {"DELETE FROM ORLEX_FIN.RECEBIMENTO_FATURA", Total, 12000},
+        // title 7 settled in full by a cheque, then the cheque's line removed
+        {"INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE,"
+         " SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+         " VALUES (1, 7, 1, 200, 200, DATE '2024-04-10')",
+         Aberto7, 0},
+        {nullptr, Total, 11800},
+        {"DELETE FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE", Aberto7, 200},
         // a title settled, one added, one removed
         {"UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2024-04-10'"
          " WHERE SEQUENCIAL_TITULO_RECEBER = 9",
