@@ -13,11 +13,19 @@
 // Text of numbers (implicit conversion, TO_CHAR without mask): decimal ',' as the session's
 // NLS settings, no leading zero before the decimal (",5"), no exponent.
 // Dates are TDateTime days; a date becomes text (in ||) as 'DD/MM/YYYY'.
-// Text: the database character set is AL32UTF8, so LENGTHB and INSTRB count UTF-8 bytes and
-// ASCII gives the first character's UTF-8 bytes as one number (ASCII('Ç') = 50055); CHR(n) is
-// the character of those bytes, and a number that is no such sequence is read as the
-// character's code (CHR(199) = 'Ç' too). LENGTH counts the characters of the text Oracle makes
-// of the value (LENGTH(0.5) = 2, of ',5').
+// Text: the database character set is AL32UTF8, so LENGTHB, INSTRB and SUBSTRB count UTF-8
+// bytes (SUBSTRB gives a character cut at its end as a blank per byte taken, as Oracle does,
+// and refuses a part that begins inside a character) and ASCII gives the first character's
+// UTF-8 bytes as one number (ASCII('Ç') = 50055); CHR(n) is the character of those bytes, and
+// a number that is no such sequence is read as the character's code (CHR(199) = 'Ç' too).
+// LENGTH counts the characters of the text Oracle makes of the value (LENGTH(0.5) = 2, of
+// ',5'). UPPER, LOWER and INITCAP map each character to one ('ß' stays 'ß').
+// A number past Oracle's range (1E126) raises ORA-01426, a negative base of POWER with a
+// fractional exponent ORA-01428, never a NULL. A number past a double's exact whole numbers
+// (2^53) is written with the 15 significant digits it carries and zeros.
+// Masks: an element of Oracle's TO_CHAR/TO_DATE masks that is not built (L, EEEE, RN, TM, X,
+// PR, B, C, U of numbers; J, WW, IW, W, Y,YYY, YEAR, SSSSS, FF, TH, SP, CC, AD, A.M., DL, DS,
+// RM, TZ.. of dates) is refused with ORA-00900 naming it; $ writes the dollar sign.
 // Session: USERENV('SESSIONID' | 'TERMINAL' | 'LANGUAGE' | 'LANG' | 'ISDBA' | 'CLIENT_INFO')
 // and SYS_CONTEXT('USERENV', those and SESSION_USER, CURRENT_USER, CURRENT_SCHEMA, SID, HOST,
 // OS_USER, NLS_DATE_FORMAT, NLS_TERRITORY, MODULE, ACTION, IP_ADDRESS) from the session

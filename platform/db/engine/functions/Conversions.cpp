@@ -26,8 +26,16 @@ QString OraNumberText(double v)
     if (!std::isfinite(v))
         return QString();
     v = Round15(v);
-    if (v == std::trunc(v) && std::fabs(v) < 1e18)
+    if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) // a whole double, exact
         return QString::number(qint64(v));
+    if (std::fabs(v) >= 1e15) {
+        // the 15 significant digits a double carries, then zeros: no digits of its binary
+        // remainder (1.23456789123e18 is 1234567891230000000, not ..0128)
+        const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde+XX
+        const int exponent = e.mid(e.indexOf(u'e') + 1).toInt();  // 15 or more
+        const QString digits = e.left(1) + e.mid(2, 14) + QString(exponent - 14, u'0');
+        return v < 0 ? u'-' + digits : digits;
+    }
     const double a = std::fabs(v);
     int decimals = 14 - int(std::floor(std::log10(a)));
     decimals = std::clamp(decimals, 0, 40);
@@ -54,6 +62,20 @@ QString OraFormatNumber(double value, const QString &maskIn)
         fm = true;
         mask.remove(0, 2);
     }
+    // elements of Oracle's number masks that are not built: refused by name, never dropped
+    static const char *const missing[] = {"EEEE", "RN", "TM", "PR", "L", "C", "U", "B", "X"};
+    for (const char *m : missing)
+        if (mask.contains(QLatin1String(m)))
+            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported "
+                                                "by the embedded engine: number format element "
+                                                "%1 in '%2')")
+                                     .arg(QLatin1String(m), maskIn),
+                                 900);
+    // $: the dollar sign before the digits
+    const bool dollar = mask.count(u'$') == 1;
+    if (mask.count(u'$') > 1)
+        throw EDatabaseError(
+            QStringLiteral("ORA-01481: invalid number format model (%1)").arg(maskIn), 1481);
     bool signS = false, signTrailS = false, signMI = false;
     if (mask.startsWith(u'S')) {
         signS = true;
@@ -85,10 +107,10 @@ QString OraFormatNumber(double value, const QString &maskIn)
             decimalMark = c == u'D' ? QChar(u',') : QChar(u'.');
             continue;
         }
-        if (c != u'9' && c != u'0' && c != u'G' && c != u',' && c != u'$' && c != u'L')
+        if (c != u'9' && c != u'0' && c != u'G' && c != u',' && c != u'$')
             throw EDatabaseError(
                 QStringLiteral("ORA-01481: invalid number format model (%1)").arg(maskIn), 1481);
-        if (c == u'$' || c == u'L')
+        if (c == u'$')
             continue;
         (seenDec ? fracMask : intMask) += c;
     }
@@ -170,7 +192,7 @@ QString OraFormatNumber(double value, const QString &maskIn)
     while (firstNonBlank < trimmed.size() && trimmed[firstNonBlank] == u' ')
         ++firstNonBlank;
     const QString blanks = trimmed.left(firstNonBlank);
-    const QString core = trimmed.mid(firstNonBlank);
+    const QString core = (dollar ? QStringLiteral("$") : QString()) + trimmed.mid(firstNonBlank);
     const QString lead = fm ? QString() : blanks;
     const QString sign = negative ? QStringLiteral("-") : QString();
     if (signS)
@@ -208,9 +230,12 @@ namespace functions {
 
 namespace {
 
+// A number's mask: digits, or Oracle's number elements that no date mask has (RN, TM).
 bool IsNumberMask(const QString &mask)
 {
-    return mask.contains(u'9') || mask.contains(u'0');
+    return mask.contains(u'9') || mask.contains(u'0') ||
+           mask.contains(QLatin1String("RN"), Qt::CaseInsensitive) ||
+           mask.contains(QLatin1String("TM"), Qt::CaseInsensitive);
 }
 
 // Whether a mask is the suite's usual date mask, 'DD/MM/YYYY' (or in small letters), which
@@ -247,7 +272,9 @@ ORA_FN(FnToChar)
         if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && argc == 1)
             return ResultText(ctx, RawText(argv[0]));
         if (argc == 1 || IsNull(argv[1]))
-            return ResultText(ctx, OraNumberText(Number(argv[0])));
+            return ResultText(ctx, sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+                                       ? QString::number(sqlite3_value_int64(argv[0]))
+                                       : OraNumberText(Number(argv[0])));
         const QString mask = RawText(argv[1]);
         if (IsNumberMask(mask))
             ResultText(ctx, OraFormatNumber(Number(argv[0]), mask));
@@ -335,7 +362,8 @@ ORA_FN(FnDictType)
         QStringLiteral("^([A-Z_0-9 ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?$"));
     const QRegularExpressionMatch m = shape.match(decl);
     QString base = m.hasMatch() ? m.captured(1) : decl;
-    const QString p1 = m.captured(2), p2 = m.captured(3);
+    QString p1 = m.captured(2);
+    const QString p2 = m.captured(3);
     bool integer = false;
     if (base == QLatin1String("INT") || base == QLatin1String("INTEGER") ||
         base == QLatin1String("SMALLINT")) {
@@ -345,26 +373,36 @@ ORA_FN(FnDictType)
         base = QStringLiteral("NUMBER");
     else if (base == QLatin1String("TIMESTAMP"))
         base = QStringLiteral("TIMESTAMP(6)");
+    else if (base == QLatin1String("REAL")) { // FLOAT(63), DOUBLE PRECISION FLOAT(126)
+        base = QStringLiteral("FLOAT");
+        p1 = QStringLiteral("63");
+    } else if (base == QLatin1String("DOUBLE"))
+        base = QStringLiteral("FLOAT");
     const bool text = base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") ||
                       base == QLatin1String("NVARCHAR2") || base == QLatin1String("CHAR") ||
                       base == QLatin1String("NCHAR") || base == QLatin1String("RAW");
+    // the national character set (AL16UTF16) takes two bytes a character
+    const bool national = base == QLatin1String("NVARCHAR2") || base == QLatin1String("NCHAR");
     if (field == QLatin1String("TYPE"))
         return ResultText(ctx,
                           base == QLatin1String("VARCHAR") ? QStringLiteral("VARCHAR2") : base);
     if (field == QLatin1String("LENGTH")) {
         if (text)
-            return sqlite3_result_int64(ctx, p1.isEmpty() ? 1 : p1.toLongLong());
+            return sqlite3_result_int64(ctx,
+                                        (p1.isEmpty() ? 1 : p1.toLongLong()) * (national ? 2 : 1));
         if (base == QLatin1String("NUMBER") || base == QLatin1String("FLOAT"))
             return sqlite3_result_int64(ctx, 22);
         if (base == QLatin1String("DATE"))
             return sqlite3_result_int64(ctx, 7);
         if (base.startsWith(QLatin1String("TIMESTAMP")))
             return sqlite3_result_int64(ctx, 11);
+        if (base == QLatin1String("LONG RAW") || base == QLatin1String("LONG"))
+            return sqlite3_result_int64(ctx, 0);
         return sqlite3_result_int64(ctx, 4000); // CLOB, BLOB, NCLOB
     }
     if (field == QLatin1String("PRECISION")) {
         if (base == QLatin1String("FLOAT"))
-            return sqlite3_result_int64(ctx, 126);
+            return sqlite3_result_int64(ctx, p1.isEmpty() ? 126 : p1.toLongLong());
         if (base == QLatin1String("NUMBER") && !p1.isEmpty())
             return sqlite3_result_int64(ctx, p1.toLongLong());
         return sqlite3_result_null(ctx);

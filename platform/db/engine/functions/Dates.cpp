@@ -92,6 +92,28 @@ void AppendNum(QString &out, int v, int width, bool fm)
         out += QLatin1Char(digits[--n]);
 }
 
+// Elements of Oracle's date masks that are not built, refused by name where the mask has one
+// (never read as another element: Y,YYY is no Y, SSSSS no SS): the longest first where one
+// begins another.
+void RefuseUnbuiltElement(QStringView mask, int i)
+{
+    static const char *const unbuilt[] = {"Y,YYY", "SYYYY", "SYEAR", "YEAR", "IYYY", "IYY",  "IY",
+                                          "SSSSS", "SCC",   "CC",    "A.M.", "P.M.", "A.D.", "B.C.",
+                                          "AD",    "BC",    "TZH",   "TZM",  "TZR",  "TZD",  "FF",
+                                          "TS",    "DL",    "DS",    "RM",   "WW",   "IW",   "EE",
+                                          "TH",    "SP",    "J",     "W",    "I",    "E",    "X"};
+    for (const char *u : unbuilt) {
+        const QLatin1String element(u);
+        if (mask.size() - i >= element.size() &&
+            mask.mid(i, element.size()).compare(element, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported "
+                                                "by the embedded engine: date format element %1 "
+                                                "in '%2')")
+                                     .arg(element, mask.toString()),
+                                 900);
+    }
+}
+
 [[noreturn]] void DateError(int code, const char *text)
 {
     throw EDatabaseError(
@@ -117,6 +139,7 @@ QString OraFormatDate(TDateTime value, const QString &mask)
             i = e < 0 ? int(mask.size()) : e + 1;
             continue;
         }
+        RefuseUnbuiltElement(mask, i);
         const int t = MatchToken(mask, i);
         if (t < 0) {
             if (mask[i].isLetter())
@@ -247,6 +270,7 @@ TDateTime OraParseDate(const QString &textIn, const QString &maskIn, TDateTime n
             i = e < 0 ? int(mask.size()) : e + 1;
             continue;
         }
+        RefuseUnbuiltElement(mask, i);
         const int t = MatchToken(mask, i);
         if (t < 0) {
             if (mask[i].isLetter())

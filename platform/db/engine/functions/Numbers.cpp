@@ -179,6 +179,15 @@ namespace functions {
 
 namespace {
 
+// A result past Oracle's largest number (below 1E126) raises ORA-01426, as Oracle's arithmetic
+// does, instead of going on as a double's infinity or huge value.
+double Overflowing(double r)
+{
+    if (!(std::fabs(r) < 1e126))
+        throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow"), 1426);
+    return r;
+}
+
 template <int Op> void Arith(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (IsNull(argv[0]) || IsNull(argv[1]))
@@ -213,7 +222,7 @@ template <int Op> void Arith(sqlite3_context *ctx, int, sqlite3_value **argv)
         }
         if (Op <= 1)
             r = RoundAtScaleOf(r, std::max(std::fabs(a), std::fabs(b)));
-        r = Round15(r);
+        r = Overflowing(Round15(r));
         if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
             sqlite3_value_type(argv[1]) == SQLITE_INTEGER && r == std::trunc(r) &&
             std::fabs(r) < 9e15)
@@ -312,8 +321,15 @@ template <int Op> void Math(sqlite3_context *ctx, int argc, sqlite3_value **argv
             return ResultNumber(ctx, std::floor(a));
         case 1:
             return ResultNumber(ctx, std::ceil(a));
-        case 2:
-            return ResultNumber(ctx, Round15(std::pow(a, Number(argv[1]))));
+        case 2: {
+            // a negative base takes only a whole exponent
+            const double b = Number(argv[1]);
+            if (a < 0 && b != std::trunc(b))
+                throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range")
+                                         .arg(OraNumberText(a)),
+                                     1428);
+            return ResultNumber(ctx, Overflowing(Round15(std::pow(a, b))));
+        }
         case 3:
             if (a < 0)
                 throw EDatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range")

@@ -1,6 +1,6 @@
 // The text functions: concatenation, LPAD, SUBSTR, INSTR, UPPER, TRIM, REPLACE, the bytes of
-// the database character set (ASCII, CHR, LENGTHB, INSTRB) and the large objects' lengths and
-// parts.
+// the database character set (ASCII, CHR, LENGTHB, INSTRB, SUBSTRB) and the large objects'
+// lengths and parts.
 
 #include "platform/db/engine/functions/Values.h"
 
@@ -102,26 +102,23 @@ ORA_FN(FnInstr)
     });
 }
 
+// UPPER, LOWER, INITCAP: each character mapped on its own (Unicode's simple case mapping), as
+// Oracle maps them: a character never becomes two ('ß' stays 'ß', where Qt's full mapping
+// gives 'SS') and 'İ' lowers to 'i'. INITCAP starts a word after any character that is no
+// letter or digit.
 template <int Op> void Case(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const QString s = Text(argv[0]);
-    if (Op == 0)
-        return ResultText(ctx, s.toUpper());
-    if (Op == 1)
-        return ResultText(ctx, s.toLower());
-    QString out = s.toLower();
+    QList<uint> chars = Text(argv[0]).toUcs4();
     bool start = true;
-    for (QChar &c : out) {
-        if (c.isLetterOrNumber()) {
-            if (start)
-                c = c.toUpper();
-            start = false;
-        } else
-            start = true;
+    for (uint &c : chars) {
+        const bool word = QChar::isLetterOrNumber(c);
+        c = Op == 0 || (Op == 2 && start && word) ? QChar::toUpper(c) : QChar::toLower(c);
+        start = !word;
     }
-    ResultText(ctx, out);
+    ResultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()),
+                                      chars.size()));
 }
 
 template <int Side> void Trim(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -282,6 +279,48 @@ ORA_FN(FnInstrb)
     });
 }
 
+// SUBSTRB(s, position [, length]): SUBSTR counted in the bytes of the database character set
+// (AL32UTF8). A character cut at the end is given as one blank per byte taken of it, as
+// Oracle gives it ('ação', 1, 2 -> 'a '); a part that begins inside a character is refused.
+ORA_FN(FnSubstrb)
+{
+    for (int i = 0; i < argc; ++i)
+        if (IsNull(argv[i]))
+            return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const QByteArray s = Bytes(argv[0]);
+        const double position = std::trunc(Number(argv[1]));
+        double from = position == 0 ? 1 : position;
+        if (from < 0)
+            from += double(s.size()) + 1;
+        if (from < 1 || from > double(s.size()))
+            return sqlite3_result_null(ctx);
+        double length = double(s.size()) - from + 1;
+        if (argc > 2) {
+            length = std::min(length, std::trunc(Number(argv[2])));
+            if (length < 1)
+                return sqlite3_result_null(ctx);
+        }
+        const qsizetype b = qsizetype(from) - 1, e = b + qsizetype(length);
+        auto continuation = [&](qsizetype i) { return (uchar(s[i]) & 0xC0) == 0x80; };
+        if (continuation(b))
+            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not "
+                                                "supported by the embedded engine: SUBSTRB "
+                                                "from inside a character)"),
+                                 900);
+        QByteArray part = s.mid(b, e - b);
+        // the last character's bytes when it does not end within the part
+        qsizetype lead = part.size() - 1;
+        while (lead > 0 && (uchar(part[lead]) & 0xC0) == 0x80)
+            --lead;
+        const uchar first = uchar(part[lead]);
+        const qsizetype need = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+        if (part.size() - lead < need)
+            part.replace(lead, part.size() - lead, QByteArray(part.size() - lead, ' '));
+        sqlite3_result_text(ctx, part.constData(), int(part.size()), SQLITE_TRANSIENT);
+    });
+}
+
 // --- large objects -------------------------------------------------------------------------
 
 // DBMS_LOB.GETLENGTH(lob): characters of a CLOB, bytes of a BLOB; 0 for an empty one.
@@ -365,6 +404,8 @@ void RegisterText(sqlite3 *db, FunctionHost *host)
         {"INSTRB", 2, FnInstrb, true},
         {"INSTRB", 3, FnInstrb, true},
         {"INSTRB", 4, FnInstrb, true},
+        {"SUBSTRB", 2, FnSubstrb, true},
+        {"SUBSTRB", 3, FnSubstrb, true},
         {"ORA_LOB_LENGTH", 1, FnLobLength, true},
         {"ORA_LOB_SUBSTR", 1, FnLobSubstr, true},
         {"ORA_LOB_SUBSTR", 2, FnLobSubstr, true},

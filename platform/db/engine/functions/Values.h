@@ -112,10 +112,8 @@ inline void ResultText(sqlite3_context *ctx, const QString &s)
 
 inline void ResultNumber(sqlite3_context *ctx, double d)
 {
-    if (!std::isfinite(d)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+    if (!std::isfinite(d)) // no value of Oracle's: never a silent NULL
+        return Fail(ctx, EDatabaseError(QStringLiteral("ORA-01426: numeric overflow"), 1426));
     if (d == std::trunc(d) && std::fabs(d) < 9.0e15)
         sqlite3_result_int64(ctx, int64_t(d));
     else

@@ -19,14 +19,14 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
                                            QStringLiteral("LEAST"),    QStringLiteral("NULLIF")};
     static const QSet<QString> strings = {
         QStringLiteral("TO_CHAR"),       QStringLiteral("SUBSTR"),
-        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),
-        QStringLiteral("LPAD"),          QStringLiteral("RPAD"),
-        QStringLiteral("TRIM"),          QStringLiteral("LTRIM"),
-        QStringLiteral("RTRIM"),         QStringLiteral("REPLACE"),
-        QStringLiteral("INITCAP"),       QStringLiteral("ORA_CONCAT"),
-        QStringLiteral("ORA_CHR"),       QStringLiteral("REGEXP_SUBSTR"),
-        QStringLiteral("ORA_TRIM"),      QStringLiteral("SYS_CONTEXT"),
-        QStringLiteral("REGEXP_REPLACE")};
+        QStringLiteral("SUBSTRB"),       QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),         QStringLiteral("LPAD"),
+        QStringLiteral("RPAD"),          QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),         QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"),       QStringLiteral("INITCAP"),
+        QStringLiteral("ORA_CONCAT"),    QStringLiteral("ORA_CHR"),
+        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("ORA_TRIM"),
+        QStringLiteral("SYS_CONTEXT"),   QStringLiteral("REGEXP_REPLACE")};
     if (upper == QLatin1String("ORA_CALL") || upper == QLatin1String("ORA_CAST") ||
         upper == QLatin1String("ORA_LOB_LENGTH") || upper == QLatin1String("ORA_LOB_SUBSTR"))
         return callKind;

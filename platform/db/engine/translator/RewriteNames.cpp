@@ -58,8 +58,8 @@ bool KnownFunction(const QString &upper)
         QStringLiteral("REGEXP_LIKE"), QStringLiteral("REGEXP_REPLACE"),
         QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_INSTR"),
         QStringLiteral("REGEXP_COUNT"), QStringLiteral("ASCII"), QStringLiteral("LENGTH"),
-        QStringLiteral("LENGTHB"), QStringLiteral("INSTRB"), QStringLiteral("USERENV"),
-        QStringLiteral("SYS_CONTEXT")};
+        QStringLiteral("LENGTHB"), QStringLiteral("INSTRB"), QStringLiteral("SUBSTRB"),
+        QStringLiteral("USERENV"), QStringLiteral("SYS_CONTEXT")};
     return known.contains(upper) || upper.startsWith(QLatin1String("ORA_"));
 }
 

@@ -116,6 +116,24 @@ TEST_F(OracleForms, TextBytesAndLargeObjects)
         {"select instrb('abcabc', 'c', -1) from dual", "6"},
         {"select instrb('abcabc', 'c', 1, 2) from dual", "6"},
         {"select lengthb(null) from dual", "<null>"},
+        // SUBSTRB counts UTF-8 bytes; a character cut at the end is a blank per byte taken
+        {"select substrb('ação', 1, 3) from dual", "aç"},
+        {"select substrb('ação', 1, 2) || '|' from dual", "a |"},
+        {"select substrb('ÏÏÏ', 1, 5) || '|' from dual", "ÏÏ |"},
+        {"select lengthb(substrb('ÏÏÏ', 1, 5)) from dual", "5"},
+        {"select substrb('ação', 2) from dual", "ção"},
+        {"select substrb('ação', 0, 1) from dual", "a"},
+        {"select substrb('ação', -1) from dual", "o"},
+        {"select substrb('ação', 7) from dual", "<null>"},
+        {"select substrb('ação', 1, 0) from dual", "<null>"},
+        {"select substrb('ABCDEFG', 5, 4.2) from dual", "EFG"},
+        {"select substrb(nome, 4) from orlex_fin.nota", "ão"},
+        {"select substrb('ação', 3) from dual", "ORA-00900"},
+        // one character for one, as Oracle maps case
+        {"select upper('straße') from dual", "STRAßE"},
+        {"select length(upper('ß')) from dual", "1"},
+        {"select initcap('joão DA silva-xavier o''neil') from dual", "João Da Silva-Xavier O'Neil"},
+        {"select lower('AÇÃO Ý') from dual", "ação ý"},
         // large objects
         {"select dbms_lob.getlength('abcç') from dual", "4"},
         {"select dbms_lob.getlength(empty_clob()) from dual", "0"},
@@ -132,6 +150,46 @@ TEST_F(OracleForms, TextBytesAndLargeObjects)
                {"select dbms_lob.getlength(texto) + dbms_lob.getlength(arquivo) from "
                 "orlex_fin.nota",
                 "0"}});
+}
+
+// Numbers beyond Oracle's range raise its error, never a NULL or a double's infinity; a mask
+// element that is not built is refused by name, never dropped or read as another; a number
+// past a double's exact digits shows the 15 it carries.
+TEST_F(OracleForms, NumbersAndMasksAnswerAsOracleOrAreRefusedByName)
+{
+    ExpectAll({
+        {"select power(-2, 3) from dual", "-8"},
+        {"select power(2, -1) from dual", "0.5"},
+        {"select power(-8, 1/3) from dual", "ORA-01428"},
+        {"select power(10, 200) from dual", "ORA-01426"},
+        {"select 1e100 * 1e100 from dual", "ORA-01426"},
+        {"select 9e125 + 9e125 from dual", "ORA-01426"},
+        {"select 1e120 + 9e125 from dual", "9.00001e+125"},
+        {"select to_char(1234.5, '$9999') from dual", " $1235"},
+        {"select to_char(1234.5, 'FM$9G999D00') from dual", "$1.234,50"},
+        {"select to_char(-5, '$999') from dual", "  -$5"},
+        {"select to_char(1234.5, 'L9999D99') from dual", "ORA-00900"},
+        {"select to_char(1234, '9.9EEEE') from dual", "ORA-00900"},
+        {"select to_char(255, 'XX') from dual", "ORA-00900"},
+        {"select to_char(12, 'RN') from dual", "ORA-00900"},
+        {"select to_char(12.5, 'TM') from dual", "ORA-00900"},
+        {"select to_char(-5, '999PR') from dual", "ORA-00900"},
+        {"select to_char(5, '9Q9') from dual", "ORA-01481"},
+        {"select to_char(123456789012345678) from dual", "123456789012345678"},
+        {"select to_char(1e10 * 123456789.123) from dual", "1234567891230000000"},
+        {"select 123456789012345678901234 || '' from dual", "123456789012346000000000"},
+        {"select to_char(-2e20) from dual", "-200000000000000000000"},
+        {"select to_char(sysdate, 'Y,YYY') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'ddth') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'hh24:mi:sssss') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'J') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'IW') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'YEAR') from dual", "ORA-00900"},
+        {"select to_date('2461115', 'J') from dual", "ORA-00900"},
+        {"select to_char(sysdate, 'dd/mm/yyyy hh24:mi:ss') from dual", "15/03/2026 14:05:09"},
+        {"select to_char(sysdate, 'QQ') from dual", "11"},
+        {"select to_char(sysdate, 'dd/mm/yyyy k') from dual", "ORA-01821"},
+    });
 }
 
 TEST_F(OracleForms, CastFollowsTheSessionsConversionsAndKeepsTheType)
@@ -287,6 +345,23 @@ TEST_F(OracleForms, DictionaryViewsListTheColumnsOfTheSchemas)
             want << QString::fromLatin1(e);
         EXPECT_EQ(rows, want) << view;
     }
+    // the other types Oracle's DDL takes, as its dictionary gives them
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.TIPOS (A FLOAT, B FLOAT(10), C REAL, D NVARCHAR2(10),\n"
+        "  E NCHAR(3), F RAW(16), G TIMESTAMP, H NUMBER, I DECIMAL(10,2), J SMALLINT,\n"
+        "  K LONG RAW, L NCLOB, M CHAR);"));
+    auto types = C->Prepare(QStringLiteral(
+        "select column_name || '|' || data_type || '|' || data_length || '|' || data_precision "
+        "|| '|' || data_scale from user_tab_columns where table_name = 'TIPOS' order by "
+        "column_id"));
+    QStringList got;
+    while (types->Step())
+        got << types->ValueText(0);
+    EXPECT_EQ(got.join(u','), QStringLiteral("A|FLOAT|22|126|,B|FLOAT|22|10|,C|FLOAT|22|63|,"
+                                             "D|NVARCHAR2|20||,E|NCHAR|6||,F|RAW|16||,"
+                                             "G|TIMESTAMP(6)|11||6,H|NUMBER|22||,"
+                                             "I|NUMBER|22|10|2,J|NUMBER|22||0,"
+                                             "K|LONG RAW|0||,L|NCLOB|4000||,M|CHAR|1||"));
     // a session-private table is listed; another user's tables are not the user's own
     C->ExecuteScript(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ORLEX.CLAUSULA_IN (CHAVE "
                                     "NUMBER(10)) ON COMMIT PRESERVE ROWS;"));
