@@ -282,7 +282,7 @@ bool TField::AsBoolean() const
             return true;
         if (c == u'F' || c == u'N' || c == u'0')
             return false;
-        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(s));
+        throw EConvertError(QStringLiteral("'%1' não é um valor lógico válido").arg(s));
     }
     return AsFloat() != 0;
 }

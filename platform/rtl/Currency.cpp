@@ -41,7 +41,7 @@ Currency Currency::Parse(const QString &text)
 {
     QString s = text.trimmed();
     if (s.isEmpty())
-        throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(text));
+        throw EConvertError(QStringLiteral("'%1' não é um valor monetário válido").arg(text));
     bool negative = false;
     if (s.startsWith(u'-') || s.startsWith(u'+')) {
         negative = s.startsWith(u'-');
@@ -70,7 +70,7 @@ Currency Currency::Parse(const QString &text)
     };
     if ((intPart.isEmpty() && fracPart.isEmpty()) || !allDigits(intPart) || !allDigits(fracPart) ||
         intPart.size() > 14)
-        throw EConvertError(QStringLiteral("'%1' is not a valid currency value").arg(text));
+        throw EConvertError(QStringLiteral("'%1' não é um valor monetário válido").arg(text));
     __int128 raw = 0;
     for (QChar c : intPart)
         raw = raw * 10 + (c.unicode() - '0');

@@ -31,7 +31,7 @@ void Split(TDateTime value, int64_t &days, int64_t &ms)
     // from a corrupt file) is refused, never converted into an integer it does not fit.
     if (!(value > -693595.0 && value < 2958466.0))
         throw EConvertError(
-            QStringLiteral("%1 is not a valid date and time").arg(value, 0, 'g', 17));
+            QStringLiteral("%1 não é uma data e hora válida").arg(value, 0, 'g', 17));
     days = int64_t(std::trunc(value));
     ms = std::llround(std::fabs(value - double(days)) * 86400000.0);
     if (ms >= 86400000) {
@@ -604,9 +604,11 @@ bool ScanTime(Scanner &sc, TDateTime &result, const TFormatSettings &s)
     return TryEncodeTime(hour, min, sec, msec, result);
 }
 
+// What a user reads when a text is no date: "'31/02/2026' não é uma data válida".
 [[noreturn]] void ThrowNotValid(const QString &text, const char *what)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    throw EConvertError(
+        QStringLiteral("'%1' não é uma %2 válida").arg(text, QString::fromUtf8(what)));
 }
 
 } // namespace
@@ -634,7 +636,7 @@ TDateTime StrToDate(const QString &text, const TFormatSettings &settings)
 {
     TDateTime r;
     if (!TryStrToDate(text, r, settings))
-        ThrowNotValid(text, "date");
+        ThrowNotValid(text, "data");
     return r;
 }
 
@@ -666,7 +668,7 @@ TDateTime StrToTime(const QString &text)
 {
     TDateTime r;
     if (!TryStrToTime(text, r))
-        ThrowNotValid(text, "time");
+        ThrowNotValid(text, "hora");
     return r;
 }
 
@@ -699,7 +701,7 @@ TDateTime StrToDateTime(const QString &text)
 {
     TDateTime r;
     if (!TryStrToDateTime(text, r))
-        ThrowNotValid(text, "date and time");
+        ThrowNotValid(text, "data e hora");
     return r;
 }
 

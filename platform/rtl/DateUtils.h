@@ -84,7 +84,7 @@ DateTimeToStr(TDateTime value); // "15/03/2024 14:05:09", the time left out at m
 // ("15/03/2024", "5/3/24"; "15/03" is in the current year); two-digit years follow
 // TwoDigitYearCenturyWindow. A time may follow the date in StrToDateTime ("15/03/2024 14:05",
 // "15/03/2024 14:05:09.250"), or stand alone (date 0). Surrounding blanks are ignored.
-// The Str* forms throw EConvertError "'x' is not a valid date" (", time", " and time").
+// The Str* forms throw EConvertError "'x' não é uma data válida" ("hora", "data e hora").
 ORLEX_PLATFORM_API TDateTime StrToDate(const QString &text);
 ORLEX_PLATFORM_API TDateTime StrToDate(const QString &text, const TFormatSettings &settings);
 ORLEX_PLATFORM_API TDateTime StrToDateDef(const QString &text, TDateTime defaultValue);

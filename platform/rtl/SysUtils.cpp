@@ -37,9 +37,11 @@ using orlex::rtl::CurrentFormatSettings;
 
 namespace {
 
+// What a user reads when a text is no number: "'abc' não é um valor inteiro válido".
 [[noreturn]] void ThrowConvert(const QString &text, const char *what)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    throw EConvertError(
+        QStringLiteral("'%1' não é um %2 válido").arg(text, QString::fromUtf8(what)));
 }
 
 // ---- Decimal expansion of a double --------------------------------------------------------------
@@ -338,7 +340,7 @@ int StrToInt(const QString &text)
 {
     int r;
     if (!TryStrToInt(text, r))
-        ThrowConvert(text, "integer value");
+        ThrowConvert(text, "valor inteiro");
     return r;
 }
 
@@ -358,7 +360,7 @@ int64_t StrToInt64(const QString &text)
 {
     int64_t r;
     if (!TryStrToInt64(text, r))
-        ThrowConvert(text, "integer value");
+        ThrowConvert(text, "valor inteiro");
     return r;
 }
 
@@ -427,7 +429,7 @@ double StrToFloat(const QString &text, const TFormatSettings &settings)
 {
     double r;
     if (!TryStrToFloat(text, r, settings))
-        ThrowConvert(text, "floating point value");
+        ThrowConvert(text, "valor numérico");
     return r;
 }
 

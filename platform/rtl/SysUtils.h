@@ -69,7 +69,7 @@ class Currency;
 // ---- Numbers ------------------------------------------------------------------------------------
 // Every routine here reads FormatSettings unless a settings object is given: decimal ",",
 // thousands "." in the module. Conversion failures raise EConvertError with these texts
-// ("'abc' is not a valid floating point value", "'x' is not a valid integer value").
+// ("'abc' não é um valor numérico válido", "'x' não é um valor inteiro válido").
 
 ORLEX_PLATFORM_API QString IntToStr(long long value);
 // Upper-case hexadecimal of at least `digits` digits; negative values as their two's

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cmath>
 
@@ -15,8 +16,24 @@ TDateEdit::TDateEdit(TComponent *owner) : TCustomMaskEdit(owner, new QLineEdit)
 
 TDateTime TDateEdit::Date() const
 {
+    return IsEmpty() ? 0 : StrToDate(Text().trimmed());
+}
+
+void TDateEdit::DoExit()
+{
     TDateTime d = 0;
-    return TryStrToDate(Text().trimmed(), d) ? d : 0;
+    if (!IsEmpty() && !TryStrToDate(Text().trimmed(), d)) {
+        // The focus comes back once the move that left the edit has ended (taken back inside
+        // the move, the move would leave the edit again, and again).
+        QTimer::singleShot(0, Widget(), [this] {
+            if (CanFocus()) {
+                Widget()->setFocus(Qt::OtherFocusReason);
+                SelectAll();
+            }
+        });
+        StrToDate(Text().trimmed()); // raises the refusal
+    }
+    TCustomMaskEdit::DoExit();
 }
 
 void TDateEdit::SetDate(TDateTime date)

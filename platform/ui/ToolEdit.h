@@ -7,8 +7,12 @@
 #include "platform/rtl/Export.h"
 #include "platform/ui/StdCtrls.h"
 
-// A date edit: the mask "99/99/9999"; Date() is 0 while the edit is empty or holds no valid
-// date; SetDate(0) empties it.
+// A date edit: the mask "99/99/9999"; Date() is 0 while the edit is empty; SetDate(0)
+// empties it. A text that is no date ("31/02/2026", "12/05/____") is refused as a data-aware
+// edit refuses a bad value: leaving the edit raises EConvertError ("'31/02/2026' não é uma data
+// válida", which the application's handler shows) and the focus stays; Date() raises it too, so
+// that an action run without leaving the edit (a tool-bar button, a shortcut) never reads it as
+// another date.
 class ORLEX_PLATFORM_API TDateEdit : public TCustomMaskEdit {
     ORLEX_CLASS(TDateEdit)
 public:
@@ -19,6 +23,9 @@ public:
     bool IsEmpty() const;
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
+
+protected:
+    void DoExit() override;
 };
 
 // A number edit: only digits, one decimal comma (with DecimalPlaces above 0) and a leading

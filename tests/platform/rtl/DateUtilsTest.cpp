@@ -227,7 +227,7 @@ TEST_F(FixedClock, StrToDateReadsTheShortDateFormat)
         StrToDate(QStringLiteral("x"));
         FAIL() << "no exception";
     } catch (const EConvertError &e) {
-        EXPECT_EQ(e.Message(), "'x' is not a valid date");
+        EXPECT_EQ(e.Message(), "'x' não é uma data válida");
     }
 }
 

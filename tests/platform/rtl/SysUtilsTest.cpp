@@ -714,7 +714,7 @@ TEST(SysUtils, StrToFloatAcceptsTheDecimalSeparatorOnly)
         EXPECT_EQ(d, 9);
     }
     EXPECT_EQ(StrToFloatDef("x", -1), -1);
-    EXPECT_EQ(ErrorOf([] { StrToFloat("abc"); }), "'abc' is not a valid floating point value");
+    EXPECT_EQ(ErrorOf([] { StrToFloat("abc"); }), "'abc' não é um valor numérico válido");
     EXPECT_DOUBLE_EQ(StrToFloat("1.5", TFormatSettings::Invariant()), 1.5);
 }
 
@@ -751,7 +751,7 @@ TEST(SysUtils, IntegerConversions)
         }
     }
     EXPECT_EQ(StrToIntDef("x", 5), 5);
-    EXPECT_EQ(ErrorOf([] { StrToInt("x"); }), "'x' is not a valid integer value");
+    EXPECT_EQ(ErrorOf([] { StrToInt("x"); }), "'x' não é um valor inteiro válido");
     EXPECT_EQ(StrToInt64("9223372036854775807"), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
     EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);

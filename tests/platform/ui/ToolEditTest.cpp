@@ -1,8 +1,10 @@
 // The date and number edits of the filter panels, driven by keys.
 #include "platform/ui/ToolEdit.h"
 #include "platform/ui/Forms.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -75,10 +77,41 @@ TEST_F(ToolEdits, DateEditReadsAndEmptiesItsDate)
     Data->SetDate(EncodeDate(2024, 5, 10));
     EXPECT_EQ(Data->Text(), u"10/05/2024");
     EXPECT_EQ(Data->Date(), EncodeDate(2024, 5, 10));
-    Numero->SetFocus();
-    test::Type(Data, QStringLiteral("31022024")); // no such day
-    EXPECT_EQ(Data->Date(), 0);
-    EXPECT_FALSE(Data->IsEmpty());
     Data->SetDate(0);
     EXPECT_TRUE(Data->IsEmpty());
+    EXPECT_EQ(Data->Date(), 0);
+}
+
+// A text that is no date is refused when the edit is left, with its message, and the focus
+// stays; an action that reads the date without leaving the edit is refused alike, never given
+// another date (the day 0, 30/12/1899).
+TEST_F(ToolEdits, DateEditRefusesATextThatIsNoDate)
+{
+    const struct {
+        const char *Typed, *Shown;
+    } casos[] = {
+        {"31022026", "'31/02/2026' não é uma data válida."},
+        {"1205", "'12/05/' não é uma data válida."},
+        {"00002026", "'00/00/2026' não é uma data válida."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Typed);
+        test::TUiScript script;
+        Data->SetDate(0);
+        Numero->SetFocus();
+        test::Type(Data, QString::fromUtf8(c.Typed));
+        EXPECT_THROW(Data->Date(), EConvertError);
+        script.Answer(mrOk);
+        Numero->SetFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().Request.Text, QString::fromUtf8(c.Shown));
+        EXPECT_EQ(test::Focused(F.get()), Data);
+    }
+    Data->SetDate(0);
+    Numero->SetFocus();
+    test::Type(Data, QStringLiteral("29022024")); // a leap day is a date
+    Numero->SetFocus();
+    EXPECT_EQ(test::Focused(F.get()), Numero);
+    EXPECT_EQ(Data->Date(), EncodeDate(2024, 2, 29));
 }
