@@ -215,7 +215,13 @@ TEST(Cnab400Itau, ReturnFieldsAndCodes)
          [](const TblTitulo *t) { EXPECT_EQ(t->DataCredito(), EncodeDate(1970, 3, 15)); }},
         {296, "000000", [](const TblTitulo *t) { EXPECT_EQ(t->DataCredito(), 0); }},
         {296, "      ", [](const TblTitulo *t) { EXPECT_EQ(t->DataCredito(), 0); }},
+        // Paid (06) and paid at the notary's office (08) are both paid; the codes beside them
+        // are not.
         {109, "06", [](const TblTitulo *t) { EXPECT_EQ(t->TipoOcorrencia(), toRetornoLiquidado); }},
+        {109, "08", [](const TblTitulo *t) { EXPECT_EQ(t->TipoOcorrencia(), toRetornoLiquidado); }},
+        {109, "07",
+         [](const TblTitulo *t) { EXPECT_EQ(t->TipoOcorrencia(), toRetornoOutrasOcorrencias); }},
+        {109, "09", [](const TblTitulo *t) { EXPECT_EQ(t->TipoOcorrencia(), toRetornoBaixado); }},
         {109, "99",
          [](const TblTitulo *t) { EXPECT_EQ(t->TipoOcorrencia(), toRetornoOutrasOcorrencias); }},
         {109, "28",

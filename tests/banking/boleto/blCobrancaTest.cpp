@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -898,6 +900,86 @@ TEST(TRegistroRetorno, ADateReadWithTheLastDateOfItsFieldReadsAsWithout)
         if (erro == "<no error>") {
             EXPECT_EQ(comMemoria, semMemoria) << campo;
         }
+    }
+}
+
+// A number fits its field up to 10^width - 1; 10^width, which needs one more digit, is refused
+// naming the field, for a code, a number and an amount in cents alike, at every width the
+// layouts use.
+TEST(TRegistroRemessa, ANumberOfOneDigitMoreThanItsFieldIsRefused)
+{
+    using orlex::banking::cnab::TRegistroRemessa;
+    for (int largura : {1, 2, 3, 5, 8, 10, 13, 15, 17, 18}) {
+        SCOPED_TRACE(largura);
+        qint64 limite = 1;
+        for (int i = 0; i < largura; ++i)
+            limite *= 10;
+        const QString noves(largura, u'9');
+        const QString campo = QStringLiteral("Remessa não gerada: campo Campo (registro 2, "
+                                             "posições 3 a %1) ")
+                                  .arg(2 + largura);
+        const struct {
+            const char *Forma;
+            std::function<void(TRegistroRemessa &, qint64)> Escreve;
+            QString Recusa;
+        } formas[] = {
+            {"numeric text",
+             [largura](TRegistroRemessa &r, qint64 v) {
+                 r.Numerico(3, largura, QString::number(v), "Campo");
+             },
+             QStringLiteral("\"%1\" excede %2 dígitos").arg(limite).arg(largura)},
+            {"number",
+             [largura](TRegistroRemessa &r, qint64 v) { r.Inteiro(3, largura, v, "Campo"); },
+             QStringLiteral("%1 não cabe em %2 dígitos").arg(limite).arg(largura)},
+            {"amount in cents",
+             [largura](TRegistroRemessa &r, qint64 v) {
+                 r.Valor(3, largura, Currency::FromCents(v), "Campo");
+             },
+             // Currency holds 16 digits of cents: wider fields take every amount it holds.
+             largura > 16 ? QString()
+                          : QStringLiteral("o valor %1 não cabe em %2 dígitos de centavos")
+                                .arg(Currency::FromCents(limite).ToString(2))
+                                .arg(largura)},
+        };
+        for (const auto &f : formas) {
+            SCOPED_TRACE(f.Forma);
+            if (f.Recusa.isEmpty())
+                continue;
+            TRegistroRemessa cabe(2 + largura + 2, 2);
+            f.Escreve(cabe, limite - 1);
+            EXPECT_EQ(cabe.Texto(), QStringLiteral("  ") + noves + QStringLiteral("  "));
+            TRegistroRemessa recusa(2 + largura + 2, 2);
+            EXPECT_EQ(ErrorOf([&] { f.Escreve(recusa, limite); }), campo + f.Recusa);
+        }
+    }
+}
+
+// A character that is no digit anywhere in a return date, in its day, its month or its year,
+// refuses the date naming the line and the field, in both widths and whether or not the last
+// date of the field is remembered; the characters around a digit's code (':' and '/') too.
+TEST(TRegistroRetorno, ADateWithANonDigitInItsDayMonthOrYearIsRefused)
+{
+    using orlex::banking::cnab::TDataAnterior;
+    using orlex::banking::cnab::TRegistroRetorno;
+    for (const char *base : {"150324", "15032024"}) {
+        const int largura = int(std::strlen(base));
+        for (int i = 0; i < largura; ++i)
+            for (char16_t ruim : {u':', u'/', u'A', u' '}) {
+                QString texto = QString::fromLatin1(base);
+                texto[i] = QChar(ruim);
+                const QString linha = QStringLiteral("XX") + texto + QStringLiteral("YY");
+                const TRegistroRetorno r(linha, 4);
+                const QString esperado =
+                    QStringLiteral("Linha 4 do retorno, campo DataCredito (posições 3 a %1): "
+                                   "\"%2\" não é uma data válida")
+                        .arg(2 + largura)
+                        .arg(texto);
+                EXPECT_EQ(ErrorOf([&] { r.Data(3, largura, "DataCredito"); }), esperado)
+                    << texto.toStdString();
+                TDataAnterior anterior;
+                EXPECT_EQ(ErrorOf([&] { r.Data(3, largura, "DataCredito", anterior); }), esperado)
+                    << texto.toStdString();
+            }
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QStringList Vetores()
@@ -147,6 +149,124 @@ TEST(PixBRCodeTest, BuildersRefuseWhatDoesNotFit)
         EXPECT_EQ(erro.Message(),
                   QStringLiteral(
                       "BR Code não gerado: txid \"abc-1\" não tem de 1 a 25 letras e dígitos"));
+    }
+}
+
+// The postal code goes into a BR Code (field 61) only with exactly eight digits, whatever the
+// separators: one digit fewer or more leaves it out, never cut to eight.
+TEST(PixBRCodeTest, APostalCodeIsWrittenOnlyWithEightDigits)
+{
+    const struct {
+        const char *Cep, *Escrito; // nullptr: left out
+    } casos[] = {
+        {"01310-100", "01310100"},    {"01310100", "01310100"},
+        {" 01.310-100 ", "01310100"}, {"0131010", nullptr},
+        {"013101001", nullptr},       {"01310-1001", nullptr},
+        {"013101000000", nullptr},    {"", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Cep);
+        for (const QString &payload :
+             {GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Natal"),
+                                  QLatin1String(c.Cep), QStringLiteral("fulano@banco.com.br"),
+                                  Currency(), QString(), QString()),
+              GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"),
+                                  QLatin1String(c.Cep), QStringLiteral("x.test/1"), Currency())}) {
+            const TPixBRCode code = TPixBRCode::Ler(payload);
+            EXPECT_EQ(code.CEP(), c.Escrito ? QLatin1String(c.Escrito) : QString());
+        }
+    }
+}
+
+// The amount (field 54) is read with at most two decimals after its point and at most 13
+// characters: a third decimal refuses the payload.
+TEST(PixBRCodeTest, AnAmountWithMoreThanTwoDecimalsIsRefused)
+{
+    const QString conta =
+        QStringLiteral("26330014br.gov.bcb.pix0111111444777355204000053039865802BR");
+    const struct {
+        const char *Valor;
+        bool Aceito;
+    } casos[] = {
+        {"10", true},     {"10.5", true},          {"10.50", true},
+        {"0.01", true},   {"1234567890.12", true}, {"10.505", false},
+        {"0.001", false}, {"10.500", false},       {"12345678901.12", false},
+        {"10,50", false}, {".50", false},          {"10.", false},
+    };
+    for (const auto &c : casos) {
+        const QString valor = QLatin1String(c.Valor);
+        const QString payload = ComCRC(QStringLiteral("000201") + conta + QStringLiteral("54") +
+                                       QStringLiteral("%1").arg(valor.size(), 2, 10, QChar(u'0')) +
+                                       valor + QStringLiteral("5904Loja6006Recife"));
+        const QString motivo = TPixBRCode::Validar(payload);
+        if (c.Aceito)
+            EXPECT_EQ(motivo, QString()) << c.Valor;
+        else
+            EXPECT_EQ(motivo, QStringLiteral("valor (54) \"%1\" inválido").arg(valor)) << c.Valor;
+    }
+}
+
+// The merchant account section (field 26: the GUI, the key or URL and the additional
+// information) holds up to 99 characters: one of exactly 99 is written and read back, one of
+// 100 is refused (a location of 100 is refused by the location's own limit first).
+TEST(PixBRCodeTest, AMerchantAccountOfNinetyNineCharactersIsAccepted)
+{
+    const QString chave = QStringLiteral("fulano@banco.com.br"); // 19: 18 + 4 + 19 = 41
+    const struct {
+        const char *Nome;
+        std::function<QString()> Gera;
+        int Conta;          // the section's size; 0: refused
+        const char *Recusa; // with that reason
+    } casos[] = {
+        {"key and information of 99",
+         [&] {
+             return GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Recife"), {}, chave,
+                                        Currency(), QString(54, u'i'), {});
+         },
+         99, nullptr},
+        {"key and information of 100",
+         [&] {
+             return GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Recife"), {}, chave,
+                                        Currency(), QString(55, u'i'), {});
+         },
+         0, "chave e informação adicional acima de 99 caracteres"},
+        {"key alone of 99",
+         [&] {
+             return GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Recife"), {},
+                                        QString(77, u'k'), Currency(), {}, {});
+         },
+         99, nullptr},
+        {"location of 99",
+         [&] {
+             return GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                        QStringLiteral("https://") + QString(77, u'u'), Currency());
+         },
+         99, nullptr},
+        {"location of 100",
+         [&] {
+             return GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                        QString(78, u'u'), Currency());
+         },
+         0, "URL da location acima de 77 caracteres"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        QString payload;
+        const QString erro = [&] {
+            try {
+                payload = c.Gera();
+            } catch (const EPixException &e) {
+                return e.Message();
+            }
+            return QString();
+        }();
+        if (c.Conta == 0) {
+            EXPECT_EQ(erro, QStringLiteral("BR Code não gerado: ") + QString::fromUtf8(c.Recusa));
+            continue;
+        }
+        ASSERT_EQ(erro, QString());
+        EXPECT_EQ(TPixBRCode::Validar(payload), QString());
+        EXPECT_EQ(TPixBRCode::Ler(payload).Campo(QStringLiteral("26")).size(), c.Conta);
     }
 }
 
