@@ -118,6 +118,7 @@ TQrCodePIX *TblTitulo::GerarCobrancaPix()
         try {
             CancelarCobrancaVencimento(configuracao, cobranca);
         } catch (const Exception &) {
+            // Ignored: the new charge is created all the same.
         }
     }
     EmissaoQrCode()->SetTXID(QString());
@@ -156,6 +157,8 @@ TQrCodePIX *TblTitulo::ConsultarLocation()
             GravarQrCode(qr, ConsultarLocationPix(configuracao, cobranca));
         }
     } catch (const Exception &) {
+        // A query that fails, an id that is no number included, leaves the title's QR code
+        // without its payload: the caller reads the empty texts, never an error.
     }
     return &qr;
 }
@@ -197,6 +200,7 @@ std::unique_ptr<TConsultaImediata> TblTitulo::ConsultarCobrancaImediataTXId()
             *consulta->CobCompleta() = completa;
         }
     } catch (const Exception &) {
+        // The answer holds what was read until the failure; the caller reads no error.
     }
     return consulta;
 }

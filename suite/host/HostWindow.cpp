@@ -212,6 +212,7 @@ void THostWindow::OpenForm(const THostProgram &program)
         FOpenForms.append({form->Widget(), form, QLatin1String(program.Program)});
         form->Show();
     } catch (const EAbort &) {
+        // The silent abort: whoever stopped the work has told the user already.
     } catch (const Exception &e) {
         ShowError(e.Message());
     } catch (const std::exception &e) {
