@@ -317,6 +317,10 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     Ctx ctx{&tr.Params, &tr.ParamKeys,  resolver ? &resolver : nullptr,
             {},         link.toUpper(), &tr.Links};
     ctx.Padded = padded ? &padded : nullptr;
+    // the binds numbered in the order written, whatever order the passes read them in
+    for (const Token &t : toks)
+        if (t.Type == TokenType::Bind)
+            ctx.ParamIndex(t.Text);
     // a query translated for a connection (which knows the tables' columns)
     ctx.Memoise = tr.StatementKind == K::Query && resolver;
     LevelRewriter top(tree, ctx);

@@ -44,10 +44,10 @@
 //             value; DECODE, NVL2, TRUNC, ROUND (of dates too, by unit), TO_CHAR, TO_DATE,
 //             TO_NUMBER, ADD_MONTHS, LAST_DAY, MONTHS_BETWEEN, LPAD, RPAD, SUBSTR, INSTR,
 //             INSTRB, SUBSTRB, LENGTH, LENGTHB, ASCII, UPPER, LOWER, INITCAP, TRIM, LTRIM, RTRIM,
-//             REPLACE, GREATEST, LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, REGEXP_LIKE,
+//             REPLACE, GREATEST, LEAST, MOD, FLOOR, CEIL, POWER, SQRT, SIGN, ABS, REGEXP_LIKE,
 //             REGEXP_REPLACE, REGEXP_SUBSTR, REGEXP_INSTR, REGEXP_COUNT, USERENV, SYS_CONTEXT,
 //             EXTRACT(YEAR|MONTH|DAY FROM d) run as Oracle's (see Functions.h); SUM and AVG are
-//             exact for money-like sums; COUNT, MIN, MAX, COALESCE, NULLIF, ABS and the window
+//             exact for money-like sums; COUNT, MIN, MAX, COALESCE, NULLIF and the window
 //             functions (ROW_NUMBER, RANK, LAG ..) are SQLite's, which mean what Oracle's do,
 //             except that a text column stored as '' is NULL to COUNT(c), COUNT(DISTINCT c),
 //             MIN(c) and COALESCE (NULLIF(c, '') in their place; not in a call with OVER).

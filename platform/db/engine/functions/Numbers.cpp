@@ -336,8 +336,13 @@ template <int Op> void Math(sqlite3_context *ctx, int argc, sqlite3_value **argv
                                          .arg(OraNumberText(a)),
                                      1428);
             return sqlite3_result_double(ctx, std::sqrt(a));
-        default:
+        case 4:
             return sqlite3_result_int64(ctx, a > 0 ? 1 : (a < 0 ? -1 : 0));
+        default: // ABS: a text read as Oracle reads a number ('-1,5'), not as SQLite's 0 or 1
+            if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER &&
+                sqlite3_value_int64(argv[0]) != INT64_MIN)
+                return sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])));
+            return ResultNumber(ctx, std::fabs(a));
         }
     });
 }
@@ -387,6 +392,7 @@ void RegisterNumbers(sqlite3 *db, FunctionHost *host)
         {"MOD", 2, FnMod, true},        {"FLOOR", 1, Math<0>, true},
         {"CEIL", 1, Math<1>, true},     {"POWER", 2, Math<2>, true},
         {"SQRT", 1, Math<3>, true},     {"SIGN", 1, Math<4>, true},
+        {"ABS", 1, Math<5>, true},
     };
     Register(db, host, defs);
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,

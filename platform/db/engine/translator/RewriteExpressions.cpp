@@ -73,8 +73,34 @@ void LevelRewriter::DateToChar()
     }
 }
 
+// A minus sign before a text (a literal, a bind, a text column): Oracle reads the text as a
+// number ('1,5' is 1.5) and negates it, where SQLite would read its leading digits (-1).
+void LevelRewriter::UnaryMinus()
+{
+    for (size_t k = 0; k + 1 < S.size(); ++k) {
+        if (!IsOp(S[k], "-") || S[k + 1].Kind != Node::Tok)
+            continue;
+        // unary: at the start, after an operator (not a closing one) or a keyword
+        const bool unary =
+            k == 0 || (S[k - 1].Kind == Node::Tok &&
+                       (S[k - 1].T.Type == TokenType::Op || IsReservedIdent(S[k - 1].T)));
+        const Token &v = S[k + 1].T;
+        const bool text = v.Type == TokenType::String ||
+                          (v.Type == TokenType::Atom && v.Text.startsWith(u'?') &&
+                           v.Kind == FieldKind::Unknown) ||
+                          ((v.Type == TokenType::Atom || v.Type == TokenType::Ident) &&
+                           (v.Kind == FieldKind::String || v.Kind == FieldKind::Memo));
+        if (!unary || !text || (v.Type == TokenType::Ident && CallFollows(k + 1)))
+            continue;
+        const QString operand = v.Type == TokenType::Ident ? RenderIdent(v) : v.Text;
+        Replace(k, k + 2,
+                MakeAtom(QStringLiteral("ORA_SUB(0, ") + operand + u')', FieldKind::Float));
+    }
+}
+
 void LevelRewriter::Chains()
 {
+    UnaryMinus();
     DateToChar();
     for (size_t k = 0; k < S.size();) {
         if (IsBoundary(S[k])) {

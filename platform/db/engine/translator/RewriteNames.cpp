@@ -39,11 +39,10 @@ bool KnownFunction(const QString &upper)
     static const QSet<QString> known = {
         // SQLite's, with Oracle's meaning
         QStringLiteral("COUNT"), QStringLiteral("MIN"), QStringLiteral("MAX"),
-        QStringLiteral("COALESCE"), QStringLiteral("NULLIF"), QStringLiteral("ABS"),
-        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
-        QStringLiteral("LAG"), QStringLiteral("LEAD"), QStringLiteral("FIRST_VALUE"),
-        QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"),
-        QStringLiteral("PERCENT_RANK"),
+        QStringLiteral("COALESCE"), QStringLiteral("NULLIF"), QStringLiteral("ROW_NUMBER"),
+        QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"), QStringLiteral("LAG"),
+        QStringLiteral("LEAD"), QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),
+        QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
         // the suite's function library
         QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("DECODE"),
         QStringLiteral("NVL2"), QStringLiteral("TRUNC"), QStringLiteral("ROUND"),
@@ -55,7 +54,7 @@ bool KnownFunction(const QString &upper)
         QStringLiteral("REPLACE"), QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
         QStringLiteral("MOD"), QStringLiteral("FLOOR"), QStringLiteral("CEIL"),
         QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("SIGN"),
-        QStringLiteral("REGEXP_LIKE"), QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("ABS"), QStringLiteral("REGEXP_LIKE"), QStringLiteral("REGEXP_REPLACE"),
         QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_INSTR"),
         QStringLiteral("REGEXP_COUNT"), QStringLiteral("ASCII"), QStringLiteral("LENGTH"),
         QStringLiteral("LENGTHB"), QStringLiteral("INSTRB"), QStringLiteral("SUBSTRB"),
@@ -258,6 +257,26 @@ void LevelRewriter::Run()
     OrderByOutputNames();
     Memoise();
     FFirstPass = true;
+    // the subqueries of the FROM clause first, so that the select list before them reads
+    // their columns' kinds ("select to_char(x) from (select sysdate x from dual)"); the binds
+    // keep their numbers in the order written (Translate numbers them before the passes)
+    std::vector<char> done;
+    if (!FDerived.empty()) {
+        size_t group = 0;
+        for (Node &n : S) {
+            if (n.Kind != Node::Group)
+                continue;
+            for (DerivedTable &d : FDerived)
+                if (d.Group == group && !n.Dead) {
+                    LevelRewriter inner(n.Kids, C, this);
+                    inner.Run();
+                    inner.OutputColumns(d);
+                    done.resize(group + 1, 0);
+                    done[group] = 1;
+                }
+            ++group;
+        }
+    }
     size_t groups = 0;
     for (size_t i = 0; i < S.size(); ++i) {
         Node &n = S[i];
@@ -265,13 +284,12 @@ void LevelRewriter::Run()
         if (n.Dead)
             continue;
         if (n.Kind == Node::Group) {
+            if (group < done.size() && done[group])
+                continue;
             if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
                 Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
             LevelRewriter inner(n.Kids, C, this);
             inner.Run();
-            for (DerivedTable &d : FDerived)
-                if (d.Group == group)
-                    inner.OutputColumns(d);
             continue;
         }
         if (n.Kind == Node::Case) {

@@ -144,6 +144,7 @@ private:
     bool IsBoundary(const Node &n) const;
     size_t Operand(size_t k) const;
     void DateToChar();
+    void UnaryMinus();
     void Chains();
     QString Render(const std::vector<std::pair<size_t, size_t>> &opnds,
                    const std::vector<QString> &ops, FieldKind &kind) const;

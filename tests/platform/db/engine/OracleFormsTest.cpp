@@ -165,6 +165,13 @@ TEST_F(OracleForms, NumbersAndMasksAnswerAsOracleOrAreRefusedByName)
         {"select 1e100 * 1e100 from dual", "ORA-01426"},
         {"select 9e125 + 9e125 from dual", "ORA-01426"},
         {"select 1e120 + 9e125 from dual", "9.00001e+125"},
+        // a text read as a number the way Oracle reads it, where SQLite read its leading digits
+        {"select abs('-1,5') from dual", "1.5"},
+        {"select abs(-3) || abs(null) from dual", "3"},
+        {"select abs('x') from dual", "ORA-01722"},
+        {"select - '1,5' from dual", "-1.5"},
+        {"select 2 * - '1,5' from dual", "-3"},
+        {"select -valor from orlex_fin.nota", "-10.5"},
         {"select to_char(1234.5, '$9999') from dual", " $1235"},
         {"select to_char(1234.5, 'FM$9G999D00') from dual", "$1.234,50"},
         {"select to_char(-5, '$999') from dual", "  -$5"},
@@ -190,6 +197,11 @@ TEST_F(OracleForms, NumbersAndMasksAnswerAsOracleOrAreRefusedByName)
         {"select to_char(sysdate, 'QQ') from dual", "11"},
         {"select to_char(sysdate, 'dd/mm/yyyy k') from dual", "ORA-01821"},
     });
+    auto st = C->Prepare(QStringLiteral("select - :v, abs(:v) from dual"));
+    st->Bind(QStringLiteral("v"), QStringLiteral("-2,5"));
+    ASSERT_TRUE(st->Step());
+    EXPECT_DOUBLE_EQ(st->ValueDouble(0), 2.5);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(1), 2.5);
 }
 
 TEST_F(OracleForms, CastFollowsTheSessionsConversionsAndKeepsTheType)

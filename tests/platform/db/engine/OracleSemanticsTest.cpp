@@ -603,6 +603,28 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
     EXPECT_NE(table->ColumnKind(1), FieldKind::String);
 }
 
+// A column of a subquery of FROM keeps its item's kind in the select list before it: a date
+// stays a date, read as text by TO_CHAR and ||; the binds keep the order they are written in.
+TEST_F(OracleSemantics, ASubquerysColumnsKeepTheirKindsInTheSelectList)
+{
+    auto st = C->Prepare(QStringLiteral(
+        "select x, to_char(x), x || '', s.n, :b from (select cast('15/03/2024' as date) x, "
+        "'a' n, :a v from dual) s"));
+    EXPECT_EQ(st->ParamNames(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    st->Bind(QStringLiteral("a"), 1);
+    st->Bind(QStringLiteral("b"), 2);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+    EXPECT_DOUBLE_EQ(st->ValueDouble(0), EncodeDate(2024, 3, 15));
+    EXPECT_EQ(st->ValueText(1), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(st->ValueText(2), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::String);
+    EXPECT_EQ(st->ValueInt64(4), 2);
+    EXPECT_EQ(Eval(QStringLiteral("select to_char(max(d)) from (select trunc(data) d from "
+                                  "orlex_fin.parcela)")),
+              QStringLiteral("15/03/2026"));
+}
+
 TEST(OracleFormats, ParseDateRefusesWhatDoesNotFit)
 {
     const TDateTime now = EncodeDate(2026, 3, 15);
