@@ -842,6 +842,107 @@ void CreateView(sqlite3 *db, Cursor &c, bool replace)
     ExecSqlite(db, QStringLiteral("CREATE VIEW %1%2 AS %3").arg(QuoteName(name), cols, body));
 }
 
+// CREATE [OR REPLACE] TRIGGER s.t INSTEAD OF INSERT | UPDATE | DELETE [OR ..] ON s.v
+// [FOR EACH ROW] BEGIN dml; [dml; ..] END: the writes through a view, each statement with
+// :NEW.col and :OLD.col (NULL where the event has no such row, as in Oracle: :OLD of an insert,
+// :NEW of a delete). One SQLite trigger per event ("S.T", then "S.T$UPDATE" ..); each counts
+// its row first (ORA_VIEW_ROW), since SQLite counts no row of a view as changed.
+void CreateInsteadOfRule(sqlite3 *db, Cursor &c, bool replace)
+{
+    const QString name = c.QName();
+    if (!c.Kw("INSTEAD"))
+        Refuse(QStringLiteral("CREATE TRIGGER other than INSTEAD OF a view's writes"));
+    c.ExpectKw("OF");
+    QStringList events;
+    do {
+        if (c.Kw("INSERT"))
+            events << QStringLiteral("INSERT");
+        else if (c.Kw("UPDATE"))
+            events << QStringLiteral("UPDATE");
+        else if (c.Kw("DELETE"))
+            events << QStringLiteral("DELETE");
+        else
+            Refuse(QStringLiteral("trigger event %1").arg(c.Peek().Text.toUpper()));
+    } while (c.Kw("OR"));
+    c.ExpectKw("ON");
+    const QString view = c.QName();
+    if (Rows(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?1"),
+             {view})
+            .isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("ORA-00942: table or view does not exist (%1)").arg(view), 942);
+    if (c.Kw("FOR")) {
+        c.ExpectKw("EACH");
+        c.ExpectKw("ROW");
+    }
+    c.ExpectKw("BEGIN");
+    size_t end = c.End;
+    while (end > c.I && !c.T[end - 1].IsKeyword("END"))
+        --end;
+    if (end == c.I)
+        throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: trigger body without END"),
+                             6550);
+    --end;
+    // the statements of the body, each up to its ';'
+    std::vector<std::vector<Token>> statements;
+    size_t from = c.I;
+    int depth = 0;
+    for (size_t k = c.I; k <= end; ++k) {
+        const Token &t = c.T[k];
+        if (t.Type == TokenType::Op && t.Text == u'(')
+            ++depth;
+        else if (t.Type == TokenType::Op && t.Text == u')')
+            --depth;
+        if (k < end && !(depth == 0 && t.Type == TokenType::Op && t.Text == u';'))
+            continue;
+        if (from < k) {
+            if (!(c.T[from].IsKeyword("INSERT") || c.T[from].IsKeyword("UPDATE") ||
+                  c.T[from].IsKeyword("DELETE")))
+                Refuse(QStringLiteral("statement %1 in a view's rule (INSERT, UPDATE or DELETE "
+                                      "only)")
+                           .arg(c.T[from].Text.toUpper()));
+            statements.push_back(Slice(c.T, from, k));
+        }
+        from = k + 1;
+    }
+    for (int e = 0; e < events.size(); ++e) {
+        QStringList body{QStringLiteral("SELECT ORA_VIEW_ROW();")};
+        for (const std::vector<Token> &written : statements) {
+            std::vector<Token> statement;
+            for (size_t j = 0; j < written.size(); ++j) {
+                const Token &b = written[j];
+                if (b.Type != TokenType::Bind) {
+                    statement.push_back(b);
+                    continue;
+                }
+                const QString row = b.Text.toUpper();
+                if (!((row == u"NEW" || row == u"OLD") && j + 2 < written.size() &&
+                      written[j + 1].Type == TokenType::Op && written[j + 1].Text == u'.'))
+                    Refuse(QStringLiteral("bind :%1 in a view's rule").arg(b.Text));
+                const bool none = (row == u"NEW" && events[e] == u"DELETE") ||
+                                  (row == u"OLD" && events[e] == u"INSERT");
+                Token t = b;
+                t.Type = TokenType::Atom;
+                if (none) {
+                    t.Text = QStringLiteral("NULL");
+                    statement.push_back(t);
+                    j += 2;
+                } else {
+                    t.Text = row;
+                    statement.push_back(t);
+                }
+            }
+            body << TranslateFragment(statement) + u';';
+        }
+        const QString trigger = e == 0 ? name : name + u'$' + events[e];
+        if (replace)
+            ExecSqlite(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QuoteName(trigger)));
+        ExecSqlite(db, QStringLiteral("CREATE TRIGGER %1 INSTEAD OF %2 ON %3 FOR EACH ROW BEGIN "
+                                      "%4 END")
+                           .arg(QuoteName(trigger), events[e], QuoteName(view), body.join(u' ')));
+    }
+}
+
 void AlterTable(sqlite3 *db, Cursor &c)
 {
     const QString table = c.QName();
@@ -1049,6 +1150,12 @@ void CreateDictionaryViews(sqlite3 *db)
     ExecSqlite(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"SYS.USER_TAB_COLUMNS\" AS "
                                   "SELECT %1 FROM %2 AND %3 = ORA_USER()")
                        .arg(columns, objects, owner));
+    // the sequences of every schema, by the columns the catalog keeps as declared
+    ExecSqlite(db, QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"SYS.ALL_SEQUENCES\" AS "
+                                  "SELECT substr(NAME, 1, instr(NAME, '.') - 1) AS SEQUENCE_OWNER, "
+                                  "substr(NAME, instr(NAME, '.') + 1) AS SEQUENCE_NAME, "
+                                  "INCREMENT_BY FROM main.\"ORLEX$SEQUENCE\" WHERE "
+                                  "instr(NAME, '.') > 0"));
 }
 
 void CreateSessionTables(sqlite3 *db)
@@ -1125,6 +1232,8 @@ void RunDdl(sqlite3 *db, const QString &sql)
             CreateSequence(db, c);
         else if (c.Kw("VIEW"))
             CreateView(db, c, replace);
+        else if (c.Kw("TRIGGER"))
+            CreateInsteadOfRule(db, c, replace);
         else
             Refuse(QStringLiteral("CREATE %1").arg(c.Peek().Text.toUpper()));
     } else if (c.Kw("ALTER")) {

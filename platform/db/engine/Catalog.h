@@ -20,9 +20,14 @@
 //   CREATE SEQUENCE s.x [START WITH n] [INCREMENT BY n] [MINVALUE/MAXVALUE/CACHE/NOCACHE/
 //       CYCLE/NOCYCLE/ORDER/NOORDER ..]  (the options after INCREMENT BY are accepted, not kept)
 //   CREATE [OR REPLACE] [FORCE] VIEW s.v [(cols)] AS select [WITH READ ONLY | CHECK OPTION]
+//   CREATE [OR REPLACE] TRIGGER s.t INSTEAD OF INSERT | UPDATE | DELETE [OR ..] ON s.v
+//       [FOR EACH ROW] BEGIN dml; [dml; ..] END: how a write through a view writes its tables,
+//       each statement an INSERT, UPDATE or DELETE with :NEW.col and :OLD.col (NULL where the
+//       event has no such row); a write through the view counts the view's rows
 //   DROP TABLE s.t [CASCADE CONSTRAINTS] [PURGE], DROP VIEW, DROP INDEX, DROP SEQUENCE
 //   TRUNCATE TABLE s.t; COMMENT ON ..; GRANT ..; REVOKE .. (the last three have no effect)
-// Refused: ALTER TABLE MODIFY/DROP/RENAME, CREATE SYNONYM, PL/SQL units, partitions.
+// Refused: ALTER TABLE MODIFY/DROP/RENAME, CREATE SYNONYM, PL/SQL units and other triggers,
+// partitions.
 // ALTER TABLE ADD of a column whose DEFAULT is computed (SYSDATE, USER): existing rows get the
 // value at once and new rows by a trigger; such a column is not NOT NULL and an explicit NULL
 // also gets the default (SQLite adds columns only with constant defaults).
@@ -55,11 +60,14 @@ namespace orlex::engine {
 
 // Creates the catalog tables and DUAL when the file lacks them.
 ORLEX_PLATFORM_API void EnsureCatalog(sqlite3 *db);
-// Creates the dictionary views ALL_TAB_COLUMNS and USER_TAB_COLUMNS on this connection (as
+// Creates the dictionary views ALL_TAB_COLUMNS, USER_TAB_COLUMNS and ALL_SEQUENCES (as
 // session-private views, so that a file only read is not written): OWNER (USER_TAB_COLUMNS
 // has none: the session user's tables), TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
 // DATA_PRECISION, DATA_SCALE, NULLABLE ('Y'/'N'), COLUMN_ID, with Oracle's values for the
-// declared types (NUMBER(15,2): NUMBER, 22, 15, 2; VARCHAR2(40): VARCHAR2, 40; DATE: DATE, 7).
+// declared types (NUMBER(15,2): NUMBER, 22, 15, 2; VARCHAR2(40): VARCHAR2, 40; DATE: DATE, 7);
+// and ALL_SEQUENCES with SEQUENCE_OWNER, SEQUENCE_NAME and INCREMENT_BY only (the limits, the
+// cache and the last number written are not kept, so a query of them is refused as an invalid
+// identifier rather than answered differently).
 ORLEX_PLATFORM_API void CreateDictionaryViews(sqlite3 *db);
 // Creates the catalog's session-private tables on this connection (those not yet there).
 ORLEX_PLATFORM_API void CreateSessionTables(sqlite3 *db);

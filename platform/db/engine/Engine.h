@@ -227,6 +227,19 @@ struct ORLEX_PLATFORM_API Routine {
     // without a database link use it instead of Call, so it must answer exactly what Call
     // answers for the same arguments, errors included.
     std::function<std::optional<double>(Connection &, const RoutineArgs &args)> NumberCall;
+    // The defaults of the parameters, by position, as expressions of the suite's SQL ("SYSDATE",
+    // "0", "'S'"). When given, a parameter left out (by position or by name) arrives with its
+    // default's value and an explicit NULL arrives as NULL, as in Oracle; an empty entry is a
+    // default of NULL. Without them a parameter left out arrives as NULL, as an explicit NULL
+    // does, and the routine tells neither from the other.
+    QStringList Defaults;
+    // A table function (a pipelined function of the suite's packages), read in FROM as
+    // TABLE(pkg.f(..)) or pkg.f(..) and nowhere else: its columns' names and kinds, and Rows,
+    // which gives its rows for the arguments (a value per column, in the order of Columns).
+    // Arguments may be correlated with the tables before it in the FROM. Not over a link.
+    QStringList Columns;
+    QVector<FieldKind> ColumnKinds;
+    std::function<QVector<QVector<QVariant>>(Connection &, QVector<QVariant> &args)> Rows;
 };
 
 // The arguments of a call from SQL as the statement holds them (read by a NumberCall).

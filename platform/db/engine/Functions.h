@@ -65,6 +65,10 @@ public:
     // A C++ exception raised inside a function; the statement rethrows it.
     virtual void SetPendingException(std::exception_ptr error) = 0;
 
+    // The rows written through views' INSTEAD OF rules so far (ORA_VIEW_ROW): a statement's
+    // rows affected are SQLite's changes and the rules that ran for it.
+    int64_t ViewRows = 0;
+
     // The memoised subqueries' state on the connection (ORA_MEMO_FIND, functions/Subqueries.cpp).
     // The look-ups that missed and wait for their subquery's value, the latest last: the
     // subquery's number, the memo that keeps it (null when it keeps nothing) and the key, held

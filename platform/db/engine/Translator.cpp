@@ -323,6 +323,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
             ctx.ParamIndex(t.Text);
     // a query translated for a connection (which knows the tables' columns)
     ctx.Memoise = tr.StatementKind == K::Query && resolver;
+    ctx.TableFunctions = &tr.TableFunctions;
     LevelRewriter top(tree, ctx);
     top.Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {

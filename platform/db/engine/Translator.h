@@ -8,8 +8,8 @@
 //             "ORLEX_FIN"."TITULO" likewise; the first part must be a known schema (the suite's
 //             schemas, SYS, and any schema that DDL has named). Identifiers with $ or # are quoted.
 //             SYS.DUAL is DUAL; DUAL is a real one-row table of every database. The
-//             dictionary views ALL_USERS, ALL_TAB_COLUMNS and USER_TAB_COLUMNS are read
-//             without their schema too (SYS.ALL_USERS).
+//             dictionary views ALL_USERS, ALL_TAB_COLUMNS, USER_TAB_COLUMNS and ALL_SEQUENCES
+//             are read without their schema too (SYS.ALL_USERS).
 //             A schema-qualified table without an alias is also known by its bare name
 //             (select empresa.x from orlex_fis.empresa; user$.user# for sys.user$), in its
 //             query and in the queries nested in it; an explicit alias hides the name.
@@ -34,7 +34,12 @@
 //   routines  schema.pkg.f(...), pkg.f(...), schema.f(...) and, when registered, the same
 //             without parentheses (NVL(ORLEX.PKG_ORLEX.GET_NO_INSERT, 0)) -> the RoutineRegistry;
 //             a dotted call that is not registered fails with ORA-00904 naming it; arguments
-//             go by position, by name (pkg.f(p_cliente => :c)) or both, as in blocks
+//             go by position, by name (pkg.f(p_cliente => :c)) or both, as in blocks; a
+//             routine that declares its defaults (Routine::Defaults) gets a parameter left out
+//             as its default and an explicit NULL as NULL, in SQL and in blocks
+//   table functions  schema.pkg.f(..) or TABLE(schema.pkg.f(..)) as an item of a FROM (a
+//             routine with Rows) -> the connection's virtual table of that name, its arguments
+//             the values of the call (correlated with the tables before it too)
 //   functions NVL -> COALESCE (its first value read through NULLIF(.., '')), CHR -> ORA_CHR,
 //             CONCAT -> Oracle concatenation; TRIM([LEADING | TRAILING | BOTH] [c] FROM x) ->
 //             ORA_TRIM; CAST(x AS DATE | TIMESTAMP | NUMBER[(p[, s])] | INTEGER | FLOAT |
@@ -88,8 +93,9 @@
 //             INSERT/UPDATE/DELETE; SELECT .. INTO targets (ORA-01403 without a row, ORA-01422
 //             with two); COMMIT; ROLLBACK; NULL; IF cond THEN .. [ELSIF cond THEN ..] [ELSE ..]
 //             END IF (any condition of the suite's SQL, SQL%ROWCOUNT, SQL%FOUND, SQL%NOTFOUND);
-//             FOR r IN (SELECT ..) LOOP .. END LOOP (r.col in the body; the rows are read as the
-//             loop opens); RAISE_APPLICATION_ERROR(-20nnn, text) -> ORA-20nnn: text; nested
+//             FOR r IN (SELECT ..) LOOP .. END LOOP (r.col in the body, an assignment's value
+//             too; the rows are read as the loop opens); RAISE_APPLICATION_ERROR(-20nnn, text)
+//             -> ORA-20nnn: text; nested
 //             BEGIN .. END; an EXCEPTION WHEN OTHERS THEN handler (of any block: NULL;
 //             ROLLBACK; RAISE; or other steps), where SQLCODE and SQLERRM tell the error
 //             handled (-20001 and "ORA-20001: text", +100 for ORA-01403; 0 and "ORA-0000:
@@ -105,13 +111,15 @@
 //             (quoted), as in the suite's SQL, never SQLite's operators or values
 // Refused with an EDatabaseError naming the construct: old-style outer joins (+), CONNECT BY,
 // START WITH, PRIOR, MERGE, LISTAGG .. WITHIN GROUP, RETURNING .. INTO, INSERT ALL/FIRST,
-// a database link after a column or an expression, IS other than IS [NOT] NULL, the characters
+// a database link after a column or an expression, TABLE() of other than a table function's
+// call, a table function outside a FROM or over a link, IS other than IS [NOT] NULL, the characters
 // that only SQLite reads as operators, parameters or quotes (% & | ~ ? $ [ ] ` ! { } #),
 // SELECT .. INTO outside a block, and in blocks: other loops (LOOP, WHILE, numeric FOR, FOR over a
 // cursor, EXIT), cursors, BOOLEAN variables, %ROWTYPE, exceptions declared or handled by name,
 // RAISE of a name, SQLERRM(n), a DECLARE nested in a block, EXECUTE IMMEDIATE; CREATE
-// PROCEDURE/FUNCTION/PACKAGE/TRIGGER/TYPE/SYNONYM, ROWNUM outside the forms above.
-// DDL is run by the DDL runner (Ddl.h), which lists what it accepts.
+// PROCEDURE/FUNCTION/PACKAGE/TYPE/SYNONYM, a trigger other than a view's INSTEAD OF rule,
+// ROWNUM outside the forms above.
+// DDL is run by the DDL runner (Catalog.h), which lists what it accepts.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
@@ -222,6 +230,9 @@ struct ORLEX_PLATFORM_API Translation {
     // The database links the statement names (upper-case, without '@'): their files are
     // attached before it is prepared.
     QStringList Links;
+    // The table functions the statement reads in its FROM (their routines' names): their
+    // virtual tables are made on the connection before it is prepared.
+    QStringList TableFunctions;
 };
 
 // The text with the password after every IDENTIFIED BY replaced by asterisks, for messages.

@@ -1,5 +1,5 @@
 // The session's functions: SYSDATE, USER, UID, the sequences' NEXTVAL and CURRVAL, USERENV
-// and SYS_CONTEXT.
+// and SYS_CONTEXT, and the count of the rows written through a view's rules.
 
 #include "platform/db/engine/functions/Values.h"
 
@@ -34,6 +34,13 @@ ORA_FN(FnNextval)
 ORA_FN(FnCurrval)
 {
     Guard(ctx, [&] { sqlite3_result_int64(ctx, Host(ctx)->CurrVal(RawText(argv[0]))); });
+}
+
+// The first step of a view's INSTEAD OF rule: one row of the view written.
+ORA_FN(FnViewRow)
+{
+    ++Host(ctx)->ViewRows;
+    sqlite3_result_null(ctx);
 }
 
 // --- the session's environment -------------------------------------------------------------
@@ -108,6 +115,7 @@ void RegisterSession(sqlite3 *db, FunctionHost *host)
         {"ORA_UID", 0, FnUid, true},
         {"ORA_NEXTVAL", 1, FnNextval, false},
         {"ORA_CURRVAL", 1, FnCurrval, false},
+        {"ORA_VIEW_ROW", 0, FnViewRow, false},
         {"USERENV", 1, FnUserenv, false},
         {"SYS_CONTEXT", 2, FnSysContext, false},
         {"SYS_CONTEXT", 3, FnSysContext, false},

@@ -174,6 +174,9 @@ public:
     // Attaches the file of a database link (named by the setting database_links/LINK) when it
     // is not yet attached.
     void EnsureLink(const QString &link);
+    // Makes the virtual table of a table function (Routine::Rows) on the connection when it is
+    // not there yet (TableFunctions.cpp).
+    void EnsureTableFunction(const QString &name);
 
     // FunctionHost
     // The clock is read at the first SYSDATE of a statement, not for every statement.
@@ -320,6 +323,7 @@ private:
     QHash<QString, sqlite3_stmt *> FSeqStmts;            // by link ("" for the local database)
     QHash<QString, std::shared_ptr<LinkSession>> FLinks; // the attached links' sessions
     QStringList FDeleteRows;
+    QSet<QString> FTableFunctions; // the table functions' virtual tables made
     struct TableColumns {
         QHash<QString, FieldKind> Kinds;
         QSet<QString> Padded;

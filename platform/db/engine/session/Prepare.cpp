@@ -164,6 +164,8 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
                                  2021);
         for (const QString &l : entry->Tr.Links)
             EnsureLink(l);
+        for (const QString &f : entry->Tr.TableFunctions)
+            EnsureTableFunction(f);
         if (link.isEmpty() && entry->Tr.StatementKind == Translation::Kind::Query &&
             MayReadTwice(entry->Tr.Sql))
             entry->Windows = PlanOuterWindows(entry->Tr.Sql);

@@ -245,6 +245,7 @@ bool StatementImpl::StepSql()
         CheckBound();
         FConn->BeginStatement();
         FRows = 0;
+        FViewRowsBefore = FConn->ViewRows;
         if (FInner) {
             // the rows without the windows, then the windows and the order here
             const auto step = [](sqlite3_stmt *stmt, void *context) {
@@ -275,8 +276,8 @@ bool StatementImpl::StepSql()
     }
     if (rc == SQLITE_DONE) {
         FState = Done;
-        if (!IsQuery())
-            FRows = sqlite3_changes64(FConn->Handle());
+        if (!IsQuery()) // a view's rows are written by its rules, which SQLite does not count
+            FRows = sqlite3_changes64(FConn->Handle()) + (FConn->ViewRows - FViewRowsBefore);
         return false;
     }
     sqlite3_reset(FStmt);

@@ -125,6 +125,7 @@ private:
     QString FLink;          // the database link the statement runs over, else empty
     State FState = Ready;
     int64_t FRows = 0;
+    int64_t FViewRowsBefore = 0; // the connection's ViewRows when the run began
     std::vector<char> FBound;
     QVector<QVariant> FValues; // blocks: the values by parameter
     QHash<QString, QVariant> FOut;

@@ -629,9 +629,11 @@ private:
         }
         if (k + 1 < i && IsOp(k, "@") && IsName(T[k + 1]))
             k += 2; // f@LINK(..)
-        const bool callShape = !parts.isEmpty() &&
-                               (k == i || (IsOp(k, "(") && Closing(k) == i - 1)) &&
-                               !(parts.size() == 1 && FVariables.contains(parts[0].toUpper()));
+        // a variable, or a column of a FOR loop's row (r.col), is a value, not a call
+        const bool value = (parts.size() == 1 && FVariables.contains(parts[0].toUpper())) ||
+                           (parts.size() == 2 && k == i && FRecords.contains(parts[0].toUpper()));
+        const bool callShape =
+            !parts.isEmpty() && (k == i || (IsOp(k, "(") && Closing(k) == i - 1)) && !value;
         if (callShape && (parts.size() > 1 || FindRoutine(parts))) {
             BlockStep step = Call(b + 2, i, true);
             step.Target = target.Param;
@@ -760,6 +762,19 @@ private:
             step.Args = placed;
         } else
             CheckArity(*r, step.Args.size());
+        // a routine that declares its defaults gets each parameter left out as its default, an
+        // explicit NULL staying NULL
+        if (!r->Defaults.isEmpty()) {
+            step.Args.resize(r->MaxArgs);
+            for (int p = 0; p < r->MaxArgs; ++p) {
+                BlockStep::Arg &arg = step.Args[p];
+                if (arg.Param < 0 && arg.Local.isEmpty() && arg.Expr.isEmpty()) {
+                    arg.Expr = r->Defaults.value(p).trimmed();
+                    if (arg.Expr.isEmpty())
+                        arg.Expr = QStringLiteral("NULL");
+                }
+            }
+        }
         for (int out : r->OutArgs)
             if (out < step.Args.size() && step.Args[out].Param < 0 &&
                 (step.Args[out].Local.isEmpty() || FConstants.contains(step.Args[out].Local)))

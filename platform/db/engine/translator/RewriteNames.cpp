@@ -26,7 +26,7 @@ void NullIfEmptyFirstArgument(Node &group)
 QString DictionaryView(const QString &upper)
 {
     if (upper == QLatin1String("ALL_USERS") || upper == QLatin1String("ALL_TAB_COLUMNS") ||
-        upper == QLatin1String("USER_TAB_COLUMNS"))
+        upper == QLatin1String("USER_TAB_COLUMNS") || upper == QLatin1String("ALL_SEQUENCES"))
         return QStringLiteral("SYS.") + upper;
     return QString();
 }
@@ -253,6 +253,7 @@ void LevelRewriter::CastKinds()
 
 void LevelRewriter::Run()
 {
+    TableCalls();
     CollectTables();
     OrderByOutputNames();
     Memoise();
@@ -350,6 +351,40 @@ void LevelRewriter::Run()
 }
 
 // The tables of this level's FROM clause, with their aliases, read from the raw tokens.
+// Whether the name at i is an item of the level's FROM: right after FROM, JOIN or a comma
+// of the FROM clause.
+bool LevelRewriter::TableItem(size_t i) const
+{
+    if (i == 0 || !(IsKw(S[i - 1], "FROM") || IsKw(S[i - 1], "JOIN") || IsOp(S[i - 1], ",")))
+        return false;
+    for (size_t k = i; k-- > 0;) {
+        if (IsKw(S[k], "FROM"))
+            return true;
+        if (IsKw(S[k], "SELECT") || IsKw(S[k], "WHERE") || IsKw(S[k], "GROUP") ||
+            IsKw(S[k], "ORDER") || IsKw(S[k], "HAVING") || IsKw(S[k], "SET") ||
+            IsKw(S[k], "VALUES") || IsKw(S[k], "INTO"))
+            return false;
+    }
+    return false;
+}
+
+// TABLE(pkg.f(..)) in a FROM is pkg.f(..): the table function's rows.
+void LevelRewriter::TableCalls()
+{
+    for (size_t i = 0; i + 1 < S.size(); ++i) {
+        if (!(IsKw(S[i], "TABLE") && S[i + 1].Kind == Node::Group && TableItem(i)))
+            continue;
+        std::vector<Node> call = S[i + 1].Kids;
+        const bool shape = call.size() >= 2 && call.back().Kind == Node::Group &&
+                           call[0].Kind == Node::Tok && call[0].T.Type == TokenType::Ident;
+        if (!shape)
+            Refuse(QStringLiteral("TABLE() of other than a table function's call"));
+        S.erase(S.begin() + long(i), S.begin() + long(i) + 2);
+        S.insert(S.begin() + long(i), std::make_move_iterator(call.begin()),
+                 std::make_move_iterator(call.end()));
+    }
+}
+
 void LevelRewriter::CollectTables()
 {
     if (FInheritTables)
@@ -398,6 +433,8 @@ void LevelRewriter::CollectTables()
                         : parts.join(u'.');
             if (!link.isEmpty() && table != QLatin1String("DUAL"))
                 table += u'@' + link;
+            if (k < S.size() && S[k].Kind == Node::Group)
+                ++k; // a table function's arguments
         }
         QString alias = table;
         if (k < S.size() && IsKw(S[k], "AS"))
@@ -783,6 +820,18 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
                                      .arg(OracleIdentifierText(parts)),
                                  904);
         auto &kids = S[j + 1].Kids;
+        if (r->Rows) {
+            // a table function: the rows of the connection's virtual table of its name
+            if (!TableItem(i))
+                Refuse(QStringLiteral("table function %1 outside FROM").arg(r->Name));
+            if (!written.isEmpty() || !C.DefaultLink.isEmpty())
+                Refuse(QStringLiteral("table function %1 over a database link").arg(r->Name));
+            PlaceArguments(*r, kids);
+            if (C.TableFunctions && !C.TableFunctions->contains(r->Name))
+                C.TableFunctions->append(r->Name);
+            Replace(i, j + 1, MakeAtom(QuoteIdent(r->Name)));
+            return;
+        }
         PlaceArguments(*r, kids);
         Token name;
         name.Type = TokenType::String;

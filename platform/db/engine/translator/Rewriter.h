@@ -56,6 +56,8 @@ private:
     void OutputColumns(DerivedTable &d) const;
 
     // Names (RewriteNames.cpp).
+    bool TableItem(size_t i) const;
+    void TableCalls();
     void CollectTables();
     QString QualifiedTableOf(const QString &qualifier) const;
     // The kind of a column of this level's tables or subqueries (or an enclosing level's);

@@ -243,6 +243,23 @@ bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e)
            IsOp(kids[b + 1], "=>");
 }
 
+// The default of parameter p of a routine that declares its defaults, as nodes of the suite's
+// SQL (NULL for an empty one).
+std::vector<Node> DefaultArgument(const Routine &r, int p)
+{
+    const QString text = r.Defaults.value(p).trimmed();
+    if (text.isEmpty()) {
+        Node null;
+        null.T = MakeAtom(QStringLiteral("NULL"));
+        return {null};
+    }
+    size_t at = 0;
+    Node g;
+    g.Kind = Node::Group;
+    g.Kids = BuildTree(Tokenize(text), at, 0);
+    return {g};
+}
+
 void PlaceArguments(const Routine &r, std::vector<Node> &kids)
 {
     const auto args = SplitArgs(kids);
@@ -253,11 +270,23 @@ void PlaceArguments(const Routine &r, std::vector<Node> &kids)
         names << (named ? kids[b].T.Text : QString());
         anyNamed = anyNamed || named;
     }
-    if (!anyNamed) {
+    if (!anyNamed && (r.Defaults.isEmpty() || int(args.size()) >= r.MaxArgs)) {
         CheckArity(r, int(args.size()));
         return;
     }
-    const QVector<int> at = ArgumentPositions(r, names, true);
+    QVector<int> at;
+    if (anyNamed)
+        at = ArgumentPositions(r, names, true);
+    else {
+        CheckArity(r, int(args.size()));
+        for (int a = 0; a < int(args.size()); ++a)
+            at << a;
+    }
+    // a routine that declares its defaults gets each parameter left out as its default, to
+    // the last parameter
+    if (!r.Defaults.isEmpty())
+        while (at.size() < r.MaxArgs)
+            at << -1;
     std::vector<Node> placed;
     for (int p = 0; p < at.size(); ++p) {
         if (p > 0) {
@@ -265,10 +294,14 @@ void PlaceArguments(const Routine &r, std::vector<Node> &kids)
             comma.T = MakeOp(QStringLiteral(","));
             placed.push_back(comma);
         }
-        if (at[p] < 0) { // left to its default: the routine sees NULL
-            Node null;
-            null.T = MakeAtom(QStringLiteral("NULL"));
-            placed.push_back(null);
+        if (at[p] < 0) {
+            if (r.Defaults.isEmpty()) { // the routine sees NULL and applies its default
+                Node null;
+                null.T = MakeAtom(QStringLiteral("NULL"));
+                placed.push_back(null);
+            } else
+                for (Node &n : DefaultArgument(r, p))
+                    placed.push_back(std::move(n));
             continue;
         }
         auto [b, e] = args[size_t(at[p])];

@@ -75,8 +75,9 @@ ORLEX_PLATFORM_API void CheckArity(const Routine &r, int count);
 // Whether the argument kids[b, e) is given by name ("p_cliente => :c").
 ORLEX_PLATFORM_API bool IsNamedArgument(const std::vector<Node> &kids, size_t b, size_t e);
 // The arguments of a call in SQL, some given by name, put in the order of the routine's
-// parameters (NULL for one left to its default, which the routine sees as not given); checks
-// their number as CheckArity does.
+// parameters, one left out given as its declared default (Routine::Defaults), or as NULL for a
+// routine that declares none (it sees NULL and applies its default); checks their number as
+// CheckArity does.
 ORLEX_PLATFORM_API void PlaceArguments(const Routine &r, std::vector<Node> &kids);
 
 // --- translation context -------------------------------------------------------------------
@@ -97,6 +98,8 @@ struct ORLEX_PLATFORM_API Ctx {
     bool Memoise = false;
     // Which columns are blank-padded (CHAR(n)); none when not given.
     const PaddedColumnResolver *Padded = nullptr;
+    // The table functions the statement reads in its FROM (Routine::Rows), added as found.
+    QStringList *TableFunctions = nullptr;
 
     // The link of a name: the one written after it ("@MASTER", upper-case) or the default
     // one. A statement running over one link cannot name another.

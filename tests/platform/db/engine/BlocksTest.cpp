@@ -204,6 +204,46 @@ TEST_F(Blocks, AForLoopOverAQueryRunsItsStatementsForEachRow)
               QStringLiteral("1,3,4"));
 }
 
+// The cost lines of a payable title copied to an instalment: a counter and the row's columns
+// into variables, the last line taking what makes the copies add up to the instalment's value.
+TEST_F(Blocks, ALoopsRowColumnsGoIntoVariables)
+{
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.CUSTO (ID NUMBER(10), TITULO NUMBER(10), VALOR NUMBER(15,2));\n"
+        "INSERT INTO ORLEX_FIN.CUSTO VALUES (1, 1, 60);\n"
+        "INSERT INTO ORLEX_FIN.CUSTO VALUES (2, 1, 40);\n"));
+    const QString copy = QStringLiteral(
+        "DECLARE\n"
+        "  v_soma NUMBER;\n"
+        "  v_linhas NUMBER;\n"
+        "  v_linha NUMBER := 0;\n"
+        "  v_valor NUMBER;\n"
+        "BEGIN\n"
+        "  SELECT NVL(SUM(valor), 0), COUNT(1) INTO v_soma, v_linhas FROM orlex_fin.custo\n"
+        "   WHERE titulo = :origem;\n"
+        "  FOR r IN (SELECT id, valor FROM orlex_fin.custo WHERE titulo = :origem ORDER BY id)\n"
+        "  LOOP\n"
+        "    v_linha := v_linha + 1;\n"
+        "    v_valor := r.valor;\n"
+        "    IF v_linha = v_linhas THEN\n"
+        "      v_valor := r.valor - (v_soma - :parcela);\n"
+        "    END IF;\n"
+        "    INSERT INTO orlex_fin.custo VALUES (r.id + 10, :novo, v_valor);\n"
+        "  END LOOP;\n"
+        "END;");
+    ASSERT_EQ(Run(copy, {{QStringLiteral("origem"), 1},
+                         {QStringLiteral("novo"), 2},
+                         {QStringLiteral("parcela"), 80}}),
+              0);
+    ASSERT_EQ(Run(copy, {{QStringLiteral("origem"), 1},
+                         {QStringLiteral("novo"), 3},
+                         {QStringLiteral("parcela"), 120}}),
+              0);
+    EXPECT_EQ(Rows(QStringLiteral("select id, titulo, valor from orlex_fin.custo where titulo > 1 "
+                                  "order by titulo, id")),
+              QStringLiteral("11|2|60,12|2|20,11|3|60,12|3|60"));
+}
+
 TEST_F(Blocks, SelectIntoConditionsAndVariablesFollowOracle)
 {
     // the situation of a customer read into variables, then a decision on them

@@ -186,6 +186,57 @@ TEST_F(DatabaseLink, RoutinesRunOnTheLinkedDatabaseInASessionOfTheirOwn)
               QStringLiteral("11|2.5"));
 }
 
+// The shipped-box transfer's key-list loop towards the master database: per key an update and a
+// procedure over the link inside a block whose handler switches the link's mode off and raises
+// again. A failure at one key runs the handler and rolls the whole block back on both files.
+TEST_F(DatabaseLink, AKeyListLoopWithAHandlerThatRaisesAgainOverTheLink)
+{
+    Master->Execute(QStringLiteral("insert into orlex_ven.lote (id, peso, origem) values (2, 3, "
+                                   "'master')"));
+    Local->ExecuteScript(
+        QStringLiteral("CREATE TABLE ORLEX.CHAVE (CHAVE NUMBER(10), NUMERO NUMBER(10));\n"
+                       "INSERT INTO ORLEX.CHAVE VALUES (2, 1);\n"
+                       "INSERT INTO ORLEX.CHAVE VALUES (2, 2);\n"
+                       "INSERT INTO ORLEX.CHAVE VALUES (1, 9);\n"));
+    const QString block = QStringLiteral(
+        "BEGIN\n"
+        "  FOR r IN (SELECT numero FROM orlex.chave WHERE chave = 2 ORDER BY numero) LOOP\n"
+        "    BEGIN\n"
+        "      UPDATE orlex_ven.lote@master SET peso = peso + 1 WHERE id = r.numero;\n"
+        "      orlex_ven.pkg_lote_teste.marca@master(p_id => r.numero, p_origem => 'k' || "
+        "r.numero);\n"
+        "      IF r.numero = :falha THEN\n"
+        "        RAISE_APPLICATION_ERROR(-20031, 'Caixa ' || r.numero || ' recusada');\n"
+        "      END IF;\n"
+        "    EXCEPTION WHEN OTHERS THEN\n"
+        "      orlex_ven.pkg_lote_teste.marca@master(p_id => 0);\n"
+        "      RAISE;\n"
+        "    END;\n"
+        "  END LOOP;\n"
+        "END;");
+    auto failing = Local->Prepare(block);
+    failing->Bind(QStringLiteral("falha"), 2);
+    try {
+        failing->Step();
+        ADD_FAILURE() << "the block ran";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("ORA-20031: Caixa 2 recusada"));
+    }
+    // the handler ran on the link's session (its mark is the last one), and nothing stayed
+    EXPECT_EQ(Rows(*Local, QStringLiteral("select orlex_ven.pkg_lote_teste.marcado@master from "
+                                          "dual")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Rows(*Master, QStringLiteral("select id, peso, origem from orlex_ven.lote order by "
+                                           "id")),
+              QStringLiteral("1|2.5|master;2|3|master"));
+    auto passing = Local->Prepare(block);
+    passing->Bind(QStringLiteral("falha"), 0);
+    passing->Step();
+    EXPECT_EQ(Rows(*Master, QStringLiteral("select id, peso, origem from orlex_ven.lote order by "
+                                           "id")),
+              QStringLiteral("1|3.5|k1;2|4|k2"));
+}
+
 TEST_F(DatabaseLink, OneTransactionOverBothFiles)
 {
     Local->StartTransaction();

@@ -205,6 +205,41 @@ TEST_F(Ddl, SequencesPerRowAndCurrvalPerSession)
     EXPECT_EQ(One(QStringLiteral("select orlex_fin.sq_titulo.nextval from dual")).toInt(), 1);
 }
 
+// The goods-return order checks that the sequence a company names exists: ALL_SEQUENCES lists
+// the sequences the DDL made, by owner and name, with their increment; what the catalog does
+// not keep (limits, cache, the last number written) is no column of it.
+TEST_F(Ddl, AllSequencesListsTheSequencesByOwnerAndName)
+{
+    C->ExecuteScript(QStringLiteral("CREATE SEQUENCE ORLEX_VEN.SQ_PEDIDO;"));
+    const struct {
+        const char *Sql;
+        const char *Value;
+    } cases[] = {
+        {"select count(1) from all_sequences where sequence_owner = upper('orlex_ven') and "
+         "sequence_name = upper('sq_pedido')",
+         "1"},
+        {"select count(1) from sys.all_sequences where sequence_owner = 'ORLEX_VEN' and "
+         "sequence_name = 'SQ_PEDIDOS'",
+         "0"},
+        {"select increment_by from all_sequences where sequence_name = 'SQ_ENTIDADE'", "10"},
+        {"select count(*) from all_sequences where sequence_owner = 'ORLEX_FIN'", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(One(QString::fromUtf8(c.Sql)).toString(), QString::fromUtf8(c.Value)) << c.Sql;
+    // a sequence dropped is gone from it
+    C->ExecuteScript(QStringLiteral("DROP SEQUENCE ORLEX_VEN.SQ_PEDIDO;"));
+    EXPECT_EQ(One(QStringLiteral("select count(*) from all_sequences where sequence_name = "
+                                 "'SQ_PEDIDO'"))
+                  .toInt(),
+              0);
+    for (const char *column :
+         {"max_value", "min_value", "cycle_flag", "cache_size", "last_number"}) {
+        int code = 0;
+        Error(QStringLiteral("select %1 from all_sequences").arg(QLatin1String(column)), &code);
+        EXPECT_EQ(code, 904) << column;
+    }
+}
+
 TEST_F(Ddl, AlterTableAddsColumnsAndConstraints)
 {
     C->ExecuteScript(QStringLiteral(

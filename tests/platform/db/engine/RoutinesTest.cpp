@@ -2,6 +2,7 @@
 // caller's transaction.
 #include "platform/db/engine/Engine.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestHelpers.h"
@@ -620,6 +621,64 @@ TEST_F(Routines, ArgumentsByNameInBlocksAndInSql)
                   C->Prepare(QStringLiteral("select orlex_fin.pkg_teste.dobro(a => 1) from dual"));
               }),
               6553);
+}
+
+// A routine that declares its defaults gets a parameter left out as its default and an explicit
+// NULL as NULL, as Oracle calls it; one that declares none tells neither from the other (the
+// earlier routines apply their defaults themselves, and keep their answers).
+TEST_F(Routines, AnExplicitNullOverridesADeclaredDefault)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Routine prazo;
+        prazo.Name = QStringLiteral("ORLEX_FIN.PKG_TESTE.PRAZO");
+        prazo.Params = {QStringLiteral("P_DIAS"), QStringLiteral("P_BASE"),
+                        QStringLiteral("P_TIPO"), QStringLiteral("P_OBS")};
+        prazo.MinArgs = 1;
+        prazo.Defaults = {QString(), QStringLiteral("TRUNC(SYSDATE)"), QStringLiteral("'C'"),
+                          QString()};
+        prazo.ResultKind = FieldKind::String;
+        prazo.Call = [](Connection &c, QVector<QVariant> &a) {
+            QStringList parts;
+            for (int i = 0; i < 4; ++i)
+                parts << (a.value(i).isValid() ? a[i].toString() : QStringLiteral("-"));
+            if (a.value(1).isValid()) // a date arrives as its TDateTime
+                parts[1] = FormatDateTime(QStringLiteral("dd/mm/yyyy"), a[1].toDouble());
+            c.Execute(QStringLiteral("insert into orlex.log values (:t)"),
+                      {{QStringLiteral("t"), parts.join(u'|')}});
+            return QVariant(parts.join(u'|'));
+        };
+        RoutineRegistry::Instance().Register(prazo);
+    }
+    C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+    const struct {
+        const char *Arguments;
+        const char *Seen;
+    } cases[] = {
+        {"30", "30|15/03/2026|C|-"},
+        {"30, NULL", "30|-|C|-"},
+        {"30, TO_DATE('01/04/2026', 'dd/mm/yyyy'), NULL", "30|01/04/2026|-|-"},
+        {"p_dias => 5, p_obs => 'x'", "5|15/03/2026|C|x"},
+        {"p_tipo => NULL, p_dias => 5", "5|15/03/2026|-|-"},
+        {"5, p_base => NULL, p_tipo => 'V'", "5|-|V|-"},
+    };
+    for (const auto &c : cases) {
+        const QString args = QLatin1String(c.Arguments);
+        // in SQL
+        EXPECT_EQ(One(QStringLiteral("select orlex_fin.pkg_teste.prazo(%1) from dual").arg(args))
+                      .toString(),
+                  QLatin1String(c.Seen))
+            << c.Arguments;
+        // in a block, as a function and through a variable
+        auto st = C->Prepare(
+            QStringLiteral("DECLARE v VARCHAR2(100); BEGIN v := orlex_fin.pkg_teste.prazo(%1); "
+                           ":r := v; END;")
+                .arg(args));
+        st->Step();
+        EXPECT_EQ(st->OutValue(QStringLiteral("r")).toString(), QLatin1String(c.Seen))
+            << c.Arguments;
+    }
 }
 
 } // namespace
