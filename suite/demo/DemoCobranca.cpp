@@ -199,11 +199,21 @@ void InsertReferenceData(Connection &connection, DemoRandom &random, int compani
          "'Euro', '€', '###,###,##0.00')",
          "INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA, MASCARA) VALUES (4, 'Saca "
          "de soja 60 kg', 'sc', '###,###,##0.00')",
-         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO VALUES (1, 'DM', 'Duplicata Mercantil')",
-         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO VALUES (2, 'DS', 'Duplicata de Serviço')",
-         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO VALUES (3, 'NP', 'Nota Promissória')",
-         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO VALUES (4, 'BOL', 'Boleto Bancário')",
-         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO VALUES (5, 'CHQ', 'Cheque Pré-Datado')",
+         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+         "DESCRICAO) "
+         "VALUES (1, 'DM', 'Duplicata Mercantil')",
+         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+         "DESCRICAO) "
+         "VALUES (2, 'DS', 'Duplicata de Serviço')",
+         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+         "DESCRICAO) "
+         "VALUES (3, 'NP', 'Nota Promissória')",
+         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+         "DESCRICAO) "
+         "VALUES (4, 'BOL', 'Boleto Bancário')",
+         "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, "
+         "DESCRICAO) "
+         "VALUES (5, 'CHQ', 'Cheque Pré-Datado')",
          "INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA VALUES (1, 'Cobrança Bradesco', 'CO', 237, "
          "0.0333, 2)",
          "INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA VALUES (2, 'Cobrança Itaú', 'CO', 341, 0.0333, 2)",
@@ -388,7 +398,8 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
     const int regions = std::min<int>(size.Regions, int(std::size(RegionNames)));
     for (int r = 1; r <= regions; ++r)
         connection.Execute(
-            QStringLiteral("INSERT INTO ORLEX_FIN.REGIAO_VENDA VALUES (:R, :N)"),
+            QStringLiteral("INSERT INTO ORLEX_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME)"
+                           " VALUES (:R, :N)"),
             {{QStringLiteral("R"), r},
              {QStringLiteral("N"), QString::fromUtf8(RegionNames[r - 1]).toUpper()}});
     Insercao regiaoUsuario(connection,
@@ -435,7 +446,8 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
     const int teams = std::max(2, size.Representatives / 8);
     for (int t = 1; t <= teams; ++t)
         connection.Execute(
-            QStringLiteral("INSERT INTO ORLEX_VEN.EQUIPE_VENDA VALUES (:T, :D)"),
+            QStringLiteral("INSERT INTO ORLEX_VEN.EQUIPE_VENDA (CODIGO_EQUIPE_VENDA, DESCRICAO)"
+                           " VALUES (:T, :D)"),
             {{QStringLiteral("T"), t},
              {QStringLiteral("D"),
               QStringLiteral("EQUIPE %1")
@@ -451,7 +463,10 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
                        " RAZAO_SOCIAL, NOME_FANTASIA, E_MAIL, ID_TIPO_COMISSAO, ACESSAR_COBRANCA,"
                        " BLOQUEIO_AUTOMATICO) VALUES (:C, :E, :R, :F, :M, :T, 0, :B)"));
     Insercao regiaoRepresentante(
-        connection, QStringLiteral("INSERT INTO ORLEX_FIN.REGIAO_REPRESENTANTE VALUES (:R, :C)"));
+        connection,
+        QStringLiteral("INSERT INTO ORLEX_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA,"
+                       " CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_REPRESENTANT)"
+                       " VALUES (:R, :C, ORLEX_FIN.SQ_REGIAO_REPRESENTANTE.NEXTVAL)"));
     Insercao membro(connection,
                     QStringLiteral("INSERT INTO ORLEX_VEN.EQUIPE_VENDA_MEMBRO VALUES (:T, :C)"));
     QVector<QVector<double>> representantesDaRegiao(regions + 1);
@@ -498,7 +513,9 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
                        " BLOQUEIO_AUTOMATICO, ID_ENTIDADE)"
                        " VALUES (:C, :R, :F, 'J', :G, :CI, :UF, :M, :RE, :S, :L, :LP, :B, :E)"));
     Insercao clienteRepresentante(
-        connection, QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE_REPRESENTANTE VALUES (:C, :R)"));
+        connection, QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE,"
+                                   " CODIGO_REPRESENTANTE, ID_CLIENTE_REPRESENTANTE)"
+                                   " VALUES (:C, :R, ORLEX_FIN.SQ_CLIENTE_REPRESENTANTE.NEXTVAL)"));
     Insercao relacionamento(
         connection, QStringLiteral("INSERT INTO ORLEX_VEN.RELACIONAMENTO_ENTIDADE VALUES"
                                    " (ORLEX_VEN.SQ_RELACIONAMENTO_ENTIDADE.NEXTVAL, :E, :T)"));

@@ -393,7 +393,8 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         {{"U", usuario}});
 
     // Pending pre-registrations of customers, made by the agents' users elsewhere.
-    Run(connection, "INSERT INTO ORLEX_VEN.TABELA_PRECO VALUES (1, 10, 'TABELA PADRÃO')");
+    Run(connection, "INSERT INTO ORLEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA,"
+                    " DESCRICAO) VALUES (1, 10, 'TABELA PADRÃO')");
     const struct {
         const char *Razao, *Fantasia, *Forma, *Documento, *Cidade, *Uf, *Cep, *Usuario;
     } pre[] = {

@@ -35,7 +35,7 @@ double Aberto(const Cheque &c)
     return c.F && !c.F->Settled ? RoundMoney(c.F->Valor - c.Gross) : 0;
 }
 
-double Recebido(Connection &connection, double key, TDateTime moment)
+double RecebidoCheque(Connection &connection, double key, TDateTime moment)
 {
     SaldosCache &cache = SaldosCache::Of(connection);
     const FatosCheque *f = cache.Cheque(key, cache.Usavel());
@@ -78,7 +78,7 @@ void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
         "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO", {"P_SEQUENCIAL_CHEQUE_PRE", "P_DATA"}, 1,
         [](Connection &c, const ArgumentReader &a) {
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
-            return Recebido(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
+            return RecebidoCheque(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
     // The documents the cheque came from: the receivable titles settled with it, by number.
     registry.Register(MakeRoutine(

@@ -8,6 +8,7 @@
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/routines/VenPkgEntidade.h"
+#include "suite/routines/VenPkgTabelaPreco.h"
 
 #include "platform/db/engine/Access.h"
 #include "platform/db/engine/Engine.h"
@@ -128,6 +129,15 @@ QVariant ZeraInconsistencia(Connection &connection, QVector<QVariant> &)
     return {};
 }
 
+// PKG_RPL.ENABLE_REPLICATION_MODE / DISABLE_REPLICATION_MODE: the session's replication mode
+// (the suite's replication leaves the writes made in it alone; the stand-in keeps the switch
+// only, which no stand-in reads).
+QVariant ReplicationMode(Connection &connection, bool on)
+{
+    connection.Context().PackageState.insert(PackageKeyModoReplicacao, on ? 1 : 0);
+    return {};
+}
+
 Routine MakeRoutine(const char *name, bool isFunction, int minArgs, int maxArgs, FieldKind kind,
                     std::function<QVariant(Connection &, QVector<QVariant> &)> call)
 {
@@ -174,12 +184,19 @@ void RegisterAll()
                                   false, 0, 0, FieldKind::Unknown, GravaInconsistencia));
     registry.Register(MakeRoutine("ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
                                   false, 0, 0, FieldKind::Unknown, ZeraInconsistencia));
+    registry.Register(
+        MakeRoutine("ORLEX.PKG_RPL.ENABLE_REPLICATION_MODE", false, 0, 0, FieldKind::Unknown,
+                    [](Connection &c, QVector<QVariant> &) { return ReplicationMode(c, true); }));
+    registry.Register(
+        MakeRoutine("ORLEX.PKG_RPL.DISABLE_REPLICATION_MODE", false, 0, 0, FieldKind::Unknown,
+                    [](Connection &c, QVector<QVariant> &) { return ReplicationMode(c, false); }));
     RegisterFinPkgFinanceiro(registry);
     RegisterFinPkgTituloReceber(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterVenPkgEntidade(registry);
+    RegisterVenPkgTabelaPreco(registry);
 }
 
 } // namespace
