@@ -1,11 +1,15 @@
 # Shared build helpers of the project.
 #
-#   orlex_library(<target> SOURCES ... [DEPS ...] [QT])
+#   orlex_library(<target> SOURCES ... [PARTS ...] [DEPS ...] [QT])
 #       A static library of our own code: warnings are errors, the repository root is on the
 #       include path (headers are included as "platform/rtl/SysUtils.h"). QT runs moc over the
 #       target's headers and units (AUTOMOC), for a target that declares classes with Q_OBJECT;
 #       only such a target pays moc's steps (a class with Q_OBJECT in a target without QT fails
-#       the link with an undefined vtable).
+#       the link with an undefined vtable). PARTS are orlex_part targets whose objects the
+#       library holds, and whose DEPS it links.
+#   orlex_part(<part> SOURCES ... [DEPS ...] [QT])
+#       Units of a static library compiled apart (an OBJECT library), with options of their own
+#       (a language standard, a definition for all their units); only their library lists it.
 #   orlex_shared_part(<library> <target> SOURCES ... [DEPS ...] [QT])
 #       A part of the shared library <library> (liborlex_platform.so, liborlex_suite.so, in
 #       bin/): the sources are compiled with hidden visibility into <library>, and <target> is
@@ -42,6 +46,8 @@
 # No precompiled headers: with the units in batches, loading a precompiled header in every batch
 # (about 150 MB, a few seconds of page faults on these machines) and building one per header set
 # cost more than the batches save by it.
+
+include(${CMAKE_CURRENT_LIST_DIR}/OrlexLayers.cmake)
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
@@ -203,17 +209,35 @@ function(_orlex_test_pch target)
   target_link_libraries(${target} PRIVATE GTest::gmock Qt6::Widgets)
 endfunction()
 
-function(orlex_library target)
-  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
-  _orlex_unity(${target} units ${A_SOURCES})
-  add_library(${target} STATIC ${units})
+# A static or object library of our own units: batches, options, moc when asked, its DEPS.
+function(_orlex_own target kind qt sources deps)
+  _orlex_unity(${target} units ${sources})
+  add_library(${target} ${kind} ${units})
   _orlex_common(${target})
-  if(A_QT)
+  if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC OFF)
   endif()
-  if(A_DEPS)
-    target_link_libraries(${target} PUBLIC ${A_DEPS})
+  if(deps)
+    target_link_libraries(${target} PUBLIC ${deps})
   endif()
+endfunction()
+
+function(orlex_library target)
+  cmake_parse_arguments(A "QT" "" "SOURCES;PARTS;DEPS" ${ARGN})
+  _orlex_own(${target} STATIC "${A_QT}" "${A_SOURCES}" "${A_DEPS}")
+  foreach(part IN LISTS A_PARTS)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${part}>)
+    get_target_property(deps ${part} ORLEX_PART_DEPS)
+    if(deps)
+      target_link_libraries(${target} PUBLIC ${deps})
+    endif()
+  endforeach()
+endfunction()
+
+function(orlex_part part)
+  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS" ${ARGN})
+  _orlex_own(${part} OBJECT "${A_QT}" "${A_SOURCES}" "${A_DEPS}")
+  set_target_properties(${part} PROPERTIES ORLEX_PART_DEPS "${A_DEPS}")
 endfunction()
 
 function(orlex_shared_part library target)

@@ -1,0 +1,4 @@
+int PlantedPartnersRoutine(int value)
+{
+    return value * 2;
+}
