@@ -19,8 +19,9 @@
 //   CHAR      a CHAR(n) column (blank-padded, COLLATE RTRIM) compares blank-padded with a text
 //             literal or another CHAR column, and by its bytes with a VARCHAR2 value (a
 //             column, a bind, a function's result, a concatenation): "col COLLATE BINARY";
-//             IN (SELECT x ..) follows x; an IN list or a BETWEEN of both literals and other
-//             values is refused. A bind is a VARCHAR2 value, as clients bind text
+//             IN (SELECT x ..) follows x, CASE col WHEN v .. its values; an IN list, a BETWEEN
+//             or a CASE of both literals and other values is refused. A bind is a VARCHAR2
+//             value, as clients bind text
 //   clock     SYSDATE, SYSTIMESTAMP, CURRENT_DATE, CURRENT_TIMESTAMP -> the session clock (one
 //             instant per statement run); USER, UID -> the session context
 //   links     s.t@LINK, s.seq.NEXTVAL@LINK / CURRVAL@LINK, s.pkg.f@LINK(..) (in SQL and as a

@@ -223,7 +223,8 @@ void CompareUnpadded(Node &n)
 // RTRIM), with a VARCHAR2 value (another column, a bind, a function's result, a concatenation)
 // by its bytes, the blanks included ('ab   ' <> 'ab'): there the column is written COLLATE
 // BINARY, which SQLite prefers to the column's own collation. IN (SELECT item ..) follows the
-// item's type; an IN list or a BETWEEN of both literals and other values is refused.
+// item's type; an IN list, a BETWEEN or a CASE col WHEN .. of both literals and other values is
+// refused.
 void LevelRewriter::PaddedComparisons()
 {
     // a value of seq[b, e) that compares with the column by its bytes: no literal, no CHAR
@@ -246,6 +247,30 @@ void LevelRewriter::PaddedComparisons()
                 where = k;
                 break;
             }
+    }
+    // CASE col WHEN v THEN ..: each WHEN value is compared with the column
+    if (FInheritTables && !S.empty() && !IsKw(S[0], "WHEN")) {
+        size_t when = 0;
+        while (when < S.size() && !IsKw(S[when], "WHEN"))
+            ++when;
+        if (when < S.size() && IsPadded(S, 0, when)) {
+            std::vector<bool> literal;
+            for (size_t k = when; k < S.size(); ++k) {
+                if (!IsKw(S[k], "WHEN"))
+                    continue;
+                size_t then = k + 1;
+                while (then < S.size() && !IsKw(S[then], "THEN"))
+                    ++then;
+                literal.push_back(!unpadded(k + 1, then));
+                k = then;
+            }
+            const auto count = std::count(literal.begin(), literal.end(), true);
+            if (count > 0 && count < qsizetype(literal.size()))
+                Refuse(QStringLiteral("a CHAR(n) column compared by CASE with both text literals "
+                                      "and other values"));
+            if (count == 0)
+                CompareUnpadded(S[0]);
+        }
     }
     for (size_t k = 1; k + 1 < S.size(); ++k) {
         if (IsComparison(S[k])) {

@@ -298,6 +298,12 @@ TEST_F(OracleForms, CharColumnsAreBlankPaddedAndCompareAsOracle)
         {"select case when serie = nome then 'igual' else 'diferente' end from orlex_fin.nota "
          "where id = 2",
          "diferente"},
+        {"select case serie when nome then 'igual' else 'diferente' end from orlex_fin.nota "
+         "where id = 2",
+         "diferente"},
+        {"select case serie when 'ab' then 'igual' else 'diferente' end from orlex_fin.nota "
+         "where id = 2",
+         "igual"},
         // a VARCHAR2 value compared with a literal: by its bytes
         {"select count(*) from orlex_fin.nota where nome = 'ação '", "0"},
         {"select count(*) from orlex_fin.nota where nome = 'ab'", "1"},
@@ -305,6 +311,8 @@ TEST_F(OracleForms, CharColumnsAreBlankPaddedAndCompareAsOracle)
         {"select decode(serie, 'ab', 'sim', 'não') from orlex_fin.nota where id = 2", "não"},
         // a list of literals and other values: refused
         {"select count(*) from orlex_fin.nota where serie in ('ab', nome)", "ORA-00900"},
+        {"select case serie when 'ab' then 1 when nome then 2 end from orlex_fin.nota",
+         "ORA-00900"},
     });
     // a bound text is a VARCHAR2 value: it matches only the padded text
     const struct {
