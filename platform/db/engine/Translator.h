@@ -82,7 +82,8 @@
 //             one given with a date to NVL, NVL2, DECODE (results), GREATEST, LEAST; one
 //             compared with a number is read by TO_NUMBER ('10,5'); a number or a date before
 //             [NOT] LIKE is matched as its text (TO_CHAR's '1,5', the date as 'DD/MM/YYYY')
-//   LIKE      case-sensitive, as Oracle's (set on the connection)
+//   LIKE      case-sensitive, as Oracle's (set on the connection); a literal pattern whose
+//             ESCAPE character stands before anything but %, _ or itself raises ORA-01424
 //   ORDER BY  items without NULLS FIRST/LAST get Oracle's default (NULLS LAST ascending,
 //             NULLS FIRST descending)
 //   blocks    [DECLARE v type [NOT NULL] [:= expr]; ..] BEGIN .. END; with IN and OUT binds.

@@ -169,6 +169,26 @@ void LevelRewriter::LikeOperands()
     for (size_t k = 1; k < S.size(); ++k) {
         if (!IsKw(S[k], "LIKE"))
             continue;
+        // p ESCAPE 'c', both literals: the escape character stands only before %, _ or
+        // itself, else Oracle raises ORA-01424 (SQLite would match the next character as such)
+        if (k + 3 < S.size() && IsKw(S[k + 2], "ESCAPE") && S[k + 1].Kind == Node::Tok &&
+            S[k + 1].T.Type == TokenType::String && S[k + 3].Kind == Node::Tok &&
+            S[k + 3].T.Type == TokenType::String && S[k + 3].T.Text.size() == 3) {
+            const QString pattern = S[k + 1]
+                                        .T.Text.mid(1, S[k + 1].T.Text.size() - 2)
+                                        .replace(QLatin1String("''"), QLatin1String("'"));
+            const QChar escape = S[k + 3].T.Text[1];
+            for (qsizetype c = 0; c < pattern.size(); ++c) {
+                if (pattern[c] != escape)
+                    continue;
+                if (c + 1 == pattern.size() ||
+                    !(pattern[c + 1] == u'%' || pattern[c + 1] == u'_' || pattern[c + 1] == escape))
+                    throw EDatabaseError(QStringLiteral("ORA-01424: missing or illegal character "
+                                                        "following the escape character"),
+                                         1424);
+                ++c;
+            }
+        }
         const size_t end = IsKw(S[k - 1], "NOT") ? k - 1 : k;
         if (end == 0)
             continue;

@@ -262,6 +262,16 @@ TEST_F(OracleSemantics, ATextStoredEmptyIsNullToCountMinAndCoalesce)
 // date format), not as SQLite's text of the stored value.
 TEST_F(OracleSemantics, LikeReadsNumbersAndDatesAsOracleWritesThem)
 {
+    for (const char *sql : {"select count(*) from dual where 'ab' like 'a\\' escape '\\'",
+                            "select count(*) from dual where 'ab' like 'a\\b' escape '\\'"}) {
+        int code = 0;
+        try {
+            Eval(QString::fromUtf8(sql));
+        } catch (const EDatabaseError &e) {
+            code = e.ErrorCode();
+        }
+        EXPECT_EQ(code, 1424) << sql;
+    }
     const Case cases[] = {
         {"select count(*) from orlex_fin.parcela where valor like '17,4'", "1"},
         {"select count(*) from orlex_fin.parcela where valor like '%,8'", "2"},
@@ -274,6 +284,11 @@ TEST_F(OracleSemantics, LikeReadsNumbersAndDatesAsOracleWritesThem)
         {"select count(*) from orlex_fin.parcela where trunc(data, 'MM') like '01/03/%'", "1"},
         {"select count(*) from dual where 0.5 like ',5'", "1"},
         {"select count(*) from orlex_fin.parcela where nome like 'a%'", "1"},
+        // the escape character before %, _ or itself
+        {"select count(*) from dual where 'a_b' like 'a\\_b' escape '\\'", "1"},
+        {"select count(*) from dual where 'axb' like 'a\\_b' escape '\\'", "0"},
+        {"select count(*) from dual where 'a\\b' like 'a\\\\b' escape '\\'", "1"},
+        {"select count(*) from dual where '10%' like '10!%' escape '!'", "1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Eval(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Expected)) << c.Sql;
