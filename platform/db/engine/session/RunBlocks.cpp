@@ -160,6 +160,7 @@ void StatementImpl::RunBlock()
     FRows = 0;
     FLastRows = -1;
     FLocals.clear();
+    FOut.clear();
     FLoopRows.clear();
     FHandled = nullptr;
     FConn->BeginStatement();

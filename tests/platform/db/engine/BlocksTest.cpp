@@ -416,4 +416,22 @@ TEST_F(Blocks, AFailedBlockRollsBackToWhereItStarted)
     C->Rollback();
 }
 
+// A bind the block assigns only on some roads reads as NULL after a run that left it
+// unassigned: a statement run again after Reset reports nothing of its earlier run.
+TEST_F(Blocks, AnOutBindTheRunLeftUnassignedIsNull)
+{
+    auto st = C->Prepare(QStringLiteral("BEGIN\n"
+                                        "  IF :a = 1 THEN\n"
+                                        "    :r := 5;\n"
+                                        "  END IF;\n"
+                                        "END;"));
+    st->Bind(QStringLiteral("a"), 1);
+    st->Step();
+    EXPECT_EQ(st->OutValue(QStringLiteral("r")).toInt(), 5);
+    st->Reset();
+    st->Bind(QStringLiteral("a"), 0);
+    st->Step();
+    EXPECT_TRUE(st->OutValue(QStringLiteral("r")).isNull());
+}
+
 } // namespace
