@@ -228,6 +228,39 @@ TEST_F(Lista, NovoOpensANewPartnerAndImprimeListsTheGrid)
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Listagem Entidades")});
 }
 
+// "Altera" opens the detail of the row; a legal person's changed name is saved by "Grava" on
+// the demo database (the post's checks read the fleet's owners of ORLEX_FRO, a schema the
+// demo made in its own process).
+TEST_F(Lista, AlteraOpensTheDetailThatSavesALegalPerson)
+{
+    orlex::test::ShowActive(L.get());
+    L->RadioIdentico->SetChecked(true);
+    Pesquisa(1, 3, QStringLiteral("TRANSPORTES RODOVIA SUL LTDA"));
+    ASSERT_EQ(Linhas(), 1);
+    const QVariant id = L->qryEntidades->FieldByName(QStringLiteral("ID_ENTIDADE"))->Value();
+    Script.OnModal([this](TForm *m) {
+        auto *d = dynamic_cast<TF_Entidade2_Detalhe *>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->dbrgFormaJuridica->ItemIndex(), 0); // "Pessoa Jurídica"
+        d->dbeRazaoSocial->SetFocus();
+        orlex::test::Press(d, Qt::Key_A, Qt::ControlModifier); // selected: typing replaces it
+        orlex::test::Type(d->dbeRazaoSocial, QStringLiteral("TRANSPORTES RODOVIA SUL S.A."));
+        Click(d->B_Grava);
+        if (m->ModalResult() == mrNone) { // the save failed: closed without it
+            ADD_FAILURE() << "the detail stayed open";
+            Script.Answer(IDNO); // "Deseja gravar os dados?"
+            m->SetModalResult(mrCancel);
+        }
+    });
+    Click(L->B_Altera);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :I"),
+                    {{QStringLiteral("I"), id}})
+                  .toString()
+                  .toStdString(),
+              "TRANSPORTES RODOVIA SUL S.A.");
+    EXPECT_FALSE(Database->InTransaction());
+}
+
 TEST_F(Lista, PictureOfTheList)
 {
     orlex::test::ShowActive(L.get());

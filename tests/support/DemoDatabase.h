@@ -1,6 +1,7 @@
-// The demo database for screen tests: orlex-demo's small data (seed 1) made once per test
-// process in a temporary folder, and a fresh copy of it for each test, so that tests run on
-// the data a user sees without paying for the users' password hashes every time.
+// The demo database for screen tests: orlex-demo's small data (seed 1), made once per test
+// process by orlex-demo run in a process of its own (as a user makes it for the host) in a
+// temporary folder, and a fresh copy of it for each test, so that tests run on the data a user
+// sees, opened as the host opens it, without paying for the users' password hashes every time.
 #pragma once
 
 #include "platform/db/engine/Engine.h"

@@ -1173,6 +1173,18 @@ void CreateSessionTables(sqlite3 *db)
     }
 }
 
+void KnowFileSchemas(sqlite3 *db)
+{
+    const auto rows = Rows(
+        db, QStringLiteral("SELECT DISTINCT upper(substr(name, 1, instr(name, '.') - 1))"
+                           "  FROM main.sqlite_master"
+                           " WHERE type IN ('table', 'view') AND instr(name, '.') > 1"
+                           " UNION SELECT DISTINCT upper(substr(NAME, 1, instr(NAME, '.') - 1))"
+                           "  FROM \"ORLEX$SEQUENCE\" WHERE instr(NAME, '.') > 1"));
+    for (const auto &r : rows)
+        AddKnownSchema(r[0]);
+}
+
 QStringList DeleteRowsTables(sqlite3 *db)
 {
     QStringList out;

@@ -71,6 +71,9 @@ ORLEX_PLATFORM_API void EnsureCatalog(sqlite3 *db);
 ORLEX_PLATFORM_API void CreateDictionaryViews(sqlite3 *db);
 // Creates the catalog's session-private tables on this connection (those not yet there).
 ORLEX_PLATFORM_API void CreateSessionTables(sqlite3 *db);
+// Makes the schemas of the file's tables, views and sequences known to the translator, so that
+// a file whose schema another process created reads as one whose DDL ran here.
+ORLEX_PLATFORM_API void KnowFileSchemas(sqlite3 *db);
 // Session-private tables whose rows go at commit.
 ORLEX_PLATFORM_API QStringList DeleteRowsTables(sqlite3 *db);
 // Runs one DDL statement; throws EDatabaseError.

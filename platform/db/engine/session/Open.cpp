@@ -72,6 +72,7 @@ void ConnectionImpl::OpenFile(OpenMode mode)
         EnsureCatalog(FDb);
         CreateSessionTables(FDb);
         CreateDictionaryViews(FDb);
+        KnowFileSchemas(FDb);
         FDeleteRows = DeleteRowsTables(FDb);
     } catch (const EDatabaseError &) {
         // The catalog's own statements report SQLite's errors as SQL errors; a file that

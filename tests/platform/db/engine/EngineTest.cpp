@@ -293,6 +293,34 @@ TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
               2);
 }
 
+// A file whose tables and sequences were made by another process (here: by SQLite alone, so
+// that no DDL of this process named their schema) is read by the suite's names all the same.
+TEST(EngineFile, SchemasOfTheFileAreKnownToItsReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("outro.db"));
+    Connection::Open(path); // the catalog's tables
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE \"ORLEX_OUTRO_PROCESSO.PROPRIETARIO\" (CNPJ_CPF TEXT);"
+                           "INSERT INTO \"ORLEX_OUTRO_PROCESSO.PROPRIETARIO\" VALUES ('1');"
+                           "CREATE VIEW \"ORLEX_OUTRA_VISAO.V_DONO\" AS SELECT CNPJ_CPF FROM "
+                           "\"ORLEX_OUTRO_PROCESSO.PROPRIETARIO\";"
+                           "INSERT INTO \"ORLEX$SEQUENCE\" VALUES ('ORLEX_OUTRA_SEQUENCIA.SQ_X', "
+                           "41, 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto c = Connection::Open(path, OpenMode::MustExist);
+    EXPECT_EQ(One(*c, QStringLiteral("select count(*) from orlex_outro_processo.proprietario p "
+                                     "join orlex_outra_visao.v_dono v on v.cnpj_cpf = p.cnpj_cpf"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        One(*c, QStringLiteral("select orlex_outra_sequencia.sq_x.nextval from dual")).toInt(), 42);
+}
+
 TEST(EngineScript, SplitsStatementsAndBlocks)
 {
     auto c = Connection::Open(QStringLiteral(":memory:"));
