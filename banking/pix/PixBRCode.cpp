@@ -172,29 +172,42 @@ int TextoValor(const Currency &AValor, char *ASaida)
     return n;
 }
 
-bool Alfanumerico(const char *ATexto, int ATamanho)
+// Where the first character outside printable ASCII stands (the only characters the fields of
+// a BR Code carry: its lengths count characters and its CRC is taken over their bytes), or -1.
+qsizetype ForaDoASCII(QStringView ATexto)
 {
-    for (int i = 0; i < ATamanho; ++i) {
-        const char c = ATexto[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    }
-    return true;
+    for (qsizetype i = 0; i < ATexto.size(); ++i)
+        if (ATexto[i].unicode() < 0x20 || ATexto[i].unicode() > 0x7e)
+            return i;
+    return -1;
 }
 
-// The key or URL as its bytes (no folding: they are identifiers), refused beyond the size.
+// The character at AIndice for a message: itself in quotes, or its code point when it is a
+// control character or outside the basic plane.
+QString Caractere(QStringView ATexto, qsizetype AIndice)
+{
+    const QChar c = ATexto[AIndice];
+    char32_t codigo = c.unicode();
+    if (c.isHighSurrogate() && AIndice + 1 < ATexto.size() && ATexto[AIndice + 1].isLowSurrogate())
+        codigo = QChar::surrogateToUcs4(c, ATexto[AIndice + 1]);
+    if (codigo < 0x20 || (codigo >= 0x7f && codigo < 0xa0) || c.isSurrogate())
+        return QStringLiteral("U+%1").arg(uint(codigo), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("\"%1\"").arg(c);
+}
+
+// The key or URL as it stands (no folding: they are identifiers), refused beyond the size and
+// when it holds a character a BR Code cannot carry.
 int Identificador(QStringView ATexto, char *ASaida, int ATamanho, const QString &ANome)
 {
     const QStringView texto = ATexto.trimmed();
-    bool ascii = true;
-    for (const QChar c : texto)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    const QByteArray bytes = ascii ? QByteArray() : texto.toUtf8();
-    const qsizetype n = ascii ? texto.size() : bytes.size();
+    const qsizetype n = texto.size();
     EXIGE(n > 0, QStringLiteral("%1 vazia").arg(ANome));
+    if (const qsizetype i = ForaDoASCII(texto); i >= 0)
+        Recusa(QStringLiteral("%1 com o caractere %2, que um BR Code não admite")
+                   .arg(ANome, Caractere(texto, i)));
     EXIGE(n <= ATamanho, QStringLiteral("%1 acima de %2 caracteres").arg(ANome).arg(ATamanho));
     for (qsizetype i = 0; i < n; ++i)
-        ASaida[i] = ascii ? char(texto.at(i).unicode()) : bytes.at(i);
+        ASaida[i] = char(texto.at(i).unicode());
     return int(n);
 }
 
@@ -301,10 +314,13 @@ QString GerarBRCodeEstatico(const QString &ANome, const QString &ACidade, const 
         std::memcpy(conteudo + n + 4, info.Dados(), size_t(info.Tamanho()));
         n += 4 + info.Tamanho();
     }
-    const QByteArray txid = ATxId.trimmed().toLatin1();
-    if (!txid.isEmpty())
-        EXIGE(txid.size() <= BRCodeTamanhoTxId && Alfanumerico(txid.constData(), int(txid.size())),
-              QStringLiteral("txid \"%1\" não tem de 1 a 25 letras e dígitos").arg(ATxId));
+    // The reference label of the manual: 1 to 25 printable ASCII characters ("RP12345678-2019").
+    const QString texto = ATxId.trimmed();
+    if (!texto.isEmpty())
+        EXIGE(texto.size() <= BRCodeTamanhoTxId && ForaDoASCII(texto) < 0,
+              QStringLiteral("txid \"%1\" não tem de 1 a 25 caracteres ASCII imprimíveis")
+                  .arg(ATxId));
+    const QByteArray txid = texto.toLatin1();
 
     TPayload payload;
     payload.Bruto("000201");

@@ -34,8 +34,11 @@ QString NormalizarNomeBRCode(const QString &ANome);
 QString NormalizarCidadeBRCode(const QString &ACidade);
 
 // The static payload: merchant account "br.gov.bcb.pix" with the key and, when given, the
-// additional information; the amount only when above 0; the txid (at most 25 letters and digits)
-// or "***". Raises EPixException naming the field that does not fit the manual.
+// additional information; the amount only when above 0; the txid (the manual's reference label:
+// 1 to 25 printable ASCII characters) or "***". Every byte of a payload is printable ASCII: a
+// key or URL with any other character is refused, never written in some encoding the CRC and
+// the reader would not share. Raises EPixException naming the field that does not fit the
+// manual.
 QString GerarBRCodeEstatico(const QString &ANome, const QString &ACidade, const QString &ACEP,
                             const QString &AChave, const Currency &AValor,
                             const QString &AInfoAdicional, const QString &ATxId);

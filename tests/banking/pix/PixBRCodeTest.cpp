@@ -134,7 +134,7 @@ TEST(PixBRCodeTest, BuildersRefuseWhatDoesNotFit)
     EXPECT_THROW(estatico(QStringLiteral("Loja"), QString(), Currency(), {}, {}), EPixException);
     EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), QString(80, u'x'), {}),
                  EPixException);
-    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abc-1")),
+    EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abç1")),
                  EPixException);
     EXPECT_THROW(estatico(QStringLiteral("Loja"), chave, Currency(), {}, QString(26, u'A')),
                  EPixException);
@@ -144,11 +144,110 @@ TEST(PixBRCodeTest, BuildersRefuseWhatDoesNotFit)
                                      QStringLiteral("https://") + QString(78, u'u'), Currency()),
                  EPixException);
     try {
-        estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abc-1"));
+        estatico(QStringLiteral("Loja"), chave, Currency(), {}, QStringLiteral("abç1"));
+        ADD_FAILURE() << "a txid beyond ASCII was taken";
     } catch (const EPixException &erro) {
-        EXPECT_EQ(erro.Message(),
-                  QStringLiteral(
-                      "BR Code não gerado: txid \"abc-1\" não tem de 1 a 25 letras e dígitos"));
+        EXPECT_EQ(erro.Message(), QStringLiteral("BR Code não gerado: txid \"abç1\" não tem de 1 "
+                                                 "a 25 caracteres ASCII imprimíveis"));
+    }
+}
+
+// The example of the central bank's BR Code manual (the second payload of brcode.tsv) rebuilt
+// from its own fields: its reference label "RP12345678-2019" is taken as the manual takes it,
+// and every field the builder writes reads back as the manual's payload holds it.
+TEST(PixBRCodeTest, TheManualsExampleIsBuiltWithItsReferenceLabel)
+{
+    const TPixBRCode manual = TPixBRCode::Ler(Vetores().value(1));
+    ASSERT_EQ(manual.TxId(), QStringLiteral("RP12345678-2019"));
+    const QString payload = GerarBRCodeEstatico(
+        manual.NomeRecebedor(), manual.CidadeRecebedor(), manual.CEP(), manual.Chave(),
+        Currency::Parse(QString(manual.Valor()).replace(u'.', u',')), QString(), manual.TxId());
+    EXPECT_EQ(TPixBRCode::Validar(payload), QString());
+    const TPixBRCode code = TPixBRCode::Ler(payload);
+    for (const char *campo : {"26.01", "52", "53", "54", "58", "59", "60", "61", "62.05"})
+        EXPECT_EQ(code.Campo(QLatin1String(campo)), manual.Campo(QLatin1String(campo))) << campo;
+
+    // The manual's reference label is 1 to 25 printable ASCII characters, signs and blanks
+    // among them.
+    const struct {
+        const char *TxId;
+        bool Aceito;
+    } casos[] = {
+        {"RP12345678-2019", true},
+        {"A", true},
+        {"pedido 12/2025 #7", true},
+        {"~!@$%^&*()_+={}[]|:;<>,.?", true},
+        {"a\"b'c`d\\e", true},
+        {"1234567890123456789012345", true},
+        {"12345678901234567890123456", false},
+        {"NF\t12", false},
+        {"ação", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.TxId);
+        QString erro;
+        QString gerado;
+        try {
+            gerado = GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                         QStringLiteral("fulano@banco.com.br"), Currency(), {},
+                                         QString::fromUtf8(c.TxId));
+        } catch (const EPixException &e) {
+            erro = e.Message();
+        }
+        if (!c.Aceito) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("não tem de 1 a 25 caracteres")))
+                << erro.toStdString();
+            continue;
+        }
+        ASSERT_EQ(erro, QString());
+        EXPECT_EQ(TPixBRCode::Ler(gerado).TxId(), QString::fromUtf8(c.TxId));
+    }
+}
+
+// A BR Code carries printable ASCII only (its lengths count characters, its CRC is taken over
+// bytes): a key or location with any other character is refused with its reason, never written
+// in an encoding its own CRC does not match; every printable sign is written and checks.
+TEST(PixBRCodeTest, KeysAndLocationsBeyondAsciiAreRefused)
+{
+    const struct {
+        const char *Chave, *URL;
+        const char *Recusa; // nullptr: built
+    } casos[] = {
+        {"joão@banco.com.br", nullptr,
+         "chave Pix com o caractere \"ã\", que um BR Code não admite"},
+        {"fulano@bancô.test", nullptr,
+         "chave Pix com o caractere \"ô\", que um BR Code não admite"},
+        {"conta€@banco.test", nullptr,
+         "chave Pix com o caractere \"€\", que um BR Code não admite"},
+        {"a\tb@banco.test", nullptr, "chave Pix com o caractere U+0009, que um BR Code não admite"},
+        {"a!#$&'*+/=?^_`{|}~-z@banco.test", nullptr, nullptr},
+        {nullptr, "pix.banco.test/qr/v2/ção",
+         "URL da location com o caractere \"ç\", que um BR Code não admite"},
+        {nullptr, "https://pix.banco.test/qr/😀",
+         "URL da location com o caractere U+1F600, que um BR Code não admite"},
+        {nullptr, "pix.banco.test/qr/a%C3%A7~b;c=d&e", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Chave ? c.Chave : c.URL);
+        QString erro;
+        QString payload;
+        try {
+            payload = c.Chave
+                          ? GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                                QString::fromUtf8(c.Chave), Currency(10), {}, {})
+                          : GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                                QString::fromUtf8(c.URL), Currency());
+        } catch (const EPixException &e) {
+            erro = e.Message();
+        }
+        if (c.Recusa) {
+            EXPECT_TRUE(payload.isEmpty());
+            EXPECT_EQ(erro, QStringLiteral("BR Code não gerado: ") + QString::fromUtf8(c.Recusa));
+            continue;
+        }
+        ASSERT_EQ(erro, QString());
+        EXPECT_EQ(TPixBRCode::Validar(payload), QString());
+        EXPECT_EQ(payload.toLatin1(), payload.toUtf8());
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 QString Zbar(const QImage &AImagem, const QTemporaryDir &APasta)
@@ -64,6 +66,56 @@ TEST_F(PixQRCodeTest, DecodedPayloadsAreTheOnesDrawn)
     DesenharQRCodePix(painter, QRectF(50, 20, 300, 260), payloads.last());
     painter.end();
     EXPECT_EQ(Zbar(pagina, FPasta), payloads.last());
+}
+
+// CRC16-CCITT-FALSE bit by bit, written apart from the library's table-driven one.
+QString CrcBitABit(const QByteArray &ABytes)
+{
+    uint16_t crc = 0xFFFF;
+    for (const char byte : ABytes) {
+        crc ^= uint16_t(uint8_t(byte) << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+    }
+    return QStringLiteral("%1").arg(crc, 4, 16, QChar(u'0')).toUpper();
+}
+
+// Keys and locations with every printable sign come back from the printed symbol byte for byte,
+// and the CRC of the bytes read checks; one beyond ASCII is refused before anything is drawn
+// (its bytes would not be the ones the CRC was taken over).
+TEST_F(PixQRCodeTest, EveryPayloadHandedOutChecksOnTheDecodedBytes)
+{
+    const struct {
+        const char *Chave, *URL;
+        bool Gerado;
+    } casos[] = {
+        {"a!#$&'*+/=?^_`{|}~-z@banco.test", nullptr, true},
+        {"+5511987654321", nullptr, true},
+        {"josé@banco.com.br", nullptr, false},
+        {"fulano@bancô.test", nullptr, false},
+        {nullptr, "pix.banco.test/qr/v2/a%C3%A7~b;c=d&e", true},
+        {nullptr, "pix.banco.test/qr/v2/ação", false},
+        {nullptr, "pix.banco.test/qr/v2/€", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Chave ? c.Chave : c.URL);
+        QString payload;
+        try {
+            payload = c.Chave
+                          ? GerarBRCodeEstatico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                                QString::fromUtf8(c.Chave), Currency(5), {}, {})
+                          : GerarBRCodeDinamico(QStringLiteral("Loja"), QStringLiteral("Natal"), {},
+                                                QString::fromUtf8(c.URL), Currency());
+        } catch (const EPixException &erro) {
+            EXPECT_FALSE(c.Gerado) << erro.Message().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(c.Gerado) << "handed out: " << payload.toStdString();
+        const QString lido = Zbar(ImagemQRCodePix(payload, 4), FPasta);
+        EXPECT_EQ(lido, payload);
+        const QByteArray bytes = lido.toUtf8();
+        EXPECT_EQ(CrcBitABit(bytes.left(bytes.size() - 4)), lido.right(4));
+    }
 }
 
 TEST_F(PixQRCodeTest, ADamagedPayloadIsNotDrawn)
