@@ -908,6 +908,13 @@ bool TPixEndPoint::Enviar(const QString &AMethod, int ASucesso, QByteArray &ARes
     return false;
 }
 
+void TPixEndPoint::RecusarResposta(const QString &AMotivo, const QByteArray &ARespostaHttp)
+{
+    FProblema.Clear();
+    FProblema.Detail = AMotivo + QStringLiteral(": ") + Texto(ARespostaHttp.left(512));
+    FPSP->PreencherProblemaHttp(FProblema);
+}
+
 TPixEndPointLoc::TPixEndPointLoc(TPixCDPSP *AOwner) : TPixEndPoint(AOwner, QStringLiteral("/loc"))
 {
 }
@@ -931,9 +938,8 @@ bool TPixEndPointLoc::CriarLocation(const QString &ATxId)
     Clear();
 
     QByteArray resposta;
-    if (!Enviar(QStringLiteral("POST"), 201, resposta))
+    if (!Enviar(QStringLiteral("POST"), 201, resposta) || !LerLocation(resposta))
         return false;
-    FLocCompleta.LerJSON(resposta);
     TPixCDLoc *pixCD = FPSP->PixCD();
     if (FCopiaECola.isEmpty() && pixCD && !pixCD->Recebedor()->Nome().isEmpty() &&
         !pixCD->Recebedor()->Cidade().isEmpty() && !FLocCompleta.Location.isEmpty()) {
@@ -955,10 +961,16 @@ bool TPixEndPointLoc::ConsultarLocation(const QString &AIdLocation)
     PrepararHTTP();
     URLPathParams().Add(AIdLocation);
     QByteArray resposta;
-    if (!Enviar(QStringLiteral("GET"), 200, resposta))
-        return false;
-    FLocCompleta.LerJSON(resposta);
-    return true;
+    return Enviar(QStringLiteral("GET"), 200, resposta) && LerLocation(resposta);
+}
+
+bool TPixEndPointLoc::LerLocation(const QByteArray &ARespostaHttp)
+{
+    if (FLocCompleta.LerJSON(ARespostaHttp) && !FLocCompleta.Location.trimmed().isEmpty())
+        return true;
+    FLocCompleta.Clear();
+    RecusarResposta(QStringLiteral("A resposta do PSP não traz a location"), ARespostaHttp);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

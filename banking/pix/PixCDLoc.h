@@ -371,6 +371,9 @@ protected:
     // Accesses the endpoint with the prepared request: true when the PSP answered the success
     // code, else false with Problema filled from the answer.
     bool Enviar(const QString &AMethod, int ASucesso, QByteArray &ARespostaHttp);
+    // A success answer the endpoint cannot use (it lacks what the operation needs) made its
+    // failure: Problema holds the HTTP status and reason phrase, the reason and the answer.
+    void RecusarResposta(const QString &AMotivo, const QByteArray &ARespostaHttp);
 
     TPixCDPSP *FPSP;
     TPIXProblema FProblema;
@@ -386,13 +389,17 @@ public:
     TPIXLocationCompleta &LocCompleta() { return FLocCompleta; }
     QString CopiaECola() const { return FCopiaECola; }
 
-    // True when the PSP answered 201; the txid only shows in the trace.
+    // True when the PSP answered 201 with a location; the txid only shows in the trace.
     bool CriarLocation(const QString &ATxId);
-    // True when the PSP answered 200; an empty id sends nothing and answers false.
+    // True when the PSP answered 200 with a location; an empty id sends nothing and answers
+    // false.
     bool ConsultarLocation(const QString &AIdLocation);
     void Clear();
 
 private:
+    // The answer read into LocCompleta; false (Problema filled) when it holds no location.
+    bool LerLocation(const QByteArray &ARespostaHttp);
+
     TPIXLocationCobSolicitada FLocSolicitada;
     TPIXLocationCompleta FLocCompleta;
     QString FCopiaECola;

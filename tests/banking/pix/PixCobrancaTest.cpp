@@ -99,6 +99,19 @@ TEST_F(PixCobrancaTest, ALocationIsCreatedOnceAndRebuiltAfterwards)
     EXPECT_TRUE(Peer().Pedidos().isEmpty());
 }
 
+// A PSP that answers the creation without a location gives the title nothing: no payload, no
+// location id to store beside an empty location.
+TEST_F(PixCobrancaTest, ALocationAnswerWithoutUrlLeavesTheTitleWithoutPix)
+{
+    Peer().Reiniciar({{QStringLiteral("locationSemUrl"), true}});
+    FTitulo->GerarLocationPix();
+    EXPECT_EQ(Peer().Pedidos(QStringLiteral("/loc")).size(), 1);
+    EXPECT_TRUE(QR()->QrCode().isEmpty());
+    EXPECT_TRUE(QR()->idLocation().isEmpty());
+    EXPECT_TRUE(QR()->Location().isEmpty());
+    EXPECT_TRUE(QR()->IdTX().isEmpty());
+}
+
 TEST_F(PixCobrancaTest, TitlesThatNeverReachThePSP)
 {
     QR()->SetQrCode(QStringLiteral("velho"));

@@ -286,6 +286,88 @@ TEST_F(PixPSPTest, ErrorAnswersFillTheProblem)
     EXPECT_TRUE(par.PSP->Autenticado());
 }
 
+// A 201 to the creation or a 200 to the query that brings no location (none in the document, or
+// no document) is a failure with the HTTP status in the problem, never a location without URL.
+TEST_F(PixPSPTest, ASuccessAnswerWithoutALocationIsAFailure)
+{
+    const struct {
+        const char *Nome;
+        QJsonObject Configuracao;
+        bool Consulta; // the location is created by a sound answer and then read
+        int Status;
+        const char *Resposta; // what the problem's detail quotes of the answer
+    } casos[] = {
+        {"created without url", {{QStringLiteral("locationSemUrl"), true}}, false, 201, "\"id\":"},
+        {"created, not a document",
+         {{QStringLiteral("failures"),
+           QJsonArray{QJsonObject{{QStringLiteral("path"), BaseSandbox + QStringLiteral("/loc")},
+                                  {QStringLiteral("status"), 201},
+                                  {QStringLiteral("times"), 1},
+                                  {QStringLiteral("raw"), QStringLiteral("criada")}}}}},
+         false,
+         201,
+         "criada"},
+        {"created with a blank url",
+         {{QStringLiteral("failures"),
+           QJsonArray{
+               QJsonObject{{QStringLiteral("path"), BaseSandbox + QStringLiteral("/loc")},
+                           {QStringLiteral("status"), 201},
+                           {QStringLiteral("times"), 1},
+                           {QStringLiteral("body"),
+                            QJsonObject{{QStringLiteral("id"), 12},
+                                        {QStringLiteral("location"), QStringLiteral("  ")},
+                                        {QStringLiteral("tipoCob"), QStringLiteral("cob")}}}}}}},
+         false,
+         201,
+         "\"id\":12"},
+        {"read, not a document",
+         {{QStringLiteral("failures"),
+           QJsonArray{QJsonObject{{QStringLiteral("path"), BaseSandbox + QStringLiteral("/loc/")},
+                                  {QStringLiteral("method"), QStringLiteral("GET")},
+                                  {QStringLiteral("status"), 200},
+                                  {QStringLiteral("times"), 1},
+                                  {QStringLiteral("raw"), QString()}}}}},
+         true,
+         200,
+         ""},
+        {"read without url",
+         {{QStringLiteral("failures"),
+           QJsonArray{
+               QJsonObject{{QStringLiteral("path"), BaseSandbox + QStringLiteral("/loc/")},
+                           {QStringLiteral("method"), QStringLiteral("GET")},
+                           {QStringLiteral("status"), 200},
+                           {QStringLiteral("times"), 1},
+                           {QStringLiteral("body"), QJsonObject{{QStringLiteral("id"), 7001}}}}}}},
+         true,
+         200,
+         "\"id\":7001"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Nome);
+        Peer().Reiniciar(c.Configuracao);
+        TParPix par(ambTeste);
+        TPixEndPointLoc *loc = par.PSP->epLoc();
+        bool ok = false;
+        if (c.Consulta) {
+            ASSERT_TRUE(loc->CriarLocation(QString()));
+            ok = loc->ConsultarLocation(QString::number(loc->LocCompleta().Id));
+        } else {
+            ok = loc->CriarLocation(QString());
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(loc->LocCompleta().Location.isEmpty());
+        EXPECT_EQ(loc->LocCompleta().Id, 0);
+        EXPECT_TRUE(loc->CopiaECola().isEmpty());
+        EXPECT_EQ(loc->Problema().Status, c.Status);
+        EXPECT_TRUE(loc->Problema().Detail.startsWith(
+            QStringLiteral("A resposta do PSP não traz a location: ")))
+            << loc->Problema().Detail.toStdString();
+        EXPECT_TRUE(loc->Problema().Detail.contains(QString::fromUtf8(c.Resposta)))
+            << loc->Problema().Detail.toStdString();
+        EXPECT_TRUE(par.PSP->Autenticado());
+    }
+}
+
 TEST_F(PixPSPTest, RedirectsAreFollowedElevenTimes)
 {
     const QString caminho = BaseSandbox + QStringLiteral("/loc");
