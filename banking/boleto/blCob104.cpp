@@ -647,15 +647,23 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
     if (cabecalho.at(7) != u'0')
         throw Exception(QStringLiteral("Este não é um registro HEADER válido para arquivo de "
                                        "retorno de cobrança com layout CNAB240"));
-    // The beneficiary as the bank's header gives it: the bank's files carry the beneficiary
-    // code (59-64) where an account would stand, and no account.
+    // The beneficiary as the header gives it, in one of the two layouts of the bank's returns.
+    // The bank's files of today carry zeros in 33-52, the beneficiary code (59-64) where an
+    // account would stand and no account, and the 17-digit nosso número (modality and 15
+    // digits) at 40-56 of segment T. A file in the account layout, the one the remittance
+    // writer writes, carries the beneficiary code at 33-48 and blanks at 49-52, the account at
+    // 59-70 with its digit at 71, and the nosso número at 47-57 of segment T, where segment P
+    // has it.
     const TRegistroRetorno h(cabecalho, 1);
+    const bool layoutConta = h.EmBranco(49, 4);
     const TTipoInscricao inscricao =
         orlex::banking::cnab::TipoInscricao(h.Trecho(18, 1), u"1", u"2");
     const QString cpfCgc = h.Texto(19, 14);
-    const QString codigoCedente = h.Texto(59, 6);
+    const QString codigoCedente = layoutConta ? h.Texto(33, 16) : h.Texto(59, 6);
     const QString agencia = h.Texto(53, 5);
     const QString digitoAgencia = h.Texto(58, 1);
+    const QString numeroConta = layoutConta ? h.Texto(59, 12) : QString();
+    const QString digitoConta = layoutConta ? h.Texto(71, 1) : QString();
     const QString nomeCedente = h.Aparado(73, 30);
 
     if (Retorno->Count() < 2)
@@ -712,11 +720,16 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             conta->Banco()->SetCodigo(codigoBanco);
             conta->SetCodigoAgencia(agencia);
             conta->SetDigitoAgencia(digitoAgencia);
+            if (layoutConta) {
+                conta->SetNumeroConta(numeroConta);
+                conta->SetDigitoConta(digitoConta);
+            }
             titulo->SetTipoOcorrencia(
                 OcorrenciaRetorno240(d.InteiroObrigatorio(16, 2, "TipoOcorrencia")));
-            // Modality (40-41) and the 15 digits of the bank's nosso número (42-56): the
-            // library's 17-digit nosso número of the bank.
-            titulo->SetNossoNumero(d.Texto(40, 17));
+            // The bank's files: modality (40-41) and the 15 digits of the bank's nosso número
+            // (42-56), the library's 17-digit nosso número of the bank; the account layout: the
+            // 11 digits of the sequence that the remittance wrote (47-57).
+            titulo->SetNossoNumero(layoutConta ? d.Texto(47, 11) : d.Texto(40, 17));
             titulo->SetSeuNumero(d.Texto(59, 11, anteriores[0]));
             titulo->SetDataVencimento(d.Data(74, 8, "DataVencimento", vencimento));
             titulo->SetValorDocumento(d.Valor(82, 15, "ValorDocumento"));

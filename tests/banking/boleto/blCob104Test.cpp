@@ -66,6 +66,38 @@ QStringList Retorno240DaRemessa(const QStringList &ARemessa, const QString &ACre
     return retorno;
 }
 
+// A CNAB 240 return in the account layout that the remittance writer writes, for the titles of a
+// remittance: its file and lot headers are the remittance's (position 143 "2", lot "T01"), each
+// segment T carries segment P's account and nosso número where P has them, every title paid
+// (06) with a fee of 1,25, credited on 18/04/2024.
+QStringList Retorno240NoLayoutDaRemessa(const QStringList &ARemessa)
+{
+    QStringList retorno{Com(ARemessa[0], 143, "2"), Com(ARemessa[1], 9, "T")};
+    int registro = 0;
+    for (int i = 2; i + 2 < ARemessa.size(); i += 2) {
+        const QString p = ARemessa[i], q = ARemessa[i + 1];
+        QString t = QString(240, u' ');
+        t = Com(t, 1, QStringLiteral("1040001300%1T 06").arg(++registro, 3, 10, QChar(u'0')));
+        t = Com(t, 18, Campo(p, 18, 40) + "1" + Campo(p, 63, 11));
+        t = Com(t, 74, Campo(p, 78, 23) + "104" + Campo(p, 18, 6) + Campo(p, 196, 25) + "09");
+        t = Com(t, 133, Campo(q, 18, 56));
+        t = Com(t, 199, "000000000000125");
+        QString u = QString(240, u' ');
+        u = Com(u, 1, QStringLiteral("1040001300%1U 06").arg(++registro, 3, 10, QChar(u'0')));
+        u = Com(u, 18,
+                Campo(p, 127, 15) + Campo(p, 151, 15) + Campo(p, 181, 15) + Campo(p, 166, 15) +
+                    Campo(p, 86, 15) + Campo(p, 86, 15) + Zeros(30) +
+                    "180420241804202400001804"
+                    "2024");
+        retorno << t << u;
+    }
+    retorno << Com(Com(QString(240, u' '), 1, "10400015"), 18,
+                   QStringLiteral("%1").arg(registro + 2, 6, 10, QChar(u'0')));
+    retorno << Com(Com(QString(240, u' '), 1, "10499999"), 18,
+                   QStringLiteral("000001%1").arg(registro + 4, 6, 10, QChar(u'0')));
+    return retorno;
+}
+
 // The CNAB 400 return of the bank for a CNAB 400 remittance, in the bank's layout of today:
 // beneficiary code 123456-7 at 21-27, seu número at 32-56, the 17-digit nosso número at
 // 57-73, the occurrence (21, paid) at 109-110.
@@ -445,4 +477,58 @@ TEST(Cnab104, RoundTripsGiveBackTheTitlesValuesAndDates)
         EXPECT_EQ(b->Carteira(), "01");
         EXPECT_EQ(b->Cedente()->CodigoCedente() + b->Cedente()->DigitoCodigoCedente(), "1234567");
     }
+}
+
+// A CNAB 240 return in the writer's own account layout reads back whole: the beneficiary's code,
+// agency and account with their digits from the header (the bank's layout of today has the
+// beneficiary code where the account stands), and each title's nosso número as segment P wrote
+// it, beside everything the bank's layout also gives.
+TEST(Cnab104, ACnab240ReturnInTheWritersAccountLayoutReadsBackWhole)
+{
+    auto remessa = Lote("104", 3, laCNAB240);
+    const QStringList linhas = Remessa(remessa.get());
+    auto lido = LerLinhas("104", Retorno240NoLayoutDaRemessa(linhas));
+    EXPECT_EQ(lido->LayoutArquivo(), laCNAB240);
+    EXPECT_EQ(lido->NumeroArquivo(), 17);
+    EXPECT_EQ(lido->DataArquivo(), EncodeDate(2024, 3, 15));
+    ASSERT_EQ(lido->Titulos()->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TblTitulo *a = remessa->Titulos()->GetItem(i);
+        const TblTitulo *b = lido->Titulos()->GetItem(i);
+        const TblCedente *ca = a->Cedente(), *cb = b->Cedente();
+        const TblContaBancaria *contaA = ca->ContaBancaria(), *contaB = cb->ContaBancaria();
+        EXPECT_EQ(cb->CodigoCedente(), FormatarCampo(ca->CodigoCedente(), 16, false, u'0'));
+        EXPECT_EQ(cb->NumeroCPFCGC(), ca->NumeroCPFCGC());
+        EXPECT_EQ(cb->TipoInscricao(), ca->TipoInscricao());
+        EXPECT_EQ(cb->Nome(), FormatarCampo(ca->Nome(), 30, true, u' ').trimmed());
+        EXPECT_EQ(contaB->Banco()->Codigo(), "104");
+        EXPECT_EQ(contaB->CodigoAgencia(), FormatarCampo(contaA->CodigoAgencia(), 5, false, u'0'));
+        EXPECT_EQ(contaB->DigitoAgencia(), contaA->DigitoAgencia());
+        EXPECT_EQ(contaB->NumeroConta(), FormatarCampo(contaA->NumeroConta(), 12, false, u'0'));
+        EXPECT_EQ(contaB->DigitoConta(), contaA->DigitoConta());
+        EXPECT_EQ(b->NossoNumero(), Campo(linhas[2 + 2 * i], 47, 11));
+        EXPECT_EQ(b->NossoNumero(), FormatarCampo(a->NossoNumero().right(15), 11, false, u'0'));
+        EXPECT_EQ(b->SeuNumero(), FormatarCampo(a->SeuNumero(), 11, false, u'0'));
+        EXPECT_EQ(b->DataVencimento(), a->DataVencimento());
+        EXPECT_EQ(b->ValorDocumento(), a->ValorDocumento());
+        EXPECT_EQ(b->ValorMoraJuros(), a->ValorMoraJuros());
+        EXPECT_EQ(b->ValorDesconto(), a->ValorDesconto());
+        EXPECT_EQ(b->ValorAbatimento(), a->ValorAbatimento());
+        EXPECT_EQ(b->ValorIOF(), a->ValorIOF());
+        EXPECT_EQ(b->ValorDespesaCobranca(), Currency::Parse("1,25"));
+        EXPECT_EQ(b->DataCredito(), EncodeDate(2024, 4, 18));
+        EXPECT_EQ(b->TipoOcorrencia(), toRetornoLiquidado);
+        EXPECT_EQ(b->Sacado()->TipoInscricao(), a->Sacado()->TipoInscricao());
+        EXPECT_EQ(b->Sacado()->NumeroCPFCGC(),
+                  FormatarCampo(a->Sacado()->NumeroCPFCGC(), 15, false, u'0'));
+        EXPECT_EQ(b->Sacado()->Nome(),
+                  FormatarCampo(a->Sacado()->Nome(), 40, true, u' ').trimmed());
+    }
+    // The bank's layout of today still reads as it did: no account, the code where it stands.
+    lido = LerLinhas("104", Retorno240DaRemessa(linhas));
+    const TblTitulo *banco = lido->Titulos()->GetItem(0);
+    EXPECT_EQ(banco->Cedente()->CodigoCedente(), "123456");
+    EXPECT_EQ(banco->Cedente()->ContaBancaria()->NumeroConta(), QString());
+    EXPECT_EQ(banco->NossoNumero(), remessa->Titulos()->GetItem(0)->NossoNumero());
 }
