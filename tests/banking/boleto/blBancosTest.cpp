@@ -1066,6 +1066,36 @@ TEST(BadInput, SeveralBadFieldsAreRefusedInTheOrderTheyStandInTheBarCode)
         }
 }
 
+// A correspondent-"422" title of banks 237 and 208 printed on the last day of a year and
+// reprinted in the next, as the print engine fills it (the processing date is the moment of the
+// print): the same printed nosso número, bar code and digitable line, all with the year of its
+// issue.
+TEST(Correspondente422, AReprintInANewYearKeepsTheNossoNumeroAndTheBarCode)
+{
+    for (const char *banco : {"237", "208"}) {
+        SCOPED_TRACE(banco);
+        const auto impressao = [&](TDateTime AMomento) {
+            SetNowForTests(AMomento);
+            auto titulo = TituloDoBanco(QString::fromLatin1(banco));
+            titulo->Cedente()->ContaBancaria()->SetBancoCorrespondente("422");
+            titulo->SetCarteira("09");
+            titulo->SetNossoNumero("52741");
+            titulo->SetDataDocumento(EncodeDate(2025, 11, 20));
+            titulo->SetDataProcessamento(Now());
+            const QString codigo = titulo->CodigoBarra()->Codigo();
+            const QStringList impresso = {Formata(titulo.get()).NossoNumero, codigo,
+                                          titulo->CodigoBarra()->LinhaDigitavel(),
+                                          titulo->CalcularDigitoNossoNumero()};
+            SetNowForTests(std::nullopt);
+            return impresso;
+        };
+        const QStringList primeira = impressao(EncodeDateTime(2025, 12, 31, 23, 59, 0, 0));
+        EXPECT_EQ(impressao(EncodeDateTime(2026, 1, 2, 8, 0, 0, 0)), primeira);
+        EXPECT_EQ(impressao(EncodeDateTime(2031, 6, 1, 8, 0, 0, 0)), primeira);
+        EXPECT_EQ(primeira[1].mid(19 + 6, 2), "25"); // the year in the free field
+    }
+}
+
 TEST(Correspondente422, YearComesFromTheTitleNotTheClock)
 {
     auto titulo = TituloDoBanco("237");
