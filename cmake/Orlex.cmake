@@ -8,8 +8,12 @@
 #       the link with an undefined vtable). PARTS are orlex_part targets whose objects the
 #       library holds, and whose DEPS it links.
 #   orlex_part(<part> SOURCES ... [DEPS ...] [QT])
-#       Units of a static library compiled apart (an OBJECT library), with options of their own
-#       (a language standard, a definition for all their units); only their library lists it.
+#       Units of a static library compiled apart (an OBJECT library): with options of their own
+#       (a language standard, a definition for all their units), or pure logic whose tests link
+#       the part's objects alone, so that the sanitizer build compiles no more of the library
+#       for them (such a test lists the parts the part needs: a part links only what it uses of
+#       the platform and outside libraries, its library the rest). Outside its subsystem only
+#       tests link a part (tools/check-layers).
 #   orlex_shared_part(<library> <target> SOURCES ... [DEPS ...] [QT])
 #       A part of the shared library <library> (liborlex_platform.so, liborlex_suite.so, in
 #       bin/): the sources are compiled with hidden visibility into <library>, and <target> is
