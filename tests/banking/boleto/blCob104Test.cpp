@@ -126,6 +126,27 @@ QStringList Retorno400DaRemessa(const QStringList &ARemessa, const QString &ACre
     return retorno;
 }
 
+// What both layouts of the CNAB 240 return give back of a title of the remittance that the
+// return builders above answer: segments T and U, the title paid with a fee of 1,25 and
+// credited on 18/04/2024.
+void TituloPagoDoRetorno240(const TblTitulo *a, const TblTitulo *b)
+{
+    EXPECT_EQ(b->SeuNumero(), FormatarCampo(a->SeuNumero(), 11, false, u'0'));
+    EXPECT_EQ(b->DataVencimento(), a->DataVencimento());
+    EXPECT_EQ(b->ValorDocumento(), a->ValorDocumento());
+    EXPECT_EQ(b->ValorMoraJuros(), a->ValorMoraJuros());
+    EXPECT_EQ(b->ValorDesconto(), a->ValorDesconto());
+    EXPECT_EQ(b->ValorAbatimento(), a->ValorAbatimento());
+    EXPECT_EQ(b->ValorIOF(), a->ValorIOF());
+    EXPECT_EQ(b->ValorDespesaCobranca(), Currency::Parse("1,25"));
+    EXPECT_EQ(b->DataCredito(), EncodeDate(2024, 4, 18));
+    EXPECT_EQ(b->TipoOcorrencia(), toRetornoLiquidado);
+    EXPECT_EQ(b->Sacado()->TipoInscricao(), a->Sacado()->TipoInscricao());
+    EXPECT_EQ(b->Sacado()->NumeroCPFCGC(),
+              FormatarCampo(a->Sacado()->NumeroCPFCGC(), 15, false, u'0'));
+    EXPECT_EQ(b->Sacado()->Nome(), FormatarCampo(a->Sacado()->Nome(), 40, true, u' ').trimmed());
+}
+
 } // namespace
 
 TEST(Cnab104, RemittancesMatchTheExpectedFilesByteForByte)
@@ -439,21 +460,7 @@ TEST(Cnab104, RoundTripsGiveBackTheTitlesValuesAndDates)
         const TblTitulo *b = lido->Titulos()->GetItem(i);
         EXPECT_EQ(b->NossoNumero(), a->NossoNumero());
         EXPECT_EQ(b->CalcularDigitoNossoNumero(), a->CalcularDigitoNossoNumero());
-        EXPECT_EQ(b->SeuNumero(), FormatarCampo(a->SeuNumero(), 11, false, u'0'));
-        EXPECT_EQ(b->DataVencimento(), a->DataVencimento());
-        EXPECT_EQ(b->ValorDocumento(), a->ValorDocumento());
-        EXPECT_EQ(b->ValorMoraJuros(), a->ValorMoraJuros());
-        EXPECT_EQ(b->ValorDesconto(), a->ValorDesconto());
-        EXPECT_EQ(b->ValorAbatimento(), a->ValorAbatimento());
-        EXPECT_EQ(b->ValorIOF(), a->ValorIOF());
-        EXPECT_EQ(b->ValorDespesaCobranca(), Currency::Parse("1,25"));
-        EXPECT_EQ(b->DataCredito(), EncodeDate(2024, 4, 18));
-        EXPECT_EQ(b->TipoOcorrencia(), toRetornoLiquidado);
-        EXPECT_EQ(b->Sacado()->TipoInscricao(), a->Sacado()->TipoInscricao());
-        EXPECT_EQ(b->Sacado()->NumeroCPFCGC(),
-                  FormatarCampo(a->Sacado()->NumeroCPFCGC(), 15, false, u'0'));
-        EXPECT_EQ(b->Sacado()->Nome(),
-                  FormatarCampo(a->Sacado()->Nome(), 40, true, u' ').trimmed());
+        TituloPagoDoRetorno240(a, b);
         EXPECT_EQ(b->Cedente()->CodigoCedente(), a->Cedente()->CodigoCedente());
         EXPECT_EQ(b->Cedente()->NumeroCPFCGC(), a->Cedente()->NumeroCPFCGC());
         EXPECT_EQ(b->Cedente()->ContaBancaria()->CodigoAgencia(),
@@ -509,21 +516,7 @@ TEST(Cnab104, ACnab240ReturnInTheWritersAccountLayoutReadsBackWhole)
         EXPECT_EQ(contaB->DigitoConta(), contaA->DigitoConta());
         EXPECT_EQ(b->NossoNumero(), Campo(linhas[2 + 2 * i], 47, 11));
         EXPECT_EQ(b->NossoNumero(), FormatarCampo(a->NossoNumero().right(15), 11, false, u'0'));
-        EXPECT_EQ(b->SeuNumero(), FormatarCampo(a->SeuNumero(), 11, false, u'0'));
-        EXPECT_EQ(b->DataVencimento(), a->DataVencimento());
-        EXPECT_EQ(b->ValorDocumento(), a->ValorDocumento());
-        EXPECT_EQ(b->ValorMoraJuros(), a->ValorMoraJuros());
-        EXPECT_EQ(b->ValorDesconto(), a->ValorDesconto());
-        EXPECT_EQ(b->ValorAbatimento(), a->ValorAbatimento());
-        EXPECT_EQ(b->ValorIOF(), a->ValorIOF());
-        EXPECT_EQ(b->ValorDespesaCobranca(), Currency::Parse("1,25"));
-        EXPECT_EQ(b->DataCredito(), EncodeDate(2024, 4, 18));
-        EXPECT_EQ(b->TipoOcorrencia(), toRetornoLiquidado);
-        EXPECT_EQ(b->Sacado()->TipoInscricao(), a->Sacado()->TipoInscricao());
-        EXPECT_EQ(b->Sacado()->NumeroCPFCGC(),
-                  FormatarCampo(a->Sacado()->NumeroCPFCGC(), 15, false, u'0'));
-        EXPECT_EQ(b->Sacado()->Nome(),
-                  FormatarCampo(a->Sacado()->Nome(), 40, true, u' ').trimmed());
+        TituloPagoDoRetorno240(a, b);
     }
     // The bank's layout of today still reads as it did: no account, the code where it stands.
     lido = LerLinhas("104", Retorno240DaRemessa(linhas));
