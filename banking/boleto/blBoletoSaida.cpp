@@ -9,6 +9,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -29,6 +31,36 @@ std::unique_ptr<TBoleto> LayoutPreenchido(TblTitulo *ATitulo)
         boleto = std::make_unique<TBoleto>(nullptr);
     boleto->Preencher(ATitulo);
     return boleto;
+}
+
+// A file of its own for a boleto: the name made of the title and the second ("Tit" + nosso
+// número + document + date and time), or, when the folder already holds that name (a boleto of
+// the same title, or of the same nosso número and document, in the same second), the same with
+// "_2", "_3"... before ".pdf". The name is taken by creating the file empty, so that no boleto
+// ever writes into another's file.
+QString ReservaArquivo(const QString &ABase)
+{
+    for (int n = 1; n <= 10000; ++n) {
+        const QString caminho =
+            ABase + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QStringLiteral(".pdf");
+        QFile arquivo(caminho);
+        if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return caminho;
+        const QFileInfo existente(caminho);
+        if (!existente.exists() && !existente.isSymLink())
+            throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                .arg(caminho, arquivo.errorString()));
+    }
+    throw Exception(
+        QStringLiteral("Não foi possível gravar o arquivo %1.pdf: nomes esgotados").arg(ABase));
+}
+
+// Page 1 of the filled layout as a monochrome picture at the layout's 96 dpi.
+QImage PrimeiraPagina(TBoleto &APagina)
+{
+    APagina.Prepare();
+    return orlex::report::RenderPage(APagina.PreparedPages().Page(0), orlex::report::LayoutDpi)
+        .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
 }
 
 } // namespace
@@ -59,8 +91,8 @@ QString TblTitulo::GerarPDF(const QString &Operacao, const QString &OrigemGeraca
                 c = u'-';
         return nome;
     };
-    const QString caminho = PegaDiretorioTemp() + QStringLiteral("Tit") + seguro(NossoNumero()) +
-                            seguro(NumeroDocumento()) + momento + QStringLiteral(".pdf");
+    const QString base = PegaDiretorioTemp() + QStringLiteral("Tit") + seguro(NossoNumero()) +
+                         seguro(NumeroDocumento()) + momento;
 
     std::unique_ptr<TBoleto> boleto = LayoutPreenchido(this);
     if (MensagemInstrucao) {
@@ -76,7 +108,13 @@ QString TblTitulo::GerarPDF(const QString &Operacao, const QString &OrigemGeraca
                 break;
             }
     }
-    orlex::report::WritePdf(*boleto, caminho, boleto->ReportTitle());
+    const QString caminho = ReservaArquivo(base);
+    try {
+        orlex::report::WritePdf(*boleto, caminho, boleto->ReportTitle());
+    } catch (...) {
+        QFile::remove(caminho);
+        throw;
+    }
     if (Operacao.startsWith(u'I'))
         boleto->Print();
     else if (Operacao.startsWith(u'V'))
@@ -88,14 +126,21 @@ QImage TblTitulo::ImagemBoleto()
 {
     TBoleto boleto(nullptr);
     boleto.Preencher(this);
-    boleto.Prepare();
-    return orlex::report::RenderPage(boleto.PreparedPages().Page(0), orlex::report::LayoutDpi)
-        .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    return PrimeiraPagina(boleto);
 }
 
 QImage TblTitulo::ImagemFichaCompensacao()
 {
-    const QImage boleto = ImagemBoleto();
+    // The picture's frame (from y 720 to the page's end) is where the compensation section
+    // prints below the payer's receipt and the registration section with no delivery receipt
+    // above them: the page is laid out so for the picture, whichever optional sections the
+    // title prints (without the registration section the compensation section stands higher;
+    // with both it moves to a second page).
+    TBoleto pagina(nullptr);
+    pagina.Preencher(this);
+    pagina.QRBandComprovanteEntrega->SetEnabled(false);
+    pagina.QRFichaRegistro->SetEnabled(true);
+    const QImage boleto = PrimeiraPagina(pagina);
     const int w = boleto.width(), h = boleto.height();
     QImage ficha(w, h - 719, QImage::Format_RGB32);
     ficha.fill(Qt::white);

@@ -504,14 +504,17 @@ public:
     // current data and freed before it returns: the preview window, the printer, and the PDF
     // file of one A4 page per page in the user's own temporary folder, also printed ("I...")
     // or previewed ("V..."); its path, and MensagemInstrucao holding the page's instruction
-    // lines. A file that cannot be written raises and gives no path. OrigemGeracao other than
-    // "A" prints on the first printer whose name holds "PDF", when there is one.
+    // lines. Each file has a name of its own (a second boleto of one title, nosso número and
+    // document in the same second gets "_2" before ".pdf"). A file that cannot be written
+    // raises, gives no path and leaves nothing behind. OrigemGeracao other than "A" prints on
+    // the first printer whose name holds "PDF", when there is one.
     void Visualizar();
     void Imprimir();
     QString GerarPDF(const QString &Operacao, const QString &OrigemGeracao,
                      TStrings *MensagemInstrucao);
     // Page 1 of the general layout (for every bank) as a monochrome picture at 96 dpi, and the
-    // compensation section cut from it.
+    // compensation section in a picture of its own, the same whichever optional sections the
+    // title prints.
     QImage ImagemBoleto();
     QImage ImagemFichaCompensacao();
     // The sum of the three decimal texts (regional settings) in the shortest general form.

@@ -17,9 +17,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineF>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <climits>
 #include <cmath>
@@ -1038,12 +1042,52 @@ TEST_F(PaginaBoleto, PdfFileIsPrivateSafelyNamedAndAFailureReturnsNoPath)
     EXPECT_EQ(pasta.st_mode & 0777, 0700u);
     EXPECT_EQ(Linhas(mensagem), QStringList{"Linha do título"});
 
-    // A file that cannot be written is reported and leaves nothing behind.
+    // A file that cannot be written (the disk takes no more than 4 kB) is reported and leaves
+    // nothing behind.
     QFile::remove(pdf);
-    ASSERT_TRUE(QDir().mkdir(pdf));
-    EXPECT_FALSE(ErrorOf([&] { titulo->GerarPDF("X", "M", nullptr); }).isEmpty());
-    EXPECT_TRUE(QFileInfo(pdf).isDir());
-    QDir().rmdir(pdf);
+    const QStringList antes =
+        QDir(arquivo.absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    struct rlimit limite {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    const struct rlimit pequeno = {4096, limite.rlim_max};
+    const auto sinal = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
+    const QString erro = ErrorOf([&] { titulo->GerarPDF("X", "M", nullptr); });
+    setrlimit(RLIMIT_FSIZE, &limite);
+    signal(SIGXFSZ, sinal);
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(QDir(arquivo.absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              antes);
+}
+
+// Two boletos of one second (the same title twice, another of the same nosso número and
+// document) are files of their own, each with its own page; a name already taken, by a folder
+// too, is passed over.
+TEST_F(PaginaBoleto, BoletosOfOneSecondAreFilesOfTheirOwn)
+{
+    auto primeiro = Titulo("237");
+    primeiro->SetNossoNumero("41873");
+    auto segundo = Titulo("237");
+    segundo->SetNossoNumero("41873");
+    segundo->SetValorDocumento(Currency::Parse("777,77"));
+    const QString linhaPrimeiro = primeiro->CodigoBarra()->LinhaDigitavel();
+    const QString linhaSegundo = segundo->CodigoBarra()->LinhaDigitavel();
+    ASSERT_NE(linhaPrimeiro, linhaSegundo);
+
+    const QString a = primeiro->GerarPDF("X", "A", nullptr);
+    const QString b = segundo->GerarPDF("X", "A", nullptr);
+    const QString base = a.chopped(4);
+    EXPECT_EQ(QFileInfo(a).fileName(), "Tit41873000123-0101032025143005.pdf");
+    EXPECT_EQ(b, base + "_2.pdf");
+    ASSERT_TRUE(QDir().mkdir(base + "_3.pdf"));
+    const QString c = primeiro->GerarPDF("X", "A", nullptr);
+    EXPECT_EQ(c, base + "_4.pdf");
+    EXPECT_TRUE(orlex::test::PdfText(a).contains(linhaPrimeiro));
+    EXPECT_TRUE(orlex::test::PdfText(b).contains(linhaSegundo));
+    EXPECT_FALSE(orlex::test::PdfText(b).contains(linhaPrimeiro));
+    EXPECT_TRUE(orlex::test::PdfText(c).contains(linhaPrimeiro));
+    EXPECT_TRUE(QFileInfo(base + "_3.pdf").isDir());
+    QDir().rmdir(base + "_3.pdf");
 }
 
 // Preview, print and the PDF file's operation letter, each on the layout the bank needs. Printing
@@ -1112,6 +1156,36 @@ TEST_F(PaginaBoleto, PreviewPrintAndPdfOperationsUseTheBanksLayout)
     }
     orlex::report::SetPreviewHandler(nullptr);
     qputenv("PATH", path);
+}
+
+// The compensation section's picture is the same whichever optional sections the title prints
+// (without the registration section the section stands higher on the page, with both it is on a
+// second page): the frame of the page from x 35 to 762 and from y 720 down, where the section
+// prints below the payer's receipt and the registration section.
+TEST_F(PaginaBoleto, TheCompensationSectionPictureIsTheSameWhicheverSectionsPrint)
+{
+    auto titulo = Titulo("237");
+    titulo->SetNossoNumero("41873");
+    titulo->SetImprimeComprovanteEntrega(aNao);
+    titulo->SetImprimeFichaRegistro(tSim);
+    const QImage pagina = titulo->ImagemBoleto();
+    QImage referencia(pagina.width(), pagina.height() - 719, QImage::Format_RGB32);
+    referencia.fill(Qt::white);
+    QPainter pintor(&referencia);
+    pintor.drawImage(referencia.rect(), pagina, QRect(35, 720, 762 - 35, pagina.height() - 720));
+    pintor.end();
+    referencia = referencia.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+
+    const struct {
+        TImprimeComprovanteEntrega Entrega;
+        TImprimeFichaRegistro Registro;
+    } casos[] = {{aNao, tNao}, {aSim, tNao}, {aSim, tSim}, {aNao, tSim}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.Entrega) + " " + std::to_string(c.Registro));
+        titulo->SetImprimeComprovanteEntrega(c.Entrega);
+        titulo->SetImprimeFichaRegistro(c.Registro);
+        EXPECT_TRUE(titulo->ImagemFichaCompensacao() == referencia);
+    }
 }
 
 TEST_F(PaginaBoleto, PicturesOfThePageAndTheHsbcModule)
