@@ -352,8 +352,11 @@ void TDBDataSet::ApplyUpdates()
     const bool own = !conn->InTransaction();
     if (own)
         db->StartTransaction();
-    else
+    else {
+        // the open transaction's write lock first, so that the savepoint is inside it
+        conn->LockForWrite();
         Savepoint(*conn, "SAVEPOINT orlex_apply_updates");
+    }
     // A failure undoes every entry written: the own transaction rolled back, or the open one
     // taken back to before the first entry.
     TScopeExit undo([&] {

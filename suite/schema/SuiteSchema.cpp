@@ -178,6 +178,7 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
     const bool ownTransaction = !connection.InTransaction();
     if (ownTransaction)
         connection.StartTransaction();
+    connection.LockForWrite(); // the check below sees no other creator's schema half made
     QString otherText;
     try {
         const QHash<QString, QString> loaded = LoadedSchemas(connection);

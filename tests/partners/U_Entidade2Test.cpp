@@ -15,6 +15,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QTableView>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -259,6 +260,37 @@ TEST_F(Lista, AlteraOpensTheDetailThatSavesALegalPerson)
                   .toStdString(),
               "TRANSPORTES RODOVIA SUL S.A.");
     EXPECT_FALSE(Database->InTransaction());
+}
+
+// An open detail (its transaction open, nothing written yet) leaves the file to other
+// sessions: a second host writes and commits at once; the detail's own save then waits for no
+// one.
+TEST_F(Lista, AnOpenDetailLetsAnotherSessionWrite)
+{
+    orlex::test::ShowActive(L.get());
+    Script.OnModal([this](TForm *m) {
+        auto *d = dynamic_cast<TF_Entidade2_Detalhe *>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(Database->InTransaction());
+        auto outro = orlex::engine::Connection::Open(Arquivo, orlex::engine::OpenMode::MustExist);
+        sqlite3_busy_timeout(outro->Handle(), 200); // it would wait for a lock held
+        EXPECT_EQ(orlex::test::ErrorOf([&] {
+                      outro->StartTransaction();
+                      outro->Execute(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET OBSERVACAO ="
+                                                    " 'OUTRA ESTAÇÃO' WHERE ID_ENTIDADE = 1"));
+                      outro->Commit();
+                  }),
+                  QStringLiteral("<no error>"));
+        Click(d->B_Sair); // nothing changed here: no question
+        if (m->ModalResult() == mrNone)
+            m->SetModalResult(mrCancel);
+    });
+    Click(L->B_Altera);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT OBSERVACAO FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = 1"))
+            .toString()
+            .toStdString(),
+        "OUTRA ESTAÇÃO");
 }
 
 TEST_F(Lista, PictureOfTheList)

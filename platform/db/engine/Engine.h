@@ -8,8 +8,11 @@
 // are at the top of Translator.h and Catalog.h; the function library in Functions.h):
 // - One connection is one session; use it from one thread at a time. Every schema lives in the
 //   one file, so a transaction is atomic across schemas. Outside StartTransaction each
-//   statement commits by itself; StartTransaction takes the write lock (BEGIN IMMEDIATE) and
-//   fails when a transaction is already open; Commit and Rollback without one do nothing.
+//   statement commits by itself; StartTransaction opens a transaction (it fails when one is
+//   already open) that takes the file's write lock at its first write, as Oracle locks at a
+//   write: until then its statements read the latest committed rows and other sessions write.
+//   A write waits up to 30 seconds for another session's write to end, then raises ORA-00054.
+//   Commit and Rollback without a transaction do nothing.
 // - Column kinds: VARCHAR2/CHAR -> String (ColumnSize the declared length), DATE/TIMESTAMP ->
 //   Date, CLOB/LONG -> Memo, BLOB/RAW -> Blob, INTEGER/INT/SMALLINT and NUMBER(p[,0]) with
 //   p <= 18 -> Integer, any other NUMBER/FLOAT -> Float. An expression takes the kind the
@@ -162,8 +165,8 @@ public:
     // the suite's functions are registered on the connection. Opening an existing suite
     // database only reads it, so it works while another session writes and on a file that
     // cannot be written. A file that is not a database raises ORA-01122, a lock that outlasts
-    // the busy time-out ORA-00054, a file or folder that cannot be written where writing is
-    // needed ORA-16000 (also for any later write).
+    // the busy time-out (30 seconds) ORA-00054, a file or folder that cannot be written where
+    // writing is needed ORA-16000 (also for any later write).
     static std::shared_ptr<Connection> Open(const QString &path,
                                             OpenMode mode = OpenMode::CreateWhenMissing);
     virtual ~Connection() = default;
@@ -172,6 +175,10 @@ public:
     virtual SessionContext &Context() = 0;
 
     virtual void StartTransaction() = 0;
+    // Takes the write lock of the transaction StartTransaction opened now, as its first write
+    // would: for a reader whose next steps must see no other session's writes until its commit
+    // (nothing when no transaction is open or the lock is held).
+    virtual void LockForWrite() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;

@@ -313,6 +313,7 @@ TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
     // keeps no half-read configuration (interest as a percentage: 30.00, not 0.50 a day)
     EXPECT_DOUBLE_EQ(Valor(mora7), 30);
     FDb->StartTransaction();
+    FDb->LockForWrite(); // a transaction that writes (the session table alone takes no lock)
     Run("INSERT INTO ORLEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 1)");
     {
         Interrupcao falha(FDb->Handle(), "CONFIG_ORLEX");

@@ -41,6 +41,8 @@ struct CacheEntry {
     // statements of its rows without the windows.
     std::shared_ptr<const OuterWindowPlan> Windows;
     std::vector<sqlite3_stmt *> IdleInner;
+    // Whether a run writes the file (not only a session-private table): -1 not yet known.
+    signed char WritesFile = -1;
 
     void DropIdle()
     {
@@ -64,6 +66,9 @@ QStringList SplitScript(const QString &script);
 
 class ConnectionImpl;
 
+// How long a write waits for another session's write to end before ORA-00054.
+constexpr int BusyMilliseconds = 30000;
+
 // The session on a linked database that a routine called over the link (pkg.proc@MASTER)
 // runs in: its statements read the link's tables, sequences and routines, inside the local
 // session's transaction; its package variables are its own, as a remote session's are.
@@ -82,6 +87,7 @@ public:
     QString Path() const override { return FPath; }
     SessionContext &Context() override { return FContext; }
     void StartTransaction() override;
+    void LockForWrite() override;
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override;
@@ -117,16 +123,38 @@ public:
     // Connection
     QString Path() const override { return FPath; }
     SessionContext &Context() override { return FContext; }
+    // The transaction takes the file's write lock at its first write (LockForWrite): until then
+    // its statements read the latest committed rows, as Oracle's read-committed statements do,
+    // and other sessions write the file as they need (a window that opens a transaction when it
+    // opens does not hold every other session's writes while it is on screen).
     void StartTransaction() override
     {
         if (InTransaction())
             throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
-        Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        FTransactionOpen = true;
     }
+    // Called before anything that writes the file (a statement that is no pure read, a
+    // sequence's next value, a block, DDL): the transaction StartTransaction opened begins and
+    // takes the write lock, waiting up to the busy time-out while another session writes.
+    void LockForWrite() override
+    {
+        if (FTransactionOpen && sqlite3_get_autocommit(FDb))
+            Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    // An INSERT, UPDATE or DELETE of a session-private table (ORLEX.CLAUSULA_IN), which lives
+    // in the session's own memory: it takes no lock of the file.
+    bool WritesSessionTableOnly(const QString &sqliteText);
     void Commit() override
     {
         if (!InTransaction())
             return;
+        FTransactionOpen = false;
+        if (sqlite3_get_autocommit(FDb)) { // nothing was written: nothing to commit
+            for (const QString &t : FDeleteRows)
+                Exec(QStringLiteral("DELETE FROM temp.") + QuoteName(t));
+            ReopenBlockSavepoints();
+            return;
+        }
         for (const QString &t : FDeleteRows)
             Exec(QStringLiteral("DELETE FROM temp.") + QuoteName(t));
         Exec(QStringLiteral("COMMIT"));
@@ -136,7 +164,9 @@ public:
     {
         if (!InTransaction())
             return;
-        Exec(QStringLiteral("ROLLBACK"));
+        FTransactionOpen = false;
+        if (!sqlite3_get_autocommit(FDb))
+            Exec(QStringLiteral("ROLLBACK"));
         ReopenBlockSavepoints();
     }
 
@@ -146,6 +176,7 @@ public:
     // the block's changes are committed together when it ends.
     void BeginBlock()
     {
+        LockForWrite(); // a block's savepoint inside the transaction (the block may write)
         ++FBlocks;
         Exec(BlockSavepoint(FBlocks, "SAVEPOINT"));
     }
@@ -160,7 +191,10 @@ public:
         }
         Exec(BlockSavepoint(level, "RELEASE"));
     }
-    bool InTransaction() const override { return sqlite3_get_autocommit(FDb) == 0; }
+    bool InTransaction() const override
+    {
+        return FTransactionOpen || sqlite3_get_autocommit(FDb) == 0;
+    }
     std::shared_ptr<Statement> Prepare(const QString &sql) override
     {
         return PrepareIn(sql, QString());
@@ -276,6 +310,7 @@ public:
     }
     void AfterDdl()
     {
+        FSessionTables.clear();
         FDeleteRows = DeleteRowsTables(FDb);
         CreateSessionTables(FDb);
         // translations may depend on the columns' kinds
@@ -317,7 +352,9 @@ private:
     QHash<QString, std::shared_ptr<CacheEntry>> FCache;
     TDateTime FNow = 0;
     bool FNowRead = false;
-    int FBlocks = 0; // anonymous blocks running, each with its savepoint
+    int FBlocks = 0;               // anonymous blocks running, each with its savepoint
+    bool FTransactionOpen = false; // StartTransaction ran: its write lock is taken at a write
+    QSet<QString> FSessionTables;  // the session-private tables' names, once asked
     std::exception_ptr FPending;
     QHash<QString, int64_t> FCurrVal;
     QHash<QString, sqlite3_stmt *> FSeqStmts;            // by link ("" for the local database)

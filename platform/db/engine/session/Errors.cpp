@@ -81,7 +81,9 @@ QString QuotedPath(const QString &dotted)
             QStringLiteral("ORA-16000: database open for read-only access (%1)").arg(msg), 16000);
     if (rc == SQLITE_BUSY || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
-                                            "specified or timeout expired"),
+                                            "specified or timeout expired (another session was "
+                                            "writing the database for more than %1 seconds)")
+                                 .arg(BusyMilliseconds / 1000),
                              54);
     if ((rc & 0xff) == SQLITE_ERROR)
         throw EDatabaseError(

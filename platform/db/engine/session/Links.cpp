@@ -98,6 +98,11 @@ void LinkSession::StartTransaction()
     FOwner.StartTransaction();
 }
 
+void LinkSession::LockForWrite()
+{
+    FOwner.LockForWrite();
+}
+
 void LinkSession::Commit()
 {
     FOwner.Commit();

@@ -6,6 +6,7 @@
 #include "platform/db/engine/RowChanges.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace orlex::engine::session {
 
@@ -52,7 +53,8 @@ void ConnectionImpl::OpenFile(OpenMode mode)
     // A double-quoted word is a name, as in Oracle: one that names no column is an error,
     // never a text.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_busy_timeout(FDb, 10000);
+    // A write waits for another session's write to end as long as a user waits for a save.
+    sqlite3_busy_timeout(FDb, BusyMilliseconds);
     // Only a new file (or one in another journal mode) is switched to WAL, which writes;
     // an existing suite database is only read here.
     if (!inMemory && OpenQuery("PRAGMA journal_mode").compare(u"wal", Qt::CaseInsensitive))
@@ -82,6 +84,27 @@ void ConnectionImpl::OpenFile(OpenMode mode)
             RaiseOpen(ext);
         throw;
     }
+}
+
+bool ConnectionImpl::WritesSessionTableOnly(const QString &sqliteText)
+{
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|DELETE\\s+FROM|UPDATE)\\s+\"([^\"]+)\""),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = target.match(sqliteText);
+    if (!m.hasMatch())
+        return false;
+    if (FSessionTables.isEmpty()) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(FDb, "SELECT name FROM temp.sqlite_master WHERE type = 'table'", -1,
+                               &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                FSessionTables.insert(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                        .toUpper());
+        sqlite3_finalize(st);
+    }
+    return FSessionTables.contains(m.captured(1).toUpper());
 }
 
 // Runs one statement while opening and returns the first column of its first row; a

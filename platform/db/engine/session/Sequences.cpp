@@ -37,6 +37,7 @@ bool ConnectionImpl::FindSequenceValue(const QString &name, const QString &link,
 // the name with its link).
 int64_t ConnectionImpl::NextVal(const QString &sequence)
 {
+    LockForWrite();
     const QString full = sequence.toUpper();
     const qsizetype at = full.indexOf(u'@');
     const QString key = full.left(at), link = at < 0 ? QString() : full.mid(at + 1);

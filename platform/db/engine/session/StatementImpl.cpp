@@ -210,6 +210,7 @@ bool StatementImpl::Step()
     FState = Done;
     switch (FEntry->Tr.StatementKind) {
     case K::Ddl:
+        FConn->LockForWrite();
         RunDdl(FConn->Handle(), FEntry->Tr.Original);
         FConn->AfterDdl();
         break;
@@ -243,6 +244,11 @@ bool StatementImpl::StepSql()
         return false;
     if (FState == Ready) {
         CheckBound();
+        if (FEntry->WritesFile < 0)
+            FEntry->WritesFile =
+                !sqlite3_stmt_readonly(FStmt) && !FConn->WritesSessionTableOnly(FEntry->Tr.Sql);
+        if (FEntry->WritesFile)
+            FConn->LockForWrite();
         FConn->BeginStatement();
         FRows = 0;
         FViewRowsBefore = FConn->ViewRows;

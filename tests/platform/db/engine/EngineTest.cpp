@@ -6,10 +6,16 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orlex::engine;
 
@@ -291,6 +297,69 @@ TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
                                      "from orlex_fin.b) from dual"))
                   .toInt(),
               2);
+}
+
+// A transaction takes the file's write lock at its first write, not when it opens: a window
+// that opened one (and reads) does not keep another session from writing; once it writes, the
+// other session's write waits for its commit, and one that waits too long is refused with
+// ORA-00054.
+TEST(EngineFile, ATransactionTakesTheWriteLockAtItsFirstWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    auto a = Connection::Open(path);
+    auto b = Connection::Open(path);
+    a->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX.LOTE (X NUMBER);\n"
+        "CREATE SEQUENCE ORLEX.SQ_LOTE START WITH 1;\n"
+        "CREATE GLOBAL TEMPORARY TABLE ORLEX.TMP_LOTE (X NUMBER) ON COMMIT DELETE ROWS;\n"));
+    a->StartTransaction();
+    EXPECT_TRUE(a->InTransaction());
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.lote")).toInt(), 0);
+    a->Execute(QStringLiteral("insert into orlex.tmp_lote values (1)")); // the session's own
+    // the other session writes and commits while the first one's transaction is open
+    b->StartTransaction();
+    b->Execute(QStringLiteral("insert into orlex.lote values (1)"));
+    b->Commit();
+    EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.lote")).toInt(), 1);
+    // the first write (here a sequence's next value in a query) takes the lock
+    EXPECT_EQ(One(*a, QStringLiteral("select orlex.sq_lote.nextval from dual")).toInt(), 1);
+    sqlite3_busy_timeout(b->Handle(), 100); // a short wait, for the test
+    EXPECT_TRUE(orlex::test::ErrorOf([&] {
+                    b->Execute(QStringLiteral("insert into orlex.lote values (2)"));
+                }).startsWith(QStringLiteral("ORA-00054: ")));
+    a->Execute(QStringLiteral("insert into orlex.lote values (3)"));
+    a->Rollback();
+    EXPECT_FALSE(a->InTransaction());
+    EXPECT_EQ(One(*b, QStringLiteral("select count(*) from orlex.lote")).toInt(), 1);
+    EXPECT_EQ(One(*b, QStringLiteral("select orlex.sq_lote.nextval from dual")).toInt(), 1);
+
+    // A second process's write waits for the first one's commit, and is then done.
+    a->StartTransaction();
+    a->Execute(QStringLiteral("insert into orlex.lote values (4)"));
+    QProcess other; // this test program, running only the writer below
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORLEX_TESTE_ARQUIVO"), path);
+    other.setProcessEnvironment(environment);
+    other.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=EngineFile.DISABLED_WriterOfAnotherProcess")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QThread::msleep(500);
+    a->Commit();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
+    EXPECT_EQ(One(*a, QStringLiteral("select sum(x) from orlex.lote")).toInt(), 10);
+}
+
+// The writer of the test above, in a process of its own: its insert waits for the other
+// process's commit.
+TEST(EngineFile, DISABLED_WriterOfAnotherProcess)
+{
+    const QString path = qEnvironmentVariable("ORLEX_TESTE_ARQUIVO");
+    ASSERT_FALSE(path.isEmpty());
+    auto c = Connection::Open(path, OpenMode::MustExist);
+    c->Execute(QStringLiteral("insert into orlex.lote values (5)"));
 }
 
 // A file whose tables and sequences were made by another process (here: by SQLite alone, so
