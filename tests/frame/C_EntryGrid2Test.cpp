@@ -247,6 +247,101 @@ TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE")), todos);
 }
 
+// A typed criterion that calls what changes data or the session, through the engine's own
+// function names in any case or quoting, or by a routine's name, is refused at OK, and nothing
+// it names has run: the session's company, the customers' sequence, the blocks' history and
+// the pending inconsistencies are as they were. The suite's functions that only read still
+// filter the list.
+TEST_F(ListaBase, ACriterionThatChangesDataOrTheSessionIsRefusedAndChangesNothing)
+{
+    Session->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIS.INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE,"
+        " DOCUMENTO, DESCRICAO_ERRO) VALUES (1, SYSDATE, 1, 'NF', '10', 'pendente')"));
+    Abre();
+    auto estado = [&] {
+        return QStringList{
+            QString::number(Session->Context().Empresa),
+            Valor(QStringLiteral("SELECT LAST_VALUE FROM \"ORLEX$SEQUENCE\""
+                                 " WHERE NAME = 'ORLEX_FIN.SQ_CLIENTE'"))
+                .toString(),
+            Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE"))
+                .toString(),
+            Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.INCONSISTENCIA_PENDENTE"))
+                .toString(),
+            Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE"
+                                 " WHERE SEQUENCIAL_SITUACAO_CLIENTE IS NOT NULL"))
+                .toString()};
+    };
+    const QStringList antes = estado();
+    const QString sqlAntes = Sql();
+    const char *const hostis[] = {
+        "ORA_CALL('ORLEX.PKG_ORLEX.SET_EMPRESA', 2) IS NULL",
+        "ora_nextval('ORLEX_FIN.SQ_CLIENTE') > 0",
+        "Ora_Call('ORLEX_FIN.PKG_CLIENTE.BLOQUEIO_DESBLOQUEIO_MANUAL', CODIGO_CLIENTE,"
+        " 'Bloqueio pelo filtro', 1, 'B') IS NULL",
+        "\"ora_call\"('ORLEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA') IS NULL",
+        "\"ORA_NEXTVAL\"('ORLEX_FIN.SQ_CLIENTE') > 0",
+        "ORLEX.PKG_ORLEX.SET_EMPRESA(2) IS NULL",
+        "ORLEX_FIN.PKG_CLIENTE.BLOQUEIO_DESBLOQUEIO_MANUAL(CODIGO_CLIENTE, 'Bloqueio', 1, 'B')"
+        " IS NULL",
+        "CODIGO_CLIENTE IN (SELECT ORLEX_FIN.SQ_CLIENTE.NEXTVAL FROM DUAL)",
+    };
+    for (const char *criterio : hostis) {
+        SCOPED_TRACE(criterio);
+        const size_t vistos = Script.Shown().size();
+        Script.Answer(mrOk);
+        Script.OnModal([&](TForm *f) {
+            auto *d = static_cast<TF_FiltroGlobal *>(f);
+            d->MemoWhere->SetText(QString::fromUtf8(criterio));
+            Click(d->B_OK);
+            EXPECT_EQ(f->ModalResult(), mrNone) << "the dialog stays open";
+            if (f->ModalResult() == mrNone)
+                Click(d->B_Cancela);
+        });
+        Click(Lista->B_Filtro);
+        EXPECT_EQ(Script.Shown().size(), vistos + 1);
+        if (Script.Shown().size() > vistos) {
+            EXPECT_EQ(Script.Last().Request.Type, mtError);
+            EXPECT_TRUE(Script.Last().Request.Text.contains(QStringLiteral("ORA-01031")))
+                << Script.Last().Request.Text.toStdString();
+        }
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(Sql(), sqlAntes);
+    }
+
+    struct TComum {
+        const char *Criterio;
+        QStringList Razoes;
+    };
+    const TComum comuns[] = {
+        {"ORLEX.FORMATA_CNPJ(CGC) = '45.321.987/0001-84'", {"Cerealista Norte do Paraná Ltda"}},
+        {"ORLEX.PKG_ORLEX.GET_EMPRESA = 1 AND TIPO_PESSOA = 'F'",
+         {"João Batista Ferreira", "Maria Aparecida de Souza"}},
+        {"NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(CODIGO_CLIENTE), 0) = 0"
+         " AND UPPER(CIDADE) LIKE 'LON%'",
+         {"Cerealista Norte do Paraná Ltda"}},
+        {"ORLEX.PERMISSAO_EMPRESA(1) = 1 AND ORLEX.SO_NUMERO(CGC) LIKE '78%'",
+         {"Agropecuária Vale do Ivaí Ltda"}},
+    };
+    for (const TComum &comum : comuns) {
+        SCOPED_TRACE(comum.Criterio);
+        const size_t vistos = Script.Shown().size();
+        Script.OnModal([&](TForm *f) {
+            auto *d = static_cast<TF_FiltroGlobal *>(f);
+            d->MemoWhere->SetText(QString::fromUtf8(comum.Criterio));
+            Click(d->B_OK);
+        });
+        Click(Lista->B_Filtro);
+        EXPECT_EQ(Script.Shown().size(), vistos) << Script.Last().Request.Text.toStdString();
+        QStringList razoes = Razoes();
+        razoes.sort();
+        EXPECT_EQ(razoes, comum.Razoes);
+        Lista->Q_Clientes->Refresh(); // read again: the same rows, nothing refused
+        EXPECT_EQ(Lista->Q_Clientes->RecordCount(), comum.Razoes.size());
+    }
+    EXPECT_EQ(estado(), antes);
+}
+
 // The operator buttons: a comparison asks its value before it refuses a missing field, a
 // pattern refuses first; a typed value is a literal that reaches the database bound; a period
 // with an empty value gives an incomplete criterion, which the trial refuses.

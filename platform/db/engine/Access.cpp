@@ -1,11 +1,8 @@
 #include "platform/db/engine/Access.h"
 
 #include "platform/db/engine/Translator.h"
+#include "platform/db/engine/session/ConnectionImpl.h"
 #include "platform/rtl/SysUtils.h"
-
-#include <QRegularExpression>
-
-#include <sqlite3.h>
 
 namespace orlex::engine {
 
@@ -25,11 +22,7 @@ LogonHandlerFn &Handler()
 
 [[noreturn]] void NotReadOnly(const QString &what)
 {
-    throw EDatabaseError(
-        QStringLiteral("ORA-01031: insufficient privileges: only a query that changes nothing "
-                       "may run here, not %1")
-            .arg(what),
-        1031);
+    session::RaiseNotReadOnly(what);
 }
 
 QString KindName(Translation::Kind kind)
@@ -54,22 +47,6 @@ QString KindName(Translation::Kind kind)
     return QStringLiteral("a statement other than a query");
 }
 
-// SQLite's own verdict on the translated text: one statement that writes nothing.
-bool SqliteReadOnly(Connection &connection, const QString &sqliteText)
-{
-    const QByteArray text = sqliteText.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(connection.Handle(), text.constData(), int(text.size()), &stmt, &tail) !=
-        SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return false;
-    }
-    const bool readOnly = stmt && sqlite3_stmt_readonly(stmt);
-    sqlite3_finalize(stmt);
-    return readOnly && QByteArray(tail ? tail : "").trimmed().isEmpty();
-}
-
 } // namespace
 
 void SetLogonHandler(LogonHandlerFn handler)
@@ -87,10 +64,21 @@ void Logon(Connection &connection, const QString &user, const QString &password)
 
 void CheckReadOnlyQuery(Connection &connection, const QString &sql)
 {
+    auto *session = dynamic_cast<session::ConnectionImpl *>(&connection);
+    if (!session)
+        NotReadOnly(QStringLiteral("a statement over a database link's session"));
+    std::vector<Token> tokens = Tokenize(sql);
+    // The engine's own functions (ORA_CALL, ORA_NEXTVAL ..) are the translator's to write: in
+    // a user's text, in any case or quoted, they would reach routines and sequences by a name
+    // that is only a value.
+    for (const Token &token : tokens)
+        if ((token.Type == TokenType::Ident || token.Type == TokenType::Quoted) &&
+            token.Text.startsWith(QLatin1String("ORA_"), Qt::CaseInsensitive))
+            NotReadOnly(
+                QStringLiteral("the engine's internal function %1").arg(token.Text.toUpper()));
     const Translation tr = Translate(sql);
     if (tr.StatementKind != Translation::Kind::Query)
         NotReadOnly(KindName(tr.StatementKind));
-    std::vector<Token> tokens = Tokenize(sql);
     while (!tokens.empty() && tokens.back().Type == TokenType::Op && tokens.back().Text == u';')
         tokens.pop_back();
     for (const Token &token : tokens)
@@ -98,17 +86,14 @@ void CheckReadOnlyQuery(Connection &connection, const QString &sql)
             NotReadOnly(QStringLiteral("a second statement after a ';'"));
     // The engine's own errors first: syntax, unknown names, a second statement.
     connection.Prepare(sql);
-    if (tr.Sql.contains(QLatin1String("ORA_NEXTVAL")))
-        NotReadOnly(QStringLiteral("NEXTVAL of a sequence"));
-    static const QRegularExpression call(QStringLiteral("ORA_CALL\\s*\\(\\s*'([^']+)'"));
-    for (auto it = call.globalMatch(tr.Sql); it.hasNext();) {
-        const QString name = it.next().captured(1);
+    for (const QString &name : tr.Routines) {
         const Routine *routine = RoutineRegistry::Instance().Find(name);
         if (!routine || !routine->IsFunction || routine->Commits)
             NotReadOnly(QStringLiteral("the routine %1, which may change data").arg(name));
     }
-    if (!SqliteReadOnly(connection, tr.Sql))
-        NotReadOnly(QStringLiteral("a statement that writes"));
+    session->CheckReadOnlySql(tr.Sql);
+    // and wherever it runs, what it calls is held to that (ConnectionImpl.h)
+    session->MarkReadOnlyText(sql);
 }
 
 } // namespace orlex::engine

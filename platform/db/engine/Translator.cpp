@@ -324,6 +324,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     // a query translated for a connection (which knows the tables' columns)
     ctx.Memoise = tr.StatementKind == K::Query && resolver;
     ctx.TableFunctions = &tr.TableFunctions;
+    ctx.Routines = &tr.Routines;
     LevelRewriter top(tree, ctx);
     top.Run();
     if (verb == QLatin1String("DELETE") && tree.size() > 1 && !IsKw(tree[1], "FROM")) {

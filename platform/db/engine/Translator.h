@@ -235,6 +235,8 @@ struct ORLEX_PLATFORM_API Translation {
     // The table functions the statement reads in its FROM (their routines' names): their
     // virtual tables are made on the connection before it is prepared.
     QStringList TableFunctions;
+    // Query, Dml: the routines the statement calls (their registered names), in order.
+    QStringList Routines;
 };
 
 // The text with the password after every IDENTIFIED BY replaced by asterisks, for messages.

@@ -3,8 +3,8 @@
 // session a routine called over a database link runs in. Internal to the engine; the public
 // header is Engine.h. Its members are defined by concern in session/*.cpp: Open (opening and
 // closing the file), Errors (SQLite's errors as the suite's), Sequences, Prepare (translations,
-// prepared statements, the columns' kinds), Scripts, Links; the row change watches in
-// RowChanges.cpp.
+// prepared statements, the columns' kinds), Scripts, Links, ReadOnly (the read-only runs of
+// users' texts and SQLite's authorizer); the row change watches in RowChanges.cpp.
 #pragma once
 
 #include "platform/db/engine/Catalog.h"
@@ -43,6 +43,8 @@ struct CacheEntry {
     std::vector<sqlite3_stmt *> IdleInner;
     // Whether a run writes the file (not only a session-private table): -1 not yet known.
     signed char WritesFile = -1;
+    // A text a user wrote that passed CheckReadOnlyQuery (Access.h): its runs are read-only runs.
+    bool ReadOnlyRun = false;
 
     void DropIdle()
     {
@@ -63,6 +65,9 @@ FieldKind KindOfDecl(const char *decl, int &size);
 
 // Splits a script into its statements (Scripts.cpp).
 QStringList SplitScript(const QString &script);
+
+// ORA-01031 for what a read-only text may not do (ReadOnly.cpp).
+[[noreturn]] void RaiseNotReadOnly(const QString &what);
 
 class ConnectionImpl;
 
@@ -129,6 +134,7 @@ public:
     // opens does not hold every other session's writes while it is on screen).
     void StartTransaction() override
     {
+        RefuseInReadOnlyRun(QStringLiteral("the start of a transaction"));
         if (InTransaction())
             throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
         FTransactionOpen = true;
@@ -146,6 +152,7 @@ public:
     bool WritesSessionTableOnly(const QString &sqliteText);
     void Commit() override
     {
+        RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -162,6 +169,7 @@ public:
     }
     void Rollback() override
     {
+        RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -244,6 +252,7 @@ public:
     }
     std::optional<double> CallNumber(const Routine &r, const RoutineArgs &args) override
     {
+        RefuseWritingRoutine(r);
         std::optional<double> result = r.NumberCall(*this, args);
         if (r.Commits)
             Commit();
@@ -257,6 +266,7 @@ public:
 
     QVariant Call(const Routine &r, QVector<QVariant> &args, const QString &link = QString())
     {
+        RefuseWritingRoutine(r);
         while (args.size() < r.MaxArgs && args.size() < r.MinArgs)
             args.append(QVariant());
         Connection &session = link.isEmpty() ? static_cast<Connection &>(*this) : SessionOf(link);
@@ -338,6 +348,44 @@ public:
             sqlite3_finalize(stmt);
     }
 
+    // --- read-only runs (ReadOnly.cpp) ---
+    // A text a user wrote is checked once (CheckReadOnlyQuery) and then marked: every run of
+    // that text on this connection is a read-only run. While one steps, whatever would change
+    // data, the schema, the connection or the session is refused with ORA-01031, however it is
+    // reached from what the statement calls: a routine that is no function or commits (a
+    // session setter is a procedure), NEXTVAL, a statement that writes, DDL, the start or end
+    // of a transaction, SET ROLE; and, through SQLite's authorizer, any statement prepared on
+    // the handle that writes, PRAGMA other than those that describe tables, ATTACH, DETACH and
+    // transactions. What only reads runs as elsewhere.
+    void MarkReadOnlyText(const QString &sql);
+    bool IsReadOnlyText(const QString &sql) const
+    {
+        return !FReadOnlyTexts.isEmpty() && FReadOnlyTexts.contains(sql.trimmed());
+    }
+    bool InReadOnlyRun() const { return FReadOnlyRuns > 0; }
+    void RefuseInReadOnlyRun(const QString &what) const
+    {
+        if (InReadOnlyRun())
+            RaiseNotReadOnly(what);
+    }
+    void RefuseWritingRoutine(const Routine &r) const
+    {
+        if (InReadOnlyRun() && (!r.IsFunction || r.Commits))
+            RaiseNotReadOnly(QStringLiteral("the routine %1, which may change data").arg(r.Name));
+    }
+    // The check's own look at the translated text: one statement that SQLite calls read-only,
+    // with nothing in it that the authorizer refuses in a read-only run (NEXTVAL too);
+    // raises ORA-01031 naming what it found.
+    void CheckReadOnlySql(const QString &sqliteText);
+    // Counts the read-only runs stepping (nested ones too); the engine's own setup inside one
+    // (attaching a link's file) is let through.
+    int FReadOnlyRuns = 0;
+    bool FReadOnlyCheck = false;
+    bool FEngineSetup = false;
+    QString FRefused; // what the authorizer refused last, for the error
+    static int Authorize(void *self, int action, const char *a, const char *b, const char *db,
+                         const char *trigger);
+
     // Row change watches (RowChanges.h): SQLite's preupdate hook is set while there is one.
     void AddWatch(RowChangeWatch *watch);
     void RemoveWatch(RowChangeWatch *watch);
@@ -361,6 +409,7 @@ private:
     QHash<QString, std::shared_ptr<LinkSession>> FLinks; // the attached links' sessions
     QStringList FDeleteRows;
     QSet<QString> FTableFunctions; // the table functions' virtual tables made
+    QSet<QString> FReadOnlyTexts;  // the checked texts of users, trimmed
     struct TableColumns {
         QHash<QString, FieldKind> Kinds;
         QSet<QString> Padded;

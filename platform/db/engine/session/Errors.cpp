@@ -29,6 +29,13 @@ QString QuotedPath(const QString &dotted)
     }
     const int ext = sqlite3_extended_errcode(FDb);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(FDb));
+    // what the authorizer refused in a read-only run (a function refused comes as an error)
+    if (!FRefused.isEmpty() &&
+        ((rc & 0xff) == SQLITE_AUTH || msg.startsWith(QLatin1String("not authorized")))) {
+        const QString refused = FRefused;
+        FRefused.clear();
+        RaiseNotReadOnly(refused);
+    }
     if (msg.startsWith(QLatin1String("ORA-")))
         throw EDatabaseError(msg, msg.mid(4, 5).toInt());
     static const QRegularExpression unique(QStringLiteral("^UNIQUE constraint failed: (.*)$"));

@@ -20,6 +20,14 @@ void ConnectionImpl::EnsureLink(const QString &linkIn)
     const QString link = linkIn.toUpper();
     if (FLinks.contains(link))
         return;
+    // the engine's own setup, also inside a read-only run
+    const bool setup = FEngineSetup;
+    FEngineSetup = true;
+    struct Restore {
+        bool &Flag;
+        bool Value;
+        ~Restore() { Flag = Value; }
+    } restore{FEngineSetup, setup};
     const QString setting = QStringLiteral("database_links/") + link;
     const QString configured = SettingValue(setting);
     auto fail = [&](const QString &why) {

@@ -70,6 +70,9 @@ void ConnectionImpl::OpenFile(OpenMode mode)
     if (!inMemory)
         OpenQuery("PRAGMA mmap_size=268435456");
     RegisterFunctions(FDb, this);
+    // Set once, before any statement is prepared (setting it expires them all); it refuses
+    // only while a read-only run steps (ReadOnly.cpp).
+    sqlite3_set_authorizer(FDb, &ConnectionImpl::Authorize, this);
     try {
         EnsureCatalog(FDb);
         CreateSessionTables(FDb);

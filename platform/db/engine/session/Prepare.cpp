@@ -169,6 +169,7 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
         if (link.isEmpty() && entry->Tr.StatementKind == Translation::Kind::Query &&
             MayReadTwice(entry->Tr.Sql))
             entry->Windows = PlanOuterWindows(entry->Tr.Sql);
+        entry->ReadOnlyRun = link.isEmpty() && IsReadOnlyText(sql);
         fresh = true;
     }
     sqlite3_stmt *stmt = nullptr;
@@ -184,7 +185,10 @@ std::shared_ptr<Statement> ConnectionImpl::PrepareIn(const QString &sql, const Q
                 if (e.ErrorCode() != 942)
                     throw;
                 // a session-private table declared by another connection since we opened
+                const bool setup = FEngineSetup;
+                FEngineSetup = true;
                 CreateSessionTables(FDb);
+                FEngineSetup = setup;
                 FDeleteRows = DeleteRowsTables(FDb);
                 stmt = PrepareSqlite(entry->Tr.Sql, true);
             }

@@ -189,9 +189,46 @@ void StatementImpl::Reset()
     FState = Ready;
 }
 
+// Counts a read-only run (ConnectionImpl.h) while the statement steps.
+struct StatementImpl::ReadOnlySteps {
+    ConnectionImpl &Conn;
+    bool On;
+    ReadOnlySteps(ConnectionImpl &conn, bool on) : Conn(conn), On(on)
+    {
+        if (On)
+            ++Conn.FReadOnlyRuns;
+    }
+    ~ReadOnlySteps()
+    {
+        if (On)
+            --Conn.FReadOnlyRuns;
+    }
+    ReadOnlySteps(const ReadOnlySteps &) = delete;
+    ReadOnlySteps &operator=(const ReadOnlySteps &) = delete;
+};
+
 bool StatementImpl::Step()
 {
     using K = Translation::Kind;
+    // Inside a read-only run (what a checked text calls) only queries and blocks run; a
+    // block's own steps are checked as they run.
+    switch (FEntry->Tr.StatementKind) {
+    case K::Dml:
+        FConn->RefuseInReadOnlyRun(QStringLiteral("an INSERT, UPDATE or DELETE"));
+        break;
+    case K::Ddl:
+        FConn->RefuseInReadOnlyRun(QStringLiteral("a definition (DDL)"));
+        break;
+    case K::Commit:
+    case K::Rollback:
+        FConn->RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
+        break;
+    case K::SetRole:
+        FConn->RefuseInReadOnlyRun(QStringLiteral("SET ROLE"));
+        break;
+    default:
+        break;
+    }
     switch (FEntry->Tr.StatementKind) {
     case K::Query:
     case K::Dml:
@@ -244,6 +281,8 @@ bool StatementImpl::StepSql()
         return false;
     if (FState == Ready) {
         CheckBound();
+        if (FConn->InReadOnlyRun() && FStmt && !sqlite3_stmt_readonly(FStmt))
+            RaiseNotReadOnly(QStringLiteral("a statement that writes"));
         if (FEntry->WritesFile < 0)
             FEntry->WritesFile =
                 !sqlite3_stmt_readonly(FStmt) && !FConn->WritesSessionTableOnly(FEntry->Tr.Sql);
@@ -253,6 +292,7 @@ bool StatementImpl::StepSql()
         FRows = 0;
         FViewRowsBefore = FConn->ViewRows;
         if (FInner) {
+            const ReadOnlySteps readOnly(*FConn, FEntry->ReadOnlyRun);
             // the rows without the windows, then the windows and the order here
             const auto step = [](sqlite3_stmt *stmt, void *context) {
                 auto *self = static_cast<StatementImpl *>(context);
@@ -273,9 +313,13 @@ bool StatementImpl::StepSql()
         FState = FWindowRows->Next() ? Rows : Done;
         return FState == Rows;
     }
-    ++FConn->FDepth;
-    const int rc = sqlite3_step(FStmt);
-    --FConn->FDepth;
+    int rc;
+    {
+        const ReadOnlySteps readOnly(*FConn, FEntry->ReadOnlyRun);
+        ++FConn->FDepth;
+        rc = sqlite3_step(FStmt);
+        --FConn->FDepth;
+    }
     if (rc == SQLITE_ROW) {
         FState = Rows;
         return true;

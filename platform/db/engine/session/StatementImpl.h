@@ -115,6 +115,7 @@ public:
 
 private:
     enum State { Ready, Rows, Done };
+    struct ReadOnlySteps;
     std::shared_ptr<ConnectionImpl> FConn;
     std::shared_ptr<CacheEntry> FEntry;
     sqlite3_stmt *FStmt;

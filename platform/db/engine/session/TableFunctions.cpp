@@ -163,6 +163,7 @@ int Filter(sqlite3_vtab_cursor *cursor, int idxNum, const char *, int argc, sqli
     }
     QVector<QVariant> args = c->Args;
     try {
+        t->Conn->RefuseWritingRoutine(*r);
         c->Rows = r->Rows(*t->Conn, args);
     } catch (const EDatabaseError &e) {
         t->Conn->SetPendingException(std::current_exception());

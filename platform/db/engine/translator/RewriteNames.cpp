@@ -844,6 +844,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
             kids.insert(kids.begin(), comma);
         }
         kids.insert(kids.begin(), nameNode);
+        C.CallsRoutine(r->Name);
         Token call = MakeIdent(QStringLiteral("ORA_CALL"));
         call.Kind = r->ResultKind;
         Replace(i, j + 1, call);
@@ -852,6 +853,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
     if (!anyQuoted)
         if (const Routine *r = FindRoutine(parts)) {
             CheckArity(*r, 0);
+            C.CallsRoutine(r->Name);
             Replace(i, j + 1,
                     MakeAtom(QStringLiteral("ORA_CALL('") + r->Name.toUpper() + link() +
                                  QStringLiteral("')"),

@@ -100,6 +100,13 @@ struct ORLEX_PLATFORM_API Ctx {
     const PaddedColumnResolver *Padded = nullptr;
     // The table functions the statement reads in its FROM (Routine::Rows), added as found.
     QStringList *TableFunctions = nullptr;
+    // The routines the statement calls, added as found.
+    QStringList *Routines = nullptr;
+    void CallsRoutine(const QString &name)
+    {
+        if (Routines && !Routines->contains(name))
+            Routines->append(name);
+    }
 
     // The link of a name: the one written after it ("@MASTER", upper-case) or the default
     // one. A statement running over one link cannot name another.
