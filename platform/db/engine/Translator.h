@@ -62,7 +62,9 @@
 //   operators a || b (Oracle's NULL rule; a number becomes text with decimal ','), + - * /
 //             -> exact-decimal helpers (results rounded to 15 significant digits, so
 //             17.4 + 48.8 + 33.8 = 100), division is never integer division and x / 0 raises
-//             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -)
+//             ORA-01476; the operands follow Oracle's precedence (|| binds like + and -); a
+//             chain of more than 1,000 operators is refused (ORA-00900), as SQLite refuses the
+//             calls nested that deep
 //   sets      MINUS -> EXCEPT; "(SELECT ..) UNION (SELECT ..)" members -> SELECT * FROM (..)
 //   ROWNUM    "WHERE [..AND] ROWNUM = n | <= n | < n [AND..]" (n a number with its sign, or
 //             a bind read as a number) -> LIMIT of the rows Oracle gives: none when n is
@@ -104,7 +106,9 @@
 //             normal, successful completion" outside a handler; PLS-00231 in a SQL statement).
 //             Inside the statements a declared name is the variable, except where it is a column of
 //             one of the statement's tables (a column hides a variable, as in Oracle; the VALUES of
-//             an INSERT see the variable)
+//             an INSERT see the variable). Blocks, IFs (an ELSIF counts as an IF inside the one
+//             before) and FOR loops nest at most 255 deep with the outer block, as Oracle's
+//             blocks; deeper is refused (ORA-06550)
 //   roles     SET ROLE r [IDENTIFIED BY p] [, ..] -> the registered role handler, one call per
 //             role (Engine.h); the password is masked in Sql and Original. SET ROLE ALL/NONE
 //             are refused

@@ -49,6 +49,10 @@ bool IsName(const Token &t)
     return t.Type == TokenType::Ident || t.Type == TokenType::Quoted;
 }
 
+// Blocks, IF (each ELSIF is an IF in the ELSE of the one before) and FOR loops nest at most
+// this deep, as Oracle's blocks: reading and running them recurse once per level.
+constexpr int kMaxBlockNesting = 255;
+
 // The statements of a block up to END, EXCEPTION, ELSE, ELSIF or WHEN (at pos on return):
 // routine calls, DML, COMMIT, ROLLBACK, NULL, assignments, SELECT .. INTO,
 // RAISE_APPLICATION_ERROR, nested BEGIN .. [EXCEPTION WHEN OTHERS THEN ..] END,
@@ -133,6 +137,7 @@ public:
     // After BEGIN: the steps, an optional WHEN OTHERS handler, END (pos after END).
     BlockStep Nested(size_t &pos, bool inHandler)
     {
+        const Level level(*this);
         BlockStep block;
         block.StepKind = BlockStep::Kind::Block;
         block.Steps = Steps(pos, inHandler);
@@ -160,6 +165,26 @@ private:
     Translation &Tr;
     QSet<QString> FVariables, FConstants;
     QStringList FRecords; // the rows of the FOR loops around the statement, innermost last
+    int FDepth = 0;       // the blocks, IFs and FOR loops being read around pos
+
+    // One level deeper while it lives; refused past kMaxBlockNesting.
+    struct Level {
+        BlockParser &P;
+        explicit Level(BlockParser &p) : P(p)
+        {
+            if (++P.FDepth > kMaxBlockNesting) {
+                --P.FDepth;
+                throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00123: program too large "
+                                                    "(blocks, IF and FOR LOOP nested more "
+                                                    "than %1 deep)")
+                                         .arg(kMaxBlockNesting),
+                                     6550);
+            }
+        }
+        ~Level() { --P.FDepth; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+    };
 
     bool IsOp(size_t k, const char *op) const
     {
@@ -479,6 +504,7 @@ private:
     // return.
     BlockStep If(size_t &pos, bool inHandler)
     {
+        const Level level(*this);
         size_t then = pos;
         while (then < FEnd && !T[then].IsKeyword("THEN") && !IsOp(then, ";"))
             ++then;
@@ -502,6 +528,7 @@ private:
     // FOR r IN (SELECT ..) LOOP steps END LOOP;
     BlockStep ForLoop(size_t &pos, bool inHandler)
     {
+        const Level level(*this);
         if (!(pos + 3 < FEnd && T[pos + 1].Type == TokenType::Ident && T[pos + 2].IsKeyword("IN")))
             Refuse(QStringLiteral("PL/SQL FOR in this form"));
         BlockStep step;

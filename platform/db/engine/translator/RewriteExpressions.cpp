@@ -7,6 +7,15 @@
 
 namespace orlex::engine::translator {
 
+namespace {
+
+// Each operator of a chain is a level of the call it becomes (ORA_ADD(ORA_ADD(a, b), c)), and
+// SQLite refuses expressions deeper than 1,000: a longer chain is refused as it is read,
+// before its text is built.
+constexpr size_t kMaxOperators = 1000;
+
+} // namespace
+
 bool LevelRewriter::IsBoundary(const Node &n) const
 {
     if (n.Kind != Node::Tok)
@@ -119,6 +128,11 @@ void LevelRewriter::Chains()
             const size_t e2 = Operand(e + 1);
             if (e2 == e + 1)
                 break;
+            if (opText.size() == kMaxOperators)
+                throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (an "
+                                                    "expression of more than %1 operators)")
+                                         .arg(kMaxOperators),
+                                     900);
             opText.push_back(S[e].T.Text);
             ops.push_back({e + 1, e2});
             e = e2;

@@ -418,6 +418,57 @@ TEST_F(Blocks, AFailedBlockRollsBackToWhereItStarted)
 
 // A bind the block assigns only on some roads reads as NULL after a run that left it
 // unassigned: a statement run again after Reset reports nothing of its earlier run.
+// Nested BEGIN .. END, IF .. END IF (an ELSIF is an IF in the ELSE of the one before) and FOR
+// loops, mixed, go 255 deep with the outer block, as Oracle's blocks do, and run there; deeper
+// text is refused with ORA-06550 naming the limit, where the recursive reading and running
+// would exhaust the stack.
+TEST_F(Blocks, BlocksNestAtMost255Deep)
+{
+    const QString begin = QStringLiteral("begin "), end = QStringLiteral("end; ");
+    const QString ifOpen = QStringLiteral("if :n > 0 then "), ifClose = QStringLiteral("end if; ");
+    const QString forOpen = QStringLiteral("for r in (select 1 x from dual) loop "),
+                  forClose = QStringLiteral("end loop; ");
+    // n levels below the outer block: pattern k of the three, innermost the assignment
+    auto nested = [&](int n, int kinds) {
+        QString open, close;
+        for (int level = 0; level < n; ++level) {
+            const int k = kinds == 3 ? level % 3 : kinds;
+            open += k == 0 ? begin : k == 1 ? ifOpen : forOpen;
+            close.prepend(k == 0 ? end : k == 1 ? ifClose : forClose);
+        }
+        return begin + open + QStringLiteral(":n := :n + 1; ") + close + end;
+    };
+    auto elsifs = [](int n) {
+        return QStringLiteral("begin if :n = 0 then :n := -1; ") +
+               QStringLiteral("elsif :n = 0 then null; ").repeated(n - 1) +
+               QStringLiteral("elsif :n > 0 then :n := :n + 1; end if; end;");
+    };
+    for (int kinds = 0; kinds <= 3; ++kinds) {
+        SCOPED_TRACE(kinds);
+        QHash<QString, QVariant> binds{{QStringLiteral("n"), 1}};
+        auto st = C->Prepare(nested(254, kinds));
+        st->Bind(QStringLiteral("n"), 1);
+        st->Step();
+        EXPECT_EQ(st->OutValue(QStringLiteral("n")).toInt(), 2);
+        for (int depth : {255, 8000}) {
+            QString message;
+            EXPECT_EQ(Run(nested(depth, kinds), binds, &message), 6550);
+            EXPECT_TRUE(message.contains(QStringLiteral("nested more than 255 deep")))
+                << message.toStdString();
+        }
+    }
+    auto st = C->Prepare(elsifs(253)); // with the outer block and the IF, 255 levels
+    st->Bind(QStringLiteral("n"), 1);
+    st->Step();
+    EXPECT_EQ(st->OutValue(QStringLiteral("n")).toInt(), 2);
+    for (int branches : {254, 20000}) {
+        QString message;
+        EXPECT_EQ(Run(elsifs(branches), {{QStringLiteral("n"), 1}}, &message), 6550);
+        EXPECT_TRUE(message.contains(QStringLiteral("nested more than 255 deep")))
+            << message.toStdString();
+    }
+}
+
 TEST_F(Blocks, AnOutBindTheRunLeftUnassignedIsNull)
 {
     auto st = C->Prepare(QStringLiteral("BEGIN\n"

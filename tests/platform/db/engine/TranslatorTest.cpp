@@ -323,6 +323,32 @@ TEST(Translator, CapsTheNestingOfParenthesesAndCase)
     EXPECT_NO_THROW(Translate(nested(500, caseOpen, caseClose)));
 }
 
+// An expression of more than 1,000 operators (each a level of the translated text, as SQLite
+// counts them) is refused as it is read: a chain of 100,000 in a fraction of a second (it took
+// half a minute, its text built operator by operator); 1,000 still translate.
+TEST(Translator, CapsTheOperatorsOfAnExpression)
+{
+    auto chain = [](int operators, const QString &op) {
+        return QStringLiteral("select 1") + (op + u'1').repeated(operators) +
+               QStringLiteral(" from dual");
+    };
+    for (const QString &sql :
+         {chain(1001, QStringLiteral(" + ")), chain(100000, QStringLiteral("+")),
+          chain(5000, QStringLiteral(" * ")), chain(5000, QStringLiteral(" || ")),
+          QStringLiteral("select * from dual where 1 = 1") +
+              QStringLiteral(" - :a").repeated(5000)}) {
+        QString msg;
+        try {
+            Translate(sql);
+        } catch (const EDatabaseError &e) {
+            msg = e.Message();
+        }
+        EXPECT_TRUE(msg.contains(QStringLiteral("more than 1000 operators")))
+            << sql.left(60).toStdString() << " -> " << msg.left(200).toStdString();
+    }
+    EXPECT_NO_THROW(Translate(chain(1000, QStringLiteral(" + "))));
+}
+
 TEST(Translator, BlocksBecomeSteps)
 {
     Routine f;
