@@ -287,14 +287,16 @@ void TComDataPacket::Recebe(const QByteArray &bytes)
             continue;
         }
         if (f < 0) {
-            if (FBuffer.size() > FMaxSize)
+            // What is kept may end with the first bytes of the stop string.
+            if (FBuffer.size() > FMaxSize + std::max<qsizetype>(0, fim.size() - 1))
                 Limpa();
             return;
         }
-        const QString pacote = QString::fromLatin1(FBuffer.left(f));
+        const bool cabe = f <= FMaxSize; // however many reads brought it
+        const QString pacote = cabe ? QString::fromLatin1(FBuffer.left(f)) : QString();
         FBuffer.remove(0, f + fim.size());
         FDentro = false;
-        if (OnPacket)
+        if (cabe && OnPacket)
             OnPacket(this, pacote);
     }
 }

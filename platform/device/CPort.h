@@ -102,8 +102,9 @@ public:
 // Cuts the bytes of its port into packets: the text after StartString up to StopString,
 // without either, one OnPacket call each. Bytes before a start string are noise and dropped; a
 // start string inside an unfinished packet starts the packet again (the end of the earlier one
-// was lost), and an unfinished packet longer than MaxSize is dropped. Bytes are characters
-// 0-255 (Latin-1).
+// was lost), and a packet longer than MaxSize is dropped, whether it came in one read or in
+// many (an unfinished one as soon as it passes the limit). Bytes are characters 0-255
+// (Latin-1).
 class ORLEX_PLATFORM_API TComDataPacket : public TComponent {
     ORLEX_CLASS(TComDataPacket)
 public:

@@ -6,7 +6,10 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,60 @@ TEST_F(CPortTest, AnUnfinishedPacketBeyondTheLimitIsDropped)
     par.Envia(Stx + QByteArray(100, '7'));
     par.Envia(Etx + Pacote("4"));
     EXPECT_EQ(leitor.lidos, QStringList({"4"}));
+}
+
+// A packet longer than the limit whose start and stop come in one read (3,000 characters
+// against the default 1,024) is dropped as one that comes in pieces is; what follows it is read.
+TEST_F(CPortTest, APacketBeyondTheLimitInOneReadIsDropped)
+{
+    Leitor leitor(par.Porta());
+    leitor.porta.Open();
+    // all of it waits at the port before the event loop reads it: one read
+    par.Envia(Pacote(QByteArray(3000, '7')) + Pacote("5") + Pacote(QByteArray(1024, '8')), 0);
+    QThread::msleep(300);
+    TParSerial::Processa(150);
+    EXPECT_EQ(leitor.lidos, QStringList({"5", QString(1024, u'8')}));
+}
+
+// The limit holds on every road through the splitter: a packet of exactly MaxSize is read,
+// one character more is dropped, whether it comes whole, in pieces, with its stop string
+// split, or beside other packets in the same read.
+TEST(TComDataPacket, TheLimitHoldsHoweverThePacketArrives)
+{
+    struct TCaso {
+        const char *Nome;
+        std::vector<QByteArray> Leituras;
+        QStringList Lidos;
+    };
+    const QByteArray cabe(8, 'a'), passa(9, 'b');
+    const TCaso casos[] = {
+        {"whole", {Pacote(cabe), Pacote(passa)}, {"aaaaaaaa"}},
+        {"in one read with others",
+         {Pacote(passa) + Pacote(cabe) + Pacote(passa) + Pacote("c")},
+         {"aaaaaaaa", "c"}},
+        {"in pieces",
+         {Stx + cabe.left(3), cabe.mid(3) + Etx, Stx + passa.left(4), passa.mid(4),
+          Etx + Pacote("d")},
+         {"aaaaaaaa", "d"}},
+        {"stop split",
+         {Stx + cabe + Etx.left(1), Etx.mid(1), Stx + passa + Etx.left(1),
+          Etx.mid(1) + Pacote("e")},
+         {"aaaaaaaa", "e"}},
+        {"far beyond in one read", {Pacote(QByteArray(100000, 'f')) + Pacote("g")}, {"g"}},
+        {"far beyond unfinished", {Stx + QByteArray(100000, 'h'), Etx + Pacote("i")}, {"i"}},
+    };
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        TComDataPacket pacote;
+        pacote.SetStartString(QString::fromLatin1(Stx));
+        pacote.SetStopString(QString::fromLatin1(Etx));
+        pacote.SetMaxSize(8);
+        QStringList lidos;
+        pacote.OnPacket = [&](TObject *, const QString &texto) { lidos << texto; };
+        for (const QByteArray &leitura : caso.Leituras)
+            pacote.Recebe(leitura);
+        EXPECT_EQ(lidos, caso.Lidos);
+    }
 }
 
 TEST_F(CPortTest, TwoPortsOfOneNameShareTheDevice)
