@@ -19,9 +19,6 @@ public:
     QString IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const QString &names);
 
-    bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool readOnly) { FReadOnly = readOnly; }
-
 protected:
     void InternalOpen() override;
     void InternalRefresh() override {}

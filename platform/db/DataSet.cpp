@@ -1278,6 +1278,23 @@ bool TDataSet::UpdatesPending() const
     return false;
 }
 
+bool TDataSet::UpdatesPending(TUpdateStatus status) const
+{
+    for (const RowEntry &e : FRows)
+        if (e.Status() == status)
+            return true;
+    return false;
+}
+
+void TDataSet::SetReadOnly(bool readOnly)
+{
+    if (readOnly == FReadOnly)
+        return;
+    FReadOnly = readOnly;
+    if (Active())
+        DataEvent(deDataSetChange);
+}
+
 void TDataSet::CommitCache()
 {
     const uint32_t id =

@@ -63,6 +63,10 @@ public:
     void UpdateRecord();
     bool Modified() const { return FModified; }
     virtual bool CanModify() const { return !FReadOnly; }
+    // A read-only data set refuses Edit, Insert, Append and Delete, and its data-aware
+    // controls refuse what is typed; the controls hear the change at once.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly);
     void Refresh();
     // Gives a data field a new value in every row the data set shows (its filter applied; the
     // rows a filter hides keep theirs): valueOf gets a row's value (as AsVariant reads it) and
@@ -112,6 +116,9 @@ public:
     // Cached updates and the status of the current row.
     TUpdateStatus UpdateStatus() const;
     bool UpdatesPending() const;
+    // Whether a row of that status (usInserted, usModified, usDeleted) waits in the cache; the
+    // row being edited or inserted counts by what it was before.
+    bool UpdatesPending(TUpdateStatus status) const;
 
     // A value of another row without moving (for grids): recNo is 1-based; the current row
     // while it is edited gives the values being typed.

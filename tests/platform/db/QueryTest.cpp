@@ -514,6 +514,56 @@ TEST_F(Cached, ChangesStayInTheCacheUntilApplied)
     EXPECT_EQ(q->RecordCount(), 3);
 }
 
+// The cache tells its kinds of pending change apart (what a save must be allowed to write): a
+// row being inserted counts only once posted, a row edited again counts by what it was; a
+// query made read-only refuses new changes and keeps those it holds.
+TEST_F(Cached, TheCacheTellsItsKindsOfChangeApart)
+{
+    auto kinds = [this] {
+        return QString::number(q->UpdatesPending(usInserted)) +
+               QString::number(q->UpdatesPending(usModified)) +
+               QString::number(q->UpdatesPending(usDeleted));
+    };
+    EXPECT_EQ(kinds(), "000");
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(30);
+    EXPECT_EQ(kinds(), "000") << "not yet posted";
+    q->Post();
+    EXPECT_EQ(kinds(), "100");
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(7);
+    q->Post();
+    EXPECT_EQ(kinds(), "100") << "an inserted row changed is still an insert";
+    q->First();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsFloat(50);
+    EXPECT_EQ(kinds(), "100") << "the row in edit counts by what it was";
+    q->Post();
+    EXPECT_EQ(kinds(), "110");
+    q->Next();
+    q->Delete();
+    EXPECT_EQ(kinds(), "111");
+
+    q->SetReadOnly(true);
+    const std::function<void()> changes[] = {[this] { q->Edit(); }, [this] { q->Append(); },
+                                             [this] { q->Delete(); }};
+    for (const auto &change : changes) {
+        try {
+            change();
+            ADD_FAILURE() << "a read-only query took a change";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), "Cannot modify a read-only dataset");
+        }
+        EXPECT_EQ(q->State(), dsBrowse);
+    }
+    EXPECT_EQ(kinds(), "111");
+    q->SetReadOnly(false);
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(kinds(), "000");
+    EXPECT_EQ(Count("select count(*) from titulo where id = 30 and valor = 7"), 1);
+}
+
 // A row inserted into the cache and deleted before the apply never reached the database: it
 // leaves the cache at once, and the apply writes nothing for it (no insert, and no delete of
 // the database's row that holds the same key), however it was changed before.
