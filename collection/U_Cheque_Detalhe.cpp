@@ -889,7 +889,7 @@ void ConsultaCheque(const QVariant &codigoEmpresa, const QVariant &sequencialChe
             m->SetShortCut(0);
         }
     }
-    tela->ShowModal();
+    tela->MostraParaConsulta();
 }
 
 } // namespace orlex::collection

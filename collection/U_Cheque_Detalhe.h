@@ -175,10 +175,10 @@ enum class TOrigemConsultaCheque { Acompanhamento, HistoricoCliente };
 
 // The read-only view of one cheque: a cheque list created without being shown, its record
 // query opened on the cheque, the record screen made read-only (its exit button enabled again)
-// and shown modally; the list is released afterwards. The follow-up also disables the local
-// company, company, species, agent, bar code, customer, revenue item and value, the company and
-// species searches and the custody box; the customer history hides new and save and clears
-// their shortcuts.
+// and shown modally for consultation (the record query refuses every edit meanwhile); the list
+// is released afterwards. The follow-up also disables the local company, company, species,
+// agent, bar code, customer, revenue item and value, the company and species searches and the
+// custody box; the customer history hides new and save and clears their shortcuts.
 void ConsultaCheque(const QVariant &codigoEmpresa, const QVariant &sequencialCheque,
                     TOrigemConsultaCheque origem);
 

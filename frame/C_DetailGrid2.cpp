@@ -14,7 +14,7 @@ void TF_DetailGrid2::FormCreate(TObject *)
 
 void TF_DetailGrid2::NovoRegistro(TQuery *MTable)
 {
-    LeDireitos();
+    ExigeDireito(orlex::frame::TDireito::Inclusao);
     SaiSomenteLeitura();
     MainTable = MTable;
     Novo();
@@ -26,14 +26,15 @@ void TF_DetailGrid2::AlteraRegistro(TQuery *MTable)
     MainTable = MTable;
     LeDireitos();
     PreparaAlteracao();
-    Altera();
-    MostraModal();
+    MostraAlteracao();
 }
 
 void TF_DetailGrid2::ExcluiRegistro(TQuery *MTable)
 {
-    ExcluiSeConfirmado(MTable, MessageDlg(QStringLiteral("Deseja excluir registro?"),
-                                          mtConfirmation, {mbYes, mbNo}, 0));
+    ExcluiSeConfirmado(MTable, [] {
+        return MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, {mbYes, mbNo},
+                          0);
+    });
 }
 
 void TF_DetailGrid2::ConsultaRegistro(TQuery *MTable)
@@ -43,7 +44,7 @@ void TF_DetailGrid2::ConsultaRegistro(TQuery *MTable)
         b->SetEnabled(false);
     for (TMenuItem *m : {Grava1, Novo1})
         m->SetEnabled(false);
-    ShowModal();
+    MostraParaConsulta();
     for (TSpeedButton *b : {B_Grava, B_Novo})
         b->SetEnabled(true);
     for (TMenuItem *m : {Grava1, Novo1})
@@ -89,6 +90,7 @@ void TF_DetailGrid2::FormClose(TObject *, TCloseAction &Action)
 
 void TF_DetailGrid2::B_NovoClick(TObject *Sender)
 {
+    ExigeDireito(orlex::frame::TDireito::Inclusao);
     Grava();
     Novo();
     if (OnShow)

@@ -23,8 +23,8 @@ QString TF_DetailGrid5::Texto(const QString &id) const
 
 void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
 {
+    ExigeDireito(orlex::frame::TDireito::Inclusao);
     MainTable = MTable;
-    LeDireitos();
     SaiSomenteLeitura();
     Novo();
     MostraModal();
@@ -35,15 +35,18 @@ void TF_DetailGrid5::AlteraRegistro(TQuery *MTable)
     MainTable = MTable;
     LeDireitos();
     PreparaAlteracao();
-    Altera();
-    MostraModal();
+    MostraAlteracao();
 }
 
 void TF_DetailGrid5::ExcluiRegistro(TQuery *MTable, bool Pergunta, int Retorno)
 {
-    ExcluiSeConfirmado(MTable, Pergunta ? MessageDlg(Texto(QStringLiteral("IDS_0")), mtConfirmation,
-                                                     {mbYes, mbNo}, 0)
-                                        : Retorno);
+    if (!Pergunta && Retorno != mrYes)
+        return;
+    ExcluiSeConfirmado(MTable, [this, Pergunta, Retorno] {
+        return Pergunta
+                   ? MessageDlg(Texto(QStringLiteral("IDS_0")), mtConfirmation, {mbYes, mbNo}, 0)
+                   : Retorno;
+    });
 }
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery *MTable)
@@ -55,7 +58,7 @@ void TF_DetailGrid5::ConsultaRegistro(TQuery *MTable)
         b->SetEnabled(false);
     for (TMenuItem *m : {Grava1, Novo1})
         m->SetEnabled(false);
-    ShowModal();
+    MostraParaConsulta();
     B_Grava->SetEnabled(grava);
     B_Novo->SetEnabled(novo);
     Grava1->SetEnabled(grava1);
@@ -99,6 +102,7 @@ void TF_DetailGrid5::FormClose(TObject *, TCloseAction &Action)
 
 void TF_DetailGrid5::B_NovoClick(TObject *Sender)
 {
+    ExigeDireito(orlex::frame::TDireito::Inclusao);
     ExecutaOnExit();
     Grava();
     Novo();

@@ -20,6 +20,12 @@ void TRecordBase::LeDireitos()
     NO_Delete = direitos.NO_Delete;
 }
 
+void TRecordBase::ExigeDireito(TDireito direito)
+{
+    LeDireitos();
+    orlex::frame::ExigeDireito({NO_Insert, NO_Update, NO_Delete}, direito);
+}
+
 void TRecordBase::CancelaPendente()
 {
     if (MainTable && (MainTable->State() == dsInsert || MainTable->State() == dsEdit))
@@ -47,9 +53,34 @@ void TRecordBase::MostraModal()
     CancelaPendente();
 }
 
-void TRecordBase::ExcluiSeConfirmado(TQuery *MTable, int resposta)
+void TRecordBase::MostraParaConsulta()
 {
-    if (resposta != mrYes)
+    TQuery *consultada = MainTable;
+    const bool somenteLeitura = consultada && consultada->ReadOnly();
+    if (consultada)
+        consultada->SetReadOnly(true);
+    TScopeExit devolve([consultada, somenteLeitura] {
+        if (consultada)
+            consultada->SetReadOnly(somenteLeitura);
+    });
+    ShowModal();
+}
+
+void TRecordBase::MostraAlteracao()
+{
+    if (NO_Update) {
+        MostraParaConsulta();
+        CancelaPendente();
+        return;
+    }
+    Altera();
+    MostraModal();
+}
+
+void TRecordBase::ExcluiSeConfirmado(TQuery *MTable, const std::function<int()> &resposta)
+{
+    ExigeDireito(TDireito::Exclusao);
+    if (resposta() != mrYes)
         return;
     MainTable = MTable;
     orlex::frame::ExcluiRegistro(MainTable, OnCommit);
@@ -58,6 +89,8 @@ void TRecordBase::ExcluiSeConfirmado(TQuery *MTable, int resposta)
 void TRecordBase::PerguntaAoFechar(TCloseAction &Action, const QString &pergunta,
                                    const std::function<void()> &grava)
 {
+    if (MainTable && MainTable->ReadOnly())
+        return;
     int acao = Action;
     orlex::frame::PerguntaAoFechar(MainTable, pergunta, grava, acao);
     Action = TCloseAction(acao);

@@ -64,10 +64,17 @@ public:
     // The states kept by view-only mode (entry 0 and one per disabled component).
     int SavedObjectsCount() const { return SavedObjects.Count(); }
 
+    // Shows the window modally on MainTable opened for consultation: the data set is read-only
+    // meanwhile (what is typed is refused, and no save or delete writes), then as it was.
+    void MostraParaConsulta();
+
 protected:
     explicit TRecordBase(TComponent *owner) : TForm(owner) {}
 
     void LeDireitos();
+    // Reads the rights again and refuses the action when its right is withheld (the message,
+    // then a silent abort): nothing is started or written.
+    void ExigeDireito(TDireito direito);
     // After the modal run: a row still in insert or edit is cancelled.
     void CancelaPendente();
     // OnCommit and OnCancel set to procedures that do nothing.
@@ -80,14 +87,19 @@ protected:
     void PreparaAlteracao();
     // The window shown modally on MainTable, then CancelaPendente.
     void MostraModal();
-    // MTable's current row deleted inside a transaction when the answer is Sim.
-    void ExcluiSeConfirmado(TQuery *MTable, int resposta);
+    // The change of MainTable's current row: in edit and shown; without the update right shown
+    // in view-only mode, the row not put into edit and the data set read-only meanwhile.
+    void MostraAlteracao();
+    // MTable's current row deleted inside a transaction when the answer (asked only when the
+    // user holds the delete right) is Sim.
+    void ExcluiSeConfirmado(TQuery *MTable, const std::function<int()> &resposta);
     // Takes the focus away from the focused control (only when it is a TDBEdit with
     // `somenteEdit`), so that its value reaches its field; a TDBEdit's exit handler is kept
     // from running then and runs once afterwards with the edit as sender; the handler and the
     // focus are given back also when it fails.
     void SaidaDoFocado(bool somenteEdit);
-    // The close question on MainTable (nothing without a query or the update right).
+    // The close question on MainTable (nothing without a query or the update right, nor on a
+    // data set opened for consultation).
     void PerguntaAoFechar(TCloseAction &Action, const QString &pergunta,
                           const std::function<void()> &grava);
 

@@ -29,7 +29,55 @@ TDireitos LeDireitos()
     return direitos;
 }
 
+QString MensagemSemDireito(TDireito direito)
+{
+    const char *verbo = direito == TDireito::Inclusao    ? "incluir"
+                        : direito == TDireito::Alteracao ? "alterar"
+                                                         : "excluir";
+    return QStringLiteral("Atenção! Usuário sem permissão para %1 registros neste programa! "
+                          "Verifique!")
+        .arg(QLatin1String(verbo));
+}
+
+QString MensagemSomenteConsulta()
+{
+    return QStringLiteral("Atenção! Registro aberto somente para consulta: nada pode ser gravado "
+                          "ou excluído!");
+}
+
 namespace {
+
+[[noreturn]] void Recusa(const QString &mensagem)
+{
+    MessageDlg(mensagem, mtError, {mbOK}, 0);
+    Abort();
+}
+
+// What a save (or, with `exclui`, a delete of the current row) would write, each against the
+// user's rights read now; the first withheld right refuses the whole action.
+void ExigeDireitosDaEscrita(TQuery *query, bool exclui)
+{
+    if (query->ReadOnly())
+        Recusa(MensagemSomenteConsulta());
+    // What a control still holds counts as written: the post would take it.
+    if (!exclui && (query->State() == dsEdit || query->State() == dsInsert))
+        query->UpdateRecord();
+    const TDireitos direitos = LeDireitos();
+    if (exclui) {
+        ExigeDireito(direitos, TDireito::Exclusao);
+    } else if (query->State() == dsInsert ||
+               (query->State() == dsEdit && query->UpdateStatus() == usInserted)) {
+        ExigeDireito(direitos, TDireito::Inclusao);
+    } else if (query->State() == dsEdit && query->Modified()) {
+        ExigeDireito(direitos, TDireito::Alteracao);
+    }
+    if (query->UpdatesPending(usInserted))
+        ExigeDireito(direitos, TDireito::Inclusao);
+    if (query->UpdatesPending(usModified))
+        ExigeDireito(direitos, TDireito::Alteracao);
+    if (query->UpdatesPending(usDeleted))
+        ExigeDireito(direitos, TDireito::Exclusao);
+}
 
 // Runs the writing steps inside the query's transaction (started when none is open) and
 // commits what is open afterwards; on failure rolls back what is open, runs desfaz and raises
@@ -49,8 +97,18 @@ void NaTransacao(TQuery *query, const std::function<void()> &passos,
 
 } // namespace
 
+void ExigeDireito(const TDireitos &direitos, TDireito direito)
+{
+    const bool negado = direito == TDireito::Inclusao    ? direitos.NO_Insert
+                        : direito == TDireito::Alteracao ? direitos.NO_Update
+                                                         : direitos.NO_Delete;
+    if (negado)
+        Recusa(MensagemSemDireito(direito));
+}
+
 void GravaRegistro(TQuery *query, const TOnCommit &onCommit)
 {
+    ExigeDireitosDaEscrita(query, false);
     NaTransacao(
         query,
         [&] {
@@ -64,6 +122,7 @@ void GravaRegistro(TQuery *query, const TOnCommit &onCommit)
 
 void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit)
 {
+    ExigeDireitosDaEscrita(query, true);
     NaTransacao(
         query,
         [&] {

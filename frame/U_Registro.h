@@ -25,6 +25,17 @@ struct TDireitos {
 };
 TDireitos LeDireitos();
 
+// What a write asks of the user's rights.
+enum class TDireito { Inclusao, Alteracao, Exclusao };
+// The refusal of an action whose right is withheld ("Atenção! Usuário sem permissão para
+// incluir registros neste programa! Verifique!", and alike for alterar and excluir).
+QString MensagemSemDireito(TDireito direito);
+// The refusal of a save or a delete on a data set opened for consultation only.
+QString MensagemSomenteConsulta();
+// Refuses the action when the right is withheld: its message in an error box, then a silent
+// abort, before anything is written.
+void ExigeDireito(const TDireitos &direitos, TDireito direito);
+
 // OnCommit of a record window: called inside the transaction after a save (0) or a delete
 // (1), to write dependent rows in the same transaction.
 using TOnCommit = std::function<void(short)>;
@@ -34,9 +45,15 @@ using TOnCommit = std::function<void(short)>;
 // transaction (also one the caller had opened) committed; then the cache is marked committed.
 // On any failure the open transaction is rolled back, the query goes back into edit (so the
 // user can correct the row) and the error is raised again: nothing reaches the database.
+// First the user's rights are read and what the save would write is refused (ExigeDireito)
+// unless each is granted: a new row (being inserted, or inserted into the cache and not yet
+// written) the insert right, a changed row the update right, a deleted row waiting in the
+// cache the delete right; a read-only data set (a consultation) refuses any save. A refusal
+// leaves the row and the cache as they were.
 void GravaRegistro(TQuery *query, const TOnCommit &onCommit);
 // The delete of the current row, alike with onCommit(1); on failure the transaction is rolled
 // back, every cached update of the query cancelled (the row is back) and the error raised.
+// Refused as a save is, and without the delete right.
 void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit);
 
 // The close question of a record window on its query: nothing is asked unless the query uses
