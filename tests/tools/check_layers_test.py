@@ -59,6 +59,17 @@ TREE = {
     "services/logistics/Bindings.h": "#pragma once\n",
     "services/edocs/Bindings.cpp": '#include "services/edocs/Bindings.h"\n',
     "tests/collection/Test.cpp": '#include "partners/Other.h"\n#include "suite/routines/Routines.h"\n',
+    "tests/support/Fixture.h": '#include <partners/Other.h>\n',
+    "bench/engine/EngineBench.h": '#include "platform/db/engine/Engine.h"\n',
+    # a subsystem that no list names: the check finds it in the tree
+    "treasury/U_Fluxo_Caixa.h": '#include "frame/U_Funcoes.h"\n#include <platform/db/DB.h>\n',
+    "treasury/U_Fluxo_Caixa.cpp": '#include "U_Fluxo_Caixa.h"\n#include "Colunas.inc"\n',
+    "treasury/Colunas.inc": '#include "frame/U_Funcoes.h"\n',
+    "partners/Regras.inc": "// a table of rules\n",
+    # a build folder and a hidden one, whose files are not the tree's sources
+    "build/CMakeCache.txt": "",
+    "build/collection/moc_U_Cheque.cpp": '#include "partners/Other.h"\n',
+    ".cache/collection/Old.cpp": '#include "partners/Other.h"\n',
     "docs/architecture.md": ARCHITECTURE,
 }
 
@@ -96,6 +107,38 @@ CASES = [
     ("collection/U_Cheque.cpp", "../partners/U_Entidade2.h", "not a declared interface"),
     ("collection/U_Cheque.cpp", "../../outside/Thing.h", "reaches outside the tree"),
     ("tests/collection/Test.cpp", "library/M47203_TX58196.h", None),
+    # in angle brackets, a file of the tree is read as the same include in quotes
+    ("collection/U_Cheque.cpp", "<partners/Other.h>", "collection includes partners"),
+    ("platform/rtl/SysUtils.h", "<frame/U_Funcoes.h>", "platform/ includes nothing above it"),
+    ("platform/rtl/SysUtils.h", "<platform/db/DB.h>", "platform/db lies above platform/rtl"),
+    ("suite/host/Host.cpp", "<library/M47203_TX58196.h>", "only the library's loader"),
+    ("collection/U_Cheque.cpp", "<platform/ui/Forms.h>", None),
+    ("collection/U_Cheque.cpp", "<sys/stat.h>", None),
+    ("collection/U_Cheque.cpp", "<QWidget>", None),
+    ("collection/U_Cheque.cpp", "<U_Cheque.h>", None),  # no folder: not a path of the tree
+    # the tests' and the benchmarks' files, from any layer
+    ("platform/rtl/SysUtils.h", "tests/support/Fixture.h", "tests/ is the tests'"),
+    ("platform/db/DB.h", "bench/engine/EngineBench.h", "bench/ is the tests'"),
+    ("platform/db/DB.h", "<tests/support/Fixture.h>", "tests/ is the tests'"),
+    ("collection/U_Cheque.cpp", "tests/support/Fixture.h", "tests/ is the tests'"),
+    ("suite/routines/Routines.h", "bench/engine/EngineBench.h", "bench/ is the tests'"),
+    ("library/M47203_TX58196.cpp", "tests/support/Fixture.h", "tests/ is the tests'"),
+    ("tests/collection/Test.cpp", "bench/engine/EngineBench.h", None),
+    # a top-level folder of the tree that no list names is a subsystem like the others
+    ("collection/U_Cheque.cpp", "treasury/U_Fluxo_Caixa.h", "collection includes treasury"),
+    ("treasury/U_Fluxo_Caixa.h", "partners/Other.h", "treasury includes partners"),
+    ("treasury/U_Fluxo_Caixa.cpp", "suite/routines/Routines.h", "only suite/interface"),
+    ("platform/ui/Forms.h", "treasury/U_Fluxo_Caixa.h", "platform/ includes nothing above"),
+    ("suite/host/Host.cpp", "treasury/U_Fluxo_Caixa.h", "only through its declared interfaces"),
+    ("treasury/U_Fluxo_Caixa.cpp", "treasury/Colunas.inc", None),
+    # .inc files: their own includes are read, and an include of one is an include
+    ("treasury/Colunas.inc", "partners/Other.h", "treasury includes partners"),
+    ("treasury/Colunas.inc", "<collection/U_Cheque.h>", "treasury includes collection"),
+    ("collection/U_Cheque.cpp", "partners/Regras.inc", "collection includes partners"),
+    ("partners/Regras.inc", "library/M47203_TX58196.h", "only the library's loader"),
+    # a quoted include is first looked for beside the including file, as the compiler does
+    ("services/edocs/Bindings.cpp", "Bindings.h", None),
+    ("treasury/U_Fluxo_Caixa.cpp", "../partners/Other.h", "treasury includes partners"),
 ]
 
 
@@ -124,16 +167,28 @@ class CheckLayers(unittest.TestCase):
         for source, include, words in CASES:
             with self.subTest(source=source, include=include):
                 text = TREE.get(source, "#pragma once\n")
-                root = self.tree({source: text + '  #  include "%s" // planted\n' % include})
+                written = include if include.startswith("<") else '"%s"' % include
+                root = self.tree({source: text + "  #  include %s // planted\n" % written})
                 problems = check_layers.check(root)
                 if words is None:
                     self.assertEqual(problems, [])
                     continue
                 line = text.count("\n") + 1
                 self.assertEqual(len(problems), 1, problems)
-                self.assertTrue(problems[0].startswith('%s:%d: include "%s": ' %
-                                                       (source, line, include)), problems[0])
+                self.assertTrue(problems[0].startswith("%s:%d: include %s: " %
+                                                       (source, line, written)), problems[0])
                 self.assertIn(words, problems[0])
+
+    def test_a_folder_of_platform_in_no_layer_is_reported(self):
+        for extra, expected in (
+                ({"platform/crypto/Hash.h": '#include "platform/rtl/SysUtils.h"\n'},
+                 ["platform/crypto: a folder of platform/ in no layer of the order"]),
+                ({"platform/db/engine/functions/Text.h": '#include "platform/rtl/SysUtils.h"\n'},
+                 []),
+                ({"platform/crypto/Notes.txt": "no source\n"}, [])):
+            with self.subTest(extra=sorted(extra)):
+                problems = check_layers.check(self.tree(extra))
+                self.assertEqual([p.split(";")[0] for p in problems], expected)
 
     def test_only_the_list_under_its_heading_declares_interfaces(self):
         root = self.tree()

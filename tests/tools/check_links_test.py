@@ -6,7 +6,8 @@ does not link fails its layer check's link, and the link that would mend it brea
 
     check_links_test.py [CXX_COMPILER]
 
-CXX_COMPILER builds the small tree (default: the system's c++)."""
+CXX_COMPILER builds the small tree (default: the system's c++). With ORLEX_LINK_GRAPH set to a
+build's link-graph.txt, the links against the rule are planted in that graph too."""
 
 import importlib.machinery
 import importlib.util
@@ -48,13 +49,25 @@ GRAPH = [
     ("orlex_frame_layer_check", "SHARED_LIBRARY", "frame",
      "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_frame>"),
     ("orlex_partners", "STATIC_LIBRARY", "partners", "orlex_frame orlex_ui"),
+    ("orlex_partners_layer_check", "SHARED_LIBRARY", "partners",
+     "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_partners>"),
     ("orlex_receivables", "STATIC_LIBRARY", "receivables", "Qt6::Core"),
+    ("orlex_receivables_layer_check", "SHARED_LIBRARY", "receivables",
+     "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_receivables>"),
     ("orlex_collection", "STATIC_LIBRARY", "collection", "orlex_frame orlex_rtl"),
     ("orlex_collection_layer_check", "SHARED_LIBRARY", "collection",
      "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_collection>"),
     ("orlex_banking_pix_part", "OBJECT_LIBRARY", "banking/pix", "orlex_rtl OpenSSL::Crypto"),
     ("orlex_banking", "STATIC_LIBRARY", "banking", "orlex_frame OpenSSL::Crypto"),
+    ("orlex_banking_layer_check", "SHARED_LIBRARY", "banking",
+     "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_banking>"),
     ("orlex_logistics", "STATIC_LIBRARY", "services/logistics", "Qt6::Core"),
+    ("orlex_logistics_layer_check", "SHARED_LIBRARY", "services/logistics",
+     "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_logistics>"),
+    # a subsystem that no list names: the check finds it by its folder
+    ("orlex_treasury", "STATIC_LIBRARY", "treasury", "orlex_frame"),
+    ("orlex_treasury_layer_check", "SHARED_LIBRARY", "treasury",
+     "$<LINK_LIBRARY:WHOLE_ARCHIVE,orlex_treasury>"),
     ("orlex_main_unit", "STATIC_LIBRARY", "library",
      "orlex_frame orlex_partners orlex_collection orlex_banking orlex_logistics"),
     ("M47203_TX58196", "SHARED_LIBRARY", "library", "orlex_frame orlex_partners orlex_collection"),
@@ -86,6 +99,12 @@ CASES = [
     ("M47203_TX58196", "orlex_banking", None),
     ("orlex_collection", "orlex_test_support", "links a test's or a benchmark's target"),
     ("orlex_library_test", "orlex_banking_pix_part", None),
+    ("orlex_collection", "orlex_treasury", "collection links treasury"),
+    ("orlex_treasury", "orlex_partners", "treasury links partners"),
+    ("orlex_treasury", "orlex_host", "the module links only suite/interface of the suite"),
+    ("orlex_platform", "orlex_treasury", "platform/ links nothing above it"),
+    ("orlex_host", "orlex_treasury", "the suite reaches the module only through"),
+    ("orlex_main_unit", "orlex_treasury", None),
 ]
 
 
@@ -128,16 +147,34 @@ class CheckLinks(unittest.TestCase):
                  "collection: a subsystem is one static library, not 2 (orlex_collection, "
                  "orlex_collection_layout)"),
                 (("orlex_banking_more", "STATIC_LIBRARY", "banking/boleto", "orlex_rtl"),
-                 "banking: a subsystem is one static library, not 2")):
+                 "banking: a subsystem is one static library, not 2"),
+                (("orlex_treasury_more", "STATIC_LIBRARY", "treasury/flow", "orlex_rtl"),
+                 "treasury: a subsystem is one static library, not 2")):
             with self.subTest(extra=extra[0]):
                 problems = check_layers.check_links(
                     check_layers.read_graph(self.graph(GRAPH + [extra])))
                 self.assertEqual(len(problems), 1, problems)
                 self.assertIn(words, problems[0])
-        rows = [row for row in GRAPH if row[0] != "orlex_partners"]
+        rows = [row for row in GRAPH if not row[0].startswith("orlex_partners")]
         rows.append(("orlex_partners_part", "OBJECT_LIBRARY", "partners", "orlex_frame"))
         problems = check_layers.check_links(check_layers.read_graph(self.graph(rows)))
         self.assertEqual(problems, ["partners: a subsystem is one static library, not 0 (none)"])
+
+    def test_each_subsystems_library_has_its_layer_check(self):
+        # a build that makes layer checks makes one for each subsystem (a new subsystem that
+        # forgets its own would call into others unseen); the sanitizer's build makes none
+        for left_out, expected in (
+                (("orlex_treasury_layer_check",),
+                 ["treasury: its library orlex_treasury has no layer check "
+                  "(orlex_layer_link_check(orlex_treasury) in its CMakeLists.txt)"]),
+                (("orlex_frame_layer_check",),
+                 ["frame: its library orlex_frame has no layer check "
+                  "(orlex_layer_link_check(orlex_frame) in its CMakeLists.txt)"]),
+                (tuple(row[0] for row in GRAPH if row[0].endswith("_layer_check")), [])):
+            with self.subTest(left_out=left_out[:2]):
+                rows = [row for row in GRAPH if row[0] not in left_out]
+                problems = check_layers.check_links(check_layers.read_graph(self.graph(rows)))
+                self.assertEqual(problems, expected)
 
     def test_the_drawing_puts_the_main_unit_above_the_subsystems(self):
         drawing = check_layers.draw(check_layers.read_graph(self.graph(GRAPH))).splitlines()
@@ -148,7 +185,8 @@ class CheckLinks(unittest.TestCase):
         # the boxes from the top: the main unit, the subsystems, the frame, suite and platform
         boxes = [line.split("[")[0].strip() for line in drawing if "[" in line]
         self.assertEqual(boxes, ["library", "partners", "receivables", "collection", "banking",
-                                 "services_logistics", "frame", "suite", "platform"])
+                                 "services_logistics", "treasury", "frame", "suite",
+                                 "platform"])
         edges = {line.strip() for line in drawing if "-->" in line}
         for subsystem in ("partners", "collection", "banking", "services_logistics"):
             self.assertIn("library --> %s" % subsystem, edges)
@@ -159,6 +197,7 @@ class CheckLinks(unittest.TestCase):
         self.assertNotIn("suite --> library", edges)  # the host loads the library, links none
         # a subsystem nothing links is placed under the main unit by an unseen link
         self.assertIn("  library ~~~ receivables", drawing)
+        self.assertIn("  library ~~~ treasury", drawing)
         self.assertNotIn("  library ~~~ collection", drawing)
         # a planted link shows as an arrow
         planted = check_layers.draw(check_layers.read_graph(
@@ -183,6 +222,59 @@ class CheckLinks(unittest.TestCase):
                 if stale:
                     self.assertIn("the drawing under \"The link graph\" is not the build's",
                                   problems[0])
+
+
+@unittest.skipUnless(os.environ.get("ORLEX_LINK_GRAPH"), "no build's link graph")
+class BuildGraph(unittest.TestCase):
+    """The build's own graph, in which each subsystem's library in turn links what its layer
+    may not use: the check must read the graph the build writes, not only graphs of its shape."""
+
+    def setUp(self):
+        with open(os.environ["ORLEX_LINK_GRAPH"], encoding="utf-8") as text:
+            self.rows = [tuple((line.rstrip("\n").split("\t") + [""])[:4]) for line in text
+                         if line.count("\t") >= 2]
+        graph = check_layers.read_graph(os.environ["ORLEX_LINK_GRAPH"])
+        self.assertEqual(check_layers.check_links(graph), [])
+        self.libraries = {}
+        for name, (kind, folder, _) in graph.items():
+            layer = check_layers.layer(folder)
+            if kind == "STATIC_LIBRARY" and layer in check_layers.subsystems(graph):
+                self.libraries[layer] = name
+        # the module's subsystems, the frame among them, each its own library
+        self.assertIn("frame", self.libraries)
+        self.assertGreater(len(self.libraries), 3, self.libraries)
+
+    def problems(self, target, link):
+        path = os.path.join(tempfile.mkdtemp(), "link-graph.txt")
+        self.addCleanup(shutil.rmtree, os.path.dirname(path))
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(graph_text(with_link(self.rows, target, link)))
+        return check_layers.check_links(check_layers.read_graph(path))
+
+    def test_a_subsystem_linking_another_fails(self):
+        for own, library in sorted(self.libraries.items()):
+            for other, dep in sorted(self.libraries.items()):
+                if other == own or other == "frame":
+                    continue
+                with self.subTest(library=library, link=dep):
+                    problems = self.problems(library, "$<LINK_ONLY:%s>" % dep)
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn("%s links %s: " % (own, other), problems[0])
+
+    def test_a_link_across_the_layers_fails(self):
+        frame = self.libraries["frame"]
+        for target, link, words in (
+                (frame, "orlex_suite", "the module links only suite/interface of the suite"),
+                (frame, "M47203_TX58196", "only the host loads the library"),
+                ("orlex_main_unit", "orlex_host", "the module links only suite/interface"),
+                ("orlex_host", frame, "the suite reaches the module only through"),
+                ("orlex_suite", frame, "the suite reaches the module only through"),
+                ("orlex_platform", frame, "platform/ links nothing above it"),
+                ("orlex_platform", "orlex_suite", "platform/ links nothing above it")):
+            with self.subTest(target=target, link=link):
+                problems = self.problems(target, link)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(words, problems[0])
 
 
 @unittest.skipUnless(shutil.which(CMAKE), "no cmake")
