@@ -7,6 +7,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -109,11 +110,10 @@ QString TblTitulo::GerarPDF(const QString &Operacao, const QString &OrigemGeraca
             }
     }
     const QString caminho = ReservaArquivo(base);
-    try {
+    {
+        TScopeExit apagaSeFalhar([&caminho] { QFile::remove(caminho); });
         orlex::report::WritePdf(*boleto, caminho, boleto->ReportTitle());
-    } catch (...) {
-        QFile::remove(caminho);
-        throw;
+        apagaSeFalhar.Dismiss();
     }
     if (Operacao.startsWith(u'I'))
         boleto->Print();

@@ -3,6 +3,7 @@
 #include "collection/U_RetornoCustodiaChequeBradesco.h"
 
 #include "collection/CustodiaInterface.h"
+#include "platform/db/DBGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/collection/CustodiaTestDatabase.h"
 #include "tests/support/TestPaths.h"
@@ -86,14 +87,9 @@ protected:
         Tela = std::make_unique<TRetornoTeste>(idRetorno);
         Tela->NomeArquivo(caminho);
         ICustodiaRetorno *referencia = Tela.get();
-        FDatabase.StartTransaction();
-        try {
-            ImportaArquivoRetornoCustodia(&referencia);
-        } catch (...) {
-            FDatabase.Rollback();
-            throw;
-        }
-        FDatabase.Commit();
+        TTransactionGuard transacao(&FDatabase);
+        ImportaArquivoRetornoCustodia(&referencia);
+        transacao.Commit();
         Tela->Q_RetornoCustodia()->CommitUpdates();
     }
 
