@@ -7,29 +7,59 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace orlex::rtl {
 
-QString ReadSecretSetting(const QString &path, const QString &key)
+namespace {
+
+// Makes folder and each missing folder above it, open to their owner only.
+bool MakeOwnerOnlyFolders(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).path();
+    if (parent == absolute || !MakeOwnerOnlyFolders(parent))
+        return false;
+    return mkdir(QFile::encodeName(absolute).constData(), S_IRWXU) == 0 || errno == EEXIST;
+}
+
+} // namespace
+
+bool CheckSettingsFile(const QString &path, bool holdsSecrets)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (stat(name.constData(), &info) != 0)
-        return QString();
-    if (info.st_mode & (S_IRGRP | S_IROTH))
-        throw Exception(QStringLiteral("The settings file %1 can be read by other users; make "
-                                       "it readable by its owner only (chmod 600)")
+        return false;
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        throw Exception(QStringLiteral("O arquivo de configuração %1 pode ser alterado por outros "
+                                       "usuários e não foi usado; deixe-o gravável só pelo seu "
+                                       "dono (chmod 600 %1)")
                             .arg(path));
+    if (holdsSecrets && (info.st_mode & (S_IRGRP | S_IROTH)))
+        throw Exception(QStringLiteral("O arquivo de configuração %1 pode ser lido por outros "
+                                       "usuários e não foi usado; deixe-o legível só pelo seu "
+                                       "dono (chmod 600 %1)")
+                            .arg(path));
+    return true;
+}
+
+QString ReadSecretSetting(const QString &path, const QString &key)
+{
+    if (!CheckSettingsFile(path, true))
+        return QString();
     QSettings settings(path, QSettings::IniFormat);
     return settings.value(key).toString();
 }
 
 void WriteSecretSetting(const QString &path, const QString &key, const QString &value)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeOwnerOnlyFolders(QFileInfo(path).absolutePath());
     // The file exists, owner-only, before the secret is written: the settings writer replaces
     // it by a file with the same permissions.
     const QByteArray name = QFile::encodeName(path);
@@ -38,12 +68,14 @@ void WriteSecretSetting(const QString &path, const QString &key, const QString &
     if (fd >= 0)
         close(fd);
     if (!ownerOnly)
-        throw Exception(QStringLiteral("The settings file %1 could not be written").arg(path));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de configuração %1").arg(path));
     QSettings settings(path, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw Exception(QStringLiteral("The settings file %1 could not be written").arg(path));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de configuração %1").arg(path));
 }
 
 } // namespace orlex::rtl

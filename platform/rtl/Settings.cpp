@@ -1,5 +1,7 @@
 #include "platform/rtl/Settings.h"
 
+#include "platform/rtl/SecretSettings.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,6 +16,8 @@ QString SettingsFilePath()
 
 QString SettingValue(const QString &key, const QString &defaultValue)
 {
+    if (!orlex::rtl::CheckSettingsFile(SettingsFilePath(), false))
+        return defaultValue;
     const QString value =
         QSettings(SettingsFilePath(), QSettings::IniFormat).value(key).toString().trimmed();
     return value.isEmpty() ? defaultValue : value;

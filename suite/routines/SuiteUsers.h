@@ -69,7 +69,7 @@ ORLEX_SUITE_API QString SuiteSettingsPath();
 // The password of the user a program logs in as without asking (orlex-host --user): the
 // environment variable ORLEX_PASSWORD, else the key "users/<user>_password" (user in lower
 // case) of the suite's settings file, which orlex-demo fills for its users. Empty when neither
-// is set. Raises Exception when the settings file can be read by others.
+// is set. Raises Exception when the settings file can be read or changed by others.
 ORLEX_SUITE_API QString ConfiguredUserPassword(const QString &user);
 // The settings key of a user's password ("users/<user>_password").
 ORLEX_SUITE_API QString UserPasswordKey(const QString &user);
