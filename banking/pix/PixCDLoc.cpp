@@ -326,8 +326,10 @@ void TPixCDLoc::RegistrarLog(const QString &ALinha, int aNivelLog)
         QuandoGravarLog(linha, tratado);
     if (tratado || FNivelLog < aNivelLog || FArqLOG.trimmed().isEmpty())
         return;
+    // The trace holds payers' names, tax numbers and amounts: a new file is its owner's only.
     QFile arquivo(FArqLOG);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     arquivo.write(EncodeAnsi(FormatDateTime(QStringLiteral("dd/mm/yy hh:nn:ss:zzz"), Now()) +
                              QStringLiteral(" - ") + linha + CRLF));

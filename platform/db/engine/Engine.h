@@ -160,8 +160,8 @@ enum class OpenMode { CreateWhenMissing, MustExist };
 
 class ORLEX_PLATFORM_API Connection : public std::enable_shared_from_this<Connection> {
 public:
-    // Opens an SQLite file, or ":memory:"; a missing file is created only with
-    // CreateWhenMissing (else ORA-01157). WAL, synchronous=FULL, foreign keys, busy time-out;
+    // Opens an SQLite file, or ":memory:"; a missing file is created, its owner's only, only
+    // with CreateWhenMissing (else ORA-01157). WAL, synchronous=FULL, foreign keys, busy time-out;
     // the suite's functions are registered on the connection. Opening an existing suite
     // database only reads it, so it works while another session writes and on a file that
     // cannot be written. A file that is not a database raises ORA-01122, a lock that outlasts

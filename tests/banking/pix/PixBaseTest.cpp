@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,10 +213,13 @@ TEST(PixCDLocTest, DynamicCodesCarryNeitherTxidNorAZeroAmount)
     EXPECT_THROW(pixCD.GerarQRCodeDinamico(QStringLiteral("x.test/1")), EPixException);
 }
 
+// The file, made by the first line, is its owner's only (the umask of 022 would leave it
+// readable by everyone).
 TEST(PixCDLocTest, TraceFileTakesTheLinesOfItsLevel)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("pix.log"));
+    const mode_t umaskAnterior = umask(022);
     SetNowForTests(EncodeDateTime(2024, 3, 5, 14, 7, 9, 45));
     {
         TPixCDLoc pixCD;
@@ -230,6 +234,10 @@ TEST(PixCDLocTest, TraceFileTakesTheLinesOfItsLevel)
         pixCD.RegistrarLog(QStringLiteral("nada"), 1);
     }
     SetNowForTests(std::nullopt);
+    umask(umaskAnterior);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(arquivo).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     QFile file(arquivo);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("05/03/24 14:07:09:045 - Padaria a\xe7\xe3o\r\n"));

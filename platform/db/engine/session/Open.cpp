@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orlex::engine::session {
 
 ConnectionImpl::~ConnectionImpl()
@@ -44,6 +48,14 @@ void ConnectionImpl::OpenFile(OpenMode mode)
     }();
     (void)noMemoryStatistics;
     const QByteArray p = FPath.toUtf8();
+    // A new file is its owner's only (it holds payers' names, tax numbers and amounts, and the
+    // users' password hashes); SQLite gives the file's journals the file's own mode.
+    if (mode == OpenMode::CreateWhenMissing && !inMemory) {
+        const int fd =
+            ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            close(fd);
+    }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                       (mode == OpenMode::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(p.constData(), &FDb, flags, nullptr);

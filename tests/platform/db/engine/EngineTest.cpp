@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,6 +279,32 @@ TEST(EngineFile, WalFileAndSessionPrivateTablesAcrossTwoConnections)
     EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.tmp_commit")).toInt(), 1);
     a->Commit();
     EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.tmp_commit")).toInt(), 0);
+}
+
+// A new database file and its journals are their owner's only, with the usual umask of 022
+// too; a file that was there keeps its mode.
+TEST(EngineFile, ANewFileIsItsOwnersOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    const mode_t previous = umask(022);
+    auto modeOf = [](const QString &file) {
+        struct stat info {};
+        return stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                     : mode_t(01000);
+    };
+    {
+        auto a = Connection::Open(path);
+        a->Execute(QStringLiteral("CREATE TABLE ORLEX.A (X NUMBER)"));
+        a->Execute(QStringLiteral("insert into orlex.a values (1)"));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + QLatin1String(suffix)), mode_t(0600)) << suffix;
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
+    auto b = Connection::Open(path);
+    EXPECT_EQ(One(*b, QStringLiteral("select count(*) from orlex.a")).toInt(), 1);
+    EXPECT_EQ(modeOf(path), mode_t(0640));
+    umask(previous);
 }
 
 TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
