@@ -375,11 +375,14 @@ void TControl::FontChanged()
         return;
     FWidget->setFont(FFont->Font());
     if (FFont->FColorSet) {
+        // The font's colour is the text's while the control is enabled; a disabled control
+        // keeps the style's disabled text, so that it looks disabled whatever its colour.
         QPalette pal = FWidget->palette();
         const QColor c = ColorToQColor(FFont->Color());
-        pal.setColor(QPalette::WindowText, c);
-        pal.setColor(QPalette::Text, c);
-        pal.setColor(QPalette::ButtonText, c);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                pal.setColor(group, role, c);
         FWidget->setPalette(pal);
     }
 }

@@ -7,7 +7,9 @@
 #include "tests/support/UiTest.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -173,6 +175,54 @@ TEST_F(UiControls, ButtonsKindsAndGroups)
         test::Click(ok);
     });
     EXPECT_EQ(F->ShowModal(), mrOk);
+}
+
+// A control whose font has a colour of its own draws its text in that colour while enabled and
+// in the style's disabled text when disabled, as does a button that takes the colour of its
+// tool bar; the picture is read, not the palette, since that is what the user sees.
+TEST_F(UiControls, ADisabledControlLooksDisabledWhateverItsFontColour)
+{
+    F->Show();
+    auto *barra = new TToolBar(F.get());
+    barra->SetParent(F.get());
+    barra->SetBounds(0, 200, 400, 30);
+    barra->Font()->SetColor(clNavy);
+    auto *daBarra = new TSpeedButton(F.get());
+    daBarra->SetParent(barra);
+    daBarra->SetCaption(QStringLiteral("Gravar"));
+    daBarra->SetBounds(0, 0, 120, 26);
+    auto comCor = [](TControl *c, const QString &texto) {
+        c->SetCaption(texto);
+        c->Font()->SetColor(clNavy);
+        c->Font()->SetStyle(fsBold);
+        return c;
+    };
+    const std::pair<const char *, TControl *> casos[] = {
+        {"TLabel", comCor(Add<TLabel>(8, 8, 120, 20), QStringLiteral("Região Venda"))},
+        {"TSpeedButton", comCor(Add<TSpeedButton>(8, 40, 120, 26), QStringLiteral("Imprime"))},
+        {"TButton", comCor(Add<TButton>(8, 72, 120, 26), QStringLiteral("Adiciona"))},
+        {"TCheckBox", comCor(Add<TCheckBox>(8, 104, 160, 20), QStringLiteral("Considerar Rede"))},
+        {"TSpeedButton da barra", daBarra},
+    };
+    // The pixels of the control's picture that are of the navy of its font.
+    auto azuis = [](TControl *c) {
+        const QImage imagem = c->Widget()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor p = imagem.pixelColor(x, y);
+                n += p.red() < 40 && p.green() < 40 && p.blue() > 90 ? 1 : 0;
+            }
+        return n;
+    };
+    for (const auto &[nome, controle] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_GT(azuis(controle), 10) << "enabled, in the font's colour";
+        controle->SetEnabled(false);
+        EXPECT_EQ(azuis(controle), 0) << "disabled, still in the font's colour";
+        controle->SetEnabled(true);
+        EXPECT_GT(azuis(controle), 10) << "enabled again";
+    }
 }
 
 // Radio buttons of one parent exclude each other; code may also clear the chosen one, leaving
