@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <vector>
 
 namespace orlex::ui {
 
@@ -401,11 +403,20 @@ TDBGrid::TDBGrid(TComponent *owner)
         if (OnTitleClick && size_t(section) < FShown.size())
             Guard(this, [this, section] { OnTitleClick(FShown[size_t(section)]); });
     });
-    QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized,
-                     [this](int section, int, int size) {
-                         if (!FSyncing && size_t(section) < FShown.size())
-                             FShown[size_t(section)]->FWidth = size;
-                     });
+    QObject::connect(
+        v->horizontalHeader(), &QHeaderView::sectionResized, [this](int section, int, int size) {
+            if (FSyncing || size_t(section) >= FShown.size())
+                return;
+            // Under the grid's width a column's size is its share: the width it
+            // keeps is the size the user chose at the proportions of the others.
+            int total = 0;
+            for (TColumn *c : FShown)
+                total += c->FWidth;
+            const int viewport = View()->viewport()->width();
+            FShown[size_t(section)]->FWidth =
+                FColumnAutoWidth && viewport > 0 ? std::max(1, int(qint64(size) * total / viewport))
+                                                 : size;
+        });
     QObject::connect(v, &QTableView::clicked, [this](const QModelIndex &index) {
         if (OnCellClick && size_t(index.column()) < FShown.size())
             Guard(this, [this, index] { OnCellClick(FShown[size_t(index.column())]); });
@@ -548,6 +559,66 @@ void TDBGrid::ApplyColumnLook()
         }
         v->horizontalHeader()->resizeSection(int(i), w);
     }
+    FSyncing = false;
+    FitColumns();
+}
+
+void TDBGrid::SetColumnAutoWidth(bool autoWidth)
+{
+    FColumnAutoWidth = autoWidth;
+    View()->setHorizontalScrollBarPolicy(autoWidth ? Qt::ScrollBarAlwaysOff
+                                                   : Qt::ScrollBarAsNeeded);
+    ApplyColumnLook();
+}
+
+// Under ColumnAutoWidth, the visible columns fill the view's width in the proportions of their
+// widths, none narrower than its title while the titles fit side by side (a column its share
+// would make narrower keeps its title's width and the others share the rest); the last one
+// takes what the rounding leaves.
+void TDBGrid::FitColumns()
+{
+    QTableView *v = View();
+    const int viewport = v ? v->viewport()->width() : 0;
+    if (!FColumnAutoWidth || FShown.empty() || viewport <= 0)
+        return;
+    const size_t n = FShown.size();
+    const QFontMetrics fm = v->horizontalHeader()->fontMetrics();
+    std::vector<int> minimo(n), largura(n, 0);
+    qint64 titulos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        minimo[i] = fm.horizontalAdvance(FShown[i]->Title()) + 12;
+        titulos += minimo[i];
+    }
+    if (titulos > viewport)
+        std::fill(minimo.begin(), minimo.end(), 1);
+    // Shares of the width left to the columns not yet held at their minimum.
+    std::vector<bool> presa(n, false);
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        qint64 livre = viewport, pesos = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (presa[i])
+                livre -= minimo[i];
+            else
+                pesos += std::max(1, FShown[i]->FWidth);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (presa[i])
+                continue;
+            largura[i] = pesos ? int(qint64(std::max(1, FShown[i]->FWidth)) * livre / pesos) : 0;
+            if (largura[i] < minimo[i]) {
+                presa[i] = mudou = true;
+                largura[i] = minimo[i];
+            }
+        }
+    }
+    int soma = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        soma += largura[i];
+    largura[n - 1] = std::max(1, viewport - soma);
+    FSyncing = true;
+    for (size_t i = 0; i < n; ++i)
+        v->horizontalHeader()->resizeSection(int(i), std::max(1, largura[i]));
     FSyncing = false;
 }
 
@@ -774,6 +845,8 @@ bool TDBGrid::EditingKey(QKeyEvent *event)
 
 bool TDBGrid::WidgetEvent(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && watched == View()->viewport())
+        FitColumns();
     // The keys reach the view itself, from the view or ignored by a cell's editor.
     if (event->type() == QEvent::KeyPress && watched == Widget()) {
         const bool swallowed = TWinControl::WidgetEvent(watched, event);
@@ -798,6 +871,8 @@ bool TDBGrid::SetProperty(const QString &name, const QVariant &value, TLoadConte
         });
     } else if (Is(name, "ReadOnly"))
         SetReadOnly(ToBool(value));
+    else if (Is(name, "ColumnAutoWidth"))
+        SetColumnAutoWidth(ToBool(value));
     else if (Is(name, "Options")) {
         TDBGridOptions options = 0;
         for (const QString &s : ToText(value).split(

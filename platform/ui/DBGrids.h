@@ -134,6 +134,11 @@ public:
     void SetReadOnly(bool readOnly);
     bool EditorMode() const;
     void SetEditorMode(bool editing);
+    // The visible columns share the grid's width in the proportions of their widths, whatever
+    // the window's size, so that no column stands beyond the right edge (layout property
+    // ColumnAutoWidth). A column's Width stays the one it was given.
+    bool ColumnAutoWidth() const { return FColumnAutoWidth; }
+    void SetColumnAutoWidth(bool autoWidth);
     // The row of the data set shown at a grid row (0-based), 0 for none.
     int RecNoAt(int row) const;
     QVariant RowValue(int recNo, const QString &fieldName) const;
@@ -165,6 +170,7 @@ private:
     void SyncCurrent();
     void CurrentChanged(int row, int column);
     void ApplyColumnLook();
+    void FitColumns();
     bool LinkReadOnly() const;
     bool LinkEdit();
     bool CanChangeRows() const;
@@ -177,6 +183,7 @@ private:
     TDBGridOptions FOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
                               dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
     bool FReadOnly = false;
+    bool FColumnAutoWidth = false;
     bool FSyncing = false;
     int FSelectedIndex = 0;
 };

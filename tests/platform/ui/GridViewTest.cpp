@@ -5,8 +5,10 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,4 +135,67 @@ TEST_F(GridView, ColumnChooserShowsHiddenColumnsAndViewsRoundTrip)
     EXPECT_EQ(Rodape->Summary(QStringLiteral("VALOR")), skSum);
     EXPECT_THROW(orlex::ui::RestoreGridView(Grade, Filtro, Rodape, dir.filePath("none.ini")),
                  Exception);
+}
+
+// Under ColumnAutoWidth the visible columns fill the grid's width in the proportions of their
+// widths, at any window size, a column shown later included, with no horizontal scroll bar; a
+// column the user widens keeps its larger share at the next size.
+TEST_F(GridView, AutoWidthColumnsFillTheGridAtAnySize)
+{
+    Grade->SetColumnAutoWidth(true);
+    QHeaderView *titulos = Grade->View()->horizontalHeader();
+    auto tamanhos = [&] {
+        QList<int> t;
+        for (int i = 0; i < Grade->VisibleColumnCount(); ++i)
+            t.append(titulos->sectionSize(i));
+        return t;
+    };
+    auto larguraUtil = [&] { return Grade->View()->viewport()->width(); };
+    struct TCaso {
+        int Largura;
+        bool Marca; // the hidden column shown
+    };
+    for (const TCaso c :
+         {TCaso{500, false}, TCaso{1300, false}, TCaso{260, false}, TCaso{900, true}}) {
+        SCOPED_TRACE(c.Largura);
+        Grade->Columns(2)->SetVisible(c.Marca);
+        F->SetClientWidth(c.Largura);
+        QApplication::processEvents();
+        const QList<int> t = tamanhos();
+        ASSERT_EQ(t.size(), c.Marca ? 3 : 2);
+        int soma = 0;
+        for (int w : t)
+            soma += w;
+        EXPECT_EQ(soma, larguraUtil());
+        EXPECT_NEAR(double(t[0]) / t[1], 2.0, 0.05); // 200 : 100
+        if (c.Marca) {
+            EXPECT_NEAR(double(t[1]) / t[2], 2.0, 0.1); // 100 : 50
+        }
+        EXPECT_FALSE(Grade->View()->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(Grade->Columns(0)->Width(), 200); // the width it was given
+    }
+    // A column whose share is narrower than its title keeps its title whole; the others share
+    // the rest in their proportions.
+    Grade->Columns(1)->SetTitle(QStringLiteral("Valor Atualizado do Título"));
+    Grade->Columns(2)->SetVisible(true);
+    F->SetClientWidth(500);
+    QApplication::processEvents();
+    {
+        const QList<int> t = tamanhos();
+        EXPECT_GE(t[1], titulos->fontMetrics().horizontalAdvance(Grade->Columns(1)->Title()));
+        EXPECT_EQ(t[0] + t[1] + t[2], larguraUtil());
+        EXPECT_NEAR(double(t[0]) / t[2], 4.0, 0.2); // 200 : 50
+    }
+    Grade->Columns(1)->SetTitle(QStringLiteral("Valor"));
+    // The user widens the first column from two thirds to three quarters of the grid: at the
+    // next size the columns keep the proportions the user left (3/4 against 1/3).
+    Grade->Columns(2)->SetVisible(false);
+    F->SetClientWidth(600);
+    QApplication::processEvents();
+    titulos->resizeSection(0, larguraUtil() * 3 / 4);
+    F->SetClientWidth(1000);
+    QApplication::processEvents();
+    const QList<int> t = tamanhos();
+    EXPECT_EQ(t[0] + t[1], larguraUtil());
+    EXPECT_NEAR(double(t[0]) / t[1], 2.25, 0.05);
 }
