@@ -12,6 +12,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <algorithm>
 #include <memory>
 
 using orlex::collection::Inteiro;
@@ -24,6 +28,53 @@ double Chave(TDataSet *ds, const char *campo)
     bool ok = false;
     const double v = ds->FieldByName(QLatin1String(campo))->AsString().toDouble(&ok);
     return ok ? v : 0;
+}
+
+// A band's description as its panel's label shows it: whole words over the label's lines,
+// and "…" after the last word that fits when the whole description does not (a word wider than
+// the label alone is cut at its edge). The label wraps at the same words.
+QString LegendaFaixa(TLabel *label, const QString &descricao)
+{
+    const QFontMetrics fm = label->Widget()->fontMetrics();
+    const int largura = std::max(1, label->Width() - 4);
+    const int linhas = std::max(1, label->Height() / fm.lineSpacing());
+    const QStringList palavras = descricao.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList feitas;
+    QString linha;
+    qsizetype proxima = 0;
+    for (; proxima < palavras.size(); ++proxima) {
+        const QString com = linha.isEmpty() ? palavras[proxima] : linha + u' ' + palavras[proxima];
+        if (fm.horizontalAdvance(com) <= largura) {
+            linha = com;
+            continue;
+        }
+        if (!linha.isEmpty()) {
+            if (feitas.size() + 1 == linhas)
+                break;
+            feitas.append(linha);
+        }
+        linha = palavras[proxima];
+        if (fm.horizontalAdvance(linha) > largura) { // one word wider than the label
+            linha = fm.elidedText(linha, Qt::ElideRight, largura);
+            if (feitas.size() + 1 == linhas) {
+                ++proxima;
+                break;
+            }
+            feitas.append(linha);
+            linha.clear();
+        }
+    }
+    if (proxima < palavras.size() && !linha.endsWith(QChar(0x2026))) {
+        // Words are left over: the last line ends in "…", dropping words until it fits.
+        QStringList ultima = linha.split(u' ', Qt::SkipEmptyParts);
+        while (ultima.size() > 1 &&
+               fm.horizontalAdvance(ultima.join(u' ') + QChar(0x2026)) > largura)
+            ultima.removeLast();
+        linha = fm.elidedText(ultima.join(u' ') + QChar(0x2026), Qt::ElideRight, largura);
+    }
+    if (!linha.isEmpty())
+        feitas.append(linha);
+    return feitas.join(u' ');
 }
 
 template <typename T> T *Componente(TForm *form, const QString &name)
@@ -85,8 +136,11 @@ void TF_Consulta_Acompanhamento_Operacional::MontaPaineisRegua(int modo)
             continue;
         Componente<TLabel>(this, QStringLiteral("lblPeriodo_%1").arg(painel))
             ->SetCaption(f->FieldByName(QStringLiteral("DESCRICAO_DIAS"))->AsString());
-        Componente<TLabel>(this, QStringLiteral("lblDescricaoPeriodo_%1").arg(painel))
-            ->SetCaption(f->FieldByName(QStringLiteral("DESCRICAO"))->AsString().left(17));
+        auto *descricao =
+            Componente<TLabel>(this, QStringLiteral("lblDescricaoPeriodo_%1").arg(painel));
+        const QString texto = f->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+        descricao->SetCaption(LegendaFaixa(descricao, texto));
+        descricao->SetHint(texto);
         Componente<TLabel>(this, QStringLiteral("lblQtdeTitulo_%1").arg(painel))
             ->SetCaption(QString::number(Inteiro(f, "QTDE_TITULO")));
         PainelRegua(painel)->SetEnabled(true);
@@ -95,6 +149,8 @@ void TF_Consulta_Acompanhamento_Operacional::MontaPaineisRegua(int modo)
     for (; painel <= 7; ++painel) {
         for (const char *parte : {"lblPeriodo_%1", "lblDescricaoPeriodo_%1", "lblQtdeTitulo_%1"})
             Componente<TLabel>(this, QString::fromLatin1(parte).arg(painel))->SetCaption(QString());
+        Componente<TLabel>(this, QStringLiteral("lblDescricaoPeriodo_%1").arg(painel))
+            ->SetHint(QString());
         // A panel without a band has no range to filter by.
         PainelRegua(painel)->SetEnabled(false);
     }

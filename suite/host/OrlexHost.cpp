@@ -75,7 +75,15 @@ bool SaveScreenshot(QWidget *main, const QString &fileName)
     constexpr int barra = 26;
     const QScreen *screen = main->screen();
     const QRect area = screen ? screen->geometry() : main->frameGeometry();
-    main->setGeometry(area.x(), area.y() + barra, area.width(), area.height() - barra);
+    // A maximised window fills the screen below its title bar, as a window manager places it.
+    const QRect abaixoDaBarra(area.x(), area.y() + barra, area.width(), area.height() - barra);
+    main->setGeometry(abaixoDaBarra);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->isMaximized()) {
+            // The platform without a display keeps a maximised window at its own place.
+            w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+            w->setGeometry(abaixoDaBarra);
+        }
     QApplication::processEvents();
     QImage picture(area.size(), QImage::Format_ARGB32);
     picture.fill(QColor(0x2B, 0x3A, 0x4A));

@@ -3,10 +3,13 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/DBGrids.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,6 +70,52 @@ TEST_F(AcompanhamentoNoDemo, AnImpossibleDateIsRefusedNotSearched)
     orlex::test::Press(F.get(), Qt::Key_Tab);
     EXPECT_EQ(Script.Shown().size(), 2u);
     EXPECT_EQ(orlex::test::Focused(F.get()), F->AdrockDateTimeEdit1);
+}
+
+// Each band panel shows its band's description in whole words over the label's two lines
+// ("Cobrança extrajudicial", which was cut to "Cobrança extrajud"); a description too long for
+// them ends after its last whole word that fits, with "…", and its hint holds the whole text.
+TEST_F(AcompanhamentoNoDemo, BandCaptionsAreWholeWords)
+{
+    const QString longa =
+        QStringLiteral("Cobrança por telefone e notificação extrajudicial do devedor");
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.PARAMETRO_REGUA_COBRANCA SET DESCRICAO = :D"
+                                    " WHERE DIAS_ATRASO_INICIAL = (SELECT MIN(DIAS_ATRASO_INICIAL)"
+                                    " FROM ORLEX_FIN.PARAMETRO_REGUA_COBRANCA WHERE ATIVA = 1)"),
+                     {{QStringLiteral("D"), longa}});
+    F.reset(TF_Consulta_Acompanhamento_Operacional::Create(nullptr));
+    orlex::test::ShowActive(F.get());
+    auto q =
+        Conexao->Prepare(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.PARAMETRO_REGUA_COBRANCA"
+                                        " WHERE ATIVA = 1 ORDER BY DIAS_ATRASO_INICIAL,"
+                                        " ID_PARAMETRO_REGUA_COBRANCA"));
+    q->Reset();
+    int painel = 1, cortadas = 0;
+    for (; q->Step() && painel <= 7; ++painel) {
+        const QString descricao = q->ValueText(0);
+        SCOPED_TRACE(descricao.toStdString());
+        auto *label = dynamic_cast<TLabel *>(
+            F->FindComponent(QStringLiteral("lblDescricaoPeriodo_%1").arg(painel)));
+        ASSERT_NE(label, nullptr);
+        QString legenda = label->Caption();
+        if (legenda.endsWith(QChar(0x2026))) {
+            legenda.chop(1);
+            ++cortadas;
+            EXPECT_TRUE(descricao.startsWith(legenda)) << legenda.toStdString();
+            EXPECT_EQ(descricao.at(legenda.size()), u' ') << "cut inside a word";
+        } else {
+            EXPECT_EQ(legenda.toStdString(), descricao.toStdString());
+        }
+        EXPECT_EQ(label->Hint().toStdString(), descricao.toStdString());
+        const QFontMetrics fm = label->Widget()->fontMetrics();
+        const QRect ocupa = fm.boundingRect(QRect(0, 0, label->Width(), 1000),
+                                            Qt::TextWordWrap | Qt::AlignHCenter, label->Caption());
+        EXPECT_LE(ocupa.height(), label->Height());
+        EXPECT_LE(ocupa.width(), label->Width());
+    }
+    EXPECT_GT(painel, 2);
+    EXPECT_EQ(cortadas, 1); // only the long one
+    q->Reset();
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+// The host's windows as the user of a common laptop sees them, on a screen of 1366x768 (the
+// test runs on such a screen): a demo collector logs in through the login dialog, and every
+// window its menus open (the follow-up desk searched to a filled first page) stands whole on
+// the screen, no control of it cut by the edge of the control that holds it, and every column
+// of the desk's list in view; each window's picture goes to the test's pictures folder.
+#include "suite/host/HostLogin.h"
+#include "suite/host/HostSession.h"
+#include "suite/host/HostWindow.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/DemoProgram.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/UiTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Forms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace orlex::host;
+
+// The module, loaded once for the test program and ended at its end.
+TModuleLibrary &Modulo()
+{
+    static TModuleLibrary library;
+    if (!library.Loaded()) {
+        QString erro;
+        if (!library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")), erro))
+            ADD_FAILURE() << erro.toStdString();
+    }
+    return library;
+}
+
+class FimDoModulo : public ::testing::Environment {
+public:
+    void TearDown() override { Modulo().Finish(); }
+};
+const auto *const Fim = ::testing::AddGlobalTestEnvironment(new FimDoModulo);
+
+// The controls of a window that stand partly outside the control that holds them (a button
+// below its panel's bottom, a caption past its group's right edge), by name.
+QStringList Cortados(QWidget *janela)
+{
+    QStringList cortados;
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        TControl *c = orlex::ui::ControlOf(w);
+        if (!c || c->Widget() != w || !w->isVisibleTo(janela) || !w->parentWidget())
+            continue;
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            cortados << c->Name();
+    }
+    return cortados;
+}
+
+// Whether every column of a grid stands inside its view, none beyond the right edge.
+bool ColunasEmVista(TDBGrid *grade)
+{
+    QHeaderView *titulos = grade->View()->horizontalHeader();
+    return titulos->length() <= grade->View()->viewport()->width();
+}
+
+// The next modal dialog of the host's own (the custody screens) gets the action.
+void NoProximoDialogo(std::function<void(QDialog *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(d);
+        }
+    });
+    timer->start();
+}
+
+class TelasDoHospedeiro : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        orlex::test::EnsureApplication();
+        orlex::test::DemoProgram();
+    }
+    // Where a window stands whole: the screen.
+    static QRect Tela() { return QGuiApplication::primaryScreen()->geometry(); }
+    // A window seen as a user sees it: inside the screen, no control cut, its picture kept.
+    static void Confere(QWidget *janela, const QString &figura)
+    {
+        SCOPED_TRACE(figura.toStdString());
+        EXPECT_TRUE(Tela().contains(janela->frameGeometry()))
+            << janela->frameGeometry().width() << "x" << janela->frameGeometry().height();
+        EXPECT_EQ(Cortados(janela).join(u' ').toStdString(), "");
+        EXPECT_TRUE(janela->grab().save(orlex::test::PicturePath(figura)));
+    }
+};
+
+// The screen the test runs on is the laptop's.
+TEST_F(TelasDoHospedeiro, TheScreenIs1366x768)
+{
+    EXPECT_EQ(Tela().size(), QSize(1366, 768));
+}
+
+// A collector logs in through the dialog; each entry of each menu, clicked as the user clicks
+// it, opens a window that stands whole on the screen, and the desk, searched, lists a first
+// page with every column of the list in view, also in the work area a title bar and a panel
+// leave (1366x700).
+TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
+{
+    const orlex::test::TDemoProgramUser &cobranca = orlex::test::DemoCollector();
+    TSessionHandle session = orlex::suite::OpenSuiteFile(orlex::test::DemoProgramCopy(), false);
+    THostLogin login(session);
+    login.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    QTest::keyClicks(login.Usuario, cobranca.Name);
+    QTest::keyClicks(login.Senha, cobranca.Password);
+    QTest::mouseClick(login.Entrar, Qt::LeftButton);
+    ASSERT_EQ(login.result(), QDialog::Accepted) << login.Recusa->text().toStdString();
+
+    THostWindow window(session, Modulo(), 1, FirstCompany(session));
+    window.showMaximized();
+    ASSERT_TRUE(window.Reattach());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    orlex::test::TUiScript script;
+    int abertas = 0;
+    for (QAction *topo : window.menuBar()->actions()) {
+        QMenu *menu = topo->menu();
+        if (!menu || !FindHostProgram(menu->actions().value(0)->objectName()))
+            continue;
+        for (QAction *entrada : menu->actions()) {
+            const THostProgram *programa = FindHostProgram(entrada->objectName());
+            ASSERT_NE(programa, nullptr) << entrada->text().toStdString();
+            const QString figura = QStringLiteral("tela-%1").arg(QLatin1String(programa->Program));
+            bool aberta = false;
+            switch (programa->Kind) {
+            case TProgramKind::Form:
+                break;
+            case TProgramKind::ScreenExport:
+                script.OnModal([&](TForm *desk) {
+                    aberta = true;
+                    orlex::test::Click(dynamic_cast<TControl *>(
+                        desk->FindComponent(QStringLiteral("b_Localiza"))));
+                    auto *grade = dynamic_cast<TDBGrid *>(
+                        desk->FindComponent(QStringLiteral("cxGridPrincipalDBTableView1")));
+                    ASSERT_NE(grade, nullptr);
+                    EXPECT_GT(grade->View()->model()->rowCount(), 0);
+                    Confere(desk->Widget(), figura);
+                    EXPECT_TRUE(ColunasEmVista(grade));
+                    // The work area of the same screen under a title bar and a panel.
+                    desk->SetWindowState(wsNormal);
+                    QWidget *w = desk->Widget();
+                    const QSize moldura = w->frameGeometry().size() - w->size();
+                    w->move(0, 0);
+                    w->resize(QSize(1366, 700) - moldura);
+                    QApplication::processEvents();
+                    Confere(desk->Widget(), figura + QStringLiteral("-700"));
+                    EXPECT_TRUE(ColunasEmVista(grade));
+                    const int linhas = grade->View()->viewport()->height() /
+                                       grade->View()->verticalHeader()->defaultSectionSize();
+                    EXPECT_GE(linhas, 6) << "rows of the list in view";
+                    desk->SetModalResult(mrCancel);
+                });
+                break;
+            case TProgramKind::Custody:
+                NoProximoDialogo([&](QDialog *tela) {
+                    aberta = true;
+                    Confere(tela, figura);
+                    tela->reject();
+                });
+                break;
+            }
+            QMenuBar *barra = window.menuBar();
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(topo).center());
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entrada).center());
+            QApplication::processEvents();
+            if (programa->Kind == TProgramKind::Form) {
+                ASSERT_EQ(window.OpenForms().size(), 1) << figura.toStdString();
+                TForm *form = window.OpenForms().first();
+                aberta = form->Visible();
+                Confere(form->Widget(), figura);
+                form->Close();
+                QApplication::processEvents();
+            }
+            EXPECT_TRUE(aberta) << figura.toStdString();
+            ++abertas;
+        }
+    }
+    EXPECT_EQ(abertas, window.OfferedPrograms().size());
+    window.close();
+}
+
+} // namespace
