@@ -4,6 +4,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,20 @@ void TUiScript::Modal(TForm *form)
     // An assertion that stopped the action must not leave the test waiting on the window.
     if (::testing::Test::HasFatalFailure() && form->Modal())
         form->SetModalResult(mrCancel);
+}
+
+void OnNextQDialog(std::function<void(QDialog *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(d);
+        }
+    });
+    timer->start();
 }
 
 void ShowActive(TForm *form)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 class TDBGrid;
 class TListBox;
@@ -64,6 +65,9 @@ private:
     orlex::ui::TModalHook FPreviousModal;
 };
 
+// The next modal Qt dialog (a QDialog's exec, not a form of the module) gets the action once
+// its loop runs.
+void OnNextQDialog(std::function<void(QDialog *)> action);
 // Shows the form and waits until its window is active (focus events then flow).
 void ShowActive(TForm *form);
 // A left click in the middle of the control's widget, then pending events.

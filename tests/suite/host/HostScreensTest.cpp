@@ -7,6 +7,7 @@
 #include "suite/host/HostSession.h"
 #include "suite/host/HostWindow.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/suite/host/HostModule.h"
 #include "tests/support/DemoProgram.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
@@ -28,32 +29,11 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 using namespace orlex::host;
-
-// The module, loaded once for the test program and ended at its end.
-TModuleLibrary &Modulo()
-{
-    static TModuleLibrary library;
-    if (!library.Loaded()) {
-        QString erro;
-        if (!library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")), erro))
-            ADD_FAILURE() << erro.toStdString();
-    }
-    return library;
-}
-
-class FimDoModulo : public ::testing::Environment {
-public:
-    void TearDown() override { Modulo().Finish(); }
-};
-const auto *const Fim = ::testing::AddGlobalTestEnvironment(new FimDoModulo);
 
 // The controls of a window that stand partly outside the control that holds them (a button
 // below its panel's bottom, a caption past its group's right edge), by name.
@@ -75,21 +55,6 @@ bool ColunasEmVista(TDBGrid *grade)
 {
     QHeaderView *titulos = grade->View()->horizontalHeader();
     return titulos->length() <= grade->View()->viewport()->width();
-}
-
-// The next modal dialog of the host's own (the custody screens) gets the action.
-void NoProximoDialogo(std::function<void(QDialog *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start();
 }
 
 class TelasDoHospedeiro : public ::testing::Test {
@@ -134,7 +99,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
     QTest::mouseClick(login.Entrar, Qt::LeftButton);
     ASSERT_EQ(login.result(), QDialog::Accepted) << login.Recusa->text().toStdString();
 
-    THostWindow window(session, Modulo(), 1, FirstCompany(session));
+    THostWindow window(session, orlex::test::HostModule(), 1, FirstCompany(session));
     window.showMaximized();
     ASSERT_TRUE(window.Reattach());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -180,7 +145,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 });
                 break;
             case TProgramKind::Custody:
-                NoProximoDialogo([&](QDialog *tela) {
+                orlex::test::OnNextQDialog([&](QDialog *tela) {
                     aberta = true;
                     Confere(tela, figura);
                     tela->reject();

@@ -9,6 +9,7 @@
 #include "suite/host/HostWindow.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/suite/host/HostModule.h"
 #include "tests/support/DemoProgram.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestHelpers.h"
@@ -39,10 +40,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -51,25 +49,6 @@ using orlex::test::DemoAuditor;
 using orlex::test::DemoCollector;
 using orlex::test::DemoManager;
 using orlex::test::TDemoProgramUser;
-
-// The module, loaded once for the test program (LibExit ends it for the process).
-TModuleLibrary &Modulo()
-{
-    static TModuleLibrary library;
-    if (!library.Loaded()) {
-        QString erro;
-        if (!library.Load(orlex::test::BuildPath(QStringLiteral("bin/libM47203_TX58196.so")),
-                          erro))
-            ADD_FAILURE() << erro.toStdString();
-    }
-    return library;
-}
-
-class FimDoModulo : public ::testing::Environment {
-public:
-    void TearDown() override { Modulo().Finish(); }
-};
-const auto *const Fim = ::testing::AddGlobalTestEnvironment(new FimDoModulo);
 
 // A copy of the demo database, as orlex-host opens it, logged in as the user (none: the
 // schema owner's session, as the file opens).
@@ -127,22 +106,6 @@ QChar Mnemonico(const QString &texto)
 {
     const qsizetype i = texto.indexOf(QLatin1Char('&'));
     return i >= 0 && i + 1 < texto.size() ? texto[i + 1].toUpper() : QChar();
-}
-
-// The next modal dialog of the host's own (a QDialog's exec, not a form of the module) gets
-// the action once its loop runs.
-void NoProximoDialogo(std::function<void(QDialog *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
-        }
-    });
-    timer->start();
 }
 
 class Hospedeiro : public ::testing::Test {
@@ -270,7 +233,7 @@ TEST_F(Hospedeiro, ACollectorLogsInAndSearchesTheDeskToAFilledFirstPage)
     QTest::keyClick(login.Senha, Qt::Key_Return);
     ASSERT_EQ(login.result(), QDialog::Accepted) << login.Recusa->text().toStdString();
 
-    THostWindow window(session, Modulo(), 1, FirstCompany(session));
+    THostWindow window(session, orlex::test::HostModule(), 1, FirstCompany(session));
     window.show();
     ASSERT_TRUE(window.Reattach());
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("StatusUsuario"))->text(),
@@ -310,7 +273,7 @@ TEST_F(Hospedeiro, TheDemosCollectorSendsToLegalAndTheManagerConfirmsALoss)
 {
     const TDemoProgramUser &cobranca = DemoCollector();
     TSessionHandle session = Sessao(&cobranca);
-    THostWindow window(session, Modulo(), 1, 1);
+    THostWindow window(session, orlex::test::HostModule(), 1, 1);
     window.show();
     ASSERT_TRUE(window.Reattach());
 
@@ -372,7 +335,7 @@ TEST_F(Hospedeiro, TheDemosCollectorSendsToLegalAndTheManagerConfirmsALoss)
 TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
 {
     TSessionHandle session = Sessao(&DemoManager());
-    THostWindow window(session, Modulo(), 1, 1);
+    THostWindow window(session, orlex::test::HostModule(), 1, 1);
     window.resize(1366, 768);
     window.show();
     ASSERT_TRUE(window.Reattach());
@@ -456,7 +419,7 @@ TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
                 Clica(window, menu, entrada);
                 break;
             case TProgramKind::Custody:
-                NoProximoDialogo([&](QDialog *tela) {
+                orlex::test::OnNextQDialog([&](QDialog *tela) {
                     titulo = tela->windowTitle();
                     tela->grab().save(orlex::test::PicturePath(figura));
                     tela->reject();
@@ -486,7 +449,7 @@ TEST_F(Hospedeiro, EachUserIsOfferedWhatItsRightsAllow)
     for (const auto &[user, esperados] : casos) {
         SCOPED_TRACE(user->Name.toStdString());
         TSessionHandle session = Sessao(user);
-        THostWindow window(session, Modulo(), 1, 1);
+        THostWindow window(session, orlex::test::HostModule(), 1, 1);
         ASSERT_TRUE(window.Reattach());
         QStringList programas;
         for (const THostProgram *p : window.OfferedPrograms())
@@ -495,7 +458,7 @@ TEST_F(Hospedeiro, EachUserIsOfferedWhatItsRightsAllow)
     }
 
     TSessionHandle session = Sessao(&DemoCollector());
-    THostWindow window(session, Modulo(), 1, 1);
+    THostWindow window(session, orlex::test::HostModule(), 1, 1);
     window.show();
     ASSERT_TRUE(window.Reattach());
     QAction *cep = Entrada(window, QStringLiteral("&Cadastros"), QStringLiteral("&CEP"));
@@ -517,7 +480,7 @@ TEST_F(Hospedeiro, EachUserIsOfferedWhatItsRightsAllow)
 TEST_F(Hospedeiro, TheCurrentProgramIsTheWindowsTheUserWorksIn)
 {
     TSessionHandle session = Sessao(&DemoCollector());
-    THostWindow window(session, Modulo(), 1, 1);
+    THostWindow window(session, orlex::test::HostModule(), 1, 1);
     window.show();
     ASSERT_TRUE(window.Reattach());
     auto programa = [&] {
@@ -540,7 +503,7 @@ TEST_F(Hospedeiro, TheCurrentProgramIsTheWindowsTheUserWorksIn)
 TEST_F(Hospedeiro, ClosingTheHostWithThePartnerListOpenFreesItOnce)
 {
     TSessionHandle session = Sessao(&DemoCollector());
-    THostWindow window(session, Modulo(), 1, 1);
+    THostWindow window(session, orlex::test::HostModule(), 1, 1);
     window.show();
     ASSERT_TRUE(window.Reattach());
     Clica(window, Menu(window, QStringLiteral("&Cadastros")),
@@ -557,7 +520,7 @@ TEST_F(Hospedeiro, ClosingTheHostWithThePartnerListOpenFreesItOnce)
 TEST_F(Hospedeiro, AFailedAttachShowsTheLibrarysReason)
 {
     TSessionHandle semTabela = orlex::engine::Connection::Open(QStringLiteral(":memory:"));
-    THostWindow window(semTabela, Modulo(), 1, 1);
+    THostWindow window(semTabela, orlex::test::HostModule(), 1, 1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(window.Reattach());
     const QString saida = QString::fromStdString(testing::internal::GetCapturedStderr());
