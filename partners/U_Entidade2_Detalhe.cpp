@@ -2058,18 +2058,39 @@ void TF_Entidade2_Detalhe::SpeedButton1Click(TObject *)
                         ConsultaParcial);
 }
 
+// An inactive entity's controls are read-only and disabled (HabilitaControles), but for the
+// exit, history and activation buttons. An active one's are left as the window set them: each
+// gets back, after an inactivation, the state it had before, so that what the window keeps
+// disabled on purpose stays so (the role check boxes, which only the program ticks; the legal
+// form of a partner being changed; "&Detalhe" and "&Excluir" without a role; the search
+// buttons the legal form's layout disables), where enabling every control would let a user
+// tick a role the partner does not hold.
 void TF_Entidade2_Detalhe::AplicaAtivacao()
 {
     const bool ativa = ValorEntidade("ATIVA").isNull() || ValorEntidade("ATIVA").toInt() != 0;
     B_Bloquear->SetCaption(ativa ? QStringLiteral("&Inativar") : QStringLiteral("&Ativar"));
     PnlEntidadeBloqueada->SetVisible(!ativa);
-    HabilitaControles(this, ativa);
-    GridEmail->SetEnabled(ativa);
-    cc->SetEnabled(ativa);
-    if (!ativa)
+    if (!ativa) {
+        if (FAntesDeInativar.empty())
+            for (int i = 0; i < ComponentCount(); ++i)
+                if (auto *c = dynamic_cast<TControl *>(Components(i))) {
+                    auto *edit = dynamic_cast<TCustomEdit *>(c);
+                    FAntesDeInativar.push_back({c, c->Enabled(), edit && edit->ReadOnly()});
+                }
+        HabilitaControles(this, false);
         for (TControl *c : {static_cast<TControl *>(B_Sair), static_cast<TControl *>(B_Historico),
                             static_cast<TControl *>(B_Bloquear)})
             c->SetEnabled(true);
+    } else {
+        for (const TEstadoControle &e : FAntesDeInativar) {
+            e.Controle->SetEnabled(e.Habilitado);
+            if (auto *edit = dynamic_cast<TCustomEdit *>(e.Controle))
+                edit->SetReadOnly(e.SomenteLeitura);
+        }
+        FAntesDeInativar.clear();
+    }
+    GridEmail->SetEnabled(ativa);
+    cc->SetEnabled(ativa);
 }
 
 void TF_Entidade2_Detalhe::B_BloquearClick(TObject *)

@@ -283,6 +283,14 @@ private:
     QString endereco;
     std::set<int> FPapeisPermitidos;
     bool FFlagAnaliseCreditoDetalhes = false;
+    // What an inactive entity's controls were before HabilitaControles turned them read-only
+    // and disabled, given back as they were when the entity is active again.
+    struct TEstadoControle {
+        TControl *Controle;
+        bool Habilitado;
+        bool SomenteLeitura;
+    };
+    std::vector<TEstadoControle> FAntesDeInativar;
 };
 
 extern TF_Entidade2_Detalhe *F_Entidade2_Detalhe;
