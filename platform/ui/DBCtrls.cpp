@@ -207,8 +207,17 @@ void TCustomDBEdit::DataChange()
     if (!LineEdit())
         return;
     TField *f = FDataLink.Field();
-    if (f && !f->EditMask().isEmpty() && f->EditMask() != EditMask())
-        SetEditMask(f->EditMask());
+    // The field's mask, also when the field gives it up (a document that takes a CNPJ's mask,
+    // then none for a foreign party's): a mask the control has of its own (a date edit's)
+    // stays.
+    const QString mascara = f ? f->EditMask() : QString();
+    if (!mascara.isEmpty() && mascara != EditMask()) {
+        SetEditMask(mascara);
+        FFieldMask = true;
+    } else if (mascara.isEmpty() && FFieldMask) {
+        SetEditMask(QString());
+        FFieldMask = false;
+    }
     if (f && f->DataType() == ftString && f->Size() > 0)
         SetMaxLength(f->Size());
     FShowing = true;

@@ -87,6 +87,7 @@ private:
     void UpdateReadOnly();
     bool FReadOnly = false;
     bool FShowing = false;
+    bool FFieldMask = false; // the edit's mask is its field's
 };
 
 class ORLEX_PLATFORM_API TDBEdit : public TCustomDBEdit {

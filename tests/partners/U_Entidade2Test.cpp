@@ -14,7 +14,9 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <sqlite3.h>
 
 #include <functional>
@@ -291,6 +293,75 @@ TEST_F(Lista, AnOpenDetailLetsAnotherSessionWrite)
             .toString()
             .toStdString(),
         "OUTRA ESTAÇÃO");
+}
+
+// The detail of a partner being changed keeps disabled what the program keeps: the role
+// check boxes (only the program ticks them: a click ticks nothing), the legal form, and
+// "&Detalhe" and "&Excluir" while no role is chosen; an inactivation and an activation give
+// every control back the state it had.
+TEST_F(Lista, TheDetailKeepsTheProgramsControlsDisabled)
+{
+    orlex::test::ShowActive(L.get());
+    L->RadioIdentico->SetChecked(true);
+    Pesquisa(1, 3, QStringLiteral("TRANSPORTES RODOVIA SUL LTDA"));
+    ASSERT_EQ(Linhas(), 1);
+    Script.OnModal([](TForm *m) {
+        auto *d = dynamic_cast<TF_Entidade2_Detalhe *>(m);
+        ASSERT_NE(d, nullptr);
+        auto estados = [d] {
+            QStringList s;
+            for (TControl *c : std::initializer_list<TControl *>{
+                     d->cbAssessorPecuario, d->cbCliente, d->cbFornecedor, d->cbFuncionario,
+                     d->cbPecuarista, d->cbRepresentante, d->cbTransportadora, d->cbCooperado,
+                     d->cbTerceiro, d->dbrgFormaJuridica, d->bbEditTipoEntidade,
+                     d->bbDelTipoEntidade})
+                if (c->Enabled())
+                    s << c->Name();
+            return s.join(u',');
+        };
+        EXPECT_EQ(estados(), QString());
+        EXPECT_TRUE(d->cbTransportadora->Checked());
+        Click(d->cbCliente);
+        EXPECT_FALSE(d->cbCliente->Checked());
+        Click(d->rbTransportadora);
+        EXPECT_TRUE(d->bbEditTipoEntidade->Enabled());
+        Click(d->B_Sair);
+        if (m->ModalResult() == mrNone)
+            m->SetModalResult(mrCancel);
+    });
+    Click(L->B_Altera);
+}
+
+// A new partner switched to "Exterior" takes its foreign document as typed: the CNPJ's mask
+// is gone (it kept "80" of "PY-80012345").
+TEST_F(Lista, AForeignPartnersDocumentIsTakenAsTyped)
+{
+    orlex::test::ShowActive(L.get());
+    Script.OnModal([this](TForm *m) {
+        auto *d = dynamic_cast<TF_Entidade2_Detalhe *>(m);
+        ASSERT_NE(d, nullptr);
+        QRadioButton *exterior = nullptr;
+        for (QRadioButton *b : d->dbrgFormaJuridica->Widget()->findChildren<QRadioButton *>())
+            if (b->text() == QStringLiteral("Exterior"))
+                exterior = b;
+        ASSERT_NE(exterior, nullptr);
+        QTest::mouseClick(exterior, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(d->qryEntidade->FieldByName(QStringLiteral("TIPO_ENTIDADE"))->AsString(),
+                  QStringLiteral("E"));
+        d->dbeCPF_CNPJ->SetFocus();
+        orlex::test::Press(d, Qt::Key_A, Qt::ControlModifier);
+        orlex::test::Type(d->dbeCPF_CNPJ, QStringLiteral("PY-80012345"));
+        d->dbeRazaoSocial->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(d->qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
+                  QStringLiteral("PY-80012345"));
+        Script.Answer(IDNO); // "Deseja gravar os dados?"
+        Click(d->B_Sair);
+        if (m->ModalResult() == mrNone)
+            m->SetModalResult(mrCancel);
+    });
+    Click(L->B_Novo);
 }
 
 TEST_F(Lista, PictureOfTheList)

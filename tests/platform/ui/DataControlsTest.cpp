@@ -145,6 +145,28 @@ TEST_F(UiData, TypingEditsTheRowAndLeavingWritesTheField)
     EXPECT_EQ(Ds->State(), dsBrowse);
 }
 
+// An edit takes its field's mask, and drops it when the field drops it: a document edited
+// with a mask of digits, then none, takes the text as typed (with the mask it kept "80" of
+// "PY-80012345"); a date edit keeps its own mask.
+TEST_F(UiData, AnEditFollowsItsFieldsMaskAlsoWhenItIsDropped)
+{
+    Field("NOME")->SetEditMask(QStringLiteral("99.999;0;_"));
+    Ds->Next();
+    Ds->Prior();
+    EXPECT_EQ(F->DBE_Nome->EditMask(), QStringLiteral("99.999;0;_"));
+    Field("NOME")->SetEditMask(QString());
+    Ds->Next();
+    Ds->Prior();
+    EXPECT_TRUE(F->DBE_Nome->EditMask().isEmpty());
+    F->DBE_Nome->SetFocus();
+    test::Press(F.get(), Qt::Key_A, Qt::ControlModifier); // the text selected: typing replaces it
+    test::Type(F->DBE_Nome, QStringLiteral("PY-80012345"));
+    F->DBE_Codigo->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Field("NOME")->AsString(), "PY-80012345");
+    EXPECT_FALSE(F->DBE_Cadastro->EditMask().isEmpty());
+}
+
 TEST_F(UiData, ChoicesWriteTheirValues)
 {
     test::Click(F->DBC_Ativo);
