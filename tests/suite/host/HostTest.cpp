@@ -24,6 +24,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QAbstractFileIconProvider>
 #include <QDate>
 #include <QDialog>
 #include <QFile>
@@ -541,6 +545,14 @@ TEST(HostPortugues, QtsDialogsSpeakPortugueseAndTheGridsUseTheMasks)
     ASSERT_TRUE(InstallPortuguese(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    // the file dialog's type column, which Qt asks under a context of its own
+    QAbstractFileIconProvider icones;
+    EXPECT_EQ(icones.type(QFileInfo(QDir::tempPath())), QStringLiteral("Pasta"));
+    // the XML reader's errors
+    QXmlStreamReader xml(QByteArrayLiteral("<a><b></a>"));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_EQ(xml.errorString().toStdString(), "Incompatibilidade de etiqueta de início e fim.");
     EXPECT_EQ(QLocale().toString(QDate(2026, 3, 15), QLocale::ShortFormat),
               QStringLiteral("15/03/2026"));
     struct TCaso {
