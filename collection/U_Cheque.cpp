@@ -4,6 +4,7 @@
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_LeitorCheque.h"
 #include "frame/Consultas.h"
+#include "frame/MascarasLista.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
@@ -41,6 +42,7 @@ TDateTime Hoje()
 TF_Cheque::TF_Cheque(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Grid = NovaConsulta(this, "Q_Grid");
+    orlex::frame::MascaraListas(Q_Grid, {}, {"CODIGO_BANCO"});
     Q_Grid->SQL()->SetText(QStringLiteral(
         "SELECT /*PRG #3479*/ CP.SEQUENCIAL_CHEQUE_PRE, CP.CODIGO_CLIENTE, CP.CODIGO_TIPO_BAIXA,\n"
         "       CP.CODIGO_BANCO, CP.NUMERO_CHEQUE, CP.NUMERO_CONTA, CP.VALOR, CP.VENCIMENTO,\n"

@@ -8,6 +8,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/Consultas.h"
+#include "frame/MascarasLista.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -155,6 +156,7 @@ TF_Cheque_Detalhe::TF_Cheque_Detalhe(TComponent *owner) : TF_DetailGrid2(owner)
                         " ON TB.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"),
          QStringLiteral("         WHERE F.SEQUENCIAL_CHEQUE_PRE = :SEQUENCIAL_CHEQUE_PRE) X"),
          QStringLiteral(" ORDER BY X.DATA, X.CODIGO_BANCO")});
+    orlex::frame::MascaraListas(Q_Baixa, {}, {"CODIGO_BANCO"});
     DS_Baixa = NovaFonte(this, "DS_Baixa", Q_Baixa);
 
     Q_Instrucao = NovaConsulta(

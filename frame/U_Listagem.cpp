@@ -35,10 +35,13 @@ void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
     relatorio->SetDataSet(dados);
     // The width landscape A4 gains over portrait.
     constexpr double GanhoPaisagem = 328;
+    // The blank between two columns, so that a right-aligned column's value and the next
+    // column's left-aligned one read apart (bank 748 and agency 8806, not "7488806").
+    constexpr double Espaco = 8;
     for (const TColunaListagem &coluna : colunas) {
         double esquerda = 0;
         for (int i = 0; i < partes.Cabecalho->PrintableCount(); ++i)
-            esquerda = std::max(esquerda, partes.Cabecalho->Printables(i)->Right());
+            esquerda = std::max(esquerda, partes.Cabecalho->Printables(i)->Right() + Espaco);
         auto *titulo = new TQRLabel(partes.Dono);
         titulo->SetParent(partes.Cabecalho);
         titulo->SetBounds(esquerda, 1, coluna.Largura, 15);

@@ -30,9 +30,9 @@ struct TPartesListagem {
 };
 
 // The report's data set := dados; then, per column in order, a caption and a field text of the
-// column's width side by side; the page turns to landscape (the footer's texts 328 pixels to the
-// right) at the first column that ends beyond the band, and a column that still ends beyond it
-// is removed again. Nothing is built without a data set.
+// column's width, each column 8 pixels right of the one before; the page turns to landscape
+// (the footer's texts 328 pixels to the right) at the first column that ends beyond the band,
+// and a column that still ends beyond it is removed again. Nothing is built without a data set.
 void MontaListagem(const TPartesListagem &partes, TDataSet *dados,
                    const std::vector<TColunaListagem> &colunas);
 

@@ -3,6 +3,7 @@
 #include "partners/NovosComponentes.h"
 
 #include "frame/C_PesquisaGlobal2.h"
+#include "frame/MascarasLista.h"
 #include "frame/U_Funcoes.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2_Detalhe.h"
@@ -138,6 +139,7 @@ TF_Entidade2::TF_Entidade2(TComponent *owner) : TF_EntryGrid2(owner)
         p->SetDataType(ftFloat);
     for (int i = 1; i <= 9; ++i)
         qryEntidades->ParamByName(QStringLiteral("tipo%1").arg(i))->SetDataType(ftFloat);
+    orlex::frame::MascaraListas(qryEntidades, {"CPF_CNPJ"}, {});
     dsEntidades = new TDataSource(this);
     dsEntidades->SetName(QStringLiteral("dsEntidades"));
     dsEntidades->SetDataSet(qryEntidades);

@@ -4,6 +4,7 @@
 
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
+#include "frame/MascarasLista.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Funcoes_String.h"
 #include "frame/U_Login_Confirmacao.h"
@@ -269,6 +270,7 @@ void TF_Entidade2_Detalhe::CriaConsultas()
                        "   AND ID_ENTIDADE <> :ID_ENTIDADE\n"
                        " ORDER BY CODIGO_CLIENTE DESC, DATA_CADASTRO DESC"));
     qryLocalizaEnderecoClientes->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetDataType(ftFloat);
+    orlex::frame::MascaraListas(qryLocalizaEnderecoClientes, {"CNPJ"}, {});
     dsLocalizaEnderecoClientes =
         NovaFonte(this, "dsLocalizaEnderecoClientes", qryLocalizaEnderecoClientes);
     qryCEP = NovaQuery(this, "qryCEP",

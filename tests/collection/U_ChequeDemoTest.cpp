@@ -8,13 +8,21 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
+#include "platform/report/QuickRpt.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DBGrids.h"
 #include "tests/support/DemoDatabase.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,6 +137,68 @@ TEST_F(ChequeNoDemo, FilterComparesAComputedNumberAsANumber)
     EXPECT_EQ(q->RecordCount(), iguais);
     for (q->First(); !q->Eof(); q->Next())
         EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), valor);
+}
+
+// The list shows a bank code with its three digits, and its listing ("Imprime") keeps the
+// code apart from the agency beside it: a cheque of bank 1, agency 1234 reads "001 1234" in
+// the listing's PDF, where it read "11234".
+TEST_F(ChequeNoDemo, TheListAndItsListingShowTheBankCodeOfThreeDigitsApartFromTheAgency)
+{
+    std::unique_ptr<TF_Cheque> lista(TF_Cheque::Create(nullptr));
+    orlex::test::ShowActive(lista.get());
+    TQuery *q = lista->Q_Grid;
+    struct TCheque {
+        QString Chave, Banco, Agencia;
+    };
+    std::vector<TCheque> curtos; // the cheques of a bank code below 100
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger() < 100)
+            curtos.push_back({q->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->AsString(),
+                              QStringLiteral("%1").arg(
+                                  q->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 3,
+                                  10, QLatin1Char('0')),
+                              q->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString()});
+    ASSERT_FALSE(curtos.empty()) << "the demo has cheques of banks 1 and 33";
+
+    // The grid's cells, as the user reads them.
+    const QAbstractItemModel *modelo = lista->DBGrid1->View()->model();
+    int colunaChave = -1, colunaBanco = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+        if (titulo == QStringLiteral("Chave"))
+            colunaChave = c;
+        else if (titulo == QStringLiteral("Banco"))
+            colunaBanco = c;
+    }
+    ASSERT_GE(colunaChave, 0);
+    ASSERT_GE(colunaBanco, 0);
+    int vistos = 0;
+    for (int r = 0; r < modelo->rowCount(); ++r)
+        for (const TCheque &c : curtos)
+            if (modelo->index(r, colunaChave).data().toString() == c.Chave) {
+                EXPECT_EQ(modelo->index(r, colunaBanco).data().toString(), c.Banco)
+                    << c.Chave.toStdString();
+                ++vistos;
+            }
+    EXPECT_EQ(vistos, int(curtos.size()));
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("cheques.pdf"));
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) { r->ExportToPdf(pdf); });
+    orlex::test::Click(lista->B_Print);
+    orlex::report::SetPreviewHandler(nullptr);
+    QStringList linhas = orlex::test::PdfLines(pdf);
+    for (QString &l : linhas)
+        l = l.simplified();
+    for (const TCheque &c : curtos) {
+        const QRegularExpression linha(
+            QStringLiteral("^%1 %2 %3 ")
+                .arg(c.Chave, c.Banco, QRegularExpression::escape(c.Agencia)));
+        EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(),
+                                [&](const QString &l) { return linha.match(l).hasMatch(); }))
+            << c.Chave.toStdString() << "\n"
+            << linhas.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -104,10 +104,11 @@ TEST_F(Listagem, ListingOfAGridPrintsTitleCaptionsRowsAndFooterWithTheLogo)
     const QStringList linhas = Linhas(pdf);
     ASSERT_GE(linhas.size(), 10);
     EXPECT_EQ(linhas[0], "Listagem Clientes");
-    // The code column is right-aligned as the grid shows it: it ends where the name begins.
-    EXPECT_EQ(linhas[1], "CódigoNome Valor");
-    EXPECT_EQ(linhas[2], "1Cliente 001 100,25");
-    EXPECT_EQ(linhas[11], "10Cliente 010 1002,5");
+    // The code column is right-aligned as the grid shows it, a blank before the name that
+    // follows it (the two read as one number or word without it).
+    EXPECT_EQ(linhas[1], "Código Nome Valor");
+    EXPECT_EQ(linhas[2], "1 Cliente 001 100,25");
+    EXPECT_EQ(linhas[11], "10 Cliente 010 1002,5");
     EXPECT_TRUE(linhas.last().contains(
         QRegularExpression("^Emissão: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d Página: \\d+$")))
         << linhas.last().toStdString();
@@ -126,11 +127,11 @@ TEST_F(Listagem, ColumnsThatDoNotFitTurnThePageOnceAndTooWideOnesAreLeftOut)
     std::unique_ptr<TF_Listagem> l(TF_Listagem::Create(Application));
     const double paginaX = l->QRSysDataPagina->Left();
     std::vector<orlex::frame::TColunaListagem> colunas{
-        {"CODIGO", "Código", 300},
-        {"NOME", "Nome", 400},        // 700: portrait
-        {"VALOR", "Valor", 200},      // 900: landscape
-        {"NOME", "Larga", 400},       // 1300: left out
-        {"CODIGO", "Estreita", 100}}; // 1000: still fits
+        {"CODIGO", "Código", 300},    // 0-300
+        {"NOME", "Nome", 400},        // 308-708: portrait
+        {"VALOR", "Valor", 200},      // 716-916: landscape
+        {"NOME", "Larga", 400},       // 924-1324: left out
+        {"CODIGO", "Estreita", 100}}; // 924-1024: still fits
     l->CriaRelatorio(dados, colunas);
     EXPECT_EQ(l->QuickRep->Page()->Orientation(), poLandscape);
     EXPECT_DOUBLE_EQ(l->QRSysDataPagina->Left(), paginaX + 328);
@@ -139,7 +140,9 @@ TEST_F(Listagem, ColumnsThatDoNotFitTurnThePageOnceAndTooWideOnesAreLeftOut)
     for (int i = 0; i < l->ColumnHeaderBand1->PrintableCount(); ++i)
         titulos << static_cast<TQRLabel *>(l->ColumnHeaderBand1->Printables(i))->Caption();
     EXPECT_EQ(titulos, QStringList({"Código", "Nome", "Valor", "Estreita"}));
-    EXPECT_DOUBLE_EQ(l->DetailBand1->Printables(3)->Left(), 900);
+    EXPECT_DOUBLE_EQ(l->DetailBand1->Printables(1)->Left(), 308);
+    EXPECT_DOUBLE_EQ(l->DetailBand1->Printables(3)->Left(), 924);
+    EXPECT_DOUBLE_EQ(l->ColumnHeaderBand1->Printables(3)->Left(), 924);
 }
 
 TEST_F(Listagem, Listagem5ListsHiddenColumnsAlignsNumbersRightAndPrintsAnEmptyPage)
@@ -156,7 +159,7 @@ TEST_F(Listagem, Listagem5ListsHiddenColumnsAlignsNumbersRightAndPrintsAnEmptyPa
     l->QRLabel1->SetCaption("Listagem Clientes");
     const QString pdf = Pdf(l->QuickRep, "listagem5.pdf");
     const QStringList linhas = Linhas(pdf);
-    EXPECT_EQ(linhas[1], "CódigoNome ValorInterno");
+    EXPECT_EQ(linhas[1], "Código Nome Valor Interno");
     EXPECT_TRUE(linhas.last().startsWith("ORLEX - Sistemas Corporativos Emissão:"));
     KeepPicture(PdfToPng(pdf), "TF_Listagem5");
 

@@ -7,6 +7,7 @@
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "tests/partners/PartnersFixture.h"
+#include "tests/support/OutsideTools.h"
 
 #include "platform/report/QuickRpt.h"
 #include "platform/ui/DBGrids.h"
@@ -15,7 +16,9 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -362,6 +365,40 @@ TEST_F(Lista, AForeignPartnersDocumentIsTakenAsTyped)
             m->SetModalResult(mrCancel);
     });
     Click(L->B_Novo);
+}
+
+// The list and its listing show a CPF or CNPJ with its mask, where the demo stores its digits
+// alone ("45321987000184" reads "45.321.987/0001-84").
+TEST_F(Lista, TheListAndItsListingShowTaxNumbersWithTheirMasks)
+{
+    orlex::test::ShowActive(L.get());
+    const QAbstractItemModel *modelo = L->ListaEntidades->View()->model();
+    int coluna = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString() == QStringLiteral("CPF / CNPJ"))
+            coluna = c;
+    ASSERT_GE(coluna, 0);
+    // A foreign party's document (its entity code) stays as stored.
+    const QRegularExpression semMascara(QStringLiteral("^(\\d{11}|\\d{14})$"));
+    QStringList documentos;
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        const QString texto = modelo->index(r, coluna).data().toString();
+        EXPECT_FALSE(semMascara.match(texto).hasMatch()) << texto.toStdString();
+        documentos << texto;
+    }
+    ASSERT_GT(documentos.size(), 1);
+    EXPECT_TRUE(documentos.contains(QStringLiteral("45.321.987/0001-84")));
+    EXPECT_TRUE(documentos.contains(QStringLiteral("529.982.247-25")));
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("entidades.pdf"));
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) { r->ExportToPdf(pdf); });
+    Click(L->B_Print);
+    orlex::report::SetPreviewHandler(nullptr);
+    const QString texto = orlex::test::PdfText(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("45.321.987/0001-84"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("529.982.247-25")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("45321987000184")));
 }
 
 TEST_F(Lista, PictureOfTheList)
