@@ -103,6 +103,20 @@ void TF_Print_Form5::exportar_excel_filtro_fields(TQuery *Q_Registro, const QStr
     GravaPlanilha(Q_Registro, caminho, &pFields);
 }
 
+namespace {
+
+// A value of the CSV file: without its ";"; one that holds a line break or a double quote is
+// quoted (its quotes doubled), so that a reader of the file keeps its row whole.
+QString ValorCsv(QString valor)
+{
+    valor.remove(u';');
+    if (!valor.contains(u'\n') && !valor.contains(u'\r') && !valor.contains(u'"'))
+        return valor;
+    return u'"' + valor.replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace
+
 void TF_Print_Form5::exportar_csv_filtro_fields(TDataSet *DataSet, const QString &caminho,
                                                 const QString &pJsonArrayStr)
 {
@@ -129,7 +143,7 @@ void TF_Print_Form5::exportar_csv_filtro_fields(TDataSet *DataSet, const QString
         texto += QLatin1String("\r\n");
         for (; !DataSet->Eof(); DataSet->Next()) {
             for (const TColuna &c : colunas)
-                texto += c.Campo->AsString().remove(u';') + u';';
+                texto += ValorCsv(c.Campo->AsString()) + u';';
             texto += QLatin1String("\r\n");
         }
         QSaveFile arquivo(caminho);

@@ -33,8 +33,9 @@ public:
     void exportar_excel_filtro_fields(TQuery *Q_Registro, const QString &pFields,
                                       const QString &caminho);
     // CSV of the fields named by the JSON array [{"campo": ..., "descricao": ...}], from the
-    // current record; every value and heading ends with ";" (";" removed from values); UTF-8
-    // with a byte-order mark. Raises "Erro ao Gerar Arquivo!" and the failure.
+    // current record; every value and heading ends with ";" (";" removed from values, a value
+    // holding a line break or a double quote quoted); UTF-8 with a byte-order mark. Raises
+    // "Erro ao Gerar Arquivo!" and the failure.
     void exportar_csv_filtro_fields(TDataSet *DataSet, const QString &caminho,
                                     const QString &pJsonArrayStr);
     // The report as a PDF file (asks before replacing one).

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cmath>
+
 #include <xlsxwriter.h>
 
 namespace orlex::report {
@@ -57,7 +59,7 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
         title = workbook_add_format(book);
         format_set_bold(title);
     }
-    std::vector<lxw_format *> formats;
+    std::vector<lxw_format *> formats, datesOnly;
     for (const TSheetColumn &c : columns) {
         lxw_format *f = nullptr;
         if (!c.NumberFormat.isEmpty()) {
@@ -65,6 +67,14 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
             format_set_num_format(f, c.NumberFormat.toUtf8().constData());
         }
         formats.push_back(f);
+        // A date-time column's values without a time show the format's date part alone.
+        lxw_format *d = nullptr;
+        const qsizetype time = c.NumberFormat.indexOf(QLatin1String(" h"), 0, Qt::CaseInsensitive);
+        if (c.Kind == TCellKind::DateTime && time > 0) {
+            d = workbook_add_format(book);
+            format_set_num_format(d, c.NumberFormat.left(time).toUtf8().constData());
+        }
+        datesOnly.push_back(d);
     }
     for (size_t c = 0; c < columns.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].Title.toUtf8().constData(),
@@ -94,10 +104,13 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
                     if (col.Kind == TCellKind::Number)
                         worksheet_write_number(sheet, row, lxw_col_t(c), col.Field->AsFloat(),
                                                formats[c]);
-                    else if (col.Kind == TCellKind::DateTime)
-                        worksheet_write_number(sheet, row, lxw_col_t(c), col.Field->AsDateTime(),
-                                               formats[c]);
-                    else
+                    else if (col.Kind == TCellKind::DateTime) {
+                        const double moment = col.Field->AsDateTime();
+                        lxw_format *format = datesOnly[c] && moment == std::floor(moment)
+                                                 ? datesOnly[c]
+                                                 : formats[c];
+                        worksheet_write_number(sheet, row, lxw_col_t(c), moment, format);
+                    } else
                         worksheet_write_string(sheet, row, lxw_col_t(c),
                                                col.Field->DisplayText().toUtf8().constData(),
                                                nullptr);

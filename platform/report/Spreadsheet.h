@@ -31,7 +31,8 @@ ORLEX_PLATFORM_API TCellKind CellKindOf(const TField *field);
 ORLEX_PLATFORM_API QString DateFormatOf(const TField *field);
 
 // Writes the sheet: row 0 the titles (bold when asked), then the records from the first to the
-// last (Null cells stay empty, text cells hold the field's display text); the data set's row
+// last (Null cells stay empty, text cells hold the field's display text, a date-time without
+// a time of day takes the date part of its column's format: "dd/mm/yyyy"); the data set's row
 // and controls are restored. Raises Exception when the file cannot be written; a failure
 // leaves an earlier file of that name as it was.
 ORLEX_PLATFORM_API void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,

@@ -115,15 +115,27 @@ TEST_F(Exportacao, CsvHasTheJsonColumnsInOrderTerminatedAndWithoutSemicolonsInVa
                                "[\"NF série 1\", \"1\", \"1234,5\", \"15/03/2024\", \"\"]\n"
                                "[\"DUP\", \"2\", \"0,25\", \"16/03/2024 10:30:00\", \"\"]\n");
 
-    // From the current record on; a value with a line break is written as it is.
-    const QString documento = QStringLiteral(R"([{"campo":"DOCUMENTO","descricao":"Doc."}])");
+    // A value with a line break or a double quote is quoted, so that the reader keeps its row
+    // whole and its text as it is.
+    const QString textos = QStringLiteral(
+        R"([{"campo":"DOCUMENTO","descricao":"Doc."},{"campo":"DESCRICAO_ERRO","descricao":"Erro"}])");
     query->First();
-    query->Next();
-    base->exportar_csv_filtro_fields(query.get(), csv, documento);
+    base->exportar_csv_filtro_fields(query.get(), csv, textos);
     QFile outro(csv);
     ASSERT_TRUE(outro.open(QIODevice::ReadOnly));
     EXPECT_EQ(outro.readAll(), "\xEF\xBB\xBF"
-                               "Doc.;\r\nDoc\n2;\r\n");
+                               "Doc.;Erro;\r\n"
+                               "Doc 1;\"Conta \"\"sem\"\" contrapartida\";\r\n"
+                               "\"Doc\n2\";;\r\n");
+    EXPECT_EQ(Ler(LeCsv, csv), "[\"Doc.\", \"Erro\", \"\"]\n"
+                               "[\"Doc 1\", \"Conta \\\"sem\\\" contrapartida\", \"\"]\n"
+                               "[\"Doc\\n2\", \"\", \"\"]\n");
+    // From the current record on.
+    query->First();
+    query->Next();
+    base->exportar_csv_filtro_fields(query.get(), csv, textos);
+    EXPECT_EQ(Ler(LeCsv, csv), "[\"Doc.\", \"Erro\", \"\"]\n"
+                               "[\"Doc\\n2\", \"\", \"\"]\n");
 }
 
 TEST_F(Exportacao, CsvFailuresAreRaisedWithTheirPrefix)
@@ -157,14 +169,13 @@ TEST_F(Exportacao, SpreadsheetOfAllFieldsHasTypedNumberAndDateCellsOnTheSheetRel
     EXPECT_EQ(script.Last().Request.Text, "Exportação concluída! \nDeseja visualizar a planilha?");
     EXPECT_EQ(script.Last().Request.Caption, ".:: Processo Concluído ::.");
     const QStringList linhas = Ler(LeXlsx, xlsx).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(
-        linhas,
-        QStringList({"sheets ['Relatório']", "A1 s CODIGO_EMPRESA ", "B1 s DATA ", "C1 s CHAVE ",
-                     "D1 s ESPECIE ", "E1 s DOCUMENTO ", "F1 s DESCRICAO_ERRO ", "A2 n 1 0",
-                     "B2 n 45366 dd/mm/yyyy hh:mm:ss", "C2 n 1234.5 ", "D2 s NF; série 1 ",
-                     "E2 s Doc 1 ", "F2 s Conta \"sem\" contrapartida ", "A3 n 2 0",
-                     "B3 n 45367.4375 dd/mm/yyyy hh:mm:ss", "C3 n 0.25 ", "D3 s DUP ",
-                     "E3 s Doc\\n2 "}))
+    EXPECT_EQ(linhas, QStringList({"sheets ['Relatório']", "A1 s CODIGO_EMPRESA ", "B1 s DATA ",
+                                   "C1 s CHAVE ", "D1 s ESPECIE ", "E1 s DOCUMENTO ",
+                                   "F1 s DESCRICAO_ERRO ", "A2 n 1 0", "B2 n 45366 dd/mm/yyyy",
+                                   "C2 n 1234.5 ", "D2 s NF; série 1 ", "E2 s Doc 1 ",
+                                   "F2 s Conta \"sem\" contrapartida ", "A3 n 2 0",
+                                   "B3 n 45367.4375 dd/mm/yyyy hh:mm:ss", "C3 n 0.25 ", "D3 s DUP ",
+                                   "E3 s Doc\\n2 "}))
         << linhas.join('\n').toStdString();
     // Every record from the first; the data set stays where it was.
     EXPECT_EQ(query->RecNo(), 2);
