@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -234,6 +235,24 @@ TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler handler)
     return previous;
 }
 
+namespace {
+
+// The PDF file a print dialog offers for a report of the title.
+QString DefaultPdfFile(const QString &title)
+{
+    QString name;
+    for (const QChar c : title.trimmed())
+        name += c.isPrint() && !QStringLiteral("/\\:*?\"<>|").contains(c) ? c : u'_';
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("relatorio"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
 bool ChoosePrint(TPrintChoice &choice, int pageCount)
 {
     if (PrintDialogHandler())
@@ -241,6 +260,16 @@ bool ChoosePrint(TPrintChoice &choice, int pageCount)
     QPrinter printer(QPrinter::HighResolution);
     if (!choice.Job.Printer.isEmpty())
         printer.setPrinterName(choice.Job.Printer);
+    // "Print to file" offers a PDF of the report's name in the user's documents; a system
+    // printer stays the choice the dialog opens with.
+    const bool native = printer.outputFormat() == QPrinter::NativeFormat;
+    const QString pdf = DefaultPdfFile(choice.Job.Title);
+    // The dialog refuses a file in a folder that does not exist: a user without a documents
+    // folder yet gets it.
+    QDir().mkpath(QFileInfo(pdf).absolutePath());
+    printer.setOutputFileName(pdf);
+    if (native)
+        printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setFromTo(1, std::max(pageCount, 1));
     QPrintDialog dialog(&printer);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

@@ -93,7 +93,9 @@ ORLEX_PLATFORM_API QString DefaultPrinterName();
 ORLEX_PLATFORM_API void PrintPages(TPageSource &source, const TPrintJob &job);
 
 // The print dialog: the user chooses a printer (PrintJob) or a PDF file (PdfFile), copies and
-// pages; answers false when cancelled. The default is Qt's print dialog; tests replace it.
+// pages; answers false when cancelled. The default is Qt's print dialog, whose PDF file is the
+// job's title (a character a file name cannot hold as "_", "relatorio" when empty) with ".pdf"
+// in the user's documents folder until the user names another; tests replace it.
 struct ORLEX_PLATFORM_API TPrintChoice {
     TPrintJob Job;
     QString PdfFile; // set: write the pages to this file instead of printing

@@ -5,11 +5,18 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orlex::report;
 using namespace orlex::test;
@@ -134,6 +141,50 @@ TEST(ReportOutput, PrintingFailsWithAClearMessageWhenTheSpoolerRefusesOrIsMissin
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Nenhuma impressora disponível para imprimir o relatório.");
     }
+}
+
+// Qt's print dialog offers the PDF under the report's name in the user's documents folder
+// (made when the user has none yet), not in the folder the program was started from; the
+// file is written there when the user prints to it.
+TEST(ReportOutput, ThePrintDialogsPdfGoesToTheDocumentsFolder)
+{
+    EnsureApplication();
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME"),
+                     oldDocuments = qgetenv("XDG_DOCUMENTS_DIR");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(documents));
+
+    auto data = MakeRows(2);
+    auto l = MakeListing(data.get(), {"NOME"}, {"Nome"});
+    l.Report->SetReportTitle(QStringLiteral("Listagem Clientes: março/2026"));
+    QString offered;
+    bool seen = false;
+    std::function<void()> answer = [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        seen = true;
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+            offered = name->text();
+        dialog->accept();
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_TRUE(l.Report->PrintWithDialog());
+    qputenv("HOME", oldHome);
+    oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (!oldDocuments.isNull())
+        qputenv("XDG_DOCUMENTS_DIR", oldDocuments);
+    ASSERT_TRUE(seen);
+    const QString expected = QDir(documents).filePath("Listagem Clientes_ março_2026.pdf");
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(PdfText(expected).contains("Cliente 0002"));
 }
 
 TEST(ReportOutput, PrintDialogChoosingAFileWritesThePdf)
