@@ -210,6 +210,6 @@ void GeraArquivoRemessaCustodia(ICustodiaRemessa *const *tela)
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() ||
         !arquivo.commit())
-        throw Exception(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(caminho, arquivo.errorString()));
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                            .arg(caminho, arquivo.errorString()));
 }

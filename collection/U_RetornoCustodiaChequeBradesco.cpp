@@ -23,12 +23,12 @@ QByteArray LeArquivo(const QString &nome)
 {
     QFile arquivo(nome);
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Exception(
-            QStringLiteral("Cannot open file \"%1\": %2").arg(nome, arquivo.errorString()));
+        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                            .arg(nome, arquivo.errorString()));
     const QByteArray conteudo = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
-        throw Exception(
-            QStringLiteral("Cannot read file \"%1\": %2").arg(nome, arquivo.errorString()));
+        throw Exception(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                            .arg(nome, arquivo.errorString()));
     return conteudo;
 }
 

@@ -48,8 +48,8 @@ bool TblCobranca::LerRetorno()
     if (FNomeArquivo.isEmpty() || !QFileInfo(FNomeArquivo).isFile())
         throw Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(FNomeArquivo));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(FNomeArquivo, arquivo.errorString()));
+        throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
+                              .arg(FNomeArquivo, arquivo.errorString()));
     return orlex::banking::LerRetornoCobranca(this, arquivo.readAll());
 }
 

@@ -484,9 +484,9 @@ void TStrings::LoadFromFile(const QString &fileName, TEncoding encoding)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir())
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+        throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
                               .arg(fileName, QFileInfo(fileName).isDir()
-                                                 ? QStringLiteral("Is a directory")
+                                                 ? QStringLiteral("é uma pasta")
                                                  : file.errorString()));
     const QByteArray bytes = file.readAll();
     SetText(DecodeFile(bytes, encoding));
@@ -498,8 +498,8 @@ void TStrings::SaveToFile(const QString &fileName, TEncoding encoding) const
     const QString text = Text();
     const QByteArray bytes = encoding == TEncoding::ANSI ? EncodeAnsi(text) : text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+        throw EFCreateError(QStringLiteral("Não foi possível criar o arquivo \"%1\". %2")
+                                .arg(fileName, file.errorString()));
 }
 
 void TStrings::BeginUpdate()

@@ -92,8 +92,8 @@ public:
     QString ClassName() const override;
 };
 
-// A file that cannot be opened for reading ("Cannot open file "x". <reason>") or written
-// ("Cannot create file "x". <reason>").
+// A file that cannot be opened for reading ("Não foi possível abrir o arquivo "x". <reason>") or
+// written ("Não foi possível criar o arquivo "x". <reason>").
 class ORLEX_PLATFORM_API EFOpenError : public Exception {
 public:
     using Exception::Exception;

@@ -201,7 +201,7 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
             connection.Rollback();
         const auto *databaseError = dynamic_cast<const EDatabaseError *>(&e);
         throw EDatabaseError(
-            QStringLiteral("Schema %1 could not be created: %2").arg(script.Schema, e.Message()),
+            QStringLiteral("O esquema %1 não pôde ser criado: %2").arg(script.Schema, e.Message()),
             databaseError ? databaseError->ErrorCode() : 0);
     }
     if (!otherText.isEmpty())

@@ -240,7 +240,7 @@ TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
         EXPECT_TRUE(d.Request.Text.startsWith(QStringLiteral(
             "Erro no filtro!\nVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\n")));
     }
-    EXPECT_TRUE(Script.Shown()[0].Request.Text.contains(QStringLiteral("a second statement")));
+    EXPECT_TRUE(Script.Shown()[0].Request.Text.contains(QStringLiteral("uma segunda instrução")));
     EXPECT_TRUE(Script.Shown()[2].Request.Text.contains(QStringLiteral("NEXTVAL")));
     EXPECT_TRUE(Script.Shown()[3].Request.Text.contains(QStringLiteral("NOME_QUE_NAO_EXISTE")));
     EXPECT_EQ(Sql(), antes);

@@ -30,21 +30,21 @@ QString KindName(Translation::Kind kind)
     using K = Translation::Kind;
     switch (kind) {
     case K::Dml:
-        return QStringLiteral("an INSERT, UPDATE or DELETE");
+        return QStringLiteral("um INSERT, UPDATE ou DELETE");
     case K::Ddl:
-        return QStringLiteral("a definition (DDL)");
+        return QStringLiteral("uma definição (DDL)");
     case K::Block:
-        return QStringLiteral("an anonymous block");
+        return QStringLiteral("um bloco anônimo");
     case K::Commit:
     case K::Rollback:
-        return QStringLiteral("the end of a transaction");
+        return QStringLiteral("o fim de uma transação");
     case K::SetRole:
         return QStringLiteral("SET ROLE");
     case K::NoOp:
     case K::Query:
         break;
     }
-    return QStringLiteral("a statement other than a query");
+    return QStringLiteral("uma instrução que não é uma consulta");
 }
 
 } // namespace
@@ -66,7 +66,7 @@ void CheckReadOnlyQuery(Connection &connection, const QString &sql)
 {
     auto *session = dynamic_cast<session::ConnectionImpl *>(&connection);
     if (!session)
-        NotReadOnly(QStringLiteral("a statement over a database link's session"));
+        NotReadOnly(QStringLiteral("uma instrução na sessão de um link de banco de dados"));
     std::vector<Token> tokens = Tokenize(sql);
     // The engine's own functions (ORA_CALL, ORA_NEXTVAL ..) are the translator's to write: in
     // a user's text, in any case or quoted, they would reach routines and sequences by a name
@@ -75,7 +75,7 @@ void CheckReadOnlyQuery(Connection &connection, const QString &sql)
         if ((token.Type == TokenType::Ident || token.Type == TokenType::Quoted) &&
             token.Text.startsWith(QLatin1String("ORA_"), Qt::CaseInsensitive))
             NotReadOnly(
-                QStringLiteral("the engine's internal function %1").arg(token.Text.toUpper()));
+                QStringLiteral("a função interna do mecanismo %1").arg(token.Text.toUpper()));
     const Translation tr = Translate(sql);
     if (tr.StatementKind != Translation::Kind::Query)
         NotReadOnly(KindName(tr.StatementKind));
@@ -83,13 +83,13 @@ void CheckReadOnlyQuery(Connection &connection, const QString &sql)
         tokens.pop_back();
     for (const Token &token : tokens)
         if (token.Type == TokenType::Op && token.Text == u';')
-            NotReadOnly(QStringLiteral("a second statement after a ';'"));
+            NotReadOnly(QStringLiteral("uma segunda instrução depois de um ';'"));
     // The engine's own errors first: syntax, unknown names, a second statement.
     connection.Prepare(sql);
     for (const QString &name : tr.Routines) {
         const Routine *routine = RoutineRegistry::Instance().Find(name);
         if (!routine || !routine->IsFunction || routine->Commits)
-            NotReadOnly(QStringLiteral("the routine %1, which may change data").arg(name));
+            NotReadOnly(QStringLiteral("a rotina %1, que pode alterar dados").arg(name));
     }
     session->CheckReadOnlySql(tr.Sql);
     // and wherever it runs, what it calls is held to that (ConnectionImpl.h)

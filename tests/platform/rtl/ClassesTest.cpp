@@ -466,7 +466,8 @@ TEST(TStringList, FilesRoundTripInUtf8AndAnsi)
         back.LoadFromFile(dir.path() + "/none.txt");
         FAIL() << "no exception";
     } catch (const EFOpenError &e) {
-        EXPECT_TRUE(e.Message().startsWith("Cannot open file \"" + dir.path() + "/none.txt\". "))
+        EXPECT_TRUE(e.Message().startsWith("Não foi possível abrir o arquivo \"" + dir.path() +
+                                           "/none.txt\". "))
             << e.Message().toStdString();
     }
     EXPECT_EQ(back.Count(), 2); // the list is left as it was

@@ -5,6 +5,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/demo/DemoData.h"
+#include "suite/host/HostLocale.h"
 #include "suite/host/U_RemessaCustodiaCheque.h"
 #include "suite/host/U_RetornoCustodiaCheque.h"
 #include "suite/interface/HostInterface.h"
@@ -216,18 +217,27 @@ TEST_F(CustodiaNoHost, RefusalsReachTheUserAndLeaveNothingRecorded)
 // failure leaves no file, and a file that cannot take its name leaves the batch unsent.
 QStringList Avisos;
 
+// Keeps the log's warnings in Avisos while it lives.
+class TGuardaAvisos {
+public:
+    TGuardaAvisos()
+    {
+        Avisos.clear();
+        FAnterior = qInstallMessageHandler(
+            [](QtMsgType tipo, const QMessageLogContext &, const QString &texto) {
+                if (tipo == QtWarningMsg)
+                    Avisos << texto;
+            });
+    }
+    ~TGuardaAvisos() { qInstallMessageHandler(FAnterior); }
+
+private:
+    QtMessageHandler FAnterior = nullptr;
+};
+
 TEST_F(CustodiaNoHost, TheFileAppearsOnlyForABatchRecordedAsSent)
 {
-    Avisos.clear();
-    const QtMessageHandler anterior = qInstallMessageHandler(
-        [](QtMsgType tipo, const QMessageLogContext &, const QString &texto) {
-            if (tipo == QtWarningMsg)
-                Avisos << texto;
-        });
-    struct Restaura {
-        QtMessageHandler h;
-        ~Restaura() { qInstallMessageHandler(h); }
-    } restaura{anterior};
+    TGuardaAvisos avisos;
     const QString remessa = Pasta.filePath(QStringLiteral("CUST0106.REM"));
     // A folder where the file should go: the rename fails after the commit, and the batch is
     // put back as not sent.
@@ -267,6 +277,37 @@ TEST_F(CustodiaNoHost, TheFileAppearsOnlyForABatchRecordedAsSent)
     EXPECT_EQ(Avisos.size(), 2);
     EXPECT_EQ(QDir(Pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+// A file that cannot be written or read is told in Portuguese, the system's reason included
+// (Qt's Portuguese texts, as the host loads them; offscreen the screens write them to the
+// log): the batch stays unsent, nothing is read.
+TEST_F(CustodiaNoHost, FileFailuresAreToldInPortuguese)
+{
+    ASSERT_TRUE(orlex::host::InstallPortuguese(*QCoreApplication::instance()));
+    TGuardaAvisos avisos;
+    const QString remessa = Pasta.filePath(QStringLiteral("falta/CUST0106.REM"));
+    {
+        orlex::host::TF_RemessaCustodiaCheque tela(Session, Envia);
+        ASSERT_TRUE(tela.LocalizaLote(1));
+        EXPECT_FALSE(tela.Envia(remessa));
+    }
+    EXPECT_EQ(Avisos,
+              QStringList{QStringLiteral("Não foi possível gravar o arquivo \"%1\": Não existe o "
+                                         "arquivo ou pasta")
+                              .arg(remessa)});
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT DATA_ENVIO FROM ORLEX_FIN.CUSTODIA_CHEQUE"
+                                     " WHERE ID_CUSTODIA_CHEQUE = 1"))
+                    .isNull());
+    Avisos.clear();
+
+    const QString retorno = Pasta.filePath(QStringLiteral("NAO_EXISTE.RET"));
+    orlex::host::TF_RetornoCustodiaChequeDetalhe tela(Session, Le);
+    EXPECT_EQ(tela.Processa(1, retorno), 0);
+    EXPECT_EQ(Avisos,
+              QStringList{QStringLiteral("Não foi possível abrir o arquivo \"%1\": Não existe o "
+                                         "arquivo ou pasta")
+                              .arg(retorno)});
 }
 
 } // namespace

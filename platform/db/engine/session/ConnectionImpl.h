@@ -69,6 +69,10 @@ QStringList SplitScript(const QString &script);
 // ORA-01031 for what a read-only text may not do (ReadOnly.cpp).
 [[noreturn]] void RaiseNotReadOnly(const QString &what);
 
+// What went wrong with the file, in the user's words, by SQLite's result code ("o arquivo do
+// banco de dados está danificado"); empty for a code without words (Errors.cpp).
+QString FileFailureText(int rc);
+
 class ConnectionImpl;
 
 // How long a write waits for another session's write to end before ORA-00054.
@@ -134,7 +138,7 @@ public:
     // opens does not hold every other session's writes while it is on screen).
     void StartTransaction() override
     {
-        RefuseInReadOnlyRun(QStringLiteral("the start of a transaction"));
+        RefuseInReadOnlyRun(QStringLiteral("o início de uma transação"));
         if (InTransaction())
             throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
         FTransactionOpen = true;
@@ -152,7 +156,7 @@ public:
     bool WritesSessionTableOnly(const QString &sqliteText);
     void Commit() override
     {
-        RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
+        RefuseInReadOnlyRun(QStringLiteral("o fim de uma transação"));
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -169,7 +173,7 @@ public:
     }
     void Rollback() override
     {
-        RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
+        RefuseInReadOnlyRun(QStringLiteral("o fim de uma transação"));
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -371,7 +375,7 @@ public:
     void RefuseWritingRoutine(const Routine &r) const
     {
         if (InReadOnlyRun() && (!r.IsFunction || r.Commits))
-            RaiseNotReadOnly(QStringLiteral("the routine %1, which may change data").arg(r.Name));
+            RaiseNotReadOnly(QStringLiteral("a rotina %1, que pode alterar dados").arg(r.Name));
     }
     // The check's own look at the translated text: one statement that SQLite calls read-only,
     // with nothing in it that the authorizer refuses in a read-only run (NEXTVAL too);

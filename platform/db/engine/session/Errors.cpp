@@ -20,6 +20,39 @@ QString QuotedPath(const QString &dotted)
 
 } // namespace
 
+QString FileFailureText(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_PERM:
+        return QStringLiteral("o sistema negou o acesso ao arquivo do banco de dados");
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("a operação foi interrompida");
+    case SQLITE_NOMEM:
+        return QStringLiteral("faltou memória");
+    case SQLITE_IOERR:
+        return QStringLiteral("o arquivo do banco de dados não pôde ser lido ou gravado no disco");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("o arquivo do banco de dados está danificado");
+    case SQLITE_READONLY:
+        return QStringLiteral("o arquivo do banco de dados só pode ser lido");
+    case SQLITE_FULL:
+        return QStringLiteral("o disco do banco de dados está cheio");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("o arquivo do banco de dados não pôde ser aberto");
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("o bloqueio do arquivo do banco de dados falhou");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("um texto ou valor passa do tamanho que o banco de dados guarda");
+    case SQLITE_NOTADB:
+        return QStringLiteral("o arquivo não é um banco de dados");
+    case SQLITE_AUTH:
+        return QStringLiteral("a operação não foi autorizada");
+    default:
+        return QString();
+    }
+}
+
 [[noreturn]] void ConnectionImpl::Raise(int rc, const QString &sqlText)
 {
     if (FPending) {
@@ -84,19 +117,27 @@ QString QuotedPath(const QString &dotted)
             QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
             904);
     if ((rc & 0xff) == SQLITE_READONLY)
-        throw EDatabaseError(
-            QStringLiteral("ORA-16000: database open for read-only access (%1)").arg(msg), 16000);
+        throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only access (%1)")
+                                 .arg(FileFailureText(rc)),
+                             16000);
     if (rc == SQLITE_BUSY || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
-                                            "specified or timeout expired (another session was "
-                                            "writing the database for more than %1 seconds)")
+                                            "specified or timeout expired (outra sessão grava "
+                                            "no banco de dados há mais de %1 segundos)")
                                  .arg(BusyMilliseconds / 1000),
                              54);
     if ((rc & 0xff) == SQLITE_ERROR)
         throw EDatabaseError(
             QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2").arg(msg, sqlText.left(400)),
             900);
-    throw EDatabaseError(QStringLiteral("ORA-03113: database failure (%1)").arg(msg), 3113);
+    // The file or the machine failed: said in the user's words, with SQLite's code for whoever
+    // looks into it (its own text only for a code without words).
+    const QString failure = FileFailureText(rc);
+    throw EDatabaseError(QStringLiteral("ORA-03113: falha do banco de dados: %1 (código %2 do "
+                                        "SQLite)")
+                             .arg(failure.isEmpty() ? msg : failure)
+                             .arg(ext),
+                         3113);
 }
 
 } // namespace orlex::engine::session

@@ -158,11 +158,13 @@ bool ConnectionImpl::IsOpenFailure(int rc)
     }
 }
 
-// The failure to open or first read the file, with Oracle's matching error.
+// The failure to open or first read the file, with Oracle's matching error and what happened
+// in the user's words.
 void ConnectionImpl::RaiseOpen(int rc)
 {
-    const QString detail =
-        FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("out of memory");
+    QString detail = FileFailureText(rc);
+    if (detail.isEmpty())
+        detail = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : FileFailureText(SQLITE_NOMEM);
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -173,28 +175,29 @@ void ConnectionImpl::RaiseOpen(int rc)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw EDatabaseError(QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT "
-                                            "specified or timeout expired (the database "
-                                            "\"%1\" is locked by another session)")
+                                            "specified or timeout expired (o banco de dados "
+                                            "\"%1\" está bloqueado por outra sessão)")
                                  .arg(FPath),
                              54);
     case SQLITE_READONLY:
     case SQLITE_PERM:
         throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only access "
-                                            "(the database \"%1\" or its folder cannot be "
-                                            "written: %2)")
+                                            "(o banco de dados \"%1\" ou a sua pasta não pode "
+                                            "ser gravado: %2)")
                                  .arg(FPath, detail),
                              16000);
     default:
         if ((rc & 0xff) == SQLITE_CANTOPEN && QFileInfo(FPath).isFile() &&
             !QFileInfo(QFileInfo(FPath).absolutePath()).isWritable())
             throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only "
-                                                "access (the folder of the database \"%1\" "
-                                                "cannot be written: %2)")
+                                                "access (a pasta do banco de dados \"%1\" não "
+                                                "pode ser gravada: %2)")
                                      .arg(FPath, detail),
                                  16000);
-        throw EDatabaseError(
-            QStringLiteral("ORA-12154: could not open the database \"%1\" (%2)").arg(FPath, detail),
-            12154);
+        throw EDatabaseError(QStringLiteral("ORA-12154: não foi possível abrir o banco de dados "
+                                            "\"%1\" (%2)")
+                                 .arg(FPath, detail),
+                             12154);
     }
 }
 

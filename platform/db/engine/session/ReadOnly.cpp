@@ -27,8 +27,8 @@ bool DescribingPragma(const char *name)
 void RaiseNotReadOnly(const QString &what)
 {
     throw EDatabaseError(
-        QStringLiteral("ORA-01031: insufficient privileges: only a query that changes nothing "
-                       "may run here, not %1")
+        QStringLiteral("ORA-01031: insufficient privileges: aqui só pode ser executada uma "
+                       "consulta que não altera nada, não %1")
             .arg(what),
         1031);
 }
@@ -59,7 +59,7 @@ int ConnectionImpl::Authorize(void *self, int action, const char *a, const char 
         return SQLITE_OK;
     case SQLITE_FUNCTION:
         if (b && sqlite3_stricmp(b, "ORA_NEXTVAL") == 0)
-            refused = "NEXTVAL of a sequence";
+            refused = "o NEXTVAL de uma sequência";
         else
             return SQLITE_OK;
         break;
@@ -70,20 +70,20 @@ int ConnectionImpl::Authorize(void *self, int action, const char *a, const char 
         break;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        refused = "ATTACH or DETACH";
+        refused = "ATTACH ou DETACH";
         break;
     case SQLITE_TRANSACTION:
-        refused = "the start or end of a transaction";
+        refused = "o início ou o fim de uma transação";
         break;
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
-        refused = "a statement that writes";
+        refused = "uma instrução que grava";
         break;
     default: // CREATE, DROP, ALTER, ANALYZE, REINDEX and the rest
-        refused = "a definition (DDL)";
+        refused = "uma definição (DDL)";
     }
-    c->FRefused = QString::fromLatin1(refused);
+    c->FRefused = QString::fromUtf8(refused);
     return SQLITE_DENY;
 }
 
@@ -101,7 +101,7 @@ void ConnectionImpl::CheckReadOnlySql(const QString &sqliteText)
     if (!FRefused.isEmpty())
         RaiseNotReadOnly(FRefused);
     if (!readOnly || !QByteArray(tail ? tail : "").trimmed().isEmpty())
-        RaiseNotReadOnly(QStringLiteral("a statement that writes"));
+        RaiseNotReadOnly(QStringLiteral("uma instrução que grava"));
 }
 
 } // namespace orlex::engine::session

@@ -37,7 +37,7 @@ bool ConnectionImpl::FindSequenceValue(const QString &name, const QString &link,
 // the name with its link).
 int64_t ConnectionImpl::NextVal(const QString &sequence)
 {
-    RefuseInReadOnlyRun(QStringLiteral("NEXTVAL of a sequence"));
+    RefuseInReadOnlyRun(QStringLiteral("o NEXTVAL de uma sequência"));
     LockForWrite();
     const QString full = sequence.toUpper();
     const qsizetype at = full.indexOf(u'@');

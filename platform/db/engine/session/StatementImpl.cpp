@@ -214,14 +214,14 @@ bool StatementImpl::Step()
     // block's own steps are checked as they run.
     switch (FEntry->Tr.StatementKind) {
     case K::Dml:
-        FConn->RefuseInReadOnlyRun(QStringLiteral("an INSERT, UPDATE or DELETE"));
+        FConn->RefuseInReadOnlyRun(QStringLiteral("um INSERT, UPDATE ou DELETE"));
         break;
     case K::Ddl:
-        FConn->RefuseInReadOnlyRun(QStringLiteral("a definition (DDL)"));
+        FConn->RefuseInReadOnlyRun(QStringLiteral("uma definição (DDL)"));
         break;
     case K::Commit:
     case K::Rollback:
-        FConn->RefuseInReadOnlyRun(QStringLiteral("the end of a transaction"));
+        FConn->RefuseInReadOnlyRun(QStringLiteral("o fim de uma transação"));
         break;
     case K::SetRole:
         FConn->RefuseInReadOnlyRun(QStringLiteral("SET ROLE"));
@@ -282,7 +282,7 @@ bool StatementImpl::StepSql()
     if (FState == Ready) {
         CheckBound();
         if (FConn->InReadOnlyRun() && FStmt && !sqlite3_stmt_readonly(FStmt))
-            RaiseNotReadOnly(QStringLiteral("a statement that writes"));
+            RaiseNotReadOnly(QStringLiteral("uma instrução que grava"));
         if (FEntry->WritesFile < 0)
             FEntry->WritesFile =
                 !sqlite3_stmt_readonly(FStmt) && !FConn->WritesSessionTableOnly(FEntry->Tr.Sql);

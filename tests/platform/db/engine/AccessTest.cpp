@@ -137,20 +137,20 @@ TEST_F(Access, OneQueryThatChangesNothingIsAcceptedAndNothingElse)
         {"SELECT ORLEX.PKG_ACESSO.LEITURA FROM DUAL", nullptr},
         {"SELECT * FROM ORLEX_FIN.BANCO;", nullptr},
         {"SELECT * FROM ORLEX_FIN.BANCO; DELETE FROM ORLEX_FIN.BANCO",
-         "not a second statement after a ';'"},
+         "não uma segunda instrução depois de um ';'"},
         {"SELECT * FROM ( SELECT 1 A FROM DUAL ) X where (1 = 1); DROP TABLE ORLEX_FIN.BANCO",
-         "not a second statement after a ';'"},
-        {"DELETE FROM ORLEX_FIN.BANCO", "1031 ORA-01031: insufficient privileges: only a query "
-                                        "that changes nothing may run here, not an INSERT, "
-                                        "UPDATE or DELETE"},
-        {"UPDATE ORLEX_FIN.BANCO SET NOME = 'x'", "not an INSERT, UPDATE or DELETE"},
-        {"BEGIN :r := ORLEX.PKG_ACESSO.GRAVACAO; END;", "not an anonymous block"},
-        {"DROP TABLE ORLEX_FIN.BANCO", "not a definition (DDL)"},
-        {"COMMIT", "not the end of a transaction"},
-        {"WITH B AS (SELECT 1 X FROM DUAL) DELETE FROM ORLEX_FIN.BANCO", "a statement that writes"},
-        {"SELECT ORLEX_FIN.SQ_BANCO.NEXTVAL FROM DUAL", "NEXTVAL of a sequence"},
+         "não uma segunda instrução depois de um ';'"},
+        {"DELETE FROM ORLEX_FIN.BANCO", "1031 ORA-01031: insufficient privileges: aqui só pode "
+                                        "ser executada uma consulta que não altera nada, não um "
+                                        "INSERT, UPDATE ou DELETE"},
+        {"UPDATE ORLEX_FIN.BANCO SET NOME = 'x'", "não um INSERT, UPDATE ou DELETE"},
+        {"BEGIN :r := ORLEX.PKG_ACESSO.GRAVACAO; END;", "não um bloco anônimo"},
+        {"DROP TABLE ORLEX_FIN.BANCO", "não uma definição (DDL)"},
+        {"COMMIT", "não o fim de uma transação"},
+        {"WITH B AS (SELECT 1 X FROM DUAL) DELETE FROM ORLEX_FIN.BANCO", "uma instrução que grava"},
+        {"SELECT ORLEX_FIN.SQ_BANCO.NEXTVAL FROM DUAL", "o NEXTVAL de uma sequência"},
         {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE 1 = ORLEX.PKG_ACESSO.GRAVACAO",
-         "the routine ORLEX.PKG_ACESSO.GRAVACAO, which may change data"},
+         "a rotina ORLEX.PKG_ACESSO.GRAVACAO, que pode alterar dados"},
         {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE CODIGO = 1", "ORA-00904"},
         // A double-quoted word is a name, never a text.
         {"SELECT NOME FROM ORLEX_FIN.BANCO WHERE \"NAO_EXISTE\" = 'NAO_EXISTE'", "ORA-00904"},
@@ -190,7 +190,7 @@ TEST_F(Access, TheEnginesInternalFunctionsAreRefusedInAUsersText)
         SCOPED_TRACE(sql);
         const QString verdict = Verdict(QString::fromUtf8(sql));
         EXPECT_TRUE(verdict.startsWith(QStringLiteral("1031 ORA-01031"))) << verdict.toStdString();
-        EXPECT_TRUE(verdict.contains(QStringLiteral("the engine's internal function ORA_")))
+        EXPECT_TRUE(verdict.contains(QStringLiteral("a função interna do mecanismo ORA_")))
             << verdict.toStdString();
     }
     EXPECT_EQ(Estado(), antes);

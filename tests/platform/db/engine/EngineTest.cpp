@@ -6,6 +6,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -324,6 +325,48 @@ TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
                                      "from orlex_fin.b) from dual"))
                   .toInt(),
               2);
+}
+
+// A file that fails under the session says so in the user's words: a damaged page read by a
+// query, a file that is no database; each with SQLite's code for whoever looks into it.
+TEST(EngineFile, AFailingFileIsToldInPortuguese)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    {
+        auto a = Connection::Open(path);
+        a->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LONGA (X VARCHAR2(400));\n"));
+        a->StartTransaction();
+        for (int i = 0; i < 200; ++i)
+            a->Execute(QStringLiteral("insert into orlex.longa values (rpad('x', 400, 'x'))"));
+        a->Commit();
+    }
+    QFile arquivo(path);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadWrite));
+    const qint64 tamanho = arquivo.size();
+    ASSERT_GT(tamanho, 16 * 4096);
+    // the table's pages, not the first one that lists the schema
+    arquivo.seek(tamanho - 8 * 4096);
+    arquivo.write(QByteArray(8 * 4096, '\xA5'));
+    arquivo.close();
+    auto b = Connection::Open(path);
+    const QString danificado = orlex::test::ErrorOf(
+        [&] { One(*b, QStringLiteral("select count(*), max(length(x)) from orlex.longa")); });
+    EXPECT_TRUE(danificado.startsWith(
+        QStringLiteral("ORA-03113: falha do banco de dados: o arquivo do banco de dados está "
+                       "danificado (código ")))
+        << danificado.toStdString();
+
+    const QString outro = dir.filePath(QStringLiteral("texto.db"));
+    QFile texto(outro);
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write(QByteArray(8192, 'x'));
+    texto.close();
+    const QString naoBanco = orlex::test::ErrorOf([&] { Connection::Open(outro); });
+    EXPECT_EQ(naoBanco, QStringLiteral("ORA-01122: database file \"%1\" failed verification "
+                                       "check (o arquivo não é um banco de dados)")
+                            .arg(outro))
+        << naoBanco.toStdString();
 }
 
 // A transaction takes the file's write lock at its first write, not when it opens: a window
