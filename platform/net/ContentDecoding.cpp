@@ -30,7 +30,7 @@ QByteArray Inflate(const char *data, qsizetype size, int windowBits)
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
     if (inflateInit2(&stream, windowBits) != Z_OK)
-        throw ENetError(QStringLiteral("The decompressor could not be initialised"));
+        throw ENetError(QStringLiteral("O descompressor da resposta não pôde ser iniciado"));
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     stream.avail_in = uInt(size);
     QByteArray out;
@@ -42,17 +42,17 @@ QByteArray Inflate(const char *data, qsizetype size, int windowBits)
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END) {
             inflateEnd(&stream);
-            throw ENetError(QStringLiteral("The compressed answer is damaged"));
+            throw ENetError(QStringLiteral("A resposta comprimida está danificada"));
         }
         out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
         if (out.size() > MaxDecodedBytes) {
             inflateEnd(&stream);
-            throw ENetError(QStringLiteral("The compressed answer inflates beyond %1 bytes")
+            throw ENetError(QStringLiteral("A resposta comprimida passa de %1 bytes descomprimida")
                                 .arg(MaxDecodedBytes));
         }
         if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
             inflateEnd(&stream);
-            throw ENetError(QStringLiteral("The compressed answer is cut short"));
+            throw ENetError(QStringLiteral("A resposta comprimida está incompleta"));
         }
     }
     inflateEnd(&stream);
@@ -74,28 +74,28 @@ QByteArray FirstZipEntry(const QByteArray &bytes)
 {
     constexpr qsizetype header = 30;
     if (bytes.size() < header)
-        throw ENetError(QStringLiteral("The compressed answer is cut short"));
+        throw ENetError(QStringLiteral("A resposta comprimida está incompleta"));
     const uint16_t flags = Le16(bytes, 6);
     const uint16_t method = Le16(bytes, 8);
     const uint32_t compressed = Le32(bytes, 18);
     const qsizetype start = header + Le16(bytes, 26) + Le16(bytes, 28);
     if (start > bytes.size())
-        throw ENetError(QStringLiteral("The compressed answer is cut short"));
+        throw ENetError(QStringLiteral("A resposta comprimida está incompleta"));
     // With bit 3 the sizes follow the data; a deflated entry ends by itself.
     const qsizetype available = bytes.size() - start;
     const qsizetype size = (flags & 0x08) ? available : qsizetype(compressed);
     if (size > available)
-        throw ENetError(QStringLiteral("The compressed answer is cut short"));
+        throw ENetError(QStringLiteral("A resposta comprimida está incompleta"));
     if (method == 0) {
         if (size > MaxDecodedBytes)
-            throw ENetError(QStringLiteral("The compressed answer inflates beyond %1 bytes")
+            throw ENetError(QStringLiteral("A resposta comprimida passa de %1 bytes descomprimida")
                                 .arg(MaxDecodedBytes));
         return bytes.mid(start, size);
     }
     if (method == 8)
         return Inflate(bytes.constData() + start, size, -15);
     throw ENetError(
-        QStringLiteral("The compressed answer uses an unknown method (%1)").arg(method));
+        QStringLiteral("A resposta comprimida usa um método desconhecido (%1)").arg(method));
 }
 
 } // namespace

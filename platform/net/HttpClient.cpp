@@ -148,6 +148,29 @@ TNetFailure FailureOf(CURLcode code)
     }
 }
 
+// What went wrong, in the user's words, by the kind of failure; empty for a kind without words.
+QString FailureText(TNetFailure failure)
+{
+    switch (failure) {
+    case TNetFailure::Timeout:
+        return QStringLiteral("o servidor não respondeu no tempo limite");
+    case TNetFailure::Resolve:
+        return QStringLiteral("o nome do servidor não foi encontrado");
+    case TNetFailure::Connect:
+        return QStringLiteral("não foi possível conectar ao servidor");
+    case TNetFailure::ServerCertificate:
+        return QStringLiteral("o certificado do servidor não foi aceito");
+    case TNetFailure::ClientCertificate:
+        return QStringLiteral("o certificado digital do cliente não pôde ser usado");
+    case TNetFailure::Protocol:
+        return QStringLiteral("a comunicação com o servidor falhou");
+    case TNetFailure::TooLarge:
+    case TNetFailure::Other:
+        break;
+    }
+    return QString();
+}
+
 // A key file is PEM when its text has an armour line; anything else is taken as DER.
 bool IsPemFile(const QString &path)
 {
@@ -205,7 +228,7 @@ THttpResponse THttpClient::Send(const QByteArray &method, const QString &url,
     InitCurlOnce();
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw ENetError(QStringLiteral("The HTTP client could not be initialised"));
+        throw ENetError(QStringLiteral("O cliente HTTP não pôde ser iniciado"));
     CURL *h = curl.get();
 
     const QByteArray urlBytes = url.toUtf8();
@@ -300,13 +323,18 @@ THttpResponse THttpClient::Send(const QByteArray &method, const QString &url,
                             .arg(FSettings.MaxResponseBytes),
                         TNetFailure::TooLarge);
     if (code != CURLE_OK) {
-        const QString detail =
-            QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        // In the user's words with curl's code; curl's own text only for a failure without
+        // words.
+        const TNetFailure failure = FailureOf(code);
+        QString detail = FailureText(failure);
+        detail = detail.isEmpty()
+                     ? QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code))
+                     : QStringLiteral("%1 (código %2 do curl)").arg(detail).arg(int(code));
         if (code == CURLE_OPERATION_TIMEDOUT)
-            throw ENetTimeout(QStringLiteral("Time-out calling %1: %2").arg(url, detail),
+            throw ENetTimeout(QStringLiteral("A chamada HTTP a %1 falhou: %2").arg(url, detail),
                               int(code));
-        throw ENetError(QStringLiteral("HTTP call to %1 failed: %2").arg(url, detail),
-                        FailureOf(code), int(code));
+        throw ENetError(QStringLiteral("A chamada HTTP a %1 falhou: %2").arg(url, detail), failure,
+                        int(code));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

@@ -117,7 +117,15 @@ TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
     THttpSettings settings;
     settings.TimeoutMs = 300;
     THttpClient client(settings);
-    EXPECT_THROW(client.Get(FPeer.Url(QStringLiteral("/slow")), {}), ENetTimeout);
+    try {
+        client.Get(FPeer.Url(QStringLiteral("/slow")), {});
+        FAIL() << "a slow peer answered in time";
+    } catch (const ENetTimeout &error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("A chamada HTTP a %1 falhou: o servidor não respondeu no tempo "
+                                 "limite (código 28 do curl)")
+                      .arg(FPeer.Url(QStringLiteral("/slow"))));
+    }
 
     int closedPort = 0;
     {
@@ -131,7 +139,11 @@ TEST_F(HttpClientTest, TimeOutAndRefusedConnectionRaiseDistinctErrors)
     } catch (const ENetTimeout &) {
         FAIL() << "a refused connection is no time-out";
     } catch (const ENetError &error) {
-        EXPECT_TRUE(error.Message().contains(QString::number(closedPort)));
+        // in the user's words, with the address and curl's code
+        EXPECT_EQ(error.Message(), QStringLiteral("A chamada HTTP a http://127.0.0.1:%1/ falhou: "
+                                                  "não foi possível conectar ao servidor (código 7 "
+                                                  "do curl)")
+                                       .arg(closedPort));
         EXPECT_EQ(error.Failure(), TNetFailure::Connect);
     }
 }
