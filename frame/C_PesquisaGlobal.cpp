@@ -1,5 +1,6 @@
 #include "frame/C_PesquisaGlobal.h"
 
+#include "frame/MascarasLista.h"
 #include "frame/U_ClausulasSQL.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScopeGuards.h"
@@ -24,6 +25,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent *owner) : TForm(owner)
     Query = new TQuery(this);
     Query->SetName(QStringLiteral("Query"));
     Query->SetDatabaseName(QStringLiteral("Data_Base"));
+    // the tax numbers and bank codes of whatever the caller searches, as every list shows them
+    orlex::frame::MascaraListas(Query, orlex::frame::ColunasDocumento, {"CODIGO_BANCO"});
     DataSource1 = new TDataSource(this);
     DataSource1->SetName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);

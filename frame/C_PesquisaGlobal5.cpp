@@ -1,5 +1,6 @@
 #include "frame/C_PesquisaGlobal5.h"
 
+#include "frame/MascarasLista.h"
 #include "frame/U_ClausulasSQL.h"
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
@@ -41,6 +42,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *owner) : TForm(owner)
     Query->SetName(QStringLiteral("Query"));
     Query->SetDatabaseName(QStringLiteral("Data_Base"));
     Query->AfterOpen = [](TDataSet *d) { orlex::frame::EscondeRowid(d); };
+    // the tax numbers and bank codes of whatever the caller searches, as every list shows them
+    orlex::frame::MascaraListas(Query, orlex::frame::ColunasDocumento, {"CODIGO_BANCO"});
     DataSource1 = new TDataSource(this);
     DataSource1->SetName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query);

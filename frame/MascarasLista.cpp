@@ -1,5 +1,6 @@
 #include "frame/MascarasLista.h"
 
+#include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 
 #include <QStringList>
@@ -54,8 +55,16 @@ void MostraCom(TField *campo, QString (*mascara)(const QString &))
 
 } // namespace
 
+const std::initializer_list<const char *> ColunasDocumento = {
+    "CGC", "CGC_MATRIZ", "CNPJ", "CPF", "CPF_CNPJ", "CNPJ_CPF", "CPF/CNPJ", "CNPJ/CPF"};
+
+bool DocumentosDoBrasil()
+{
+    return PegaConfiguracao(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 55;
+}
+
 void MascaraListas(TDataSet *dados, std::initializer_list<const char *> documentos,
-                   std::initializer_list<const char *> bancos)
+                   std::initializer_list<const char *> bancos, bool (*brasil)())
 {
     QStringList nomesDocumentos, nomesBancos;
     for (const char *n : documentos)
@@ -63,12 +72,16 @@ void MascaraListas(TDataSet *dados, std::initializer_list<const char *> document
     for (const char *n : bancos)
         nomesBancos << QLatin1String(n);
     const TDataSetNotifyEvent anterior = dados->AfterOpen;
-    dados->AfterOpen = [anterior, nomesDocumentos, nomesBancos](TDataSet *d) {
+    dados->AfterOpen = [anterior, nomesDocumentos, nomesBancos, brasil](TDataSet *d) {
         if (anterior)
             anterior(d);
+        bool documentos = false;
         for (const QString &n : nomesDocumentos)
-            if (TField *f = d->FindField(n))
-                MostraCom(f, DocumentoMascarado);
+            documentos = documentos || d->FindField(n);
+        if (documentos && (!brasil || brasil()))
+            for (const QString &n : nomesDocumentos)
+                if (TField *f = d->FindField(n))
+                    MostraCom(f, DocumentoMascarado);
         for (const QString &n : nomesBancos)
             if (TField *f = d->FindField(n))
                 MostraCom(f, BancoMascarado);

@@ -40,7 +40,7 @@ TEST(MascarasLista, EachOpenMasksTheDisplayTextOnly)
     int proprio = 0;
     dados.AfterOpen = [&](TDataSet *) { ++proprio; };
     orlex::frame::MascaraListas(&dados, {"CPF_CNPJ", "OUTRO", "FALTA"},
-                                {"CODIGO_BANCO", "BANCO_TEXTO"});
+                                {"CODIGO_BANCO", "BANCO_TEXTO"}, [] { return true; });
     struct TLinha {
         const char *Documento;
         QVariant Banco;
@@ -82,6 +82,23 @@ TEST(MascarasLista, EachOpenMasksTheDisplayTextOnly)
         EXPECT_EQ(dados.FieldByName("CODIGO_BANCO")->DisplayText(), "");
         EXPECT_EQ(dados.FieldByName("BANCO_TEXTO")->DisplayText(), "");
     }
+}
+
+// A company abroad shows its documents as stored: they are no CPF or CNPJ there.
+TEST(MascarasLista, AbroadTheDocumentsStayAsStoredAndTheBankCodesTakeTheirDigits)
+{
+    TClientDataSet dados;
+    dados.FieldDefs().Add("CGC", ftString, 20);
+    dados.FieldDefs().Add("CODIGO_BANCO", ftInteger);
+    orlex::frame::MascaraListas(&dados, orlex::frame::ColunasDocumento, {"CODIGO_BANCO"},
+                                [] { return false; });
+    dados.CreateDataSet();
+    dados.Append();
+    dados.FieldByName("CGC")->SetAsString(QStringLiteral("45321987000184"));
+    dados.FieldByName("CODIGO_BANCO")->SetAsInteger(1);
+    dados.Post();
+    EXPECT_EQ(dados.FieldByName("CGC")->DisplayText(), "45321987000184");
+    EXPECT_EQ(dados.FieldByName("CODIGO_BANCO")->DisplayText(), "001");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "frame/C_PesquisaGlobal5Report.h"
 #include "tests/frame/BasesFixture.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -175,6 +176,45 @@ TEST_F(Pesquisas, PesquisaGlobal5HidesRowidAndChoosesASingleHit)
         orlex::test::Press(f, Qt::Key_Return); // one row: OK at once
     });
     EXPECT_EQ(P5->Open(sql, 2, 3, 3, pgWordSearch, QStringLiteral("RAZAO_SOCIAL")).toInt(), 4);
+}
+
+// The search dialogs show a CPF or CNPJ with its mask whatever the caller's query names it
+// ("CGC", "CPF/CNPJ"), and answer the value as stored.
+TEST_F(Pesquisas, TheSearchDialogsShowTaxNumbersWithTheirMasks)
+{
+    const QStringList mascarados = {"45.321.987/0001-84", "78.210.456/0001-73", "529.982.247-25",
+                                    "111.444.777-35"};
+    auto celulas = [](TDBGrid *grade, const QString &titulo) {
+        const QAbstractItemModel *modelo = grade->View()->model();
+        QStringList textos;
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == titulo)
+                for (int r = 0; r < modelo->rowCount(); ++r)
+                    textos << modelo->index(r, c).data().toString();
+        return textos;
+    };
+    P1.reset(TF_PesquisaGlobal::Create(nullptr));
+    P1->Query->SQL()->SetText(QStringLiteral(
+        "SELECT RAZAO_SOCIAL, CGC FROM ORLEX_FIN.CLIENTE WHERE UPPER(RAZAO_SOCIAL) LIKE "
+        ":WordSearch ORDER BY CODIGO_CLIENTE"));
+    P1->ResultField = 2;
+    P1->WordSearch = true;
+    Script.OnModal([&](TForm *f) {
+        EXPECT_EQ(celulas(static_cast<TF_PesquisaGlobal *>(f)->DBGrid1, "CGC"), mascarados);
+        Click(static_cast<TF_PesquisaGlobal *>(f)->B_OK);
+    });
+    EXPECT_EQ(P1->Open().toString(), QStringLiteral("45321987000184"));
+
+    P2.reset(TF_PesquisaGlobal2::Create(nullptr));
+    Script.OnModal([&](TForm *f) {
+        EXPECT_EQ(celulas(static_cast<TF_PesquisaGlobal2 *>(f)->DBGrid1, "CPF/CNPJ"), mascarados);
+        Click(static_cast<TF_PesquisaGlobal2 *>(f)->B_OK);
+    });
+    EXPECT_EQ(P2->Open(QStringLiteral("SELECT RAZAO_SOCIAL, CGC \"CPF/CNPJ\" FROM "
+                                      "ORLEX_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"),
+                       2, 1, 1, pgSingle)
+                  .toString(),
+              QStringLiteral("45321987000184"));
 }
 
 // Title clicks of other screens' grids: ascending, then descending, the condition and its
