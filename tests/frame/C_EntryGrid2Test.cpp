@@ -221,6 +221,7 @@ TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
         "1 = 1) X; BEGIN ORLEX.SET_NLS_PARAMETERS; END; SELECT * FROM (SELECT 1 FROM DUAL",
         "CODIGO_CLIENTE = ORLEX_FIN.SQ_CLIENTE.NEXTVAL",
         "NOME_QUE_NAO_EXISTE = 1",
+        "CODIGO_CLIENTE = = 1",
     };
     for (size_t i = 0; i < std::size(criterios); ++i)
         Script.Answer(mrOk);
@@ -243,6 +244,10 @@ TEST_F(ListaBase, TheFreeTextCriterionIsRefusedWhenItIsNotOneQuery)
     EXPECT_TRUE(Script.Shown()[0].Request.Text.contains(QStringLiteral("uma segunda instrução")));
     EXPECT_TRUE(Script.Shown()[2].Request.Text.contains(QStringLiteral("NEXTVAL")));
     EXPECT_TRUE(Script.Shown()[3].Request.Text.contains(QStringLiteral("NOME_QUE_NAO_EXISTE")));
+    // the reason in the user's words
+    EXPECT_TRUE(Script.Shown()[4].Request.Text.contains(
+        QStringLiteral("ORA-00900: invalid SQL statement (erro de sintaxe perto de \"=\")")))
+        << Script.Shown()[4].Request.Text.toStdString();
     EXPECT_EQ(Sql(), antes);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE")), todos);
 }

@@ -18,6 +18,37 @@ QString QuotedPath(const QString &dotted)
     return parts.join(u'.');
 }
 
+// SQLite's refusal of a statement in the user's words, for the forms a typed criterion meets;
+// any other text as SQLite gives it.
+QString StatementErrorText(const QString &msg)
+{
+    struct TForma {
+        const char *Padrao;
+        const char *Texto;
+    };
+    static const TForma formas[] = {
+        {"^near (\"[^\"]*\"): syntax error$", "erro de sintaxe perto de %1"},
+        {"^incomplete input$", "o comando termina antes de completo"},
+        {"^unrecognized token: (.*)$", "símbolo não reconhecido: %1"},
+        {"^wrong number of arguments to function (.*)$",
+         "número errado de argumentos da função %1"},
+        {"^misuse of aggregate(?: function)?:? (.*)$", "uso indevido da função de agregação %1"},
+        {"^ambiguous column name: (.*)$", "nome de coluna ambíguo: %1"},
+        {"^sub-select returns (\\d+) columns - expected 1$",
+         "a subconsulta devolve %1 colunas, onde se espera 1"},
+        {"^row value misused$", "uso indevido de uma lista de valores"},
+    };
+    for (const TForma &f : formas) {
+        const QRegularExpression padrao(QString::fromUtf8(f.Padrao));
+        const QRegularExpressionMatch m = padrao.match(msg);
+        if (m.hasMatch()) {
+            const QString texto = QString::fromUtf8(f.Texto);
+            return m.lastCapturedIndex() >= 1 ? texto.arg(m.captured(1)) : texto;
+        }
+    }
+    return msg;
+}
+
 } // namespace
 
 QString FileFailureText(int rc)
@@ -127,9 +158,9 @@ QString FileFailureText(int rc)
                                  .arg(BusyMilliseconds / 1000),
                              54);
     if ((rc & 0xff) == SQLITE_ERROR)
-        throw EDatabaseError(
-            QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2").arg(msg, sqlText.left(400)),
-            900);
+        throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2")
+                                 .arg(StatementErrorText(msg), sqlText.left(400)),
+                             900);
     // The file or the machine failed: said in the user's words, with SQLite's code for whoever
     // looks into it (its own text only for a code without words).
     const QString failure = FileFailureText(rc);

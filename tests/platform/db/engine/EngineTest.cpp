@@ -327,6 +327,34 @@ TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
               2);
 }
 
+// A statement SQLite refuses is told in the user's words in the forms a typed criterion meets,
+// with the statement as it ran below.
+TEST(EngineErrors, ARefusedStatementIsToldInPortuguese)
+{
+    auto c = Connection::Open(QStringLiteral(":memory:"));
+    c->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.T (X NUMBER, Y VARCHAR2(10));\n"
+                                    "CREATE TABLE ORLEX.U (X NUMBER);\n"));
+    const std::pair<const char *, const char *> casos[] = {
+        {"select * from orlex.t where x = = 1", "erro de sintaxe perto de \"=\""},
+        {"select * from orlex.t where x = 1 and", "o comando termina antes de completo"},
+        {"select * from orlex.t where upper(y, 1) = 'A'",
+         "número errado de argumentos da função upper()"},
+        {"select * from orlex.t where count(*) > 1", "uso indevido da função de agregação count()"},
+        {"select * from orlex.t where x = (select x, x from orlex.u)",
+         "uso indevido de uma lista de valores"},
+        {"select * from orlex.t where x in (select x, x from orlex.u)",
+         "a subconsulta devolve 2 colunas, onde se espera 1"},
+    };
+    for (const auto &[sql, motivo] : casos) {
+        const QString texto = QString::fromUtf8(sql);
+        const QString erro = orlex::test::ErrorOf([&] { One(*c, texto); });
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("ORA-00900: invalid SQL statement (%1)\n")
+                                        .arg(QString::fromUtf8(motivo))))
+            << sql << "\n"
+            << erro.toStdString();
+    }
+}
+
 // A file that fails under the session says so in the user's words: a damaged page read by a
 // query, a file that is no database; each with SQLite's code for whoever looks into it.
 TEST(EngineFile, AFailingFileIsToldInPortuguese)
