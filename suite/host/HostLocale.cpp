@@ -46,6 +46,9 @@ bool InstallPortuguese(QCoreApplication &app)
     }
     app.installTranslator(qt);
     app.installTranslator(new TContextosAntigos(qt, &app));
+    // The desktop's own dialogs (a GTK or portal file dialog) speak the system's language:
+    // the host opens Qt's, which speak the catalog's.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     return true;
 }
 

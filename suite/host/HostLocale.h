@@ -7,7 +7,9 @@ class QCoreApplication;
 namespace orlex::host {
 
 // Loads Qt's Portuguese translation (qtbase_pt_BR from Qt's translations folder) into the
-// application and makes pt-BR the default locale; false when the translation is missing.
+// application, makes pt-BR the default locale and has the application open Qt's own dialogs
+// (not the desktop's, which speak the system's language); false when the translation is
+// missing.
 bool InstallPortuguese(QCoreApplication &app);
 
 } // namespace orlex::host

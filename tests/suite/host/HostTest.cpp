@@ -545,6 +545,8 @@ TEST(HostPortugues, QtsDialogsSpeakPortugueseAndTheGridsUseTheMasks)
     ASSERT_TRUE(InstallPortuguese(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    // Qt's own dialogs, not a desktop's that would speak the system's language
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
     // the file dialog's type column, which Qt asks under a context of its own
     QAbstractFileIconProvider icones;
     EXPECT_EQ(icones.type(QFileInfo(QDir::tempPath())), QStringLiteral("Pasta"));
