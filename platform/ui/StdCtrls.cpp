@@ -234,10 +234,15 @@ QString TCustomLineEdit::GetText() const
     return LineEdit() ? LineEdit()->text() : QString();
 }
 
+// A text the program puts in an edit the user is not in shows from its start, as a name wider
+// than its field is read ("TRANSPORTADORA SÃO FRANCIS", not "NSPORTADORA SÃO FRANCISCO LTDA").
 void TCustomLineEdit::SetTextValue(const QString &text)
 {
-    if (LineEdit() && LineEdit()->text() != text)
-        LineEdit()->setText(text);
+    if (!LineEdit() || LineEdit()->text() == text)
+        return;
+    LineEdit()->setText(text);
+    if (!LineEdit()->hasFocus())
+        LineEdit()->setCursorPosition(0);
 }
 
 bool TCustomLineEdit::ReadOnly() const

@@ -12,12 +12,15 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,10 +29,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,6 +65,84 @@ bool ColunasEmVista(TDBGrid *grade)
     return titulos->length() <= grade->View()->viewport()->width();
 }
 
+// The grids of a window with a column beyond the right edge of their view, by name.
+QStringList GradesCortadas(QWidget *janela)
+{
+    QStringList cortadas;
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        auto *grade = dynamic_cast<TDBGrid *>(orlex::ui::ControlOf(w));
+        if (grade && grade->Widget() == w && w->isVisibleTo(janela) && !ColunasEmVista(grade))
+            cortadas << grade->Name();
+    }
+    return cortadas;
+}
+
+// A caption as it is drawn: its mnemonic marks taken out.
+QString Desenhado(QString texto)
+{
+    texto.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    texto.remove(u'&');
+    return texto.replace(u'\x01', u'&');
+}
+
+// Whether a tool bar's child is one of its dividers.
+bool Divisor(QWidget *w)
+{
+    auto *b = dynamic_cast<TToolButton *>(orlex::ui::ControlOf(w));
+    return b && b->Widget() == w && (b->Style() == tbsSeparator || b->Style() == tbsDivider);
+}
+
+// What a user reads wrong on a window, each by its name with what is wrong: a button that
+// shows neither a caption nor a picture; a caption (of a label, check box, radio button or
+// button) wider than its control, so that it is cut; an edit the user is not in that shows the
+// end of a text too long for it, not its start; two dividers of a tool bar with nothing between.
+QStringList MalLidos(QWidget *janela)
+{
+    QStringList mal;
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        TControl *c = orlex::ui::ControlOf(w);
+        const QString nome = c && c->Widget() == w ? c->Name() : w->objectName();
+        if (!w->isVisibleTo(janela) || nome.isEmpty() || nome.startsWith(QLatin1String("qt_")) ||
+            Divisor(w))
+            continue;
+        const QFontMetrics medida = w->fontMetrics();
+        if (auto *botao = qobject_cast<QAbstractButton *>(w)) {
+            const QString texto = Desenhado(botao->text());
+            const bool marca = qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
+            int largura = medida.horizontalAdvance(texto);
+            if (marca)
+                largura += w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                           w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+            else if (!botao->icon().isNull())
+                largura += botao->iconSize().width();
+            if (!marca && texto.isEmpty() && botao->icon().pixmap(16, 16).isNull())
+                mal << nome + QStringLiteral(" (vazio)");
+            else if (!texto.isEmpty() && largura > w->width())
+                mal << nome + QStringLiteral(" (cortado)");
+        } else if (auto *rotulo = qobject_cast<QLabel *>(w)) {
+            if (!rotulo->wordWrap() && rotulo->textFormat() == Qt::PlainText &&
+                medida.horizontalAdvance(Desenhado(rotulo->text())) >
+                    rotulo->contentsRect().width())
+                mal << nome + QStringLiteral(" (cortado)");
+        } else if (auto *edicao = qobject_cast<QLineEdit *>(w)) {
+            if (!edicao->hasFocus() && edicao->cursorPosition() > 0 &&
+                medida.horizontalAdvance(edicao->displayText()) > edicao->width() - 8)
+                mal << nome + QStringLiteral(" (mostra o fim)");
+        } else if (dynamic_cast<TToolBar *>(c) && c->Widget() == w) {
+            QList<QWidget *> itens;
+            for (QWidget *item : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (item->isVisibleTo(janela))
+                    itens << item;
+            std::sort(itens.begin(), itens.end(),
+                      [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            for (int i = 1; i < itens.size(); ++i)
+                if (Divisor(itens[i - 1]) && Divisor(itens[i]))
+                    mal << nome + QStringLiteral(" (divisores juntos)");
+        }
+    }
+    return mal;
+}
+
 class TelasDoHospedeiro : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -73,6 +159,8 @@ protected:
         EXPECT_TRUE(Tela().contains(janela->frameGeometry()))
             << janela->frameGeometry().width() << "x" << janela->frameGeometry().height();
         EXPECT_EQ(Cortados(janela).join(u' ').toStdString(), "");
+        EXPECT_EQ(GradesCortadas(janela).join(u' ').toStdString(), "");
+        EXPECT_EQ(MalLidos(janela).join(u' ').toStdString(), "");
         EXPECT_TRUE(janela->grab().save(orlex::test::PicturePath(figura)));
     }
 };
@@ -148,6 +236,24 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 orlex::test::OnNextQDialog([&](QDialog *tela) {
                     aberta = true;
                     Confere(tela, figura);
+                    // A new return batch's window, where the screen has one.
+                    if (auto *novo = tela->findChild<QPushButton *>(QStringLiteral("B_Novo"))) {
+                        bool detalhe = false;
+                        QTimer espera;
+                        espera.setInterval(20);
+                        QObject::connect(&espera, &QTimer::timeout, [&] {
+                            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                            if (!d || d == tela)
+                                return;
+                            espera.stop();
+                            detalhe = true;
+                            Confere(d, figura + QStringLiteral("-detalhe"));
+                            d->reject();
+                        });
+                        espera.start();
+                        QTest::mouseClick(novo, Qt::LeftButton);
+                        EXPECT_TRUE(detalhe) << figura.toStdString();
+                    }
                     tela->reject();
                 });
                 break;
@@ -162,6 +268,20 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 TForm *form = window.OpenForms().first();
                 aberta = form->Visible();
                 Confere(form->Widget(), figura);
+                // The list's record window, opened on its first row as the user opens it.
+                auto *altera =
+                    dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Altera")));
+                if (altera && altera->Visible() && altera->Enabled()) {
+                    bool detalhe = false;
+                    script.OnModal([&](TForm *registro) {
+                        detalhe = true;
+                        Confere(registro->Widget(), figura + QStringLiteral("-detalhe"));
+                        registro->SetModalResult(mrCancel);
+                    });
+                    orlex::test::Click(altera);
+                    QApplication::processEvents();
+                    EXPECT_TRUE(detalhe) << figura.toStdString();
+                }
                 form->Close();
                 QApplication::processEvents();
             }
