@@ -3,11 +3,10 @@
 #include "collection/CodigoCMC7.h"
 #include "collection/CustodiaInterface.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -207,9 +206,5 @@ void GeraArquivoRemessaCustodia(ICustodiaRemessa *const *tela)
 
     // The whole file is written beside its final name and then takes its place, so that a
     // failure never leaves a partial remittance that could be sent to the bank.
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() ||
-        !arquivo.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(caminho, arquivo.errorString()));
+    SaveBytesToFile(caminho, conteudo);
 }

@@ -116,6 +116,9 @@ void TComponent::Notification(TComponent *, TOperation) {}
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace {
 
 // Holds BeginUpdate until the scope ends, also when it ends by an exception.
@@ -480,6 +483,42 @@ void TStrings::SetCommaText(const QString &text)
     SplitDelimited(text, u',', u'"', false);
 }
 
+void SaveBytesToFile(const QString &fileName, const QByteArray &bytes)
+{
+    auto noSpace = [](int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; };
+    QSaveFile file(fileName);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else {
+        // Written on the file's own handle: the device reports a write that a full disk cut
+        // short without its reason ("Unknown error").
+        const char *at = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0 && reason.isEmpty()) {
+            const ssize_t written = ::write(file.handle(), at, size_t(left));
+            if (written > 0) {
+                at += written;
+                left -= written;
+            } else if (written < 0 && errno != EINTR) {
+                reason = SysErrorMessage(errno);
+            } else if (written == 0) {
+                reason = SysErrorMessage(ENOSPC);
+            }
+        }
+        if (reason.isEmpty()) {
+            errno = 0;
+            if (!file.commit())
+                reason = noSpace(errno) ? SysErrorMessage(errno) : file.errorString();
+        } else {
+            file.cancelWriting();
+        }
+    }
+    if (!reason.isEmpty())
+        throw EFCreateError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, reason));
+}
+
 void TStrings::LoadFromFile(const QString &fileName, TEncoding encoding)
 {
     QFile file(fileName);
@@ -494,12 +533,8 @@ void TStrings::LoadFromFile(const QString &fileName, TEncoding encoding)
 
 void TStrings::SaveToFile(const QString &fileName, TEncoding encoding) const
 {
-    QSaveFile file(fileName);
     const QString text = Text();
-    const QByteArray bytes = encoding == TEncoding::ANSI ? EncodeAnsi(text) : text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Não foi possível criar o arquivo \"%1\". %2")
-                                .arg(fileName, file.errorString()));
+    SaveBytesToFile(fileName, encoding == TEncoding::ANSI ? EncodeAnsi(text) : text.toUtf8());
 }
 
 void TStrings::BeginUpdate()

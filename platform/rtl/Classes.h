@@ -93,7 +93,7 @@ public:
 };
 
 // A file that cannot be opened for reading ("Não foi possível abrir o arquivo "x". <reason>") or
-// written ("Não foi possível criar o arquivo "x". <reason>").
+// written ("Não foi possível gravar o arquivo "x": <reason>").
 class ORLEX_PLATFORM_API EFOpenError : public Exception {
 public:
     using Exception::Exception;
@@ -105,6 +105,11 @@ public:
     using Exception::Exception;
     QString ClassName() const override;
 };
+
+// Writes bytes as the whole content of fileName, through a file beside it that takes its place
+// only once it is complete and on disk: a failure leaves the file as it was and no part of the
+// new one. Raises EFCreateError with the reason (a full disk said as such, SysErrorMessage).
+ORLEX_PLATFORM_API void SaveBytesToFile(const QString &fileName, const QByteArray &bytes);
 
 // How text files are read and written. Auto (reading only) follows a byte-order mark, else
 // takes the bytes as UTF-8 when they are valid UTF-8 and as Windows-1252 (the ANSI code page

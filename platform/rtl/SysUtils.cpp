@@ -27,9 +27,11 @@ void Abort()
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -1258,6 +1260,20 @@ bool ForceDirectories(const QString &directory)
     if (directory.isEmpty())
         return false;
     return QDir().mkpath(directory) && DirectoryExists(directory);
+}
+
+QString SysErrorMessage(int errorCode)
+{
+    switch (errorCode) {
+    case ENOSPC:
+        return QStringLiteral("o disco está cheio");
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio: a cota de espaço do usuário se esgotou");
+    case EFBIG:
+        return QStringLiteral("o arquivo passou do tamanho máximo que um arquivo pode ter");
+    default:
+        return QString::fromLocal8Bit(strerror(errorCode));
+    }
 }
 
 QString GetTempDir()

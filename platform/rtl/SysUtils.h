@@ -261,5 +261,9 @@ ORLEX_PLATFORM_API bool FileExists(const QString &fileName); // a file, not a fo
 ORLEX_PLATFORM_API bool DirectoryExists(const QString &directory);
 // Creates the folder and any missing parents; true when it exists afterwards.
 ORLEX_PLATFORM_API bool ForceDirectories(const QString &directory);
+// The reason a call of the system failed (an errno value), as the user reads it: a full disk,
+// a disk quota used up and a file past the size a file may have are said in Portuguese; any
+// other reason in the system's own words.
+ORLEX_PLATFORM_API QString SysErrorMessage(int errorCode);
 // The system's folder for temporary files, with the trailing delimiter.
 ORLEX_PLATFORM_API QString GetTempDir();

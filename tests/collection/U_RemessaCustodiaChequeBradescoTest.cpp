@@ -8,8 +8,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/TestHelpers.h"
 #include "tests/support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -157,6 +160,22 @@ TEST_F(RemessaCustodia, WritesTheBatchAsTheHandWrittenFile)
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(LeArquivo(tela.Caminho), esperado);
     EXPECT_TRUE(dialogos.empty());
+}
+
+// A file that cannot be written whole is refused with its reason (a write cut short said
+// "Unknown error"), and no part of it is left.
+TEST_F(RemessaCustodia, AFileThatCannotBeWrittenWholeIsRefusedSayingWhy)
+{
+    tela.Cheques({ChequeEmpresa, ChequePessoa, ChequeSemEmitente}, "0000000191065");
+    const QString erro = orlex::test::UnderFileSizeLimit(600, [&] {
+        return orlex::test::ErrorOf([&] { GeraArquivoRemessaCustodia(&referencia); });
+    });
+    EXPECT_EQ(erro,
+              QStringLiteral(
+                  "Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho máximo "
+                  "que um arquivo pode ter")
+                  .arg(tela.Caminho));
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RemessaCustodia, EmptyBatchGivesHeaderAndTrailerWithZeros)

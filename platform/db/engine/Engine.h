@@ -166,7 +166,8 @@ public:
     // database only reads it, so it works while another session writes and on a file that
     // cannot be written. A file that is not a database raises ORA-01122, a lock that outlasts
     // the busy time-out (30 seconds) ORA-00054, a file or folder that cannot be written where
-    // writing is needed ORA-16000 (also for any later write).
+    // writing is needed ORA-16000 (also for any later write), a disk with no room ORA-01114
+    // saying that the disk is full (also for any later write).
     static std::shared_ptr<Connection> Open(const QString &path,
                                             OpenMode mode = OpenMode::CreateWhenMissing);
     virtual ~Connection() = default;

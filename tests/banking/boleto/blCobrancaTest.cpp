@@ -3,10 +3,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/banking/boleto/BoletoTestData.h"
 #include "tests/banking/boleto/CnabTestData.h"
+#include "tests/support/FullDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
@@ -613,6 +615,25 @@ TEST(TblCobrancaRemessa, GoesToTheFirstTitlesBank)
     cobranca->SetNomeArquivo(pasta.filePath("nao-existe/remessa.rem"));
     EXPECT_THROW(cobranca->GerarRemessa(), EFCreateError);
     EXPECT_EQ(cobranca->TipoMovimento(), tmRemessa);
+}
+
+// A remittance that does not fit on the disk is refused saying that the disk is full (it was
+// "Unknown error"), and no part of it is left to be sent to the bank.
+TEST(TblCobrancaRemessa, ADiskWithNoRoomIsSaidToBeFull)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.filePath("remessa.rem");
+    const std::optional<QString> erro = orlex::test::OnSmallDisk(pasta.path(), 8192, [&] {
+        auto cobranca = cnabtest::Lote("341", 40);
+        cobranca->SetNomeArquivo(nome);
+        const QString mensagem = cnabtest::ErrorOf([&] { cobranca->GerarRemessa(); });
+        return mensagem + u'|' + QDir(pasta.path()).entryList(QDir::Files).join(u',');
+    });
+    if (!erro)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(
+        *erro,
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio|").arg(nome));
 }
 
 TEST(TblCobrancaRemessa, WritesAsciiRecordsEachEndedByCrLf)

@@ -1,6 +1,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/FullDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -473,4 +475,62 @@ TEST(TStringList, FilesRoundTripInUtf8AndAnsi)
     EXPECT_EQ(back.Count(), 2); // the list is left as it was
     EXPECT_THROW(back.LoadFromFile(dir.path()), EFOpenError);
     EXPECT_THROW(list.SaveToFile(dir.path() + "/no/such/folder.txt"), EFCreateError);
+}
+
+// A file that does not fit on the disk, or past the size a file may have, is refused saying why,
+// and the file that was there is left whole, with no part of the new one beside it. A large
+// file cut short said "Unknown error"; a small one (held in the device's buffer until its
+// commit) was saved cut short as if it had been written whole.
+TEST(SaveBytesToFile, AFileThatDoesNotFitIsRefusedSayingWhyAndTheOldOneStays)
+{
+    QTemporaryDir pasta;
+    const QString nome = pasta.path() + QStringLiteral("/remessa.rem");
+    const QByteArray anterior = "remessa anterior\r\n";
+    auto grava = [&](qsizetype tamanho) {
+        SaveBytesToFile(nome, anterior);
+        QString erro = QStringLiteral("<no error>");
+        try {
+            SaveBytesToFile(nome, QByteArray(tamanho, 'X'));
+        } catch (const EFCreateError &e) {
+            erro = e.Message();
+        }
+        QFile arquivo(nome);
+        const QByteArray ficou = arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : "?";
+        return erro + u'|' + QLatin1String(ficou == anterior ? "mantido" : "mudado") + u'|' +
+               QDir(pasta.path()).entryList(QDir::Files).join(u',');
+    };
+    const QString limite =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho "
+                       "máximo que um arquivo pode ter|mantido|remessa.rem")
+            .arg(nome);
+    const QString cheio =
+        QStringLiteral(
+            "Não foi possível gravar o arquivo \"%1\": o disco está cheio|mantido|remessa.rem")
+            .arg(nome);
+    struct Caso {
+        const char *Nome;
+        qint64 Espaco; // the file-size limit, or the size of the disk
+        qsizetype Tamanho;
+        bool Disco;
+    };
+    const Caso casos[] = {
+        {"large, past the size limit", 64 * 1024, 256 * 1024, false},
+        {"small, past the size limit", 1024, 3000, false},
+        {"large, on a full disk", 128 * 1024, 256 * 1024, true},
+        {"small, on a full disk", 8 * 1024, 12 * 1024, true},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        if (!caso.Disco) {
+            EXPECT_EQ(
+                orlex::test::UnderFileSizeLimit(caso.Espaco, [&] { return grava(caso.Tamanho); }),
+                limite);
+            continue;
+        }
+        const std::optional<QString> visto = orlex::test::OnSmallDisk(
+            pasta.path(), caso.Espaco, [&] { return grava(caso.Tamanho); });
+        if (!visto)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(*visto, cheio);
+    }
 }

@@ -128,6 +128,10 @@ public:
 
     // The failure to open or first read the file, with Oracle's matching error.
     [[noreturn]] void RaiseOpen(int rc);
+    // Raises ORA-01114 saying why when rc is a write that failed for want of room: a full disk
+    // (SQLite's SQLITE_FULL, or an I/O error behind which the system said ENOSPC or EDQUOT)
+    // or a file past the size a file may have (EFBIG); returns for any other failure.
+    void RaiseWhenNoSpace(int rc);
 
     // Connection
     QString Path() const override { return FPath; }

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace orlex::engine::session {
 
 namespace {
@@ -84,6 +86,20 @@ QString FileFailureText(int rc)
     }
 }
 
+void ConnectionImpl::RaiseWhenNoSpace(int rc)
+{
+    int reason = 0;
+    if ((rc & 0xff) == SQLITE_FULL)
+        reason = ENOSPC; // SQLite keeps no system error for it
+    else if ((rc & 0xff) == SQLITE_IOERR && FDb)
+        reason = sqlite3_system_errno(FDb);
+    if (reason != ENOSPC && reason != EDQUOT && reason != EFBIG)
+        return;
+    throw EDatabaseError(QStringLiteral("ORA-01114: IO error writing block to file \"%1\" (%2)")
+                             .arg(FPath, SysErrorMessage(reason)),
+                         1114);
+}
+
 [[noreturn]] void ConnectionImpl::Raise(int rc, const QString &sqlText)
 {
     if (FPending) {
@@ -147,6 +163,7 @@ QString FileFailureText(int rc)
         throw EDatabaseError(
             QStringLiteral("ORA-00904: %1: invalid identifier").arg(QuotedPath(m.captured(1))),
             904);
+    RaiseWhenNoSpace(rc);
     if ((rc & 0xff) == SQLITE_READONLY)
         throw EDatabaseError(QStringLiteral("ORA-16000: database open for read-only access (%1)")
                                  .arg(FileFailureText(rc)),

@@ -152,6 +152,7 @@ bool ConnectionImpl::IsOpenFailure(int rc)
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_IOERR:
+    case SQLITE_FULL:
         return true;
     default:
         return false;
@@ -162,6 +163,7 @@ bool ConnectionImpl::IsOpenFailure(int rc)
 // in the user's words.
 void ConnectionImpl::RaiseOpen(int rc)
 {
+    RaiseWhenNoSpace(rc);
     QString detail = FileFailureText(rc);
     if (detail.isEmpty())
         detail = FDb ? QString::fromUtf8(sqlite3_errmsg(FDb)) : FileFailureText(SQLITE_NOMEM);

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
@@ -306,6 +307,67 @@ TEST(EngineFile, ANewFileIsItsOwnersOnly)
     EXPECT_EQ(One(*b, QStringLiteral("select count(*) from orlex.a")).toInt(), 1);
     EXPECT_EQ(modeOf(path), mode_t(0640));
     umask(previous);
+}
+
+// A disk with no room is said to be full, whether the database is made on it, opened on it
+// (the index file cannot grow) or fills while a statement writes (that statement is undone, and
+// the session goes on once there is room again); a file past the size a file may have is said
+// as such. They were "ORA-12154 ... disk I/O error" and "ORA-03113 ... database or disk is
+// full".
+TEST(EngineFile, ADiskWithNoRoomIsSaidToBeFull)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    const QString full = QStringLiteral("ORA-01114: IO error writing block to file \"%1\" (o disco "
+                                        "está cheio)")
+                             .arg(path);
+    auto insert = [](Connection &c) {
+        c.Execute(QStringLiteral("insert into orlex.a select rpad(:x, 100000, :x) from dual"),
+                  {{QStringLiteral("x"), QStringLiteral("y")}});
+    };
+    struct Case {
+        const char *Name;
+        std::function<QString()> Run;
+    };
+    const Case cases[] = {
+        {"made on a full disk",
+         [&] {
+             orlex::test::FillDisk(dir.path());
+             return orlex::test::ErrorOf([&] { Connection::Open(path); });
+         }},
+        {"opened on a full disk",
+         [&] {
+             Connection::Open(path)->Execute(QStringLiteral("CREATE TABLE ORLEX.A (X CLOB)"));
+             orlex::test::FillDisk(dir.path());
+             return orlex::test::ErrorOf([&] { Connection::Open(path); });
+         }},
+        {"filled by a statement",
+         [&] {
+             auto c = Connection::Open(path);
+             c->Execute(QStringLiteral("CREATE TABLE ORLEX.A (X CLOB)"));
+             orlex::test::FillDisk(dir.path());
+             const QString error = orlex::test::ErrorOf([&] { insert(*c); });
+             QFile::remove(dir.filePath(QStringLiteral("enche")));
+             insert(*c);
+             return error + u'|' +
+                    One(*c, QStringLiteral("select count(*) from orlex.a")).toString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<QString> got = orlex::test::OnSmallDisk(dir.path(), 1024 * 1024, c.Run);
+        if (!got)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(*got, c.Name == std::string("filled by a statement") ? full + QStringLiteral("|1")
+                                                                       : full);
+    }
+    // past the file-size limit of the process, while the database is made
+    const QString tooLarge = orlex::test::UnderFileSizeLimit(
+        16 * 1024, [&] { return orlex::test::ErrorOf([&] { Connection::Open(path); }); });
+    EXPECT_EQ(tooLarge,
+              QStringLiteral("ORA-01114: IO error writing block to file \"%1\" (o arquivo "
+                             "passou do tamanho máximo que um arquivo pode ter)")
+                  .arg(path));
 }
 
 TEST(EngineFile, CommittedWorkIsSeenByAnotherConnection)
