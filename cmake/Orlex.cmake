@@ -349,3 +349,20 @@ function(orlex_fuzz target)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${target}
        CONTENT "$<TARGET_FILE:${target}>\n${A_CORPUS}\n")
 endfunction()
+
+# A test program run a second time on the PostgreSQL server of tools/test's second stage (label
+# postgresql, ORLEX_TEST_ENGINE=postgresql; ORLEX_PG_CONNINFO names the server, and the program
+# skips its server cases without it). FILTER keeps the cases that already run there.
+function(orlex_postgresql_test test target)
+  cmake_parse_arguments(A "" "FILTER" "" ${ARGN})
+  set(arguments "")
+  if(A_FILTER)
+    set(arguments --gtest_filter=${A_FILTER})
+  endif()
+  add_test(NAME ${test} COMMAND ${target} ${arguments})
+  get_test_property(${target} ENVIRONMENT environment)
+  set_tests_properties(${test} PROPERTIES
+    LABELS postgresql
+    TIMEOUT 600
+    ENVIRONMENT "${environment};ORLEX_TEST_ENGINE=postgresql")
+endfunction()

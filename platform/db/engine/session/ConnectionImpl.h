@@ -65,6 +65,9 @@ FieldKind KindOfDecl(const char *decl, int &size);
 
 // Splits a script into its statements (Scripts.cpp).
 QStringList SplitScript(const QString &script);
+// Runs a script's statements in turn on any engine's connection; a failure raises the
+// statement's error with its number in the script and its first words appended.
+void RunScript(Connection &connection, const QString &script);
 
 // ORA-01031 for what a read-only text may not do (ReadOnly.cpp).
 [[noreturn]] void RaiseNotReadOnly(const QString &what);

@@ -91,10 +91,15 @@ QStringList SplitScript(const QString &script)
 
 void ConnectionImpl::ExecuteScript(const QString &script)
 {
+    RunScript(*this, script);
+}
+
+void RunScript(Connection &connection, const QString &script)
+{
     const QStringList statements = SplitScript(script);
     for (int i = 0; i < statements.size(); ++i) {
         try {
-            auto st = Prepare(statements[i]);
+            auto st = connection.Prepare(statements[i]);
             while (st->Step()) {
             }
         } catch (const EDatabaseError &e) {

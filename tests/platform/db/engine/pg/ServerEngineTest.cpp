@@ -1,0 +1,287 @@
+// The engine's basic forms, typed columns, binds, sequences, transactions and errors, the
+// same cases on the embedded engine and on the PostgreSQL server (EngineChoice); then what
+// only a server session has: its sign-in and its time-outs.
+
+#include "tests/platform/db/engine/pg/EngineChoice.h"
+
+#include "platform/db/engine/pg/PgTranslate.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDateTime>
+
+using orlex::engine::FieldKind;
+namespace pg = orlex::engine::pg;
+
+namespace {
+
+// The error text of what fn raises, or "" when it raises nothing.
+template <typename Fn> QString ErrorOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const EDatabaseError &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+const char *const TestTable = "CREATE TABLE ORLEX_FIN.T_TESTE (\n"
+                              "  ID NUMBER(10) NOT NULL,\n"
+                              "  NOME VARCHAR2(30),\n"
+                              "  VALOR NUMBER(15,2),\n"
+                              "  DATA DATE,\n"
+                              "  CONSTRAINT PK_T_TESTE PRIMARY KEY (ID)\n"
+                              ");\n"
+                              "CREATE SEQUENCE ORLEX_FIN.SQ_TESTE START WITH 1 INCREMENT BY 1 "
+                              "NOCACHE;\n";
+
+} // namespace
+
+class BothEngines : public EngineChoice {};
+
+TEST_F(BothEngines, OracleFormsAnswerAlike)
+{
+    struct Case {
+        const char *Sql;
+        QHash<QString, QVariant> Binds;
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {"SELECT 1 FROM DUAL", {}, "1"},
+        {"SELECT NVL(:a, 'x') FROM DUAL", {{"a", QString()}}, "x"},
+        {"SELECT NVL(:a, 'x') FROM DUAL", {{"a", QStringLiteral("y")}}, "y"},
+        {"SELECT nvl(:a, 7) FROM dual", {{"A", 3}}, "3"},
+        // '' is NULL, as a literal and as a bound value
+        {"SELECT COUNT(*) FROM DUAL WHERE '' IS NULL", {}, "1"},
+        {"SELECT CASE WHEN :a IS NULL THEN 'nulo' END FROM DUAL", {{"a", QString()}}, "nulo"},
+        {"SELECT DECODE(:a, 1, 'um', 2, 'dois', 'outro') FROM DUAL", {{"a", 2}}, "dois"},
+        {"SELECT DECODE(:a, 1, 'um', 2, 'dois', 'outro') FROM DUAL", {{"a", 5}}, "outro"},
+        {"SELECT DECODE(:a, 1, 'um') FROM DUAL", {{"a", 5}}, "<null>"},
+        // DECODE matches NULL with NULL
+        {"SELECT DECODE(:a, NULL, 'nulo', 'valor') FROM DUAL", {{"a", QString()}}, "nulo"},
+        // one name, one value, whatever its case
+        {"SELECT :n + :N FROM DUAL", {{"n", 20}}, "40"},
+        {"SELECT :\"Área Total\" FROM DUAL", {{":\"Área Total\"", QStringLiteral("abc")}}, "abc"},
+        {"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", {}, "15/03/2026 14:05:09"},
+        {"SELECT USER FROM DUAL", {}, "ORLEX"},
+        {"SELECT TO_CHAR(ADD_MONTHS(TO_DATE('31/01/2026', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY') "
+         "FROM DUAL",
+         {},
+         "28/02/2026"},
+        {"SELECT 1 FROM DUAL MINUS SELECT 2 FROM DUAL", {}, "1"},
+        {"SELECT 2 FROM DUAL MINUS SELECT 2 FROM DUAL", {}, "<no row>"},
+        {"SELECT TRUNC(12.345, 1) FROM DUAL", {}, "12.3"},
+        {"SELECT 10 / 4 FROM DUAL", {}, "2.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Sql);
+        EXPECT_EQ(Text(QString::fromUtf8(c.Sql), c.Binds), QString::fromUtf8(c.Expected));
+    }
+}
+
+TEST_F(BothEngines, TableColumnsComeBackTypedAsDeclared)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    const TDateTime when = EncodeDateTime(2026, 2, 28, 9, 30, 15, 0);
+    EXPECT_EQ(
+        C->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID, NOME, VALOR, DATA) "
+                           "VALUES (:id, :nome, :valor, :data)"),
+            {{"id", 1}, {"nome", QStringLiteral("Ação Ltda")}, {"valor", 1234.56}, {"data", when}}),
+        1);
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID, NOME) VALUES (2, '')"));
+
+    auto st = C->Prepare(
+        QStringLiteral("SELECT ID, NOME, VALOR, DATA FROM ORLEX_FIN.T_TESTE ORDER BY ID"));
+    ASSERT_TRUE(st->IsQuery());
+    ASSERT_EQ(st->ColumnCount(), 4);
+    EXPECT_EQ(st->ColumnName(1), QStringLiteral("NOME"));
+    EXPECT_EQ(st->ColumnKind(0), FieldKind::Integer);
+    EXPECT_EQ(st->ColumnKind(1), FieldKind::String);
+    EXPECT_EQ(st->ColumnSize(1), 30);
+    EXPECT_EQ(st->ColumnKind(2), FieldKind::Float);
+    EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
+    ASSERT_TRUE(st->Step());
+    EXPECT_EQ(st->ValueInt64(0), 1);
+    EXPECT_EQ(st->ValueText(1), QStringLiteral("Ação Ltda"));
+    EXPECT_DOUBLE_EQ(st->ValueDouble(2), 1234.56);
+    EXPECT_NEAR(st->ValueDouble(3), when, 1e-8);
+    EXPECT_EQ(st->Value(0).typeId(), QMetaType::LongLong);
+    ASSERT_TRUE(st->Step());
+    EXPECT_TRUE(st->IsNull(1)); // stored as '' in the text, NULL in the table
+    EXPECT_FALSE(st->Value(3).isValid());
+    EXPECT_FALSE(st->Step());
+
+    EXPECT_EQ(C->Execute(QStringLiteral("UPDATE ORLEX_FIN.T_TESTE SET VALOR = 1")), 2);
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE WHERE NOME IS NULL")),
+              QStringLiteral("1"));
+}
+
+TEST_F(BothEngines, SequencesNumberEachCallAndCurrvalRepeatsTheLast)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    EXPECT_EQ(Text(QStringLiteral("SELECT ORLEX_FIN.SQ_TESTE.NEXTVAL FROM DUAL")), "1");
+    EXPECT_EQ(Text(QStringLiteral("SELECT orlex_fin.sq_teste.nextval FROM DUAL")), "2");
+    EXPECT_EQ(Text(QStringLiteral("SELECT ORLEX_FIN.SQ_TESTE.CURRVAL FROM DUAL")), "2");
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES "
+                              "(ORLEX_FIN.SQ_TESTE.NEXTVAL)"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT MAX(ID) FROM ORLEX_FIN.T_TESTE")), "3");
+}
+
+TEST_F(BothEngines, ATransactionIsAllOrNothingAndAFailedStatementOnlyItsOwn)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    C->StartTransaction();
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (1)"));
+    EXPECT_TRUE(ErrorOf([&] {
+                    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (1)"));
+                }).startsWith(QStringLiteral("ORA-00001")));
+    // the transaction goes on after the failed statement, its first row kept
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (2)"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")), "2");
+    C->Rollback();
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")), "0");
+
+    C->StartTransaction();
+    EXPECT_FALSE(ErrorOf([&] { C->StartTransaction(); }).isEmpty());
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (3)"));
+    C->Commit();
+    EXPECT_FALSE(C->InTransaction());
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")), "1");
+    C->Commit(); // without a transaction: nothing
+    C->Rollback();
+}
+
+TEST_F(BothEngines, ErrorsComeInTheSuitesForm)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (1)"));
+    struct Case {
+        const char *Sql;
+        QHash<QString, QVariant> Binds;
+        const char *Expected; // the start of the error's text
+    };
+    const Case cases[] = {
+        {"INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (1)",
+         {},
+         "ORA-00001: unique constraint (ORLEX_FIN.PK_T_TESTE) violated"},
+        {"INSERT INTO ORLEX_FIN.T_TESTE (NOME) VALUES ('x')",
+         {},
+         "ORA-01400: cannot insert NULL into (\"ORLEX_FIN\".\"T_TESTE\".\"ID\")"},
+        {"SELECT * FROM ORLEX_FIN.NAO_EXISTE", {}, "ORA-00942"},
+        {"SELECT ID FROM ORLEX_FIN.T_TESTE WHERE ID = :id", {}, "ORA-01008"},
+        {"SELECT 1 / 0 FROM DUAL", {}, "ORA-01476"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Sql);
+        EXPECT_TRUE(ErrorOf([&] {
+                        C->Execute(QString::fromUtf8(c.Sql), c.Binds);
+                    }).startsWith(QString::fromUtf8(c.Expected)))
+            << ErrorOf([&] { C->Execute(QString::fromUtf8(c.Sql), c.Binds); }).toStdString();
+    }
+    EXPECT_TRUE(ErrorOf([&] {
+                    C->Prepare(QStringLiteral("SELECT ID FROM ORLEX_FIN.T_TESTE WHERE ID = :id"))
+                        ->Bind(QStringLiteral("outro"), 1);
+                }).startsWith(QStringLiteral("ORA-01006")));
+    // a script's failure names its statement
+    const QString script = ErrorOf([&] {
+        C->ExecuteScript(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (5);\n"
+                                        "INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (5);\n"));
+    });
+    EXPECT_TRUE(script.contains(QStringLiteral("(script statement 2: INSERT INTO")));
+}
+
+// What only a session on the server has.
+class ServerSession : public EngineChoice {
+protected:
+    void SetUp() override
+    {
+        if (!OnServer())
+            GTEST_SKIP() << "the server's own cases run in the postgresql stage";
+        EngineChoice::SetUp();
+    }
+};
+
+TEST_F(ServerSession, SignInNeverTakesAPasswordFromTheConnectionString)
+{
+    EXPECT_TRUE(ErrorOf([&] {
+                    pg::OpenPostgres(ServerInfo() + QStringLiteral(" password=segredo"));
+                }).startsWith(QStringLiteral("ORA-12154: a senha não pode constar")));
+    pg::PgOptions wrong;
+    wrong.Password = QStringLiteral("senha-errada");
+    EXPECT_EQ(ErrorOf([&] { Open(wrong); }),
+              QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    EXPECT_TRUE(ErrorOf([&] {
+                    pg::OpenPostgres(QStringLiteral("host=/nonexistent-orlex port=5432 "
+                                                    "dbname=orlex user=orlex"));
+                }).startsWith(QStringLiteral("ORA-12541")));
+    EXPECT_TRUE(ErrorOf([&] {
+                    pg::OpenPostgres(QStringLiteral("host='unterminated"));
+                }).startsWith(QStringLiteral("ORA-12154")));
+}
+
+TEST_F(ServerSession, EveryWaitOnTheServerEndsInItsTimeOut)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID, NOME) VALUES (1, 'a')"));
+
+    pg::PgOptions brief;
+    brief.StatementSeconds = 2;
+    brief.LockSeconds = 1;
+    auto other = Open(brief);
+    EXPECT_TRUE(ErrorOf([&] {
+                    other->Execute(QStringLiteral("SELECT pg_sleep(5)"));
+                }).startsWith(QStringLiteral("ORA-01013")));
+
+    // a row another session holds: the wait ends, and the waiting transaction goes on
+    C->StartTransaction();
+    C->Execute(QStringLiteral("UPDATE ORLEX_FIN.T_TESTE SET NOME = 'b' WHERE ID = 1"));
+    other->StartTransaction();
+    EXPECT_TRUE(ErrorOf([&] {
+                    other->Execute(
+                        QStringLiteral("UPDATE ORLEX_FIN.T_TESTE SET NOME = 'c' WHERE ID = 1"));
+                }).startsWith(QStringLiteral("ORA-00054")));
+    other->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (2)"));
+    other->Commit();
+    C->Commit();
+    EXPECT_EQ(Text(QStringLiteral("SELECT NOME FROM ORLEX_FIN.T_TESTE WHERE ID = 1")), "b");
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")), "2");
+}
+
+TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
+{
+    struct Case {
+        const char *Oracle;
+        const char *Server;
+    };
+    const Case cases[] = {
+        {"SELECT NVL(A, 0) FROM ORLEX_FIN.T WHERE B = :b AND C = :B",
+         "select COALESCE ( a , 0 ) from orlex_fin.t where b = $1 and c = $1"},
+        {"SELECT \"ORLEX_FIN\".\"T\".X, \"Área\" FROM \"ORLEX_FIN\".\"T\"",
+         "select orlex_fin.t.x , \"Área\" from orlex_fin.t"},
+        {"INSERT INTO T (A) VALUES (ORLEX_FIN.SQ.NEXTVAL)",
+         "insert into t ( a ) values ( nextval('orlex_fin.sq') )"},
+        {"SELECT SYSDATE, USER, :x FROM DUAL WHERE '' IS NULL",
+         "select $1::timestamp , $2::text , $3 from dual where NULL is null"},
+        {"SELECT DECODE(A, 1, 'x', NVL(B, 2), 'y', 'z') FROM T",
+         "select CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN 'x' WHEN (a) IS NOT DISTINCT FROM "
+         "(COALESCE ( b , 2 )) THEN 'y' ELSE 'z' END from t"},
+        {"CREATE TABLE S.T (A NUMBER(10), B VARCHAR2(20 CHAR), C DATE DEFAULT SYSDATE, D RAW(16), "
+         "E CLOB)",
+         "create table s.t ( a numeric ( 10 ) , b varchar ( 20 ) , c timestamp(0) default "
+         "LOCALTIMESTAMP(0) , d bytea , e text )"},
+        {"SELECT A / 2 * B, A / -B.C, A / F(B, 1) + 1, A / (B - 1) FROM T",
+         "select a / CAST(2 AS numeric) * b , a / CAST(- b.c AS numeric) , a / CAST(f ( b , 1 ) "
+         "AS numeric) + 1 , a / CAST(( b - 1 ) AS numeric) from t"},
+        {"CREATE SEQUENCE S.Q START WITH 1 NOCACHE NOCYCLE",
+         "create sequence s.q start with 1 NO CYCLE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Oracle);
+        EXPECT_EQ(pg::TranslateForPostgres(QString::fromUtf8(c.Oracle)).Sql.toStdString(),
+                  c.Server);
+    }
+    EXPECT_TRUE(ErrorOf([] {
+                    pg::TranslateForPostgres(QStringLiteral("SELECT DECODE(A, 1) FROM T"));
+                }).startsWith(QStringLiteral("ORA-00938")));
+}
