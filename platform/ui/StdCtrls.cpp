@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+
 using namespace orlex::ui;
 
 namespace {
@@ -266,9 +268,16 @@ int TCustomLineEdit::MaxLength() const
     return m == 32767 ? 0 : m;
 }
 
+// The edit keeps its cursor: Qt puts it at the text's end whenever the limit is set, which a data
+// edit does at each change of its record.
 void TCustomLineEdit::SetMaxLength(int length)
 {
-    LineEdit()->setMaxLength(length > 0 ? length : 32767);
+    const int limite = length > 0 ? length : 32767;
+    if (LineEdit()->maxLength() == limite)
+        return;
+    const int pos = LineEdit()->cursorPosition();
+    LineEdit()->setMaxLength(limite);
+    LineEdit()->setCursorPosition(std::min(pos, int(LineEdit()->text().size())));
 }
 
 void TCustomLineEdit::SetCharCase(TEditCharCase charCase)

@@ -128,6 +128,13 @@ TEST_F(UiData, ControlsShowTheCurrentRowAndFollowTheCursor)
 
 TEST_F(UiData, TypingEditsTheRowAndLeavingWritesTheField)
 {
+    // Entry selects the text, as in every one-line edit (the record's field limit, set again as
+    // the edit shows its field, dropped the selection and put the cursor at the end).
+    auto *nome = static_cast<QLineEdit *>(F->DBE_Nome->Widget());
+    F->DBE_Nome->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nome->selectedText(), "Agropecuária Boa Vista");
+    QTest::keyClick(nome, Qt::Key_End);
     test::Type(F->DBE_Nome, QStringLiteral(" Ltda"));
     EXPECT_EQ(Ds->State(), dsEdit);
     EXPECT_EQ(Field("NOME")->AsString(),

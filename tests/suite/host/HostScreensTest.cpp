@@ -32,12 +32,15 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -65,13 +68,20 @@ bool ColunasEmVista(TDBGrid *grade)
     return titulos->length() <= grade->View()->viewport()->width();
 }
 
+// The grids that scroll sideways on purpose, each with its reason.
+const std::map<QString, const char *> RolamDeLado = {
+    {QStringLiteral("DBGridBaixa"),
+     "the cheque's settlement history: fifteen columns, a page of a record window"},
+};
+
 // The grids of a window with a column beyond the right edge of their view, by name.
 QStringList GradesCortadas(QWidget *janela)
 {
     QStringList cortadas;
     for (QWidget *w : janela->findChildren<QWidget *>()) {
         auto *grade = dynamic_cast<TDBGrid *>(orlex::ui::ControlOf(w));
-        if (grade && grade->Widget() == w && w->isVisibleTo(janela) && !ColunasEmVista(grade))
+        if (grade && grade->Widget() == w && w->isVisibleTo(janela) &&
+            !RolamDeLado.count(grade->Name()) && !ColunasEmVista(grade))
             cortadas << grade->Name();
     }
     return cortadas;
@@ -162,6 +172,28 @@ protected:
         EXPECT_EQ(GradesCortadas(janela).join(u' ').toStdString(), "");
         EXPECT_EQ(MalLidos(janela).join(u' ').toStdString(), "");
         EXPECT_TRUE(janela->grab().save(orlex::test::PicturePath(figura)));
+        // Each other page of its page controls, as the user turns to it.
+        for (QWidget *w : janela->findChildren<QWidget *>()) {
+            auto *paginas = dynamic_cast<TPageControl *>(orlex::ui::ControlOf(w));
+            if (!paginas || paginas->Widget() != w || !w->isVisibleTo(janela))
+                continue;
+            const int ativa = paginas->ActivePageIndex();
+            for (int i = 0; i < paginas->PageCount(); ++i) {
+                if (i == ativa || !paginas->TabWidget()->isTabVisible(i))
+                    continue;
+                QTabBar *abas = paginas->TabWidget()->tabBar();
+                QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(i).center());
+                QApplication::processEvents();
+                SCOPED_TRACE(paginas->Pages(i)->Name().toStdString());
+                EXPECT_EQ(paginas->ActivePageIndex(), i);
+                EXPECT_EQ(Cortados(janela).join(u' ').toStdString(), "");
+                EXPECT_EQ(GradesCortadas(janela).join(u' ').toStdString(), "");
+                EXPECT_EQ(MalLidos(janela).join(u' ').toStdString(), "");
+                EXPECT_TRUE(janela->grab().save(orlex::test::PicturePath(
+                    figura + QStringLiteral("-") + paginas->Pages(i)->Name())));
+            }
+            paginas->SetActivePageIndex(ativa);
+        }
     }
 };
 
