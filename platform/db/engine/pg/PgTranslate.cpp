@@ -59,7 +59,7 @@ private:
 
     // A column type or a sequence's option of Oracle's DDL as the server writes it; empty
     // when the token is none; "-" when the server has no such option (it is left out).
-    QString DdlWord(int i, int end) const
+    QString DdlWord(int i) const
     {
         const Token &t = T[i];
         if (t.Type != TokenType::Ident || (i > 0 && IsOp(T[i - 1], ".")))
@@ -81,14 +81,15 @@ private:
             {QStringLiteral("NOMINVALUE"), QStringLiteral("NO MINVALUE")},
         };
         const QString upper = t.Text.toUpper();
-        if (upper == QLatin1String("DATE") && !(i + 1 < end && T[i + 1].Type == TokenType::String))
+        if (upper == QLatin1String("DATE") &&
+            !(i + 1 < int(T.size()) && T[i + 1].Type == TokenType::String))
             return QStringLiteral("timestamp(0)");
         // VARCHAR2(30 CHAR), VARCHAR2(30 BYTE): the server counts characters
         if ((upper == QLatin1String("CHAR") || upper == QLatin1String("BYTE")) && i > 0 &&
-            T[i - 1].Type == TokenType::Number && i + 1 < end && IsOp(T[i + 1], ")"))
+            T[i - 1].Type == TokenType::Number && i + 1 < int(T.size()) && IsOp(T[i + 1], ")"))
             return QStringLiteral("-");
         // RAW(16): bytea has no size
-        if (upper == QLatin1String("RAW") && i + 3 < end && IsOp(T[i + 1], "(") &&
+        if (upper == QLatin1String("RAW") && i + 3 < int(T.size()) && IsOp(T[i + 1], "(") &&
             IsOp(T[i + 3], ")"))
             return QStringLiteral("bytea(");
         return words.value(upper);
@@ -126,6 +127,19 @@ private:
                 return i + 1;
         }
         throw EDatabaseError(QStringLiteral("ORA-00907: missing right parenthesis"), 907);
+    }
+
+    // The index just past the END of the CASE at start.
+    int CaseEnd(int start, int end) const
+    {
+        int depth = 0;
+        for (int i = start; i < end; ++i) {
+            if (T[i].IsKeyword("CASE"))
+                ++depth;
+            else if (T[i].IsKeyword("END") && --depth == 0)
+                return i + 1;
+        }
+        throw EDatabaseError(QStringLiteral("ORA-00905: missing keyword (END)"), 905);
     }
 
     // The arguments of the call whose '(' is at open and whose ')' is at close - 1.
@@ -193,9 +207,103 @@ private:
         text += piece;
     }
 
+    // Where an operand of || ends at this level: a comma, a comparison, a clause's or a
+    // condition's keyword.
+    static bool Bounds(const Token &t)
+    {
+        static const char *const ops[] = {",", "=", "<>", "!=", "^=", "<", ">", "<=", ">=", "=>"};
+        for (const char *op : ops)
+            if (IsOp(t, op))
+                return true;
+        static const char *const words[] = {
+            "SELECT", "FROM",  "WHERE",   "AND",       "OR",     "NOT",      "THEN",
+            "ELSE",   "WHEN",  "AS",      "ON",        "SET",    "VALUES",   "IS",
+            "IN",     "LIKE",  "BETWEEN", "ESCAPE",    "ORDER",  "BY",       "GROUP",
+            "HAVING", "UNION", "MINUS",   "INTERSECT", "EXCEPT", "DISTINCT", "ALL",
+            "INTO",   "JOIN",  "USING",   "ASC",       "DESC",   "CASE",     "END"};
+        for (const char *word : words)
+            if (t.IsKeyword(word))
+                return true;
+        return false;
+    }
+    static bool Opens(const Token &t) { return IsOp(t, "(") || t.IsKeyword("CASE"); }
+    static bool Closes(const Token &t) { return IsOp(t, ")") || t.IsKeyword("END"); }
+    static bool EndsOperand(const Token &t) { return t.Type != TokenType::Op || IsOp(t, ")"); }
+
+    // a || b || c at this level -> NULLIF(concat(a, b, c), ''): Oracle's concatenation, where
+    // NULL is an empty text and an empty result is NULL. Returns false when the range has no
+    // || at its own level.
+    bool Concatenation(int begin, int end, QString &text)
+    {
+        int first = -1, depth = 0;
+        for (int i = begin; i < end && first < 0; ++i) {
+            if (Opens(T[i]))
+                ++depth;
+            else if (Closes(T[i]))
+                --depth;
+            else if (depth == 0 && IsOp(T[i], "||"))
+                first = i;
+        }
+        if (first < 0)
+            return false;
+        // the first operand: back to the bound before it
+        int start = first;
+        depth = 0;
+        while (start > begin) {
+            const Token &t = T[start - 1];
+            if (Closes(t))
+                ++depth;
+            else if (Opens(t) && depth > 0)
+                --depth;
+            else if (depth == 0 && (Bounds(t) || Opens(t)))
+                break;
+            --start;
+        }
+        // the operands: on to a bound, or to a name after a whole operand (an alias)
+        std::vector<std::pair<int, int>> operands{{start, first}};
+        int i = first + 1, from = i;
+        depth = 0;
+        bool whole = false;
+        for (; i < end; ++i) {
+            const Token &t = T[i];
+            if (depth == 0 && IsOp(t, "||")) {
+                operands.emplace_back(from, i);
+                from = i + 1;
+                whole = false;
+                continue;
+            }
+            if (depth == 0 && (Bounds(t) || Closes(t)) && !t.IsKeyword("CASE"))
+                break;
+            if (depth == 0 && whole && IsName(t) && !IsOp(T[i - 1], "."))
+                break;
+            if (Opens(t))
+                ++depth;
+            else if (Closes(t))
+                --depth;
+            else if (depth == 0 && IsOp(t, ".")) {
+                whole = false;
+                continue;
+            }
+            whole = depth == 0 && EndsOperand(t);
+        }
+        operands.emplace_back(from, i);
+        QStringList parts;
+        for (const auto &[a, b] : operands)
+            parts << Emit(a, b);
+        text = Emit(begin, start);
+        Append(text, QStringLiteral("NULLIF(concat(%1), '')").arg(parts.join(QStringLiteral(", "))),
+               false);
+        const QString rest = Emit(i, end);
+        if (!rest.isEmpty())
+            Append(text, rest, false);
+        return true;
+    }
+
     QString Emit(int begin, int end)
     {
         QString text;
+        if (Concatenation(begin, end, text))
+            return text;
         bool glue = false; // the last piece was a '.' of a dotted name
         for (int i = begin; i < end; ++i) {
             const Token &t = T[i];
@@ -223,7 +331,7 @@ private:
                 }
             }
             if (Ddl) {
-                const QString word = DdlWord(i, end);
+                const QString word = DdlWord(i);
                 if (word == QLatin1String("bytea(")) {
                     Append(text, QStringLiteral("bytea"), glue);
                     glue = false;
@@ -238,9 +346,15 @@ private:
                     continue;
                 }
             }
-            if (t.Type == TokenType::Ident && !afterDot && !dotted && !call &&
-                (t.IsKeyword("SYSDATE") || t.IsKeyword("SYSTIMESTAMP") ||
-                 t.IsKeyword("CURRENT_DATE") || t.IsKeyword("CURRENT_TIMESTAMP"))) {
+            if (t.IsKeyword("CASE")) {
+                const int close = CaseEnd(i, end);
+                Append(text,
+                       QStringLiteral("CASE ") + Emit(i + 1, close - 1) + QStringLiteral(" END"),
+                       glue);
+                i = close - 1;
+            } else if (t.Type == TokenType::Ident && !afterDot && !dotted && !call &&
+                       (t.IsKeyword("SYSDATE") || t.IsKeyword("SYSTIMESTAMP") ||
+                        t.IsKeyword("CURRENT_DATE") || t.IsKeyword("CURRENT_TIMESTAMP"))) {
                 // a table's default reads the server's clock when the row is written
                 Append(text,
                        Ddl ? QStringLiteral("LOCALTIMESTAMP(0)")
@@ -271,6 +385,10 @@ private:
                 const int after = PrimaryEnd(i + 1, end);
                 Append(text, QStringLiteral("/ CAST(%1 AS numeric)").arg(Emit(i + 1, after)), glue);
                 i = after - 1;
+            } else if (IsOp(t, "(")) {
+                const int close = Closing(i, end);
+                Append(text, u'(' + Emit(i + 1, close - 1) + u')', glue);
+                i = close - 1;
             } else if (IsOp(t, "^=")) {
                 Append(text, QStringLiteral("<>"), glue);
             } else if (IsOp(t, ".")) {

@@ -11,6 +11,9 @@
 //              USER -> the session's user (both are values the statement binds at each run)
 //   functions  NVL -> COALESCE; DECODE(a, b1, r1, .., d) -> a CASE that matches NULL with
 //              NULL, as DECODE does (orafce's DECODE cannot tell the type of an untyped bind)
+//   operators  a || b || c -> NULLIF(concat(a, b, c), ''): Oracle's NULL rule (NULL is an
+//              empty text, an empty result is NULL); its operands end at a comma, a
+//              comparison, a clause's or a condition's keyword or an alias
 //   sets       MINUS -> EXCEPT
 //   division   a / b -> a / CAST(b AS numeric): never an integer division, as in Oracle
 //   DDL        in CREATE / ALTER TABLE and SEQUENCE: NUMBER[(p[, s])] and FLOAT -> numeric,

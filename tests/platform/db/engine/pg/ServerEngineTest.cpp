@@ -72,6 +72,13 @@ TEST_F(BothEngines, OracleFormsAnswerAlike)
         {"SELECT 2 FROM DUAL MINUS SELECT 2 FROM DUAL", {}, "<no row>"},
         {"SELECT TRUNC(12.345, 1) FROM DUAL", {}, "12.3"},
         {"SELECT 10 / 4 FROM DUAL", {}, "2.5"},
+        // || reads NULL as an empty text, and an empty result is NULL
+        {"SELECT 'a' || :n || 'b' FROM DUAL", {{"n", QString()}}, "ab"},
+        {"SELECT COUNT(*) FROM DUAL WHERE :a || :b IS NULL",
+         {{"a", QString()}, {"b", QString()}},
+         "1"},
+        {"SELECT CASE WHEN 1 = 1 THEN 'x' || :n END FROM DUAL", {{"n", QString()}}, "x"},
+        {"SELECT UPPER('a' || 'b') || 'c' nome FROM DUAL", {}, "ABc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Sql);
@@ -256,23 +263,29 @@ TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
     };
     const Case cases[] = {
         {"SELECT NVL(A, 0) FROM ORLEX_FIN.T WHERE B = :b AND C = :B",
-         "select COALESCE ( a , 0 ) from orlex_fin.t where b = $1 and c = $1"},
+         "select COALESCE (a , 0) from orlex_fin.t where b = $1 and c = $1"},
         {"SELECT \"ORLEX_FIN\".\"T\".X, \"Área\" FROM \"ORLEX_FIN\".\"T\"",
          "select orlex_fin.t.x , \"Área\" from orlex_fin.t"},
         {"INSERT INTO T (A) VALUES (ORLEX_FIN.SQ.NEXTVAL)",
-         "insert into t ( a ) values ( nextval('orlex_fin.sq') )"},
+         "insert into t (a) values (nextval('orlex_fin.sq'))"},
         {"SELECT SYSDATE, USER, :x FROM DUAL WHERE '' IS NULL",
          "select $1::timestamp , $2::text , $3 from dual where NULL is null"},
         {"SELECT DECODE(A, 1, 'x', NVL(B, 2), 'y', 'z') FROM T",
          "select CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN 'x' WHEN (a) IS NOT DISTINCT FROM "
-         "(COALESCE ( b , 2 )) THEN 'y' ELSE 'z' END from t"},
+         "(COALESCE (b , 2)) THEN 'y' ELSE 'z' END from t"},
         {"CREATE TABLE S.T (A NUMBER(10), B VARCHAR2(20 CHAR), C DATE DEFAULT SYSDATE, D RAW(16), "
          "E CLOB)",
-         "create table s.t ( a numeric ( 10 ) , b varchar ( 20 ) , c timestamp(0) default "
-         "LOCALTIMESTAMP(0) , d bytea , e text )"},
+         "create table s.t (a numeric (10) , b varchar (20) , c timestamp(0) default "
+         "LOCALTIMESTAMP(0) , d bytea , e text)"},
         {"SELECT A / 2 * B, A / -B.C, A / F(B, 1) + 1, A / (B - 1) FROM T",
-         "select a / CAST(2 AS numeric) * b , a / CAST(- b.c AS numeric) , a / CAST(f ( b , 1 ) "
-         "AS numeric) + 1 , a / CAST(( b - 1 ) AS numeric) from t"},
+         "select a / CAST(2 AS numeric) * b , a / CAST(- b.c AS numeric) , a / CAST(f (b , 1) "
+         "AS numeric) + 1 , a / CAST((b - 1) AS numeric) from t"},
+        {"SELECT 'x' || NVL(A, 'y') || B nome, C FROM T WHERE A || 'z' = :v",
+         "select NULLIF(concat('x', COALESCE (a , 'y'), b), '') nome , c from t where "
+         "NULLIF(concat(a, 'z'), '') = $1"},
+        {"SELECT CASE WHEN A = 1 THEN B || C ELSE D END || E FROM T",
+         "select NULLIF(concat(CASE when a = 1 then NULLIF(concat(b, c), '') else d END, e), '') "
+         "from t"},
         {"CREATE SEQUENCE S.Q START WITH 1 NOCACHE NOCYCLE",
          "create sequence s.q start with 1 NO CYCLE"},
     };
