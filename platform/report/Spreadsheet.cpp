@@ -1,6 +1,7 @@
 #include "platform/report/Spreadsheet.h"
 
 #include "platform/db/DBGuards.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDir>
