@@ -1,5 +1,6 @@
 #include "platform/net/soap/SoapCaller.h"
 
+#include "platform/net/SecretMask.h"
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/SoapEnvelope.h"
 #include "platform/net/soap/SoapErrors.h"
@@ -11,8 +12,8 @@ using namespace orlex::soap;
 namespace {
 
 // The character an entity or character reference at text[i] stands for, with its length; 0
-// when text[i] starts none.
-char32_t XmlReference(const QString &text, qsizetype i, qsizetype &length)
+// when text[i] starts none. A character reference may carry any number of leading zeros.
+char32_t XmlReference(QStringView text, qsizetype i, qsizetype &length)
 {
     static const struct {
         QLatin1String Name;
@@ -22,81 +23,112 @@ char32_t XmlReference(const QString &text, qsizetype i, qsizetype &length)
                  {QLatin1String("&gt;"), u'>'},
                  {QLatin1String("&quot;"), u'"'},
                  {QLatin1String("&apos;"), u'\''}};
+    const QStringView rest = text.mid(i);
     for (const auto &n : named)
-        if (QStringView(text).mid(i).startsWith(n.Name)) {
+        if (rest.startsWith(n.Name)) {
             length = n.Name.size();
             return n.Char;
         }
-    if (!QStringView(text).mid(i).startsWith(QLatin1String("&#")))
+    if (!rest.startsWith(QLatin1String("&#")))
         return 0;
-    const qsizetype end = text.indexOf(u';', i + 2);
-    if (end < 0 || end - i > 12)
+    qsizetype j = 2;
+    const bool hex = j < rest.size() && rest[j] == u'x';
+    if (hex)
+        ++j;
+    const qsizetype first = j;
+    char32_t code = 0;
+    for (; j < rest.size(); ++j) {
+        const char16_t c = rest[j].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            break;
+        if (code <= 0x10FFFF) // past it the reference is none; its digits are still read
+            code = code * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (j == first || j >= rest.size() || rest[j] != u';' || code == 0 || code > 0x10FFFF)
         return 0;
-    const QStringView digits = QStringView(text).mid(i + 2, end - i - 2);
-    bool ok = false;
-    const uint code =
-        digits.startsWith(u'x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
-    if (!ok || code == 0 || code > 0x10FFFF)
-        return 0;
-    length = end - i + 1;
+    length = j + 1;
     return code;
 }
 
 // Replaces every spelling of secret in an XML text by mask: as written, through entity and
 // character references (decimal or hexadecimal) and across CDATA sections. The text is read
-// as XML would decode it, and each match is replaced where it stands in the text as written.
+// once, as XML would decode it, and each match is replaced where it stands in the text as
+// written: time linear in the text, memory of the text and of the secret.
 QString MaskXmlSpellings(const QString &text, const QString &secret, const QString &mask)
 {
     const QList<uint> wanted = secret.toUcs4();
-    if (wanted.isEmpty())
+    const qsizetype m = wanted.size();
+    if (m == 0)
         return text;
-    // The decoded characters, each with the span of the written text it comes from.
-    struct Decoded {
-        char32_t Char;
-        qsizetype Start, End;
-    };
-    std::vector<Decoded> decoded;
-    decoded.reserve(size_t(text.size()));
+    // Knuth-Morris-Pratt over the decoded characters: after a mismatch the match goes on from
+    // the longest prefix of the secret that ends there.
+    std::vector<qsizetype> fallback(size_t(m), 0);
+    for (qsizetype i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && wanted[i] != wanted[k])
+            k = fallback[size_t(k - 1)];
+        if (wanted[i] == wanted[k])
+            ++k;
+        fallback[size_t(i)] = k;
+    }
+    // Where in the written text each of the last m decoded characters begins.
+    std::vector<qsizetype> starts(size_t(m), 0);
     static const QLatin1String cdataOpen("<![CDATA["), cdataClose("]]>");
+    const QStringView view(text);
+    QString out;
+    qsizetype copied = 0, matched = 0, decoded = 0;
     bool inCdata = false;
-    for (qsizetype i = 0; i < text.size();) {
-        const QStringView rest = QStringView(text).mid(i);
-        if (!inCdata && rest.startsWith(cdataOpen)) {
+    for (qsizetype i = 0; i < view.size();) {
+        const QChar at = view[i];
+        if (!inCdata && at == u'<' && view.mid(i).startsWith(cdataOpen)) {
             inCdata = true;
             i += cdataOpen.size();
             continue;
         }
-        if (inCdata && rest.startsWith(cdataClose)) {
+        if (inCdata && at == u']' && view.mid(i).startsWith(cdataClose)) {
             inCdata = false;
             i += cdataClose.size();
             continue;
         }
         qsizetype length = 0;
-        char32_t c = inCdata ? 0 : XmlReference(text, i, length);
+        char32_t c = !inCdata && at == u'&' ? XmlReference(view, i, length) : 0;
         if (!c) {
-            length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            c = length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+            length = at.isHighSurrogate() && i + 1 < view.size() ? 2 : 1;
+            c = length == 2 ? QChar::surrogateToUcs4(at, view[i + 1]) : at.unicode();
         }
-        decoded.push_back({c, i, i + length});
+        starts[size_t(decoded % m)] = i;
+        ++decoded;
         i += length;
-    }
-    QString out;
-    qsizetype copied = 0;
-    for (size_t k = 0; k + size_t(wanted.size()) <= decoded.size();) {
-        bool match = true;
-        for (qsizetype j = 0; j < wanted.size() && match; ++j)
-            match = decoded[k + size_t(j)].Char == wanted[j];
-        if (!match) {
-            ++k;
+        while (matched > 0 && c != wanted[matched])
+            matched = fallback[size_t(matched - 1)];
+        if (c == wanted[matched])
+            ++matched;
+        if (matched < m)
             continue;
-        }
-        out += QStringView(text).mid(copied, decoded[k].Start - copied);
+        const qsizetype begin = starts[size_t((decoded - m) % m)];
+        if (out.isNull())
+            out.reserve(view.size());
+        out += view.mid(copied, begin - copied);
         out += mask;
-        k += size_t(wanted.size());
-        copied = decoded[k - 1].End;
+        copied = i;
+        matched = 0;
     }
-    out += QStringView(text).mid(copied);
+    if (out.isNull())
+        return text;
+    out += view.mid(copied);
     return out;
+}
+
+// The text of a secret parameter's value, as the request carries it.
+QString SecretText(const TSoapValue &arg)
+{
+    return arg.Kind == TSoapValue::TKind::Integer ? QString::number(arg.Integer) : arg.Text;
 }
 
 } // namespace
@@ -131,6 +163,9 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
     TReadOptions options;
     options.Limits = FLimits;
     options.OnMemberNotReceived = OnMemberNotReceived;
+    auto readIn = [&options](const THttpResponse &response) {
+        options.Charset = CharsetOfContentType(response.Header("Content-Type"));
+    };
 
     if (FInterface.Binding != ibSoap) {
         // The plain HTTP bindings: the operation's name follows the address's path, the
@@ -155,10 +190,8 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
                 form);
         });
         if (response.StatusCode != 200)
-            throw ESOAPHTTPException(QStringLiteral("O serviço em %1 respondeu HTTP %2")
-                                         .arg(url)
-                                         .arg(response.StatusCode),
-                                     response.StatusCode);
+            RaiseHttpError(url, response, *method, args);
+        readIn(response);
         return ReadPlainResponse(*method, response.Body, options);
     }
 
@@ -174,11 +207,11 @@ TSoapValue TSoapCaller::Invoke(const char *operation, const QList<TSoapValue> &a
     };
     const THttpResponse response =
         Send(*method, args, [&] { return FTransport.Post(FURL, headers, request); });
-    const bool looksLikeXml = response.Body.trimmed().startsWith('<');
-    if (response.StatusCode != 200 && (response.StatusCode != 500 || !looksLikeXml))
-        throw ESOAPHTTPException(
-            QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(FURL).arg(response.StatusCode),
-            response.StatusCode);
+    readIn(response);
+    // A fault travels with status 500; any other page is the HTTP error it reports.
+    if (response.StatusCode != 200 &&
+        (response.StatusCode != 500 || !IsSoapEnvelope(response.Body, options.Charset)))
+        RaiseHttpError(FURL, response, *method, args);
     return ReadResponse(entry, *method, response.Body, options, outParams);
 }
 
@@ -189,11 +222,12 @@ THttpResponse TSoapCaller::Send(const TMethodMeta &method, const QList<TSoapValu
     try {
         response = send();
     } catch (const ENetTimeout &error) {
-        throw ESOAPTimeout(
-            QStringLiteral("O serviço em %1 não respondeu a tempo: %2").arg(FURL, error.Message()));
+        // The transport names the address it went to: a plain GET's form stands in it.
+        throw ESOAPTimeout(QStringLiteral("O serviço em %1 não respondeu a tempo: %2")
+                               .arg(FURL, Masked(error.Message(), method, args, true)));
     } catch (const ENetError &error) {
         throw ESOAPTransportError(QStringLiteral("Não foi possível chamar o serviço em %1: %2")
-                                      .arg(FURL, error.Message()));
+                                      .arg(FURL, Masked(error.Message(), method, args, true)));
     }
     if (response.Body.size() > FLimits.MaxBytes)
         throw ESOAPError(QStringLiteral("A resposta do serviço em %1 tem %2 bytes, mais que o "
@@ -203,19 +237,42 @@ THttpResponse TSoapCaller::Send(const TMethodMeta &method, const QList<TSoapValu
                              .arg(FLimits.MaxBytes));
     if (OnLog) {
         // An answer may quote a credential back (a fault naming the refused password): the
-        // log masks it there too, in every spelling XML has for it.
-        QString text = QString::fromUtf8(response.Body);
-        for (int i = 0; i < method.ParamCount; ++i) {
-            const TSoapValue &arg = args[i];
-            if (!method.Params[i].Secret)
-                continue;
-            const QString secret =
-                arg.Kind == TSoapValue::TKind::Integer ? QString::number(arg.Integer) : arg.Text;
-            if (secret.isEmpty())
-                continue;
-            text = MaskXmlSpellings(text, secret, QString::fromUtf8(MaskedValue));
-        }
-        Log(QStringLiteral("SOAP response, HTTP %1:\n%2").arg(response.StatusCode).arg(text));
+        // log masks it there too, in every spelling XML has for it, on the answer's text in the
+        // charset it came in.
+        const QByteArray charset = CharsetOfContentType(response.Header("Content-Type"));
+        Log(QStringLiteral("SOAP response, HTTP %1:\n").arg(response.StatusCode) +
+            Masked(DocumentText(response.Body, charset), method, args, false));
     }
     return response;
+}
+
+QString TSoapCaller::Masked(const QString &text, const TMethodMeta &method,
+                            const QList<TSoapValue> &args, bool formFields) const
+{
+    QString masked = text;
+    QStringList names;
+    for (int i = 0; i < method.ParamCount && i < args.size(); ++i) {
+        if (!method.Params[i].Secret)
+            continue;
+        names << QString::fromUtf8(method.Params[i].Name);
+        const QString secret = SecretText(args[i]);
+        if (!secret.isEmpty())
+            masked = MaskXmlSpellings(masked, secret, QString::fromUtf8(MaskedValue));
+    }
+    return formFields && !names.isEmpty() ? MaskSecrets(masked, names) : masked;
+}
+
+void TSoapCaller::RaiseHttpError(const QString &url, const THttpResponse &response,
+                                 const TMethodMeta &method, const QList<TSoapValue> &args) const
+{
+    // The page's first 200 characters, its blanks run together; a credential it quotes back is
+    // masked before the page is cut, so no part of one is left at the cut.
+    const QString text = DocumentText(response.Body.left(4096),
+                                      CharsetOfContentType(response.Header("Content-Type")));
+    const QString start = Masked(text.left(1000), method, args, false).simplified().left(200);
+    QString message =
+        QStringLiteral("O serviço em %1 respondeu HTTP %2").arg(url).arg(response.StatusCode);
+    if (!start.isEmpty())
+        message += QStringLiteral(": ") + start;
+    throw ESOAPHTTPException(message, response.StatusCode);
 }

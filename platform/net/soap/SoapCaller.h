@@ -32,7 +32,10 @@ public:
     // Calls an operation; args are its parameters in declaration order. The result owns what it
     // holds. Raises ERemotableException for a fault, ESOAPTimeout when the transport's time-out
     // runs out, ESOAPTransportError for other transport failures, ESOAPHTTPException for an
-    // HTTP error without envelope, ESOAPError for answers it cannot read or that pass the limits.
+    // HTTP error without envelope (its message names the status and the start of the page the
+    // service sent), ESOAPError for answers it cannot read or that pass the limits. An answer is
+    // read in the charset it names itself, else in the one of its HTTP header. The messages and
+    // the log show the call's credentials masked.
     // Out parameters are not sent; with outParams, the in/out and out parameters the answer
     // carries are given back there, one entry per parameter (empty where none came).
     orlex::soap::TSoapValue Invoke(const char *operation,
@@ -46,6 +49,14 @@ private:
     THttpResponse Send(const orlex::soap::TMethodMeta &method,
                        const QList<orlex::soap::TSoapValue> &args,
                        const std::function<THttpResponse()> &send) const;
+    // The text with the values of the call's credential parameters masked in every spelling XML
+    // has for them, and, with formFields, the form fields named after them.
+    QString Masked(const QString &text, const orlex::soap::TMethodMeta &method,
+                   const QList<orlex::soap::TSoapValue> &args, bool formFields) const;
+    // The HTTP error of an answer without envelope: its status and the start of its page.
+    [[noreturn]] void RaiseHttpError(const QString &url, const THttpResponse &response,
+                                     const orlex::soap::TMethodMeta &method,
+                                     const QList<orlex::soap::TSoapValue> &args) const;
 
     const orlex::soap::TIntfInfo &FInterface;
     QString FURL;

@@ -738,7 +738,7 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
             FreeValue(value);
         outParams->clear();
     }
-    const TXmlNode envelope = ParseXmlTree(response, options.Limits);
+    const TXmlNode envelope = ParseXmlTree(response, options.Limits, options.Charset);
     const bool soapNs = envelope.Namespace == QLatin1String(SoapEnvelopeNs) ||
                         envelope.Namespace == QLatin1String(Soap12EnvelopeNs);
     if (!soapNs || envelope.Name != QLatin1String("Envelope"))
@@ -910,7 +910,7 @@ TSoapValue ReadPlainResponse(const TMethodMeta &method, const QByteArray &respon
 {
     if (!method.Result)
         return {};
-    const TXmlNode root = ParseXmlTree(response, options.Limits);
+    const TXmlNode root = ParseXmlTree(response, options.Limits, options.Charset);
     return ReadValue(root, *method.Result, &options);
 }
 

@@ -25,11 +25,13 @@ ORLEX_PLATFORM_API bool IsLatin1(const QString &encoding);
 ORLEX_PLATFORM_API QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
                                            const QList<TSoapValue> &args, bool maskSecrets = false);
 
-// How an answer is read: what it may cost, and whom to tell of a required member that a
-// contract expects and the answer lacks (the member keeps its empty value; no error).
+// How an answer is read: what it may cost, the charset its HTTP header names (for a document
+// that names none itself), and whom to tell of a required member that a contract expects and
+// the answer lacks (the member keeps its empty value; no error).
 struct ORLEX_PLATFORM_API TReadOptions {
     TXmlLimits Limits;
     std::function<void(const QString &className, const QString &member)> OnMemberNotReceived;
+    QByteArray Charset = {};
 };
 
 // Reads the response of a call. A fault raises ERemotableException; an answer that is no

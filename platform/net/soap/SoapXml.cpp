@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -69,16 +70,114 @@ private:
     qint64 FBytes = 0;
 };
 
+bool IsUtf8(const QByteArray &charset)
+{
+    return charset.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+           charset.compare("UTF8", Qt::CaseInsensitive) == 0;
+}
+
+// The document as the reader takes it: as it came when it names its charset itself (the reader
+// follows the document), else recoded to UTF-8 from the charset of the HTTP header.
+QByteArray InReaderCharset(const QByteArray &xml, const QByteArray &headerCharset)
+{
+    if (headerCharset.isEmpty() || IsUtf8(headerCharset) || !DeclaredCharset(xml).isEmpty())
+        return xml;
+    QStringDecoder decoder(headerCharset.constData());
+    if (!decoder.isValid())
+        return xml;
+    return QString(decoder(xml)).toUtf8();
+}
+
 } // namespace
 
-TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits)
+QByteArray CharsetOfContentType(const QByteArray &contentType)
+{
+    for (const QByteArray &part : contentType.split(';')) {
+        const qsizetype equals = part.indexOf('=');
+        if (equals < 0 || part.left(equals).trimmed().compare("charset", Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = part.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value.trimmed();
+    }
+    return {};
+}
+
+QByteArray DeclaredCharset(const QByteArray &xml)
+{
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        return "UTF-8";
+    if (xml.startsWith("\xFF\xFE") || xml.startsWith(QByteArray("<\0?\0", 4)))
+        return "UTF-16LE";
+    if (xml.startsWith("\xFE\xFF") || xml.startsWith(QByteArray("\0<\0?", 4)))
+        return "UTF-16BE";
+    // <?xml version="1.0" encoding="..."?>, the pseudo-attributes in single or double quotes.
+    if (!xml.startsWith("<?xml") || xml.size() < 6 || !QChar::isSpace(uchar(xml[5])))
+        return {};
+    const qsizetype end = xml.indexOf("?>");
+    const QByteArray declaration = xml.left(end < 0 ? 0 : end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    qsizetype i = at + 8;
+    while (i < declaration.size() && QChar::isSpace(uchar(declaration[i])))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return {};
+    ++i;
+    while (i < declaration.size() && QChar::isSpace(uchar(declaration[i])))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration[i], i + 1);
+    return close < 0 ? QByteArray() : declaration.mid(i + 1, close - i - 1);
+}
+
+QString DocumentText(const QByteArray &xml, const QByteArray &headerCharset)
+{
+    QByteArray charset = DeclaredCharset(xml);
+    if (charset.isEmpty())
+        charset = headerCharset.isEmpty() ? QByteArray("UTF-8") : headerCharset;
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return QString::fromLatin1(xml);
+    return decoder(xml);
+}
+
+bool IsSoapEnvelope(const QByteArray &xml, const QByteArray &headerCharset)
+{
+    const QByteArray bytes = InReaderCharset(xml, headerCharset);
+    // Fed in pieces, so that the reader decodes no more than the prolog and the first element.
+    constexpr qsizetype piece = 16384;
+    QXmlStreamReader reader;
+    qsizetype fed = 0;
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return false;
+        if (token == QXmlStreamReader::StartElement)
+            return reader.name() == QLatin1String("Envelope") &&
+                   (reader.namespaceUri() == QLatin1String(SoapEnvelopeNs) ||
+                    reader.namespaceUri() == QLatin1String(Soap12EnvelopeNs));
+        if (token != QXmlStreamReader::Invalid)
+            continue;
+        if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed >= bytes.size())
+            return false;
+        reader.addData(bytes.mid(fed, piece));
+        fed += piece;
+    }
+}
+
+TXmlNode ParseXmlTree(const QByteArray &xml, const TXmlLimits &limits,
+                      const QByteArray &headerCharset)
 {
     if (xml.size() > limits.MaxBytes)
         throw ESOAPError(QStringLiteral("A resposta SOAP tem %1 bytes, mais que o limite de %2 "
                                         "bytes")
                              .arg(xml.size())
                              .arg(limits.MaxBytes));
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader reader(InReaderCharset(xml, headerCharset));
     TStringPool pool;
     qint64 treeBytes = 0;
     auto spend = [&](qint64 bytes) {

@@ -51,9 +51,26 @@ struct ORLEX_PLATFORM_API TXmlLimits {
 };
 
 // Raises ESOAPError with the reader's message for a document that is not well-formed, has a
-// DTD, or passes one of the limits.
+// DTD, or passes one of the limits. A document that names no charset of its own (no byte-order
+// mark, no encoding in its declaration) is read in headerCharset, the charset its HTTP answer's
+// Content-Type names, when one is given; else in UTF-8.
 ORLEX_PLATFORM_API TXmlNode ParseXmlTree(const QByteArray &xml,
-                                         const TXmlLimits &limits = TXmlLimits());
+                                         const TXmlLimits &limits = TXmlLimits(),
+                                         const QByteArray &headerCharset = QByteArray());
+
+// The charset parameter of a Content-Type value ("text/xml; charset=ISO-8859-1"), or empty.
+ORLEX_PLATFORM_API QByteArray CharsetOfContentType(const QByteArray &contentType);
+// The charset a document names for itself: by its byte-order mark, by the first characters of
+// UTF-16 text, or by the encoding of its XML declaration; empty when it names none.
+ORLEX_PLATFORM_API QByteArray DeclaredCharset(const QByteArray &xml);
+// The bytes as text, in the charset the document names, else headerCharset, else UTF-8; a
+// charset the runtime does not know is read byte for byte as ISO-8859-1.
+ORLEX_PLATFORM_API QString DocumentText(const QByteArray &xml,
+                                        const QByteArray &headerCharset = QByteArray());
+// Whether the document element is a SOAP 1.1 or 1.2 envelope (a document with a DTD never is).
+// Reads no further than the start of that element.
+ORLEX_PLATFORM_API bool IsSoapEnvelope(const QByteArray &xml,
+                                       const QByteArray &headerCharset = QByteArray());
 // The node written back as XML text (for messages).
 ORLEX_PLATFORM_API QString NodeToXml(const TXmlNode &node);
 // The node written as an element of writer's document, its namespaces declared as needed.

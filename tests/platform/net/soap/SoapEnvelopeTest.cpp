@@ -223,6 +223,10 @@ TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
         {"Senha\xc3\xa7", "Senha\xc3\xa7",
          "<s:Fault><faultcode>s:Client</faultcode><faultstring>&#83;enha&#231; "
          "recusada</faultstring></s:Fault>"},
+        // A reference may carry any number of leading zeros.
+        {"Senha\xc3\xa7", "Senha\xc3\xa7",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>&#00000000000083;enha"
+         "&#x00000000000000E7; recusada</faultstring></s:Fault>"},
     };
     for (const auto &c : cases) {
         Answer(QString::fromUtf8(c.Answer));
@@ -564,7 +568,9 @@ TEST_F(SoapEnvelopeTest, TransportFailuresRaiseTheRuntimeOwnErrorsInPortuguese)
         FService->Contar("x");
         FAIL() << "no error";
     } catch (const ESOAPHTTPException &error) {
-        EXPECT_EQ(error.Message(), "O serviço em http://127.0.0.1:1/servico respondeu HTTP 503");
+        EXPECT_EQ(
+            error.Message(),
+            "O serviço em http://127.0.0.1:1/servico respondeu HTTP 503: Service Unavailable");
     }
 }
 
