@@ -141,6 +141,38 @@ TEST_F(EdocsBindingsTest, ASharedXmlNameFindsTheFirstBindingOfTheServiceThatDecl
     }
 }
 
+// The token of the CT-e queries that take one (the operations ending in Tk) is the caller's
+// access credential: the request carries it, the log shows it masked.
+TEST_F(EdocsBindingsTest, TheCteQueryTokenTravelsButTheLogMasksIt)
+{
+    TScriptedTransport transport;
+    TSoapCaller caller(WSCTe::IntfInfo_ICTe, "http://127.0.0.1:1/cte", transport);
+    QString log;
+    caller.OnLog = [&](const QString &text) { log += text; };
+    const QString token = QStringLiteral("tk-5f3a9c81");
+    const TSoapValue none, zero = TSoapValue::FromInteger(0), text = TSoapValue::FromText("x");
+    const TSoapValue tipo = TSoapValue::FromEnum(0), secret = TSoapValue::FromText(token);
+    const struct {
+        const char *Operation;
+        QList<TSoapValue> Args;
+    } cases[] = {
+        {"BuscarCTesTk", {none, tipo, secret, zero, zero}},
+        {"BuscarCTesPorPeriodoTk", {text, text, tipo, zero, zero, text, text, secret}},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        transport.Answer = {200,
+                            {},
+                            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                            "<s:Body><R xmlns=\"http://tempuri.org/\"/></s:Body></s:Envelope>"};
+        TSoapValue result = caller.Invoke(c.Operation, c.Args);
+        FreeValue(result);
+        EXPECT_EQ(transport.Sent().Child("token")->Text, token) << c.Operation;
+        EXPECT_FALSE(log.contains(token)) << c.Operation << "\n" << log.toStdString();
+        EXPECT_TRUE(log.contains(">********</")) << c.Operation;
+    }
+}
+
 TEST_F(EdocsBindingsTest, ANewMdfeWritesNothingAndAFieldSetToZeroAlone)
 {
     const QString ns = QStringLiteral(

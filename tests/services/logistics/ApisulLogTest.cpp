@@ -134,6 +134,28 @@ TEST_F(ApisulLogTest, RequestsCarryTheFieldsSetAndTheParametersInOrder)
     EXPECT_EQ(inserido->MensagensSucesso()[0]->Mensagem(), "ok");
 }
 
+// The token every operation takes first is the caller's access credential: the request carries
+// it, the log shows it masked, in the request and where an answer quotes it back.
+TEST_F(ApisulLogTest, TheAccessTokenTravelsButTheLogMasksIt)
+{
+    for (const TIntfInfo *info : {&ApisulLogProd::IntfInfo_ISMP, &ApisulLog::IntfInfo_ISMP}) {
+        TSoapCaller caller(*info, "http://127.0.0.1:1/smp", FTransport);
+        QString log;
+        caller.OnLog = [&](const QString &text) { log += text; };
+        FTransport.Answer = {500,
+                             {},
+                             "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                             "<s:Body><s:Fault><faultcode>s:Client</faultcode><faultstring>Token "
+                             "739154 expirado</faultstring></s:Fault></s:Body></s:Envelope>"};
+        EXPECT_THROW(caller.Invoke("BuscaListaSMP", {TSoapValue::FromInteger(739154)}),
+                     ERemotableException);
+        EXPECT_EQ(FTransport.Sent().Child("token")->Text, "739154") << info->UnitName;
+        EXPECT_FALSE(log.contains("739154")) << info->UnitName << "\n" << log.toStdString();
+        EXPECT_TRUE(log.contains(">********</")) << info->UnitName;
+        EXPECT_TRUE(log.contains("Token ******** expirado")) << info->UnitName;
+    }
+}
+
 TEST_F(ApisulLogTest, TheTwoVehicleModelsDifferInFieldsAndFlags)
 {
     const struct {
