@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <mutex>
+
 using namespace orlex::soap;
 
 QString TIntfRegEntry::SOAPAction(const QString &operation) const
@@ -45,6 +47,7 @@ void TInvokableClassRegistry::RegisterInterface(const TIntfInfo &intf, const QSt
                                                 const QString &documentation,
                                                 const QString &extName)
 {
+    const std::unique_lock lock(FLock);
     if (Lookup(intf))
         return;
     TIntfRegEntry entry;
@@ -62,6 +65,7 @@ void TInvokableClassRegistry::RegisterInterface(const TIntfInfo &intf, const QSt
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TIntfInfo &intf,
                                                         const QString &actionTemplate)
 {
+    const std::unique_lock lock(FLock);
     if (TIntfRegEntry *entry = Lookup(intf)) {
         entry->SOAPActionTemplate = actionTemplate;
         entry->HasDefaultSOAPAction = true;
@@ -71,6 +75,7 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(const TIntfInfo &intf,
 
 void TInvokableClassRegistry::RegisterInvokeOptions(const TIntfInfo &intf, TIntfInvokeOption option)
 {
+    const std::unique_lock lock(FLock);
     TIntfRegEntry *entry = Lookup(intf);
     if (entry && int(option) <= 15)
         entry->Options |= 1u << unsigned(option);
@@ -80,6 +85,7 @@ void TInvokableClassRegistry::RegisterMethodInfo(const TIntfInfo &intf, const QS
                                                  const QString &extName, const QString &optionText,
                                                  int flags)
 {
+    const std::unique_lock lock(FLock);
     if (TIntfRegEntry *entry = Lookup(intf)) {
         TMethodRegEntry &m = MethodOf(*entry, method);
         m.ExtName = extName;
@@ -92,6 +98,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const TIntfInfo &intf, const QSt
                                                 const QString &param, const QString &extName,
                                                 const QString &optionText, int flags)
 {
+    const std::unique_lock lock(FLock);
     TIntfRegEntry *entry = Lookup(intf);
     if (!entry)
         return;
@@ -109,6 +116,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const TIntfInfo &intf, const QSt
 
 bool TInvokableClassRegistry::Find(const TIntfInfo &intf, TIntfRegEntry &entry) const
 {
+    const std::shared_lock lock(FLock);
     for (const TIntfRegEntry &candidate : FEntries) {
         if (candidate.Info == &intf) {
             entry = candidate;
@@ -120,6 +128,7 @@ bool TInvokableClassRegistry::Find(const TIntfInfo &intf, TIntfRegEntry &entry) 
 
 QList<TIntfRegEntry> TInvokableClassRegistry::Entries() const
 {
+    const std::shared_lock lock(FLock);
     return FEntries;
 }
 

@@ -1,6 +1,8 @@
 // The process-wide invokable-interface registry: for each service interface its target
 // namespace, SOAPAction template, invoke options and encoding, and for its operations and
 // parameters the external names, option texts and serialization flags the bindings register.
+// The table stands behind a lock that every registration and every lookup takes, so threads may
+// register and look up at once; lookups answer with copies.
 #pragma once
 
 #include "platform/net/soap/Remotable.h"
@@ -9,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <shared_mutex>
 
 // A registration option; RegisterInvokeOptions takes any int and ignores one beyond bit 15.
 enum TIntfInvokeOption : int {
@@ -77,6 +81,7 @@ private:
     TIntfRegEntry *Lookup(const orlex::soap::TIntfInfo &intf);
     static TMethodRegEntry &MethodOf(TIntfRegEntry &entry, const QString &method);
 
+    mutable std::shared_mutex FLock; // shared by lookups, exclusive to registrations
     QList<TIntfRegEntry> FEntries;
 };
 

@@ -1,11 +1,14 @@
 #include "platform/net/soap/TypeRegistry.h"
 
+#include <mutex>
+
 using namespace orlex::soap;
 
 void TRemotableTypeRegistry::Enter(const TTypeInfo &type, const QString &nameSpace,
                                    const QString &name, const QString &extName, bool isScalar,
                                    TObjMultiOptions multiRefOpt)
 {
+    const std::unique_lock lock(FLock);
     const QString entryName = name.isEmpty() ? QString::fromUtf8(type.Name) : name;
     for (const TRemRegEntry &entry : FEntries) {
         if (entry.Type == &type && entry.Name == entryName)
@@ -44,6 +47,7 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TTypeInfo &type,
                                                       const QString &fieldName,
                                                       const QString &optionText)
 {
+    const std::unique_lock lock(FLock);
     const auto it = FFirstOfType.constFind(&type);
     if (it != FFirstOfType.constEnd())
         FEntries[*it].FieldOptions.append({fieldName, optionText});
@@ -52,6 +56,7 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TTypeInfo &type,
 
 bool TRemotableTypeRegistry::Find(const TTypeInfo &type, TRemRegEntry &entry) const
 {
+    const std::shared_lock lock(FLock);
     const auto it = FFirstOfType.constFind(&type);
     if (it == FFirstOfType.constEnd())
         return false;
@@ -61,6 +66,7 @@ bool TRemotableTypeRegistry::Find(const TTypeInfo &type, TRemRegEntry &entry) co
 
 QString TRemotableTypeRegistry::NamespaceOf(const TTypeInfo &type) const
 {
+    const std::shared_lock lock(FLock);
     const auto it = FFirstOfType.constFind(&type);
     return it == FFirstOfType.constEnd() ? QString() : FEntries[*it].Namespace;
 }
@@ -68,6 +74,7 @@ QString TRemotableTypeRegistry::NamespaceOf(const TTypeInfo &type) const
 bool TRemotableTypeRegistry::FindByXmlName(const QString &nameSpace, const QString &xmlName,
                                            TRemRegEntry &entry) const
 {
+    const std::shared_lock lock(FLock);
     const auto it = FFirstOfName.constFind(nameSpace + QLatin1Char('\n') + xmlName);
     if (it == FFirstOfName.constEnd())
         return false;
@@ -77,6 +84,7 @@ bool TRemotableTypeRegistry::FindByXmlName(const QString &nameSpace, const QStri
 
 QString TRemotableTypeRegistry::FieldOption(const TTypeInfo &type, const QString &fieldName) const
 {
+    const std::shared_lock lock(FLock);
     for (const TTypeInfo *t = &type; t; t = t->Base) {
         const auto it = FFirstOfType.constFind(t);
         if (it == FFirstOfType.constEnd())
@@ -91,6 +99,7 @@ QString TRemotableTypeRegistry::FieldOption(const TTypeInfo &type, const QString
 
 QList<TRemRegEntry> TRemotableTypeRegistry::Entries() const
 {
+    const std::shared_lock lock(FLock);
     return FEntries;
 }
 

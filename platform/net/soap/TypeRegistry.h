@@ -1,6 +1,8 @@
 // The process-wide remotable-type registry: every contract class, array and enumeration of the
 // bindings under its XML name and namespace, in registration order, with the item element
 // names of contract fields. Lookups by qualified name answer with the first entry registered.
+// The tables stand behind a lock that every registration and every lookup takes, so threads may
+// register and look up at once; lookups answer with copies.
 #pragma once
 
 #include "platform/net/soap/Remotable.h"
@@ -9,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <shared_mutex>
 
 enum TObjMultiOptions { ocDefault, ocMultiRef, ocNoMultiRef };
 
@@ -48,6 +52,7 @@ private:
     void Enter(const orlex::soap::TTypeInfo &type, const QString &nameSpace, const QString &name,
                const QString &extName, bool isScalar, TObjMultiOptions multiRefOpt);
 
+    mutable std::shared_mutex FLock; // shared by lookups, exclusive to registrations
     QList<TRemRegEntry> FEntries;
     QHash<const orlex::soap::TTypeInfo *, qsizetype> FFirstOfType;
     QHash<QString, qsizetype> FFirstOfName; // namespace, newline, XML name

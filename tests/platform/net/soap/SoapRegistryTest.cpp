@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <deque>
+#include <thread>
+#include <vector>
+
 using namespace orlex::soap;
 
 namespace {
@@ -128,6 +133,60 @@ TEST(InvokeRegistryTest, OptionTexts)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseOptionText(c.Text), c.Expected) << c.Text.toStdString();
+}
+
+// Each registry keeps its tables behind a lock that every registration and lookup takes: threads
+// that register and look up at once each find all they registered, whole, and nothing is lost.
+TEST(RegistryLockTest, ThreadsRegisterAndLookUpAtOnce)
+{
+    constexpr int threads = 8, perThread = 300;
+    std::deque<QByteArray> names;
+    std::deque<TTypeInfo> types;
+    std::deque<TIntfInfo> interfaces;
+    for (int i = 0; i < threads * perThread; ++i) {
+        names.push_back("T" + QByteArray::number(i));
+        types.push_back(TTypeInfo{TTypeKind::Class, names.back().constData(), ""});
+        interfaces.push_back(TIntfInfo{names.back().constData(), "Unit", NoMethods, 1});
+    }
+    TRemotableTypeRegistry typeRegistry;
+    TInvokableClassRegistry invokeRegistry;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            const QString ns = QStringLiteral("urn:thread%1").arg(t);
+            for (int i = t * perThread; i < (t + 1) * perThread; ++i) {
+                const TTypeInfo &type = types[size_t(i)];
+                const QString xmlName = QStringLiteral("X%1").arg(i);
+                typeRegistry.RegisterXSClass(type, ns, QString(), xmlName);
+                typeRegistry.RegisterExternalPropName(type, "Itens", "[ArrayItemName=\"I\"]");
+                TRemRegEntry entry;
+                if (!typeRegistry.Find(type, entry) || entry.Namespace != ns ||
+                    !typeRegistry.FindByXmlName(ns, xmlName, entry) || entry.Type != &type ||
+                    typeRegistry.FieldOption(type, "Itens") != "[ArrayItemName=\"I\"]" ||
+                    typeRegistry.NamespaceOf(type) != ns || typeRegistry.Entries().isEmpty())
+                    ++failures;
+
+                const TIntfInfo &intf = interfaces[size_t(i)];
+                invokeRegistry.RegisterInterface(intf, ns, "utf-8");
+                invokeRegistry.RegisterDefaultSOAPAction(intf, "urn:a/%operationName%");
+                invokeRegistry.RegisterInvokeOptions(intf, ioDocument);
+                invokeRegistry.RegisterMethodInfo(intf, "Op", QString(), "[ReturnName=\"R\"]", 5);
+                invokeRegistry.RegisterParamInfo(intf, "Op", "p", QString(), QString(), 4);
+                TIntfRegEntry found;
+                if (!invokeRegistry.Find(intf, found) || found.Namespace != ns ||
+                    !found.IsDocument() || found.SOAPAction("Op") != "urn:a/Op" ||
+                    !found.Method("Op") || found.Method("Op")->Params.size() != 1 ||
+                    invokeRegistry.Entries().isEmpty())
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : pool)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(typeRegistry.Entries().size(), threads * perThread);
+    EXPECT_EQ(invokeRegistry.Entries().size(), threads * perThread);
 }
 
 TEST(GeneratedRegistrationTest, RegistersOnceTypeClassBeforeElementClass)
