@@ -109,6 +109,22 @@ void TPixCDPSPItau::AjustarParametrosConsulta(const QString &, const QString &)
 
 // -- Token
 
+TPixRespostaToken LerRespostaToken(const QByteArray &AResposta, TDateTime AAgora)
+{
+    const QJsonObject json = QJsonDocument::fromJson(AResposta).object();
+    TPixRespostaToken token;
+    token.AccessToken = json.value(QLatin1String("access_token")).toString();
+    token.RefreshToken = json.value(QLatin1String("refresh_token")).toString();
+    const QJsonValue expira = json.value(QLatin1String("expires_in"));
+    double segundos = expira.isString() ? expira.toString().toDouble() : expira.toDouble();
+    // A lifetime that is no number of seconds ahead (negative, not a number, infinite) lapses at
+    // once, as a missing one does: the next request renews the token.
+    if (!std::isfinite(segundos) || segundos < 0)
+        segundos = 0;
+    token.Validade = AAgora + std::floor(segundos) / 86400.0;
+    return token;
+}
+
 void TPixCDPSPItau::Autenticar()
 {
     LimparHTTP();
@@ -130,12 +146,10 @@ void TPixCDPSPItau::Autenticar()
 
     if (codigo != 200)
         Recusa(EPixHttpException(MensagemErroHttp(QStringLiteral("POST"), url)));
-    const QJsonObject json = QJsonDocument::fromJson(resposta).object();
-    FpAccessToken = json.value(QLatin1String("access_token")).toString();
-    FpRefreshToken = json.value(QLatin1String("refresh_token")).toString();
-    const QJsonValue expira = json.value(QLatin1String("expires_in"));
-    const double segundos = expira.isString() ? expira.toString().toDouble() : expira.toDouble();
-    FValidadeToken = Now() + std::floor(segundos) / 86400.0;
+    const TPixRespostaToken token = LerRespostaToken(resposta, Now());
+    FpAccessToken = token.AccessToken;
+    FpRefreshToken = token.RefreshToken;
+    FValidadeToken = token.Validade;
     if (FpAccessToken.trimmed().isEmpty())
         Recusa(EPixHttpException(QStringLiteral("Erro de Autenticação")));
     FAutenticado = true;

@@ -38,6 +38,18 @@ struct TPixHostsItau {
     static TPixHostsItau DasConfiguracoes();
 };
 
+// The PSP's answer to a token request (OAuth2 client credentials) as read: "access_token",
+// "refresh_token", and the moment the access token lapses, AAgora plus the whole seconds of
+// "expires_in" (a number, or a text holding one; one that is no number of seconds ahead counts
+// as none, and the token lapses at once). An access token left empty means the answer gave
+// none.
+struct TPixRespostaToken {
+    QString AccessToken;
+    QString RefreshToken;
+    TDateTime Validade = 0;
+};
+TPixRespostaToken LerRespostaToken(const QByteArray &AResposta, TDateTime AAgora);
+
 using TPixQuandoNecessitarCredenciais =
     std::function<void(TPixOpenSSLCredential ATipo, QByteArray &ACredencial)>;
 

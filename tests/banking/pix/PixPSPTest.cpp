@@ -213,6 +213,40 @@ TEST_F(PixPSPTest, APfxTakesThePlaceOfCertificateAndKey)
     }
 }
 
+// The token answer read on its own: the tokens, and a validity of the whole seconds that
+// "expires_in" gives from the moment of the answer on; one that is no number of seconds ahead
+// (negative, not a number, infinite, missing) lapses at once, so the next request renews it.
+TEST(PixTokenAnswerTest, TheValidityIsTheLifetimeFromTheAnswerOn)
+{
+    const TDateTime agora = 46000.5;
+    const struct {
+        const char *Resposta;
+        double Segundos;
+    } casos[] = {
+        {R"({"access_token":"a","expires_in":300})", 300},
+        {R"({"access_token":"a","expires_in":"300"})", 300},
+        {R"({"access_token":"a","expires_in":299.9})", 299},
+        {R"({"access_token":"a","expires_in":0})", 0},
+        {R"({"access_token":"a"})", 0},
+        {R"({"access_token":"a","expires_in":"trezentos"})", 0},
+        {R"({"access_token":"a","expires_in":-3})", 0},
+        {R"({"access_token":"a","expires_in":"-3"})", 0},
+        {R"({"access_token":"a","expires_in":"nan"})", 0},
+        {R"({"access_token":"a","expires_in":"inf"})", 0},
+        {R"({"access_token":"a","expires_in":"-inf"})", 0},
+    };
+    for (const auto &c : casos) {
+        const TPixRespostaToken token = LerRespostaToken(c.Resposta, agora);
+        EXPECT_EQ(token.AccessToken, QStringLiteral("a")) << c.Resposta;
+        EXPECT_EQ(token.Validade, agora + c.Segundos / 86400.0) << c.Resposta;
+    }
+    const TPixRespostaToken token =
+        LerRespostaToken(R"({"access_token":"x.y","refresh_token":"r1","expires_in":60})", agora);
+    EXPECT_EQ(token.AccessToken, QStringLiteral("x.y"));
+    EXPECT_EQ(token.RefreshToken, QStringLiteral("r1"));
+    EXPECT_TRUE(LerRespostaToken("não é JSON", agora).AccessToken.isEmpty());
+}
+
 TEST_F(PixPSPTest, TheTokenLivesAsLongAsTheAnswerSays)
 {
     // "expires_in" 0: valid until the moment of the answer, so the next request renews it.
