@@ -9,17 +9,34 @@
 
 namespace {
 
-void InitCurlOnce()
-{
-    static const bool done = [] {
+// libcurl's global state and the OpenSSL providers, made at the first client and given back
+// when the process ends (a provider loaded by hand stays loaded until it is unloaded).
+struct TCurlGlobal {
+    OSSL_PROVIDER *Legacy = nullptr;
+    OSSL_PROVIDER *Default = nullptr;
+
+    TCurlGlobal()
+    {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         // Older A1 certificate bundles (.pfx protected with RC2-40) need the legacy provider;
         // loading it explicitly unloads the implicit default, so load both.
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-        return true;
-    }();
-    (void)done;
+        Legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        Default = OSSL_PROVIDER_load(nullptr, "default");
+    }
+    ~TCurlGlobal()
+    {
+        // OpenSSL's own clean-up, registered when curl first started it, runs after this.
+        if (Default)
+            OSSL_PROVIDER_unload(Default);
+        if (Legacy)
+            OSSL_PROVIDER_unload(Legacy);
+    }
+};
+
+void InitCurlOnce()
+{
+    static const TCurlGlobal global;
+    (void)global;
 }
 
 struct TBodySink {
