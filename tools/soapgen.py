@@ -558,6 +558,11 @@ def is_scalar(t):
     return t.kind == "enum"
 
 
+def is_array(t):
+    t = base_of(t)
+    return isinstance(t, Type) and t.kind == "array"
+
+
 def array_of_objects(t):
     return isinstance(t, Type) and t.kind == "array" and is_object(t.item)
 
@@ -733,6 +738,8 @@ def emit_class_decl(b, t, w):
         w("    orlex::soap::TSoapValue GetFieldValue(int index) const override;")
         w("    void SetFieldValue(int index, orlex::soap::TSoapValue &&value) override;")
         w("    bool IsFieldStored(int index) const override;")
+        if any(is_array(f.type) for f in t.fields):
+            w("    void AppendFieldItems(int index, orlex::soap::TSoapValue &&value) override;")
         w("")
     for f in t.fields:
         vt = value_type(b, f.type)
@@ -789,6 +796,29 @@ def emit_class_decl(b, t, w):
     w("    const orlex::soap::TTypeInfo &ClassTypeInfo() const override;")
     w("};")
     w("extern const orlex::soap::TTypeInfo TypeInfo_%s;" % t.element)
+    w("")
+
+
+def emit_field_dispatch(b, t, method, cases, w):
+    """A contract's method taking a field's value by index: the base's fields to the base, the
+    own ones by their case, the value freed of what the case did not take."""
+    c = t.cls
+    w("void %s::%s(int index, TSoapValue &&value)" % (c, method))
+    w("{")
+    w("    if (index < InheritedFieldCount) {")
+    w("        %s::%s(index, std::move(value));" % (t.base.cls if t.base else "TRemotable", method))
+    w("        return;")
+    w("    }")
+    w("    switch (index - InheritedFieldCount) {")
+    for i, statement in cases:
+        w("    case %d:" % i)
+        w("        %s" % statement)
+        w("        break;")
+    w("    default:")
+    w("        break;")
+    w("    }")
+    w("    FreeValue(value);")
+    w("}")
     w("")
 
 
@@ -944,23 +974,15 @@ def emit_class_def(b, t, w):
     w("    return {};")
     w("}")
     w("")
-    w("void %s::SetFieldValue(int index, TSoapValue &&value)" % c)
-    w("{")
-    w("    if (index < InheritedFieldCount) {")
-    w("        %s::SetFieldValue(index, std::move(value));" % (t.base.cls if t.base else "TRemotable"))
-    w("        return;")
-    w("    }")
-    w("    switch (index - InheritedFieldCount) {")
-    for i, f in enumerate(t.fields):
-        w("    case %d:" % i)
-        w("        Set%s(%s);" % (f.cpp, from_value(b, f.type, "value")))
-        w("        break;")
-    w("    default:")
-    w("        break;")
-    w("    }")
-    w("    FreeValue(value);")
-    w("}")
-    w("")
+    setters = [(i, "Set%s(%s);" % (f.cpp, from_value(b, f.type, "value")))
+               for i, f in enumerate(t.fields)]
+    emit_field_dispatch(b, t, "SetFieldValue", setters, w)
+    if any(is_array(f.type) for f in t.fields):
+        # The further pieces of a large array that an answer brings: appended to the field.
+        appenders = [(i, "for (auto &item : value.Items)\n            F%s.append(%s);"
+                      % (f.cpp, from_value(b, base_of(f.type).item, "item")))
+                     for i, f in enumerate(t.fields) if is_array(f.type)]
+        emit_field_dispatch(b, t, "AppendFieldItems", appenders, w)
     w("bool %s::IsFieldStored(int index) const" % c)
     w("{")
     w("    if (index < InheritedFieldCount)")

@@ -171,6 +171,11 @@ void TRemotable::SetFieldValue(int index, TSoapValue &&value)
     FreeValue(value);
 }
 
+void TRemotable::AppendFieldItems(int index, TSoapValue &&items)
+{
+    FreeValue(items);
+}
+
 bool TRemotable::IsFieldStored(int index) const
 {
     return true;

@@ -205,6 +205,9 @@ public:
     virtual orlex::soap::TSoapValue GetFieldValue(int index) const;
     // The field's assignment operation: takes over the objects in value.
     virtual void SetFieldValue(int index, orlex::soap::TSoapValue &&value);
+    // Appends the items of a list value to an array field: an answer hands a large array over
+    // in pieces, the first through SetFieldValue, each further one through this.
+    virtual void AppendFieldItems(int index, orlex::soap::TSoapValue &&items);
     // The stored test: false for an optional field whose specified flag is clear.
     virtual bool IsFieldStored(int index) const;
 };

@@ -8,10 +8,13 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace orlex::soap {
 
@@ -370,24 +373,134 @@ void TValueWriter::WriteObject(const QString &nameSpace, const QString &name,
 
 // Reading
 
-[[noreturn]] void BadValue(const TXmlNode &node, const QString &what)
+// An element as the reader takes it: its name from where it stands, its content from the
+// element a multi-reference names (the element itself where it names none).
+struct TReadNode {
+    TXmlElement Named;
+    TXmlElement Content;
+
+    const QString &Name() const { return Named.Name(); }
+};
+
+// Reads values of an answer's document. With references, an element with href="#x" stands for
+// the element of the body whose id is x; a loop of references, or references that repeat the
+// document's elements past the budget, fail the call.
+class TAnswerReader {
+public:
+    TAnswerReader(const TXmlDocument &document, const TReadOptions *options,
+                  const TXmlElement &references = TXmlElement());
+
+    TReadNode Resolve(const TXmlElement &element);
+    TSoapValue Read(const TReadNode &node, const TTypeInfo &type);
+
+private:
+    // The reading of one element, in and out of the path of elements being read.
+    class TStep {
+    public:
+        TStep(TAnswerReader &reader, const TReadNode &node);
+        ~TStep() { FReader.FPath.pop_back(); }
+
+    private:
+        TAnswerReader &FReader;
+    };
+
+    TRemotable *ReadObject(const TReadNode &node, const TTypeInfo &declared);
+    // An array field of a contract: its items handed over in pieces, so that a large array
+    // never stands as one list of values beside the contract's own.
+    void ReadArrayField(TRemotable &object, int index, const TReadNode &node,
+                        const TTypeInfo &type);
+    QVariant ReadVariant(const TReadNode &node, const QString &defaultTypeNs = QString(),
+                         const QString &defaultType = QString());
+    QVariant ReadVariantArray(const TReadNode &node);
+    // The element with the references in it resolved, as plain nodes.
+    TXmlNode Materialize(const TReadNode &node);
+    const QList<const TFieldInfo *> &FieldsOf(const TTypeInfo &type);
+
+    const TReadOptions *FOptions;
+    QHash<QString, TXmlElement> FIds;
+    qint64 FBudget = 0;
+    int FMaxDepth;
+    std::vector<quint32> FPath; // the contents being read, outermost first
+    QHash<const TTypeInfo *, QList<const TFieldInfo *>> FFields;
+};
+
+TAnswerReader::TAnswerReader(const TXmlDocument &document, const TReadOptions *options,
+                             const TXmlElement &references)
+    : FOptions(options)
 {
-    throw ESOAPError(QStringLiteral("O elemento %1 traz '%2', que não é %3")
-                         .arg(node.Name, node.Text.left(200), what));
+    const TXmlLimits limits = options ? options->Limits : TXmlLimits();
+    FMaxDepth = std::max(200, limits.MaxDepth);
+    if (!references.IsNull())
+        FIds = document.ElementsByAttribute(references, QString(), QStringLiteral("id"));
+    // References may repeat elements: as many reads again as the document has elements, and
+    // as many more as the memory limit of a document would hold.
+    FBudget = document.ElementCount() + limits.MaxTreeBytes / 64;
 }
 
-qint64 ReadInteger(const TXmlNode &node, qint64 low, qint64 high, const QString &what)
+TAnswerReader::TStep::TStep(TAnswerReader &reader, const TReadNode &node) : FReader(reader)
 {
+    if (!FReader.FIds.isEmpty()) {
+        if (--FReader.FBudget < 0)
+            throw ESOAPError(QStringLiteral("As referências da resposta SOAP a fazem passar do "
+                                            "limite de memória"));
+        if (int(FReader.FPath.size()) >= FReader.FMaxDepth)
+            throw ESOAPError(QStringLiteral("Referências da resposta SOAP em laço ou aninhadas "
+                                            "demais"));
+    }
+    FReader.FPath.push_back(node.Content.Index());
+}
+
+TReadNode TAnswerReader::Resolve(const TXmlElement &element)
+{
+    if (FIds.isEmpty() || !element.HasAttributes())
+        return {element, element};
+    const QString href = element.Attribute(QString(), QStringLiteral("href"));
+    if (!href.startsWith(QLatin1Char('#')))
+        return {element, element};
+    const auto target = FIds.constFind(href.mid(1));
+    if (target == FIds.constEnd())
+        throw ESOAPError(QStringLiteral("A resposta SOAP refere %1, que não está nela").arg(href));
+    if (std::find(FPath.cbegin(), FPath.cend(), target->Index()) != FPath.cend())
+        throw ESOAPError(QStringLiteral("Referências da resposta SOAP em laço ou aninhadas "
+                                        "demais"));
+    return {element, *target};
+}
+
+const QList<const TFieldInfo *> &TAnswerReader::FieldsOf(const TTypeInfo &type)
+{
+    auto it = FFields.find(&type);
+    if (it == FFields.end())
+        it = FFields.insert(&type, AllFields(type));
+    return *it;
+}
+
+[[noreturn]] void BadValue(const TReadNode &node, const QString &what)
+{
+    const QString text = QString::fromUtf8(
+        node.Content.TextUtf8().first(std::min<qsizetype>(node.Content.TextUtf8().size(), 800)));
+    throw ESOAPError(QStringLiteral("O elemento %1 traz '%2', que não é %3")
+                         .arg(node.Name(), text.left(200), what));
+}
+
+// The text of a number, blanks around it left out.
+qint64 ReadInteger(const TReadNode &node, qint64 low, qint64 high, const QString &what)
+{
+    const QByteArrayView bytes = node.Content.TextUtf8();
+    bool ascii = true;
+    for (const char c : bytes)
+        ascii = ascii && uchar(c) < 0x80;
     bool ok = false;
-    const qint64 value = node.Text.trimmed().toLongLong(&ok);
+    // Blanks beyond ASCII count as blanks too, as the text's own trimming has them.
+    const qint64 value =
+        ascii ? bytes.trimmed().toLongLong(&ok) : node.Content.Text().trimmed().toLongLong(&ok);
     if (!ok || value < low || value > high)
         BadValue(node, what);
     return value;
 }
 
-double ReadDouble(const TXmlNode &node)
+double ReadDouble(const TReadNode &node)
 {
-    const QString text = node.Text.trimmed();
+    const QString text = node.Content.Text().trimmed();
     if (text == QLatin1String("INF"))
         return std::numeric_limits<double>::infinity();
     if (text == QLatin1String("-INF"))
@@ -401,9 +514,9 @@ double ReadDouble(const TXmlNode &node)
     return value;
 }
 
-bool ReadBoolean(const TXmlNode &node)
+bool ReadBoolean(const TReadNode &node)
 {
-    const QString text = node.Text.trimmed();
+    const QString text = node.Content.Text().trimmed();
     if (text == QLatin1String("true") || text == QLatin1String("1"))
         return true;
     if (text == QLatin1String("false") || text == QLatin1String("0"))
@@ -411,10 +524,28 @@ bool ReadBoolean(const TXmlNode &node)
     BadValue(node, QStringLiteral("um boolean"));
 }
 
-QVariant ReadVariant(const TXmlNode &node)
+// Whether the element is an array of the SOAP encoding: it names the encoding's Array as its
+// type, or carries an arrayType.
+bool IsEncodedArray(const TXmlElement &element)
 {
-    const QString type =
-        node.XsiTypeNamespace == QLatin1String(XsdNs) ? node.XsiTypeName : QString();
+    return (element.XsiTypeName() == QLatin1String("Array") &&
+            element.XsiTypeNamespace() == QLatin1String(SoapEncodingNs)) ||
+           !element.ArrayTypeName().isEmpty();
+}
+
+QVariant TAnswerReader::ReadVariant(const TReadNode &node, const QString &defaultTypeNs,
+                                    const QString &defaultType)
+{
+    if (IsEncodedArray(node.Content))
+        return ReadVariantArray(node);
+    // The simple types of XML Schema, which the SOAP encoding also declares in its namespace;
+    // an element without a type of its own takes the one its array names for its items.
+    const TXmlElement &content = node.Content;
+    const bool typed = !content.XsiTypeName().isEmpty();
+    const QString &typeNs = typed ? content.XsiTypeNamespace() : defaultTypeNs;
+    const QString type = typeNs == QLatin1String(XsdNs) || typeNs == QLatin1String(SoapEncodingNs)
+                             ? (typed ? content.XsiTypeName() : defaultType)
+                             : QString();
     if (type == QLatin1String("int") || type == QLatin1String("short") ||
         type == QLatin1String("byte") || type == QLatin1String("unsignedByte"))
         return int(ReadInteger(node, std::numeric_limits<int>::min(),
@@ -427,15 +558,68 @@ QVariant ReadVariant(const TXmlNode &node)
         return ReadDouble(node);
     if (type == QLatin1String("boolean"))
         return ReadBoolean(node);
-    return node.Text;
+    return content.Text();
 }
 
-const TTypeInfo &ActualClass(const TXmlNode &node, const TTypeInfo &declared)
+// A SOAP-encoded array as a list of its items' values, in order; a nil item is a null value.
+// An array of several dimensions ("int[2,3]") is a list of lists, the last dimension innermost,
+// and its items must fill it.
+QVariant TAnswerReader::ReadVariantArray(const TReadNode &node)
 {
-    if (node.XsiTypeName.isEmpty())
+    // arrayType: the items' type, then the dimensions in the last brackets.
+    const QString &arrayType = node.Content.ArrayTypeName();
+    const qsizetype open = arrayType.lastIndexOf(QLatin1Char('['));
+    QString itemType = open < 0 ? QString() : arrayType.left(open);
+    if (itemType.contains(QLatin1Char('[')))
+        itemType.clear(); // items that are arrays name their own types
+    QList<qsizetype> dimensions;
+    if (open >= 0 && arrayType.endsWith(QLatin1Char(']'))) {
+        const QString inside = arrayType.mid(open + 1, arrayType.size() - open - 2);
+        for (const QString &part : inside.split(QLatin1Char(','))) {
+            bool ok = false;
+            const qsizetype size = part.trimmed().toLongLong(&ok);
+            dimensions.append(ok && size >= 0 ? size : -1);
+        }
+    }
+    QVariantList items;
+    for (TXmlElement child = node.Content.FirstChild(); !child.IsNull();
+         child = child.NextSibling()) {
+        const TReadNode item = Resolve(child);
+        const TStep step(*this, item);
+        items.append(item.Content.IsNil()
+                         ? QVariant()
+                         : ReadVariant(item, node.Content.ArrayTypeNamespace(), itemType));
+    }
+    if (dimensions.size() <= 1)
+        return items;
+    qsizetype expected = 1;
+    for (const qsizetype size : dimensions) {
+        if (size < 0 || (size > 0 && expected > items.size() / size + 1))
+            expected = -1;
+        if (expected >= 0)
+            expected *= size;
+    }
+    if (expected != items.size())
+        throw ESOAPError(QStringLiteral("O arranjo %1 declara %2 e traz %3 itens")
+                             .arg(node.Name(), arrayType)
+                             .arg(items.size()));
+    // Nested from the innermost dimension out.
+    for (qsizetype d = dimensions.size() - 1; d > 0; --d) {
+        QVariantList outer;
+        const qsizetype size = dimensions[d];
+        for (qsizetype i = 0; i < items.size(); i += size)
+            outer.append(QVariant(items.mid(i, size)));
+        items = outer;
+    }
+    return items;
+}
+
+const TTypeInfo &ActualClass(const TXmlElement &element, const TTypeInfo &declared)
+{
+    if (element.XsiTypeName().isEmpty())
         return declared;
     TRemRegEntry entry;
-    if (RemTypeRegistry().FindByXmlName(node.XsiTypeNamespace, node.XsiTypeName, entry) &&
+    if (RemTypeRegistry().FindByXmlName(element.XsiTypeNamespace(), element.XsiTypeName(), entry) &&
         entry.Type->Kind == TTypeKind::Class && InheritsFrom(entry.Type, &declared))
         return *entry.Type;
     return declared;
@@ -457,55 +641,102 @@ bool IsScalarKind(TTypeKind kind)
     }
 }
 
-TRemotable *ReadObject(const TXmlNode &node, const TTypeInfo &declared, const TReadOptions *options)
+TRemotable *TAnswerReader::ReadObject(const TReadNode &node, const TTypeInfo &declared)
 {
-    const TTypeInfo &type = ActualClass(node, declared);
+    const TTypeInfo &type = ActualClass(node.Content, declared);
     if (!type.Create)
         throw ESOAPError(QStringLiteral("A classe %1 não pode ser criada").arg(Utf8(type.Name)));
     std::unique_ptr<TRemotable> object(type.Create());
-    const QList<const TFieldInfo *> fields = AllFields(type);
-    QList<bool> received(fields.size(), false);
+    const QList<const TFieldInfo *> &fields = FieldsOf(type);
+    QVarLengthArray<bool, 64> received(fields.size(), false);
     int next = 0; // fields come in declaration order: the one after the last found first
-    for (const TXmlNode &child : node.Children) {
+    for (TXmlElement element = node.Content.FirstChild(); !element.IsNull();
+         element = element.NextSibling()) {
+        const QString &name = element.Name();
         int index = -1;
-        if (next < int(fields.size()) && child.Name == QLatin1String(fields[next]->Name))
+        if (next < int(fields.size()) && name == QLatin1String(fields[next]->Name))
             index = next;
         for (int i = 0; i < int(fields.size()) && index < 0; ++i) {
-            if (child.Name == QLatin1String(fields[i]->Name))
+            if (name == QLatin1String(fields[i]->Name))
                 index = i;
         }
         for (int i = 0; i < int(fields.size()) && index < 0; ++i) {
-            if (child.Name.compare(QLatin1String(fields[i]->Name), Qt::CaseInsensitive) == 0)
+            if (name.compare(QLatin1String(fields[i]->Name), Qt::CaseInsensitive) == 0)
                 index = i;
         }
         if (index < 0)
             continue; // an element the contract does not know
-        if (child.IsNil() && IsScalarKind(fields[index]->Type->Kind))
+        const TReadNode child = Resolve(element);
+        const TTypeInfo &fieldType = *fields[index]->Type;
+        if (child.Content.IsNil() && IsScalarKind(fieldType.Kind))
             continue; // a number, truth value or enumeration has no nil: it stays unassigned
         received[index] = true;
         next = index + 1;
-        object->SetFieldValue(index, ReadValue(child, *fields[index]->Type, options));
+        if (fieldType.Kind == TTypeKind::Array && !child.Content.IsNil())
+            ReadArrayField(*object, index, child, fieldType);
+        else
+            object->SetFieldValue(index, Read(child, fieldType));
     }
     // A required member that did not come keeps its empty value; the caller is told.
-    if (options && options->OnMemberNotReceived) {
+    if (FOptions && FOptions->OnMemberNotReceived) {
         for (int i = 0; i < int(fields.size()); ++i) {
             if (!received[i] && !(fields[i]->Flags & sfOptional))
-                options->OnMemberNotReceived(Utf8(type.Name), Utf8(fields[i]->Name));
+                FOptions->OnMemberNotReceived(Utf8(type.Name), Utf8(fields[i]->Name));
         }
     }
     return object.release();
 }
 
-} // namespace
+void TAnswerReader::ReadArrayField(TRemotable &object, int index, const TReadNode &node,
+                                   const TTypeInfo &type)
+{
+    constexpr qsizetype Piece = 1024;
+    const TStep step(*this, node);
+    TSoapValue piece = TSoapValue::FromList({});
+    TScopeExit freeItems([&piece] { FreeValue(piece); });
+    bool first = true;
+    auto hand = [&] {
+        if (first)
+            object.SetFieldValue(index, std::move(piece));
+        else
+            object.AppendFieldItems(index, std::move(piece));
+        first = false;
+        piece = TSoapValue::FromList({});
+    };
+    for (TXmlElement child = node.Content.FirstChild(); !child.IsNull();
+         child = child.NextSibling()) {
+        piece.Items.append(Read(Resolve(child), *type.ItemType));
+        if (piece.Items.size() == Piece)
+            hand();
+    }
+    if (first || !piece.Items.isEmpty())
+        hand();
+}
 
-TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOptions *options)
+TXmlNode TAnswerReader::Materialize(const TReadNode &node)
+{
+    const TStep step(*this, node);
+    TXmlNode result = node.Content.ToNode(true);
+    result.Namespace = node.Named.Namespace();
+    result.Name = node.Named.Name();
+    for (TXmlElement child = node.Content.FirstChild(); !child.IsNull();
+         child = child.NextSibling())
+        result.Children.append(Materialize(Resolve(child)));
+    return result;
+}
+
+TSoapValue TAnswerReader::Read(const TReadNode &node, const TTypeInfo &type)
 {
     using L = std::numeric_limits<qint64>;
-    if (node.IsNil())
+    const TXmlElement &content = node.Content;
+    if (content.IsNil())
         return {};
+    if (type.Kind == TTypeKind::Document)
+        return TSoapValue::FromDocument(std::make_shared<const TXmlNode>(Materialize(node)));
+    const TStep step(*this, node);
     switch (type.Kind) {
     case TTypeKind::String:
-        return TSoapValue::FromText(node.Text);
+        return TSoapValue::FromText(content.Text());
     case TTypeKind::Int:
         return TSoapValue::FromInteger(ReadInteger(node, std::numeric_limits<qint32>::min(),
                                                    std::numeric_limits<qint32>::max(),
@@ -526,7 +757,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     case TTypeKind::DateTime: {
         auto value = std::make_unique<TXSDateTime>();
         try {
-            value->XSToNative(node.Text);
+            value->XSToNative(content.Text());
         } catch (const EConvertError &) {
             BadValue(node, QStringLiteral("um dateTime"));
         }
@@ -535,7 +766,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     case TTypeKind::Decimal: {
         auto value = std::make_unique<TXSDecimal>();
         try {
-            value->SetDecimalString(node.Text);
+            value->SetDecimalString(content.Text());
         } catch (const EConvertError &) {
             BadValue(node, QStringLiteral("um decimal"));
         }
@@ -544,11 +775,11 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     case TTypeKind::AnyType:
         return TSoapValue::FromVariant(ReadVariant(node));
     case TTypeKind::Document:
-        return TSoapValue::FromDocument(std::make_shared<const TXmlNode>(node));
+        break; // read above
     case TTypeKind::Bytes: {
         // Base64 text in groups of four, padded; the blanks and line breaks a writer may put
         // between groups are allowed.
-        QByteArray text = node.Text.toLatin1();
+        QByteArray text = content.TextUtf8().toByteArray();
         text.replace(' ', QByteArray()).replace('\n', QByteArray());
         text.replace('\r', QByteArray()).replace('\t', QByteArray());
         const auto decoded =
@@ -558,7 +789,7 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
         return TSoapValue::FromBytes(*decoded);
     }
     case TTypeKind::Enum: {
-        const QString text = node.Text.trimmed();
+        const QString text = content.Text().trimmed();
         for (int i = 0; i < type.ValueCount; ++i) {
             if (text == Utf8(type.Values[i]))
                 return TSoapValue::FromEnum(i);
@@ -568,15 +799,24 @@ TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOpt
     case TTypeKind::Array: {
         TSoapValue list = TSoapValue::FromList({});
         TScopeExit freeItems([&list] { FreeValue(list); });
-        for (const TXmlNode &child : node.Children)
-            list.Items.append(ReadValue(child, *type.ItemType, options));
+        for (TXmlElement child = content.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            list.Items.append(Read(Resolve(child), *type.ItemType));
         freeItems.Dismiss();
         return list;
     }
     case TTypeKind::Class:
-        return TSoapValue::FromObject(ReadObject(node, type, options));
+        return TSoapValue::FromObject(ReadObject(node, type));
     }
     return {};
+}
+
+} // namespace
+
+TSoapValue ReadValue(const TXmlNode &node, const TTypeInfo &type, const TReadOptions *options)
+{
+    const TXmlDocument document = TXmlDocument::FromNode(node);
+    TAnswerReader reader(document, options);
+    return reader.Read({document.Root(), document.Root()}, type);
 }
 
 QByteArray WriteValueDocument(const QString &nameSpace, const QString &name, const TTypeInfo &type,
@@ -661,69 +901,36 @@ QByteArray WriteRequest(const TIntfRegEntry &intf, const TMethodMeta &method,
 
 namespace {
 
-void CollectIds(const TXmlNode &node, QHash<QString, const TXmlNode *> &ids)
-{
-    const QString id = node.Attribute(QString(), QStringLiteral("id"));
-    if (!id.isEmpty())
-        ids.insert(id, &node);
-    for (const TXmlNode &child : node.Children)
-        CollectIds(child, ids);
-}
-
-// The node with every reference replaced by the element it names (its name kept); a chain
-// deeper than the nesting limit, as a loop of references makes, fails the call, and so does an
-// answer whose references would multiply its tree past the budget of nodes.
-TXmlNode ResolveReferences(const TXmlNode &node, const QHash<QString, const TXmlNode *> &ids,
-                           int depth, qint64 &budget)
-{
-    if (depth > 200)
-        throw ESOAPError(QStringLiteral("Referências da resposta SOAP em laço ou aninhadas "
-                                        "demais"));
-    if (--budget < 0)
-        throw ESOAPError(QStringLiteral("As referências da resposta SOAP a fazem passar do "
-                                        "limite de memória"));
-    TXmlNode resolved = node;
-    const QString href = node.Attribute(QString(), QStringLiteral("href"));
-    if (href.startsWith(QLatin1Char('#'))) {
-        const TXmlNode *target = ids.value(href.mid(1));
-        if (!target)
-            throw ESOAPError(
-                QStringLiteral("A resposta SOAP refere %1, que não está nela").arg(href));
-        resolved = *target;
-        resolved.Namespace = node.Namespace;
-        resolved.Name = node.Name;
-    }
-    for (TXmlNode &child : resolved.Children)
-        child = ResolveReferences(child, ids, depth + 1, budget);
-    return resolved;
-}
-
-[[noreturn]] void RaiseFault(const TXmlNode &fault)
+[[noreturn]] void RaiseFault(const TXmlElement &fault)
 {
     auto childText = [&](const char *name) {
-        const TXmlNode *child = fault.Child(QLatin1String(name));
-        return child ? child->Text.trimmed() : QString();
+        const TXmlElement child = fault.Child(QLatin1String(name));
+        return child.IsNull() ? QString() : child.Text().trimmed();
+    };
+    auto childrenXml = [](const TXmlElement &element) {
+        QString xml;
+        for (TXmlElement child = element.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            xml += NodeToXml(child.ToNode());
+        return xml;
     };
     QString code = childText("faultcode");
     QString text = childText("faultstring");
     QString actor = childText("faultactor");
     QString detail;
-    if (const TXmlNode *d = fault.Child(QStringLiteral("detail"))) {
-        for (const TXmlNode &child : d->Children)
-            detail += NodeToXml(child);
+    if (const TXmlElement d = fault.Child(QStringLiteral("detail")); !d.IsNull()) {
+        detail = childrenXml(d);
         if (detail.isEmpty())
-            detail = d->Text.trimmed();
+            detail = d.Text().trimmed();
     }
     // SOAP 1.2 faults: Code/Value, Reason/Text, Role, Detail.
-    if (const TXmlNode *c = fault.Child(QStringLiteral("Code")))
-        if (const TXmlNode *v = c->Child(QStringLiteral("Value")))
-            code = v->Text.trimmed();
-    if (const TXmlNode *r = fault.Child(QStringLiteral("Reason")))
-        if (const TXmlNode *t = r->Child(QStringLiteral("Text")))
-            text = t->Text.trimmed();
-    if (const TXmlNode *d = fault.Child(QStringLiteral("Detail")))
-        for (const TXmlNode &child : d->Children)
-            detail += NodeToXml(child);
+    if (const TXmlElement c = fault.Child(QStringLiteral("Code")); !c.IsNull())
+        if (const TXmlElement v = c.Child(QStringLiteral("Value")); !v.IsNull())
+            code = v.Text().trimmed();
+    if (const TXmlElement r = fault.Child(QStringLiteral("Reason")); !r.IsNull())
+        if (const TXmlElement t = r.Child(QStringLiteral("Text")); !t.IsNull())
+            text = t.Text().trimmed();
+    if (const TXmlElement d = fault.Child(QStringLiteral("Detail")); !d.IsNull())
+        detail += childrenXml(d);
     throw ERemotableException(text, code, actor, detail);
 }
 
@@ -738,41 +945,36 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
             FreeValue(value);
         outParams->clear();
     }
-    const TXmlNode envelope = ParseXmlTree(response, options.Limits, options.Charset);
-    const bool soapNs = envelope.Namespace == QLatin1String(SoapEnvelopeNs) ||
-                        envelope.Namespace == QLatin1String(Soap12EnvelopeNs);
-    if (!soapNs || envelope.Name != QLatin1String("Envelope"))
+    const TXmlDocument document = TXmlDocument::Parse(response, options.Limits, options.Charset);
+    const TXmlElement envelope = document.Root();
+    const bool soapNs = envelope.Namespace() == QLatin1String(SoapEnvelopeNs) ||
+                        envelope.Namespace() == QLatin1String(Soap12EnvelopeNs);
+    if (!soapNs || envelope.Name() != QLatin1String("Envelope"))
         throw ESOAPError(
             QStringLiteral("A resposta não é um envelope SOAP (elemento do documento: %1)")
-                .arg(envelope.Name));
-    const TXmlNode *body = nullptr;
-    for (const TXmlNode &child : envelope.Children) {
-        if (child.Namespace == envelope.Namespace && child.Name == QLatin1String("Body"))
-            body = &child;
+                .arg(envelope.Name()));
+    TXmlElement body;
+    for (TXmlElement child = envelope.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+        if (child.Namespace() == envelope.Namespace() && child.Name() == QLatin1String("Body"))
+            body = child;
     }
-    if (!body || body->Children.isEmpty())
+    if (body.IsNull() || !body.HasChildren())
         throw ESOAPError(QStringLiteral("A resposta SOAP não tem corpo"));
-    const TXmlNode &wrapper = body->Children.first();
-    if (wrapper.Name == QLatin1String("Fault") && wrapper.Namespace == envelope.Namespace)
+    const TXmlElement wrapper = body.FirstChild();
+    if (wrapper.Name() == QLatin1String("Fault") && wrapper.Namespace() == envelope.Namespace())
         RaiseFault(wrapper);
 
     // Multi-reference answers (rpc with SOAP encoding): an element with href="#x" stands for the
     // element of the body whose id is x.
-    QHash<QString, const TXmlNode *> ids;
-    CollectIds(*body, ids);
-    qint64 budget = options.Limits.MaxTreeBytes / qint64(2 * sizeof(TXmlNode));
-    auto read = [&](const TXmlNode &node, const TTypeInfo &type) {
-        if (ids.isEmpty())
-            return ReadValue(node, type, &options);
-        return ReadValue(ResolveReferences(node, ids, 0, budget), type, &options);
-    };
+    TAnswerReader reader(document, &options, body);
 
     // The in/out and out parameters the answer carries back, by name; one it lacks, or a
     // number it sends as nil, stays empty (the caller keeps its value).
-    auto isOutParam = [&](const TXmlNode &node) {
+    auto isOutParam = [&](const TXmlElement &element) {
         for (int i = 0; i < method.ParamCount; ++i) {
             if (method.Params[i].Direction != pdIn &&
-                node.Name.compare(QLatin1String(method.Params[i].Name), Qt::CaseInsensitive) == 0)
+                element.Name().compare(QLatin1String(method.Params[i].Name), Qt::CaseInsensitive) ==
+                    0)
                 return true;
         }
         return false;
@@ -787,10 +989,10 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
         outs.append(TSoapValue());
         if (param.Direction == pdIn)
             continue;
-        const TXmlNode *node = wrapper.Child(Utf8(param.Name), Qt::CaseInsensitive);
-        if (!node)
+        const TXmlElement element = wrapper.Child(Utf8(param.Name), Qt::CaseInsensitive);
+        if (element.IsNull())
             continue;
-        TSoapValue value = read(*node, *param.Type);
+        TSoapValue value = reader.Read(reader.Resolve(element), *param.Type);
         if (value.Kind == TSoapValue::TKind::Empty && param.Type->Kind == TTypeKind::AnyType)
             value = TSoapValue::FromVariant(QVariant()); // a nil variant is a value of its own
         outs[i] = std::move(value);
@@ -810,33 +1012,33 @@ TSoapValue ReadResponse(const TIntfRegEntry &intf, const TMethodMeta &method,
     const QString returnName =
         methodEntry ? ParseOptionText(methodEntry->OptionText).value(QStringLiteral("ReturnName"))
                     : QString();
-    const TXmlNode *result = nullptr;
+    TXmlElement result;
     if (!returnName.isEmpty())
         result = wrapper.Child(returnName, Qt::CaseInsensitive);
     // The only child, the parameters the answer carries back left aside.
-    QList<const TXmlNode *> candidates;
-    for (const TXmlNode &child : wrapper.Children) {
+    QList<TXmlElement> candidates;
+    for (TXmlElement child = wrapper.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
         if (!isOutParam(child))
-            candidates.append(&child);
+            candidates.append(child);
     }
-    if (!result && candidates.size() == 1)
+    if (result.IsNull() && candidates.size() == 1)
         result = candidates.first();
-    for (qsizetype i = 0; !result && i < candidates.size(); ++i) {
-        const QString &name = candidates[i]->Name;
+    for (qsizetype i = 0; result.IsNull() && i < candidates.size(); ++i) {
+        const QString &name = candidates[i].Name();
         if (name.compare(QLatin1String("Result"), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String("Return"), Qt::CaseInsensitive) == 0)
             result = candidates[i];
     }
-    if (!result) {
+    if (result.IsNull()) {
         if (method.Result->Kind == TTypeKind::Class || method.Result->Kind == TTypeKind::AnyType) {
             giveOuts();
             return {};
         }
         throw ESOAPError(QStringLiteral("SOAP Response Packet: element matching function "
                                         "return not found, received \"%1\"")
-                             .arg(NodeToXml(wrapper)));
+                             .arg(NodeToXml(wrapper.ToNode())));
     }
-    TSoapValue value = read(*result, *method.Result);
+    TSoapValue value = reader.Read(reader.Resolve(result), *method.Result);
     giveOuts();
     return value;
 }
@@ -910,8 +1112,9 @@ TSoapValue ReadPlainResponse(const TMethodMeta &method, const QByteArray &respon
 {
     if (!method.Result)
         return {};
-    const TXmlNode root = ParseXmlTree(response, options.Limits, options.Charset);
-    return ReadValue(root, *method.Result, &options);
+    const TXmlDocument document = TXmlDocument::Parse(response, options.Limits, options.Charset);
+    TAnswerReader reader(document, &options);
+    return reader.Read({document.Root(), document.Root()}, *method.Result);
 }
 
 } // namespace orlex::soap

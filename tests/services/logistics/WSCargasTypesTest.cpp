@@ -385,3 +385,50 @@ TEST_F(WSCargasTypesTest, GeneratedSchemasAcceptWhatTheRuntimeWrites)
 }
 
 } // namespace
+
+namespace {
+
+// A page of the service 32 MB dense in whole numbers (a million and a half items, in the
+// serialization-arrays namespace as the service sends them) is read whole, in order, with the
+// default limits; answers of that shape were refused as invalid XML from about 29 MB.
+TEST_F(WSCargasTypesTest, APageDenseInNumbersPastTheOldRefusalIsReadWithTheDefaultLimits)
+{
+    constexpr qsizetype Size = 32 * 1024 * 1024;
+    QByteArray items;
+    items.reserve(Size + 64);
+    int count = 0;
+    while (items.size() < Size)
+        items += "<b:int>" + QByteArray::number(100000 + count++) + "</b:int>";
+    const QByteArray answer =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<BuscarCargasAguardandoConfirmacaoCancelamentoResponse xmlns=\"http://tempuri.org/\">"
+        "<BuscarCargasAguardandoConfirmacaoCancelamentoResult xmlns:a=\"" +
+        Wcf.toUtf8() +
+        "ZIV.WebService\" xmlns:b=\"http://schemas.microsoft.com/2003/10/"
+        "Serialization/Arrays\"><a:Objeto><a:Itens>" +
+        items + "</a:Itens><a:NumeroTotalDeRegistro>" + QByteArray::number(count) +
+        "</a:NumeroTotalDeRegistro></a:Objeto><a:Status>true</a:Status>"
+        "</BuscarCargasAguardandoConfirmacaoCancelamentoResult>"
+        "</BuscarCargasAguardandoConfirmacaoCancelamentoResponse></s:Body></s:Envelope>";
+    items = QByteArray();
+    TIntfRegEntry intf;
+    ASSERT_TRUE(InvRegistry().Find(WSCargas::IntfInfo_ICargas, intf));
+    const TMethodMeta *method =
+        FindMethod(WSCargas::IntfInfo_ICargas, "BuscarCargasAguardandoConfirmacaoCancelamento");
+    ASSERT_NE(method, nullptr);
+    TSoapValue value = ReadResponse(intf, *method, answer);
+    const std::unique_ptr<WSCargas::RetornoOfPaginacaoOfint51p1vPsU2> page(
+        TakeObject<WSCargas::RetornoOfPaginacaoOfint51p1vPsU2>(value));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Objeto(), nullptr);
+    const WSCargas::ArrayOfint &numbers = page->Objeto()->Itens();
+    ASSERT_EQ(numbers.size(), count);
+    EXPECT_EQ(page->Objeto()->NumeroTotalDeRegistro(), count);
+    bool inOrder = true;
+    for (int i = 0; i < count && inOrder; ++i)
+        inOrder = numbers[i] == 100000 + i;
+    EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(page->Status());
+}
+
+} // namespace

@@ -662,23 +662,134 @@ TEST_F(SoapEnvelopeTest, RpcEncodedPartsCarryTheirTypesAndMultiReferencesAreRead
     Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#a\"/>"
            "</ns:ListarResponse><multiRef id=\"a\"><Cidade href=\"#a\"/></multiRef>");
     EXPECT_THROW(rpc->Listar({}, Cor::Azul, &endereco), ESOAPError);
-    // Nor may references multiply a small answer: ten levels of ten references each.
+    // Nor may references multiply a small answer: a variant of ten levels of arrays of ten
+    // references each to the level below.
     QString layers;
     for (int level = 0; level < 10; ++level) {
-        layers += QStringLiteral("<multiRef id=\"n%1\">").arg(level);
+        layers += QStringLiteral("<multiRef id=\"n%1\" xsi:type=\"enc:Array\" "
+                                 "xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\">")
+                      .arg(level);
         for (int i = 0; i < 10; ++i)
             layers += level < 9 ? QStringLiteral("<x href=\"#n%1\"/>").arg(level + 1)
-                                : QStringLiteral("<x/>");
+                                : QStringLiteral("<x>1</x>");
         layers += QStringLiteral("</multiRef>");
     }
-    Answer("<ns:ListarResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#n0\"/>"
-           "</ns:ListarResponse>" +
+    Answer("<ns:NomesResponse xmlns:ns=\"urn:orlex-test\"><return href=\"#n0\"/>"
+           "</ns:NomesResponse>" +
            layers);
     try {
-        rpc->Listar({}, Cor::Azul, &endereco);
-        FAIL() << "ten billion nodes were built";
+        rpc->Nomes();
+        FAIL() << "ten billion values were read";
     } catch (const ESOAPError &error) {
         EXPECT_TRUE(error.Message().contains("limite de memória")) << error.Message().toStdString();
+    }
+}
+
+// A variant result that holds an array of the SOAP encoding is a list of its items' values:
+// typed by each item or by the array's item type, nil items null, items standing apart by
+// reference, arrays inside it lists, and an array of two dimensions a list of rows.
+TEST_F(SoapEnvelopeTest, AVariantHoldingAnEncodedArrayIsAListOfItsItems)
+{
+    TSoapCaller caller(IntfInfo_ServicoRpc, "http://127.0.0.1:1/rpc", FTransport);
+    const std::unique_ptr<ServicoRpc> rpc = GetServicoRpc(caller);
+    const QString enc = " xmlns:enc=\"http://schemas.xmlsoap.org/soap/encoding/\"";
+    const struct {
+        const char *Name;
+        QString Result;
+        QVariant Expected;
+    } cases[] = {
+        {"texts by their own types",
+         "<return xsi:type=\"enc:Array\" enc:arrayType=\"xsd:string[2]\"" + enc +
+             "><item xsi:type=\"xsd:string\">CEP</item><item xsi:type=\"xsd:string\">Cidade"
+             "</item></return>",
+         QVariantList{"CEP", "Cidade"}},
+        {"numbers by the array's item type",
+         "<return enc:arrayType=\"xsd:int[3]\"" + enc +
+             "><item>1</item><item>22</item><item> 333 </item></return>",
+         QVariantList{1, 22, 333}},
+        {"variants of every kind, a nil one null",
+         "<return xsi:type=\"enc:Array\" enc:arrayType=\"xsd:anyType[4]\"" + enc +
+             "><item xsi:type=\"xsd:int\">7</item><item xsi:type=\"xsd:boolean\">true</item>"
+             "<item xsi:type=\"xsd:string\">sete</item><item xsi:nil=\"true\"/></return>",
+         QVariantList{7, true, "sete", QVariant()}},
+        {"items that stand apart by reference",
+         "<return xsi:type=\"enc:Array\" enc:arrayType=\"xsd:anyType[2]\"" + enc +
+             "><item href=\"#a\"/><item href=\"#b\"/></return>",
+         QVariantList{"Recife", 12}},
+        {"an array inside the array",
+         "<return xsi:type=\"enc:Array\" enc:arrayType=\"xsd:anyType[2]\"" + enc +
+             "><item xsi:type=\"xsd:string\">x</item><item xsi:type=\"enc:Array\" "
+             "enc:arrayType=\"xsd:int[2]\"><item>1</item><item>2</item></item></return>",
+         QVariantList{"x", QVariantList{1, 2}}},
+        {"two dimensions, the last innermost",
+         "<return enc:arrayType=\"xsd:int[2,3]\"" + enc +
+             "><item>1</item><item>2</item><item>3</item><item>4</item><item>5</item>"
+             "<item>6</item></return>",
+         QVariantList{QVariantList{1, 2, 3}, QVariantList{4, 5, 6}}},
+        {"an empty array", "<return enc:arrayType=\"xsd:string[0]\"" + enc + "/>", QVariantList{}},
+        {"a plain text stays a text", "<return xsi:type=\"xsd:string\">nomes</return>",
+         QVariant("nomes")},
+    };
+    const QString refs = "<multiRef id=\"a\" xsi:type=\"xsd:string\">Recife</multiRef>"
+                         "<multiRef id=\"b\" xsi:type=\"xsd:int\">12</multiRef>";
+    for (const auto &c : cases) {
+        Answer("<ns:NomesResponse xmlns:ns=\"urn:orlex-test\">" + c.Result + "</ns:NomesResponse>" +
+               refs);
+        EXPECT_EQ(rpc->Nomes(), c.Expected) << c.Name;
+    }
+    // Items that do not fill the dimensions they declare fail the call.
+    Answer("<ns:NomesResponse xmlns:ns=\"urn:orlex-test\"><return enc:arrayType=\"xsd:int[2,3]\"" +
+           enc + "><item>1</item><item>2</item></return></ns:NomesResponse>");
+    try {
+        rpc->Nomes();
+        FAIL() << "an array short of its dimensions was read";
+    } catch (const ESOAPError &error) {
+        EXPECT_EQ(error.Message(), "O arranjo return declara int[2,3] e traz 2 itens");
+    }
+}
+
+// An answer dense in elements costs little more than its size to read: one of 40,000 texts
+// and 40,000 addresses (the addresses far more than one piece of the array) is read whole, in
+// order, with a limit of the document's memory of twice the answer's size; an item the
+// contract cannot take fails the call and leaves nothing behind.
+TEST_F(SoapEnvelopeTest, AnAnswerDenseInElementsIsReadWithinTwiceItsSize)
+{
+    constexpr int Count = 40000;
+    QString apelidos, enderecos;
+    for (int i = 0; i < Count; ++i) {
+        apelidos += QStringLiteral("<b:string>a%1</b:string>").arg(i);
+        enderecos += QStringLiteral("<Endereco><Cidade>c%1</Cidade><Numero>%1</Numero>"
+                                    "</Endereco>")
+                         .arg(i);
+    }
+    const QString pessoa = "<GravarResponse xmlns=\"urn:orlex-test\"><GravarResult xmlns=\"" + Dc +
+                           "\" xmlns:b=\"" + Arrays + "\"><Apelidos>" + apelidos +
+                           "</Apelidos><Enderecos>" + enderecos +
+                           "</Enderecos></GravarResult></GravarResponse>";
+    Answer(pessoa);
+    TXmlLimits limits;
+    limits.MaxTreeBytes = 2 * FTransport.Answer.Body.size();
+    FCaller.SetLimits(limits);
+    Pessoa2 entrada;
+    const std::unique_ptr<Pessoa2> lida = FService->Gravar(&entrada, Cor::Azul, {}, "x");
+    ASSERT_NE(lida, nullptr);
+    ASSERT_EQ(lida->Apelidos().size(), Count);
+    ASSERT_EQ(lida->Enderecos().size(), Count);
+    for (int i = 0; i < Count; i += 997) {
+        EXPECT_EQ(lida->Apelidos()[i], QStringLiteral("a%1").arg(i));
+        EXPECT_EQ(lida->Enderecos()[i]->Cidade(), QStringLiteral("c%1").arg(i));
+        EXPECT_EQ(lida->Enderecos()[i]->Numero(), i);
+    }
+    EXPECT_EQ(lida->Enderecos().last()->Numero(), Count - 1);
+    EXPECT_TRUE(lida->Enderecos_Specified());
+
+    // Past the first pieces, a number that is no int.
+    Answer(QString(pessoa).replace("<Numero>30000</Numero>", "<Numero>trinta mil</Numero>"));
+    try {
+        FService->Gravar(&entrada, Cor::Azul, {}, "x");
+        FAIL() << "an address without its number was read";
+    } catch (const ESOAPError &error) {
+        EXPECT_EQ(error.Message(), "O elemento Numero traz 'trinta mil', que não é um int");
     }
 }
 
