@@ -14,10 +14,11 @@ namespace {
 
 [[noreturn]] void Refuse(const QString &what)
 {
-    throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported by the "
-                                        "embedded engine: %1)")
-                             .arg(what),
-                         900);
+    throw EDatabaseError(
+        QStringLiteral(
+            "ORA-00900: invalid SQL statement (não suportado pelo banco de dados embutido: %1)")
+            .arg(what),
+        900);
 }
 
 QString Literal(const QString &text)
@@ -269,7 +270,7 @@ QString SqliteType(Cursor &c)
         QStringLiteral("BLOB"),        QStringLiteral("REAL"),    QStringLiteral("BINARY_DOUBLE"),
         QStringLiteral("BINARY_FLOAT")};
     if (!known.contains(base))
-        Refuse(QStringLiteral("column type %1").arg(base));
+        Refuse(QStringLiteral("tipo de coluna %1").arg(base));
     if (base == QLatin1String("BINARY_DOUBLE") || base == QLatin1String("BINARY_FLOAT"))
         return QStringLiteral("FLOAT");
     return params.isEmpty() ? base : base + u'(' + params.join(u',') + u')';
@@ -295,7 +296,7 @@ void ParseReferences(Cursor &c, Constraint &k)
             c.ExpectKw("NULL");
             k.DeleteRule = QStringLiteral("SET NULL");
         } else
-            Refuse(QStringLiteral("ON DELETE rule"));
+            Refuse(QStringLiteral("regra ON DELETE"));
     }
 }
 
@@ -324,7 +325,7 @@ Constraint ParseTableConstraint(Cursor &c, const QString &table)
         c.ExpectKw("REFERENCES");
         ParseReferences(c, k);
     } else
-        Refuse(QStringLiteral("constraint \"%1\"").arg(c.Peek().Text));
+        Refuse(QStringLiteral("restrição \"%1\"").arg(c.Peek().Text));
     c.SkipClauses();
     return k;
 }
@@ -382,7 +383,7 @@ void ParseColumn(Cursor &c, const QString &table, Column &col, std::vector<Const
             const size_t before = c.I;
             c.SkipClauses();
             if (c.I == before)
-                Refuse(QStringLiteral("column clause \"%1\"").arg(c.Peek().Text));
+                Refuse(QStringLiteral("cláusula de coluna \"%1\"").arg(c.Peek().Text));
             continue;
         }
         c.SkipClauses();
@@ -649,7 +650,7 @@ void CreateTable(sqlite3 *db, Cursor &c, bool temporary)
 {
     const QString table = c.QName();
     if (!c.IsOp("("))
-        Refuse(QStringLiteral("CREATE TABLE without a column list"));
+        Refuse(QStringLiteral("CREATE TABLE sem uma lista de colunas"));
     std::vector<Column> columns;
     std::vector<Constraint> constraints;
     for (auto [b, e] : Items(c)) {
@@ -724,7 +725,7 @@ void CreateTable(sqlite3 *db, Cursor &c, bool temporary)
     for (Constraint &k : constraints) {
         if (k.Kind == 'R') {
             if (temporary)
-                Refuse(QStringLiteral("foreign key on a session-private table"));
+                Refuse(QStringLiteral("chave estrangeira em uma tabela privada da sessão"));
             CreateForeignKey(db, table, k);
         } else
             RecordConstraint(db, table, k);
@@ -737,7 +738,7 @@ void CreateIndex(sqlite3 *db, Cursor &c, bool unique)
     c.ExpectKw("ON");
     const QString table = c.QName();
     if (!c.IsOp("("))
-        Refuse(QStringLiteral("CREATE INDEX without a column list"));
+        Refuse(QStringLiteral("CREATE INDEX sem uma lista de colunas"));
     QStringList items, plainColumns;
     bool allPlain = true;
     for (auto [b, e] : Items(c)) {
@@ -802,7 +803,7 @@ void CreateSequence(sqlite3 *db, Cursor &c)
         } else if (c.Kw("NOMINVALUE") || c.Kw("NOMAXVALUE") || c.Kw("NOCACHE") || c.Kw("CYCLE") ||
                    c.Kw("NOCYCLE") || c.Kw("ORDER") || c.Kw("NOORDER")) {
         } else
-            Refuse(QStringLiteral("sequence option %1").arg(c.Peek().Text));
+            Refuse(QStringLiteral("opção de sequência %1").arg(c.Peek().Text));
     }
     if (!startGiven && increment > 0)
         start = minValue;
@@ -851,7 +852,7 @@ void CreateInsteadOfRule(sqlite3 *db, Cursor &c, bool replace)
 {
     const QString name = c.QName();
     if (!c.Kw("INSTEAD"))
-        Refuse(QStringLiteral("CREATE TRIGGER other than INSTEAD OF a view's writes"));
+        Refuse(QStringLiteral("CREATE TRIGGER que não é INSTEAD OF as gravações de uma visão"));
     c.ExpectKw("OF");
     QStringList events;
     do {
@@ -862,7 +863,7 @@ void CreateInsteadOfRule(sqlite3 *db, Cursor &c, bool replace)
         else if (c.Kw("DELETE"))
             events << QStringLiteral("DELETE");
         else
-            Refuse(QStringLiteral("trigger event %1").arg(c.Peek().Text.toUpper()));
+            Refuse(QStringLiteral("evento de gatilho %1").arg(c.Peek().Text.toUpper()));
     } while (c.Kw("OR"));
     c.ExpectKw("ON");
     const QString view = c.QName();
@@ -898,8 +899,8 @@ void CreateInsteadOfRule(sqlite3 *db, Cursor &c, bool replace)
         if (from < k) {
             if (!(c.T[from].IsKeyword("INSERT") || c.T[from].IsKeyword("UPDATE") ||
                   c.T[from].IsKeyword("DELETE")))
-                Refuse(QStringLiteral("statement %1 in a view's rule (INSERT, UPDATE or DELETE "
-                                      "only)")
+                Refuse(QStringLiteral(
+                           "instrução %1 na regra de uma visão (só INSERT, UPDATE ou DELETE)")
                            .arg(c.T[from].Text.toUpper()));
             statements.push_back(Slice(c.T, from, k));
         }
@@ -918,7 +919,7 @@ void CreateInsteadOfRule(sqlite3 *db, Cursor &c, bool replace)
                 const QString row = b.Text.toUpper();
                 if (!((row == u"NEW" || row == u"OLD") && j + 2 < written.size() &&
                       written[j + 1].Type == TokenType::Op && written[j + 1].Text == u'.'))
-                    Refuse(QStringLiteral("bind :%1 in a view's rule").arg(b.Text));
+                    Refuse(QStringLiteral("parâmetro :%1 na regra de uma visão").arg(b.Text));
                 const bool none = (row == u"NEW" && events[e] == u"DELETE") ||
                                   (row == u"OLD" && events[e] == u"INSERT");
                 Token t = b;
@@ -947,7 +948,8 @@ void AlterTable(sqlite3 *db, Cursor &c)
 {
     const QString table = c.QName();
     if (IsSessionTable(db, table))
-        Refuse(QStringLiteral("ALTER TABLE of a session-private table (drop and create it)"));
+        Refuse(QStringLiteral(
+            "ALTER TABLE de uma tabela privada da sessão (exclua-a e crie-a de novo)"));
     if (TableColumns(db, table).isEmpty())
         throw EDatabaseError(QStringLiteral("ORA-00942: table or view does not exist"), 942);
     if (!c.Kw("ADD"))
@@ -1277,7 +1279,7 @@ void RunDdl(sqlite3 *db, const QString &sql)
         c.ExpectKw("TABLE");
         ExecSqlite(db, QStringLiteral("DELETE FROM %1").arg(QuoteName(c.QName())));
     } else
-        Refuse(QStringLiteral("statement %1").arg(c.Peek().Text.toUpper()));
+        Refuse(QStringLiteral("instrução %1").arg(c.Peek().Text.toUpper()));
     ExecSqlite(db, QStringLiteral("RELEASE orlex_ddl"));
     undo.Dismiss();
 }

@@ -215,7 +215,7 @@ void TranslateSetRole(const QString &sql, Translation &tr)
         const QRegularExpressionMatch m = item.match(sql, pos, QRegularExpression::NormalMatch,
                                                      QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())
-            Refuse(QStringLiteral("SET ROLE in this form"));
+            Refuse(QStringLiteral("SET ROLE nesta forma"));
         const QString role = m.captured(1);
         const QString upper = role.toUpper();
         if (upper == QLatin1String("ALL") || upper == QLatin1String("NONE") ||
@@ -227,7 +227,7 @@ void TranslateSetRole(const QString &sql, Translation &tr)
             break;
     }
     if (tr.Roles.isEmpty() || pos < sql.size())
-        Refuse(QStringLiteral("SET ROLE in this form"));
+        Refuse(QStringLiteral("SET ROLE nesta forma"));
 }
 
 } // namespace
@@ -275,7 +275,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     while (!toks.empty() && toks.back().Type == TokenType::Op && toks.back().Text == u';')
         toks.pop_back();
     if (toks.empty())
-        Refuse(QStringLiteral("empty statement"));
+        Refuse(QStringLiteral("instrução vazia"));
     const Token &first = toks[0];
     const QString verb = first.Type == TokenType::Ident ? first.Text.toUpper() : first.Text;
     using K = Translation::Kind;
@@ -310,7 +310,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
     } else if (verb == QLatin1String("MERGE"))
         Refuse(QStringLiteral("MERGE"));
     else
-        Refuse(QStringLiteral("statement %1").arg(verb));
+        Refuse(QStringLiteral("instrução %1").arg(verb));
 
     size_t p = 0;
     std::vector<Node> tree = BuildTree(toks, p, 0);
@@ -373,7 +373,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
         OracleColumnNames(toks, tr);
         for (const Node &n : tree)
             if (IsKw(n, "INTO"))
-                Refuse(QStringLiteral("SELECT ... INTO outside PL/SQL"));
+                Refuse(QStringLiteral("SELECT ... INTO fora de PL/SQL"));
         SelectHints(tree, top, tr);
     }
     tr.Sql = Emit(tree, 0, tree.size());

@@ -66,11 +66,11 @@ QString OraFormatNumber(double value, const QString &maskIn)
     static const char *const missing[] = {"EEEE", "RN", "TM", "PR", "L", "C", "U", "B", "X"};
     for (const char *m : missing)
         if (mask.contains(QLatin1String(m)))
-            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported "
-                                                "by the embedded engine: number format element "
-                                                "%1 in '%2')")
-                                     .arg(QLatin1String(m), maskIn),
-                                 900);
+            throw EDatabaseError(
+                QStringLiteral("ORA-00900: invalid SQL statement (não suportado pelo banco de "
+                               "dados embutido: elemento de formato de número %1 em '%2')")
+                    .arg(QLatin1String(m), maskIn),
+                900);
     // $: the dollar sign before the digits
     const bool dollar = mask.count(u'$') == 1;
     if (mask.count(u'$') > 1)

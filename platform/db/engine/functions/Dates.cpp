@@ -106,11 +106,11 @@ void RefuseUnbuiltElement(QStringView mask, int i)
         const QLatin1String element(u);
         if (mask.size() - i >= element.size() &&
             mask.mid(i, element.size()).compare(element, Qt::CaseInsensitive) == 0)
-            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported "
-                                                "by the embedded engine: date format element %1 "
-                                                "in '%2')")
-                                     .arg(element, mask.toString()),
-                                 900);
+            throw EDatabaseError(
+                QStringLiteral("ORA-00900: invalid SQL statement (não suportado pelo banco de "
+                               "dados embutido: elemento de formato de data %1 em '%2')")
+                    .arg(element, mask.toString()),
+                900);
     }
 }
 
@@ -389,10 +389,9 @@ TDateTime OraTruncDate(TDateTime value, const QString &formatIn)
         return day + h / 24.0;
     if (f == QLatin1String("MI"))
         return day + (h * 60 + mi) / 1440.0;
-    throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers (TRUNC with "
-                                        "'%1')")
-                             .arg(formatIn),
-                         1898);
+    throw EDatabaseError(
+        QStringLiteral("ORA-01898: too many precision specifiers (TRUNC com '%1')").arg(formatIn),
+        1898);
 }
 
 TDateTime OraRoundDate(TDateTime value, const QString &formatIn)
@@ -425,10 +424,10 @@ TDateTime OraRoundDate(TDateTime value, const QString &formatIn)
         return OraTruncDate(value + 1.0 / 48, f);
     if (f == QLatin1String("MI"))
         return OraTruncDate(value + 1.0 / 2880, f);
-    throw EDatabaseError(QStringLiteral("ORA-01898: too many precision specifiers (ROUND of a "
-                                        "date with '%1')")
-                             .arg(formatIn),
-                         1898);
+    throw EDatabaseError(
+        QStringLiteral("ORA-01898: too many precision specifiers (ROUND de uma data com '%1')")
+            .arg(formatIn),
+        1898);
 }
 
 namespace functions {
@@ -528,8 +527,11 @@ ORA_FN(FnExtract)
         else if (f == QLatin1String("SECOND"))
             r = s;
         else
-            throw EDatabaseError(QStringLiteral("ORA-00907: EXTRACT of %1 is not supported").arg(f),
-                                 907);
+            throw EDatabaseError(
+                QStringLiteral(
+                    "ORA-00907: EXTRACT de %1 não suportado pelo banco de dados embutido")
+                    .arg(f),
+                907);
         sqlite3_result_int64(ctx, r);
     });
 }

@@ -304,10 +304,10 @@ ORA_FN(FnSubstrb)
         const qsizetype b = qsizetype(from) - 1, e = b + qsizetype(length);
         auto continuation = [&](qsizetype i) { return (uchar(s[i]) & 0xC0) == 0x80; };
         if (continuation(b))
-            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not "
-                                                "supported by the embedded engine: SUBSTRB "
-                                                "from inside a character)"),
-                                 900);
+            throw EDatabaseError(
+                QStringLiteral("ORA-00900: invalid SQL statement (não suportado pelo banco de "
+                               "dados embutido: SUBSTRB a partir do meio de um caractere)"),
+                900);
         QByteArray part = s.mid(b, e - b);
         // the last character's bytes when it does not end within the part
         qsizetype lead = part.size() - 1;

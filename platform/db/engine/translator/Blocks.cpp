@@ -111,13 +111,13 @@ public:
             for (const char *kw : {"DECLARE", "LOOP", "WHILE", "EXIT", "CASE", "GOTO", "OPEN",
                                    "FETCH", "CLOSE", "EXECUTE", "RETURN", "CONTINUE"})
                 if (t.IsKeyword(kw))
-                    Refuse(QStringLiteral("PL/SQL %1 in a block").arg(QLatin1String(kw)));
+                    Refuse(QStringLiteral("PL/SQL %1 em um bloco").arg(QLatin1String(kw)));
             const size_t i = StatementEnd(pos);
             if (t.IsKeyword("RAISE")) {
                 if (i != pos + 1)
-                    Refuse(QStringLiteral("RAISE of a named exception"));
+                    Refuse(QStringLiteral("RAISE de uma exceção nomeada"));
                 if (!inHandler)
-                    Refuse(QStringLiteral("RAISE outside an exception handler"));
+                    Refuse(QStringLiteral("RAISE fora de um tratador de exceção"));
                 BlockStep raise;
                 raise.StepKind = BlockStep::Kind::Raise;
                 out.push_back(raise);
@@ -145,12 +145,12 @@ public:
             ++pos;
             if (!(pos + 2 < FEnd && T[pos].IsKeyword("WHEN") && T[pos + 1].IsKeyword("OTHERS") &&
                   T[pos + 2].IsKeyword("THEN")))
-                Refuse(QStringLiteral("exception handler other than WHEN OTHERS"));
+                Refuse(QStringLiteral("tratador de exceção que não é WHEN OTHERS"));
             pos += 3;
             block.HasHandler = true;
             block.Handler = Steps(pos, true);
             if (pos < FEnd && T[pos].IsKeyword("WHEN"))
-                Refuse(QStringLiteral("exception handler other than WHEN OTHERS"));
+                Refuse(QStringLiteral("tratador de exceção que não é WHEN OTHERS"));
         }
         if (pos >= FEnd || !T[pos].IsKeyword("END"))
             Missing(pos);
@@ -174,11 +174,11 @@ private:
         {
             if (++P.FDepth > kMaxBlockNesting) {
                 --P.FDepth;
-                throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00123: program too large "
-                                                    "(blocks, IF and FOR LOOP nested more "
-                                                    "than %1 deep)")
-                                         .arg(kMaxBlockNesting),
-                                     6550);
+                throw EDatabaseError(
+                    QStringLiteral("ORA-06550: PLS-00123: program too large "
+                                   "(blocos, IF e FOR LOOP aninhados em mais de %1 níveis)")
+                        .arg(kMaxBlockNesting),
+                    6550);
             }
         }
         ~Level() { --P.FDepth; }
@@ -195,7 +195,7 @@ private:
     {
         if (pos < FEnd &&
             (T[pos].IsKeyword("ELSE") || T[pos].IsKeyword("WHEN") || T[pos].IsKeyword("ELSIF")))
-            Refuse(QStringLiteral("PL/SQL %1 here").arg(T[pos].Text.toUpper()));
+            Refuse(QStringLiteral("PL/SQL %1 neste ponto").arg(T[pos].Text.toUpper()));
         throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: block without END"), 6550);
     }
 
@@ -213,7 +213,7 @@ private:
     void ExpectEnd(size_t &pos, const char *what) const
     {
         if (!(pos + 1 < FEnd && T[pos].IsKeyword("END") && T[pos + 1].IsKeyword(what)))
-            Refuse(QStringLiteral("PL/SQL %1 without END %1").arg(QLatin1String(what)));
+            Refuse(QStringLiteral("PL/SQL %1 sem END %1").arg(QLatin1String(what)));
         pos += 2;
         if (!IsOp(pos, ";"))
             throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00103: missing ';' after END %1")
@@ -379,7 +379,7 @@ private:
                                              .arg(u),
                                          6550);
                 if (op(k + 1, "("))
-                    Refuse(QStringLiteral("%1 with an error number").arg(u));
+                    Refuse(QStringLiteral("%1 com um número de erro").arg(u));
                 out.push_back(VariableBind(u == QLatin1String("SQLCODE")
                                                ? QStringLiteral("SQL%CODE")
                                                : QStringLiteral("SQL%ERRM")));
@@ -402,10 +402,10 @@ private:
     {
         BlockVariable v;
         if (T[b].Type != TokenType::Ident || IsReservedIdent(T[b]))
-            Refuse(QStringLiteral("declaration \"%1\"").arg(Written(b, i)));
+            Refuse(QStringLiteral("declaração \"%1\"").arg(Written(b, i)));
         for (const char *kw : {"CURSOR", "TYPE", "SUBTYPE", "PRAGMA", "PROCEDURE", "FUNCTION"})
             if (T[b].IsKeyword(kw))
-                Refuse(QStringLiteral("%1 declaration in a block").arg(QLatin1String(kw)));
+                Refuse(QStringLiteral("declaração %1 em um bloco").arg(QLatin1String(kw)));
         v.Name = T[b].Text.toUpper();
         if (FVariables.contains(v.Name))
             throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00371: at most one declaration "
@@ -417,16 +417,16 @@ private:
         if (constant)
             ++k;
         if (k >= i)
-            Refuse(QStringLiteral("declaration \"%1\"").arg(Written(b, i)));
+            Refuse(QStringLiteral("declaração \"%1\"").arg(Written(b, i)));
         if (T[k].IsKeyword("EXCEPTION"))
-            Refuse(QStringLiteral("exception declaration in a block"));
+            Refuse(QStringLiteral("declaração de exceção em um bloco"));
         // tbl.col%TYPE, schema.tbl.col%TYPE
         size_t pct = k;
         while (pct < i && (IsName(T[pct]) || IsOp(pct, ".")))
             ++pct;
         if (IsOp(pct, "%") && pct + 1 < i) {
             if (!T[pct + 1].IsKeyword("TYPE"))
-                Refuse(QStringLiteral("%%1 in a declaration").arg(T[pct + 1].Text.toUpper()));
+                Refuse(QStringLiteral("%%1 em uma declaração").arg(T[pct + 1].Text.toUpper()));
             QStringList parts;
             for (size_t n = k; n < pct; n += 2)
                 parts << T[n].Text.toUpper();
@@ -476,7 +476,7 @@ private:
             else if (type == QLatin1String("BLOB") || type == QLatin1String("RAW"))
                 v.Kind = FieldKind::Blob;
             else
-                Refuse(QStringLiteral("variable of type %1").arg(type));
+                Refuse(QStringLiteral("variável do tipo %1").arg(type));
         }
         bool notNull = false;
         if (k + 1 < i && T[k].IsKeyword("NOT") && T[k + 1].IsKeyword("NULL")) {
@@ -485,7 +485,7 @@ private:
         }
         if (k < i) {
             if (!(IsOp(k, ":=") || T[k].IsKeyword("DEFAULT")) || k + 1 >= i)
-                Refuse(QStringLiteral("declaration \"%1\"").arg(Written(b, i)));
+                Refuse(QStringLiteral("declaração \"%1\"").arg(Written(b, i)));
             v.Default = Text(k + 1, i);
         }
         if ((notNull || constant) && v.Default.isEmpty())
@@ -509,7 +509,7 @@ private:
         while (then < FEnd && !T[then].IsKeyword("THEN") && !IsOp(then, ";"))
             ++then;
         if (then >= FEnd || !T[then].IsKeyword("THEN") || then == pos)
-            Refuse(QStringLiteral("PL/SQL IF without THEN"));
+            Refuse(QStringLiteral("PL/SQL IF sem THEN"));
         BlockStep step;
         step.StepKind = BlockStep::Kind::If;
         step.Condition = Text(pos, then);
@@ -530,7 +530,7 @@ private:
     {
         const Level level(*this);
         if (!(pos + 3 < FEnd && T[pos + 1].Type == TokenType::Ident && T[pos + 2].IsKeyword("IN")))
-            Refuse(QStringLiteral("PL/SQL FOR in this form"));
+            Refuse(QStringLiteral("PL/SQL FOR nesta forma"));
         BlockStep step;
         step.StepKind = BlockStep::Kind::ForLoop;
         step.Record = T[pos + 1].Text.toUpper();
@@ -538,15 +538,15 @@ private:
         if (!IsOp(open, "(")) {
             if (T[open].Type == TokenType::Number || IsOp(open, "-") ||
                 T[open].IsKeyword("REVERSE"))
-                Refuse(QStringLiteral("numeric FOR loop (FOR i IN a .. b)"));
-            Refuse(QStringLiteral("FOR loop over a cursor (FOR r IN (SELECT ..) only)"));
+                Refuse(QStringLiteral("laço FOR numérico (FOR i IN a .. b)"));
+            Refuse(QStringLiteral("laço FOR sobre um cursor (só FOR r IN (SELECT ..))"));
         }
         const size_t close = Closing(open);
         if (!(T[open + 1].IsKeyword("SELECT") || T[open + 1].IsKeyword("WITH")))
-            Refuse(QStringLiteral("FOR loop over \"%1\"").arg(Written(open + 1, close)));
+            Refuse(QStringLiteral("laço FOR sobre \"%1\"").arg(Written(open + 1, close)));
         step.Sql = SqlText(open + 1, close);
         if (!(close + 1 < FEnd && T[close + 1].IsKeyword("LOOP")))
-            Refuse(QStringLiteral("PL/SQL FOR without LOOP"));
+            Refuse(QStringLiteral("PL/SQL FOR sem LOOP"));
         pos = close + 2;
         FRecords << step.Record;
         step.Steps = Steps(pos, inHandler);
@@ -560,7 +560,7 @@ private:
     {
         const size_t into = Find(b, i, "INTO");
         if (into == i)
-            Refuse(QStringLiteral("SELECT without INTO in a block"));
+            Refuse(QStringLiteral("SELECT sem INTO em um bloco"));
         const size_t from = Find(into, i, "FROM");
         BlockStep step;
         step.StepKind = BlockStep::Kind::SelectInto;
@@ -573,7 +573,7 @@ private:
             step.Into.append(target);
         }
         if (step.Into.isEmpty())
-            Refuse(QStringLiteral("SELECT .. INTO without a target"));
+            Refuse(QStringLiteral("SELECT .. INTO sem um destino"));
         std::vector<Token> query(T.begin() + long(b), T.begin() + long(into));
         query.insert(query.end(), T.begin() + long(from), T.begin() + long(i));
         step.Sql = Text(query, 0, query.size(), true);
@@ -594,7 +594,7 @@ private:
                                          .arg(target.Local),
                                      6550);
         } else if (T[k].Type == TokenType::Ident && FRecords.contains(T[k].Text.toUpper()))
-            Refuse(QStringLiteral("assignment to a FOR loop's row"));
+            Refuse(QStringLiteral("atribuição à linha de um laço FOR"));
         else
             throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be "
                                                 "declared")
@@ -609,7 +609,7 @@ private:
         BlockStep step;
         step.StepKind = BlockStep::Kind::RaiseError;
         if (!(IsOp(b + 1, "(") && Closing(b + 1) == i - 1))
-            Refuse(QStringLiteral("RAISE_APPLICATION_ERROR without its arguments"));
+            Refuse(QStringLiteral("RAISE_APPLICATION_ERROR sem os seus argumentos"));
         size_t a = b + 2;
         int depth = 0;
         for (size_t k = b + 2; k < i; ++k) {
@@ -711,7 +711,7 @@ private:
         }
         if (parts.isEmpty() || IsReservedIdent(T[b]) || T[b].IsKeyword("IF") ||
             T[b].IsKeyword("BEGIN"))
-            Refuse(QStringLiteral("PL/SQL statement \"%1\" in a block").arg(Written(b, i)));
+            Refuse(QStringLiteral("instrução PL/SQL \"%1\" em um bloco").arg(Written(b, i)));
         // pkg.proc@LINK(..): the routine of the linked database
         QString written;
         if (k + 1 < i && IsOp(k, "@") && IsName(T[k + 1])) {
@@ -739,7 +739,7 @@ private:
         QStringList names; // of each argument, empty for one given by position
         if (k < i) {
             if (!IsOp(k, "(") || !IsOp(i - 1, ")"))
-                Refuse(QStringLiteral("PL/SQL statement \"%1\" in a block").arg(Written(b, i)));
+                Refuse(QStringLiteral("instrução PL/SQL \"%1\" em um bloco").arg(Written(b, i)));
             size_t a = k + 1;
             int d = 0;
             QString name; // of the argument being read, when given by name
@@ -750,7 +750,7 @@ private:
                     --d;
                 else if (IsOp(m, "=>")) {
                     if (d > 0 || m != a + 1 || !IsName(T[a]))
-                        Refuse(QStringLiteral("\"=>\" other than after a parameter's name"));
+                        Refuse(QStringLiteral("\"=>\" que não segue o nome de um parâmetro"));
                     name = T[a].Text;
                     a = m + 1;
                     continue;

@@ -286,8 +286,8 @@ void LevelRewriter::PaddedComparisons()
             }
             const auto count = std::count(literal.begin(), literal.end(), true);
             if (count > 0 && count < qsizetype(literal.size()))
-                Refuse(QStringLiteral("a CHAR(n) column compared by CASE with both text literals "
-                                      "and other values"));
+                Refuse(QStringLiteral("uma coluna CHAR(n) comparada por CASE com textos literais e "
+                                      "com outros valores"));
             if (count == 0)
                 CompareUnpadded(S[0]);
         }
@@ -350,9 +350,10 @@ void LevelRewriter::PaddedComparisons()
         if (count == qsizetype(literal.size()))
             continue;
         if (count > 0)
-            Refuse(QStringLiteral("a CHAR(n) column compared by %1 with both text literals and "
-                                  "other values")
-                       .arg(S[k].T.Text.toUpper()));
+            Refuse(
+                QStringLiteral(
+                    "uma coluna CHAR(n) comparada por %1 com textos literais e com outros valores")
+                    .arg(S[k].T.Text.toUpper()));
         CompareUnpadded(S[lb]);
     }
 }

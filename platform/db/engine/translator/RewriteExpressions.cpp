@@ -129,10 +129,11 @@ void LevelRewriter::Chains()
             if (e2 == e + 1)
                 break;
             if (opText.size() == kMaxOperators)
-                throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (an "
-                                                    "expression of more than %1 operators)")
-                                         .arg(kMaxOperators),
-                                     900);
+                throw EDatabaseError(
+                    QStringLiteral(
+                        "ORA-00900: invalid SQL statement (uma expressão de mais de %1 operadores)")
+                        .arg(kMaxOperators),
+                    900);
             opText.push_back(S[e].T.Text);
             ops.push_back({e + 1, e2});
             e = e2;

@@ -136,7 +136,7 @@ void LevelRewriter::TrimFrom(size_t i)
                                         IsKw(kids[0], "BOTH"));
     if (from == kids.size()) {
         if (side)
-            Refuse(QStringLiteral("TRIM(%1 ..) without FROM").arg(kids[0].T.Text.toUpper()));
+            Refuse(QStringLiteral("TRIM(%1 ..) sem FROM").arg(kids[0].T.Text.toUpper()));
         return;
     }
     const QString which = !side                       ? QStringLiteral("'B'")
@@ -145,7 +145,7 @@ void LevelRewriter::TrimFrom(size_t i)
                                                       : QStringLiteral("'B'");
     const size_t b = side ? 1 : 0;
     if (from + 1 >= kids.size())
-        Refuse(QStringLiteral("TRIM(.. FROM) without a value"));
+        Refuse(QStringLiteral("TRIM(.. FROM) sem um valor"));
     std::vector<Node> args;
     args.push_back(AtomNode(which));
     args.push_back(CommaNode());
@@ -173,7 +173,7 @@ void LevelRewriter::Cast(size_t i)
         }
     if (as == kids.size() || as + 1 >= kids.size() || kids[as + 1].Kind != Node::Tok ||
         kids[as + 1].T.Type != TokenType::Ident)
-        Refuse(QStringLiteral("CAST without \"AS type\""));
+        Refuse(QStringLiteral("CAST sem \"AS tipo\""));
     const QString type = kids[as + 1].T.Text.toUpper();
     QStringList params;
     size_t end = as + 2;
@@ -182,12 +182,12 @@ void LevelRewriter::Cast(size_t i)
             if (p.Kind == Node::Tok && p.T.Type == TokenType::Number)
                 params << p.T.Text;
             else if (!(IsOp(p, ",") || IsKw(p, "BYTE") || IsKw(p, "CHAR")))
-                Refuse(QStringLiteral("CAST to %1 with these bounds").arg(type));
+                Refuse(QStringLiteral("CAST para %1 com estes limites").arg(type));
         }
         ++end;
     }
     if (end != kids.size())
-        Refuse(QStringLiteral("CAST to this type (%1 ..)").arg(type));
+        Refuse(QStringLiteral("CAST para este tipo (%1 ..)").arg(type));
     QString target;
     FieldKind kind = FieldKind::Unknown;
     if (type == QLatin1String("DATE") || type == QLatin1String("TIMESTAMP")) {
@@ -221,7 +221,7 @@ void LevelRewriter::Cast(size_t i)
         if (params.isEmpty())
             params << QStringLiteral("1");
     } else
-        Refuse(QStringLiteral("CAST to %1").arg(type));
+        Refuse(QStringLiteral("CAST para %1").arg(type));
     std::vector<Node> args;
     args.push_back(GroupOf(kids, 0, as));
     args.push_back(CommaNode());
@@ -288,7 +288,8 @@ void LevelRewriter::Run()
             if (group < done.size() && done[group])
                 continue;
             if (n.Kids.size() == 1 && IsOp(n.Kids[0], "+"))
-                Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
+                Refuse(
+                    QStringLiteral("junção externa na forma antiga (+); escreva uma junção ANSI"));
             LevelRewriter inner(n.Kids, C, this);
             inner.Run();
             continue;
@@ -315,12 +316,12 @@ void LevelRewriter::Run()
             break;
         case TokenType::Op:
             if (n.T.Text == u'@')
-                Refuse(QStringLiteral("database link @%1 after something that is no name")
+                Refuse(QStringLiteral("database link @%1 depois de algo que não é um nome")
                            .arg(i + 1 < S.size() && S[i + 1].Kind == Node::Tok
                                     ? S[i + 1].T.Text.toUpper()
                                     : QString()));
             if (SqliteOnlyOperator(n.T.Text))
-                Refuse(QStringLiteral("operator %1").arg(n.T.Text));
+                Refuse(QStringLiteral("operador %1").arg(n.T.Text));
             break;
         default:
             break;
@@ -378,7 +379,7 @@ void LevelRewriter::TableCalls()
         const bool shape = call.size() >= 2 && call.back().Kind == Node::Group &&
                            call[0].Kind == Node::Tok && call[0].T.Type == TokenType::Ident;
         if (!shape)
-            Refuse(QStringLiteral("TABLE() of other than a table function's call"));
+            Refuse(QStringLiteral("TABLE() de algo que não é a chamada de uma função de tabela"));
         S.erase(S.begin() + long(i), S.begin() + long(i) + 2);
         S.insert(S.begin() + long(i), std::make_move_iterator(call.begin()),
                  std::make_move_iterator(call.end()));
@@ -629,7 +630,7 @@ void LevelRewriter::Name(size_t i)
         S.erase(S.begin() + long(j) + 1, S.begin() + long(j) + 3);
     }
     if (CallFollows(j) && S[j + 1].Kids.size() == 1 && IsOp(S[j + 1].Kids[0], "+"))
-        Refuse(QStringLiteral("old-style outer join (+); write an ANSI join"));
+        Refuse(QStringLiteral("junção externa na forma antiga (+); escreva uma junção ANSI"));
     if (parts.size() == 1 && !written.isEmpty()) {
         // a table of the link's own schema, or DUAL
         if (CallFollows(i) || S[i].T.Type != TokenType::Ident || IsReservedIdent(S[i].T))
@@ -659,7 +660,7 @@ void LevelRewriter::Single(size_t i)
         !(i + 1 < S.size() &&
           (IsKw(S[i + 1], "NULL") ||
            (IsKw(S[i + 1], "NOT") && i + 2 < S.size() && IsKw(S[i + 2], "NULL")))))
-        Refuse(QStringLiteral("IS other than IS [NOT] NULL"));
+        Refuse(QStringLiteral("IS que não é IS [NOT] NULL"));
     if (SqliteOnlyWord(u)) {
         t = MakeAtom(QuoteIdent(u));
         if (!call && C.Resolver)
@@ -705,16 +706,16 @@ void LevelRewriter::Single(size_t i)
             return;
         }
         if (u == QLatin1String("CONNECT") || u == QLatin1String("PRIOR"))
-            Refuse(QStringLiteral("hierarchical query (CONNECT BY / PRIOR)"));
+            Refuse(QStringLiteral("consulta hierárquica (CONNECT BY / PRIOR)"));
         if (u == QLatin1String("WITHIN") && i + 1 < S.size() && IsKw(S[i + 1], "GROUP"))
             Refuse(QStringLiteral("WITHIN GROUP (LISTAGG)"));
         if (u == QLatin1String("RETURNING"))
             Refuse(QStringLiteral("RETURNING .. INTO"));
         if ((u == QLatin1String("ALL") || u == QLatin1String("FIRST")) && i == 1 &&
             IsKw(S[0], "INSERT"))
-            Refuse(QStringLiteral("multi-table INSERT %1").arg(u));
+            Refuse(QStringLiteral("INSERT %1 em várias tabelas").arg(u));
         if (u == QLatin1String("START") && i + 1 < S.size() && IsKw(S[i + 1], "WITH"))
-            Refuse(QStringLiteral("hierarchical query (START WITH)"));
+            Refuse(QStringLiteral("consulta hierárquica (START WITH)"));
         if (u == QLatin1String("FOR") && i + 1 < S.size() && IsKw(S[i + 1], "UPDATE") &&
             FForUpdate < 0) {
             FForUpdate = long(i);
@@ -735,7 +736,7 @@ void LevelRewriter::Single(size_t i)
         Cast(i);
     else if (u == QLatin1String("EMPTY_CLOB") || u == QLatin1String("EMPTY_BLOB")) {
         if (!S[i + 1].Kids.empty())
-            Refuse(QStringLiteral("%1 with arguments").arg(u));
+            Refuse(QStringLiteral("%1 com argumentos").arg(u));
         // a LOB that is empty but not NULL
         Replace(i, i + 2,
                 MakeAtom(u == QLatin1String("EMPTY_CLOB") ? QStringLiteral("''")
@@ -749,7 +750,7 @@ void LevelRewriter::Single(size_t i)
         auto &kids = S[i + 1].Kids;
         if (kids.size() < 3 || kids[0].Kind != Node::Tok || kids[0].T.Type != TokenType::Ident ||
             !IsKw(kids[1], "FROM"))
-            Refuse(QStringLiteral("EXTRACT without \"field FROM value\""));
+            Refuse(QStringLiteral("EXTRACT sem \"campo FROM valor\""));
         Token field;
         field.Type = TokenType::String;
         field.Text = u'\'' + kids[0].T.Text.toUpper() + u'\'';
@@ -757,12 +758,12 @@ void LevelRewriter::Single(size_t i)
         kids[1].T = MakeOp(QStringLiteral(","));
         t.Text = QStringLiteral("ORA_EXTRACT");
     } else if (u.contains(u'$') || u.contains(u'#'))
-        Refuse(QStringLiteral("function %1").arg(u));
+        Refuse(QStringLiteral("função %1").arg(u));
     else if (!IsReservedIdent(t) && !KnownFunction(u) && !(i > 0 && IsKw(S[i - 1], "INTO")) &&
              !(i > 0 && IsKw(S[i - 1], "WITH")))
         // a function SQLite has and Oracle has not, or has with another meaning
         Refuse(u == QLatin1String("LISTAGG") ? QStringLiteral("WITHIN GROUP (LISTAGG)")
-                                             : QStringLiteral("function %1").arg(u));
+                                             : QStringLiteral("função %1").arg(u));
 }
 
 void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted,
@@ -823,9 +824,9 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         if (r->Rows) {
             // a table function: the rows of the connection's virtual table of its name
             if (!TableItem(i))
-                Refuse(QStringLiteral("table function %1 outside FROM").arg(r->Name));
+                Refuse(QStringLiteral("função de tabela %1 fora de FROM").arg(r->Name));
             if (!written.isEmpty() || !C.DefaultLink.isEmpty())
-                Refuse(QStringLiteral("table function %1 over a database link").arg(r->Name));
+                Refuse(QStringLiteral("função de tabela %1 por um database link").arg(r->Name));
             PlaceArguments(*r, kids);
             if (C.TableFunctions && !C.TableFunctions->contains(r->Name))
                 C.TableFunctions->append(r->Name);
@@ -871,7 +872,7 @@ void LevelRewriter::Dotted(size_t i, size_t j, QStringList parts, bool anyQuoted
         rest = 2;
     } else {
         if (!written.isEmpty())
-            Refuse(QStringLiteral("%1@%2 (a database link after a column)")
+            Refuse(QStringLiteral("%1@%2 (um database link depois de uma coluna)")
                        .arg(parts.join(u'.').toUpper(), written));
         const QString table = QualifiedTableOf(parts[0].toUpper());
         text = table.isEmpty() ? RenderIdent(S[i].T) : QuoteName(table);

@@ -35,7 +35,7 @@ void LevelRewriter::Rownum()
     while (sel < S.size() && !IsKw(S[sel], "SELECT"))
         ++sel;
     if (sel == S.size())
-        Refuse(QStringLiteral("ROWNUM outside a query"));
+        Refuse(QStringLiteral("ROWNUM fora de uma consulta"));
     size_t from = sel;
     while (from < S.size() && !IsKw(S[from], "FROM"))
         ++from;
@@ -61,9 +61,9 @@ void LevelRewriter::Rownum()
                 continue;
             for (size_t o = where + 1; o < e; ++o)
                 if (IsKw(S[o], "OR"))
-                    Refuse(QStringLiteral("ROWNUM under OR"));
+                    Refuse(QStringLiteral("ROWNUM sob um OR"));
             if (k + 2 >= e || S[k + 2].Kind != Node::Tok)
-                Refuse(QStringLiteral("ROWNUM in this form"));
+                Refuse(QStringLiteral("ROWNUM nesta forma"));
             // the value: a number with its sign, or a bind
             size_t at = k + 2;
             double sign = 1;
@@ -76,7 +76,7 @@ void LevelRewriter::Rownum()
             const bool literal = v.Type == TokenType::Number;
             const bool bind = v.Type == TokenType::Atom && v.Text.startsWith(u'?') && at == k + 2;
             if (!literal && !bind)
-                Refuse(QStringLiteral("ROWNUM compared with an expression"));
+                Refuse(QStringLiteral("ROWNUM comparado com uma expressão"));
             const double n = literal ? sign * v.Text.toDouble() : 0;
             if (IsOp(S[k + 1], "=")) {
                 if (literal)
@@ -94,11 +94,11 @@ void LevelRewriter::Rownum()
                             : QStringLiteral("MAX(COALESCE(CAST(CEIL(%1) AS INTEGER) - 1, 0), 0)")
                                   .arg(v.Text);
             } else
-                Refuse(QStringLiteral("ROWNUM with operator %1").arg(EmitNode(S[k + 1])));
+                Refuse(QStringLiteral("ROWNUM com o operador %1").arg(EmitNode(S[k + 1])));
             // the term is ROWNUM, its operator and the value's tokens: [k, last)
             const size_t last = at + 1;
             if (last < e && !IsKw(S[last], "AND"))
-                Refuse(QStringLiteral("ROWNUM compared with an expression"));
+                Refuse(QStringLiteral("ROWNUM comparado com uma expressão"));
             if (IsKw(S[k - 1], "AND"))
                 S.erase(S.begin() + k - 1, S.begin() + last);
             else if (k - 1 == where && last < e && IsKw(S[last], "AND"))
@@ -106,17 +106,17 @@ void LevelRewriter::Rownum()
             else if (k - 1 == where && last == e)
                 S.erase(S.begin() + where, S.begin() + last);
             else
-                Refuse(QStringLiteral("ROWNUM in this form"));
+                Refuse(QStringLiteral("ROWNUM nesta forma"));
             break;
         }
     }
     for (const Node &n : S)
         if (IsKw(n, "ROWNUM"))
-            Refuse(QStringLiteral("ROWNUM in this form"));
+            Refuse(QStringLiteral("ROWNUM nesta forma"));
     if (!limit.isEmpty()) {
         for (size_t k = where; k < S.size(); ++k)
             if (IsKw(S[k], "UNION") || IsKw(S[k], "EXCEPT") || IsKw(S[k], "INTERSECT"))
-                Refuse(QStringLiteral("ROWNUM in a compound query"));
+                Refuse(QStringLiteral("ROWNUM em uma consulta composta"));
         if (RowsBeforeResult(sel, from)) {
             FWrapLimit = limit; // after the chains, so that the condition is translated
             return;
@@ -185,8 +185,8 @@ void LevelRewriter::WrapRowSource()
     for (size_t k = from + 1; k < itemsEnd && single; ++k)
         single = !IsOp(S[k], ",") && !IsKw(S[k], "JOIN") && S[k].Kind != Node::Group;
     if (!single)
-        Refuse(QStringLiteral("ROWNUM with GROUP BY, DISTINCT, an aggregate or ORDER BY over "
-                              "more than one table"));
+        Refuse(QStringLiteral(
+            "ROWNUM com GROUP BY, DISTINCT, uma agregação ou ORDER BY sobre mais de uma tabela"));
     const auto &[alias, table] = FTables.front();
     Node name;
     name.T = MakeAtom(alias == table.section(u'@', 0, 0) ? QuoteName(table) : QuoteIdent(alias));

@@ -34,8 +34,8 @@ void CheckNesting(const std::vector<Token> &tokens)
         else if (t.IsKeyword("END") && !open.empty() && open.back())
             open.pop_back();
         if (open.size() > kMaxNesting)
-            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (parentheses "
-                                                "and CASE nested more than %1 deep)")
+            throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (parênteses e "
+                                                "CASE aninhados em mais de %1 níveis)")
                                      .arg(kMaxNesting),
                                  900);
     }

@@ -9,10 +9,11 @@ namespace orlex::engine::translator {
 
 [[noreturn]] void Refuse(const QString &what)
 {
-    throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (not supported by the "
-                                        "embedded engine: %1)")
-                             .arg(what),
-                         900);
+    throw EDatabaseError(
+        QStringLiteral(
+            "ORA-00900: invalid SQL statement (não suportado pelo banco de dados embutido: %1)")
+            .arg(what),
+        900);
 }
 
 Token MakeAtom(const QString &text, FieldKind kind)

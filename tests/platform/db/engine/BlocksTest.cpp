@@ -453,7 +453,7 @@ TEST_F(Blocks, BlocksNestAtMost255Deep)
         for (int depth : {255, 8000}) {
             QString message;
             EXPECT_EQ(Run(nested(depth, kinds), binds, &message), 6550);
-            EXPECT_TRUE(message.contains(QStringLiteral("nested more than 255 deep")))
+            EXPECT_TRUE(message.contains(QStringLiteral("aninhados em mais de 255 níveis")))
                 << message.toStdString();
         }
     }
@@ -464,7 +464,7 @@ TEST_F(Blocks, BlocksNestAtMost255Deep)
     for (int branches : {254, 20000}) {
         QString message;
         EXPECT_EQ(Run(elsifs(branches), {{QStringLiteral("n"), 1}}, &message), 6550);
-        EXPECT_TRUE(message.contains(QStringLiteral("nested more than 255 deep")))
+        EXPECT_TRUE(message.contains(QStringLiteral("aninhados em mais de 255 níveis")))
             << message.toStdString();
     }
 }

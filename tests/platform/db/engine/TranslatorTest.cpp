@@ -222,57 +222,60 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         {"select level from dual connect by level < 3", "CONNECT BY"},
         {"select * from t start with id = 1", "START WITH"},
         {"merge into t using u on (t.a = u.a) when matched then update set b = 1", "MERGE"},
-        {"declare cursor c is select 1 from dual; begin null; end;", "CURSOR declaration"},
-        {"declare x boolean; begin null; end;", "variable of type BOOLEAN"},
-        {"begin declare x number; begin null; end; end;", "DECLARE in a block"},
+        {"declare cursor c is select 1 from dual; begin null; end;", "declaração CURSOR"},
+        {"declare x boolean; begin null; end;", "variável do tipo BOOLEAN"},
+        {"begin declare x number; begin null; end; end;", "PL/SQL DECLARE em um bloco"},
         {"select a from t where rownum > 5", "ROWNUM"},
         {"select a from t where rownum = 1 or a = 2", "ROWNUM"},
         {"select a into :x from t", "INTO"},
         {"select a from t where rownum = 1 union select b from u", "ROWNUM"},
         {"begin while 1 = 1 loop null; end loop; end;", "WHILE"},
         {"begin if sql%isopen then null; end if; end;", "SQL%ISOPEN"},
-        {"begin null; exception when no_data_found then null; end;", "WHEN OTHERS"},
+        {"begin null; exception when no_data_found then null; end;",
+         "tratador de exceção que não é WHEN OTHERS"},
         {"begin null; exception when others then null; when no_data_found then null; end;",
-         "WHEN OTHERS"},
-        {"begin raise; end;", "RAISE outside an exception handler"},
+         "tratador de exceção que não é WHEN OTHERS"},
+        {"begin raise; end;", "RAISE fora de um tratador de exceção"},
         {"begin null; exception when others then :m := sqlerrm(-1); end;",
-         "SQLERRM with an error number"},
-        {"begin null; exception when others then raise program_error; end;", "RAISE of a named"},
+         "SQLERRM com um número de erro"},
+        {"begin null; exception when others then raise program_error; end;",
+         "RAISE de uma exceção nomeada"},
         {"begin loop null; end loop; end;", "PL/SQL LOOP"},
-        {"begin for i in 1 .. 3 loop null; end loop; end;", "numeric FOR loop"},
-        {"declare c number; begin for r in c loop null; end loop; end;", "FOR loop over a cursor"},
+        {"begin for i in 1 .. 3 loop null; end loop; end;", "laço FOR numérico"},
+        {"declare c number; begin for r in c loop null; end loop; end;",
+         "laço FOR sobre um cursor"},
         {"begin for r in (select 1 from dual) loop exit; end loop; end;", "PL/SQL EXIT"},
-        {"begin select 1 from dual; end;", "SELECT without INTO"},
-        {"select date('now') from dual", "function DATE"},
-        {"select iif(a = 1, 2, 3) from t", "function IIF"},
-        {"select cast(a as blob) from t", "CAST to BLOB"},
+        {"begin select 1 from dual; end;", "SELECT sem INTO"},
+        {"select date('now') from dual", "função DATE"},
+        {"select iif(a = 1, 2, 3) from t", "função IIF"},
+        {"select cast(a as blob) from t", "CAST para BLOB"},
         {"select dbms_lob.instr(a, 'x') from t", "DBMS_LOB.INSTR"},
-        {"select trim(leading '0' a) from t", "without FROM"},
+        {"select trim(leading '0' a) from t", "sem FROM"},
         {"set role all", "SET ROLE ALL"},
         {"set role none", "SET ROLE NONE"},
-        {"set role r identified by p q", "SET ROLE in this form"},
+        {"set role r identified by p q", "SET ROLE nesta forma"},
         {"select listagg(a, ',') within group (order by a) from t", "WITHIN GROUP"},
         {"update t set a = 1 returning b into :x", "RETURNING"},
         {"insert all into t values (1) select * from dual", "INSERT ALL"},
-        {"select (a)@link from t", "database link @LINK"},
-        {"select x.a@link from t x", "X.A@LINK (a database link after a column)"},
+        {"select (a)@link from t", "database link @LINK depois de algo que não é um nome"},
+        {"select x.a@link from t x", "X.A@LINK (um database link depois de uma coluna)"},
         {"select f@link(1) from dual", "F@LINK"},
         {"select dbms_lob.getlength@link(a) from t", "DBMS_LOB.GETLENGTH@LINK"},
-        {"select count(*) from a, b where a.x = b.x and rownum = 1", "more than one table"},
+        {"select count(*) from a, b where a.x = b.x and rownum = 1", "sobre mais de uma tabela"},
         {"select a.x from a join b on b.x = a.x where rownum <= 2 order by a.x",
-         "more than one table"},
-        {"select a from t where rownum <= 1 + 1", "ROWNUM compared with an expression"},
-        {"select a from t where rownum <= :n * 2", "ROWNUM compared with an expression"},
+         "sobre mais de uma tabela"},
+        {"select a from t where rownum <= 1 + 1", "ROWNUM comparado com uma expressão"},
+        {"select a from t where rownum <= :n * 2", "ROWNUM comparado com uma expressão"},
         // what SQLite would read with a meaning of its own
-        {"select a % 2 from t", "operator %"},
-        {"select a & 1, a | 2 from t", "operator &"},
-        {"select ~a from t", "operator ~"},
-        {"select a from t where b = ?", "operator ?"},
-        {"select [a] from t", "operator ["},
-        {"select `a` from t", "operator `"},
-        {"select a from t where b = $x", "operator $"},
-        {"select a from t where a is b", "IS other than IS [NOT] NULL"},
-        {"select a from t where a is not distinct from b", "IS other than IS [NOT] NULL"},
+        {"select a % 2 from t", "operador %"},
+        {"select a & 1, a | 2 from t", "operador &"},
+        {"select ~a from t", "operador ~"},
+        {"select a from t where b = ?", "operador ?"},
+        {"select [a] from t", "operador ["},
+        {"select `a` from t", "operador `"},
+        {"select a from t where b = $x", "operador $"},
+        {"select a from t where a is b", "IS que não é IS [NOT] NULL"},
+        {"select a from t where a is not distinct from b", "IS que não é IS [NOT] NULL"},
     };
     for (const auto &c : cases) {
         QString msg;
@@ -281,7 +284,10 @@ TEST(Translator, RefusesWhatItCannotRunNamingIt)
         } catch (const EDatabaseError &e) {
             msg = e.Message();
         }
-        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.Names)))
+        // Oracle's number and words, then the reason in the user's language
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("ORA-00900: invalid SQL statement (não "
+                                                  "suportado pelo banco de dados embutido: ")) &&
+                    msg.contains(QString::fromUtf8(c.Names)))
             << c.Sql << " -> " << msg.toStdString();
     }
     QString msg;
@@ -316,7 +322,7 @@ TEST(Translator, CapsTheNestingOfParenthesesAndCase)
         } catch (const EDatabaseError &e) {
             msg = e.Message();
         }
-        EXPECT_TRUE(msg.contains(QStringLiteral("nested more than 1000 deep")))
+        EXPECT_TRUE(msg.contains(QStringLiteral("aninhados em mais de 1000 níveis")))
             << sql.left(60).toStdString() << " -> " << msg.toStdString();
     }
     EXPECT_NO_THROW(Translate(nested(1000, QStringLiteral("("), QStringLiteral(")"))));
@@ -343,7 +349,7 @@ TEST(Translator, CapsTheOperatorsOfAnExpression)
         } catch (const EDatabaseError &e) {
             msg = e.Message();
         }
-        EXPECT_TRUE(msg.contains(QStringLiteral("more than 1000 operators")))
+        EXPECT_TRUE(msg.contains(QStringLiteral("uma expressão de mais de 1000 operadores")))
             << sql.left(60).toStdString() << " -> " << msg.left(200).toStdString();
     }
     EXPECT_NO_THROW(Translate(chain(1000, QStringLiteral(" + "))));
