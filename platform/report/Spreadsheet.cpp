@@ -38,6 +38,50 @@ QString DateFormatOf(const TField *field)
     return QStringLiteral("dd/mm/yyyy hh:mm:ss");
 }
 
+QString SpreadsheetFailure(int libraryError)
+{
+    const char *words;
+    switch (libraryError) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        words = "memória insuficiente";
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        words = "não foi possível criar o arquivo";
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+        words = "não foi possível criar um arquivo temporário";
+        break;
+    case LXW_ERROR_READING_TMPFILE:
+        words = "não foi possível ler um arquivo temporário";
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        words = "não foi possível compactar a planilha";
+        break;
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        words = "nome de planilha inválido";
+        break;
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        words = "um texto longo demais para a planilha";
+        break;
+    default:
+        words = "falha da biblioteca de planilhas";
+    }
+    return QStringLiteral("%1 (código %2 da biblioteca de planilhas)")
+        .arg(QString::fromUtf8(words))
+        .arg(libraryError);
+}
+
 void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data,
                const std::vector<TSheetColumn> &columns, bool boldTitles)
 {
@@ -124,7 +168,7 @@ void WriteXlsx(const QString &fileName, const QString &sheetName, TDataSet *data
     if (error != LXW_NO_ERROR) {
         QFile::remove(temporary.fileName());
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+                            .arg(fileName, SpreadsheetFailure(error)));
     }
     QFile::remove(fileName);
     if (!QFile::rename(temporary.fileName(), fileName)) {

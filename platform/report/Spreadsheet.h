@@ -30,6 +30,10 @@ ORLEX_PLATFORM_API TCellKind CellKindOf(const TField *field);
 // "dd/mm/yyyy hh:mm:ss" by the field's type.
 ORLEX_PLATFORM_API QString DateFormatOf(const TField *field);
 
+// Why the spreadsheet library could not write a file (its error code), in the user's words with
+// the code: "não foi possível compactar a planilha (código 7 da biblioteca de planilhas)".
+ORLEX_PLATFORM_API QString SpreadsheetFailure(int libraryError);
+
 // Writes the sheet: row 0 the titles (bold when asked), then the records from the first to the
 // last (Null cells stay empty, text cells hold the field's display text, a date-time without
 // a time of day takes the date part of its column's format: "dd/mm/yyyy"); the data set's row

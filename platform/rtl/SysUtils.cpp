@@ -31,7 +31,6 @@ void Abort()
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -1264,6 +1263,7 @@ bool ForceDirectories(const QString &directory)
 
 QString SysErrorMessage(int errorCode)
 {
+    const char *words;
     switch (errorCode) {
     case ENOSPC:
         return QStringLiteral("o disco está cheio");
@@ -1271,9 +1271,50 @@ QString SysErrorMessage(int errorCode)
         return QStringLiteral("o disco está cheio: a cota de espaço do usuário se esgotou");
     case EFBIG:
         return QStringLiteral("o arquivo passou do tamanho máximo que um arquivo pode ter");
+    case EACCES:
+    case EPERM:
+        words = "permissão negada";
+        break;
+    case ENOENT:
+        words = "o arquivo ou a pasta não existe";
+        break;
+    case ENOTDIR:
+        words = "uma parte do caminho não é uma pasta";
+        break;
+    case EISDIR:
+        words = "o destino é uma pasta";
+        break;
+    case ENOTEMPTY:
+    case EEXIST:
+        words = "o destino já existe";
+        break;
+    case EROFS:
+        words = "o disco só permite leitura";
+        break;
+    case EXDEV:
+        words = "o destino está em outro disco";
+        break;
+    case EBUSY:
+    case ETXTBSY:
+        words = "o arquivo está em uso";
+        break;
+    case ENAMETOOLONG:
+        words = "o nome do arquivo é longo demais";
+        break;
+    case EIO:
+        words = "falha de leitura ou gravação no disco";
+        break;
+    case EMFILE:
+    case ENFILE:
+        words = "arquivos abertos demais";
+        break;
+    case ENOMEM:
+        words = "memória insuficiente";
+        break;
     default:
-        return QString::fromLocal8Bit(strerror(errorCode));
+        words = "erro do sistema";
     }
+    return QStringLiteral("%1 (código %2 do sistema)").arg(QString::fromUtf8(words)).arg(errorCode);
 }
 
 QString GetTempDir()

@@ -261,9 +261,10 @@ ORLEX_PLATFORM_API bool FileExists(const QString &fileName); // a file, not a fo
 ORLEX_PLATFORM_API bool DirectoryExists(const QString &directory);
 // Creates the folder and any missing parents; true when it exists afterwards.
 ORLEX_PLATFORM_API bool ForceDirectories(const QString &directory);
-// The reason a call of the system failed (an errno value), as the user reads it: a full disk,
-// a disk quota used up and a file past the size a file may have are said in Portuguese; any
-// other reason in the system's own words.
+// The reason a call of the system failed (an errno value), as the user reads it, in Portuguese:
+// a full disk, a disk quota used up and a file past the size a file may have as such; any other
+// reason in the user's words with the system's code ("permissão negada (código 13 do sistema)",
+// "erro do sistema (código 9999 do sistema)" for a code without words of its own).
 ORLEX_PLATFORM_API QString SysErrorMessage(int errorCode);
 // The system's folder for temporary files, with the trailing delimiter.
 ORLEX_PLATFORM_API QString GetTempDir();

@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace orlex::host {
 
@@ -171,7 +170,7 @@ bool TF_RemessaCustodiaCheque::Envia(const QString &arquivo)
         if (temporario != arquivo && std::rename(QFile::encodeName(temporario).constData(),
                                                  QFile::encodeName(arquivo).constData()) != 0)
             throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                .arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
+                                .arg(arquivo, SysErrorMessage(errno)));
         enviado = true;
     } catch (const EAbort &) {
         // The silent abort: whoever stopped the work has told the user already.

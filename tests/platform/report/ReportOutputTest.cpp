@@ -2,6 +2,7 @@
 // through the spooler or says why it cannot.
 #include "platform/report/ReportOutput.h"
 #include "platform/report/QuickRpt.h"
+#include "platform/report/Spreadsheet.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/UiTest.h"
 
@@ -60,6 +61,39 @@ struct TProgressScope {
     ~TProgressScope() { SetProgressHandler(std::move(Old)); }
     TProgressHandler Old;
 };
+
+// A spreadsheet the library cannot write is told in the user's words with the library's code
+// (it gave the library's English text): here the file beside the target that the sheet is
+// written to turns into a folder while the rows are read, so that the library cannot create it.
+TEST(Spreadsheet, AFileTheLibraryCannotWriteIsToldInPortuguese)
+{
+    QTemporaryDir pasta;
+    const QString planilha = pasta.filePath(QStringLiteral("dados.xlsx"));
+    auto rows = MakeRows(3);
+    bool trocado = false;
+    rows->AfterScroll = [&](TDataSet *) {
+        if (trocado)
+            return;
+        for (const QString &nome : QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden))
+            if (nome.startsWith(QStringLiteral(".dados.xlsx."))) {
+                ASSERT_TRUE(QFile::remove(pasta.filePath(nome)));
+                ASSERT_TRUE(QDir(pasta.path()).mkdir(nome));
+                trocado = true;
+            }
+    };
+    QString mensagem;
+    try {
+        WriteXlsx(planilha, QStringLiteral("Dados"), rows.get(),
+                  {{QStringLiteral("Código"), rows->Fields(0), TCellKind::Number, QString()}});
+    } catch (const Exception &e) {
+        mensagem = e.Message();
+    }
+    ASSERT_TRUE(trocado);
+    EXPECT_EQ(mensagem, QStringLiteral("Não foi possível gravar o arquivo %1: não foi possível "
+                                       "criar o arquivo (código 2 da biblioteca de planilhas)")
+                            .arg(planilha));
+    EXPECT_FALSE(QFile::exists(planilha));
+}
 
 } // namespace
 

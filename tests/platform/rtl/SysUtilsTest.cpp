@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -963,6 +964,25 @@ TEST(SysUtils, FileNames)
     EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/tmp/"), "/tmp");
     EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), "/");
+}
+
+// The system's failures in the user's words, whatever the system's language (a full disk as
+// such), with their codes; a code without words of its own still carries its number.
+TEST(SysUtils, SystemErrorsInTheUsersWords)
+{
+    const struct {
+        int Code;
+        const char *Text;
+    } cases[] = {
+        {EACCES, "permissão negada (código 13 do sistema)"},
+        {ENOSPC, "o disco está cheio"},
+        {EROFS, "o disco só permite leitura (código 30 do sistema)"},
+        {EXDEV, "o destino está em outro disco (código 18 do sistema)"},
+        {0, "erro do sistema (código 0 do sistema)"},
+        {123456, "erro do sistema (código 123456 do sistema)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SysErrorMessage(c.Code), QString::fromUtf8(c.Text)) << c.Code;
 }
 
 TEST(SysUtils, FilesAndFolders)

@@ -25,6 +25,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <dlfcn.h>
 
 namespace {
@@ -247,11 +249,13 @@ TEST_F(CustodiaNoHost, TheFileAppearsOnlyForABatchRecordedAsSent)
         ASSERT_TRUE(tela.LocalizaLote(1));
         EXPECT_FALSE(tela.Envia(remessa));
     }
-    // Offscreen, the host's screen writes its errors to the log.
+    // Offscreen, the host's screen writes its errors to the log; the system's reason in the
+    // user's words with its code (it gave the system's English text, "Is a directory").
     ASSERT_EQ(Avisos.size(), 1);
-    EXPECT_TRUE(
-        Avisos[0].startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + remessa))
-        << Avisos[0].toStdString();
+    EXPECT_EQ(Avisos[0], QStringLiteral("Não foi possível gravar o arquivo %1: o destino é uma "
+                                        "pasta (código %2 do sistema)")
+                             .arg(remessa)
+                             .arg(EISDIR));
     EXPECT_EQ(Respostas.Textos, QStringList());
     for (const char *coluna : {"DATA_ENVIO", "NOME_ARQUIVO"})
         EXPECT_TRUE(Valor(QStringLiteral("SELECT %1 FROM ORLEX_FIN.CUSTODIA_CHEQUE"
