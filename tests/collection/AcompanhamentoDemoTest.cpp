@@ -1,5 +1,7 @@
 // The follow-up desk on the demo database, as a user of the demo meets it.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
+#include "frame/C_PesquisaGlobal2.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/DBGrids.h"
@@ -7,8 +9,11 @@
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -116,6 +121,52 @@ TEST_F(AcompanhamentoNoDemo, BandCaptionsAreWholeWords)
     EXPECT_GT(painel, 2);
     EXPECT_EQ(cortadas, 1); // only the long one
     q->Reset();
+}
+
+// The title search's customer list (F3 in "Cliente") shows each CNPJ or CPF with its mask, and
+// the customer chosen there is searched by its code, the stored document untouched.
+TEST_F(AcompanhamentoNoDemo, TheTitleSearchsCustomerListShowsTaxNumbersWithTheirMasks)
+{
+    std::unique_ptr<TF_PesquisaGlobal2> clientes(TF_PesquisaGlobal2::Create(nullptr));
+    F_PesquisaGlobal2 = clientes.get();
+    const QRegularExpression digitos(QStringLiteral("^(\\d{11}|\\d{14})$")),
+        mascarado(QStringLiteral(
+            "^(\\d{3}\\.\\d{3}\\.\\d{3}-\\d{2}|\\d{2}\\.\\d{3}\\.\\d{3}/\\d{4}-\\d{2})$"));
+    int vistos = 0;
+    QString codigo, guardado;
+    Script.OnModal([&](TForm *f) {
+        auto *titulo = dynamic_cast<TF_Consulta_Acompanhamento_Operacional_Titulo *>(f);
+        ASSERT_NE(titulo, nullptr);
+        titulo->edtCliente->SetFocus();
+        orlex::test::Press(titulo, Qt::Key_F3);
+        EXPECT_EQ(titulo->edtCliente->Text(), codigo);
+        orlex::test::Click(titulo->B_Cancela);
+    });
+    Script.OnModal([&](TForm *f) {
+        auto *pesquisa = dynamic_cast<TF_PesquisaGlobal2 *>(f);
+        ASSERT_NE(pesquisa, nullptr);
+        const QAbstractItemModel *modelo = pesquisa->DBGrid1->View()->model();
+        int coluna = -1;
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->headerData(c, Qt::Horizontal).toString() == QStringLiteral("CGC"))
+                coluna = c;
+        ASSERT_GE(coluna, 0);
+        TDataSet *q = pesquisa->Query;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            const QString celula = modelo->index(r, coluna).data().toString();
+            EXPECT_FALSE(digitos.match(celula).hasMatch()) << celula.toStdString();
+            vistos += mascarado.match(celula).hasMatch() ? 1 : 0;
+        }
+        codigo = q->Fields(0)->AsString();
+        guardado = q->FieldByName(QStringLiteral("CGC"))->AsString();
+        orlex::test::Click(pesquisa->B_OK);
+    });
+    orlex::test::Press(F.get(), Qt::Key_T, Qt::ControlModifier); // "Consulta Título"
+    QTRY_COMPARE(Script.ModalForms().size(), size_t(2));
+    F_PesquisaGlobal2 = nullptr;
+    EXPECT_GT(vistos, 0) << "the demo's customers have CNPJs and CPFs";
+    // the row's value is the stored text, which the mask only shows
+    EXPECT_FALSE(mascarado.match(guardado).hasMatch()) << guardado.toStdString();
 }
 
 } // namespace
