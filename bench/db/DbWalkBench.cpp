@@ -8,6 +8,7 @@
 //   first page    wall time from Open to the grid's first page painted
 #include "platform/db/DBTables.h"
 #include "platform/db/RowBuffer.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 
@@ -109,7 +110,8 @@ struct Bench {
                 .arg(Rows - 1)
                 .arg(items.join(QStringLiteral(", ")))
                 .toUtf8();
-        if (sqlite3_exec(conn->Handle(), fill.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(orlex::engine::SqliteHandleOf(*conn), fill.constData(), nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
             std::abort();
         tableBytes = TableBytes();
         db = new TDatabase(&owner);
@@ -123,7 +125,7 @@ struct Bench {
     {
         sqlite3_stmt *s = nullptr;
         double bytes = 0;
-        if (sqlite3_prepare_v2(conn->Handle(),
+        if (sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*conn),
                                "SELECT SUM(pgsize) FROM dbstat WHERE name = 'BENCH_WALK'", -1, &s,
                                nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
@@ -134,7 +136,8 @@ struct Bench {
         auto pragma = [&](const char *sql) {
             sqlite3_stmt *p = nullptr;
             double v = 0;
-            if (sqlite3_prepare_v2(conn->Handle(), sql, -1, &p, nullptr) == SQLITE_OK &&
+            if (sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*conn), sql, -1, &p, nullptr) ==
+                    SQLITE_OK &&
                 sqlite3_step(p) == SQLITE_ROW)
                 v = sqlite3_column_double(p, 0);
             sqlite3_finalize(p);
@@ -187,7 +190,7 @@ template <typename Walk> void ReadAll(TQuery &q, Walk &&afterRow)
 __attribute__((noinline)) void RawWalk(Bench &b)
 {
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(b.conn->Handle(), Select, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*b.conn), Select, -1, &stmt, nullptr);
     int64_t ints = 0;
     double sum = 0;
     qsizetype chars = 0;

@@ -3,6 +3,7 @@
 // and a 200,000-row walk through Statement against a bare sqlite3_step loop on the same query.
 // Prints the ratios (CPU time: the machine is shared).
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/db/engine/Translator.h"
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,7 @@ void BM_WalkBare(benchmark::State &state)
     auto conn = BenchConnection();
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(conn->Handle(), WalkSql, -1, &st, nullptr);
+        sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*conn), WalkSql, -1, &st, nullptr);
         int64_t ints = 0;
         double sum = 0;
         qsizetype chars = 0;

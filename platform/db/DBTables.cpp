@@ -3,6 +3,7 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/engine/Access.h"
 #include "platform/db/engine/OuterWindows.h"
+#include "platform/db/engine/SqliteAccess.h"
 
 #include "platform/db/DBGuards.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -64,18 +65,6 @@ TFieldType TypeOfKind(FieldKind kind, const QVariant &firstValue)
         return ftBlob;
     default:
         return ftString;
-    }
-}
-
-// Undoes or keeps the work done since a savepoint, on the raw connection: the statement is
-// SQLite's own and must not go through the dialect translator.
-void Savepoint(orlex::engine::Connection &conn, const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(conn.Handle(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "savepoint failed");
-        sqlite3_free(err);
-        DatabaseError(msg);
     }
 }
 
@@ -355,7 +344,7 @@ void TDBDataSet::ApplyUpdates()
     else {
         // the open transaction's write lock first, so that the savepoint is inside it
         conn->LockForWrite();
-        Savepoint(*conn, "SAVEPOINT orlex_apply_updates");
+        conn->Savepoint(QStringLiteral("orlex_apply_updates"));
     }
     // A failure undoes every entry written: the own transaction rolled back, or the open one
     // taken back to before the first entry.
@@ -364,8 +353,8 @@ void TDBDataSet::ApplyUpdates()
             if (conn->InTransaction())
                 db->Rollback();
         } else if (conn->InTransaction()) {
-            Savepoint(*conn, "ROLLBACK TO orlex_apply_updates");
-            Savepoint(*conn, "RELEASE orlex_apply_updates");
+            conn->RollbackToSavepoint(QStringLiteral("orlex_apply_updates"));
+            conn->ReleaseSavepoint(QStringLiteral("orlex_apply_updates"));
         }
     });
     // Deletes first, so a key given up by one row may be taken by another.
@@ -379,7 +368,7 @@ void TDBDataSet::ApplyUpdates()
     if (own)
         db->Commit();
     else
-        Savepoint(*conn, "RELEASE orlex_apply_updates");
+        conn->ReleaseSavepoint(QStringLiteral("orlex_apply_updates"));
 }
 
 void TDBDataSet::CommitUpdates()
@@ -509,7 +498,7 @@ QVariantList TQuery::MasterKey() const
 namespace {
 
 // The typed accessors of a query statement, read straight from its SQLite statement (see
-// Statement::RowStatement): an empty text is NULL, as the statement's IsNull has it.
+// SqliteRows::RowStatement): an empty text is NULL, as the statement's IsNull has it.
 struct SqliteColumns {
     sqlite3_stmt *S;
     bool IsNull(int c) const
@@ -538,7 +527,7 @@ struct SqliteColumns {
     }
 };
 
-// The same accessors over the rows of the engine's window road (Statement::WindowRows).
+// The same accessors over the rows of the engine's window road (SqliteRows::WindowRows).
 struct WindowColumns {
     const orlex::engine::OuterWindowRows *R;
     bool IsNull(int c) const { return R->IsNullOrEmpty(c); }
@@ -701,10 +690,13 @@ void TQuery::InternalOpen()
             AddFetchedRow(fetched);
         }
     };
-    if (sqlite3_stmt *raw = stmt->RowStatement()) {
+    // the embedded engine's rows are read where it holds them; any other statement's through
+    // its accessors (the same values)
+    const orlex::engine::SqliteRows *sqlite = orlex::engine::SqliteRowsOf(*stmt);
+    if (sqlite3_stmt *raw = sqlite ? sqlite->RowStatement() : nullptr) {
         SqliteColumns in{raw};
         fetch(in);
-    } else if (orlex::engine::OuterWindowRows *rows = stmt->WindowRows()) {
+    } else if (orlex::engine::OuterWindowRows *rows = sqlite ? sqlite->WindowRows() : nullptr) {
         // rows written as this data set writes them are taken as they are, with their memory
         bool identity = slotCount == columns;
         for (int k = 0; identity && k < slotCount; ++k)

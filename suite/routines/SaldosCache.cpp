@@ -37,7 +37,11 @@ constexpr int FalhasAntesDeCarregarTudo = 32;
 // The columns of a row as the engine's accessors read them (a NULL or an empty text is no
 // value, read as 0), straight from SQLite where the statement gives its row there.
 struct Colunas {
-    explicit Colunas(Statement &q) : Q(q), S(q.RowStatement()) {}
+    explicit Colunas(Statement &q) : Q(q)
+    {
+        const orlex::engine::SqliteRows *sqlite = orlex::engine::SqliteRowsOf(q);
+        S = sqlite ? sqlite->RowStatement() : nullptr;
+    }
     bool Nulo(int c) const
     {
         if (!S)
@@ -53,7 +57,7 @@ struct Colunas {
     int64_t Inteiro(int c) const { return S ? sqlite3_column_int64(S, c) : Q.ValueInt64(c); }
 
     Statement &Q;
-    sqlite3_stmt *S;
+    sqlite3_stmt *S = nullptr;
 };
 
 double SomaBruto(const LinhaBaixa *linhas, size_t quantas, TDateTime ate)
@@ -227,7 +231,7 @@ SaldosCache &SaldosCache::Of(Connection &connection)
 
 bool SaldosCache::Usavel()
 {
-    sqlite3 *db = FConnection.Handle();
+    sqlite3 *db = FSqlite ? FSqlite->Handle() : nullptr;
     if (!db)
         return false;
     // Within the run of a statement that was seen usable, only this connection's own writes

@@ -10,13 +10,16 @@
 // drops the whole copy. The copy is used only while the connection is not writing (no open
 // write transaction, no write statement running), since a write may still be rolled back,
 // and never on a database link's session, whose writes the watch cannot hear and whose file's
-// changes by other connections are not in the connection's data version; then every call
-// reads the database. The first few titles asked while the copy is empty are read one by one;
-// from the 33rd on, every open title is read at once.
+// changes by other connections are not in the connection's data version, nor on a session of
+// an engine other than the embedded one (the copy needs its change counts, data version and
+// row change watch); then every call reads the database, with the same answers. The first few
+// titles asked while the copy is empty are read one by one; from the 33rd on, every open title is
+// read at once.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/RowChanges.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/BigBlocks.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/routines/Export.h"
@@ -115,7 +118,10 @@ public:
     int CargasDeTitulos() const { return FCargasDeTitulos; }
 
 private:
-    explicit SaldosCache(orlex::engine::Connection &connection) : FConnection(connection) {}
+    explicit SaldosCache(orlex::engine::Connection &connection)
+        : FConnection(connection), FSqlite(orlex::engine::SqliteOf(connection))
+    {
+    }
     friend struct SaldosCacheAccess;
 
     struct Carimbo {
@@ -143,6 +149,7 @@ private:
     }
 
     orlex::engine::Connection &FConnection;
+    orlex::engine::SqliteSession *FSqlite; // null on another engine: the copy is never used
     Carimbo FCarimbo;
     uint64_t FRunVisto = 0;     // the statement run in which the copy was last seen usable
     int64_t FVersaoOutras = -1; // the file's changes by other connections (PRAGMA data_version)

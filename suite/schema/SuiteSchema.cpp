@@ -1,5 +1,6 @@
 #include "suite/schema/SuiteSchema.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteRoutines.h"
 
@@ -72,12 +73,11 @@ QString NotASuiteDatabase(const QString &path)
             reason = QStringLiteral("o banco de dados não tem o esquema da suíte");
         sqlite3_finalize(q);
         q = nullptr;
-        if (reason.isEmpty() &&
-            (sqlite3_prepare_v2(db,
-                                "SELECT COUNT(*) FROM \"ORLEX.VERSAO_SCHEMA\""
-                                " WHERE ESQUEMA = 'ORLEX'",
-                                -1, &q, nullptr) != SQLITE_OK ||
-             sqlite3_step(q) != SQLITE_ROW || sqlite3_column_int(q, 0) == 0))
+        if (reason.isEmpty() && (sqlite3_prepare_v2(db,
+                                                    "SELECT COUNT(*) FROM \"ORLEX.VERSAO_SCHEMA\""
+                                                    " WHERE ESQUEMA = 'ORLEX'",
+                                                    -1, &q, nullptr) != SQLITE_OK ||
+                                 sqlite3_step(q) != SQLITE_ROW || sqlite3_column_int(q, 0) == 0))
             reason = QStringLiteral("o banco de dados não tem o esquema da suíte");
         sqlite3_finalize(q);
     }
@@ -101,10 +101,13 @@ void ExecutaSqlite(sqlite3 *db, const char *sql)
 // key's index and then seek the table for the other columns, even where an index that holds
 // them answers alone. Each such index gets a row of sqlite_stat1 saying one row per value of
 // every prefix, with the table's size left at what the planner assumes of a table without
-// statistics (1,048,576 rows), so that no other choice of the planner changes.
+// statistics (1,048,576 rows), so that no other choice of the planner changes. Only on the
+// embedded engine: another engine's planner keeps statistics of its own.
 void MarcaIndicesDeChave(orlex::engine::Connection &connection, const QString &schema)
 {
-    sqlite3 *db = connection.Handle();
+    sqlite3 *db = orlex::engine::SqliteHandleOf(connection);
+    if (!db)
+        return;
     const QByteArray prefixo = schema.toUtf8() + '.';
     sqlite3_stmt *q = nullptr;
     if (sqlite3_prepare_v2(db,

@@ -9,6 +9,7 @@
 #include "tests/collection/ListaTodosVencimentos.h"
 #include "tests/support/SqliteRows.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 
 #include <QMap>
@@ -378,7 +379,8 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
 SqliteValue ValorDe(const orlex::engine::Statement &st, int c)
 {
     SqliteValue v;
-    if (const orlex::engine::OuterWindowRows *w = st.WindowRows()) {
+    const orlex::engine::SqliteRows &rows = *orlex::engine::SqliteRowsOf(st);
+    if (const orlex::engine::OuterWindowRows *w = rows.WindowRows()) {
         v.Type = w->Type(c);
         v.I = w->Int64(c);
         orlex::test::SetReal(v, w->Double(c));
@@ -387,7 +389,7 @@ SqliteValue ValorDe(const orlex::engine::Statement &st, int c)
             v.Bytes.assign(p, size_t(n));
         return v;
     }
-    sqlite3_stmt *s = st.RowStatement();
+    sqlite3_stmt *s = rows.RowStatement();
     v.Type = sqlite3_column_type(s, c);
     v.I = sqlite3_column_int64(s, c);
     orlex::test::SetReal(v, sqlite3_column_double(s, c));
@@ -625,7 +627,8 @@ TEST_F(ListaContraReferencia, ListsReadTheCustomerFirstAndItsTitlesFromItsIndex)
         QStringList passos;
         sqlite3_stmt *q = nullptr;
         const QByteArray sql = "EXPLAIN QUERY PLAN " + st->TranslatedSql().toUtf8();
-        EXPECT_EQ(sqlite3_prepare_v2(FConexao->Handle(), sql.constData(), -1, &q, nullptr),
+        EXPECT_EQ(sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*FConexao), sql.constData(), -1,
+                                     &q, nullptr),
                   SQLITE_OK);
         while (q && sqlite3_step(q) == SQLITE_ROW)
             passos << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 3)));

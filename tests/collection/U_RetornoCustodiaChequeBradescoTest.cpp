@@ -4,6 +4,7 @@
 
 #include "collection/CustodiaInterface.h"
 #include "platform/db/DBGuards.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/collection/CustodiaTestDatabase.h"
 #include "tests/support/TestPaths.h"
@@ -266,7 +267,7 @@ TEST_F(RetornoCustodia, ADatabaseRefusalWhileApplyingDropsTheItemsAndIsNotSilent
 {
     // Another session answered item 1003 meanwhile: the lookups passed, the insert fails.
     const QByteArray bom = Arquivo("retorno-custodia.txt");
-    ASSERT_EQ(sqlite3_exec(FConexao->Handle(),
+    ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*FConexao),
                            "CREATE TEMP TRIGGER recusa_1003 BEFORE INSERT ON "
                            "\"ORLEX_FIN.CUSTODIA_CHEQUE_RETORNO_ITEM\" WHEN "
                            "NEW.ID_CUSTODIA_CHEQUE_ITEM = 1003 BEGIN SELECT RAISE(ABORT, "

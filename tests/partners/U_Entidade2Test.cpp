@@ -9,6 +9,7 @@
 #include "tests/partners/PartnersFixture.h"
 #include "tests/support/OutsideTools.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/report/QuickRpt.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -278,7 +279,8 @@ TEST_F(Lista, AnOpenDetailLetsAnotherSessionWrite)
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(Database->InTransaction());
         auto outro = orlex::engine::Connection::Open(Arquivo, orlex::engine::OpenMode::MustExist);
-        sqlite3_busy_timeout(outro->Handle(), 200); // it would wait for a lock held
+        sqlite3_busy_timeout(orlex::engine::SqliteHandleOf(*outro),
+                             200); // it would wait for a lock held
         EXPECT_EQ(orlex::test::ErrorOf([&] {
                       outro->StartTransaction();
                       outro->Execute(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET OBSERVACAO ="

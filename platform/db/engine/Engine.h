@@ -61,10 +61,6 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
-struct sqlite3_stmt;
-struct sqlite3_value;
-
 namespace orlex::engine {
 
 // Field kind of a result column, decided by the declared column type (a DATE column is a
@@ -86,7 +82,6 @@ struct ORLEX_PLATFORM_API SessionContext {
 };
 
 class Connection;
-class OuterWindowRows;
 
 // One prepared statement in the suite's dialect. Named parameters (":empresa", ":1",
 // ":\"Área Total\"") are bound by name, case-insensitively; stepping with a parameter left
@@ -139,19 +134,10 @@ public:
         return false;
     }
 
-    // The SQLite statement whose current row the accessors above read, for a reader of every
-    // column of every row (its sqlite3_column_* calls give what the accessors give); nullptr
-    // when the rows come from no single SQLite statement.
-    virtual sqlite3_stmt *RowStatement() const { return nullptr; }
-    // The same for rows that the engine's window road serves (OuterWindows.h): its accessors
-    // read the current row as the statement's do, and a data set may take its rows whole
-    // (OuterWindowRows::HandOver); nullptr when the rows come from elsewhere.
-    virtual OuterWindowRows *WindowRows() const { return nullptr; }
-
     virtual int64_t RowsAffected() const = 0;
     // OUT binds of an anonymous block ("BEGIN :r := pkg.f(:a); END;") after it ran.
     virtual QVariant OutValue(const QString &name) const = 0;
-    // The SQLite text the statement was translated into (for diagnostics and tests).
+    // The engine's text the statement was translated into (for diagnostics and tests).
     virtual QString TranslatedSql() const = 0;
 };
 
@@ -193,13 +179,18 @@ public:
     // statement's error with its number in the script and its first words appended.
     virtual void ExecuteScript(const QString &script) = 0;
 
-    virtual sqlite3 *Handle() const = 0;
+    // Savepoints inside the open transaction, named by letters, digits and '_' (any other name
+    // raises EDatabaseError): Savepoint sets one, RollbackToSavepoint undoes the work done
+    // since it and keeps it set, ReleaseSavepoint forgets it and keeps the work. A savepoint
+    // of a name already set is set again here, hiding the older until it is released.
+    virtual void Savepoint(const QString &name) = 0;
+    virtual void RollbackToSavepoint(const QString &name) = 0;
+    virtual void ReleaseSavepoint(const QString &name) = 0;
 
     // How many statements have begun running on this connection, not counting those run
     // inside another's run (by the routines it calls); 0 where it is not counted, and outside
     // a run's steps. Within one run it stays, and the connection's read transaction with it:
-    // what a function reads of the database changes then only by the connection's own writes
-    // (sqlite3_total_changes).
+    // what a function reads of the database changes then only by the connection's own writes.
     virtual uint64_t StatementRuns() const { return 0; }
 };
 
@@ -250,13 +241,13 @@ struct ORLEX_PLATFORM_API Routine {
     std::function<QVector<QVector<QVariant>>(Connection &, QVector<QVariant> &args)> Rows;
 };
 
-// The arguments of a call from SQL as the statement holds them (read by a NumberCall).
-// Positions past the last argument given read as NULL, as a left-out argument does in Call.
-// The kind and number of the first few arguments are read once, when the call is made, so
-// that a routine reads them without a call into SQLite each.
+// The arguments of a call from SQL as the statement holds them (read by a NumberCall), an
+// interface each engine implements over its own values. Positions past the last argument
+// given read as NULL, as a left-out argument does in Call. The kind and number of the first
+// few arguments are read once, when the call is made (Keep), so that a routine reads them
+// without a call into the engine each.
 class ORLEX_PLATFORM_API RoutineArgs {
 public:
-    RoutineArgs(sqlite3_value **values, int count);
     int Count() const { return FCount; }
     // NULL, an empty text or not given: what Call receives as an invalid QVariant.
     bool IsNull(int i) const
@@ -268,21 +259,35 @@ public:
     {
         return i >= 0 && i < FCount && (i < Read ? FKinds[i] == Real : IsNumberPast(i));
     }
+    // 0 for a position that holds no number.
     double Number(int i) const
     {
-        return i >= 0 && i < Read && FKinds[i] == Real ? FNumbers[i] : NumberPast(i);
+        return i >= 0 && i < Read && FKinds[i] == Real ? FNumbers[i]
+               : i >= 0 && i < FCount                  ? NumberPast(i)
+                                                       : 0;
     }
     // The value as Call receives it (qlonglong, double, QString, QByteArray or invalid).
-    QVariant Value(int i) const;
+    virtual QVariant Value(int i) const = 0;
 
-private:
+protected:
     static constexpr int Read = 4;
     enum Kind : uint8_t { Null, Real, Other };
-    bool IsNullPast(int i) const;
-    bool IsNumberPast(int i) const;
-    double NumberPast(int i) const;
+    explicit RoutineArgs(int count) : FCount(count) {}
+    virtual ~RoutineArgs() = default;
+    RoutineArgs(const RoutineArgs &) = delete;
+    RoutineArgs &operator=(const RoutineArgs &) = delete;
+    // What the engine read of argument i < Read when the call was made (a number: Real).
+    void Keep(int i, Kind kind, double number = 0)
+    {
+        FKinds[i] = kind;
+        FNumbers[i] = number;
+    }
+    // The same questions of an argument i (0 <= i < Count()) that Keep did not answer.
+    virtual bool IsNullPast(int i) const = 0;
+    virtual bool IsNumberPast(int i) const = 0;
+    virtual double NumberPast(int i) const = 0;
 
-    sqlite3_value **FValues;
+private:
     int FCount;
     Kind FKinds[Read] = {};
     double FNumbers[Read] = {};

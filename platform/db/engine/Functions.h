@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_value;
 
 namespace orlex::engine {

@@ -40,8 +40,7 @@ RowChangeWatch::RowChangeWatch(Connection &connection, QVector<Table> tables)
         return;
     }
     FConnection = impl;
-    FDb = impl->Handle();
-    FChangesAtTake = sqlite3_total_changes64(FDb);
+    FChangesAtTake = sqlite3_total_changes64(impl->Handle());
     impl->AddWatch(this);
 }
 
@@ -57,12 +56,13 @@ RowChangeWatch::Changes RowChangeWatch::Take()
     taken.Touched.fill(false, FTables.size());
     taken.Keys.resize(FTables.size());
     std::swap(taken, FChanges);
-    if (!FDb) {
+    if (!FConnection) {
         taken.Complete = false;
         FChanges.Complete = false;
         return taken;
     }
-    const int64_t changes = sqlite3_total_changes64(FDb);
+    const int64_t changes =
+        sqlite3_total_changes64(static_cast<session::ConnectionImpl *>(FConnection)->Handle());
     if (changes - FChangesAtTake > FHeard)
         taken.Complete = false;
     FChangesAtTake = changes;
@@ -70,18 +70,26 @@ RowChangeWatch::Changes RowChangeWatch::Take()
     return taken;
 }
 
-void RowChangeWatch::Note(int table, sqlite3_value *value)
+// What the pre-update hook tells a watch.
+struct RowChangeHearing {
+    static void Note(RowChangeWatch &w, int table, sqlite3_value *value);
+    static void Heard(RowChangeWatch &w, sqlite3 *db, int op, const char *database,
+                      const char *table);
+};
+
+void RowChangeHearing::Note(RowChangeWatch &w, int table, sqlite3_value *value)
 {
+    RowChangeWatch::Changes &changes = w.FChanges;
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        FChanges.Keys[table].insert(sqlite3_value_int64(value));
+        changes.Keys[table].insert(sqlite3_value_int64(value));
         return;
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(value);
         if (d == std::trunc(d) && std::fabs(d) < 9.0e15) {
-            FChanges.Keys[table].insert(int64_t(d));
+            changes.Keys[table].insert(int64_t(d));
             return;
         }
         break;
@@ -89,28 +97,30 @@ void RowChangeWatch::Note(int table, sqlite3_value *value)
     default:
         break;
     }
-    FChanges.Complete = false;
+    changes.Complete = false;
 }
 
-void RowChangeWatch::Heard(sqlite3 *db, int op, const char *database, const char *table)
+void RowChangeHearing::Heard(RowChangeWatch &watch, sqlite3 *db, int op, const char *database,
+                             const char *table)
 {
-    ++FHeard;
-    for (int i = 0; i < FTables.size(); ++i) {
-        const Watched &w = FTables[i];
+    RowChangeWatch::Changes &changes = watch.FChanges;
+    ++watch.FHeard;
+    for (int i = 0; i < watch.FTables.size(); ++i) {
+        const RowChangeWatch::Watched &w = watch.FTables[i];
         if (sqlite3_stricmp(table, w.Name.constData()) != 0)
             continue;
-        FChanges.Touched[i] = true;
+        changes.Touched[i] = true;
         if (sqlite3_stricmp(database, "main") != 0 || w.ColumnIndex == -1) {
-            FChanges.Complete = false;
+            changes.Complete = false;
             continue;
         }
         if (w.ColumnIndex < 0)
             continue;
         sqlite3_value *value = nullptr;
         if (op != SQLITE_INSERT && sqlite3_preupdate_old(db, w.ColumnIndex, &value) == SQLITE_OK)
-            Note(i, value);
+            Note(watch, i, value);
         if (op != SQLITE_DELETE && sqlite3_preupdate_new(db, w.ColumnIndex, &value) == SQLITE_OK)
-            Note(i, value);
+            Note(watch, i, value);
     }
 }
 
@@ -134,7 +144,7 @@ void ConnectionImpl::PreUpdate(void *self, sqlite3 *db, int op, const char *data
                                const char *table, sqlite3_int64, sqlite3_int64)
 {
     for (RowChangeWatch *watch : static_cast<ConnectionImpl *>(self)->FWatches)
-        watch->Heard(db, op, database, table);
+        RowChangeHearing::Heard(*watch, db, op, database, table);
 }
 
 } // namespace session

@@ -15,8 +15,13 @@
 // watch began or since the last Take(): it did not when a watched column held a value that is
 // no whole number, when a table of a watched name changed in another file (a database link),
 // when the connection counted more changed rows than the watch heard, or when the watch is on
-// a session that cannot be watched (a database link's). Changes made by other connections are
-// never heard: a cache checks the file's data version for them.
+// a session that cannot be watched. Changes made by other connections are never heard: a cache
+// checks the file's data version for them.
+//
+// The watch is an optional capability of the embedded engine, heard through SQLite's
+// pre-update hook: on a session that cannot be watched (a database link's, or one of another
+// engine) it hears nothing and every Take() answers incomplete, so that its caller reads the
+// database again, as it would without a cache.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
@@ -49,24 +54,17 @@ public:
     // What was heard since the watch began or since the last Take().
     Changes Take();
 
-    // Called by the engine from SQLite's preupdate hook (op: SQLITE_INSERT, _UPDATE, _DELETE).
-    void Heard(sqlite3 *db, int op, const char *database, const char *table);
     // Called by the engine when the connection goes before the watch.
-    void Detach()
-    {
-        FConnection = nullptr;
-        FDb = nullptr;
-    }
+    void Detach() { FConnection = nullptr; }
 
 private:
     struct Watched {
         QByteArray Name;      // the table's name in the file
         int ColumnIndex = -1; // -1: no such column; -2: none asked
     };
-    void Note(int table, sqlite3_value *value);
+    friend struct RowChangeHearing; // the engine's side (RowChanges.cpp)
 
     Connection *FConnection = nullptr; // the session watched; null when it cannot be
-    sqlite3 *FDb = nullptr;
     QVector<Watched> FTables;
     Changes FChanges;
     int64_t FHeard = 0;

@@ -3,6 +3,8 @@
 // object, all or nothing.
 #include "platform/db/DBTables.h"
 #include "platform/db/engine/Access.h"
+#include "platform/db/engine/SqliteAccess.h"
+#include "tests/support/NeutralSession.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -187,7 +189,7 @@ TEST_F(Db, AListOfWindowsOnRandomRowsOpensAsSqlitesOwnRun)
     // the declared columns first: a select list with a star takes the kinds the engine infers
     // for its items for its first columns (of declared types here), the others from the
     // first row's values
-    ASSERT_EQ(sqlite3_exec(conn->Handle(),
+    ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*conn),
                            "CREATE TABLE M (ID INTEGER, K TEXT, N REAL, D1 INTEGER, D2 TEXT, "
                            "D3 REAL, D4 INTEGER, A, B)",
                            nullptr, nullptr, &err),
@@ -255,7 +257,8 @@ TEST_F(Db, AListOfWindowsOnRandomRowsOpensAsSqlitesOwnRun)
                 pick(numbers) + ", " + std::to_string(r * 1000003) + ", 'd" +
                 std::to_string(r % 3) + "', " + std::to_string(r) + ".5, NULL, " +
                 value(a, r == count - 1) + ", " + value(b, r == count - 1) + ")";
-            ASSERT_EQ(sqlite3_exec(conn->Handle(), insert.c_str(), nullptr, nullptr, &err),
+            ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*conn), insert.c_str(), nullptr,
+                                   nullptr, &err),
                       SQLITE_OK)
                 << (err ? err : "");
         }
@@ -281,7 +284,8 @@ TEST_F(Db, AListOfWindowsOfLargeRowsOpensAsSqlitesOwnRun)
         "SUBSTR(HEX(ZEROBLOB(300)), 1, (I * 37) % 500) || 'ç' FROM N;"
         "UPDATE L SET W = REPLACE(HEX(ZEROBLOB(20000)), '00', 'ab') WHERE ID IN (10, 4000);"
         "UPDATE L SET W = REPLACE(HEX(ZEROBLOB(3000000)), '00', 'x') WHERE ID IN (7, 8888);";
-    ASSERT_EQ(sqlite3_exec(conn->Handle(), script, nullptr, nullptr, &err), SQLITE_OK)
+    ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*conn), script, nullptr, nullptr, &err),
+              SQLITE_OK)
         << (err ? err : "");
     const QString sql =
         QStringLiteral("SELECT X.*, SUM(X.V) OVER (PARTITION BY X.K ORDER BY X.ID ROWS UNBOUNDED "
@@ -622,8 +626,13 @@ TEST_F(Cached, CancelAndRevertGiveTheRowsBack)
 
 // The second insert breaks the primary key: nothing of the apply stays in the database, and
 // the cache still holds every change, with or without the caller's transaction.
-TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
+void FailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere(Cached &t)
 {
+    TQuery *&q = t.q;
+    TDatabase *db = t.db;
+    std::shared_ptr<Connection> &conn = t.conn;
+    const auto Count = [&t](const QString &sql) { return t.Count(sql); };
+    const auto Add = [&t](int id, int codigo, double valor) { t.Add(id, codigo, valor); };
     for (bool callerTransaction : {false, true}) {
         SCOPED_TRACE(callerTransaction ? "caller's transaction" : "no transaction");
         if (callerTransaction) {
@@ -667,6 +676,77 @@ TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
         q->Close();
         q->Open();
     }
+}
+
+TEST_F(Cached, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
+{
+    FailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere(*this);
+}
+
+// A session that offers none of the embedded engine's fast roads, as a server's would not: the
+// data sets read their rows through the statements' accessors and apply their updates under
+// the neutral savepoints, with what they give on the embedded engine.
+struct Neutral : Cached {
+    TDatabase *direct = new TDatabase(&owner);
+
+    void SetUp() override
+    {
+        Cached::SetUp();
+        direct->SetDatabaseName("Direct");
+        direct->SetHandle(conn);
+        db->SetHandle(std::make_shared<orlex::test::NeutralSession>(conn));
+        q->Open();
+    }
+    // Every field's name, type and value, row by row, as a query on the database gives them.
+    QStringList Read(const char *database, const QString &sql)
+    {
+        TQuery query(&owner);
+        query.SetDatabaseName(database);
+        query.SQL()->Add(sql);
+        query.Open();
+        QStringList out;
+        for (; !query.Eof(); query.Next()) {
+            QStringList row;
+            for (int k = 0; k < query.FieldCount(); ++k) {
+                const TField *f = query.Fields(k);
+                row << f->FieldName() + u':' + QString::number(int(f->DataType())) + u'=' +
+                           (f->IsNull() ? QStringLiteral("NULL") : f->AsString());
+            }
+            out << row.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(Neutral, ReadsTheRowsTheEmbeddedRoadsRead)
+{
+    conn->Execute("INSERT INTO CLIENTE VALUES (4, '12,5', 0, 45002.25)");
+    conn->Execute("INSERT INTO CLIENTE VALUES (5, '', -1.5, 45003)");
+    conn->Execute("INSERT INTO TITULO VALUES (30, 4, NULL)");
+    conn->Execute("INSERT INTO TITULO VALUES (31, 5, 8.25)");
+    const QString sqls[] = {
+        // a query whose rows SQLite gives straight
+        "SELECT C.*, T.ID, T.VALOR, C.NOME || '-' || T.VALOR ROTULO FROM CLIENTE C"
+        " LEFT JOIN TITULO T ON T.CODIGO = C.CODIGO ORDER BY C.CODIGO, T.ID",
+        // a list whose windows the engine evaluates
+        "SELECT X.*, SUM(X.VALOR) OVER (PARTITION BY X.CODIGO ORDER BY X.ID ROWS UNBOUNDED "
+        "PRECEDING) SALDO, COUNT(*) OVER (PARTITION BY X.NOME) N FROM (SELECT T.ID, C.CODIGO,"
+        " C.NOME, T.VALOR, C.CADASTRO FROM TITULO T JOIN CLIENTE C ON C.CODIGO = T.CODIGO) X"
+        " ORDER BY X.NOME DESC, X.ID",
+    };
+    for (const QString &sql : sqls) {
+        SCOPED_TRACE(sql.toStdString());
+        ASSERT_EQ(orlex::engine::SqliteRowsOf(*db->Handle()->Prepare(sql)), nullptr);
+        ASSERT_NE(orlex::engine::SqliteRowsOf(*conn->Prepare(sql)), nullptr);
+        const QStringList rows = Read("Direct", sql);
+        EXPECT_GE(rows.size(), 5);
+        EXPECT_EQ(Read("DATA_BASE", sql), rows);
+    }
+}
+
+TEST_F(Neutral, AFailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere)
+{
+    FailedApplyLeavesTheCacheAndTheDatabaseAsTheyWere(*this);
 }
 
 // What a data set's rows are, the filter set aside: each row's key, value, value as read and

@@ -6,6 +6,7 @@
 // connection's write reads the copy anew.
 #include "suite/routines/SaldosCache.h"
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
@@ -299,7 +300,7 @@ TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
     // the reading of every open title's settlement lines fails, and so does the list that
     // asked; the next list reads the titles with their lines
     {
-        Interrupcao falha(FDb->Handle(), "RECEBIMENTO_TITULO_CHEQUE");
+        Interrupcao falha(orlex::engine::SqliteHandleOf(*FDb), "RECEBIMENTO_TITULO_CHEQUE");
         EXPECT_THROW(Valor(QString::fromUtf8(Total)), EDatabaseError);
     }
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 11925);
@@ -316,7 +317,7 @@ TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
     FDb->LockForWrite(); // a transaction that writes (the session table alone takes no lock)
     Run("INSERT INTO ORLEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (99, 1)");
     {
-        Interrupcao falha(FDb->Handle(), "CONFIG_ORLEX");
+        Interrupcao falha(orlex::engine::SqliteHandleOf(*FDb), "CONFIG_ORLEX");
         EXPECT_THROW(Valor(mora7), EDatabaseError);
     }
     FDb->Rollback();

@@ -1,5 +1,6 @@
 #include "suite/schema/SuiteSchema.h"
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
 #include "tests/support/QueryValue.h"
@@ -238,8 +239,9 @@ QStringList Plan(Connection &connection, const char *sql)
     QStringList steps;
     sqlite3_stmt *q = nullptr;
     const QByteArray text = QByteArray("EXPLAIN QUERY PLAN ") + sql;
-    if (sqlite3_prepare_v2(connection.Handle(), text.constData(), -1, &q, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(connection.Handle());
+    if (sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(connection), text.constData(), -1, &q,
+                           nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(orlex::engine::SqliteHandleOf(connection));
         return steps;
     }
     while (sqlite3_step(q) == SQLITE_ROW)

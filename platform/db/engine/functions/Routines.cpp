@@ -6,47 +6,41 @@
 
 namespace orlex::engine {
 
-RoutineArgs::RoutineArgs(sqlite3_value **values, int count) : FValues(values), FCount(count)
-{
-    for (int i = 0; i < Read && i < count; ++i) {
-        switch (sqlite3_value_type(values[i])) {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
-            FKinds[i] = Real;
-            FNumbers[i] = sqlite3_value_double(values[i]);
-            break;
-        case SQLITE_NULL:
-            FKinds[i] = Null;
-            break;
-        default:
-            FKinds[i] = functions::IsNull(values[i]) ? Null : Other;
-        }
-    }
-}
-
-bool RoutineArgs::IsNullPast(int i) const
-{
-    return functions::IsNull(FValues[i]);
-}
-
-bool RoutineArgs::IsNumberPast(int i) const
-{
-    return functions::IsNumeric(FValues[i]);
-}
-
-double RoutineArgs::NumberPast(int i) const
-{
-    return sqlite3_value_double(FValues[i]);
-}
-
-QVariant RoutineArgs::Value(int i) const
-{
-    return i < 0 || i >= FCount ? QVariant() : functions::ValueVariant(FValues[i]);
-}
-
 namespace functions {
 
 namespace {
+
+// The arguments of a call from SQL as SQLite holds them.
+class SqliteRoutineArgs final : public RoutineArgs {
+public:
+    SqliteRoutineArgs(sqlite3_value **values, int count) : RoutineArgs(count), FValues(values)
+    {
+        for (int i = 0; i < Read && i < count; ++i) {
+            switch (sqlite3_value_type(values[i])) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                Keep(i, Real, sqlite3_value_double(values[i]));
+                break;
+            case SQLITE_NULL:
+                Keep(i, Null);
+                break;
+            default:
+                Keep(i, functions::IsNull(values[i]) ? Null : Other);
+            }
+        }
+    }
+    QVariant Value(int i) const override
+    {
+        return i < 0 || i >= Count() ? QVariant() : ValueVariant(FValues[i]);
+    }
+
+private:
+    bool IsNullPast(int i) const override { return functions::IsNull(FValues[i]); }
+    bool IsNumberPast(int i) const override { return IsNumeric(FValues[i]); }
+    double NumberPast(int i) const override { return sqlite3_value_double(FValues[i]); }
+
+    sqlite3_value **FValues;
+};
 
 // The routine a call names, found at the statement's first call and kept with the statement
 // (as SQLite's auxiliary data of the constant name) until the run ends or is reset.
@@ -75,7 +69,7 @@ ORA_FN(FnCall)
         const Routine &r = *call.R;
         if (r.NumberCall && call.Link.isEmpty()) {
             const std::optional<double> result =
-                Host(ctx)->CallNumber(r, RoutineArgs(argv + 1, argc - 1));
+                Host(ctx)->CallNumber(r, SqliteRoutineArgs(argv + 1, argc - 1));
             if (result)
                 sqlite3_result_double(ctx, *result);
             else

@@ -157,6 +157,7 @@ public:
         if (!FInTransaction)
             return;
         FInTransaction = false;
+        FSavepoints.clear();
         Exec("COMMIT");
     }
     void Rollback() override
@@ -164,6 +165,7 @@ public:
         if (!FInTransaction)
             return;
         FInTransaction = false;
+        FSavepoints.clear();
         Exec("ROLLBACK");
     }
     bool InTransaction() const override { return FInTransaction; }
@@ -176,7 +178,43 @@ public:
 
     void ExecuteScript(const QString &script) override { session::RunScript(*this, script); }
 
-    sqlite3 *Handle() const override { return nullptr; }
+    // A caller's savepoints, inside the transaction StartTransaction opened. The names set are
+    // kept here, so that a name not set is refused before the server hears it: a failed
+    // command would abort the server's whole transaction.
+    void Savepoint(const QString &name) override
+    {
+        const QString plain = SavepointStatement("SAVEPOINT ", name);
+        FSavepoints.push_back(plain.toLower());
+    }
+    void RollbackToSavepoint(const QString &name) override
+    {
+        const int set = SetSavepoint(name);
+        SavepointStatement("ROLLBACK TO SAVEPOINT ", name);
+        FSavepoints.resize(set + 1); // those set after it are gone; it stays
+    }
+    void ReleaseSavepoint(const QString &name) override
+    {
+        const int set = SetSavepoint(name);
+        SavepointStatement("RELEASE SAVEPOINT ", name);
+        FSavepoints.resize(set);
+    }
+    // The latest place of the name among the savepoints set, or EDatabaseError.
+    int SetSavepoint(const QString &name) const
+    {
+        const QString plain = session::SavepointName(name).toLower();
+        for (int i = int(FSavepoints.size()) - 1; i >= 0; --i)
+            if (FSavepoints[size_t(i)] == plain)
+                return i;
+        throw EDatabaseError(QStringLiteral("Savepoint %1 is not set").arg(name), 0);
+    }
+    QString SavepointStatement(const char *verb, const QString &name)
+    {
+        const QString plain = session::SavepointName(name);
+        if (!FInTransaction)
+            throw EDatabaseError(QStringLiteral("A savepoint needs an open transaction"), 0);
+        Exec((verb + plain.toUtf8()).constData());
+        return plain;
+    }
 
     // Runs work that sends one request to the server. Inside a transaction it runs under a
     // savepoint, so that its failure undoes only its own part and the transaction goes on, as
@@ -287,6 +325,7 @@ private:
     PgOptions FOptions;
     SessionContext FContext;
     bool FInTransaction = false;
+    std::vector<QString> FSavepoints; // the caller's, set in this transaction, in order
     uint64_t FStatements = 0;
     QHash<Oid, FieldKind> FKinds;
 };

@@ -11,6 +11,7 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/Functions.h"
 #include "platform/db/engine/OuterWindows.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/db/engine/Translator.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -68,6 +69,9 @@ QStringList SplitScript(const QString &script);
 // Runs a script's statements in turn on any engine's connection; a failure raises the
 // statement's error with its number in the script and its first words appended.
 void RunScript(Connection &connection, const QString &script);
+// A caller's savepoint name as it stands (Connection::Savepoint), or EDatabaseError when it is
+// no plain name (Scripts.cpp).
+QString SavepointName(const QString &name);
 
 // ORA-01031 for what a read-only text may not do (ReadOnly.cpp).
 [[noreturn]] void RaiseNotReadOnly(const QString &what);
@@ -84,7 +88,7 @@ constexpr int BusyMilliseconds = 30000;
 // The session on a linked database that a routine called over the link (pkg.proc@MASTER)
 // runs in: its statements read the link's tables, sequences and routines, inside the local
 // session's transaction; its package variables are its own, as a remote session's are.
-class LinkSession final : public Connection {
+class LinkSession final : public Connection, public SqliteSession {
 public:
     LinkSession(ConnectionImpl &owner, QString link, QString path, const SessionContext &local)
         : FOwner(owner), FLink(std::move(link)), FPath(std::move(path))
@@ -105,6 +109,9 @@ public:
     bool InTransaction() const override;
     std::shared_ptr<Statement> Prepare(const QString &sql) override;
     void ExecuteScript(const QString &script) override;
+    void Savepoint(const QString &name) override;
+    void RollbackToSavepoint(const QString &name) override;
+    void ReleaseSavepoint(const QString &name) override;
     sqlite3 *Handle() const override;
 
 private:
@@ -116,7 +123,7 @@ private:
 
 class StatementImpl;
 
-class ConnectionImpl final : public Connection, public FunctionHost {
+class ConnectionImpl final : public Connection, public FunctionHost, public SqliteSession {
 public:
     explicit ConnectionImpl(const QString &path) : FPath(path) {}
     ~ConnectionImpl() override;
@@ -221,6 +228,25 @@ public:
     // A statement of the suite's dialect, run over the database link when one is given.
     std::shared_ptr<Statement> PrepareIn(const QString &sql, const QString &link);
     void ExecuteScript(const QString &script) override;
+    // A caller's savepoints (Engine.h), in the SQLite dialect the engine's own block savepoints
+    // use; the name is checked, since it becomes part of the statement's text. A savepoint is
+    // set inside the transaction's write lock, as a block's is.
+    void Savepoint(const QString &name) override
+    {
+        const QString plain = SavepointName(name);
+        if (!InTransaction())
+            throw EDatabaseError(QStringLiteral("A savepoint needs an open transaction"), 0);
+        LockForWrite();
+        Exec(QStringLiteral("SAVEPOINT ") + plain);
+    }
+    void RollbackToSavepoint(const QString &name) override
+    {
+        Exec(QStringLiteral("ROLLBACK TO ") + SavepointName(name));
+    }
+    void ReleaseSavepoint(const QString &name) override
+    {
+        Exec(QStringLiteral("RELEASE ") + SavepointName(name));
+    }
     sqlite3 *Handle() const override { return FDb; }
     // The session a routine called over the link runs in; the link's file is attached first.
     LinkSession &SessionOf(const QString &link);

@@ -141,6 +141,21 @@ void LinkSession::ExecuteScript(const QString &script)
     }
 }
 
+void LinkSession::Savepoint(const QString &name)
+{
+    FOwner.Savepoint(name);
+}
+
+void LinkSession::RollbackToSavepoint(const QString &name)
+{
+    FOwner.RollbackToSavepoint(name);
+}
+
+void LinkSession::ReleaseSavepoint(const QString &name)
+{
+    FOwner.ReleaseSavepoint(name);
+}
+
 sqlite3 *LinkSession::Handle() const
 {
     return FOwner.Handle();

@@ -112,3 +112,16 @@ void RunScript(Connection &connection, const QString &script)
 }
 
 } // namespace orlex::engine::session
+
+namespace orlex::engine::session {
+
+// A caller's savepoint becomes part of the statement's text: only a plain name is taken.
+QString SavepointName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid savepoint name: %1").arg(name), 0);
+    return name;
+}
+
+} // namespace orlex::engine::session

@@ -5,6 +5,7 @@
 // blocks).
 #pragma once
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/db/engine/session/ConnectionImpl.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@
 
 namespace orlex::engine::session {
 
-class StatementImpl final : public Statement {
+class StatementImpl final : public Statement, public SqliteRows {
 public:
     StatementImpl(std::shared_ptr<ConnectionImpl> conn, std::shared_ptr<CacheEntry> entry,
                   sqlite3_stmt *stmt, QString link);

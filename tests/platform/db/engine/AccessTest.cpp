@@ -2,6 +2,7 @@
 // one query that changes nothing.
 #include "platform/db/engine/Access.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,16 @@ protected:
             });
             // Straight on SQLite's handle, ignoring what SQLite answers.
             funcao("ORLEX.PKG_ACESSO.PRAGMA", [](Connection &c) {
-                sqlite3_exec(c.Handle(), "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+                sqlite3_exec(orlex::engine::SqliteHandleOf(c), "PRAGMA foreign_keys=OFF", nullptr,
+                             nullptr, nullptr);
             });
             funcao("ORLEX.PKG_ACESSO.ANEXA", [](Connection &c) {
-                sqlite3_exec(c.Handle(), "ATTACH ':memory:' AS intrusa", nullptr, nullptr, nullptr);
+                sqlite3_exec(orlex::engine::SqliteHandleOf(c), "ATTACH ':memory:' AS intrusa",
+                             nullptr, nullptr, nullptr);
             });
             funcao("ORLEX.PKG_ACESSO.CRU", [](Connection &c) {
-                sqlite3_exec(c.Handle(), "DELETE FROM \"ORLEX_FIN.BANCO\"", nullptr, nullptr,
-                             nullptr);
+                sqlite3_exec(orlex::engine::SqliteHandleOf(c), "DELETE FROM \"ORLEX_FIN.BANCO\"",
+                             nullptr, nullptr, nullptr);
             });
             funcao("ORLEX.PKG_ACESSO.CONTA", [](Connection &c) {
                 auto s = c.Prepare(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.BANCO"));
@@ -100,7 +103,9 @@ protected:
               "PRAGMA foreign_keys", "SELECT COUNT(*) FROM pragma_database_list",
               "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%INTRUSA%'"}) {
             sqlite3_stmt *st = nullptr;
-            EXPECT_EQ(sqlite3_prepare_v2(C->Handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+            EXPECT_EQ(sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*C), sql, -1, &st, nullptr),
+                      SQLITE_OK)
+                << sql;
             s << (sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(
                                                        sqlite3_column_text(st, 0)))
                                                  : QStringLiteral("?"));

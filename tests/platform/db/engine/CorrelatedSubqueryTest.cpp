@@ -4,6 +4,7 @@
 // the same text with the memos taken out.
 #include "platform/db/engine/Engine.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/SqliteRows.h"
@@ -176,7 +177,7 @@ protected:
             "CREATE TABLE ORLEX_FIN.MIX (ID NUMBER(6) PRIMARY KEY, K BLOB, K2 BLOB);\n"
             "CREATE TABLE ORLEX_FIN.VAL (K BLOB, V BLOB, T VARCHAR2(10), N NUMBER(6));\n"));
         ASSERT_EQ(
-            sqlite3_exec(C->Handle(),
+            sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
                          "INSERT INTO \"ORLEX_FIN.MIX\" VALUES (1, 1, 'x'), (2, 1.0, 'x'),"
                          " (3, '1', NULL), (4, X'31', 'x'), (5, NULL, NULL), (6, 1, 'y'),"
                          " (7, 2, 'x'), (8, 2.5, X'00'), (9, 'a', 'x'), (10, 'a', 'x'),"
@@ -193,7 +194,7 @@ protected:
                          " (0, 0.0, 'zero', 19), (-9223372036854775808, -1, 'small', 18);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK)
-            << sqlite3_errmsg(C->Handle());
+            << sqlite3_errmsg(orlex::engine::SqliteHandleOf(*C));
     }
 };
 
@@ -401,7 +402,7 @@ TEST_F(CorrelatedSubquery, ManyKeysOfTwoValuesGiveWhatSqliteGives)
         "CREATE TABLE ORLEX_FIN.N2 (ID NUMBER(6) PRIMARY KEY, A BLOB, B BLOB, T VARCHAR2(10), "
         "C BLOB);\n"
         "CREATE TABLE ORLEX_FIN.V2 (K NUMBER(6) PRIMARY KEY, VAL NUMBER(8));\n"));
-    ASSERT_EQ(sqlite3_exec(C->Handle(),
+    ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE "
                            "i < 6000) INSERT INTO \"ORLEX_FIN.N2\" SELECT i, CASE WHEN i % 11 = 0 "
                            "THEN NULL WHEN i % 13 = 0 THEN i % 5 + 0.5 ELSE i % 5 END, i % 1000, "
@@ -422,9 +423,10 @@ TEST_F(CorrelatedSubquery, ManyKeysOfTwoValuesGiveWhatSqliteGives)
     for (const char *q : queries) {
         const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
         ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
-        const RunOutcome expected = RunText(C->Handle(), WithoutMemos(memoised));
+        const RunOutcome expected =
+            RunText(orlex::engine::SqliteHandleOf(*C), WithoutMemos(memoised));
         ASSERT_EQ(expected.Rows.size(), 6000u) << expected.Error;
-        EXPECT_TRUE(RunText(C->Handle(), memoised) == expected) << q;
+        EXPECT_TRUE(RunText(orlex::engine::SqliteHandleOf(*C), memoised) == expected) << q;
     }
 }
 
@@ -487,7 +489,7 @@ TEST_F(CorrelatedSubquery, GiveWhatSqliteGivesForTheTextWithoutMemos)
         "select m.id, (select v.t from orlex_fin.val v where v.k = m.k) from orlex_fin.mix m "
         "order by m.id",
     };
-    sqlite3 *db = C->Handle();
+    sqlite3 *db = orlex::engine::SqliteHandleOf(*C);
     for (const char *q : queries) {
         const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
         ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
@@ -514,7 +516,7 @@ TEST_F(CorrelatedSubquery, LongTextsAndBlobsGiveWhatSqliteGives)
     C->ExecuteScript(QStringLiteral(
         "CREATE TABLE ORLEX_FIN.LK (ID NUMBER(6) PRIMARY KEY, K BLOB, N NUMBER(6));\n"
         "CREATE TABLE ORLEX_FIN.LV (K BLOB, V BLOB, N NUMBER(6));\n"));
-    ASSERT_EQ(sqlite3_exec(C->Handle(),
+    ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
                            "CREATE TEMP TABLE SIZES (I INTEGER, L INTEGER);"
                            "INSERT INTO SIZES VALUES (0, 0), (1, 1), (2, 100), (3, 3000),"
                            " (4, 8186), (5, 8187), (6, 20000), (7, 70000);"
@@ -532,7 +534,7 @@ TEST_F(CorrelatedSubquery, LongTextsAndBlobsGiveWhatSqliteGives)
                            " \"ORLEX_FIN.LV\" v WHERE v.rowid = 1 + (i * 7) % 40), i % 9 FROM c;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK)
-        << sqlite3_errmsg(C->Handle());
+        << sqlite3_errmsg(orlex::engine::SqliteHandleOf(*C));
     const char *const queries[] = {
         // a key of one text or blob, a value of one
         "select l.id, (select max(v.v) from orlex_fin.lv v where v.k = l.k) from orlex_fin.lk l "
@@ -544,7 +546,7 @@ TEST_F(CorrelatedSubquery, LongTextsAndBlobsGiveWhatSqliteGives)
         "select l.id, (select count(*) from orlex_fin.lv v where v.k = l.k and v.n <> l.n) from "
         "orlex_fin.lk l order by l.id",
     };
-    sqlite3 *db = C->Handle();
+    sqlite3 *db = orlex::engine::SqliteHandleOf(*C);
     for (const char *q : queries) {
         const QString memoised = C->Prepare(QString::fromUtf8(q))->TranslatedSql();
         ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND"))) << q;
@@ -568,7 +570,7 @@ TEST_F(CorrelatedSubquery, RunsSideBySideKeepMemosOfTheirOwn)
                                   "m.k), (select count(*) from orlex_fin.val v where v.k = m.k and "
                                   "v.t <> m.k2) from orlex_fin.mix m order by m.id"))
             ->TranslatedSql();
-    sqlite3 *db = C->Handle();
+    sqlite3 *db = orlex::engine::SqliteHandleOf(*C);
     const RunOutcome expected = RunText(db, WithoutMemos(memoised));
     ASSERT_GT(expected.Rows.size(), 10u);
     std::vector<sqlite3_stmt *> runs(100);
@@ -610,7 +612,7 @@ TEST(CorrelatedSubqueryMemo, ARunFinalisedAfterItsConnectionLeavesNothingBehind)
                                   "and e.id <> d.id) from orlex_fin.doc d order by d.id"))
             ->TranslatedSql();
     ASSERT_TRUE(memoised.contains(QLatin1String("ORA_MEMO_FIND")));
-    sqlite3_stmt *st = PrepareRaw(c->Handle(), memoised);
+    sqlite3_stmt *st = PrepareRaw(orlex::engine::SqliteHandleOf(*c), memoised);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))), "b");
     c.reset();

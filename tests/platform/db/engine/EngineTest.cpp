@@ -1,6 +1,7 @@
 // The connection: opening, statements, binds, transactions, scripts, session tables.
 #include "platform/db/engine/Engine.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FullDisk.h"
@@ -39,7 +40,8 @@ QVariant One(Connection &c, const QString &sql, const QHash<QString, QVariant> &
 QString Pragma(Connection &c, const char *name)
 {
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(c.Handle(), (QByteArray("PRAGMA ") + name).constData(), -1, &st, nullptr);
+    sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(c), (QByteArray("PRAGMA ") + name).constData(),
+                       -1, &st, nullptr);
     QString v;
     if (sqlite3_step(st) == SQLITE_ROW)
         v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
@@ -157,8 +159,8 @@ TEST_F(EngineTest, EmptyStringIsNullInBindsLiteralsAndValues)
     EXPECT_EQ(msg, QStringLiteral("ORA-01400: cannot insert NULL into "
                                   "(\"ORLEX_FIN\".\"TITULO\".\"NUMERO_TITULO\")"));
     // a text stored empty by hand still reads as null
-    sqlite3_exec(C->Handle(), "UPDATE \"ORLEX_FIN.TITULO\" SET OBSERVACAO = ''", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
+                 "UPDATE \"ORLEX_FIN.TITULO\" SET OBSERVACAO = ''", nullptr, nullptr, nullptr);
     auto st = C->Prepare(QStringLiteral("select observacao from orlex_fin.titulo"));
     ASSERT_TRUE(st->Step());
     EXPECT_TRUE(st->IsNull(0));
@@ -484,7 +486,7 @@ TEST(EngineFile, ATransactionTakesTheWriteLockAtItsFirstWrite)
     EXPECT_EQ(One(*a, QStringLiteral("select count(*) from orlex.lote")).toInt(), 1);
     // the first write (here a sequence's next value in a query) takes the lock
     EXPECT_EQ(One(*a, QStringLiteral("select orlex.sq_lote.nextval from dual")).toInt(), 1);
-    sqlite3_busy_timeout(b->Handle(), 100); // a short wait, for the test
+    sqlite3_busy_timeout(orlex::engine::SqliteHandleOf(*b), 100); // a short wait, for the test
     EXPECT_TRUE(orlex::test::ErrorOf([&] {
                     b->Execute(QStringLiteral("insert into orlex.lote values (2)"));
                 }).startsWith(QStringLiteral("ORA-00054: ")));
@@ -591,7 +593,7 @@ TEST_F(EngineTest, StatementCacheReusesTranslationAndStatement)
         auto st = C->Prepare(sql);
         st->Bind(QStringLiteral("v"), 1);
         ASSERT_TRUE(st->Step());
-        first = sqlite3_next_stmt(C->Handle(), nullptr);
+        first = sqlite3_next_stmt(orlex::engine::SqliteHandleOf(*C), nullptr);
     }
     auto again = C->Prepare(sql);
     // the statement came back bound to nothing: the new one must be bound again

@@ -2,6 +2,7 @@
 #include "tests/platform/db/engine/OracleFixture.h"
 
 #include "platform/db/engine/Functions.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestHelpers.h"
 
@@ -36,7 +37,7 @@ protected:
             "'dd/mm/yyyy hh24:mi:ss'), NULL);\n"
             "CREATE TABLE ORLEX_FIN.TEXTO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10));\n"));
         // A text stored as '' by another writer of the file (the translator stores NULL).
-        ASSERT_EQ(sqlite3_exec(C->Handle(),
+        ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
                                "INSERT INTO \"ORLEX_FIN.TEXTO\" (ID, NOME) VALUES (1, '')", nullptr,
                                nullptr, nullptr),
                   SQLITE_OK);

@@ -4,6 +4,7 @@
 #include "platform/db/engine/OuterWindows.h"
 #include "platform/db/engine/Engine.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/SqliteRows.h"
 
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         C = Connection::Open(QStringLiteral(":memory:"));
-        Db = C->Handle();
+        Db = orlex::engine::SqliteHandleOf(*C);
         Exec("CREATE TABLE T(ID INTEGER, K1, K2, V, W)");
     }
     void Exec(const std::string &sql)
@@ -558,7 +559,7 @@ TEST(OuterWindowsStatement, ReadsAsSqlitesOwnRun)
         st.Bind(QStringLiteral("ATE"), ate);
         QStringList out;
         while (st.Step()) {
-            servedHere = st.RowStatement() == nullptr;
+            servedHere = orlex::engine::SqliteRowsOf(st)->RowStatement() == nullptr;
             QStringList row;
             for (int k = 0; k < st.ColumnCount(); ++k) {
                 const QVariant v = st.Value(k);

@@ -2,6 +2,7 @@
 // caller's transaction.
 #include "platform/db/engine/Engine.h"
 
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/QueryValue.h"
@@ -461,7 +462,8 @@ TEST_F(Routines, NumberCallsFromSqlAnswerAsTheirQVariantCall)
                                     C->Prepare(sql)->TranslatedSql() + QStringLiteral(")"))
                                        .toUtf8();
             sqlite3_stmt *st = nullptr;
-            EXPECT_EQ(sqlite3_prepare_v2(C->Handle(), raw.constData(), -1, &st, nullptr),
+            EXPECT_EQ(sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*C), raw.constData(), -1,
+                                         &st, nullptr),
                       SQLITE_OK);
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW)

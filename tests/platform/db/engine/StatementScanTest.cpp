@@ -5,6 +5,7 @@
 // statement the engine refuses is marked "-- refused:" with its reason and must stay refused
 // with ORA-00900, so that the README's list of refused forms follows the engine.
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/SqliteAccess.h"
 #include "platform/db/engine/Translator.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
@@ -161,7 +162,8 @@ protected:
         sqlite3_stmt *st = nullptr;
         const QByteArray b = sql.toUtf8();
         bool found = false;
-        if (sqlite3_prepare_v2(C->Handle(), b.constData(), -1, &st, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*C), b.constData(), -1, &st,
+                               nullptr) == SQLITE_OK)
             found = sqlite3_step(st) == SQLITE_ROW;
         sqlite3_finalize(st);
         return found ? FieldKind::String : FieldKind::Unknown;

@@ -159,6 +159,38 @@ TEST_F(BothEngines, ATransactionIsAllOrNothingAndAFailedStatementOnlyItsOwn)
     C->Rollback();
 }
 
+// The savepoints a caller sets inside its transaction: undone to, kept, and forgotten; only
+// inside a transaction and only by a plain name.
+TEST_F(BothEngines, ACallersSavepointUndoesOrKeepsTheWorkSinceIt)
+{
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    const auto insert = [&](int id) {
+        C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID) VALUES (:ID)"),
+                   {{QStringLiteral("ID"), id}});
+    };
+    const auto ids = [&] {
+        return Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")) + u'/' +
+               Text(QStringLiteral("SELECT SUM(ID) FROM ORLEX_FIN.T_TESTE"));
+    };
+    EXPECT_FALSE(ErrorOf([&] { C->Savepoint(QStringLiteral("fora")); }).isEmpty());
+    EXPECT_FALSE(C->InTransaction());
+    C->StartTransaction();
+    insert(1);
+    C->Savepoint(QStringLiteral("antes_do_2"));
+    insert(2);
+    C->RollbackToSavepoint(QStringLiteral("antes_do_2"));
+    EXPECT_EQ(ids(), "1/1");
+    insert(3); // the savepoint stays set after a rollback to it
+    C->RollbackToSavepoint(QStringLiteral("antes_do_2"));
+    insert(4);
+    C->ReleaseSavepoint(QStringLiteral("antes_do_2"));
+    EXPECT_FALSE(ErrorOf([&] { C->RollbackToSavepoint(QStringLiteral("antes_do_2")); }).isEmpty());
+    for (const char *name : {"", "1a", "a b", "x; DROP TABLE T", "ORLEX$BLOCK1", "é"})
+        EXPECT_FALSE(ErrorOf([&] { C->Savepoint(QString::fromUtf8(name)); }).isEmpty()) << name;
+    C->Commit();
+    EXPECT_EQ(ids(), "2/5");
+}
+
 TEST_F(BothEngines, ErrorsComeInTheSuitesForm)
 {
     C->ExecuteScript(QString::fromUtf8(TestTable));
