@@ -141,8 +141,10 @@ int main(int argc, char **argv)
                                    QStringLiteral("Mostra esta ajuda."));
     parser.addOption(ajuda);
     parser.addOption({QStringLiteral("db"),
-                      QStringLiteral("Banco de dados da suíte (sem esta opção, o banco de "
-                                     "demonstração na pasta de dados do usuário)."),
+                      QStringLiteral("Banco de dados da suíte num arquivo (sem esta opção, o que "
+                                     "database/engine do arquivo de configurações escolhe: o "
+                                     "banco de demonstração na pasta de dados do usuário ou um "
+                                     "servidor PostgreSQL)."),
                       QStringLiteral("ARQUIVO")});
     parser.addOption({QStringLiteral("create"),
                       QStringLiteral("Cria no arquivo de --db um banco de dados novo e vazio da "
@@ -199,8 +201,18 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The settings file chooses the engine; --db names a file, and so the embedded engine.
     QString path = parser.value(QStringLiteral("db"));
-    if (path.isEmpty()) {
+    orlex::engine::DatabaseSettings database;
+    try {
+        if (path.isEmpty())
+            database = orlex::engine::ReadDatabaseSettings(QString());
+    } catch (const Exception &e) {
+        err << "orlex-host: " << e.Message() << Qt::endl;
+        return 1;
+    }
+    const bool embedded = database.Engine == orlex::engine::EngineKind::Sqlite;
+    if (embedded && path.isEmpty()) {
         path = DefaultDatabase();
         if (!QFileInfo::exists(path) && !CreateDemoDatabase(path, err))
             return 1;
@@ -208,11 +220,15 @@ int main(int argc, char **argv)
 
     orlex::host::TSessionHandle session;
     try {
-        session = orlex::suite::OpenSuiteFile(path, parser.isSet(QStringLiteral("create")));
+        session = embedded
+                      ? orlex::suite::OpenSuiteFile(path, parser.isSet(QStringLiteral("create")))
+                      : orlex::suite::OpenSuiteDatabase(database);
     } catch (const Exception &e) {
         err << "orlex-host: " << e.Message() << Qt::endl;
         return 1;
     }
+    if (!embedded)
+        path = session->Path();
     if (companySet && !orlex::host::CompanyExists(session, givenCompany)) {
         err << "orlex-host: a empresa " << givenCompany << " não existe em " << path << Qt::endl;
         return 2;

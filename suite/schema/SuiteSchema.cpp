@@ -226,14 +226,22 @@ void CreateSuiteSchema(orlex::engine::Connection &connection)
         LoadScript(connection, script, loaded);
 }
 
+std::shared_ptr<orlex::engine::Connection>
+OpenSuiteDatabase(const orlex::engine::DatabaseSettings &settings)
+{
+    RegisterSuiteRoutines();
+    std::shared_ptr<orlex::engine::Connection> connection = orlex::engine::OpenDatabase(settings);
+    CreateSuiteSchema(*connection);
+    return connection;
+}
+
 std::shared_ptr<orlex::engine::Connection> OpenSuiteDatabase(const QString &path,
                                                              orlex::engine::OpenMode mode)
 {
-    RegisterSuiteRoutines();
-    std::shared_ptr<orlex::engine::Connection> connection =
-        orlex::engine::Connection::Open(path, mode);
-    CreateSuiteSchema(*connection);
-    return connection;
+    orlex::engine::DatabaseSettings file;
+    file.Path = path;
+    file.Mode = mode;
+    return OpenSuiteDatabase(file);
 }
 
 std::shared_ptr<orlex::engine::Connection> OpenSuiteFile(const QString &path, bool create)

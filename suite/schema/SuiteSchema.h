@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/OpenDatabase.h"
 #include "suite/routines/Export.h"
 
 #include <QString>
@@ -37,6 +38,11 @@ ORLEX_SUITE_API QString SchemaScriptHash(const SchemaScript &script);
 ORLEX_SUITE_API std::shared_ptr<orlex::engine::Connection>
 OpenSuiteDatabase(const QString &path,
                   orlex::engine::OpenMode mode = orlex::engine::OpenMode::CreateWhenMissing);
+
+// Opens a session on the engine the settings name (OpenDatabase.h), as OpenSuiteDatabase does
+// on a file: the routines registered, the schemas it lacks created.
+ORLEX_SUITE_API std::shared_ptr<orlex::engine::Connection>
+OpenSuiteDatabase(const orlex::engine::DatabaseSettings &settings);
 
 // Opens the suite database a user names (orlex-host --db, orlex-sql --db): only a file that
 // holds the suite's schema is opened (and, as OpenSuiteDatabase does, given the schemas it

@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -685,6 +686,45 @@ TEST_F(OrlexHost, RefusesArgumentsItCannotUse)
     EXPECT_TRUE(texto.contains(QStringLiteral("Mostra esta ajuda."))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Entra como este usuário.")));
     EXPECT_FALSE(texto.contains(QStringLiteral("Displays")));
+}
+
+// The settings file chooses the engine: a choice of the server ends the program with its reason
+// (this build has no server engine yet) and makes no demo database; --db names a file, which is
+// opened whatever the settings choose; an engine the settings do not know is named.
+TEST_F(OrlexHost, OpensTheEngineTheSettingsChoose)
+{
+    const QString ini = Pasta.filePath(QStringLiteral("orlex.ini"));
+    ASSERT_TRUE(QFile::copy(orlex::test::DemoProgram().Settings, ini));
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    const auto escolhe = [&](const QString &motor) {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("database/engine"), motor);
+        settings.setValue(QStringLiteral("database/connection"),
+                          QStringLiteral("host=servidor dbname=orlex user=orlex"));
+    };
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ORLEX_CONFIG"), ini);
+    const QString dados = Pasta.filePath(QStringLiteral("dados"));
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), dados);
+    const QStringList semArquivo = {QStringLiteral("--user"), DemoCollector().Name,
+                                    QStringLiteral("--screenshot"), Figura};
+
+    escolhe(QStringLiteral("postgresql"));
+    const TExecucao servidor = Host(semArquivo, ambiente);
+    EXPECT_EQ(servidor.Codigo, 1);
+    EXPECT_TRUE(
+        servidor.Erro.contains(QStringLiteral("ainda não se conecta a um servidor PostgreSQL")))
+        << servidor.Erro.toStdString();
+    EXPECT_FALSE(QFile::exists(dados + QStringLiteral("/orlex/demo.db")));
+    const TExecucao arquivo = Host(Entra(DemoCollector()), ambiente);
+    EXPECT_EQ(arquivo.Codigo, 0) << arquivo.Erro.toStdString();
+
+    escolhe(QStringLiteral("oracle"));
+    const TExecucao desconhecido = Host(semArquivo, ambiente);
+    EXPECT_EQ(desconhecido.Codigo, 1);
+    EXPECT_TRUE(desconhecido.Erro.contains(
+        QStringLiteral("\"oracle\" da configuração database/engine de ") + ini))
+        << desconhecido.Erro.toStdString();
 }
 
 // A script logs in with --user and the password of ORLEX_PASSWORD or of the user's settings
