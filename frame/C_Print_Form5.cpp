@@ -5,6 +5,7 @@
 #include "frame/U_Preview.h"
 #include "frame/U_RelatorioExportar.h"
 #include "platform/report/Spreadsheet.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 ORLEX_HANDLERS(TF_Print_Form5, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormKeyPress),
                ORLEX_HANDLER(B_VisualizaClick), ORLEX_HANDLER(B_ImprimeClick),
@@ -146,13 +146,7 @@ void TF_Print_Form5::exportar_csv_filtro_fields(TDataSet *DataSet, const QString
                 texto += ValorCsv(c.Campo->AsString()) + u';';
             texto += QLatin1String("\r\n");
         }
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly))
-            throw Exception(arquivo.errorString());
-        arquivo.write("\xEF\xBB\xBF");
-        arquivo.write(texto.toUtf8());
-        if (!arquivo.commit())
-            throw Exception(arquivo.errorString());
+        SaveBytesToFile(caminho, "\xEF\xBB\xBF" + texto.toUtf8());
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("Erro ao Gerar Arquivo!\n") + e.Message());
     }

@@ -6,12 +6,18 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRedirect.h"
 #include "platform/net/SecretMask.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +66,35 @@ bool Pem(const QByteArray &ADados, const QString &AArquivo)
         return ADados.contains("-----BEGIN");
     QFile arquivo(AArquivo);
     return !arquivo.open(QIODevice::ReadOnly) || arquivo.read(4096).contains("-----BEGIN");
+}
+
+// Appends one line to the trace file, made its owner's only when missing (the trace holds payers'
+// names, tax numbers and amounts); a line the disk cannot take whole is taken back, so that the
+// trace holds whole lines only. Empty, or the reason the line was not written.
+QString GravaLinhaLog(const QString &AArquivo, const QByteArray &ALinha)
+{
+    const int fd = ::open(QFile::encodeName(AArquivo).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return SysErrorMessage(errno);
+    struct stat antes {};
+    int erro = fstat(fd, &antes) == 0 ? 0 : errno;
+    qsizetype feito = 0;
+    while (erro == 0 && feito < ALinha.size()) {
+        const ssize_t n = ::write(fd, ALinha.constData() + feito, size_t(ALinha.size() - feito));
+        if (n > 0)
+            feito += n;
+        else if (n == 0)
+            erro = ENOSPC;
+        else if (errno != EINTR)
+            erro = errno;
+    }
+    // What was written of a line cut short is taken back; the reason stays the write's.
+    [[maybe_unused]] const bool devolvida =
+        erro == 0 || feito == 0 || ftruncate(fd, antes.st_size) == 0;
+    if (::close(fd) != 0 && erro == 0)
+        erro = errno;
+    return erro == 0 ? QString() : SysErrorMessage(erro);
 }
 
 bool Redirecionamento(int ACodigo)
@@ -326,13 +361,18 @@ void TPixCDLoc::RegistrarLog(const QString &ALinha, int aNivelLog)
         QuandoGravarLog(linha, tratado);
     if (tratado || FNivelLog < aNivelLog || FArqLOG.trimmed().isEmpty())
         return;
-    // The trace holds payers' names, tax numbers and amounts: a new file is its owner's only.
-    QFile arquivo(FArqLOG);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append,
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return;
-    arquivo.write(EncodeAnsi(FormatDateTime(QStringLiteral("dd/mm/yy hh:nn:ss:zzz"), Now()) +
-                             QStringLiteral(" - ") + linha + CRLF));
+    const QString falha = GravaLinhaLog(
+        FArqLOG, EncodeAnsi(FormatDateTime(QStringLiteral("dd/mm/yy hh:nn:ss:zzz"), Now()) +
+                            QStringLiteral(" - ") + linha + CRLF));
+    // A trace that cannot be written never fails the charge, the payment or the query that
+    // traces it (the PSP has done its part by then, and a caller that took the call for failed
+    // could charge twice): it is said once on the program's error output, and again only after
+    // a line was written.
+    if (!falha.isEmpty() && !FFalhaLog)
+        qWarning("%s",
+                 qPrintable(QStringLiteral("Não foi possível gravar o arquivo de trace \"%1\": %2")
+                                .arg(FArqLOG, falha)));
+    FFalhaLog = !falha.isEmpty();
 }
 
 QString TPixCDLoc::ValidarRecebedor() const

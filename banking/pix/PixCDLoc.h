@@ -185,7 +185,9 @@ public:
     TPixQuandoGravarLog QuandoGravarLog;
 
     // Offers the line to QuandoGravarLog and, unhandled, appends it to ArqLOG when NivelLog is at
-    // least the level. Credentials are masked first; an error while writing is ignored.
+    // least the level. Credentials are masked first. A line the file cannot take fails nothing:
+    // it is said once on the error output (and again after a line was written), the file
+    // keeping whole lines only.
     void RegistrarLog(const QString &ALinha, int aNivelLog = 1);
 
     QString GerarQRCodeEstatico(const QString &AChavePix, const Currency &AValor,
@@ -218,6 +220,7 @@ private:
     TPixCDPSP *FPSP = nullptr;
     QString FClassePSP; // the linked PSP's class, for the line written when it goes away
     QString FArqLOG;
+    bool FFalhaLog = false; // the last line could not be written to ArqLOG
     int FNivelLog = 1;
 };
 

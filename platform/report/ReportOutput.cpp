@@ -1,6 +1,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/PdfDocument.h"
+#include "platform/rtl/SaveFile.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -17,7 +18,6 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -142,12 +142,8 @@ void TProgress::Step()
 void WritePdf(TPageSource &source, const QString &fileName, const QString &title)
 {
     TProgress progress;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(fileName, file.errorString()));
-    TScopeExit cancel([&file] { file.cancelWriting(); });
-    {
+    orlex::rtl::TSaveFile file(fileName);
+    try {
         TPdfDocument pdf(file, title);
         source.ProducePages([&](const TPreparedPage &page) {
             pdf.AddPage(page);
@@ -156,11 +152,12 @@ void WritePdf(TPageSource &source, const QString &fileName, const QString &title
         });
         // A report without pages still makes a valid file of one empty page.
         pdf.Finish();
+    } catch (...) {
+        // A write the disk refused is what the user reads, not the document's word for it.
+        file.RaiseIfFailed();
+        throw;
     }
-    cancel.Dismiss();
-    if (!file.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(fileName, file.errorString()));
+    file.Commit();
 }
 
 // ---- Printing ------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SaveFile.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -113,11 +114,7 @@ void TComponent::Notification(TComponent *, TOperation) {}
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -485,38 +482,9 @@ void TStrings::SetCommaText(const QString &text)
 
 void SaveBytesToFile(const QString &fileName, const QByteArray &bytes)
 {
-    auto noSpace = [](int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; };
-    QSaveFile file(fileName);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else {
-        // Written on the file's own handle: the device reports a write that a full disk cut
-        // short without its reason ("Unknown error").
-        const char *at = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0 && reason.isEmpty()) {
-            const ssize_t written = ::write(file.handle(), at, size_t(left));
-            if (written > 0) {
-                at += written;
-                left -= written;
-            } else if (written < 0 && errno != EINTR) {
-                reason = SysErrorMessage(errno);
-            } else if (written == 0) {
-                reason = SysErrorMessage(ENOSPC);
-            }
-        }
-        if (reason.isEmpty()) {
-            errno = 0;
-            if (!file.commit())
-                reason = noSpace(errno) ? SysErrorMessage(errno) : file.errorString();
-        } else {
-            file.cancelWriting();
-        }
-    }
-    if (!reason.isEmpty())
-        throw EFCreateError(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, reason));
+    orlex::rtl::TSaveFile file(fileName);
+    file.write(bytes);
+    file.Commit();
 }
 
 void TStrings::LoadFromFile(const QString &fileName, TEncoding encoding)

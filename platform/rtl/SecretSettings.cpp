@@ -14,22 +14,6 @@
 
 namespace orlex::rtl {
 
-namespace {
-
-// Makes folder and each missing folder above it, open to their owner only.
-bool MakeOwnerOnlyFolders(const QString &folder)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(absolute).isDir())
-        return true;
-    const QString parent = QFileInfo(absolute).path();
-    if (parent == absolute || !MakeOwnerOnlyFolders(parent))
-        return false;
-    return mkdir(QFile::encodeName(absolute).constData(), S_IRWXU) == 0 || errno == EEXIST;
-}
-
-} // namespace
-
 bool CheckSettingsFile(const QString &path, bool holdsSecrets)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -59,7 +43,7 @@ QString ReadSecretSetting(const QString &path, const QString &key)
 
 void WriteSecretSetting(const QString &path, const QString &key, const QString &value)
 {
-    MakeOwnerOnlyFolders(QFileInfo(path).absolutePath());
+    ForcePrivateDirectories(QFileInfo(path).absolutePath());
     // The file exists, owner-only, before the secret is written: the settings writer replaces
     // it by a file with the same permissions.
     const QByteArray name = QFile::encodeName(path);

@@ -23,6 +23,7 @@ void Abort()
 #include "platform/rtl/Currency.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
@@ -33,6 +34,7 @@ void Abort()
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 
 using orlex::rtl::CurrentFormatSettings;
 
@@ -1259,6 +1261,20 @@ bool ForceDirectories(const QString &directory)
     if (directory.isEmpty())
         return false;
     return QDir().mkpath(directory) && DirectoryExists(directory);
+}
+
+bool ForcePrivateDirectories(const QString &directory)
+{
+    if (directory.isEmpty())
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).path();
+    if (parent == absolute || !ForcePrivateDirectories(parent))
+        return false;
+    return (mkdir(QFile::encodeName(absolute).constData(), S_IRWXU) == 0 || errno == EEXIST) &&
+           DirectoryExists(absolute);
 }
 
 QString SysErrorMessage(int errorCode)

@@ -261,6 +261,9 @@ ORLEX_PLATFORM_API bool FileExists(const QString &fileName); // a file, not a fo
 ORLEX_PLATFORM_API bool DirectoryExists(const QString &directory);
 // Creates the folder and any missing parents; true when it exists afterwards.
 ORLEX_PLATFORM_API bool ForceDirectories(const QString &directory);
+// The same, each folder it makes open to its owner only (0700): the user's own data (a database,
+// settings, files for the bank); a folder that exists keeps its mode.
+ORLEX_PLATFORM_API bool ForcePrivateDirectories(const QString &directory);
 // The reason a call of the system failed (an errno value), as the user reads it, in Portuguese:
 // a full disk, a disk quota used up and a file past the size a file may have as such; any other
 // reason in the user's words with the system's code ("permissão negada (código 13 do sistema)",

@@ -11,6 +11,7 @@
 // the file is also recorded in the settings file as the database of the database link NAME
 // (database_links/NAME), so that a session on another demo database reaches it as name@NAME.
 #include "platform/db/engine/Engine.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/demo/DemoCustodia.h"
@@ -145,7 +146,12 @@ int main(int argc, char **argv)
         }
         RemoveDatabase(database);
     }
-    QDir().mkpath(QFileInfo(database).absolutePath());
+    // The database holds payers' names, tax numbers and the users' password hashes: a folder
+    // made for it is its owner's only.
+    if (!ForcePrivateDirectories(QFileInfo(database).absolutePath())) {
+        err << "orlex-demo: the folder of " << database << " could not be made" << Qt::endl;
+        return 1;
+    }
 
     try {
         options.RolePassword = orlex::suite::ConfiguredRolePassword(QStringLiteral("ORLEX_USER"));
@@ -158,13 +164,10 @@ int main(int argc, char **argv)
                 orlex::suite::OpenSuiteDatabase(database);
             summary = orlex::suite::FillDemoDatabase(*connection, options);
             // The bank's answer to the demo custody batch, to be read in the host.
-            QFile retorno(QFileInfo(database).absolutePath() +
-                          QStringLiteral("/RETORNO_CUSTODIA.RET"));
-            if (!retorno.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                retorno.write(orlex::suite::DemoCustodyReturnFile(*connection)) < 0)
-                throw Exception(
-                    QStringLiteral("The file %1 could not be written").arg(retorno.fileName()));
-            out << "Custody return file of the demo batch: " << retorno.fileName() << Qt::endl;
+            const QString retorno =
+                QFileInfo(database).absolutePath() + QStringLiteral("/RETORNO_CUSTODIA.RET");
+            SaveBytesToFile(retorno, orlex::suite::DemoCustodyReturnFile(*connection));
+            out << "Custody return file of the demo batch: " << retorno << Qt::endl;
         }
         out << "Demo database " << database << ": " << summary.Companies << " companies, "
             << summary.Users.size() << " users, " << summary.Customers << " customers, "

@@ -52,7 +52,11 @@ bool CreateDemoDatabase(const QString &path, QTextStream &err)
         err << "orlex-host: " << demo << " não foi encontrado" << Qt::endl;
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A folder made for the database is its owner's only, as orlex-demo makes it.
+    if (!ForcePrivateDirectories(QFileInfo(path).absolutePath())) {
+        err << "orlex-host: não foi possível criar a pasta de " << path << Qt::endl;
+        return false;
+    }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(demo, {QStringLiteral("--db"), path});

@@ -7,6 +7,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
 
@@ -156,6 +157,34 @@ TEST_F(Exportacao, CsvFailuresAreRaisedWithTheirPrefix)
         }
     }
     EXPECT_FALSE(QFile::exists(pasta.filePath("a.csv")));
+}
+
+// A CSV file that cannot be written whole is refused saying why, and the file that was there
+// stays whole: a small file (held in the file device's buffer until its commit) was saved cut
+// short as if written whole.
+TEST_F(Exportacao, ACsvFileThatDoesNotFitIsRefusedAndTheOldOneStays)
+{
+    const QString csv = pasta.filePath("dados.csv");
+    QFile antes(csv);
+    ASSERT_TRUE(antes.open(QIODevice::WriteOnly));
+    antes.write("anterior");
+    antes.close();
+    query->First();
+    const QString erro = UnderFileSizeLimit(20, [&] {
+        try {
+            base->exportar_csv_filtro_fields(query.get(), csv, Campos);
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QStringLiteral("<no error>");
+    });
+    EXPECT_EQ(erro, QStringLiteral("Erro ao Gerar Arquivo!\nNão foi possível gravar o arquivo "
+                                   "\"%1\": o arquivo passou do tamanho máximo que um arquivo "
+                                   "pode ter")
+                        .arg(csv));
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antes.readAll(), "anterior");
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{"dados.csv"});
 }
 
 TEST_F(Exportacao, SpreadsheetOfAllFieldsHasTypedNumberAndDateCellsOnTheSheetRelatorio)

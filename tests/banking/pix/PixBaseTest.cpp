@@ -5,6 +5,7 @@
 #include "banking/pix/PixCDPSPItau.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "tests/support/FullDisk.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -241,6 +242,74 @@ TEST(PixCDLocTest, TraceFileTakesTheLinesOfItsLevel)
     QFile file(arquivo);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("05/03/24 14:07:09:045 - Padaria a\xe7\xe3o\r\n"));
+}
+
+namespace {
+
+// The program's error output while it lives.
+struct TAvisos {
+    static inline QStringList *Vistos = nullptr;
+    QStringList Linhas;
+    QtMessageHandler Anterior;
+    TAvisos()
+    {
+        Vistos = &Linhas;
+        Anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                             const QString &texto) { Vistos->append(texto); });
+    }
+    ~TAvisos()
+    {
+        qInstallMessageHandler(Anterior);
+        Vistos = nullptr;
+    }
+};
+
+} // namespace
+
+// A line the trace file cannot take fails nothing, leaves no part of itself in the file and is
+// said once on the error output, until a line is written again (it was lost in silence, and a
+// line cut short stayed in the trace).
+TEST(PixCDLocTest, ATraceLineThatCannotBeWrittenFailsNothingAndIsSaidOnce)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("pix.log"));
+    SetNowForTests(EncodeDateTime(2024, 3, 5, 14, 7, 9, 45));
+    TAvisos avisos;
+    TPixCDLoc pixCD;
+    pixCD.SetArqLOG(arquivo);
+    pixCD.RegistrarLog(QStringLiteral("primeira"));
+    const QByteArray primeira = "05/03/24 14:07:09:045 - primeira\r\n";
+    const QString cheio = orlex::test::UnderFileSizeLimit(primeira.size() + 10, [&] {
+        for (int i = 0; i < 3; ++i)
+            pixCD.RegistrarLog(QStringLiteral("uma linha longa demais para o espaço que resta"));
+        return QStringLiteral("sem exceção");
+    });
+    EXPECT_EQ(cheio, QStringLiteral("sem exceção"));
+    const QString aviso =
+        QStringLiteral("Não foi possível gravar o arquivo de trace \"%1\": o arquivo passou do "
+                       "tamanho máximo que um arquivo pode ter")
+            .arg(arquivo);
+    EXPECT_EQ(avisos.Linhas, QStringList{aviso});
+    pixCD.RegistrarLog(QStringLiteral("segunda"));
+    orlex::test::UnderFileSizeLimit(primeira.size() + 10, [&] {
+        pixCD.RegistrarLog(QStringLiteral("mais uma longa demais"));
+        return QString();
+    });
+    EXPECT_EQ(avisos.Linhas, (QStringList{aviso, aviso}));
+    SetNowForTests(std::nullopt);
+    QFile file(arquivo);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), primeira + "05/03/24 14:07:09:045 - segunda\r\n");
+
+    // A folder that does not exist (the trace never makes it) is said once too.
+    TPixCDLoc outro;
+    outro.SetArqLOG(pasta.filePath(QStringLiteral("falta/pix.log")));
+    outro.RegistrarLog(QStringLiteral("a"));
+    outro.RegistrarLog(QStringLiteral("b"));
+    ASSERT_EQ(avisos.Linhas.size(), 3);
+    EXPECT_TRUE(avisos.Linhas[2].startsWith(
+        QStringLiteral("Não foi possível gravar o arquivo de trace \"%1\": ")
+            .arg(pasta.filePath(QStringLiteral("falta/pix.log")))));
 }
 
 TEST(PixCDLocTest, LinksFollowBothSidesAndDestruction)

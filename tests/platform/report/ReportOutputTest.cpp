@@ -4,6 +4,7 @@
 #include "platform/report/QuickRpt.h"
 #include "platform/report/Spreadsheet.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -127,6 +128,71 @@ TEST(ReportOutput, CancelledPdfLeavesNoFileAndKeepsAnEarlierOne)
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("anterior"));
+}
+
+// A PDF that the disk cannot hold, or past the size a file may have, is refused saying why, and
+// the file that was there stays whole with no part of the new one beside it. A small PDF (held
+// in the file device's buffer until its commit) was saved cut short as if written whole, and a
+// large one said "Não foi possível gravar o PDF: Unknown error".
+TEST(ReportOutput, APdfThatDoesNotFitIsRefusedSayingWhyAndTheOldOneStays)
+{
+    EnsureApplication();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("relatorio.pdf");
+    auto grava = [&](int linhas) {
+        QFile antes(pdf);
+        if (!antes.open(QIODevice::WriteOnly) || antes.write("anterior") != 8 || !antes.flush())
+            return QStringLiteral("the earlier file could not be written");
+        antes.close();
+        auto data = MakeRows(linhas);
+        auto l = MakeListing(data.get(), {"CODIGO", "NOME"}, {"Código", "Nome"});
+        QString erro = QStringLiteral("<no error>");
+        try {
+            l.Report->ExportToPdf(pdf);
+        } catch (const Exception &e) {
+            erro = e.Message();
+        }
+        QFile ficou(pdf);
+        const QByteArray conteudo = ficou.open(QIODevice::ReadOnly) ? ficou.readAll() : "?";
+        return erro + u'|' + QString::fromLatin1(conteudo) + u'|' +
+               QDir(folder.path()).entryList(QDir::Files).join(u',');
+    };
+    const QString limite =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo passou do tamanho "
+                       "máximo que um arquivo pode ter|anterior|relatorio.pdf")
+            .arg(pdf);
+    const QString cheio =
+        QStringLiteral(
+            "Não foi possível gravar o arquivo \"%1\": o disco está cheio|anterior|relatorio.pdf")
+            .arg(pdf);
+    struct TCaso {
+        const char *Nome;
+        qint64 Espaco; // the file-size limit, or the size of the disk
+        int Linhas;
+        bool Disco;
+    };
+    const TCaso casos[] = {
+        {"a report without rows, past the size limit", 200, 0, false},
+        {"a long report, past the size limit", 32 * 1024, 3000, false},
+        {"a long report, on a full disk", 32 * 1024, 3000, true},
+    };
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        if (!caso.Disco) {
+            EXPECT_EQ(UnderFileSizeLimit(caso.Espaco, [&] { return grava(caso.Linhas); }), limite);
+            continue;
+        }
+        const std::optional<QString> visto =
+            OnSmallDisk(folder.path(), caso.Espaco, [&] { return grava(caso.Linhas); });
+        if (!visto)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(*visto, cheio);
+    }
+    // Where it fits, the same report is written whole.
+    EXPECT_TRUE(grava(3000).startsWith(QStringLiteral("<no error>|%PDF-")));
+    QFile inteiro(pdf);
+    ASSERT_TRUE(inteiro.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(inteiro.readAll().trimmed().endsWith("%%EOF"));
 }
 
 TEST(ReportOutput, WithoutAPrinterThePagesGoToTheNamedQueueThroughLp)

@@ -3,12 +3,14 @@
 #include "tests/support/TestHelpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1005,4 +1007,31 @@ TEST(SysUtils, FilesAndFolders)
     EXPECT_FALSE(FileExists(""));
     EXPECT_TRUE(GetTempDir().endsWith(u'/'));
     EXPECT_TRUE(DirectoryExists(GetTempDir()));
+}
+
+// The folders made for the user's own data are their owner's only whatever the umask (they
+// were made readable by everyone); a folder that was there keeps its mode.
+TEST(SysUtils, PrivateFoldersAreMadeForTheirOwnerOnly)
+{
+    QTemporaryDir tmp;
+    const QString existente = tmp.path() + "/existente";
+    ASSERT_TRUE(QDir().mkdir(existente));
+    ASSERT_EQ(chmod(QFile::encodeName(existente).constData(), 0755), 0);
+    auto mode = [](const QString &path) {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                     : -1;
+    };
+    const mode_t umaskAnterior = umask(022);
+    EXPECT_TRUE(ForcePrivateDirectories(existente + "/a/b"));
+    EXPECT_TRUE(ForcePrivateDirectories(existente + "/a/b")); // already there
+    QFile f(existente + "/x.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(ForcePrivateDirectories(existente + "/x.txt/y")); // a file is in the way
+    EXPECT_FALSE(ForcePrivateDirectories(""));
+    umask(umaskAnterior);
+    EXPECT_EQ(mode(existente), 0755);
+    EXPECT_EQ(mode(existente + "/a"), 0700);
+    EXPECT_EQ(mode(existente + "/a/b"), 0700);
 }

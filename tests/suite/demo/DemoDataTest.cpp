@@ -4,12 +4,14 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using orlex::engine::Connection;
 
@@ -235,4 +237,32 @@ TEST(DemoData, AnOpenTitlesReceivedValueIsWhatItsSettlementLinesPaid)
                                         " T.SEQUENCIAL_TITULO_RECEBER), 0)");
     EXPECT_GT(count(paid + QStringLiteral(" > 0")), 0); // some open titles are partly paid
     EXPECT_EQ(count(QStringLiteral("NVL(T.VALOR_RECEBIDO, 0) <> ") + paid), 0);
+}
+
+// The folders that orlex-demo makes for a database (payers' names and tax numbers, the users'
+// password hashes) are their owner's only, whatever the umask (a folder that was there keeps its
+// mode: ForcePrivateDirectories). They were made with the default mode, readable by every user of
+// the machine.
+TEST(OrlexDemo, TheFoldersItMakesAreItsOwnersOnly)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORLEX_ROLE_PASSWORD_ORLEX_USER"), QStringLiteral("PAPEL"));
+    environment.insert(QStringLiteral("ORLEX_CONFIG"), dir.filePath(QStringLiteral("orlex.ini")));
+    auto mode = [](const QString &path) {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                     : -1;
+    };
+    const mode_t umaskAnterior = umask(022);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(orlex::test::BuildPath(QStringLiteral("bin/orlex-demo")),
+                  {QStringLiteral("--db"), dir.filePath(QStringLiteral("novo/dados/demo.db"))});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    umask(umaskAnterior);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("novo"))), 0700);
+    EXPECT_EQ(mode(dir.filePath(QStringLiteral("novo/dados"))), 0700);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("novo/dados/RETORNO_CUSTODIA.RET"))));
 }

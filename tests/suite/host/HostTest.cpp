@@ -46,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -763,6 +764,35 @@ TEST_F(OrlexHost, LogsInWithTheConfiguredPasswordOnly)
             EXPECT_FALSE(execucao.Erro.contains(c.Senha));
         }
     }
+}
+
+// Without --db the host makes the demo database in the user's data folder; the folders it
+// makes for it are their owner's only (they were made with the default mode, readable by every
+// user of the machine).
+TEST(OrlexHostPastas, TheDefaultDatabasesFoldersAreItsOwnersOnly)
+{
+    QTemporaryDir pasta;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("XDG_DATA_HOME"), pasta.filePath(QStringLiteral("dados")));
+    ambiente.insert(QStringLiteral("ORLEX_CONFIG"), pasta.filePath(QStringLiteral("orlex.ini")));
+    ambiente.insert(QStringLiteral("ORLEX_ROLE_PASSWORD_ORLEX_USER"), QStringLiteral("PAPEL"));
+    ambiente.remove(QStringLiteral("ORLEX_PASSWORD"));
+    auto modo = [&](const char *caminho) {
+        struct stat info {};
+        const QByteArray nome = QFile::encodeName(pasta.filePath(QString::fromUtf8(caminho)));
+        return stat(nome.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const mode_t umaskAnterior = umask(022);
+    const TExecucao execucao =
+        Host({"--user", "NINGUEM", "--screenshot", pasta.filePath(QStringLiteral("h.png"))},
+             ambiente);
+    umask(umaskAnterior);
+    EXPECT_EQ(execucao.Codigo, 1) << execucao.Erro.toStdString();
+    EXPECT_TRUE(execucao.Erro.contains(QStringLiteral("não há senha para o usuário NINGUEM")))
+        << execucao.Erro.toStdString();
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("dados/orlex/demo.db"))));
+    EXPECT_EQ(modo("dados"), 0700);
+    EXPECT_EQ(modo("dados/orlex"), 0700);
 }
 
 } // namespace
