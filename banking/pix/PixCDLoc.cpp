@@ -6,6 +6,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRedirect.h"
 #include "platform/net/SecretMask.h"
+#include "platform/rtl/SaveFile.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -79,16 +80,9 @@ QString GravaLinhaLog(const QString &AArquivo, const QByteArray &ALinha)
         return SysErrorMessage(errno);
     struct stat antes {};
     int erro = fstat(fd, &antes) == 0 ? 0 : errno;
-    qsizetype feito = 0;
-    while (erro == 0 && feito < ALinha.size()) {
-        const ssize_t n = ::write(fd, ALinha.constData() + feito, size_t(ALinha.size() - feito));
-        if (n > 0)
-            feito += n;
-        else if (n == 0)
-            erro = ENOSPC;
-        else if (errno != EINTR)
-            erro = errno;
-    }
+    qint64 feito = 0;
+    if (erro == 0)
+        erro = orlex::rtl::WriteWhole(fd, ALinha.constData(), ALinha.size(), &feito);
     // What was written of a line cut short is taken back; the reason stays the write's.
     [[maybe_unused]] const bool devolvida =
         erro == 0 || feito == 0 || ftruncate(fd, antes.st_size) == 0;

@@ -10,6 +10,24 @@
 
 namespace orlex::rtl {
 
+int WriteWhole(int fd, const char *data, qint64 size, qint64 *written)
+{
+    qint64 done = 0;
+    int error = 0;
+    while (error == 0 && done < size) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (written)
+        *written = done;
+    return error;
+}
+
 TSaveFile::TSaveFile(const QString &fileName)
     : FFileName(fileName), FFile(std::make_unique<QSaveFile>(fileName))
 {
@@ -31,17 +49,9 @@ qint64 TSaveFile::readData(char *, qint64)
 // write that a full disk cut short without its reason ("Unknown error").
 qint64 TSaveFile::writeData(const char *data, qint64 size)
 {
-    qint64 done = 0;
-    while (FErrno == 0 && done < size) {
-        const ssize_t written = ::write(FFile->handle(), data + done, size_t(size - done));
-        if (written > 0)
-            done += written;
-        else if (written == 0)
-            FErrno = ENOSPC;
-        else if (errno != EINTR)
-            FErrno = errno;
-    }
-    return FErrno == 0 ? done : -1;
+    if (FErrno == 0)
+        FErrno = WriteWhole(FFile->handle(), data, size);
+    return FErrno == 0 ? size : -1;
 }
 
 void TSaveFile::RaiseIfFailed() const

@@ -14,6 +14,11 @@ class QSaveFile;
 
 namespace orlex::rtl {
 
+// Writes size bytes on a file descriptor, again after an interrupted or partial write; 0 once
+// all are written, else the errno of the failure (ENOSPC for a write that took nothing).
+// written, when given, receives how many bytes went to the file.
+ORLEX_PLATFORM_API int WriteWhole(int fd, const char *data, qint64 size, qint64 *written = nullptr);
+
 // Open for writing from its creation (EFCreateError when the file beside the final name cannot
 // be made). A write that the disk cannot take whole fails (write() answers -1) and makes every
 // later one fail; Commit() then raises EFCreateError "Não foi possível gravar o arquivo "x":
