@@ -81,10 +81,13 @@ bool SaveScreenshot(QWidget *main, const QString &fileName)
     const QRect area = screen ? screen->geometry() : main->frameGeometry();
     // A maximised window fills the screen below its title bar, as a window manager places it.
     const QRect abaixoDaBarra(area.x(), area.y() + barra, area.width(), area.height() - barra);
+    // The platform without a display keeps a maximised window at its own place, the whole
+    // screen, so the main window (shown maximised) and the module's maximised windows are
+    // placed by hand; else the picture cut their bottom (the main window's status bar).
+    main->setWindowState(main->windowState() & ~Qt::WindowMaximized);
     main->setGeometry(abaixoDaBarra);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != main && w->isVisible() && w->isMaximized()) {
-            // The platform without a display keeps a maximised window at its own place.
             w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
             w->setGeometry(abaixoDaBarra);
         }
