@@ -26,4 +26,28 @@ inline QVariant ValueOf(orlex::engine::Connection &connection, const QString &sq
     return value;
 }
 
+// The first value the query answers as a text to compare: "<no row>" when it answers none,
+// "<null>" for NULL, a floating-point number with `digits` significant digits, anything else
+// as its text. Errors propagate.
+inline QString TextOf(orlex::engine::Connection &connection, const QString &sql,
+                      const QHash<QString, QVariant> &params = {}, int digits = 15)
+{
+    auto query = connection.Prepare(sql);
+    query->Reset();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query->Bind(it.key(), it.value());
+    QString text;
+    if (!query->Step())
+        text = QStringLiteral("<no row>");
+    else if (query->IsNull(0))
+        text = QStringLiteral("<null>");
+    else {
+        const QVariant v = query->Value(0);
+        text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', digits)
+                                               : v.toString();
+    }
+    query->Reset();
+    return text;
+}
+
 } // namespace orlex::test

@@ -4,6 +4,7 @@
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
+#include "tests/support/QueryValue.h"
 
 #include <QString>
 #include <QVariant>
@@ -22,14 +23,6 @@ protected:
     // `digits` significant digits, anything else as its text. Errors propagate.
     QString Text(const QString &sql, int digits)
     {
-        auto st = C->Prepare(sql);
-        if (!st->Step())
-            return QStringLiteral("<no row>");
-        if (st->IsNull(0))
-            return QStringLiteral("<null>");
-        const QVariant v = st->Value(0);
-        if (v.typeId() == QMetaType::Double)
-            return QString::number(v.toDouble(), 'g', digits);
-        return v.toString();
+        return orlex::test::TextOf(*C, sql, {}, digits);
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/pg/PgConnection.h"
 #include "platform/rtl/DateUtils.h"
+#include "tests/support/QueryValue.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -41,20 +42,10 @@ protected:
         return orlex::engine::pg::OpenPostgres(ServerInfo(), options);
     }
 
-    // "<null>" for NULL, numbers as their shortest text, anything else as its text; errors
+    // "<null>" for NULL, numbers with 15 significant digits, anything else as its text; errors
     // propagate
     QString Text(const QString &sql, const QHash<QString, QVariant> &binds = {})
     {
-        auto st = C->Prepare(sql);
-        for (auto it = binds.begin(); it != binds.end(); ++it)
-            st->Bind(it.key(), it.value());
-        if (!st->Step())
-            return QStringLiteral("<no row>");
-        if (st->IsNull(0))
-            return QStringLiteral("<null>");
-        const QVariant v = st->Value(0);
-        if (v.typeId() == QMetaType::Double)
-            return QString::number(v.toDouble(), 'g', 15);
-        return v.toString();
+        return orlex::test::TextOf(*C, sql, binds);
     }
 };
