@@ -298,14 +298,8 @@ bool ParseInteger(const QString &text, int64_t min, int64_t max, int hexBits, in
                                          : (unsigned long long)max + (negative ? 1 : 0);
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = DigitValue(c, hex);
+        if (digit < 0)
             return false;
         const unsigned base = hex ? 16 : 10;
         if (value > (limit - unsigned(digit)) / base)

@@ -79,6 +79,19 @@ ORLEX_PLATFORM_API QString IntToHex(long value, int digits);
 ORLEX_PLATFORM_API QString IntToHex(long long value, int digits);
 ORLEX_PLATFORM_API QString IntToHex(unsigned long long value, int digits);
 
+// The value of one digit of a number in base 10, or in base 16 when `hex` (either case); -1
+// for any other character.
+inline int DigitValue(char16_t c, bool hex)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (hex && c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (hex && c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 // Leading blanks, a sign, decimal digits or "$FF"/"0x1F" hexadecimal; nothing may follow.
 ORLEX_PLATFORM_API int StrToInt(const QString &text);
 ORLEX_PLATFORM_API int StrToIntDef(const QString &text, int defaultValue);

@@ -4,6 +4,7 @@
 #include "platform/net/soap/InvokeRegistry.h"
 #include "platform/net/soap/SoapEnvelope.h"
 #include "platform/net/soap/SoapErrors.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <vector>
 
@@ -39,13 +40,7 @@ char32_t XmlReference(QStringView text, qsizetype i, qsizetype &length)
     char32_t code = 0;
     for (; j < rest.size(); ++j) {
         const char16_t c = rest[j].unicode();
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
+        const int digit = DigitValue(c, hex);
         if (digit < 0)
             break;
         if (code <= 0x10FFFF) // past it the reference is none; its digits are still read
