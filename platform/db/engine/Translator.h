@@ -148,8 +148,9 @@ struct ORLEX_PLATFORM_API Token {
     QString Text;                        // Ident as written; Quoted and Bind without quotes
                                          // or colon; String with its quotes; Atom SQLite text
     FieldKind Kind = FieldKind::Unknown; // what an Atom yields, when known
-    QString Source;      // an Atom whose kind is that of a column: the column reference
-    bool Padded = false; // a reference to a blank-padded column (CHAR(n)), when known
+    QString Source;           // an Atom whose kind is that of a column: the column reference
+    bool Padded = false;      // a reference to a blank-padded column (CHAR(n)), when known
+    int Begin = -1, End = -1; // its place in the text read; -1 for one a rewrite made
     bool IsKeyword(const char *upper) const;
 };
 

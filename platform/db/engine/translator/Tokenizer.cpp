@@ -74,6 +74,7 @@ std::vector<Token> Tokenize(const QString &sql)
             continue;
         }
         Token t;
+        t.Begin = i;
         if (c == u'\'') {
             int j = i + 1;
             while (true) {
@@ -163,6 +164,7 @@ std::vector<Token> Tokenize(const QString &sql)
                 t.Text = QStringLiteral("<>");
             i += len;
         }
+        t.End = i;
         out.push_back(std::move(t));
     }
     CheckNesting(out);
