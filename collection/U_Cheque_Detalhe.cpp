@@ -811,14 +811,12 @@ void TF_Cheque_Detalhe::RelerCheque()
         return;
     if (MainTable->State() == dsBrowse)
         MainTable->Edit();
+    // the columns as read now: the save compares them with these, not with the first read
     for (const char *coluna : {"VENCIMENTO", "VENCIMENTO_ORIGINAL", "VALOR", "CODIGO_REPRESENTANTE",
                                "CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL", "DATA_BAIXA_PERDA"}) {
         TField *lido = cheque.FieldByName(QLatin1String(coluna));
-        TField *campo = MainTable->FieldByName(QLatin1String(coluna));
-        if (lido->IsNull())
-            campo->Clear();
-        else
-            campo->SetAsVariant(lido->Value());
+        MainTable->SetFieldAsRead(MainTable->FieldByName(QLatin1String(coluna)),
+                                  lido->IsNull() ? QVariant() : lido->Value());
     }
 }
 

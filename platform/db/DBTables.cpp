@@ -1,5 +1,6 @@
 #include "platform/db/DBTables.h"
 
+#include "platform/db/RowConflicts.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/engine/Access.h"
 #include "platform/db/engine/OuterWindows.h"
@@ -27,14 +28,7 @@ std::vector<TDatabase *> &Databases()
 // A parameter value as the engine binds it: dates as TDateTime days, Booleans as 0/1.
 QVariant ToEngine(const TParam &p)
 {
-    const QVariant v = p.Value();
-    if (v.isNull() || !v.isValid())
-        return QVariant();
-    if (orlex::db::VariantIsDateTime(v))
-        return orlex::db::VariantToDateTime(v);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    return v;
+    return orlex::db::EngineValue(p.Value());
 }
 
 TFieldType TypeOfKind(FieldKind kind, const QVariant &firstValue)
@@ -328,6 +322,36 @@ void TDBDataSet::ApplyEntry(int rowIndex, TUpdateKind kind)
     }
 }
 
+// How the first change an apply writes names its row; "as alterações pendentes" when it
+// cannot be told.
+QString TDBDataSet::FirstChangeName()
+{
+    QString name;
+    for (TUpdateStatus status : {usDeleted, usModified, usInserted})
+        for (size_t i = 0; i < FRows.size() && name.isEmpty(); ++i)
+            if (FRows[i].Status() == status) {
+                const TUpdateKind kind = status == usDeleted    ? ukDelete
+                                         : status == usModified ? ukModify
+                                                                : ukInsert;
+                try {
+                    WithActiveEntry(int(i), [&] { name = ChangeName(kind); });
+                } catch (const Exception &) {
+                    return QStringLiteral("as alterações pendentes");
+                }
+                if (name.isEmpty())
+                    return QStringLiteral("as alterações pendentes");
+            }
+    return name.isEmpty() ? QStringLiteral("as alterações pendentes") : name;
+}
+
+QString TDBDataSet::ChangeName(TUpdateKind kind)
+{
+    if (OnUpdateRecord || !FUpdateObject)
+        return QString();
+    FUpdateObject->SetDataSet(this);
+    return FUpdateObject->RowName(kind);
+}
+
 void TDBDataSet::ApplyUpdates()
 {
     CheckActive();
@@ -343,7 +367,12 @@ void TDBDataSet::ApplyUpdates()
         db->StartTransaction();
     else {
         // the open transaction's write lock first, so that the savepoint is inside it
-        conn->LockForWrite();
+        try {
+            conn->LockForWrite();
+        } catch (const EDatabaseError &e) {
+            orlex::db::RaiseLockFailure(e, *conn, FirstChangeName());
+            throw;
+        }
         conn->Savepoint(QStringLiteral("orlex_apply_updates"));
     }
     // A failure undoes every entry written: the own transaction rolled back, or the open one
@@ -820,32 +849,50 @@ void TQuery::WriteRow(TUpdateKind kind)
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
-// Writes the active row of a live result with statements of our own: the row is found by
-// every old value that can be compared, and exactly one row must change.
+QString TQuery::ChangeName(TUpdateKind kind)
+{
+    const QString table = !UpdateObject() && !OnUpdateRecord ? LiveTable() : QString();
+    if (!FRequestLive || table.isEmpty())
+        return TDBDataSet::ChangeName(kind);
+    QVector<QPair<QString, QVariant>> key;
+    for (TField *f : DataFields())
+        if ((f->ProviderFlags() & pfInKey) && (f->ProviderFlags() & pfInWhere))
+            key.append({f->FieldName(), f->OldValue()});
+    return orlex::db::RowName(table, orlex::db::KeyText(key), kind == ukInsert);
+}
+
+// Writes the active row of a live result with statements of our own. The row is found by its
+// key fields (pfInKey) and, in an update, the old values of the fields it changes; in a
+// delete, or when no field is marked as the key, by every pfInWhere field. Each comparison
+// is null-safe and as the engine stores the value (OldValueTerm). A write that touches no row
+// is refused with what the row read again by its key tells (EUpdateConflict).
 bool TQuery::ApplyLive(TUpdateKind kind)
 {
     const QString table = LiveTable();
     if (!FRequestLive || table.isEmpty())
         return false;
-    QStringList sets, cols, vals, where;
-    QHash<QString, QVariant> binds;
+    QStringList sets, cols, vals, where, keyWhere;
+    QHash<QString, QVariant> binds, keyBinds;
+    QVector<QPair<QString, QVariant>> key;
+    QVector<orlex::db::OldValueCheck> compared;
     auto bindOf = [&](const TField *f, const QVariant &v) {
         TParam p;
         p.AssignFieldValue(f, v);
         return ToEngine(p);
     };
+    auto inWhere = [](const TField *f) {
+        return (f->ProviderFlags() & pfInWhere) && !(f->ProviderFlags() & pfHidden);
+    };
+    bool hasKey = false;
+    for (TField *f : DataFields())
+        hasKey = hasKey || (inWhere(f) && (f->ProviderFlags() & pfInKey));
     int n = 0;
     for (TField *f : DataFields()) {
         const QString col = f->FieldName();
         const QVariant cur = f->AsVariant();
-        const QVariant old = f->OldValue();
         const TProviderFlags flags = f->ProviderFlags();
         const bool written = (flags & pfInUpdate) && !(flags & pfHidden);
-        const bool comparable = (flags & pfInWhere) && !(flags & pfHidden) &&
-                                f->DataType() != ftBlob && f->DataType() != ftMemo &&
-                                f->DataType() != ftGraphic;
-        const QString nn = QStringLiteral("N%1").arg(n), on = QStringLiteral("O%1").arg(n);
-        ++n;
+        const QString nn = QStringLiteral("N%1").arg(n++);
         if (kind == ukInsert) {
             if (cur.isNull() || !written)
                 continue;
@@ -854,18 +901,21 @@ bool TQuery::ApplyLive(TUpdateKind kind)
             binds.insert(nn, bindOf(f, cur));
             continue;
         }
-        if (kind == ukModify && written && !(cur == old && cur.isNull() == old.isNull())) {
+        const bool changed = orlex::db::FieldChanged(*f);
+        if (kind == ukModify && written && changed) {
             sets << col + QStringLiteral(" = :") + nn;
             binds.insert(nn, bindOf(f, cur));
         }
-        if (comparable) {
-            if (old.isNull()) {
-                where << col + QStringLiteral(" IS NULL");
-            } else {
-                where << col + QStringLiteral(" = :") + on;
-                binds.insert(on, bindOf(f, old));
-            }
+        if (!inWhere(f))
+            continue;
+        compared.append({col, f, QString(), QString()});
+        const bool isKey = hasKey && (flags & pfInKey);
+        if (isKey) {
+            keyWhere << orlex::db::OldValueTerm(col, *f, QStringLiteral("K"), keyBinds);
+            key.append({col, f->OldValue()});
         }
+        if (!hasKey || isKey || kind == ukDelete || changed)
+            where << orlex::db::OldValueTerm(col, *f, QStringLiteral("O"), binds);
     }
     if (kind != ukInsert && where.isEmpty())
         DatabaseError(
@@ -885,11 +935,24 @@ bool TQuery::ApplyLive(TUpdateKind kind)
         sql = QStringLiteral("DELETE FROM %1 WHERE %2")
                   .arg(table, where.join(QStringLiteral(" AND ")));
     }
-    const int64_t rows = Connection()->Execute(sql, binds);
-    if (rows != 1)
-        DatabaseError(QStringLiteral("Couldn't perform the edit because another user changed "
-                                     "the record."));
-    return true;
+    auto conn = Connection();
+    const QString keyText = orlex::db::KeyText(key);
+    int64_t rows = 0;
+    try {
+        rows = conn->Execute(sql, binds);
+    } catch (const EDatabaseError &e) {
+        orlex::db::RaiseLockFailure(e, *conn, orlex::db::RowName(table, keyText, kind == ukInsert));
+        throw;
+    }
+    if (kind == ukInsert || rows == 1)
+        return true;
+    if (rows > 1)
+        DatabaseError(QStringLiteral("Update failed"));
+    orlex::db::RowReread reread;
+    if (hasKey)
+        reread = orlex::db::RereadRow(*conn, table, keyWhere.join(QStringLiteral(" AND ")),
+                                      keyBinds, compared);
+    orlex::db::RaiseConflict(table, keyText, reread);
 }
 
 // ---- TUpdateSQL ---------------------------------------------------------------------------
@@ -946,10 +1009,146 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind)
         DatabaseError(QStringLiteral("Update failed"));
 }
 
+namespace {
+
+// The value of a parameter as bound, from the update statement's own parameters.
+QVariant BoundValue(TQuery &query, const QString &name)
+{
+    TParam *p = query.Params()->FindParam(name);
+    if (!p || !p->Bound())
+        DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+    return ToEngine(*p);
+}
+
+} // namespace
+
+// The columns of the statement's SET items whose one new-value bind names a data field of the
+// data set, with those fields (and the item's expression when it is no plain bind); a column
+// its condition already compares (":OLD_" + the field) is left out. A delete takes the items
+// of the update statement (what the row writes).
+QVector<orlex::db::OldValueCheck> TUpdateSQL::ComparedColumns(TUpdateKind kind,
+                                                              const orlex::db::WriteStatement &st)
+{
+    QVector<orlex::db::OldValueCheck> out;
+    const bool remove = kind == ukDelete;
+    const orlex::db::WriteStatement modify =
+        remove ? orlex::db::ReadWriteStatement(ModifySQL()->Text()) : st;
+    // a delete under another alias (or none) names the columns by themselves
+    const bool sameAlias = modify.Alias.compare(st.Alias, Qt::CaseInsensitive) == 0;
+    for (const auto &item : modify.Sets) {
+        if (item.Param.isEmpty())
+            continue;
+        const TField *f = FDataSet->FindField(item.Param);
+        if (!f || f->FieldKind() != fkData ||
+            st.ConditionParams.contains(QStringLiteral("OLD_") + item.Param, Qt::CaseInsensitive))
+            continue;
+        orlex::db::OldValueCheck check;
+        check.Column = sameAlias ? item.Column : item.Column.section(u'.', -1).trimmed();
+        check.Field = f;
+        if (!item.Plain && sameAlias) {
+            check.Expression = item.Expression;
+            check.Param = item.Param;
+        }
+        out.append(check);
+    }
+    return out;
+}
+
+// How the statement of the change names its row ("o registro de TABLE (KEY)"), the key from
+// the condition's ":OLD_" binds (or all its binds); empty for a statement the check does not
+// read. The parameters are those of the active row.
+QString TUpdateSQL::RowOf(TUpdateKind kind, const orlex::db::WriteStatement &st)
+{
+    if (st.Kind == orlex::db::WriteStatement::Other)
+        return QString();
+    TQuery *q = Query(kind);
+    QVector<QPair<QString, QVariant>> keyParts;
+    for (const QString &name : st.ConditionParams)
+        if (name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive))
+            keyParts.append({name.mid(4).toUpper(), BoundValue(*q, name)});
+    if (keyParts.isEmpty())
+        for (const QString &name : st.ConditionParams)
+            keyParts.append({name.toUpper(), BoundValue(*q, name)});
+    FLastKey = orlex::db::KeyText(keyParts);
+    return orlex::db::RowName(st.Table, FLastKey, kind == ukInsert);
+}
+
+QString TUpdateSQL::RowName(TUpdateKind kind)
+{
+    SetParams(kind);
+    return RowOf(kind, orlex::db::ReadWriteStatement(Query(kind)->Text()));
+}
+
+// Writes the data set's active row through the statement of its kind. An update or a delete
+// whose statement the check reads (ReadWriteStatement) runs with its condition kept and the
+// old values of the row joined to it: those of every column the update statement writes
+// (each one it writes it changes, to the value this session holds, which may be older than
+// another session's). When it touches no row, the row is
+// read again by the statement's own condition and the write refused (EUpdateConflict): removed,
+// or changed, with the fields and the user where the row tells them. A wait on another
+// session's lock and a deadlock are said naming the row.
 void TUpdateSQL::Apply(TUpdateKind kind)
 {
     SetParams(kind);
-    ExecSQL(kind);
+    TQuery *q = Query(kind);
+    if (FDataSet)
+        q->SetDatabaseName(FDataSet->DatabaseName());
+    const orlex::db::WriteStatement st = orlex::db::ReadWriteStatement(q->Text());
+    if (st.Kind == orlex::db::WriteStatement::Other) {
+        ExecSQL(kind);
+        return;
+    }
+    TDatabase *db = q->Database();
+    if (!db->Connected())
+        db->Open();
+    const std::shared_ptr<orlex::engine::Connection> conn = db->Handle();
+    const QString row = RowOf(kind, st);
+    const QString key = FLastKey;
+    if (!st.Checked()) {
+        try {
+            ExecSQL(kind);
+        } catch (const EDatabaseError &e) {
+            orlex::db::RaiseLockFailure(e, *conn, row);
+            throw;
+        }
+        return;
+    }
+    const QVector<orlex::db::OldValueCheck> compared = ComparedColumns(kind, st);
+    QStringList names;
+    for (int i = 0; i < q->ParamCount(); ++i)
+        names << q->Params()->Items(i)->Name();
+    const orlex::db::CheckedStatement run = orlex::db::JoinOldValueChecks(st, compared, names);
+    int64_t rows = 0;
+    try {
+        auto stmt = conn->Prepare(run.Sql);
+        stmt->ClearBindings();
+        for (const QString &name : stmt->ParamNames()) {
+            const auto given = run.Binds.constFind(name);
+            stmt->Bind(name, given != run.Binds.constEnd() ? *given : BoundValue(*q, name));
+        }
+        struct ResetOnExit {
+            orlex::engine::Statement &S;
+            ~ResetOnExit() { S.Reset(); }
+        } reset{*stmt};
+        stmt->Step();
+        rows = stmt->RowsAffected();
+    } catch (const EDatabaseError &e) {
+        orlex::db::RaiseLockFailure(e, *conn, row);
+        throw;
+    }
+    if (rows == 1)
+        return;
+    if (rows > 1)
+        DatabaseError(QStringLiteral("Update failed"));
+    QHash<QString, QVariant> binds;
+    for (const QString &name : st.ConditionParams)
+        binds.insert(name, BoundValue(*q, name));
+    const QString from = st.Alias.isEmpty() ? st.Table : st.Table + u' ' + st.Alias;
+    orlex::db::RaiseConflict(
+        st.Table, key,
+        orlex::db::RereadRow(*conn, from,
+                             st.Text.mid(st.ConditionStart, st.ConditionEnd - st.ConditionStart),
+                             binds, compared));
 }
 
 // ---- TStoredProc --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/db/RowConflicts.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Export.h"
@@ -117,10 +118,14 @@ protected:
     // live statements.
     void ApplyChange(TUpdateKind kind);
     virtual bool ApplyLive(TUpdateKind kind) { return false; }
+    // How the change of the active row names its row in a message ("o registro de TABLE
+    // (KEY)"); empty when it cannot be told.
+    virtual QString ChangeName(TUpdateKind kind);
 
 private:
     friend class TDatabase;
     void ApplyEntry(int rowIndex, TUpdateKind kind);
+    QString FirstChangeName();
     QString FDatabaseName;
     TDatabase *FDatabase = nullptr; // while open
     TUpdateSQL *FUpdateObject = nullptr;
@@ -166,6 +171,7 @@ protected:
     void InternalClose() override;
     void WriteRow(TUpdateKind kind) override;
     bool ApplyLive(TUpdateKind kind) override;
+    QString ChangeName(TUpdateKind kind) override;
 
 private:
     class MasterLink : public TDataLink {
@@ -201,6 +207,9 @@ private:
 
 // The statements that write one cached row: ModifySQL and DeleteSQL find the row by its old
 // values (":OLD_FIELD"), ":FIELD" is the new value. Each statement must touch exactly one row.
+// Apply joins the old values of the row to an update's or a delete's condition, so that a row
+// another session changed or removed since it was read is refused, never overwritten
+// (docs/data-sets.md, "Two sessions on one row"); ExecSQL runs the statement as it stands.
 class ORLEX_PLATFORM_API TUpdateSQL : public TComponent {
     ORLEX_CLASS(TUpdateSQL)
 public:
@@ -219,12 +228,20 @@ public:
     void SetParams(TUpdateKind kind);
     void ExecSQL(TUpdateKind kind);
     void Apply(TUpdateKind kind);
+    // How the change of that kind of the data set's active row names its row in a message
+    // ("o registro de ORLEX_FIN.CEP (CEP = 01310-100)"); empty for a statement the check
+    // does not read.
+    QString RowName(TUpdateKind kind);
 
 protected:
     void Notification(TComponent *component, TOperation operation) override;
 
 private:
+    QVector<orlex::db::OldValueCheck> ComparedColumns(TUpdateKind kind,
+                                                      const orlex::db::WriteStatement &st);
+    QString RowOf(TUpdateKind kind, const orlex::db::WriteStatement &st);
     TQuery *FQueries[3];
+    QString FLastKey; // the key RowOf named last
     TDBDataSet *FDataSet = nullptr;
 };
 

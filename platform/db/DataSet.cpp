@@ -990,6 +990,31 @@ void TDataSet::Refresh()
     Fire(AfterRefresh);
 }
 
+void TDataSet::SetFieldAsRead(TField *field, const QVariant &value)
+{
+    CheckActive();
+    if (FState != dsEdit && FState != dsInsert)
+        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field->FDataSet != this || field->FFieldKind != fkData)
+        DatabaseError(
+            QStringLiteral("Field '%1' is no data field of the dataset").arg(field->FieldName()));
+    if (FState == dsEdit) {
+        RowEntry &e = FRows[size_t(CurrentIndex())];
+        QByteArray old = OldOf(e).Raw();
+        if (!old.isEmpty()) { // a row inserted into the cache has no row as read
+            old.detach();
+            {
+                Restore<QByteArray *> rs(FScratchRow);
+                FScratchRow = &old;
+                field->SetAsVariant(value);
+            }
+            SetOld(e, old);
+            ForgetActiveRow();
+        }
+    }
+    field->SetAsVariant(value);
+}
+
 int TDataSet::SetFieldInRows(TField *field,
                              const std::function<QVariant(const QVariant &current)> &valueOf)
 {

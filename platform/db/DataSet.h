@@ -68,6 +68,12 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly);
     void Refresh();
+    // A field of the row being edited given the value just read again from the database (a
+    // screen that reads columns of its row again while the user edits it): the field takes it
+    // as its value and as the value the row was read with (OldValue), so that a save writes it
+    // and compares it as read, while the other fields keep what was typed. On a row being
+    // inserted it only sets the value.
+    void SetFieldAsRead(TField *field, const QVariant &value);
     // Gives a data field a new value in every row the data set shows (its filter applied; the
     // rows a filter hides keep theirs): valueOf gets a row's value (as AsVariant reads it) and
     // gives the new one, converted as SetAsVariant converts it; a row whose value comes back

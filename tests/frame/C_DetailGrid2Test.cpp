@@ -1,6 +1,7 @@
 // The record base of the first generation, driven through a customers' list and its record
 // window on the demo database: new, change, view-only, delete, the close question, failed
 // saves that leave nothing behind, OnCommit in the save's transaction, and the Enter key.
+#include "suite/schema/SuiteSchema.h"
 #include "tests/frame/BasesFixture.h"
 #include "tests/frame/BasesTeste.h"
 
@@ -103,6 +104,44 @@ TEST_F(RegistroBase, AFailedSaveRollsBackAndKeepsTheWindowOnTheRow)
         << Script.Shown()[1].Request.Text.toStdString();
     EXPECT_EQ(Clientes(), antes + 1);
     EXPECT_EQ(Razao(CodigoAtual()), QStringLiteral("Armazém Boa Safra"));
+}
+
+// Another user saves the customer while the window is open on it: the save is refused with the
+// message naming the other user's change, the window stays on the row in edit with the typed
+// text, nothing of it is written, and the close question lets the user drop it.
+TEST_F(RegistroBase, ASaveOverAnotherUsersChangeIsRefusedAndTheWindowStaysOnTheRow)
+{
+    Lista->Q_Clientes->First();
+    const int codigo = CodigoAtual();
+    const QString original = Razao(codigo);
+    auto outra = orlex::suite::OpenSuiteDatabase(Arquivo);
+    Script.Answer(mrOk); // the refusal
+    Script.Answer(mrNo); // the close question: drop the change
+    Script.OnModal([&](TForm *f) {
+        auto *r = static_cast<TF_TesteCliente *>(f);
+        Substitui(r->E_Razao, QStringLiteral("Nome desta estação"));
+        outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET CIDADE = 'Cidade da outra' "
+                                      "WHERE CODIGO_CLIENTE = %1")
+                           .arg(codigo));
+        Click(r->B_Grava);
+        EXPECT_TRUE(f->Widget()->isVisible());
+        EXPECT_EQ(Lista->Q_Clientes->State(), dsEdit);
+        EXPECT_EQ(r->E_Razao->Text(), QStringLiteral("Nome desta estação"));
+        EXPECT_FALSE(Database->InTransaction());
+        Click(r->B_Sair);
+    });
+    Click(Lista->B_Altera);
+    ASSERT_EQ(Script.Shown().size(), 2u);
+    EXPECT_EQ(Script.Shown()[0].Request.Text,
+              QStringLiteral("O registro de ORLEX_FIN.CLIENTE (CODIGO_CLIENTE = %1) foi alterado "
+                             "por outro usuário desde que foi lido: CIDADE. A gravação foi "
+                             "cancelada: leia o registro novamente e refaça a alteração.")
+                  .arg(codigo));
+    EXPECT_EQ(Razao(codigo), original);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = %1")
+                        .arg(codigo))
+                  .toString(),
+              QStringLiteral("Cidade da outra"));
 }
 
 // Altera and the close question, also for text still in an edit: Sim saves, Não drops the
