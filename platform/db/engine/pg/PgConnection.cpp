@@ -205,7 +205,56 @@ public:
         return std::make_shared<PgStatement>(self, sql);
     }
 
-    void ExecuteScript(const QString &script) override { session::RunScript(*this, script); }
+    void ExecuteScript(const QString &script) override
+    {
+        session::RunScript(*this, script);
+        MakePendingViews();
+    }
+
+    // A view whose tables are not made yet: kept until a script makes them, as SQLite keeps
+    // a view of tables it does not have. A view made now leaves the waiting ones.
+    void CreateView(const PgTranslation &tr)
+    {
+        const QByteArray text = tr.Sql.toUtf8();
+        Result r = TryRequest([&](PGconn *c) { return PQexec(c, text.constData()); });
+        const char *state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        const bool missing =
+            state && (qstrcmp(state, "42P01") == 0 || qstrcmp(state, "3F000") == 0);
+        if (!Succeeded(r.get()) && !missing)
+            Raise(r.get(), tr.Sql);
+        const QByteArray name = tr.View.toUtf8();
+        const char *values[] = {name.constData(), text.constData()};
+        Request(tr.Sql, [&](PGconn *c) {
+            return missing
+                       ? PQexecParams(c,
+                                      "INSERT INTO orlex_engine.pending_view (name, definition)"
+                                      " VALUES ($1, $2) ON CONFLICT (name) DO UPDATE"
+                                      " SET definition = excluded.definition",
+                                      2, nullptr, values, nullptr, nullptr, 0)
+                       : PQexecParams(c, "DELETE FROM orlex_engine.pending_view WHERE name = $1", 1,
+                                      nullptr, values, nullptr, nullptr, 0);
+        });
+    }
+    void MakePendingViews()
+    {
+        for (bool made = true; made;) {
+            made = false;
+            Result waiting = Query("SELECT name, definition FROM orlex_engine.pending_view"
+                                   " ORDER BY seq");
+            for (int row = 0; row < PQntuples(waiting.get()); ++row) {
+                const char *definition = PQgetvalue(waiting.get(), row, 1);
+                Result r = TryRequest([&](PGconn *c) { return PQexec(c, definition); });
+                if (!Succeeded(r.get()))
+                    continue;
+                const char *values[] = {PQgetvalue(waiting.get(), row, 0)};
+                Request(QString::fromUtf8(definition), [&](PGconn *c) {
+                    return PQexecParams(c, "DELETE FROM orlex_engine.pending_view WHERE name = $1",
+                                        1, nullptr, values, nullptr, nullptr, 0);
+                });
+                made = true;
+            }
+        }
+    }
 
     // A caller's savepoints, inside the transaction StartTransaction opened. The names set are
     // kept here, so that a name not set is refused before the server hears it: a failed
@@ -855,7 +904,10 @@ bool PgStatement::Step()
     case K::Ddl: {
         FSession->EnsureSchemas(FTr.Schemas);
         const QByteArray text = FTr.Sql.toUtf8();
-        FSession->Request(FTr.Sql, [&](PGconn *c) { return PQexec(c, text.constData()); });
+        if (!FTr.View.isEmpty())
+            FSession->CreateView(FTr);
+        else
+            FSession->Request(FTr.Sql, [&](PGconn *c) { return PQexec(c, text.constData()); });
         if (FTr.ChangesCatalog)
             FSession->CatalogChanged();
         FSession->ColumnsChanged();

@@ -393,4 +393,13 @@ CREATE TABLE IF NOT EXISTS orlex_engine.session_table (
   definition text NOT NULL
 );
 
+-- The views whose tables were not made yet when they were created (a schema file that names a
+-- table of a schema loaded after it, as SQLite allows): each is made, in the order they came,
+-- at the end of every script that runs after it, once its tables are there.
+CREATE TABLE IF NOT EXISTS orlex_engine.pending_view (
+  name       text PRIMARY KEY,
+  definition text NOT NULL,
+  seq        bigserial
+);
+
 -- The hash of this text, written at its end by the session that installs it.

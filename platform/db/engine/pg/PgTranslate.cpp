@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <vector>
 
@@ -42,11 +43,125 @@ Token MakeAtom(const QString &text)
 
 // A name as the server reads it: an unquoted name or a quoted one in upper case is the
 // server's lower-case name; '#' (which the server's unquoted names lack) keeps it quoted.
+// The server's reserved words (PostgreSQL 15), which a name Oracle reads as a name only in
+// quotes ("DEFAULT") keeps in quotes there too.
+bool ServerReserved(const QString &lower)
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w;
+        for (const char *word : {"all",
+                                 "analyse",
+                                 "analyze",
+                                 "and",
+                                 "any",
+                                 "array",
+                                 "as",
+                                 "asc",
+                                 "asymmetric",
+                                 "authorization",
+                                 "binary",
+                                 "both",
+                                 "case",
+                                 "cast",
+                                 "check",
+                                 "collate",
+                                 "collation",
+                                 "column",
+                                 "concurrently",
+                                 "constraint",
+                                 "create",
+                                 "cross",
+                                 "current_catalog",
+                                 "current_date",
+                                 "current_role",
+                                 "current_schema",
+                                 "current_time",
+                                 "current_timestamp",
+                                 "current_user",
+                                 "default",
+                                 "deferrable",
+                                 "desc",
+                                 "distinct",
+                                 "do",
+                                 "else",
+                                 "end",
+                                 "except",
+                                 "false",
+                                 "fetch",
+                                 "for",
+                                 "foreign",
+                                 "freeze",
+                                 "from",
+                                 "full",
+                                 "grant",
+                                 "group",
+                                 "having",
+                                 "ilike",
+                                 "in",
+                                 "initially",
+                                 "inner",
+                                 "intersect",
+                                 "into",
+                                 "is",
+                                 "isnull",
+                                 "join",
+                                 "lateral",
+                                 "leading",
+                                 "left",
+                                 "like",
+                                 "limit",
+                                 "localtime",
+                                 "localtimestamp",
+                                 "natural",
+                                 "not",
+                                 "notnull",
+                                 "null",
+                                 "offset",
+                                 "on",
+                                 "only",
+                                 "or",
+                                 "order",
+                                 "outer",
+                                 "overlaps",
+                                 "placing",
+                                 "primary",
+                                 "references",
+                                 "returning",
+                                 "right",
+                                 "select",
+                                 "session_user",
+                                 "similar",
+                                 "some",
+                                 "symmetric",
+                                 "table",
+                                 "tablesample",
+                                 "then",
+                                 "to",
+                                 "trailing",
+                                 "true",
+                                 "union",
+                                 "unique",
+                                 "user",
+                                 "using",
+                                 "variadic",
+                                 "verbose",
+                                 "when",
+                                 "where",
+                                 "window",
+                                 "with"})
+            w.insert(QString::fromLatin1(word));
+        return w;
+    }();
+    return words.contains(lower);
+}
+
 QString ServerName(const Token &t)
 {
     if (t.Type == TokenType::Quoted && t.Text != t.Text.toUpper())
         return u'"' + t.Text + u'"';
     const QString lower = t.Text.toLower();
+    if (t.Type == TokenType::Quoted && ServerReserved(lower))
+        return u'"' + lower + u'"';
     bool plain = !lower.isEmpty() && (lower[0].isLetter() || lower[0] == u'_');
     for (QChar c : lower)
         plain = plain && (c.isLetterOrNumber() || c == u'_' || c == u'$');
@@ -982,6 +1097,7 @@ void Rewriter::CreateIndex(int nameAt)
     if (Cat.SessionTables.contains(table))
         Refuse(QStringLiteral("índice de uma tabela privada da sessão"));
     NoteSchema(table);
+    Ddl = true; // its table and columns are names, never calls
     // the index lives in its table's schema: its own name goes without one
     Out.Sql = Emit(0, nameAt) + u' ' + ServerName(T[after - 1]) + u' ' + Emit(on, int(T.size()));
 }
@@ -991,6 +1107,7 @@ void Rewriter::CreateView(int nameAt)
     int after = nameAt;
     const QString name = QualifiedName(nameAt, &after);
     NoteSchema(name);
+    Out.View = name;
     int as = after;
     if (as < int(T.size()) && IsOp(T[as], "("))
         as = Closing(as, int(T.size()));
@@ -1122,13 +1239,23 @@ QString Rewriter::Emit(int begin, int end)
             glue = false;
             continue;
         }
-        if (IsName(t) && !afterDot && !Ddl) {
-            // a dotted chain: a sequence's value, a routine, a session table or a name
+        if (IsName(t) && !afterDot && (!Ddl || dotted)) {
+            // a dotted chain: a sequence's value, a routine, a session table or a name (in
+            // DDL only a sequence's value, a column's default)
             int j = i;
             QStringList parts{Upper(t)};
             while (j + 2 < end && IsOp(T[j + 1], ".") && IsName(T[j + 2])) {
                 j += 2;
                 parts << Upper(T[j]);
+            }
+            if (Ddl && !(j > i && (T[j].IsKeyword("NEXTVAL") || T[j].IsKeyword("CURRVAL")))) {
+                for (int k = i; k <= j; ++k) {
+                    const bool dot = IsOp(T[k], ".");
+                    Append(text, dot ? QStringLiteral(".") : ServerName(T[k]), glue || dot);
+                    glue = dot;
+                }
+                i = j;
+                continue;
             }
             if (j + 1 < end && T[j + 1].Type == TokenType::Op && T[j + 1].Text == u'@')
                 throw EDatabaseError(

@@ -121,6 +121,9 @@ struct PgTranslation {
     // whether it changes what the catalog lists (session tables).
     QStringList Schemas;
     bool ChangesCatalog = false;
+    // CREATE VIEW: the view's Oracle name ("ORLEX.EMPRESAS_PERMITIDAS"); a view whose tables
+    // are not made yet waits for them (PgConnection.h).
+    QString View;
 };
 
 // Raises EDatabaseError (ORA-00900) on text the tokenizer refuses and on a construct the server

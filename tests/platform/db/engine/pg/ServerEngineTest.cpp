@@ -244,7 +244,7 @@ protected:
 TEST_F(ServerSession, SignInNeverTakesAPasswordFromTheConnectionString)
 {
     EXPECT_TRUE(ErrorOf([&] {
-                    pg::OpenPostgres(ServerInfo() + QStringLiteral(" password=segredo"));
+                    pg::OpenPostgres(Database->Info() + QStringLiteral(" password=segredo"));
                 }).startsWith(QStringLiteral("ORA-12154: a senha não pode constar")));
     pg::PgOptions wrong;
     wrong.Password = QStringLiteral("senha-errada");
