@@ -965,11 +965,16 @@ private:
                                  904);
         // the client's routine, once per run: its arguments must be binds or literals
         Out.Calls << ClientCall(*r, oracle, open, close);
+        // a result of no declared kind takes the type of where it stands (NVL(f, 0): a
+        // number), a text where nothing tells
+        const QString slot = Slot(SlotKind::Routine, int(Out.Calls.size()) - 1);
+        if (r->ResultKind == FieldKind::Unknown)
+            return slot;
         const QString cast = r->ResultKind == FieldKind::Date      ? QStringLiteral("timestamp")
                              : r->ResultKind == FieldKind::Float   ? QStringLiteral("numeric")
                              : r->ResultKind == FieldKind::Integer ? QStringLiteral("numeric")
                                                                    : QStringLiteral("text");
-        return Slot(SlotKind::Routine, int(Out.Calls.size()) - 1) + QStringLiteral("::") + cast;
+        return slot + QStringLiteral("::") + cast;
     }
 
     static void Append(QString &text, const QString &piece, bool glue)
