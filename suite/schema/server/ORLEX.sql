@@ -12,3 +12,15 @@ CREATE OR REPLACE FUNCTION orlex.pkg_orlex$get_empresa() RETURNS numeric
   LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT orlex_engine.company()
 $$;
+
+-- ORLEX.PERMISSAO_EMPRESA(company): 1 when the company exists and the session's user may use
+-- it (a row of ORLEX.EMPRESA_USUARIO for the company, or the row 0 for every company), else 0.
+CREATE OR REPLACE FUNCTION orlex.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM orlex_fis.empresa e
+                            WHERE e.codigo_empresa = p_codigo_empresa
+                              AND EXISTS (SELECT 1 FROM orlex.empresa_usuario p
+                                           WHERE p.username = upper(btrim(orlex_engine.session_user_name()))
+                                             AND p.codigo_empresa IN (0, e.codigo_empresa)))
+              THEN 1 ELSE 0 END::numeric
+$$;

@@ -1013,7 +1013,9 @@ bool PgStatement::StepSql()
                                             QStringLiteral(" FROM DUAL"));
                 args << (st->Step() ? st->Value(0) : QVariant());
             } else {
-                args << (arg.Param >= 0 ? FValues[arg.Param] : arg.Value);
+                args << (arg.Now          ? QVariant(FSession->Context().Now())
+                         : arg.Param >= 0 ? FValues[arg.Param]
+                                          : arg.Value);
             }
         }
         calls[c] = call.Rows ? RowsJson(*r, r->Rows(*FSession, args))

@@ -1,8 +1,10 @@
 #include "platform/db/engine/pg/PgTranslate.h"
 
 #include "platform/db/engine/translator/Tree.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -217,6 +219,15 @@ QString Upper(const Token &t)
 // The value of a literal token given to a client routine (a number or a text), or nothing.
 bool LiteralValue(const std::vector<Token> &t, int begin, int end, QVariant &value)
 {
+    // DATE 'yyyy-mm-dd': the day's TDateTime, as a date reaches a routine
+    if (end - begin == 2 && t[begin].IsKeyword("DATE") && t[begin + 1].Type == TokenType::String) {
+        const QDate day =
+            QDate::fromString(t[begin + 1].Text.mid(1, t[begin + 1].Text.size() - 2), Qt::ISODate);
+        if (!day.isValid())
+            return false;
+        value = EncodeDate(day.year(), day.month(), day.day());
+        return true;
+    }
     bool negative = false;
     int i = begin;
     if (i < end && (IsOp(t[i], "-") || IsOp(t[i], "+"))) {
@@ -878,6 +889,9 @@ private:
                 PgRoutineCall::Arg arg;
                 if (b - a == 1 && T[a].Type == TokenType::Bind)
                     arg.Param = ParamIndex(T[a].Text);
+                else if (b - a == 1 &&
+                         (T[a].IsKeyword("SYSDATE") || T[a].IsKeyword("SYSTIMESTAMP")))
+                    arg.Now = true;
                 else if (!LiteralValue(T, a, b, arg.Value))
                     throw EDatabaseError(
                         QStringLiteral("ORA-00904: \"%1\": invalid identifier (a função não está "

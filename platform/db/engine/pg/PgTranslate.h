@@ -90,6 +90,7 @@ struct PgRoutineCall {
         int Param = -1; // a bind: the index in PgTranslation::Params
         QVariant Value; // a literal (invalid: NULL)
         bool Given = true;
+        bool Now = false; // SYSDATE: the session's clock when the statement runs
     };
     QVector<Arg> Args; // by parameter position; Given false: left to its default
     // A table function: its rows go to the server as a JSON array of objects (its columns in
