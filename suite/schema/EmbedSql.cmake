@@ -1,6 +1,10 @@
-# Writes a C++ source holding the suite's schema files as text, in load order.
-#   cmake -DOUTPUT=<file.cpp> -DFILES=<a.sql|b.sql|...> -P EmbedSql.cmake
+# Writes a C++ source holding the suite's schema files as text, in load order, as the function
+# SuiteSchemaScripts (or FUNCTION):
+#   cmake -DOUTPUT=<file.cpp> -DFILES=<a.sql|b.sql|...> [-DFUNCTION=<name>] -P EmbedSql.cmake
 # The schema name of a file is its base name (ORLEX_FIS.sql holds the schema ORLEX_FIS).
+if(NOT FUNCTION)
+  set(FUNCTION SuiteSchemaScripts)
+endif()
 string(REPLACE "|" ";" files "${FILES}")
 set(body "")
 foreach(file IN LISTS files)
@@ -12,7 +16,7 @@ foreach(file IN LISTS files)
   endif()
   string(APPEND body "        {QStringLiteral(\"${schema}\"), QString::fromUtf8(R\"orlexsql(${text})orlexsql\")},\n")
 endforeach()
-set(source "// Generated from the schema files of suite/schema; do not edit.\n#include \"suite/schema/SuiteSchema.h\"\n\nnamespace orlex::suite {\n\nconst QVector<SchemaScript> &SuiteSchemaScripts()\n{\n    static const QVector<SchemaScript> scripts = {\n${body}    };\n    return scripts;\n}\n\n} // namespace orlex::suite\n")
+set(source "// Generated from the schema files of suite/schema; do not edit.\n#include \"suite/schema/SuiteSchema.h\"\n\nnamespace orlex::suite {\n\nconst QVector<SchemaScript> &${FUNCTION}()\n{\n    static const QVector<SchemaScript> scripts = {\n${body}    };\n    return scripts;\n}\n\n} // namespace orlex::suite\n")
 if(EXISTS "${OUTPUT}")
   file(READ "${OUTPUT}" old)
   if(old STREQUAL source)

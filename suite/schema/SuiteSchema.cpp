@@ -1,6 +1,7 @@
 #include "suite/schema/SuiteSchema.h"
 
 #include "platform/db/engine/SqliteAccess.h"
+#include "platform/db/engine/pg/PgAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteRoutines.h"
 
@@ -165,18 +166,49 @@ void MarcaIndicesDeChave(orlex::engine::Connection &connection, const QString &s
     ExecutaSqlite(db, "ANALYZE sqlite_schema");
 }
 
-// Loads one schema file unless the database holds it already. The database is only read when
-// it holds the schema (so that opening needs no write lock and works on a file that cannot be
-// written); a missing schema is checked again inside the write transaction, so that two
-// programs creating the same new file do not both load it.
+// The name a schema's server functions are recorded by in ORLEX.VERSAO_SCHEMA.
+QString ServerEntry(const QString &schema)
+{
+    return schema.toUpper() + QStringLiteral("$SERVIDOR");
+}
+
+const SchemaScript *ServerScriptOf(const QString &schema)
+{
+    for (const SchemaScript &script : SuiteServerScripts())
+        if (script.Schema.compare(schema, Qt::CaseInsensitive) == 0)
+            return &script;
+    return nullptr;
+}
+
+void Record(orlex::engine::Connection &connection, const QString &entry, const QString &hash)
+{
+    const QHash<QString, QVariant> binds = {{QStringLiteral("ESQUEMA"), entry},
+                                            {QStringLiteral("HASH"), hash}};
+    connection.Execute(QStringLiteral("DELETE FROM ORLEX.VERSAO_SCHEMA WHERE ESQUEMA = :ESQUEMA"),
+                       {{QStringLiteral("ESQUEMA"), entry}});
+    connection.Execute(QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
+                                      " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
+                                      " VALUES (:ESQUEMA, :HASH, SYSDATE)"),
+                       binds);
+}
+
+// Loads one schema file unless the database holds it already, with its server functions on a
+// server (loaded again when the database holds another text of them). The database is only
+// read when it holds the schema (so that opening needs no write lock and works on a file that
+// cannot be written); a missing schema is checked again inside the write transaction, so that
+// two programs creating the same new file (or schema on one server) do not both load it.
 void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script,
                 const QHash<QString, QString> &loadedBefore)
 {
     const QString hash = SchemaScriptHash(script);
+    orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
+    const SchemaScript *functions = server ? ServerScriptOf(script.Schema) : nullptr;
+    const QString functionsHash = functions ? SchemaScriptHash(*functions) : QString();
     const auto before = loadedBefore.constFind(script.Schema.toUpper());
     if (before != loadedBefore.constEnd()) {
         CheckSameText(connection, script, before.value(), hash);
-        return;
+        if (!functions || loadedBefore.value(ServerEntry(script.Schema)) == functionsHash)
+            return;
     }
     const bool ownTransaction = !connection.InTransaction();
     if (ownTransaction)
@@ -184,18 +216,27 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
     connection.LockForWrite(); // the check below sees no other creator's schema half made
     QString otherText;
     try {
+        if (server) // the server's sessions write their schemas one at a time
+            server->ExecuteServerText(
+                QStringLiteral("SELECT pg_advisory_xact_lock(7470123456791)"));
         const QHash<QString, QString> loaded = LoadedSchemas(connection);
         const auto found = loaded.constFind(script.Schema.toUpper());
-        if (found != loaded.constEnd()) {
+        const bool present = found != loaded.constEnd();
+        if (present)
             otherText = found.value();
-        } else {
+        if (functions && loaded.value(ServerEntry(script.Schema)) != functionsHash) {
+            // before the DDL: its views call them
+            server->ExecuteServerText(QStringLiteral("SET LOCAL check_function_bodies = off;\n") +
+                                      functions->Text);
+            if (present)
+                Record(connection, ServerEntry(script.Schema), functionsHash);
+        }
+        if (!present) {
             connection.ExecuteScript(script.Text);
             MarcaIndicesDeChave(connection, script.Schema);
-            connection.Execute(QStringLiteral("INSERT INTO ORLEX.VERSAO_SCHEMA"
-                                              " (ESQUEMA, HASH_SCRIPT, DATA_ATUALIZACAO)"
-                                              " VALUES (:ESQUEMA, :HASH, SYSDATE)"),
-                               {{QStringLiteral("ESQUEMA"), script.Schema.toUpper()},
-                                {QStringLiteral("HASH"), hash}});
+            Record(connection, script.Schema.toUpper(), hash);
+            if (functions)
+                Record(connection, ServerEntry(script.Schema), functionsHash);
         }
         if (ownTransaction)
             connection.Commit();

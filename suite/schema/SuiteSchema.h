@@ -22,11 +22,20 @@ struct ORLEX_SUITE_API SchemaScript {
 // The embedded schema files, in load order.
 ORLEX_SUITE_API const QVector<SchemaScript> &SuiteSchemaScripts();
 
+// The suite's functions in a PostgreSQL server's own language (suite/schema/server), one text
+// per schema that has them, in the same order: the functions that SQL calls per row, which a
+// server runs itself (the embedded engine runs the C++ ones of suite/routines). Each text can
+// run again over an older copy of its functions.
+ORLEX_SUITE_API const QVector<SchemaScript> &SuiteServerScripts();
+
 // Creates every schema not yet present, each in a transaction of its own (a database that
 // holds them all is only read), and records it
 // in ORLEX.VERSAO_SCHEMA with the hash of its file; a schema recorded with the same hash is
 // left as it is, so calling it again changes nothing. A schema recorded from another text of
 // its file raises EDatabaseError (the database must be created again).
+// On a PostgreSQL server a schema's server functions (SuiteServerScripts) are loaded before its
+// DDL, recorded as ESQUEMA "<schema>$SERVIDOR" with the hash of their text, and loaded again
+// over a database recorded with another text of them (functions change without the data).
 ORLEX_SUITE_API void CreateSuiteSchema(orlex::engine::Connection &connection);
 
 // The SHA-256 (hex) of a schema file's text, as ORLEX.VERSAO_SCHEMA records it.

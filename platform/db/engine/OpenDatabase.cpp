@@ -1,5 +1,6 @@
 #include "platform/db/engine/OpenDatabase.h"
 
+#include "platform/db/engine/pg/PgConnection.h"
 #include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
@@ -43,16 +44,10 @@ DatabaseSettings ReadDatabaseSettings(const QString &path, OpenMode mode)
 
 std::shared_ptr<Connection> OpenDatabase(const DatabaseSettings &settings)
 {
-    switch (settings.Engine) {
-    case EngineKind::Sqlite:
-        break;
-    case EngineKind::PostgreSql:
-        throw EDatabaseError(QStringLiteral("Esta versão do módulo ainda não se conecta a um "
-                                            "servidor PostgreSQL; deixe database/engine=sqlite "
-                                            "no arquivo de configuração %1 para usar o banco de "
-                                            "dados local.")
-                                 .arg(SettingsFilePath()),
-                             0);
+    if (settings.Engine == EngineKind::PostgreSql) {
+        pg::PgOptions options;
+        options.Password = settings.Password;
+        return pg::OpenPostgres(settings.ConnectionString, options);
     }
     return Connection::Open(settings.Path, settings.Mode);
 }

@@ -41,8 +41,8 @@ struct ORLEX_PLATFORM_API DatabaseSettings {
 ORLEX_PLATFORM_API DatabaseSettings
 ReadDatabaseSettings(const QString &path, OpenMode mode = OpenMode::CreateWhenMissing);
 
-// Opens a session on the engine the settings name: a SQLite file as Connection::Open does;
-// PostgreSQL, until this build has the server engine, is refused with EDatabaseError saying so.
+// Opens a session on the engine the settings name: a SQLite file as Connection::Open does, a
+// PostgreSQL server as pg::OpenPostgres does (its errors are OpenPostgres's).
 ORLEX_PLATFORM_API std::shared_ptr<Connection> OpenDatabase(const DatabaseSettings &settings);
 
 } // namespace orlex::engine

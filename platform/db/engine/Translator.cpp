@@ -91,9 +91,9 @@ void SelectHints(const std::vector<Node> &seq, const LevelRewriter &level, Trans
     tr.ProbeTail = Emit(seq, from, end);
 }
 
-// Oracle's names of the unaliased expressions of the (first) select list, from the tokens
-// as written.
-void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
+} // namespace
+
+QStringList OracleColumnNames(const std::vector<Token> &toks)
 {
     auto isOp = [&](size_t k, const char *op) {
         return toks[k].Type == TokenType::Op && toks[k].Text == QLatin1String(op);
@@ -109,7 +109,7 @@ void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
             break;
     }
     if (sel == toks.size())
-        return;
+        return {};
     size_t b = sel + 1;
     if (b < toks.size() &&
         (toks[b].IsKeyword("DISTINCT") || toks[b].IsKeyword("ALL") || toks[b].IsKeyword("UNIQUE")))
@@ -129,10 +129,10 @@ void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
         }
         const size_t e = i;
         if (e == b)
-            return;
+            return {};
         if ((e - b == 1 && isOp(b, "*")) || (e - b >= 2 && isOp(e - 1, "*") && isOp(e - 2, "."))) {
             if (names.contains(QStringLiteral("*")))
-                return;                   // two stars: the names stay SQLite's
+                return {};                // two stars: the names stay the engine's
             names << QStringLiteral("*"); // the columns a star stands for keep SQLite's names
             b = e + 1;
             if (end)
@@ -189,9 +189,10 @@ void OracleColumnNames(const std::vector<Token> &toks, Translation &tr)
         if (end)
             break;
     }
-    if (any)
-        tr.ColumnNames = names;
+    return any ? names : QStringList();
 }
+
+namespace {
 
 // SET ROLE r [IDENTIFIED BY p] [, r2 ..], read from the text so that a password is taken
 // as written (a password may begin with a digit).
@@ -370,7 +371,7 @@ Translation Translate(const QString &sql, const ColumnKindResolver &resolver, co
         }
     }
     if (tr.StatementKind == K::Query) {
-        OracleColumnNames(toks, tr);
+        tr.ColumnNames = OracleColumnNames(toks);
         for (const Node &n : tree)
             if (IsKw(n, "INTO"))
                 Refuse(QStringLiteral("SELECT ... INTO fora de PL/SQL"));

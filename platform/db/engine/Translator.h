@@ -267,6 +267,12 @@ ORLEX_PLATFORM_API Translation Translate(const QString &sql,
                                          const QString &link = QString(),
                                          const PaddedColumnResolver &padded = {});
 
+// The name Oracle gives each item of a query's (first) select list from its tokens as written
+// (Translation::ColumnNames): empty for an aliased item or a plain column, "*" for a star;
+// an empty list when no item needs a name of its own, or with two stars. Both engines name
+// their columns by it.
+ORLEX_PLATFORM_API QStringList OracleColumnNames(const std::vector<Token> &tokens);
+
 // Translates an expression or a statement fragment given as tokens (used by the DDL runner for
 // DEFAULT, CHECK and view texts). Binds are refused.
 ORLEX_PLATFORM_API QString TranslateFragment(const std::vector<Token> &tokens);

@@ -20,17 +20,16 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QXmlStreamReader>
-#include <QAbstractFileIconProvider>
 #include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +44,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -87,7 +87,8 @@ QStringList Titulos(QMainWindow &window)
 void Clica(QMainWindow &window, QMenu *menu, QAction *entrada)
 {
     QMenuBar *barra = window.menuBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(menu->menuAction()).center());
+    QTest::mouseClick(barra, Qt::LeftButton, {},
+                      barra->actionGeometry(menu->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entrada).center());
     QApplication::processEvents();
@@ -252,8 +253,10 @@ TEST_F(Hospedeiro, ACollectorLogsInAndSearchesTheDeskToAFilledFirstPage)
     int linhas = -1, linhasNaGrade = -1;
     QString figura;
     script.OnModal([&](TForm *desk) {
-        orlex::test::Click(dynamic_cast<TControl *>(desk->FindComponent(QStringLiteral("b_Localiza"))));
-        auto *q = dynamic_cast<TDataSet *>(desk->FindComponent(QStringLiteral("Q_Acompanhamento_Operacional")));
+        orlex::test::Click(
+            dynamic_cast<TControl *>(desk->FindComponent(QStringLiteral("b_Localiza"))));
+        auto *q = dynamic_cast<TDataSet *>(
+            desk->FindComponent(QStringLiteral("Q_Acompanhamento_Operacional")));
         linhas = q ? q->RecordCount() : -1;
         auto *grade = dynamic_cast<TDBGrid *>(
             desk->FindComponent(QStringLiteral("cxGridPrincipalDBTableView1")));
@@ -286,13 +289,16 @@ TEST_F(Hospedeiro, TheDemosCollectorSendsToLegalAndTheManagerConfirmsALoss)
     orlex::test::TUiScript script;
     auto confirma = [&script](const TDemoProgramUser &quem) {
         script.OnModal([&quem](TForm *login) {
-            auto *usuario = dynamic_cast<TWinControl *>(login->FindComponent(QStringLiteral("Usuario")));
-            auto *senha = dynamic_cast<TWinControl *>(login->FindComponent(QStringLiteral("Senha")));
+            auto *usuario =
+                dynamic_cast<TWinControl *>(login->FindComponent(QStringLiteral("Usuario")));
+            auto *senha =
+                dynamic_cast<TWinControl *>(login->FindComponent(QStringLiteral("Senha")));
             ASSERT_TRUE(usuario && senha);
             usuario->SetText(QString());
             orlex::test::Type(usuario, quem.Name);
             orlex::test::Type(senha, quem.Password);
-            orlex::test::Click(dynamic_cast<TControl *>(login->FindComponent(QStringLiteral("B_OK"))));
+            orlex::test::Click(
+                dynamic_cast<TControl *>(login->FindComponent(QStringLiteral("B_OK"))));
         });
     };
     // The occurrence of the transfer opens; it is left without saving it.
@@ -310,7 +316,8 @@ TEST_F(Hospedeiro, TheDemosCollectorSendsToLegalAndTheManagerConfirmsALoss)
             ASSERT_TRUE(QTest::qWaitForWindowActive(desk->Widget()));
             orlex::test::Press(desk, key, Qt::ControlModifier);
         };
-        orlex::test::Click(dynamic_cast<TControl *>(desk->FindComponent(QStringLiteral("b_Localiza"))));
+        orlex::test::Click(
+            dynamic_cast<TControl *>(desk->FindComponent(QStringLiteral("b_Localiza"))));
         confirma(cobranca);
         ocorrencia();
         tecla(Qt::Key_J);
@@ -326,13 +333,15 @@ TEST_F(Hospedeiro, TheDemosCollectorSendsToLegalAndTheManagerConfirmsALoss)
     Clica(window, Menu(window, QStringLiteral("C&obrança")),
           Entrada(window, QStringLiteral("C&obrança"),
                   QStringLiteral("&Acompanhamento Operacional da Cobrança")));
-    EXPECT_EQ(recusa, QStringLiteral("O usuário %1 não tem permissão para esta operação")
-                          .arg(cobranca.Name));
-    const std::vector<QString> esperadas{
-        QStringLiteral("TF_Consulta_Acompanhamento_Operacional"),
-        QStringLiteral("TF_Login_Confirmacao"), QStringLiteral("TF_Titulo_Receber_Novo_Ocorrencia"),
-        QStringLiteral("TF_Login_Confirmacao"), QStringLiteral("TF_Login_Confirmacao"),
-        QStringLiteral("TF_Titulo_Receber_Novo_Ocorrencia")};
+    EXPECT_EQ(
+        recusa,
+        QStringLiteral("O usuário %1 não tem permissão para esta operação").arg(cobranca.Name));
+    const std::vector<QString> esperadas{QStringLiteral("TF_Consulta_Acompanhamento_Operacional"),
+                                         QStringLiteral("TF_Login_Confirmacao"),
+                                         QStringLiteral("TF_Titulo_Receber_Novo_Ocorrencia"),
+                                         QStringLiteral("TF_Login_Confirmacao"),
+                                         QStringLiteral("TF_Login_Confirmacao"),
+                                         QStringLiteral("TF_Titulo_Receber_Novo_Ocorrencia")};
     EXPECT_EQ(script.ModalForms(), esperadas);
 }
 
@@ -356,7 +365,8 @@ TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
 
     const QStringList titulos = Titulos(window);
     EXPECT_EQ(titulos.first(), QStringLiteral("&Arquivo"));
-    EXPECT_EQ(QSet<QString>(titulos.begin(), titulos.end()).size(), titulos.size()) << titulos.join(u' ').toStdString();
+    EXPECT_EQ(QSet<QString>(titulos.begin(), titulos.end()).size(), titulos.size())
+        << titulos.join(u' ').toStdString();
     QSet<QChar> letras;
     for (const QString &t : titulos)
         letras.insert(Mnemonico(t));
@@ -397,7 +407,8 @@ TEST_F(Hospedeiro, EveryMenuEntryOpensItsWindow)
                 titulo = form->Widget()->windowTitle();
                 EXPECT_FALSE(orlex::test::SavePicture(form, figura).isEmpty());
                 // Its listing, reached from its print button as the user reaches it.
-                if (auto *imprime = dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Print")));
+                if (auto *imprime =
+                        dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Print")));
                     imprime && imprime->Visible() && imprime->Enabled()) {
                     QString previa;
                     script.OnModal([&](TForm *f) {
@@ -588,8 +599,8 @@ struct TExecucao {
     QString Erro;
 };
 
-TExecucao Host(const QStringList &argumentos, const QProcessEnvironment &ambiente =
-                                                  QProcessEnvironment::systemEnvironment())
+TExecucao Host(const QStringList &argumentos,
+               const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment())
 {
     QProcess host;
     host.setProcessEnvironment(ambiente);
@@ -609,7 +620,7 @@ protected:
     }
     QStringList Entra(const TDemoProgramUser &user) const
     {
-        return {QStringLiteral("--db"), Banco, QStringLiteral("--user"), user.Name,
+        return {QStringLiteral("--db"),         Banco, QStringLiteral("--user"), user.Name,
                 QStringLiteral("--screenshot"), Figura};
     }
     QTemporaryDir Pasta;
@@ -689,9 +700,9 @@ TEST_F(OrlexHost, RefusesArgumentsItCannotUse)
     EXPECT_FALSE(texto.contains(QStringLiteral("Displays")));
 }
 
-// The settings file chooses the engine: a choice of the server ends the program with its reason
-// (this build has no server engine yet) and makes no demo database; --db names a file, which is
-// opened whatever the settings choose; an engine the settings do not know is named.
+// The settings file chooses the engine: a server that does not answer ends the program with the
+// server engine's reason and makes no demo database; --db names a file, which is opened whatever
+// the settings choose; an engine the settings do not know is named.
 TEST_F(OrlexHost, OpensTheEngineTheSettingsChoose)
 {
     const QString ini = Pasta.filePath(QStringLiteral("orlex.ini"));
@@ -701,7 +712,7 @@ TEST_F(OrlexHost, OpensTheEngineTheSettingsChoose)
         QSettings settings(ini, QSettings::IniFormat);
         settings.setValue(QStringLiteral("database/engine"), motor);
         settings.setValue(QStringLiteral("database/connection"),
-                          QStringLiteral("host=servidor dbname=orlex user=orlex"));
+                          QStringLiteral("host=/nonexistent-orlex dbname=orlex user=orlex"));
     };
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("ORLEX_CONFIG"), ini);
@@ -713,9 +724,7 @@ TEST_F(OrlexHost, OpensTheEngineTheSettingsChoose)
     escolhe(QStringLiteral("postgresql"));
     const TExecucao servidor = Host(semArquivo, ambiente);
     EXPECT_EQ(servidor.Codigo, 1);
-    EXPECT_TRUE(
-        servidor.Erro.contains(QStringLiteral("ainda não se conecta a um servidor PostgreSQL")))
-        << servidor.Erro.toStdString();
+    EXPECT_TRUE(servidor.Erro.contains(QStringLiteral("ORA-12541"))) << servidor.Erro.toStdString();
     EXPECT_FALSE(QFile::exists(dados + QStringLiteral("/orlex/demo.db")));
     const TExecucao arquivo = Host(Entra(DemoCollector()), ambiente);
     EXPECT_EQ(arquivo.Codigo, 0) << arquivo.Erro.toStdString();
@@ -743,9 +752,15 @@ TEST_F(OrlexHost, LogsInWithTheConfiguredPasswordOnly)
     const TCaso casos[] = {
         {"a chave do usuário no arquivo de configurações", {"--user", cobranca.Name}, {}, 0, ""},
         {"ORLEX_PASSWORD", {"--user", DemoManager().Name}, DemoManager().Password, 0, ""},
-        {"ORLEX_PASSWORD errada", {"--user", cobranca.Name}, "errada", 1,
+        {"ORLEX_PASSWORD errada",
+         {"--user", cobranca.Name},
+         "errada",
+         1,
          "senha e usuário não combinam"},
-        {"usuário sem senha configurada", {"--user", "NINGUEM"}, {}, 1,
+        {"usuário sem senha configurada",
+         {"--user", "NINGUEM"},
+         {},
+         1,
          "não há senha para o usuário NINGUEM"},
         {"sem --user", {}, {}, 1, "use --user NOME"},
     };
@@ -783,9 +798,8 @@ TEST(OrlexHostPastas, TheDefaultDatabasesFoldersAreItsOwnersOnly)
         return stat(nome.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
     };
     const mode_t umaskAnterior = umask(022);
-    const TExecucao execucao =
-        Host({"--user", "NINGUEM", "--screenshot", pasta.filePath(QStringLiteral("h.png"))},
-             ambiente);
+    const TExecucao execucao = Host(
+        {"--user", "NINGUEM", "--screenshot", pasta.filePath(QStringLiteral("h.png"))}, ambiente);
     umask(umaskAnterior);
     EXPECT_EQ(execucao.Codigo, 1) << execucao.Erro.toStdString();
     EXPECT_TRUE(execucao.Erro.contains(QStringLiteral("não há senha para o usuário NINGUEM")))

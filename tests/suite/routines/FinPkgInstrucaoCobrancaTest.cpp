@@ -2,6 +2,7 @@
 // the users listed; an unknown instruction is refused.
 #include "platform/db/engine/Engine.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@ namespace {
 
 TEST(FinPkgInstrucaoCobranca, PermissionFollowsTheRestrictionRows)
 {
-    auto db = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    orlex::test::SuiteOnEngine suite;
+    auto db = suite.Connection();
     db->ExecuteScript(QStringLiteral(
         "INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO)"
         "  VALUES (1, 'Prorrogar vencimento');\n"

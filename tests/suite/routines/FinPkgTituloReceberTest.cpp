@@ -7,7 +7,9 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using orlex::engine::Connection;
@@ -18,7 +20,10 @@ class TituloReceber : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        // a file, so that another session may open it (on the server, a database of its own)
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>(
+            FDir.filePath(QStringLiteral("titulos.db")));
+        FDb = FSuite->Connection();
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
         Run("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA,"
             " PERCENTUAL_MORA_CHEQUE, CODIGO_INSTRUCAO_CANCELAMENTO) VALUES (1, '-', 0.1, 9)");
@@ -84,6 +89,8 @@ protected:
             .toDouble();
     }
 
+    QTemporaryDir FDir;
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 
@@ -327,4 +334,35 @@ TEST_F(TituloReceber, OpenTitleViewAndChequeBalances)
         Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(10) FROM DUAL"))
             .toDouble(),
         1200);
+}
+
+// The balance functions read what another session committed at their next call: the embedded
+// engine's copy of the balances reads again when the file changed, and on a server the
+// functions read through to the server at every call (their copy hears only its own
+// connection, so it is not used there).
+TEST_F(TituloReceber, AnotherSessionsSettlementIsReadAtTheNextCall)
+{
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0.0333, 2);
+    const TDateTime base = EncodeDate(2024, 3, 20);
+    const struct {
+        const char *Function;
+        double Before, After;
+    } cases[] = {
+        {"VALOR_ABERTO", 1000, 900},
+        {"VALOR_RECEBIDO", 0, 100},
+        // 0.0333 a day for the 5 days late (0.17) and the fine of 2 % of what is open
+        {"VALOR_ATUALIZADO", 1020.17, 918.17},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.Before) << c.Function;
+    auto other = FSuite->Open();
+    other->StartTransaction();
+    other->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 100, 100, DATE '2024-03-18')"));
+    // not yet committed: not seen
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, base), 1000);
+    other->Commit();
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.After) << c.Function;
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ class SuiteRoutines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>();
+        FDb = FSuite->Connection();
         for (int company = 1; company <= 3; ++company)
             FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
                                         "RAZAO_SOCIAL) VALUES (:C, :N)"),
@@ -39,6 +41,7 @@ protected:
         return block->OutValue(QStringLiteral("r"));
     }
 
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,16 @@ namespace {
 
 class VenPkgEntidade : public ::testing::Test {
 protected:
-    void SetUp() override { FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+    void SetUp() override
+    {
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>();
+        FDb = FSuite->Connection();
+    }
     QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
     {
         return orlex::test::ValueOf(*FDb, sql, params);
     }
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 

@@ -1,9 +1,11 @@
 #include "suite/schema/SuiteSchema.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/SqliteAccess.h"
+#include "platform/db/engine/pg/PgAccess.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QFile>
@@ -49,6 +51,81 @@ TEST(SuiteSchema, LoadsOnMemoryAndOnFile)
                             QStringLiteral("SELECT ATIVA_LOG_AUDITORIA FROM ORLEX.CONFIG_ORLEX"))
                         .isValid());
     }
+}
+
+// The suite's schema on the engine of the test run (on the server, loaded into the template its
+// databases are copied from, and opened again as the host opens it): every schema recorded
+// once, the one-row tables filled, the views answering.
+TEST(SuiteSchemaOnEngine, HoldsEverySchemaOnceAndOpensAgainAsItIs)
+{
+    QTemporaryDir dir;
+    orlex::test::SuiteOnEngine suite(dir.filePath(QStringLiteral("suite.db")));
+    Connection &c = *suite.Connection();
+    const QString recorded =
+        QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA WHERE ESQUEMA NOT LIKE '%$%'");
+    EXPECT_EQ(ValueOf(c, recorded).toInt(), orlex::suite::SuiteSchemaScripts().size());
+    EXPECT_EQ(ValueOf(c, QStringLiteral("SELECT COUNT(*) FROM ORLEX.CONFIG_ORLEX")).toInt(), 1);
+    EXPECT_EQ(ValueOf(c, QStringLiteral("SELECT DUMMY FROM ORLEX.DUAL")).toString(),
+              QStringLiteral("X"));
+    c.Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA UM')"));
+    // the schema owner may use every company
+    const std::pair<const char *, int> views[] = {
+        {"ORLEX.EMPRESAS_PERMITIDAS", 1},
+        {"ORLEX_FIN.V_BLOQUEIO_DESBLOQUEIO_CLIENTE", 0},
+        {"ORLEX_FIN.V_RELACIONAMENTO_TITULO_RECEB", 0},
+        {"ORLEX_FIN.V_TITULO_RECEBER_ABERTO", 0},
+        {"ORLEX_FIN.V_CLIENTE", 0},
+        {"ORLEX_FIN.V_CHEQUE_PRE", 0},
+        {"ORLEX_FIN.V_TITULO_PAGAR", 0},
+        {"ORLEX_FIN.V_CONFIG_BOLETO", 0},
+    };
+    for (const auto &[view, rows] : views)
+        EXPECT_EQ(ValueOf(c, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(view)).toInt(),
+                  rows)
+            << view;
+
+    auto again = suite.Open();
+    EXPECT_EQ(ValueOf(*again, recorded).toInt(), orlex::suite::SuiteSchemaScripts().size());
+    EXPECT_EQ(
+        ValueOf(*again, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA")).toString(),
+        QStringLiteral("EMPRESA UM"));
+}
+
+// On a server a schema's functions in the server's language are recorded beside it and loaded
+// again over a database that holds another text of them; the schema's data stay.
+TEST(SuiteSchemaOnServer, FunctionsOfAnotherTextAreLoadedAgain)
+{
+    if (!orlex::test::OnServer())
+        GTEST_SKIP() << "the server's own cases run in the postgresql stage";
+    orlex::test::SuiteOnEngine suite;
+    Connection &c = *suite.Connection();
+    for (const orlex::suite::SchemaScript &script : orlex::suite::SuiteServerScripts())
+        EXPECT_EQ(ValueOf(c,
+                          QStringLiteral("SELECT HASH_SCRIPT FROM ORLEX.VERSAO_SCHEMA"
+                                         " WHERE ESQUEMA = :E"),
+                          {{QStringLiteral("E"), script.Schema + QStringLiteral("$SERVIDOR")}})
+                      .toString(),
+                  orlex::suite::SchemaScriptHash(script));
+    c.Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA UM')"));
+    c.Execute(QStringLiteral("UPDATE ORLEX.VERSAO_SCHEMA SET HASH_SCRIPT = 'antigo'"
+                             " WHERE ESQUEMA = 'ORLEX$SERVIDOR'"));
+    orlex::engine::pg::ServerSessionOf(c)->ExecuteServerText(
+        QStringLiteral("DROP FUNCTION orlex.pkg_orlex$get_empresa()"));
+    EXPECT_FALSE(orlex::engine::pg::ServerSessionOf(c)->HasServerFunction(
+        QStringLiteral("orlex.pkg_orlex$get_empresa")));
+
+    auto again = suite.Open();
+    EXPECT_TRUE(orlex::engine::pg::ServerSessionOf(*again)->HasServerFunction(
+        QStringLiteral("orlex.pkg_orlex$get_empresa")));
+    EXPECT_EQ(ValueOf(*again, QStringLiteral("SELECT HASH_SCRIPT FROM ORLEX.VERSAO_SCHEMA"
+                                             " WHERE ESQUEMA = 'ORLEX$SERVIDOR'"))
+                  .toString(),
+              orlex::suite::SchemaScriptHash(orlex::suite::SuiteServerScripts().first()));
+    EXPECT_EQ(
+        ValueOf(*again, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA")).toString(),
+        QStringLiteral("EMPRESA UM"));
 }
 
 TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
@@ -129,11 +206,13 @@ TEST_F(SuiteSchemaFile, AFolderThatCannotBeWrittenIsReportedAsReadOnly)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another error, 2: no error, 3: no other user";
 }
 
-// The hand-over table and the work tables are private to the connection that writes them.
+// The hand-over table and the work tables are private to the connection that writes them (on
+// a server, temporary tables of the session).
 TEST_F(SuiteSchemaFile, SessionTablesArePrivateToTheirConnection)
 {
-    auto first = orlex::suite::OpenSuiteDatabase(DatabasePath());
-    auto second = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    orlex::test::SuiteOnEngine suite(DatabasePath());
+    auto first = suite.Open();
+    auto second = suite.Open();
     const QStringList inserts = {
         QStringLiteral("INSERT INTO ORLEX.ORLEX_SESSION (NAME, C_VALUE, N_VALUE) "
                        "VALUES ('*BDE*LANGUAGE', :V, 1)"),
@@ -155,14 +234,15 @@ TEST_F(SuiteSchemaFile, SessionTablesArePrivateToTheirConnection)
         EXPECT_EQ(ValueOf(*second, selects[i]).toString(), QStringLiteral("segunda"));
     }
     first.reset();
-    auto third = orlex::suite::OpenSuiteDatabase(DatabasePath());
+    auto third = suite.Open();
     EXPECT_EQ(ValueOf(*third, QStringLiteral("SELECT COUNT(*) FROM ORLEX.ORLEX_SESSION")).toInt(),
               0);
 }
 
-TEST(SuiteSchema, ConstraintNamesComeBackInErrors)
+TEST(SuiteSchemaOnEngine, ConstraintNamesComeBackInErrors)
 {
-    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    orlex::test::SuiteOnEngine suite;
+    auto connection = suite.Connection();
     connection->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
                                        "RAZAO_SOCIAL, CGC) VALUES (1, 'UM', '11222333000181')"));
     const QString duplicate = ErrorOf(

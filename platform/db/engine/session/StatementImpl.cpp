@@ -4,6 +4,8 @@
 
 #include "platform/db/engine/Catalog.h"
 #include "platform/db/engine/UnionArms.h"
+#include "platform/db/engine/session/BlockRun.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
@@ -21,7 +23,45 @@ TDateTime DateTimeToTDateTime(const QDateTime &dt)
     return EncodeDate(d.year(), d.month(), d.day()) + t.msecsSinceStartOfDay() / 86400000.0;
 }
 
+// A block's run on the embedded engine's session: its statements over the statement's link,
+// its savepoint the session's block savepoint.
+class EmbeddedBlockSession final : public BlockSession {
+public:
+    EmbeddedBlockSession(ConnectionImpl &connection, const QString &link)
+        : FConnection(connection), FLink(link)
+    {
+    }
+    std::shared_ptr<Statement> PrepareStep(const QString &sql) override
+    {
+        return FConnection.PrepareIn(sql, FLink);
+    }
+    QVariant CallRoutine(const Routine &routine, QVector<QVariant> &args,
+                         const QString &link) override
+    {
+        return FConnection.Call(routine, args, link);
+    }
+    void BeginBlock() override { FConnection.BeginBlock(); }
+    void EndBlock(bool failed) override { FConnection.EndBlock(failed); }
+    void CommitWork() override { FConnection.Commit(); }
+    void RollbackWork() override { FConnection.Rollback(); }
+    TDateTime StatementNow() override { return FConnection.StatementNow(); }
+
+private:
+    ConnectionImpl &FConnection;
+    const QString &FLink;
+};
+
 } // namespace
+
+void StatementImpl::RunBlock()
+{
+    FRows = 0;
+    FConn->BeginStatement();
+    EmbeddedBlockSession session(*FConn, FLink);
+    BlockRun run(session, FEntry->Tr, FBound, FValues, FOut);
+    TScopeExit rows([&] { FRows = run.Rows(); });
+    run.Run();
+}
 
 StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
                              std::shared_ptr<CacheEntry> entry, sqlite3_stmt *stmt, QString link)

@@ -1,8 +1,8 @@
 // A statement of the embedded engine's session (Engine.h's Statement): a query or DML run by
 // SQLite, with an outer select's windows evaluated here (OuterWindows.h), DDL, COMMIT,
 // ROLLBACK, SET ROLE, and anonymous blocks run step by step. Internal to the engine; defined in
-// session/StatementImpl.cpp (binds, steps, columns and values) and session/RunBlocks.cpp (the
-// blocks).
+// session/StatementImpl.cpp (binds, steps, columns and values); its blocks run through
+// session/BlockRun.h.
 #pragma once
 
 #include "platform/db/engine/SqliteAccess.h"
@@ -138,20 +138,6 @@ private:
     void EnsureMeta() const;
     bool StepSql();
     void RunBlock();
-    void RunSteps(const BlockStep *steps, size_t count, std::exception_ptr raising);
-    // A statement of the block prepared, with the block's parameters and variables bound.
-    std::shared_ptr<Statement> Inner(const QString &sql);
-    QVariant VariableValue(const QString &name) const;
-    QVariant Evaluate(const QString &expr, FieldKind &kind);
-    bool Holds(const QString &condition);
-    void Store(int param, const QString &local, const QVariant &value, FieldKind kind);
-    QVariant Converted(const QVariant &value, FieldKind kind, const BlockVariable &variable);
-    void RunCall(const BlockStep &step);
-    int64_t FLastRows = -1; // blocks: rows of the last DML step (SQL%ROWCOUNT), -1 before one
-    QHash<QString, QVariant> FLocals;                   // blocks: the declared variables
-    QHash<QString, QHash<QString, QVariant>> FLoopRows; // blocks: each FOR loop's current row
-    // blocks: the error the innermost running WHEN OTHERS handler handles (SQLCODE, SQLERRM)
-    std::exception_ptr FHandled;
 };
 
 } // namespace orlex::engine::session

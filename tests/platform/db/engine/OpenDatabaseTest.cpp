@@ -129,7 +129,7 @@ TEST_F(DatabaseChoice, RefusesWhatItCannotUseNamingTheSetting)
     }
 }
 
-TEST_F(DatabaseChoice, OpensTheEmbeddedFileAndRefusesTheServerForNow)
+TEST_F(DatabaseChoice, OpensTheEmbeddedFileOrTheServer)
 {
     DatabaseSettings local;
     local.Path = Dir.filePath(QStringLiteral("local.db"));
@@ -144,18 +144,16 @@ TEST_F(DatabaseChoice, OpensTheEmbeddedFileAndRefusesTheServerForNow)
     EXPECT_THROW(OpenDatabase(missing), EDatabaseError);
     EXPECT_FALSE(QFile::exists(missing.Path));
 
+    // a server that does not answer: the server engine's own error, without the password
     DatabaseSettings server;
     server.Engine = EngineKind::PostgreSql;
-    server.ConnectionString = QStringLiteral("host=servidor dbname=orlex");
+    server.ConnectionString = QStringLiteral("host=/nonexistent-orlex dbname=orlex user=orlex");
     server.Password = QStringLiteral("s3gr3do");
     try {
         OpenDatabase(server);
         ADD_FAILURE() << "opened";
     } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("ainda não se conecta a um servidor "
-                                                       "PostgreSQL")))
-            << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(Ini()));
+        EXPECT_EQ(e.ErrorCode(), 12541) << e.Message().toStdString();
         EXPECT_FALSE(e.Message().contains(QLatin1String("s3gr3do")));
     }
 }

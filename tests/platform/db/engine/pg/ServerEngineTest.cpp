@@ -244,7 +244,7 @@ protected:
 TEST_F(ServerSession, SignInNeverTakesAPasswordFromTheConnectionString)
 {
     EXPECT_TRUE(ErrorOf([&] {
-                    pg::OpenPostgres(ServerInfo() + QStringLiteral(" password=segredo"));
+                    pg::OpenPostgres(Database->Info() + QStringLiteral(" password=segredo"));
                 }).startsWith(QStringLiteral("ORA-12154: a senha não pode constar")));
     pg::PgOptions wrong;
     wrong.Password = QStringLiteral("senha-errada");
@@ -301,23 +301,26 @@ TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
         {"INSERT INTO T (A) VALUES (ORLEX_FIN.SQ.NEXTVAL)",
          "insert into t (a) values (nextval('orlex_fin.sq'))"},
         {"SELECT SYSDATE, USER, :x FROM DUAL WHERE '' IS NULL",
-         "select $1::timestamp , $2::text , $3 from dual where NULL is null"},
+         "select orlex_engine.sysdate() , orlex_engine.session_user_name() , $1 from dual where "
+         "NULL is null"},
         {"SELECT DECODE(A, 1, 'x', NVL(B, 2), 'y', 'z') FROM T",
          "select CASE WHEN (a) IS NOT DISTINCT FROM (1) THEN 'x' WHEN (a) IS NOT DISTINCT FROM "
          "(COALESCE (b , 2)) THEN 'y' ELSE 'z' END from t"},
         {"CREATE TABLE S.T (A NUMBER(10), B VARCHAR2(20 CHAR), C DATE DEFAULT SYSDATE, D RAW(16), "
          "E CLOB)",
-         "create table s.t (a numeric (10) , b varchar (20) , c timestamp(0) default "
-         "LOCALTIMESTAMP(0) , d bytea , e text)"},
+         "create table s.t (a numeric (10) , b varchar (20) , c timestamp default "
+         "orlex_engine.sysdate() , d bytea , e text)"},
         {"SELECT A / 2 * B, A / -B.C, A / F(B, 1) + 1, A / (B - 1) FROM T",
          "select a / CAST(2 AS numeric) * b , a / CAST(- b.c AS numeric) , a / CAST(f (b , 1) "
          "AS numeric) + 1 , a / CAST((b - 1) AS numeric) from t"},
         {"SELECT 'x' || NVL(A, 'y') || B nome, C FROM T WHERE A || 'z' = :v",
-         "select NULLIF(concat('x', COALESCE (a , 'y'), b), '') nome , c from t where "
-         "NULLIF(concat(a, 'z'), '') = $1"},
+         "select NULLIF(concat('x', orlex_engine.as_text(COALESCE (a , 'y')), "
+         "orlex_engine.as_text(b)), '') nome , c from t where "
+         "NULLIF(concat(orlex_engine.as_text(a), 'z'), '') = $1"},
         {"SELECT CASE WHEN A = 1 THEN B || C ELSE D END || E FROM T",
-         "select NULLIF(concat(CASE when a = 1 then NULLIF(concat(b, c), '') else d END, e), '') "
-         "from t"},
+         "select NULLIF(concat(orlex_engine.as_text(CASE when a = 1 then "
+         "NULLIF(concat(orlex_engine.as_text(b), orlex_engine.as_text(c)), '') else d END), "
+         "orlex_engine.as_text(e)), '') from t"},
         {"CREATE SEQUENCE S.Q START WITH 1 NOCACHE NOCYCLE",
          "create sequence s.q start with 1 NO CYCLE"},
     };

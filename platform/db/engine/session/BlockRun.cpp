@@ -1,6 +1,8 @@
 // Anonymous blocks run step by step: their variables, calls, loops and exception handlers.
 
-#include "platform/db/engine/session/StatementImpl.h"
+#include "platform/db/engine/session/BlockRun.h"
+
+#include "platform/db/engine/Functions.h"
 
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -9,9 +11,22 @@
 
 namespace orlex::engine::session {
 
-std::shared_ptr<Statement> StatementImpl::Inner(const QString &sql)
+int BlockRun::ParamIndex(const QString &nameIn) const
 {
-    auto st = FConn->PrepareIn(sql, FLink);
+    QStringView name(nameIn);
+    if (name.startsWith(u':'))
+        name = name.mid(1);
+    if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    for (int i = 0; i < FTr.ParamKeys.size(); ++i)
+        if (name.compare(FTr.ParamKeys[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::shared_ptr<Statement> BlockRun::Inner(const QString &sql)
+{
+    auto st = FSession.PrepareStep(sql);
     for (const QString &p : st->ParamNames()) {
         if (p.startsWith(QChar(0x00B7))) {
             st->Bind(p, VariableValue(p.mid(1).toUpper()));
@@ -56,7 +71,7 @@ QVariant HandledError(const std::exception_ptr &handled, bool code)
 
 // A variable of the block, a column of a FOR loop's row ("R.COL"), SQL%ROWCOUNT, or SQLCODE
 // and SQLERRM (SQL%CODE, SQL%ERRM).
-QVariant StatementImpl::VariableValue(const QString &name) const
+QVariant BlockRun::VariableValue(const QString &name) const
 {
     if (name == QLatin1String("SQL%ROWCOUNT"))
         return FLastRows < 0 ? QVariant() : QVariant(qlonglong(FLastRows));
@@ -78,7 +93,7 @@ QVariant StatementImpl::VariableValue(const QString &name) const
     return FLocals.value(name);
 }
 
-QVariant StatementImpl::Evaluate(const QString &expr, FieldKind &kind)
+QVariant BlockRun::Evaluate(const QString &expr, FieldKind &kind)
 {
     auto st = Inner(QStringLiteral("SELECT ") + expr + QStringLiteral(" FROM DUAL"));
     if (!st->Step())
@@ -87,7 +102,7 @@ QVariant StatementImpl::Evaluate(const QString &expr, FieldKind &kind)
     return st->Value(0);
 }
 
-bool StatementImpl::Holds(const QString &condition)
+bool BlockRun::Holds(const QString &condition)
 {
     auto st = Inner(QStringLiteral("SELECT CASE WHEN ") + condition +
                     QStringLiteral(" THEN 1 ELSE 0 END FROM DUAL"));
@@ -95,8 +110,7 @@ bool StatementImpl::Holds(const QString &condition)
 }
 
 // A value put into a variable, converted to its type as PL/SQL converts it.
-QVariant StatementImpl::Converted(const QVariant &value, FieldKind kind,
-                                  const BlockVariable &variable)
+QVariant BlockRun::Converted(const QVariant &value, FieldKind kind, const BlockVariable &variable)
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -104,7 +118,7 @@ QVariant StatementImpl::Converted(const QVariant &value, FieldKind kind,
     switch (variable.Kind) {
     case FieldKind::Date:
         if (text)
-            return OraParseDate(value.toString(), QString(), FConn->StatementNow());
+            return OraParseDate(value.toString(), QString(), FSession.StatementNow());
         return value.toDouble();
     case FieldKind::Integer:
     case FieldKind::Float: {
@@ -138,24 +152,24 @@ QVariant StatementImpl::Converted(const QVariant &value, FieldKind kind,
 }
 
 // Puts a value into a bind (param >= 0) or a variable of the block.
-void StatementImpl::Store(int param, const QString &local, const QVariant &value, FieldKind kind)
+void BlockRun::Store(int param, const QString &local, const QVariant &value, FieldKind kind)
 {
     if (param >= 0) {
         FValues[param] = value;
         FBound[param] = 1;
-        FOut[FEntry->Tr.ParamKeys[param]] = value;
+        FOut[FTr.ParamKeys[param]] = value;
         return;
     }
     if (local.isEmpty())
         return;
-    for (const BlockVariable &v : FEntry->Tr.Variables)
+    for (const BlockVariable &v : FTr.Variables)
         if (v.Name == local) {
             FLocals[local] = Converted(value, kind, v);
             return;
         }
 }
 
-void StatementImpl::RunBlock()
+void BlockRun::Run()
 {
     FRows = 0;
     FLastRows = -1;
@@ -163,24 +177,23 @@ void StatementImpl::RunBlock()
     FOut.clear();
     FLoopRows.clear();
     FHandled = nullptr;
-    FConn->BeginStatement();
-    FConn->BeginBlock();
+    FSession.BeginBlock();
     {
-        TScopeExit failed([this] { FConn->EndBlock(true); });
-        for (const BlockVariable &v : FEntry->Tr.Variables) {
+        TScopeExit failed([this] { FSession.EndBlock(true); });
+        for (const BlockVariable &v : FTr.Variables) {
             FieldKind kind = FieldKind::Unknown;
             FLocals[v.Name] =
                 v.Default.isEmpty() ? QVariant() : Converted(Evaluate(v.Default, kind), kind, v);
         }
-        RunSteps(FEntry->Tr.Block.constData(), FEntry->Tr.Block.size(), nullptr);
+        RunSteps(FTr.Block.constData(), FTr.Block.size(), nullptr);
         failed.Dismiss();
     }
-    FConn->EndBlock(false);
+    FSession.EndBlock(false);
 }
 
-void StatementImpl::RunCall(const BlockStep &step)
+void BlockRun::RunCall(const BlockStep &step)
 {
-    const Translation &tr = FEntry->Tr;
+    const Translation &tr = FTr;
     const Routine *r = RoutineRegistry::Instance().Find(step.Routine);
     if (!r || !r->Call)
         throw EDatabaseError(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must "
@@ -207,7 +220,7 @@ void StatementImpl::RunCall(const BlockStep &step)
             args.append(Evaluate(arg.Expr, kind));
         }
     }
-    const QVariant result = FConn->Call(*r, args, step.Link);
+    const QVariant result = FSession.CallRoutine(*r, args, step.Link);
     for (int out : r->OutArgs)
         if (out < step.Args.size())
             Store(step.Args[out].Param, step.Args[out].Local, args.value(out), FieldKind::Unknown);
@@ -215,7 +228,7 @@ void StatementImpl::RunCall(const BlockStep &step)
 }
 
 // raising: inside an exception handler, the error being handled (for RAISE).
-void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exception_ptr raising)
+void BlockRun::RunSteps(const BlockStep *steps, size_t count, std::exception_ptr raising)
 {
     for (size_t s = 0; s < count; ++s) {
         const BlockStep &step = steps[s];
@@ -223,10 +236,10 @@ void StatementImpl::RunSteps(const BlockStep *steps, size_t count, std::exceptio
         case BlockStep::Kind::Null:
             break;
         case BlockStep::Kind::Commit:
-            FConn->Commit();
+            FSession.CommitWork();
             break;
         case BlockStep::Kind::Rollback:
-            FConn->Rollback();
+            FSession.RollbackWork();
             break;
         case BlockStep::Kind::Sql: {
             auto st = Inner(step.Sql);
