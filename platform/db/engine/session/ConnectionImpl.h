@@ -44,6 +44,8 @@ struct CacheEntry {
     std::vector<sqlite3_stmt *> IdleInner;
     // Whether a run writes the file (not only a session-private table): -1 not yet known.
     signed char WritesFile = -1;
+    // A query that draws sequence numbers (known with WritesFile).
+    bool DrawsSequence = false;
     // A text a user wrote that passed CheckReadOnlyQuery (Access.h): its runs are read-only runs.
     bool ReadOnlyRun = false;
 
@@ -164,6 +166,27 @@ public:
     {
         if (FTransactionOpen && sqlite3_get_autocommit(FDb))
             Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    // A query that draws sequence numbers outside a transaction writes the file as it reads:
+    // it takes the write lock before its first row, waiting up to the busy time-out as a write
+    // does, in a transaction of its own that the end of its run commits. SQLite cannot take
+    // the lock for a read already begun (the read's snapshot is older than another session's
+    // write, or that session still writes) and would fail at once, without waiting.
+    void BeginOwnWrite() { Exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    void EndOwnWrite(bool commit)
+    {
+        if (sqlite3_get_autocommit(FDb))
+            return;
+        if (!commit) {
+            ExecQuiet(QStringLiteral("ROLLBACK"));
+            return;
+        }
+        try {
+            Exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            ExecQuiet(QStringLiteral("ROLLBACK"));
+            throw;
+        }
     }
     // An INSERT, UPDATE or DELETE of a session-private table (ORLEX.CLAUSULA_IN), which lives
     // in the session's own memory: it takes no lock of the file.

@@ -94,6 +94,8 @@ StatementImpl::StatementImpl(std::shared_ptr<ConnectionImpl> conn,
 
 StatementImpl::~StatementImpl()
 {
+    if (FOwnWrite)
+        Reset();
     FConn->ReturnStatement(*FEntry, FStmt);
     if (FInner) {
         if (FEntry->Alive && int(FEntry->IdleInner.size()) < kIdlePerText) {
@@ -227,6 +229,11 @@ void StatementImpl::Reset()
         FWindowRows->Clear();
     FBuffered = false;
     FState = Ready;
+    // a run left before its end keeps what it drew; a commit that fails gives it back
+    try {
+        EndOwnWrite(true);
+    } catch (const EDatabaseError &) {
+    }
 }
 
 // Counts a read-only run (ConnectionImpl.h) while the statement steps.
@@ -323,11 +330,19 @@ bool StatementImpl::StepSql()
         CheckBound();
         if (FConn->InReadOnlyRun() && FStmt && !sqlite3_stmt_readonly(FStmt))
             RaiseNotReadOnly(QStringLiteral("uma instrução que grava"));
-        if (FEntry->WritesFile < 0)
+        if (FEntry->WritesFile < 0) {
+            FEntry->DrawsSequence =
+                IsQuery() && FEntry->Tr.Sql.contains(QLatin1String("ORA_NEXTVAL"));
             FEntry->WritesFile =
-                !sqlite3_stmt_readonly(FStmt) && !FConn->WritesSessionTableOnly(FEntry->Tr.Sql);
-        if (FEntry->WritesFile)
+                FEntry->DrawsSequence ||
+                (!sqlite3_stmt_readonly(FStmt) && !FConn->WritesSessionTableOnly(FEntry->Tr.Sql));
+        }
+        if (FEntry->DrawsSequence && !FConn->InTransaction()) {
+            FConn->BeginOwnWrite();
+            FOwnWrite = true;
+        } else if (FEntry->WritesFile) {
             FConn->LockForWrite();
+        }
         FConn->BeginStatement();
         FRows = 0;
         FViewRowsBefore = FConn->ViewRows;
@@ -368,11 +383,21 @@ bool StatementImpl::StepSql()
         FState = Done;
         if (!IsQuery()) // a view's rows are written by its rules, which SQLite does not count
             FRows = sqlite3_changes64(FConn->Handle()) + (FConn->ViewRows - FViewRowsBefore);
+        EndOwnWrite(true);
         return false;
     }
     sqlite3_reset(FStmt);
     FState = Ready;
+    EndOwnWrite(false);
     FConn->Raise(rc, FEntry->Tr.Sql);
+}
+
+void StatementImpl::EndOwnWrite(bool commit)
+{
+    if (!FOwnWrite)
+        return;
+    FOwnWrite = false;
+    FConn->EndOwnWrite(commit);
 }
 
 void StatementImpl::EnsureMeta() const

@@ -116,6 +116,9 @@ public:
 
 private:
     enum State { Ready, Rows, Done };
+    // Ends the run's own write transaction: committed (raising when it cannot be) or rolled
+    // back.
+    void EndOwnWrite(bool commit);
     struct ReadOnlySteps;
     std::shared_ptr<ConnectionImpl> FConn;
     std::shared_ptr<CacheEntry> FEntry;
@@ -126,6 +129,7 @@ private:
     bool FBuffered = false; // the current run's rows come from FWindowRows
     QString FLink;          // the database link the statement runs over, else empty
     State FState = Ready;
+    bool FOwnWrite = false; // the run holds the write transaction it opened (BeginOwnWrite)
     int64_t FRows = 0;
     int64_t FViewRowsBefore = 0; // the connection's ViewRows when the run began
     std::vector<char> FBound;

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace orlex::engine;
@@ -512,6 +513,57 @@ TEST(EngineFile, ATransactionTakesTheWriteLockAtItsFirstWrite)
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
     EXPECT_EQ(One(*a, QStringLiteral("select sum(x) from orlex.lote")).toInt(), 10);
+}
+
+// A query that draws a sequence number takes the write lock before it reads: in a transaction,
+// or outside one in a transaction of its own that ends with its run. While another session
+// writes, it waits for that session's commit and then draws (SQLite refuses at once, without
+// waiting, the lock a read already begun asks for).
+TEST(EngineFile, AQueryThatDrawsASequenceNumberWaitsForAnotherSessionsWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("suite.db"));
+    auto a = Connection::Open(path);
+    auto b = Connection::Open(path);
+    a->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LOTE (X NUMBER);\n"
+                                    "CREATE SEQUENCE ORLEX.SQ_LOTE START WITH 1;\n"));
+    struct Caso {
+        const char *Nome;
+        bool EmTransacao;
+        int Numero;
+    };
+    const Caso casos[] = {
+        {"outside a transaction", false, 1},
+        {"in a transaction that read before", true, 2},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.Nome);
+        a->StartTransaction();
+        a->Execute(QStringLiteral("insert into orlex.lote values (1)")); // holds the lock
+        if (caso.EmTransacao) {
+            b->StartTransaction();
+            One(*b, QStringLiteral("select count(*) from orlex.lote"));
+        }
+        QString erro;
+        int numero = 0;
+        std::thread outra([&] {
+            erro = orlex::test::ErrorOf(
+                [&] {
+                    numero =
+                        One(*b, QStringLiteral("select orlex.sq_lote.nextval from dual")).toInt();
+                },
+                {});
+        });
+        QThread::msleep(300); // the draw waits meanwhile
+        a->Commit();
+        outra.join();
+        EXPECT_EQ(erro, QString());
+        EXPECT_EQ(numero, caso.Numero);
+        EXPECT_EQ(b->InTransaction(), caso.EmTransacao)
+            << "outside a transaction the draw's own ends with its run";
+        b->Commit();
+    }
+    EXPECT_EQ(One(*a, QStringLiteral("select orlex.sq_lote.nextval from dual")).toInt(), 3);
 }
 
 // The writer of the test above, in a process of its own: its insert waits for the other
