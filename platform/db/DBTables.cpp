@@ -1054,13 +1054,10 @@ QVector<orlex::db::OldValueCheck> TUpdateSQL::ComparedColumns(TUpdateKind kind,
     return out;
 }
 
-// How the statement of the change names its row ("o registro de TABLE (KEY)"), the key from
-// the condition's ":OLD_" binds (or all its binds); empty for a statement the check does not
-// read. The parameters are those of the active row.
-QString TUpdateSQL::RowOf(TUpdateKind kind, const orlex::db::WriteStatement &st)
+// The key of the row the statement of the change writes ("CODIGO_CLIENTE = 7"), from the
+// condition's ":OLD_" binds (or all its binds) as the active row sets them.
+QString TUpdateSQL::KeyOf(TUpdateKind kind, const orlex::db::WriteStatement &st)
 {
-    if (st.Kind == orlex::db::WriteStatement::Other)
-        return QString();
     TQuery *q = Query(kind);
     QVector<QPair<QString, QVariant>> keyParts;
     for (const QString &name : st.ConditionParams)
@@ -1069,24 +1066,26 @@ QString TUpdateSQL::RowOf(TUpdateKind kind, const orlex::db::WriteStatement &st)
     if (keyParts.isEmpty())
         for (const QString &name : st.ConditionParams)
             keyParts.append({name.toUpper(), BoundValue(*q, name)});
-    FLastKey = orlex::db::KeyText(keyParts);
-    return orlex::db::RowName(st.Table, FLastKey, kind == ukInsert);
+    return orlex::db::KeyText(keyParts);
 }
 
 QString TUpdateSQL::RowName(TUpdateKind kind)
 {
     SetParams(kind);
-    return RowOf(kind, orlex::db::ReadWriteStatement(Query(kind)->Text()));
+    const orlex::db::WriteStatement st = orlex::db::ReadWriteStatement(Query(kind)->Text());
+    if (st.Kind == orlex::db::WriteStatement::Other)
+        return QString();
+    return orlex::db::RowName(st.Table, KeyOf(kind, st), kind == ukInsert);
 }
 
 // Writes the data set's active row through the statement of its kind. An update or a delete
 // whose statement the check reads (ReadWriteStatement) runs with its condition kept and the
 // old values of the row joined to it: those of every column the update statement writes
 // (each one it writes it changes, to the value this session holds, which may be older than
-// another session's). When it touches no row, the row is
-// read again by the statement's own condition and the write refused (EUpdateConflict): removed,
-// or changed, with the fields and the user where the row tells them. A wait on another
-// session's lock and a deadlock are said naming the row.
+// another session's). When it touches no row, the row is read again by the statement's own
+// condition and the write refused (EUpdateConflict): removed, or changed, with the fields and
+// the user where the row tells them. A wait on another session's lock and a deadlock are said
+// naming the row.
 void TUpdateSQL::Apply(TUpdateKind kind)
 {
     SetParams(kind);
@@ -1102,8 +1101,8 @@ void TUpdateSQL::Apply(TUpdateKind kind)
     if (!db->Connected())
         db->Open();
     const std::shared_ptr<orlex::engine::Connection> conn = db->Handle();
-    const QString row = RowOf(kind, st);
-    const QString key = FLastKey;
+    const QString key = KeyOf(kind, st);
+    const QString row = orlex::db::RowName(st.Table, key, kind == ukInsert);
     if (!st.Checked()) {
         try {
             ExecSQL(kind);

@@ -239,9 +239,8 @@ protected:
 private:
     QVector<orlex::db::OldValueCheck> ComparedColumns(TUpdateKind kind,
                                                       const orlex::db::WriteStatement &st);
-    QString RowOf(TUpdateKind kind, const orlex::db::WriteStatement &st);
+    QString KeyOf(TUpdateKind kind, const orlex::db::WriteStatement &st);
     TQuery *FQueries[3];
-    QString FLastKey; // the key RowOf named last
     TDBDataSet *FDataSet = nullptr;
 };
 
