@@ -52,8 +52,8 @@ const char *const Tabelas =
 // The rows as the tests begin: a customer with a limit in cents and a moment of registration
 // that is no whole millisecond, a title of it, and a settlement line of the title.
 const char *const Linhas[] = {
-    "INSERT INTO ORLEX_FIN.CLIENTE VALUES (1, 'Agropecuária Serra Azul', 1234.56, NULL, "
-    ":cadastro)",
+    ("INSERT INTO ORLEX_FIN.CLIENTE VALUES (1, 'Agropecuária Serra Azul', 1234.56, NULL, "
+     ":cadastro)"),
     "INSERT INTO ORLEX_FIN.TITULO_RECEBER VALUES (10, 1, 870.1, 0.3, NULL, NULL, NULL)",
     "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA VALUES (100, 10, 0.3, :data, 'JOAO', NULL)",
 };
