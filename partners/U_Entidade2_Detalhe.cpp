@@ -1487,7 +1487,7 @@ void TF_Entidade2_Detalhe::qryEntidadeUpdateRecord(TDataSet *, TUpdateKind kind,
         GravaPapel(qryCliente,
                    QStringLiteral(
                        "UPDATE ORLEX_FIN.CLIENTE SET TIPO_PESSOA = :TIPO_PESSOA, CGC = :CGC,"
-                       " INSCRICAO_ESTADUAL = :IE, RAZAO_SOCIAL = :NOME, NOME_FANTASIA = :FANTASIA,"
+                       " INSCRICAO_ESTADUAL = :IE, RAZAO_SOCIAL = :NOME, NOME_FANTAZIA = :FANTASIA,"
                        " CEP = :CEP, ENDERECO = :ENDERECO, NUMERO = :NUMERO, BAIRRO = :BAIRRO,"
                        " CIDADE = :CIDADE, UF = :UF, CAIXA_POSTAL = :CAIXA_POSTAL,"
                        " E_MAIL = :E_MAIL, FONE = :FONE, FAX = :FAX, CODIGO_CIDADE ="
