@@ -10,6 +10,7 @@
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
+#include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -1833,11 +1834,14 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
                 }
             }
             if (cadastraEnderecoCliente) {
-                RegistroIndisponivel(*p);
+                // The register works inside this window's transaction, committed below.
+                Application->CreateForm(F_Entidade2_Cliente);
+                std::unique_ptr<TF_Entidade2_Cliente> registro(F_Entidade2_Cliente);
+                registro->ShowModal();
             } else {
                 rbCliente->SetChecked(false);
-                PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
             }
+            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
         } else if (p->Codigo == 7 && cbTerceiro->Checked() && PapelEmAtividade(qryTerceiro)) {
             MessageDlg(QStringLiteral("A Entidade %1 já está cadastrada como \"Terceiro\"!")
                            .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
