@@ -7,7 +7,11 @@
 #include "frame/U_Funcoes.h"
 #include "partners/ClienteInterface.h"
 #include "partners/NovosComponentes.h"
+#include "partners/U_CEP.h"
 #include "partners/U_Entidade2.h"
+#include "partners/U_Historico_Entidade.h"
+#include "partners/U_SEFAZ.h"
+#include "platform/db/DBGuards.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ScopeGuards.h"
 
@@ -259,7 +263,7 @@ const char *const SqlCliente =
     " WHERE V.ID_ENTIDADE = :ID_ENTIDADE\n"
     " ORDER BY V.RAZAO_SOCIAL";
 
-// The customer history's read-only opening (Part of the declared interface).
+// The customer history's read-only opening, behind the declared interface.
 class TConsultaCliente final : public IConsultaCliente {
 public:
     void ConsultaCliente(TComponent *dono, double idEntidade) override;
@@ -404,7 +408,8 @@ QVariant TF_Entidade2_Cliente::ValorEntidade(const char *campo) const
     return F_Entidade2_Detalhe->qryEntidade->FieldByName(QLatin1String(campo))->Value();
 }
 
-// A column of the entity detail's configuration row (empty when null or without the detail).
+// A column of the entity detail's configuration row, else of the configuration (empty when
+// null or without the detail).
 QString TF_Entidade2_Cliente::TextoConfiguracao(const char *coluna) const
 {
     if (!F_Entidade2_Detalhe)
@@ -412,8 +417,9 @@ QString TF_Entidade2_Cliente::TextoConfiguracao(const char *coluna) const
     TQuery *c = F_Entidade2_Detalhe->Q_ConfigOrlex;
     if (!c->Active())
         c->Open();
-    TField *f = c->IsEmpty() ? nullptr : c->FindField(QLatin1String(coluna));
-    return f ? f->AsString() : QString();
+    if (!c->FindField(QLatin1String(coluna)))
+        return PegaConfiguracao(QLatin1String(coluna)).toString();
+    return c->IsEmpty() ? QString() : c->FieldByName(QLatin1String(coluna))->AsString();
 }
 
 // A number of the entity detail's configuration row (0 when null).
@@ -483,8 +489,11 @@ void TF_Entidade2_Cliente::TitulosDocumento(bool comMascaras, const QString &out
     Label5->SetCaption(titulo);
     if (dbgRede->ColumnCount() > 0)
         dbgRede->Columns(0)->SetTitle(titulo);
-    if (poeMascara)
+    // The billing document shows as the customer's own document does.
+    if (poeMascara) {
         Campo("CGC")->SetEditMask(mascara);
+        Campo("CNPJ_COBRANCA")->SetEditMask(mascara);
+    }
 }
 
 void TF_Entidade2_Cliente::qryClienteAfterOpen(TDataSet *)
@@ -722,8 +731,17 @@ void TF_Entidade2_Cliente::FormDestroy(TObject *)
 
 void cliente_janela::TConsultaCliente::ConsultaCliente(TComponent *dono, double idEntidade)
 {
-    TF_Entidade2_Detalhe *const detalheAntes = F_Entidade2_Detalhe;
-    TF_Entidade2_Cliente *const clienteAntes = F_Entidade2_Cliente;
+    // The windows the caller has open as the current ones are so again once the viewing's
+    // windows are gone (a partner detail makes its own postal-code, registry and history
+    // windows current and forgets them when it goes).
+    TScopeExit restaura([detalhe = F_Entidade2_Detalhe, cliente = F_Entidade2_Cliente, cep = F_CEP,
+                         sefaz = F_SEFAZ, historico = F_Historico_Entidade] {
+        F_Entidade2_Detalhe = detalhe;
+        F_Entidade2_Cliente = cliente;
+        F_CEP = cep;
+        F_SEFAZ = sefaz;
+        F_Historico_Entidade = historico;
+    });
     // The hidden entity list, searched by the entity's id.
     std::unique_ptr<TF_Entidade2> lista(TF_Entidade2::Create(dono));
     lista->ComboBox1->SetItemIndex(19);
@@ -732,10 +750,10 @@ void cliente_janela::TConsultaCliente::ConsultaCliente(TComponent *dono, double 
     lista->B_PesquisaClick(lista.get());
     std::unique_ptr<TF_Entidade2_Detalhe> detalhe(TF_Entidade2_Detalhe::Create(dono));
     F_Entidade2_Detalhe = detalhe.get();
-    TScopeExit restaura([&] {
-        F_Entidade2_Cliente = clienteAntes;
-        F_Entidade2_Detalhe = detalheAntes;
-    });
+    // Whatever the viewing touched is given back, however it ends; the caller's own open
+    // transaction and its work stay.
+    TSavepointGuard visita(detalhe->qryEntidade->Database(),
+                           QStringLiteral("orlex_consulta_cliente"));
     detalhe->PreparaDetalhe(int(idEntidade), false);
     std::unique_ptr<TF_Entidade2_Cliente> cliente(TF_Entidade2_Cliente::Create(dono));
     F_Entidade2_Cliente = cliente.get();
@@ -746,12 +764,6 @@ void cliente_janela::TConsultaCliente::ConsultaCliente(TComponent *dono, double 
         HabilitaControles(c, false);
         c->B_Sair->SetEnabled(true);
     };
-    // Whatever the viewing did is given back, however it ends.
-    TScopeExit desfaz([&] {
-        TDatabase *banco = detalhe->qryEntidade->Database();
-        if (detalhe->qryEntidade->Active() && banco->InTransaction())
-            banco->Rollback();
-    });
     cliente->ShowModal();
 }
 

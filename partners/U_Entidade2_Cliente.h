@@ -21,7 +21,7 @@
 #include <functional>
 #include <vector>
 
-// The steps of the window's life at which a group of tabs does its part, in the order the
+// The steps of the window's life at which a group of tabs does its work, in the order the
 // window takes them. Every group's Passo<Group> is called with every step and acts only on its
 // own tabs' (an empty switch until the group is built).
 enum class TPassoCliente {
@@ -123,6 +123,7 @@ public:
     ORLEX_COMPONENT(TDBEdit, dbeRegiaoVenda);
     ORLEX_COMPONENT(TSpeedButton, sbPesquisaRegiao);
     ORLEX_COMPONENT(TSpeedButton, sbNovaRegiao);
+    ORLEX_COMPONENT(TDBText, dbtRegiaoVenda);
     ORLEX_COMPONENT(TLabel, lblSituacao);
     ORLEX_COMPONENT(TDBEdit, DBESITUACAO);
     ORLEX_COMPONENT(TSpeedButton, sbPesquisaSituacao);
@@ -131,6 +132,7 @@ public:
     ORLEX_COMPONENT(TDBEdit, DBEdit19);
     ORLEX_COMPONENT(TSpeedButton, b_Setor);
     ORLEX_COMPONENT(TSpeedButton, b_NovoSetor);
+    ORLEX_COMPONENT(TDBText, dbtSetorEntrega);
     ORLEX_COMPONENT(TDBEdit, DBESEQUENCIAENTREGA);
     ORLEX_COMPONENT(TDBEdit, edtRota);
     ORLEX_COMPONENT(TSpeedButton, btnRota);
@@ -178,9 +180,10 @@ public:
     ORLEX_COMPONENT(TDBEdit, dbePontoReferencia);
     ORLEX_COMPONENT(TDBEdit, dbeLatitude);
     ORLEX_COMPONENT(TDBEdit, dbeLongitude);
+    ORLEX_COMPONENT(TDBEdit, dbeFonePrincipal);
     ORLEX_COMPONENT(TSpeedButton, btnMapsPrincipal);
-    // Controls of other groups' tabs that the open sequence sets (their tabs' Parts give the
-    // rest of those tabs).
+    // Controls of other groups' tabs that the open sequence sets (the rest of those tabs
+    // belongs to their groups).
     ORLEX_COMPONENT(TDBCheckBox, DBCheckBox3);           // "Preferências": INCLUIR_TELEMARKETING
     ORLEX_COMPONENT(TDBCheckBox, DBCheckBox4);           // "Preferências": INCLUIR_TAXA_ADICIONAL
     ORLEX_COMPONENT(TDBCheckBox, DBCheckBox10);          // "Preferências": CONSUMIDOR_FINAL

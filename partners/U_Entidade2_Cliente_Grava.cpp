@@ -15,6 +15,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QRegularExpression>
+
 using namespace orlex::partners;
 
 namespace cliente_grava {
@@ -421,7 +423,10 @@ bool TF_Entidade2_Cliente::ValidaCNPJMatriz()
             QStringLiteral("SELECT /*PRG#4358*/ ORLEX_MAT.CNPJ(:cnpj) \"valido\" FROM DUAL"),
             {{QStringLiteral("cnpj"), matriz}})
             .toString();
-    if (valido != u"N" && matriz != u"99.999.999/9999-99")
+    // "99.999.999/9999-99" is refused however the edit mask stored it.
+    QString digitos = matriz;
+    digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (valido != u"N" && digitos != u"99999999999999")
         return true;
     MessageDlg(QStringLiteral("CNPJ Matriz inválido! "), mtInformation, {mbOK}, 0);
     return false;
@@ -475,8 +480,9 @@ void TF_Entidade2_Cliente::VinculaPapelCliente()
 bool TF_Entidade2_Cliente::GravaCliente()
 {
     // 1.
+    // A new row stays new after a failed save put it back into editing.
     inserindoNovo = false;
-    if (qryCliente->State() == dsInsert) {
+    if (qryCliente->State() == dsInsert || qryCliente->UpdateStatus() == usInserted) {
         Campo("CODIGO_CLIENTE")->SetValue(ValorEntidade("CODIGO_ENTIDADE"));
         inserindoNovo = true;
     }
@@ -643,8 +649,10 @@ void TF_Entidade2_Cliente::FormClose(TObject *, TCloseAction &Action)
     // 1.
     bool codigoTipo = false;
     const double tipoCadastro = DBEdit20->Text().trimmed().toDouble(&codigoTipo);
-    if (!SomenteConsulta && qryCliente->Active() && codigoTipo &&
-        ValorEntidade("DATA_CADASTRO").toDouble() > EncodeDate(2004, 1, 5)) {
+    TQuery *entidade = F_Entidade2_Detalhe ? F_Entidade2_Detalhe->qryEntidade : nullptr;
+    if (!SomenteConsulta && qryCliente->Active() && codigoTipo && entidade && entidade->Active() &&
+        entidade->FieldByName(QStringLiteral("DATA_CADASTRO"))->AsDateTime() >
+            EncodeDate(2004, 1, 5)) {
         const std::unique_ptr<TQuery> tipo = AbreConsulta(
             QStringLiteral("SELECT /*PRG#4358*/ NVL(PROPRIETARIO, 0), NVL(AGENTE_VENDA, 0)"
                            "  FROM ORLEX_FIN.TIPO_CADASTRO WHERE CODIGO = :CODIGO"),
