@@ -322,19 +322,9 @@ void TF_Entidade2_Cliente::dbeCEPExit(TObject *)
                 ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.CEP"),
                                           QStringLiteral("LOGRADOURO"), QStringLiteral("CEP"),
                                           QString(), cep));
-        qryCidade->Close();
-        qryCidade->ParamByName(QStringLiteral("CEP"))->SetAsString(cep);
-        qryCidade->Open();
-        const bool achou = !qryCidade->IsEmpty();
-        const QVariant cidade =
-            achou ? qryCidade->FieldByName(QStringLiteral("DESCRICAO"))->Value() : QVariant();
-        const QVariant uf =
-            achou ? qryCidade->FieldByName(QStringLiteral("UF"))->Value() : QVariant();
-        qryCidade->Close();
-        if (achou || Configuracao("APROVACAO_LIMITE_CREDITO") == 1) {
-            Campo("CIDADE_COBRANCA")->SetValue(cidade);
-            Campo("UF_COBRANCA")->SetValue(uf);
-        }
+        const bool achou =
+            PoeCidadeDoCep(*qryCidade, cep, Campo("CIDADE_COBRANCA"), Campo("UF_COBRANCA"),
+                           Configuracao("APROVACAO_LIMITE_CREDITO") == 1);
         // The city looked up above by the postal codes' own city key is the one checked.
         if (!cep.isEmpty() && !achou)
             MessageDlg(QStringLiteral("CEP Inválido!!"), mtWarning, {mbOK}, 0);

@@ -1158,21 +1158,10 @@ void TF_Entidade2_Detalhe::dbeCEPExit(TObject *)
                 ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.CEP"),
                                           QStringLiteral("LOGRADOURO"), QStringLiteral("CEP"),
                                           QString(), cep));
-        qryCidade->Close();
-        qryCidade->ParamByName(QStringLiteral("CEP"))->SetAsString(cep);
-        qryCidade->Open();
-        const bool achou = !qryCidade->IsEmpty();
-        const QVariant cidade =
-            achou ? qryCidade->FieldByName(QStringLiteral("DESCRICAO"))->Value() : QVariant();
-        const QVariant uf =
-            achou ? qryCidade->FieldByName(QStringLiteral("UF"))->Value() : QVariant();
-        qryCidade->Close();
         // The city and state come from the postal code's own city; a code without one leaves
         // them as they are (the warning below tells the user).
-        if (achou || Configuracao("APROVACAO_LIMITE_CREDITO") == 1) {
-            f("CIDADE")->SetValue(cidade);
-            f("UF")->SetValue(uf);
-        }
+        PoeCidadeDoCep(*qryCidade, cep, f("CIDADE"), f("UF"),
+                       Configuracao("APROVACAO_LIMITE_CREDITO") == 1);
         if (!cep.isEmpty() && CidadeDoCep(cep).isNull())
             MessageDlg(QStringLiteral("CEP Inválido!!"), mtWarning, {mbOK}, 0);
         return;
