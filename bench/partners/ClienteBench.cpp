@@ -5,19 +5,17 @@
 // medians. The entity detail stays prepared on the customer; its transaction is given up after
 // each save. ORLEX_DEMO_DB names a large demo file to copy instead of generating one (about
 // a minute).
+#include "bench/DemoGrande.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "partners/PartnersForms.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "suite/demo/DemoData.h"
-#include "suite/schema/SuiteSchema.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -41,22 +39,10 @@ struct Cadastro {
 
     Cadastro()
     {
-        const QString arquivo = dir.filePath(QStringLiteral("demo.db"));
-        QString usuario;
-        if (const char *pronto = std::getenv("ORLEX_DEMO_DB")) {
-            QFile::copy(QString::fromLocal8Bit(pronto), arquivo);
-            conn = orlex::suite::OpenSuiteDatabase(arquivo);
-            usuario = Texto(QStringLiteral("SELECT USERNAME FROM ORLEX_RH.FUNCIONARIO"
-                                           " ORDER BY CODIGO_FUNCIONARIO"));
-        } else {
-            conn = orlex::suite::OpenSuiteDatabase(arquivo);
-            orlex::suite::DemoOptions options;
-            options.Size = orlex::suite::DemoSize::Large;
-            options.RolePassword = QStringLiteral("bench");
-            usuario = orlex::suite::FillDemoDatabase(*conn, options).Users.front().Name;
-        }
+        orlex::bench::TDemoGrande demo = orlex::bench::AbreDemoGrande(dir);
+        conn = demo.Conexao;
         // The manager: every right, every company.
-        conn->Context().User = usuario;
+        conn->Context().User = demo.Gerente;
         conn->Context().Empresa = 1;
         db.SetDatabaseName(QStringLiteral("Data_Base"));
         db.SetHandle(conn);
