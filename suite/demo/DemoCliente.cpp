@@ -185,6 +185,14 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
             " ORLEX_FIN.SQ_CLIENTE_REPRESENTANTE.NEXTVAL FROM ORLEX_FIN.CLIENTE C"
             " WHERE C.RAZAO_SOCIAL = :R",
             {{QStringLiteral("R"), cerealista}});
+    // Its owner (its wholesale registration type asks for owners and sales agents).
+    Executa(
+        connection,
+        "INSERT INTO ORLEX_FIN.CLIENTE_PROPRIETARIO (ID_CLIENTE_PROPRIETARIO, CODIGO_CLIENTE,"
+        " NOME, CPF, PERCENTUAL, DATA_ENTRADA) SELECT ORLEX_FIN.SQ_CLIENTE_PROPRIETARIO.NEXTVAL,"
+        " C.CODIGO_CLIENTE, 'ANTÔNIO CARLOS MENDES', '37145290804', 100,"
+        " TO_DATE('2019-03-01', 'YYYY-MM-DD') FROM ORLEX_FIN.CLIENTE C WHERE C.RAZAO_SOCIAL = :R",
+        {{QStringLiteral("R"), cerealista}});
 
     // Credit-limit requests: the head office's approved one, the natural person's pending one;
     // each customer points to its request.

@@ -707,39 +707,52 @@ TEST_F(Cliente, DatabaseRefusalsAreToldWithTheirTabAndTheRowStays)
               SQLITE_OK);
 }
 
-// The close checks of a registration type that asks for owners or sales agents: an entity
-// registered after 5 January 2004 needs them (customer type 14 no owner), an older one neither;
-// a failing check keeps the window open after the user answered No.
+// The close checks of a registration type that asks for owners or sales agents (either asks
+// for both): an entity registered after 5 January 2004 needs them (customer type 14 no owner),
+// an older one neither, a type that asks for neither neither; a failing check keeps the window
+// open after the user answered No.
 TEST_F(Cliente, CloseChecksAskForOwnersAndSalesAgents)
 {
+    const QString dono = QStringLiteral("É necessário incluir o proprietário");
+    const QString agente = QStringLiteral("É necessário incluir o Agente de Venda!");
     const struct {
         const char *Nome;
-        int TipoCliente; // SEQUENCIAL_TIPO_CLIENTE
-        bool SemAgente;
+        int TipoCadastro; // ID_TIPO_CADASTRO: 1 asks for nothing, 2 sales agents, 3 both
+        int TipoCliente;  // SEQUENCIAL_TIPO_CLIENTE: 3 is the customer type of code 14
+        bool SemDono, SemAgente;
         const char *Cadastro;
         QString Texto; // empty: the window closes
     } casos[] = {
-        {"sem proprietário", 2, false, "2026-01-05",
-         QStringLiteral("É necessário incluir o proprietário")},
-        {"tipo 14 sem proprietário", 3, false, "2026-01-05", QString()},
-        {"tipo 14 sem agente", 3, true, "2026-01-05",
-         QStringLiteral("É necessário incluir o Agente de Venda!")},
-        {"cadastro de 05/01/2004", 2, true, "2004-01-05", QString()},
+        // In this order: the owner, then the agent, once taken away, stay away.
+        {"com proprietário e agente", 2, 2, false, false, "2026-01-05", QString()},
+        {"atacado sem proprietário", 2, 2, true, false, "2026-01-05", dono},
+        {"tipo 14 sem proprietário", 3, 3, true, false, "2026-01-05", QString()},
+        {"tipo 14 sem agente", 3, 3, true, true, "2026-01-05", agente},
+        {"cadastro de 05/01/2004", 3, 2, true, true, "2004-01-05", QString()},
+        {"varejo sem ninguém", 1, 2, true, true, "2026-01-05", QString()},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.Nome);
-        Executa(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET ID_TIPO_CADASTRO = 3,"
+        const QHash<QString, QVariant> n{{QStringLiteral("N"), Cerealista}};
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET ID_TIPO_CADASTRO = :C,"
                                " SEQUENCIAL_TIPO_CLIENTE = :T WHERE RAZAO_SOCIAL = :N"),
-                {{QStringLiteral("T"), caso.TipoCliente}, {QStringLiteral("N"), Cerealista}});
+                {{QStringLiteral("C"), caso.TipoCadastro},
+                 {QStringLiteral("T"), caso.TipoCliente},
+                 {QStringLiteral("N"), Cerealista}});
         Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET DATA_CADASTRO ="
                                " TO_DATE(:D, 'YYYY-MM-DD') WHERE NOME = :N"),
                 {{QStringLiteral("D"), QLatin1String(caso.Cadastro)},
                  {QStringLiteral("N"), Cerealista}});
+        if (caso.SemDono)
+            Executa(QStringLiteral("DELETE FROM ORLEX_FIN.CLIENTE_PROPRIETARIO WHERE"
+                                   " CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM"
+                                   " ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :N)"),
+                    n);
         if (caso.SemAgente)
             Executa(QStringLiteral("DELETE FROM ORLEX_FIN.CLIENTE_REPRESENTANTE WHERE"
                                    " CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM"
                                    " ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :N)"),
-                    {{QStringLiteral("N"), Cerealista}});
+                    n);
         Abre(Cerealista);
         Script.Answer(IDNO); // "Deseja gravar os dados?"
         if (!caso.Texto.isEmpty())
