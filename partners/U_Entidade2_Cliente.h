@@ -270,7 +270,7 @@ public:
     void DBEdit20Exit(TObject *Sender);
     // F3 in a code edit of "Dados pessoais" clicks its search button.
     void CodigoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
-    void LkpCB_TpenteGOVCloseUp(TObject *Sender);
+    void TipoEnteCloseUp(TObject *Sender);
     void dbeCEPExit(TObject *Sender);
     void dbeCEPKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     void sbPesquisaCEPClick(TObject *Sender);

@@ -289,7 +289,7 @@ void TF_Entidade2_Cliente::CodigoKeyDown(TObject *Sender, int &Key, TShiftState)
 
 // ---- Government-entity kind -----------------------------------------------------------------
 
-void TF_Entidade2_Cliente::LkpCB_TpenteGOVCloseUp(TObject *)
+void TF_Entidade2_Cliente::TipoEnteCloseUp(TObject *)
 {
     if (!EmEdicao())
         qryCliente->Edit();
