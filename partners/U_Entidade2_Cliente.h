@@ -158,7 +158,7 @@ public:
     // Below the credit-limit panel: the owners and the attachments (group e).
     ORLEX_COMPONENT(TPanel, PNL_LimiteCredHidden);
     // "Endereços": the billing address ("Cobrança") and the entity's ("Principal").
-    ORLEX_COMPONENT(TGroupBox, gbCobranca);
+    ORLEX_COMPONENT(TGroupBox, grpCobranca);
     ORLEX_COMPONENT(TDBEdit, dbeCEP);
     ORLEX_COMPONENT(TSpeedButton, btnPesquisaCEPCobranca);
     ORLEX_COMPONENT(TSpeedButton, sbPesquisaCEP);
@@ -176,7 +176,7 @@ public:
     ORLEX_COMPONENT(TDBEdit, dbeLatitudeCobranca);
     ORLEX_COMPONENT(TDBEdit, dbeLongitudeCobranca);
     ORLEX_COMPONENT(TSpeedButton, btnMapsCobranca);
-    ORLEX_COMPONENT(TGroupBox, gbPrincipal);
+    ORLEX_COMPONENT(TGroupBox, grpPrincipal);
     ORLEX_COMPONENT(TDBEdit, dbePontoReferencia);
     ORLEX_COMPONENT(TDBEdit, dbeLatitude);
     ORLEX_COMPONENT(TDBEdit, dbeLongitude);
