@@ -147,7 +147,7 @@ public:
     ORLEX_COMPONENT(TDBEdit, dbeContato);
     ORLEX_COMPONENT(TDBEdit, dbeCargoContato);
     ORLEX_COMPONENT(TDBEdit, dbeSuframa);
-    ORLEX_COMPONENT(TDBDateEdit, dteValidadeSuframa);
+    ORLEX_COMPONENT(TDBDateEdit, cxDBDateEdit1);
     ORLEX_COMPONENT(TDBLookupComboBox, LkpCB_TpenteGOV);
     ORLEX_COMPONENT(TDBEdit, Edt_Redutor_Tpente);
     ORLEX_COMPONENT(TDBLookupComboBox, LkpCB_TipoOperTpente);

@@ -176,7 +176,7 @@ TEST_F(Cliente, OpensAFilledCustomerVisitsEveryTabAndSaves)
     EXPECT_EQ(C->txtRota->Caption(), QStringLiteral("MARINGÁ - PR - Km Rota 110"));
     EXPECT_EQ(C->dbtJanelaEntrega->Caption(), QStringLiteral("MANHÃ - 07:00 ÀS 12:00"));
     EXPECT_EQ(C->DBText7->Caption(), QStringLiteral("CLIENTE ATACADO"));
-    EXPECT_EQ(C->dteValidadeSuframa->Text(), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(C->cxDBDateEdit1->Text(), QStringLiteral("31/12/2026"));
     EXPECT_TRUE(C->panLimiteCredito->Visible());
     EXPECT_EQ(C->PNL_LimiteCredHidden->Top(), 262);
     EXPECT_EQ(C->DBE_LimiteCliente->Text(), QStringLiteral("25.000,00"));
