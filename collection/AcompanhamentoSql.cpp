@@ -159,7 +159,7 @@ QStringList RamoTitulos(const Ramo &r)
         QStringLiteral("       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,"),
     };
     if (r.NomeFantasia)
-        s << QStringLiteral("       C.NOME_FANTASIA NOME_FANTAZIA,");
+        s << QStringLiteral("       C.NOME_FANTAZIA,");
     s << QStringList{
         QStringLiteral("       R.CODIGO_REPRESENTANTE,"),
         QStringLiteral("       R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,"),
@@ -278,7 +278,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("       TO_CHAR(CHE.NUMERO_CHEQUE) DOCUMENTO,"),
         QStringLiteral("       C.CODIGO_CLIENTE,"),
         QStringLiteral("       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,"),
-        QStringLiteral("       C.NOME_FANTASIA NOME_FANTAZIA,"),
+        QStringLiteral("       C.NOME_FANTAZIA,"),
         QStringLiteral("       R.CODIGO_REPRESENTANTE,"),
         QStringLiteral("       R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,"),
         QStringLiteral("       0 SEQUENCIAL_TITULO_RECEBER,"),

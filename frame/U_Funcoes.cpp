@@ -1293,6 +1293,8 @@ bool ManipuladorPadrao(const QString &verbo, const QString &arquivo)
 {
     if (verbo == u"print")
         return orlex::report::SpoolFile(arquivo, QString(), 1, nullptr);
+    if (verbo == u"url")
+        return orlex::report::OpenUrlWithDesktop(QUrl(arquivo));
     return orlex::report::OpenWithDesktop(arquivo);
 }
 
@@ -1330,6 +1332,15 @@ bool AbreArquivo(const QString &arquivo)
 bool ImprimeArquivo(const QString &arquivo)
 {
     return EntregaArquivo(QStringLiteral("print"), arquivo);
+}
+
+bool AbreEnderecoWeb(const QString &endereco)
+{
+    const QUrl url(endereco);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || (esquema != u"http" && esquema != u"https") || url.host().isEmpty())
+        return false;
+    return ManipuladorArquivo()(QStringLiteral("url"), url.toString(QUrl::FullyEncoded));
 }
 
 QString JuntaArquivosPDF(const QStringList &arquivos, const QString &nomeArquivo)

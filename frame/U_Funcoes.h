@@ -170,6 +170,9 @@ bool DllDisponivel(const QString &nomeDll);
 // when the file does not exist or could not be handed over. Neither waits.
 bool AbreArquivo(const QString &arquivo);
 bool ImprimeArquivo(const QString &arquivo);
+// Hands a web page's address (http or https, with a host) to the desktop's handler, which
+// opens it in the browser; false for any other address or when it could not be handed over.
+bool AbreEnderecoWeb(const QString &endereco);
 // Merges the PDF files, in list order, into the named file of the temporary folder and returns
 // its full path. A name holding a folder has the folder signs replaced; a file that cannot be
 // read or written raises Exception.
@@ -210,8 +213,9 @@ using TEscolheArquivo = std::function<QString(const QString &titulo, const QStri
 void SetEscolheArquivo(TEscolheArquivo escolhe);
 QString EscolheArquivoSalvar(const QString &titulo, const QString &filtro);
 
-// How files are handed to the desktop: verb "open" or "print" and the absolute file name; true
-// when handed over. Tests replace it; an empty function restores the desktop's handler.
+// How files are handed to the desktop: verb "open" or "print" and the absolute file name, or
+// verb "url" and a web address (encoded); true when handed over. Tests replace it; an empty
+// function restores the desktop's handler.
 using TManipuladorArquivo = std::function<bool(const QString &verbo, const QString &arquivo)>;
 void SetManipuladorArquivo(TManipuladorArquivo manipulador);
 

@@ -79,4 +79,26 @@ inline void ExecutaComando(const QString &sql, const QHash<QString, QVariant> &p
     q->ExecSQL();
 }
 
+// Looks a postal code's city up with the window's city query (parameter CEP; columns
+// DESCRICAO and UF; closed again) and writes its description and state into the two fields
+// when the code has a city, or always when asked (both emptied when it has none). True when
+// the code has a city.
+inline bool PoeCidadeDoCep(TQuery &cidades, const QString &cep, TField *cidade, TField *uf,
+                           bool sempre)
+{
+    cidades.Close();
+    cidades.ParamByName(QStringLiteral("CEP"))->SetAsString(cep);
+    cidades.Open();
+    const bool achou = !cidades.IsEmpty();
+    const QVariant descricao =
+        achou ? cidades.FieldByName(QStringLiteral("DESCRICAO"))->Value() : QVariant();
+    const QVariant estado = achou ? cidades.FieldByName(QStringLiteral("UF"))->Value() : QVariant();
+    cidades.Close();
+    if (achou || sempre) {
+        cidade->SetValue(descricao);
+        uf->SetValue(estado);
+    }
+    return achou;
+}
+
 } // namespace orlex::partners

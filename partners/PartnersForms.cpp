@@ -1,9 +1,11 @@
 #include "partners/PartnersForms.h"
 
+#include "partners/ClienteInterface.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2.h"
+#include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
@@ -19,6 +21,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2>();
     RegisterFormClass<TF_Pesquisa_Entidade2>();
     RegisterFormClass<TF_Entidade2_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Cliente>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();
@@ -30,6 +33,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Relatorio_Cep>();
     RegisterFormClass<TF_Unidade_Medida>();
     RegisterFormClass<TF_Unidade_Medida_Detalhe>();
+    RegistraConsultaCliente();
 }
 
 } // namespace orlex::partners

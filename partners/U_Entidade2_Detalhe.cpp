@@ -10,6 +10,7 @@
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
+#include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -1157,21 +1158,10 @@ void TF_Entidade2_Detalhe::dbeCEPExit(TObject *)
                 ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.CEP"),
                                           QStringLiteral("LOGRADOURO"), QStringLiteral("CEP"),
                                           QString(), cep));
-        qryCidade->Close();
-        qryCidade->ParamByName(QStringLiteral("CEP"))->SetAsString(cep);
-        qryCidade->Open();
-        const bool achou = !qryCidade->IsEmpty();
-        const QVariant cidade =
-            achou ? qryCidade->FieldByName(QStringLiteral("DESCRICAO"))->Value() : QVariant();
-        const QVariant uf =
-            achou ? qryCidade->FieldByName(QStringLiteral("UF"))->Value() : QVariant();
-        qryCidade->Close();
         // The city and state come from the postal code's own city; a code without one leaves
         // them as they are (the warning below tells the user).
-        if (achou || Configuracao("APROVACAO_LIMITE_CREDITO") == 1) {
-            f("CIDADE")->SetValue(cidade);
-            f("UF")->SetValue(uf);
-        }
+        PoeCidadeDoCep(*qryCidade, cep, f("CIDADE"), f("UF"),
+                       Configuracao("APROVACAO_LIMITE_CREDITO") == 1);
         if (!cep.isEmpty() && CidadeDoCep(cep).isNull())
             MessageDlg(QStringLiteral("CEP Inválido!!"), mtWarning, {mbOK}, 0);
         return;
@@ -1487,7 +1477,7 @@ void TF_Entidade2_Detalhe::qryEntidadeUpdateRecord(TDataSet *, TUpdateKind kind,
         GravaPapel(qryCliente,
                    QStringLiteral(
                        "UPDATE ORLEX_FIN.CLIENTE SET TIPO_PESSOA = :TIPO_PESSOA, CGC = :CGC,"
-                       " INSCRICAO_ESTADUAL = :IE, RAZAO_SOCIAL = :NOME, NOME_FANTASIA = :FANTASIA,"
+                       " INSCRICAO_ESTADUAL = :IE, RAZAO_SOCIAL = :NOME, NOME_FANTAZIA = :FANTASIA,"
                        " CEP = :CEP, ENDERECO = :ENDERECO, NUMERO = :NUMERO, BAIRRO = :BAIRRO,"
                        " CIDADE = :CIDADE, UF = :UF, CAIXA_POSTAL = :CAIXA_POSTAL,"
                        " E_MAIL = :E_MAIL, FONE = :FONE, FAX = :FAX, CODIGO_CIDADE ="
@@ -1833,11 +1823,14 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
                 }
             }
             if (cadastraEnderecoCliente) {
-                RegistroIndisponivel(*p);
+                // The register works inside this window's transaction, committed below.
+                Application->CreateForm(F_Entidade2_Cliente);
+                std::unique_ptr<TF_Entidade2_Cliente> registro(F_Entidade2_Cliente);
+                registro->ShowModal();
             } else {
                 rbCliente->SetChecked(false);
-                PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
             }
+            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
         } else if (p->Codigo == 7 && cbTerceiro->Checked() && PapelEmAtividade(qryTerceiro)) {
             MessageDlg(QStringLiteral("A Entidade %1 já está cadastrada como \"Terceiro\"!")
                            .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),

@@ -5,17 +5,15 @@
 // band counts of the dunning ruler. Times are CPU time (the machine is shared); the goals are
 // one second for the search and 200 ms for marking and counting, printed beside the medians.
 // ORLEX_DEMO_DB names a large demo file to copy instead of generating one (about a minute).
+#include "bench/DemoGrande.h"
 #include "collection/AcompanhamentoSql.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "platform/rtl/DateUtils.h"
-#include "suite/demo/DemoData.h"
-#include "suite/schema/SuiteSchema.h"
 #include "tests/collection/ListaTodosVencimentos.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -61,26 +59,10 @@ struct Mesa {
 
     Mesa()
     {
-        const QString arquivo = dir.filePath(QStringLiteral("demo.db"));
-        QString usuario;
-        if (const char *pronto = std::getenv("ORLEX_DEMO_DB")) {
-            QFile::copy(QString::fromLocal8Bit(pronto), arquivo);
-            conn = orlex::suite::OpenSuiteDatabase(arquivo);
-            auto q = conn->Prepare(QStringLiteral(
-                "SELECT USERNAME FROM ORLEX_RH.FUNCIONARIO ORDER BY CODIGO_FUNCIONARIO"));
-            q->Reset();
-            if (q->Step())
-                usuario = q->ValueText(0);
-            q->Reset();
-        } else {
-            conn = orlex::suite::OpenSuiteDatabase(arquivo);
-            orlex::suite::DemoOptions options;
-            options.Size = orlex::suite::DemoSize::Large;
-            options.RolePassword = QStringLiteral("bench");
-            usuario = orlex::suite::FillDemoDatabase(*conn, options).Users.front().Name;
-        }
+        orlex::bench::TDemoGrande demo = orlex::bench::AbreDemoGrande(dir);
+        conn = demo.Conexao;
         // The manager follows every region.
-        conn->Context().User = usuario;
+        conn->Context().User = demo.Gerente;
         conn->Context().Empresa = 1;
         db.SetDatabaseName(QStringLiteral("Data_Base"));
         db.SetHandle(conn);

@@ -1,5 +1,6 @@
-// What data work restores however it ends: a data set's controls disabled while it moves, and
-// a transaction rolled back unless it was committed.
+// What data work restores however it ends: a data set's controls disabled while it moves, a
+// transaction rolled back unless it was committed, and the work done inside an open
+// transaction since a savepoint undone unless it was kept.
 #pragma once
 
 #include "platform/db/DBTables.h"
@@ -77,6 +78,78 @@ private:
     bool Ends() const { return FStarted || FScope == trOpen; }
     TDatabase *FDatabase;
     TTransactionScope FScope;
+    int FUnwinding;
+    bool FStarted = false;
+    bool FDone = false;
+};
+
+// One piece of work that ends as a whole: inside an open transaction it sets a savepoint, and
+// when its scope ends without Keep it takes the transaction back to it, undoing what the work
+// wrote and nothing written before (the transaction stays open for whoever opened it); with no
+// transaction open it starts one, which Keep commits and an end without Keep rolls back.
+// Guards nest: each sets its savepoint again under the same name, hiding the outer one until
+// it ends. As with TTransactionGuard, a failure of the undoing while an error unwinds is
+// dropped.
+class ORLEX_PLATFORM_API TSavepointGuard {
+public:
+    explicit TSavepointGuard(TDatabase *database,
+                             const QString &name = QStringLiteral("orlex_trabalho"))
+        : FDatabase(database), FName(name), FUnwinding(std::uncaught_exceptions())
+    {
+        FStarted = !FDatabase->InTransaction();
+        if (FStarted)
+            FDatabase->StartTransaction();
+        else
+            FDatabase->Handle()->Savepoint(FName);
+    }
+    ~TSavepointGuard() noexcept(false)
+    {
+        if (FDone || !FDatabase->InTransaction())
+            return;
+        if (std::uncaught_exceptions() > FUnwinding) {
+            try {
+                Undo();
+            } catch (...) {
+                // Dropped: the work's own error, already unwinding, is the one to report.
+            }
+        } else {
+            Undo();
+        }
+    }
+    TSavepointGuard(const TSavepointGuard &) = delete;
+    TSavepointGuard &operator=(const TSavepointGuard &) = delete;
+
+    // Keeps the work: the savepoint is forgotten inside the open transaction, or the
+    // transaction the guard started is committed.
+    void Keep()
+    {
+        if (FDone)
+            return;
+        FDone = true;
+        if (!FDatabase->InTransaction())
+            return;
+        if (FStarted)
+            FDatabase->Commit();
+        else
+            FDatabase->Handle()->ReleaseSavepoint(FName);
+    }
+    // True when no transaction was open and the guard started its own.
+    bool Started() const { return FStarted; }
+
+private:
+    void Undo()
+    {
+        FDone = true;
+        if (FStarted) {
+            FDatabase->Rollback();
+            return;
+        }
+        const auto connection = FDatabase->Handle();
+        connection->RollbackToSavepoint(FName);
+        connection->ReleaseSavepoint(FName);
+    }
+    TDatabase *FDatabase;
+    QString FName;
     int FUnwinding;
     bool FStarted = false;
     bool FDone = false;

@@ -331,4 +331,16 @@ bool OpenWithDesktop(const QString &fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
+bool OpenUrlWithDesktop(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        return false;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
+        // The address begins with its scheme, so it is never read as an option.
+        return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
+    return QDesktopServices::openUrl(url);
+}
+
 } // namespace orlex::report

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -113,5 +114,8 @@ ORLEX_PLATFORM_API bool SpoolFile(const QString &fileName, const QString &queue,
 // Opens a file with the desktop's default program for its type (`xdg-open`, run without a
 // shell; Qt's desktop services where it is missing); false when it could not be started.
 ORLEX_PLATFORM_API bool OpenWithDesktop(const QString &fileName);
+// Opens a web address (http or https, with a host) in the desktop's browser the same way;
+// false for any other address, and when the browser could not be started.
+ORLEX_PLATFORM_API bool OpenUrlWithDesktop(const QUrl &url);
 
 } // namespace orlex::report

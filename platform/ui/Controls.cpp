@@ -10,7 +10,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -784,6 +786,17 @@ void TWinControl::DoExit()
         OnExit(this);
 }
 
+// Whether a Tab typed into the widget is text for it (a multi-line editor that does not pass
+// the focus on with Tab).
+static bool TakesTabs(const QWidget *widget)
+{
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return !plain->tabChangesFocus();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return !rich->tabChangesFocus();
+    return false;
+}
+
 // The keys of the focused control: the form previews them (KeyPreview), then the control's own
 // OnKeyDown and OnKeyPress run; a handler that sets the key to 0 swallows it, one that changes
 // the character has the control receive the new one.
@@ -825,6 +838,11 @@ bool TWinControl::HandleKey(QObject *watched, QKeyEvent *event)
         QString text = event->text();
         if (key == Qt::Key_Return)
             text = QStringLiteral("\r");
+        // Tab moves the focus on: it is no character for the key-press handlers (a handler
+        // that lets only digits through would otherwise hold the focus in its edit), unless
+        // the focused text editor takes tabs as text.
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(bits & ssCtrl) && !TakesTabs(focus))
+            return;
         if (text.isEmpty())
             return;
         QChar ch = text.at(0);

@@ -507,7 +507,7 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
     Sequencia sqCliente(connection, "ORLEX_FIN.SQ_CLIENTE");
     Insercao cliente(
         connection,
-        QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA,"
+        QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA,"
                        " TIPO_PESSOA, CGC, CIDADE, UF, CGC_MATRIZ, SEQUENCIAL_REGIAO_VENDA,"
                        " SEQUENCIAL_SITUACAO_CLIENTE, LIMITE_CREDITO, LIMITE_PEDIDO,"
                        " BLOQUEIO_AUTOMATICO, ID_ENTIDADE)"

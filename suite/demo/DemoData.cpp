@@ -1,6 +1,7 @@
 #include "suite/demo/DemoData.h"
 
 #include "suite/demo/DemoCheque.h"
+#include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoEntidade.h"
@@ -421,6 +422,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     summary.Cheques = cobranca.Cheques;
     InsertChequeDemo(connection);
     InsertEntityDemo(connection, names);
+    InsertCustomerDemo(connection, names, summary.Companies);
     connection.Commit();
     rollBack.Dismiss();
     return summary;

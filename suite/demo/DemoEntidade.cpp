@@ -183,7 +183,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
     QVector<Row> rows;
     {
         auto q = connection.Prepare(QStringLiteral(
-            "SELECT CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_PESSOA, CGC,"
+            "SELECT CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA, CGC,"
             " CIDADE, UF FROM ORLEX_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"));
         q->Reset();
         while (q->Step())
@@ -299,7 +299,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         switch (p.Tipo) {
         case 1:
             Run(connection,
-                "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA,"
+                "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA,"
                 " TIPO_PESSOA, CGC, CIDADE, UF, ID_ENTIDADE, INSCRICAO_ESTADUAL, ORIGEM)"
                 " SELECT ORLEX_FIN.SQ_CLIENTE.NEXTVAL, NOME, FANTASIA, TIPO_ENTIDADE, CPF_CNPJ,"
                 " CIDADE, UF, ID_ENTIDADE, RG_INSCRICAO, 'C' FROM ORLEX_VEN.ENTIDADE"
@@ -357,7 +357,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         {{"E", exterior}, {"DOC", QString::number(qint64(exterior))}, {"U", usuario}});
     Link(connection, exterior, 1);
     Run(connection,
-        "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTASIA, TIPO_PESSOA,"
+        "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA,"
         " CGC, CIDADE, UF, ID_ENTIDADE, INSCRICAO_ESTADUAL, ORIGEM) SELECT"
         " ORLEX_FIN.SQ_CLIENTE.NEXTVAL, NOME, FANTASIA, 'E', CPF_CNPJ, CIDADE, UF, ID_ENTIDADE,"
         " 'ISENTO', 'C' FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :E",
@@ -373,7 +373,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         " FROM ORLEX_VEN.ENTIDADE WHERE TIPO_ENTIDADE <> 'E'");
 
     // The register's rights: every user registers every role; the last (the auditor) only
-    // customers, and may not change a document.
+    // customers, and may change neither a document nor a customer's head-office CNPJ.
     for (int u = 0; u < users.size(); ++u) {
         const bool auditor = u == users.size() - 1 && u > 0;
         Run(connection,
@@ -382,7 +382,7 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         Run(connection,
             "INSERT INTO ORLEX_VEN.ITEM_SETUP_ENTIDADE SELECT ORLEX_VEN.SQ_SETUP_ENTIDADE.CURRVAL,"
             " ID_TIPO_ENTIDADE, 1, 0,"
-            " :FULL, :ALTERA FROM ORLEX_VEN.TIPO_ENTIDADE WHERE :AUDITOR = 0 OR"
+            " :FULL, :ALTERA, :ALTERA FROM ORLEX_VEN.TIPO_ENTIDADE WHERE :AUDITOR = 0 OR"
             " CODIGO_TIPO_ENTIDADE = 1",
             {{"FULL", auditor ? 0 : 1}, {"ALTERA", auditor ? 0 : 1}, {"AUDITOR", auditor ? 1 : 0}});
     }

@@ -5,6 +5,7 @@
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTituloReceber.h"
+#include "suite/routines/FisPkgContaContabil.h"
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/routines/VenPkgEntidade.h"
@@ -195,6 +196,7 @@ void RegisterAll()
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
+    RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
 }

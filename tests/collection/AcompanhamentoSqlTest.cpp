@@ -235,7 +235,7 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
             "       EC.TIPO TIPO_COBRANCA, T.ID_ESPECIE_COBRANCA, ET.CODIGO_ESPECIE,"
             "       T.CODIGO_EMPRESA, T.CODIGO_EMPRESA_LOCAL, T.NUMERO_TITULO DOCUMENTO,"
             "       C.CODIGO_CLIENTE, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,") +
-        (soTitulos ? QString() : QStringLiteral("       C.NOME_FANTASIA NOME_FANTAZIA,")) +
+        (soTitulos ? QString() : QStringLiteral("       C.NOME_FANTAZIA,")) +
         QStringLiteral(
             "       R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,"
             "       T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.DATA_VENCIMENTO,"
@@ -306,7 +306,7 @@ QString Referencia(bool cheques, bool soTitulos, bool pesquisa)
                 "       'CH' TIPO_COBRANCA, NULL ID_ESPECIE_COBRANCA, ET.CODIGO_ESPECIE,"
                 "       CHE.CODIGO_EMPRESA, CHE.CODIGO_EMPRESA_LOCAL,"
                 "       TO_CHAR(CHE.NUMERO_CHEQUE) DOCUMENTO, C.CODIGO_CLIENTE,"
-                "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.NOME_FANTASIA NOME_FANTAZIA,"
+                "       C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, C.NOME_FANTAZIA,"
                 "       R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,"
                 "       0 SEQUENCIAL_TITULO_RECEBER, CHE.VALOR, CHE.VENCIMENTO DATA_VENCIMENTO,"
                 "       TRUNC(DECODE(:CRITERIO, 0, :DATA, SYSDATE)) - TRUNC(CHE.VENCIMENTO) ATRASO,"

@@ -71,8 +71,9 @@ protected:
 // Novo by the insert right; the menu twins follow.
 TEST_F(Geracao5, ButtonsFollowTheRightsAndTheRows)
 {
-    for (const char *tabela : {"CUSTODIA_CHEQUE_RETORNO_ITEM", "CUSTODIA_CHEQUE_ITEM",
-                               "INSTRUCAO_CHEQUE", "CHEQUE_PRE", "CLIENTE"})
+    for (const char *tabela :
+         {"CUSTODIA_CHEQUE_RETORNO_ITEM", "CUSTODIA_CHEQUE_ITEM", "INSTRUCAO_CHEQUE", "CHEQUE_PRE",
+          "LIMITE_SOLICITACAO", "CLIENTE_REPRESENTANTE", "CLIENTE_PROPRIETARIO", "CLIENTE"})
         Session->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.") + QLatin1String(tabela));
     Abre();
     EXPECT_EQ(Botoes(), QStringLiteral("1,0,0,0,1,0,0,0"));

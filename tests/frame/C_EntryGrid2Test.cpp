@@ -322,7 +322,7 @@ TEST_F(ListaBase, ACriterionThatChangesDataOrTheSessionIsRefusedAndChangesNothin
         {"ORLEX.FORMATA_CNPJ(CGC) = '45.321.987/0001-84'", {"Cerealista Norte do Paraná Ltda"}},
         {"ORLEX.PKG_ORLEX.GET_EMPRESA = 1 AND TIPO_PESSOA = 'F'",
          {"João Batista Ferreira", "Maria Aparecida de Souza"}},
-        {"NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(CODIGO_CLIENTE), 0) = 0"
+        {"NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(CODIGO_CLIENTE), 0) = 25000"
          " AND UPPER(CIDADE) LIKE 'LON%'",
          {"Cerealista Norte do Paraná Ltda"}},
         {"ORLEX.PERMISSAO_EMPRESA(1) = 1 AND ORLEX.SO_NUMERO(CGC) LIKE '78%'",

@@ -165,6 +165,13 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
         {"TF_Entidade2_Detalhe",
          {QStringLiteral("Modifica1")},
          "stays disabled: a phone or e-mail is changed in its grid"},
+        {"TF_Entidade2_Cliente",
+         subGrade + QStringList{QStringLiteral("sbNovaRegiao"), QStringLiteral("sbNovaSituacao"),
+                                QStringLiteral("b_NovoSetor"),
+                                QStringLiteral("b_NovaJanelaEntrega"),
+                                QStringLiteral("b_formaAnaliseCredito")},
+         "no sub-grid menu; the new-code buttons are invisible; the credit-analysis form's "
+         "search is built with the preferences tab"},
         {"TF_EntryGrid2", permissoes + QStringList{QStringLiteral("B_Novo")},
          "the list base leaves the new row to its descendants; Permissões has no action"},
         {"TF_Cheque", permissoes + QStringList{QStringLiteral("B_Novo")},

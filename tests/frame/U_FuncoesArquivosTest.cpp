@@ -147,6 +147,24 @@ TEST(AbreArquivo, HandsExistingFilesToTheDesktop)
     QDir::setCurrent(QDir::tempPath());
 }
 
+// Only a web page's address reaches the desktop, encoded, under the verb "url".
+TEST(AbreArquivo, HandsOnlyWebAddressesToTheBrowser)
+{
+    QStringList chamadas;
+    orlex::frame::SetManipuladorArquivo([&](const QString &verbo, const QString &endereco) {
+        chamadas << verbo + u' ' + endereco;
+        return true;
+    });
+    for (const char *recusado : {"file:///etc/passwd", "javascript:alert(1)", "https://",
+                                 "mapas.example/a", "", "ftp://mapas.example/a"})
+        EXPECT_FALSE(AbreEnderecoWeb(QString::fromLatin1(recusado))) << recusado;
+    EXPECT_TRUE(AbreEnderecoWeb(QStringLiteral("https://mapas.example/s/?q=-23.5%2C-46.6")));
+    EXPECT_TRUE(AbreEnderecoWeb(QStringLiteral("HTTP://mapas.example/s/?q=a b")));
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("url https://mapas.example/s/?q=-23.5%2C-46.6"),
+                                     QStringLiteral("url http://mapas.example/s/?q=a%20b")}));
+    orlex::frame::SetManipuladorArquivo({});
+}
+
 TEST(U_Funcoes, ModuleNameAndLibraries)
 {
     EXPECT_TRUE(QFileInfo(PegaNomeModulo()).isFile());

@@ -2,6 +2,7 @@
 #include "frame/U_Listagem.h"
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
+#include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
@@ -904,13 +905,22 @@ TEST_F(Detalhe, RoleDetailChecksTheAddressAndTheOtherRole)
     EXPECT_FALSE(D->rbCliente->Checked());
     EXPECT_TRUE(Script.Shown().empty());
 
+    // "Confirmar": the customer register opens on the partner, a new customer; left unsaved.
     D->rbCliente->SetChecked(true);
     escolhe("Confirmar");
-    Script.Answer(mrOk);
+    Script.OnModal([](TForm *f) {
+        EXPECT_EQ(f->Caption(), QStringLiteral("Entidade Cliente"));
+        auto *registro = static_cast<TF_Entidade2_Cliente *>(f);
+        EXPECT_EQ(registro->qryCliente->State(), dsInsert);
+        registro->B_Sair->Click();
+    });
+    Script.Answer(IDNO); // "Deseja gravar os dados?"
     D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
     EXPECT_TRUE(D->cadastraEnderecoCliente);
-    EXPECT_EQ(Script.Last().Request.Text,
-              QStringLiteral("O cadastro de Cliente ainda não está disponível nesta versão."));
+    EXPECT_EQ(Script.ModalForms().back(), QStringLiteral("TF_Entidade2_Cliente"));
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja gravar os dados?"));
+    EXPECT_EQ(F_Entidade2_Cliente, nullptr);
+    EXPECT_FALSE(D->cbCliente->Checked());
 
     const int terceiro = Id("PAULO HENRIQUE DIAS");
     Abre(terceiro);

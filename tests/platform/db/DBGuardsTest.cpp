@@ -1,5 +1,6 @@
-// The data guards: a data set's controls disabled during work, and a transaction committed by
-// the work or rolled back, on its own or inside one that was already open.
+// The data guards: a data set's controls disabled during work, a transaction committed by the
+// work or rolled back, on its own or inside one that was already open, and a piece of work
+// undone back to its savepoint inside an open transaction.
 #include "platform/db/DBGuards.h"
 #include "platform/db/engine/Engine.h"
 
@@ -97,6 +98,64 @@ TEST_F(DbGuards, ATransactionIsKeptOnlyWhenCommitted)
         if (db->InTransaction())
             db->Commit();
         EXPECT_EQ(Rows(), caso.LinhasDepois);
+    }
+}
+
+// Rows written before the guard (1) stay whatever the guarded work (2) and an inner piece of it
+// (3) do; the outer transaction is left open for its owner.
+TEST_F(DbGuards, ASavepointUndoesOnlyTheGuardedWork)
+{
+    struct TCaso {
+        const char *Como;
+        bool AbertaAntes;
+        bool Guarda;        // the work calls Keep
+        bool Falha;         // the work raises (after Keep when it keeps)
+        bool InternaGuarda; // the inner piece calls Keep
+        bool AbertaDepois;  // a transaction is still open afterwards
+        const char *Linhas; // the rows afterwards, once the outer transaction is committed
+    };
+    const TCaso casos[] = {
+        {"joined, kept", true, true, false, true, true, "1,2,3"},
+        {"joined, not kept", true, false, false, true, true, "1"},
+        {"joined, failing", true, false, true, true, true, "1"},
+        {"joined, kept then failing", true, true, true, true, true, "1,2,3"},
+        {"joined, inner piece undone", true, true, false, false, true, "1,2"},
+        {"own, kept", false, true, false, true, false, "2,3"},
+        {"own, failing", false, false, true, true, false, ""},
+        {"own, inner piece undone", false, true, false, false, false, "2"},
+    };
+    for (const TCaso &caso : casos) {
+        SCOPED_TRACE(caso.Como);
+        conn->Execute("DELETE FROM T");
+        if (caso.AbertaAntes) {
+            db->StartTransaction();
+            conn->Execute("INSERT INTO T VALUES (1)");
+        }
+        try {
+            TSavepointGuard trabalho(db);
+            EXPECT_EQ(trabalho.Started(), !caso.AbertaAntes);
+            conn->Execute("INSERT INTO T VALUES (2)");
+            {
+                TSavepointGuard interno(db);
+                EXPECT_FALSE(interno.Started());
+                conn->Execute("INSERT INTO T VALUES (3)");
+                if (caso.InternaGuarda)
+                    interno.Keep();
+            }
+            if (caso.Guarda)
+                trabalho.Keep();
+            if (caso.Falha)
+                throw std::runtime_error("falhou");
+        } catch (const std::runtime_error &) {
+        }
+        EXPECT_EQ(db->InTransaction(), caso.AbertaDepois);
+        if (db->InTransaction())
+            db->Commit();
+        std::string linhas;
+        auto stmt = conn->Prepare("SELECT ID FROM T ORDER BY ID");
+        while (stmt->Step())
+            linhas += (linhas.empty() ? "" : ",") + std::to_string(stmt->ValueInt64(0));
+        EXPECT_EQ(linhas, caso.Linhas);
     }
 }
 

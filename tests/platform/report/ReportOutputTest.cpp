@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -305,4 +306,34 @@ TEST(ReportOutput, PrintDialogChoosingAFileWritesThePdf)
     SetPrintDialogHandler(std::move(old));
     EXPECT_EQ(offered, 1);
     EXPECT_TRUE(PdfText(folder.filePath("escolhido.pdf")).contains("Cliente 0002"));
+}
+
+// A web address reaches the desktop's opener as one encoded argument; an address that is not
+// a web page with a host is refused before anything is started.
+TEST(ReportOutput, OnlyWebAddressesAreHandedToTheDesktop)
+{
+    QTemporaryDir folder;
+    {
+        QFile script(folder.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "printf '%s|%s\\n' \"$#\" \"$1\" >> \"%1/args.tmp\"\n"
+                                    "mv \"%1/args.tmp\" \"%1/args\"\n")
+                         .arg(folder.path())
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    TPathScope path(folder.path());
+    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "https://",
+                                "ftp://mapas.example/a", "", "-h"})
+        EXPECT_FALSE(OpenUrlWithDesktop(QUrl(QString::fromLatin1(refused)))) << refused;
+    ASSERT_TRUE(OpenUrlWithDesktop(
+        QUrl(QStringLiteral("https://mapas.example/maps/search/?api=1&query=-23.5%2C-46.6 x"))));
+    QFile args(folder.filePath("args"));
+    for (int i = 0; i < 500 && !args.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()),
+              "1|https://mapas.example/maps/search/?api=1&query=-23.5%2C-46.6%20x\n");
 }

@@ -70,6 +70,28 @@ TEST_F(UiKeys, KeyPressHandlersSwallowOrReplaceTheCharacter)
     EXPECT_EQ(F->Edit2->Text(), "AB");
 }
 
+// Tab moves the focus on without reaching the key-press handlers, the form's preview
+// included: an edit that lets only letters through does not hold the focus.
+TEST_F(UiKeys, TabMovesOnPastAKeyPressFilter)
+{
+    std::vector<int> vistos;
+    F->OnKeyPress = [&](TObject *, QChar &key) { vistos.push_back(key.unicode()); };
+    F->Edit2->OnKeyPress = [&](TObject *, QChar &key) {
+        vistos.push_back(key.unicode());
+        if (!key.isLetter())
+            key = QChar();
+    };
+    F->Edit2->SetFocus();
+    test::Type(F->Edit2, QStringLiteral("a1"));
+    EXPECT_EQ(F->Edit2->Text(), "a");
+    vistos.clear();
+    test::Press(F.get(), Qt::Key_Tab);
+    EXPECT_EQ(test::Focused(F.get()), F->Memo1);
+    test::Press(F.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(test::Focused(F.get()), F->Edit2);
+    EXPECT_TRUE(vistos.empty());
+}
+
 TEST_F(UiKeys, FormPreviewSeesKeysBeforeTheControl)
 {
     std::vector<QString> order;

@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,8 +104,8 @@ bool Divisor(QWidget *w)
 }
 
 // What a user reads wrong on a window, each by its name with what is wrong: a button that
-// shows neither a caption nor a picture; a caption (of a label, check box, radio button or
-// button) wider than its control, so that it is cut; an edit the user is not in that shows the
+// shows neither a caption, a picture nor an arrow; a caption (of a label, check box, radio button
+// or button) wider than its control, so that it is cut; an edit the user is not in that shows the
 // end of a text too long for it, not its start; two dividers of a tool bar with nothing between.
 QStringList MalLidos(QWidget *janela)
 {
@@ -125,7 +126,10 @@ QStringList MalLidos(QWidget *janela)
                            w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
             else if (!botao->icon().isNull())
                 largura += botao->iconSize().width();
-            if (!marca && texto.isEmpty() && botao->icon().pixmap(16, 16).isNull())
+            // A tab bar's scroll buttons show an arrow.
+            const auto *seta = qobject_cast<QToolButton *>(w);
+            if (!marca && texto.isEmpty() && botao->icon().pixmap(16, 16).isNull() &&
+                !(seta && seta->arrowType() != Qt::NoArrow))
                 mal << nome + QStringLiteral(" (vazio)");
             else if (!texto.isEmpty() && largura > w->width())
                 mal << nome + QStringLiteral(" (cortado)");
@@ -195,6 +199,32 @@ protected:
             paginas->SetActivePageIndex(ativa);
         }
     }
+
+    // On an entity's detail that offers the customer role: the role chosen and its button
+    // clicked open the customer register on the partner, which stands whole as the others do;
+    // left without saving.
+    void AbrePapelCliente(TForm *detalhe, const QString &figura)
+    {
+        auto *papel = dynamic_cast<TControl *>(detalhe->FindComponent(QStringLiteral("rbCliente")));
+        auto *botao =
+            dynamic_cast<TControl *>(detalhe->FindComponent(QStringLiteral("bbEditTipoEntidade")));
+        if (!papel || !botao || !papel->Enabled())
+            return;
+        orlex::test::Click(papel);
+        ASSERT_TRUE(botao->Enabled());
+        bool cadastro = false;
+        FScript->OnModal([&](TForm *cliente) {
+            cadastro = true;
+            EXPECT_EQ(cliente->ClassName(), QStringLiteral("TF_Entidade2_Cliente"));
+            Confere(cliente->Widget(), figura + QStringLiteral("-cliente"));
+            FScript->Answer(IDNO); // "Deseja gravar os dados?"
+            cliente->SetModalResult(mrCancel);
+        });
+        orlex::test::Click(botao);
+        QApplication::processEvents();
+        EXPECT_TRUE(cadastro) << figura.toStdString();
+    }
+    orlex::test::TUiScript *FScript = nullptr;
 };
 
 // The screen the test runs on is the laptop's.
@@ -225,6 +255,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     orlex::test::TUiScript script;
+    FScript = &script;
     int abertas = 0;
     for (QAction *topo : window.menuBar()->actions()) {
         QMenu *menu = topo->menu();
@@ -308,6 +339,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                     script.OnModal([&](TForm *registro) {
                         detalhe = true;
                         Confere(registro->Widget(), figura + QStringLiteral("-detalhe"));
+                        AbrePapelCliente(registro, figura);
                         registro->SetModalResult(mrCancel);
                     });
                     orlex::test::Click(altera);

@@ -257,6 +257,36 @@ TEST(SuiteSchemaOnEngine, ConstraintNamesComeBackInErrors)
         << secondRow.toStdString();
 }
 
+// The customer register tells these three refusals apart by the constraint's schema and name
+// in the error text.
+TEST(SuiteSchema, TheCustomersNamedRulesComeBackWithTheirSchema)
+{
+    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    connection->Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.SITUACAO_CLIENTE VALUES (1, 1, 'Ativo')"));
+    connection->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, "
+                                       "RAZAO_SOCIAL, TIPO_PESSOA, SEQUENCIAL_SITUACAO_CLIENTE)"
+                                       " VALUES (1, 'UM', 'J', 1)"));
+    EXPECT_EQ(orlex::test::TextOf(*connection,
+                                  QStringLiteral("SELECT TIPO_TROCA || ESPECIE_PAGAMENTO || "
+                                                 "DESCRICAO_SITUACAO FROM ORLEX_FIN.V_CLIENTE")),
+              QStringLiteral("NDCOAtivo"));
+    const struct {
+        const char *Sql, *Nome;
+    } casos[] = {
+        {"UPDATE ORLEX_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = 0", "ORLEX_FIN.FIN0010_0051"},
+        {"UPDATE ORLEX_FIN.CLIENTE SET TIPO_TROCA = NULL", "ORLEX_FIN.FIN0010_0060"},
+        {"UPDATE ORLEX_FIN.CLIENTE SET ESPECIE_PAGAMENTO = NULL", "ORLEX_FIN.FIN0010_0057"},
+        {"INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, TIPO_TROCA)"
+         " VALUES (2, 'DOIS', 'F', NULL)",
+         "ORLEX_FIN.FIN0010_0060"},
+    };
+    for (const auto &c : casos) {
+        const QString erro = ErrorOf(*connection, QString::fromUtf8(c.Sql));
+        EXPECT_TRUE(erro.contains(QLatin1String(c.Nome))) << c.Sql << ": " << erro.toStdString();
+    }
+}
+
 TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
 {
     auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
@@ -343,7 +373,7 @@ TEST_F(SuiteSchemaFile, AJoinByKeyReadsTheIndexThatHoldsTheColumnsRead)
         const char *Passo;
     };
     const Caso casos[] = {
-        {"SELECT C.RAZAO_SOCIAL, C.NOME_FANTASIA, C.CGC_MATRIZ, C.SEQUENCIAL_SITUACAO_CLIENTE,"
+        {"SELECT C.RAZAO_SOCIAL, C.NOME_FANTAZIA, C.CGC_MATRIZ, C.SEQUENCIAL_SITUACAO_CLIENTE,"
          " C.SEQUENCIAL_REGIAO_VENDA FROM \"ORLEX_FIN.TITULO_RECEBER\" T"
          " JOIN \"ORLEX_FIN.CLIENTE\" C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE",
          "SEARCH C USING COVERING INDEX ORLEX_FIN.IX_CLIENTE_LISTA (CODIGO_CLIENTE=?)"},

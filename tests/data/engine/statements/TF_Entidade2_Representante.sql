@@ -2,7 +2,6 @@
 -- (format: TF_Titulo_Receber_Novo.sql).
 
 -- name: Q_Cliente_Representante
--- translate-only: the suite's customer table names the trade name NOME_FANTASIA, the text NOME_FANTAZIA
 SELECT /* PRG #4379 */ CR.ID_CLIENTE_REPRESENTANTE, CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE, CR.DATA_EXCLUSAO,
        CR.USUARIO_EXCLUSAO, CR.ATUALIZADO, C.CGC, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, C.FONE, C.E_MAIL, C.ENDERECO,
        C.BAIRRO, C.CEP, CI.DESCRICAO CIDADE, 0 SELECAO

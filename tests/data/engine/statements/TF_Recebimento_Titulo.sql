@@ -20,7 +20,6 @@ CREATE TABLE WORK_RECEBIMENTO (
   OBSERVACAO VARCHAR2(512))
 
 -- name: customer search
--- translate-only: the suite's customer table names the trade name NOME_FANTASIA, the text NOME_FANTAZIA
 SELECT * FROM (SELECT razao_social "Razão Social", codigo_cliente "Código", nome_fantazia "Fantasia" FROM ORLEX_FIN.Cliente)
 /* Clausula WHERE */
 WHERE "Razão Social" LIKE :WordSearch

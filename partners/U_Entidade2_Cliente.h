@@ -1,0 +1,384 @@
+// The customer register TF_Entidade2_Cliente: the customer role of the partner open in the
+// entity detail, one ORLEX_FIN.CLIENTE row per entity over twenty tabs. It opens inside the
+// detail's transaction, loads the tabs when shown, checks the row before it is posted, and saves
+// it (with the role link and an initial credit-limit request) as one piece of work that a
+// failure undoes back to the save's savepoint, leaving the window as it was.
+//
+// The class is written in several units, one per group of tabs (docs/screens.md, "The customer
+// register"): this header keeps each group's members in a marked region of its own, the handler
+// table in U_Entidade2_Cliente.cpp one region per group, and the window's life calls each group
+// at the steps of the open sequence where its tabs load (Passo).
+#pragma once
+
+#include "frame/C_DetailGrid2.h"
+#include "partners/U_Entidade2_Detalhe.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <functional>
+#include <vector>
+
+// The steps of the window's life at which a group of tabs does its work, in the order the
+// window takes them. Every group's Passo<Group> is called with every step and acts only on its
+// own tabs' (an empty switch until the group is built).
+enum class TPassoCliente {
+    // Creation, step 1: the sub-forms, in this order.
+    CriaDependente,         // (e) TF_Entidade2_Cliente_Dependente
+    CriaAgente,             // (c) TF_Entidade2_Cliente_Agente
+    CriaProprietario,       // (e) TF_Entidade2_Cliente_Proprietario
+    CriaInformacao,         // (e) TF_Entidade2_Cliente_Informacao
+    CriaCND,                // (a) TF_Entidade2_Cliente_CND
+    CriaSolicitacaoCredito, // (b) TF_Entidade2_Cliente_Solicitacao_Credito, owned by Application
+    CriaDocumentoCredito,   // (b) TF_Entidade2_Cliente_Documento_Credito, owned by Application
+    CriaContaCategoria,     // (d) TF_Entidade2ClienteContaCategoria, owned by Application
+    CriaPropriedadeRural,   // (e) TF_PropriedadeRuralDetalhe
+    // Creation, step 5: the lists opened by the customer code (0 for a new customer).
+    AbreLocalEntrega,   // (a) qryLocalEntrega
+    AbreGrupoCliente,   // (e) qryGrupoCliente
+    AbreParametroConta, // (d) Q_ParametroConta
+    // Show, step 3 (only when CONTROLA_DEPENDENTE = 1).
+    AbreDependentes, // (e) Q_Dependentes
+    // Show, step 4, in this order.
+    AbreBloqueio,         // (c) Q_Bloqueio
+    AbreInstrucaoCliente, // (b) Q_Instrucao_Cliente
+    AbreTipoEntidade,     // (c) Q_Tipo_Entidade, CODIGO_TIPO_ENTIDADE = 2
+    AbreEspecieCobranca,  // (b) Q_Especie_Cobranca
+    AbreOcorrencia,       // (c) Q_Ocorrencia
+    AbreProprietario,     // (e) Q_Entidade2_Proprietario
+    AbreFornecedor,       // (e) Q_Entidade2_Fornecedor
+    AbreClienteLinha,     // (c) Q_Cliente_Linha
+    AbreModeloEtiqueta,   // (c) Q_Modelo_Etiqueta
+    AbreCategoriaPedido,  // (c) Q_Categoria_Pedido_Cliente
+    AbreContatoCliente,   // (e) qryContatoCliente
+    AbreSecao,            // (e) Q_Secao
+    AbreCategoriaSaida,   // (d) Q_CategoriaSaida
+    AbreCND,              // (a) qryCND
+    // Show, step 5 (only when APROVACAO_LIMITE_CREDITO = 1).
+    AbreLimite,       // (b) Q_Limite
+    AbreDocumentacao, // (b) Q_Documentacao
+    // Show, step 13 (only when APROVACAO_LIMITE_CREDITO = 1): the credit tab's request and
+    // document buttons from Q_Limite.SITUACAO and Q_Documentacao.DATA_ENTREGA.
+    BotoesCredito, // (b)
+    // Show, step 14 (only for an agricultural company).
+    AbrePropriedade, // (e) Q_Propriedade
+    // Show, step 25.
+    AbreTabelaPreco,     // (c) Q_TabelaPreco
+    AbreModalidadeFrete, // (b) Q_ModalidadeFrete
+    // Show, step 32.
+    AbreCNAE,           // (c) Q_CNAECliente
+    HorarioRecebimento, // (b) P_HorarioRecebimento
+    RegrasPreferencias, // (b) the shipping-file and fixed-due-day rules
+    // Every change of the customer row (dsClienteDataChange), under the hourglass.
+    MudancaDados, // (a) qryMatriz reopened with CGC_MATRIZ, qryFilial opened
+    // A tab entered (PageControl1Change).
+    EntraAgentes,       // (c) Q_ClienteRepresentante reopened
+    EntraPreferencias,  // (b) the ICMS-ST reason box by CALCULA_ICMSST_ANTECIPADO
+    EntraContabilidade, // (d) the automatic-analytic-account panel
+    // The save, step 2: the price-table list posted when it is being edited.
+    PostaTabelaPreco, // (c)
+    // Closing, check 2: the lists of the groups closed.
+    FechaListas, // (a) qryFilial, qryLocalEntrega; (e) qryGrupoCliente
+    // Destruction: the sub-forms released.
+    LiberaSubformularios, // (a) .. (e)
+};
+
+class TF_Entidade2_Cliente : public TF_DetailGrid2 {
+    ORLEX_FORM(TF_Entidade2_Cliente, TF_DetailGrid2)
+public:
+    // ==== The window, personal data, addresses, the credit-limit panel and the save ========
+    // (U_Entidade2_Cliente.cpp, U_Entidade2_Cliente_Dados.cpp, U_Entidade2_Cliente_Grava.cpp)
+    ORLEX_COMPONENT(TPageControl, PageControl1);
+    ORLEX_COMPONENT(TTabSheet, tsDadosPessoais);
+    ORLEX_COMPONENT(TTabSheet, tsEnderecoCobranca);
+    ORLEX_COMPONENT(TTabSheet, TbSCredito);
+    ORLEX_COMPONENT(TTabSheet, tsPreferencias);
+    ORLEX_COMPONENT(TTabSheet, tabCND);
+    ORLEX_COMPONENT(TTabSheet, tabSuframa);
+    ORLEX_COMPONENT(TTabSheet, TabInfoComerciais);
+    ORLEX_COMPONENT(TTabSheet, TbsContabilidade);
+    ORLEX_COMPONENT(TTabSheet, tsRede);
+    ORLEX_COMPONENT(TTabSheet, tsFamiliaGrupo);
+    ORLEX_COMPONENT(TTabSheet, TbsCliente_Repres);
+    ORLEX_COMPONENT(TTabSheet, TsHitorico_Bloqueio);
+    ORLEX_COMPONENT(TTabSheet, TabSheet1);
+    ORLEX_COMPONENT(TTabSheet, TsDependentes);
+    ORLEX_COMPONENT(TTabSheet, TsInformacoes);
+    ORLEX_COMPONENT(TTabSheet, TabPropriedade);
+    ORLEX_COMPONENT(TTabSheet, TabContatoCliente);
+    ORLEX_COMPONENT(TTabSheet, TabSecoes);
+    ORLEX_COMPONENT(TTabSheet, tabECF);
+    ORLEX_COMPONENT(TTabSheet, tabObservacoes);
+    // "Dados pessoais"
+    ORLEX_COMPONENT(TLabel, Label5);
+    ORLEX_COMPONENT(TDBEdit, DBEdit5);
+    ORLEX_COMPONENT(TDBEdit, DBEdit6);
+    ORLEX_COMPONENT(TLabel, Label40);
+    ORLEX_COMPONENT(TDBEdit, DBEdit21);
+    ORLEX_COMPONENT(TDBEdit, dbeCNPJMatriz);
+    ORLEX_COMPONENT(TDBEdit, DBEdit22);
+    ORLEX_COMPONENT(TDBCheckBox, DBCkbOrgaoPublico);
+    ORLEX_COMPONENT(TDBEdit, dbeRegiaoVenda);
+    ORLEX_COMPONENT(TSpeedButton, sbPesquisaRegiao);
+    ORLEX_COMPONENT(TSpeedButton, sbNovaRegiao);
+    ORLEX_COMPONENT(TDBText, dbtRegiaoVenda);
+    ORLEX_COMPONENT(TLabel, lblSituacao);
+    ORLEX_COMPONENT(TDBEdit, DBESITUACAO);
+    ORLEX_COMPONENT(TSpeedButton, sbPesquisaSituacao);
+    ORLEX_COMPONENT(TSpeedButton, sbNovaSituacao);
+    ORLEX_COMPONENT(TDBText, dbtSituacao);
+    ORLEX_COMPONENT(TDBEdit, DBEdit19);
+    ORLEX_COMPONENT(TSpeedButton, b_Setor);
+    ORLEX_COMPONENT(TSpeedButton, b_NovoSetor);
+    ORLEX_COMPONENT(TDBText, dbtSetorEntrega);
+    ORLEX_COMPONENT(TDBEdit, DBESEQUENCIAENTREGA);
+    ORLEX_COMPONENT(TDBEdit, edtRota);
+    ORLEX_COMPONENT(TSpeedButton, btnRota);
+    ORLEX_COMPONENT(TDBText, txtRota);
+    ORLEX_COMPONENT(TDBEdit, dbeJanelaEntrega);
+    ORLEX_COMPONENT(TSpeedButton, b_JanelaEntrega);
+    ORLEX_COMPONENT(TSpeedButton, b_NovaJanelaEntrega);
+    ORLEX_COMPONENT(TDBText, dbtJanelaEntrega);
+    ORLEX_COMPONENT(TDBEdit, DBEdit20);
+    ORLEX_COMPONENT(TSpeedButton, b_tipo_cadastro);
+    ORLEX_COMPONENT(TDBText, DBText7);
+    ORLEX_COMPONENT(TDBEdit, dbeContato);
+    ORLEX_COMPONENT(TDBEdit, dbeCargoContato);
+    ORLEX_COMPONENT(TDBEdit, dbeSuframa);
+    ORLEX_COMPONENT(TDBDateEdit, cxDBDateEdit1);
+    ORLEX_COMPONENT(TDBLookupComboBox, LkpCB_TpenteGOV);
+    ORLEX_COMPONENT(TDBEdit, Edt_Redutor_Tpente);
+    ORLEX_COMPONENT(TDBLookupComboBox, LkpCB_TipoOperTpente);
+    ORLEX_COMPONENT(TPanel, panLimiteCredito);
+    ORLEX_COMPONENT(TDBEdit, DBE_LimiteCliente);
+    ORLEX_COMPONENT(TDBText, dbtInfoSituacao);
+    ORLEX_COMPONENT(TSpeedButton, B_SolicitarCredito);
+    // Below the credit-limit panel: the owners and the attachments (group e).
+    ORLEX_COMPONENT(TPanel, PNL_LimiteCredHidden);
+    // "Endereços": the billing address ("Cobrança") and the entity's ("Principal").
+    ORLEX_COMPONENT(TGroupBox, grpCobranca);
+    ORLEX_COMPONENT(TDBEdit, dbeCEP);
+    ORLEX_COMPONENT(TSpeedButton, btnPesquisaCEPCobranca);
+    ORLEX_COMPONENT(TSpeedButton, sbPesquisaCEP);
+    ORLEX_COMPONENT(TDBEdit, dbeEndereco);
+    ORLEX_COMPONENT(TDBEdit, DBENUMERO);
+    ORLEX_COMPONENT(TDBEdit, dbeBairro);
+    ORLEX_COMPONENT(TDBEdit, dbeCidade);
+    ORLEX_COMPONENT(TDBEdit, dbeUF);
+    ORLEX_COMPONENT(TDBEdit, dbeCaixaPostal);
+    ORLEX_COMPONENT(TDBEdit, dbeTelefone);
+    ORLEX_COMPONENT(TDBEdit, dbeFAX);
+    ORLEX_COMPONENT(TDBEdit, dbeEmail);
+    ORLEX_COMPONENT(TDBEdit, DBEdit1);
+    ORLEX_COMPONENT(TDBEdit, DBEdit18);
+    ORLEX_COMPONENT(TDBEdit, dbeLatitudeCobranca);
+    ORLEX_COMPONENT(TDBEdit, dbeLongitudeCobranca);
+    ORLEX_COMPONENT(TSpeedButton, btnMapsCobranca);
+    ORLEX_COMPONENT(TGroupBox, grpPrincipal);
+    ORLEX_COMPONENT(TDBEdit, dbePontoReferencia);
+    ORLEX_COMPONENT(TDBEdit, dbeLatitude);
+    ORLEX_COMPONENT(TDBEdit, dbeLongitude);
+    ORLEX_COMPONENT(TDBEdit, dbeFonePrincipal);
+    ORLEX_COMPONENT(TSpeedButton, btnMapsPrincipal);
+    // Controls of other groups' tabs that the open sequence sets (the rest of those tabs
+    // belongs to their groups).
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox3);           // "Preferências": INCLUIR_TELEMARKETING
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox4);           // "Preferências": INCLUIR_TAXA_ADICIONAL
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox10);          // "Preferências": CONSUMIDOR_FINAL
+    ORLEX_COMPONENT(TDBEdit, DBEditFormaAnaliseCredito); // "Preferências"
+    ORLEX_COMPONENT(TSpeedButton, b_formaAnaliseCredito);
+    ORLEX_COMPONENT(TDBGrid, dbgRede);                     // "Rede": the branches
+    ORLEX_COMPONENT(TDBCheckBox, cbExportarParaModuloPDV); // "ECF": EXPORTAR_MODULO_PDV
+
+    TQuery *qryCliente = nullptr;
+    TUpdateSQL *upd_Cliente = nullptr;
+    TDataSource *dsCliente = nullptr;
+    TQuery *Q_ValidaPanel = nullptr;
+    TQuery *Q_ParametrosVenda = nullptr;
+    TQuery *Q_ValidaTipoAtendimento = nullptr;
+    TQuery *Qr_TipoEnteGovernamental = nullptr;
+    TDataSource *dsTipoEnteGovernamental = nullptr;
+    TQuery *Qr_TipoOperGovernamental = nullptr;
+    TDataSource *dsTipoOperGovernamental = nullptr;
+    TQuery *qryCEP = nullptr;
+    TQuery *qryCidade = nullptr;
+    TQuery *qryRelacEntidade = nullptr;
+    TQuery *qryInsRelacEntidade = nullptr;
+    TQuery *qryProxIdRelacEntidade = nullptr;
+
+    // The window's state.
+    QString MASK_CNPJ, MASK_CPF;
+    bool inserindoNovo = false;
+    double vIdTipoAtendimentoOld = 0;
+    double vCodigoTipoClienteOld = 0;
+    double V_SequencialTipoCliente_OLD = 0;
+    bool V_UtilizaTabelaPrecoPadrao = false;
+    double vIdEspecieCobranca = 0;
+    double old_percentual = 0;
+    bool SolicitouAlteracaoCredito() const { return FSolicitouAlteracaoCredito; }
+    void SetSolicitouAlteracaoCredito(bool solicitou) { FSolicitouAlteracaoCredito = solicitou; }
+    QString GuardaValorCredito() const { return FGuardaValorCredito; }
+    void SetGuardaValorCredito(const QString &valor) { FGuardaValorCredito = valor; }
+    // Opened for viewing (the customer history's road): the close neither asks to save nor
+    // holds the window by its checks, and nothing is saved.
+    bool SomenteConsulta = false;
+
+    // Saves the customer row: false, with its message, when the billing postal code is not
+    // found (nothing is written then); an aborted check or a database error raises, the row
+    // back in editing with what was typed. The row is written with its role link and the
+    // writes that wait for the save (GravaComCliente) as one piece of work.
+    bool GravaCliente();
+    // Inserts one initial credit-limit request of AQuery's customer for its
+    // LIMITE_CREDITO_AJUSTADO.
+    void InsereLimiteCredito(TQuery *AQuery);
+    // A write that belongs to the customer's save: run inside it, after the row, and undone
+    // with it (the writes still waiting when a check aborts the post are dropped).
+    void GravaComCliente(std::function<void()> escrita);
+    void PreparaDetalhe(QChar FormaJuridica, const QString &CNPJ);
+    void HabilitaSituacaoCliente(double idEntidade);
+    bool VerificaPermissaoRegiao();
+    void HabilitaEnderecoCobranca(bool habilita);
+    void HabilitaRedutorTpente(int tipoEnte);
+    bool ValidaCEPCobranca(const QString &cep);
+    bool ValidaCNPJMatriz();
+    // Activates the tab sheet of that name (of any page control of the window), if there is one.
+    void MostraAba(const QString &nome);
+
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void FormCloseQuery(TObject *Sender, bool &CanClose);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void FormDestroy(TObject *Sender);
+    void B_GravaClick(TObject *Sender);
+    void B_SairClick(TObject *Sender);
+    void B_SolicitarCreditoClick(TObject *Sender);
+    void PageControl1Change(TObject *Sender);
+    void dsClienteDataChange(TObject *Sender, TField *Field);
+    void sbPesquisaRegiaoClick(TObject *Sender);
+    void dbeRegiaoVendaExit(TObject *Sender);
+    void sbPesquisaSituacaoClick(TObject *Sender);
+    void DBESITUACAOExit(TObject *Sender);
+    void b_SetorClick(TObject *Sender);
+    void DBEdit19Exit(TObject *Sender);
+    void btnRotaClick(TObject *Sender);
+    void edtRotaExit(TObject *Sender);
+    void b_JanelaEntregaClick(TObject *Sender);
+    void dbeJanelaEntregaExit(TObject *Sender);
+    void b_tipo_cadastroClick(TObject *Sender);
+    void DBEdit20Exit(TObject *Sender);
+    // F3 in a code edit of "Dados pessoais" clicks its search button.
+    void CodigoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void TipoEnteCloseUp(TObject *Sender);
+    void dbeCEPExit(TObject *Sender);
+    void dbeCEPKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void sbPesquisaCEPClick(TObject *Sender);
+    void btnPesquisaCEPCobrancaClick(TObject *Sender);
+    void CoordenadaKeyPress(TObject *Sender, QChar &Key);
+    void btnMapsCobrancaClick(TObject *Sender);
+    void btnMapsPrincipalClick(TObject *Sender);
+    // ==== end of the window's own members ================================================
+
+    // ==== (a) delivery places, network, Suframa, ECF, CND, observations ==================
+    // (U_Entidade2_Cliente_Entrega.cpp)
+    void PassoEntrega(TPassoCliente passo);
+    void habilitaDesabilitaECF(bool habilita);
+    bool permiteDesabilitarECF();
+    // ==== end (a) ========================================================================
+
+    // ==== (b) preferences, collection species and instructions, fixed due days, freight,
+    // credit requests and documents (U_Entidade2_Cliente_Preferencias.cpp) ===============
+    void PassoPreferencias(TPassoCliente passo);
+    // ==== end (b) ========================================================================
+
+    // ==== (c) occurrences and blocks, sales agents, product lines, label models, order
+    // categories, price tables, CNAE (U_Entidade2_Cliente_Ocorrencias.cpp) ================
+    void PassoOcorrencias(TPassoCliente passo);
+    // The customer's CNAE list holds rows (posted when it is being edited).
+    bool PossuiCNAE();
+    // The customer's CNAE rows with PADRAO = 1 in ORLEX_VEN.CNAE_CLIENTE.
+    int ContaCNAEPadrao();
+    // ==== end (c) ========================================================================
+
+    // ==== (d) accounting and commercial information (U_Entidade2_Cliente_Contabilidade.cpp)
+    void PassoContabilidade(TPassoCliente passo);
+    // ==== end (d) ========================================================================
+
+    // ==== (e) specific information, sections, families and groups, rural properties,
+    // dependants, contacts, owners, attachments (U_Entidade2_Cliente_Informacoes.cpp) ======
+    void PassoInformacoes(TPassoCliente passo);
+    // ==== end (e) ========================================================================
+
+protected:
+    explicit TF_Entidade2_Cliente(TComponent *owner);
+
+private:
+    // ==== The window's own ==============================================================
+    void CriaConsultas();
+    // Every group at one step of the window's life.
+    void Passo(TPassoCliente passo);
+    void qryClienteAfterOpen(TDataSet *);
+    void qryClienteAfterInsert(TDataSet *);
+    void qryClienteBeforePost(TDataSet *);
+    void qryClienteUpdateError(TDataSet *, EDatabaseError &e, TUpdateKind, TUpdateAction &action);
+    // The document label and the network grid's first title by the entity's legal form.
+    void TitulosDocumento(bool comMascaras, const QString &outraForma);
+    TField *Campo(const char *nome) const;
+    bool EmEdicao() const;
+    QVariant ValorEntidade(const char *campo) const;
+    QString TextoConfiguracao(const char *coluna) const;
+    int Configuracao(const char *coluna) const;
+    bool WebServiceCep() const;
+    bool Estrangeiro() const;
+    double CodigoCliente() const;
+    // A check that fails: its box, the focus (when it can take it), the post aborted.
+    [[noreturn]] void Recusa(const QString &texto, TMsgDlgType tipo, TWinControl *foco = nullptr,
+                             TTabSheet *aba = nullptr);
+    // Focuses the control of that name when it can take the focus.
+    void Foca(const QString &nome);
+    // A code chosen in a search of "Dados pessoais" (Null when cancelled): the row into
+    // editing, the code into its column, the edit's exit handler run.
+    void EscolheCodigo(const QVariant &escolha, const char *campo,
+                       void (TF_Entidade2_Cliente::*saida)(TObject *), TDBEdit *edit);
+    void PreencheCobrancaDoServico(bool comCep);
+    void AbreMapa(TDBEdit *latitude, TDBEdit *longitude);
+    // GravaCliente and, when the credit-limit edit changed, the request: one piece of work.
+    bool GravaComCredito();
+    // The billing postal code is found (with its city, or by the service); false with the
+    // message.
+    bool CepCobrancaEncontrado();
+    void VinculaPapelCliente();
+
+    bool FSolicitouAlteracaoCredito = false;
+    QString FGuardaValorCredito;
+    // The saves in progress: only the outermost commits the cache once its work was kept.
+    int FGravacoes = 0;
+    std::vector<std::function<void()>> FGravarComCliente;
+    // ==== end of the window's own =======================================================
+
+    // ==== (a) ============================================================================
+    // ==== end (a) ========================================================================
+    // ==== (b) ============================================================================
+    // ==== end (b) ========================================================================
+    // ==== (c) ============================================================================
+    // ==== end (c) ========================================================================
+    // ==== (d) ============================================================================
+    // ==== end (d) ========================================================================
+    // ==== (e) ============================================================================
+    // ==== end (e) ========================================================================
+};
+
+extern TF_Entidade2_Cliente *F_Entidade2_Cliente;
+
+namespace orlex::partners {
+
+// The key filter of the latitude and longitude edits, given the edit's text: Ctrl+C, Ctrl+V,
+// Ctrl+X, backspace, Enter, Ctrl+O, digits, '-' and '.' pass, every other key is dropped (the
+// answer false); a '-' only into an empty edit, a '.' only when the text holds none.
+bool TeclaCoordenadaAceita(QChar tecla, const QString &texto);
+// The map search address of a point: the service's base address, the fixed path and query
+// keys, the two coordinates (percent-encoded).
+QString EnderecoMapa(const QString &latitude, const QString &longitude);
+
+} // namespace orlex::partners
