@@ -10,6 +10,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/suite/routines/SaldosAmostra.h"
 #include "tests/support/QueryValue.h"
 
 #include <gtest/gtest.h>
@@ -382,176 +383,20 @@ TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
 
 namespace {
 
-// A database of many titles and cheques with settlement lines of every kind, settled ones,
-// titles without a due date, due dates on weekends and holidays of every company or of a
-// title's local company, for answers of the copy compared with the database's read row by row.
+// The sample database of SaldosAmostra.h, for answers of the copy compared with the
+// database's read row by row.
 class SaldosDiferencial : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
         FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("diferencial.db")));
-        FDb->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
-        for (int empresa = 1; empresa <= 2; ++empresa) {
-            Run(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL)"
-                               " VALUES (%1, 'EMPRESA')")
-                    .arg(empresa));
-            Run(QStringLiteral("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA,"
-                               " PERCENTUAL_MORA_CHEQUE) VALUES (%1, %2)")
-                    .arg(empresa)
-                    .arg(empresa == 1 ? QStringLiteral("0.1") : QStringLiteral("0.0333")));
-        }
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL,"
-                           " TIPO_PESSOA) VALUES (10, 'CLIENTE', 'J')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA)"
-                           " VALUES (1, 'Real', 'R$')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO)"
-                           " VALUES (1, 'A VISTA', 'D')"));
-        // the bank account whose movements the lines of RECEBIMENTO_TITULO name
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO,"
-                           " CODIGO_AGENCIA) VALUES (1, 341, 1)"));
-        Run(QStringLiteral(
-            "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE,"
-            " CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA) VALUES (1, 1, 1, 1)"));
-        Run(QStringLiteral(
-            "UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = 'METODO_C', CALCULO_MULTA = 'METODO_A'"));
-        // holidays: Monday 18/03 of every company, Friday 22/03 and Monday 01/04 of company 2
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (0, DATE '2024-03-18')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (2, DATE '2024-03-22')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (2, DATE '2024-04-01')"));
-        const TDateTime base = EncodeDate(2024, 3, 1);
-        int linha = 0;
-        for (int n = 1; n <= 150; ++n) {
-            if (n % 7 == 3)
-                continue; // keys with gaps
-            // dense keys, or keys so far apart that the copy keeps them in its map
-            const int64_t k = GetParam() == 0 ? n : int64_t(n) * 100003;
-            const bool semVencimento = n % 23 == 0;
-            FDb->Execute(
-                QStringLiteral(
-                    "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                    " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO, CODIGO_CLIENTE,"
-                    " DATA_VENCIMENTO, DATA_BAIXA, VALOR, MORA_DIARIA, MULTA, CODIGO_INDICE)"
-                    " VALUES (:K, 1, :LOCAL, :K, 10, :V, :BAIXA, :VALOR, :MORA, :MULTA, 1)"),
-                {{QStringLiteral("K"), qlonglong(k)},
-                 {QStringLiteral("LOCAL"), n % 3 == 0 ? QVariant(2) : QVariant()},
-                 {QStringLiteral("V"), semVencimento ? QVariant()
-                                       : n % 10 >= 7 ? QVariant(EncodeDate(2024, 3, n % 10 + 2))
-                                                     : QVariant(base + Sorteio(40))},
-                 {QStringLiteral("BAIXA"),
-                  n % 11 == 0 ? QVariant(EncodeDate(2024, 4, 2)) : QVariant()},
-                 {QStringLiteral("VALOR"), double(Sorteio(10000000)) / 100},
-                 {QStringLiteral("MORA"), double(Sorteio(10000)) / 10000},
-                 {QStringLiteral("MULTA"), double(Sorteio(500)) / 100}});
-            // lines of the three kinds, on days before and after the moments asked
-            for (int l = int(Sorteio(4)); l > 0; --l) {
-                static const char *const tabelas[] = {
-                    "RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA",
-                    "RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO",
-                    "RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE"};
-                const double bruto = double(Sorteio(300000)) / 100;
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO"
-                                            " (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_EMPRESA,"
-                                            " SEQUENCIAL_CONTA_CORRENTE, DATA)"
-                                            " VALUES (:L, 1, 1, DATE '2024-03-01')"),
-                             {{QStringLiteral("L"), linha + 1}});
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.%1, SEQUENCIAL_TITULO_RECEBER,"
-                                            " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                                            " VALUES (:L, :K, 1, :B, :N, :D)")
-                                 .arg(QLatin1String(tabelas[Sorteio(3)])),
-                             {{QStringLiteral("L"), ++linha},
-                              {QStringLiteral("K"), qlonglong(k)},
-                              {QStringLiteral("B"), bruto},
-                              {QStringLiteral("N"), bruto + double(Sorteio(1000)) / 100},
-                              {QStringLiteral("D"), base + Sorteio(50) + 0.25}});
-            }
-        }
-        for (int n = 1; n <= 45; ++n) {
-            FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
-                                        " CODIGO_EMPRESA, CODIGO_CLIENTE, NUMERO_CHEQUE, VALOR,"
-                                        " DATA, VENCIMENTO, DATA_BAIXA) VALUES (:K, :E, 10, :K,"
-                                        " :VALOR, :EMISSAO, :V, :BAIXA)"),
-                         {{QStringLiteral("K"), n},
-                          {QStringLiteral("E"), n % 2 + 1},
-                          {QStringLiteral("VALOR"), double(Sorteio(1000000)) / 100},
-                          {QStringLiteral("EMISSAO"), base},
-                          {QStringLiteral("V"), base + Sorteio(40)},
-                          {QStringLiteral("BAIXA"),
-                           n % 9 == 0 ? QVariant(EncodeDate(2024, 4, 2)) : QVariant()}});
-            for (int l = int(Sorteio(3)); l > 0; --l)
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA"
-                                            " (ID_RECEBIMENTO_CHEQUE_FATURA, SEQUENCIAL_CHEQUE_PRE,"
-                                            " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                                            " VALUES (:L, :K, 1, :B, :B, :D)"),
-                             {{QStringLiteral("L"), ++linha},
-                              {QStringLiteral("K"), n},
-                              {QStringLiteral("B"), double(Sorteio(200000)) / 100},
-                              {QStringLiteral("D"), base + Sorteio(50)}});
-        }
-    }
-
-    uint64_t Sorteio(uint64_t limite)
-    {
-        FSemente ^= FSemente << 13;
-        FSemente ^= FSemente >> 7;
-        FSemente ^= FSemente << 17;
-        return FSemente % limite;
+        orlex::test::SaldosAmostra(*FDb, GetParam() == 1);
     }
 
     void Run(const QString &sql) { FDb->Execute(sql); }
 
-    // Every balance of every title and cheque (and of keys that name none) at a few moments,
-    // each value with its storage type and exact bits.
-    QStringList Saldos()
-    {
-        const QString titulos = QStringLiteral(
-            "SELECT K, ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(K, :D)"
-            "  FROM (SELECT SEQUENCIAL_TITULO_RECEBER K FROM ORLEX_FIN.TITULO_RECEBER"
-            "        UNION ALL SELECT 999999999 FROM DUAL UNION ALL SELECT 7.5 FROM DUAL"
-            "        UNION ALL SELECT 200006.5 FROM DUAL)");
-        const QString cheques = QStringLiteral(
-            "SELECT K, ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(K, :D),"
-            "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(K, :D),"
-            "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(K, :D)"
-            "  FROM (SELECT SEQUENCIAL_CHEQUE_PRE K FROM ORLEX_FIN.CHEQUE_PRE"
-            "        UNION ALL SELECT 4.5 FROM DUAL UNION ALL SELECT 999 FROM DUAL)");
-        // before every line, the days after due days carried over holidays, later
-        const TDateTime momentos[] = {EncodeDate(2024, 2, 1),
-                                      EncodeDate(2024, 3, 12),
-                                      EncodeDateTime(2024, 3, 19, 12, 0, 0, 0),
-                                      EncodeDateTime(2024, 3, 23, 6, 0, 0, 0),
-                                      EncodeDate(2024, 4, 14),
-                                      EncodeDate(2024, 6, 30)};
-        QStringList rows;
-        for (const QString &sql : {titulos, cheques})
-            for (const TDateTime d : momentos) {
-                auto q = FDb->Prepare(sql);
-                q->Reset();
-                q->Bind(QStringLiteral("D"), d);
-                while (q->Step()) {
-                    QString row = QString::number(d, 'f', 2);
-                    for (int c = 0; c < q->ColumnCount(); ++c) {
-                        const QVariant v = q->Value(c);
-                        char exact[40];
-                        std::snprintf(exact, sizeof exact, "%a", v.toDouble());
-                        row += QStringLiteral(" %1:%2").arg(
-                            QLatin1String(v.isNull() ? "null" : v.typeName()),
-                            v.typeId() == QMetaType::Double ? QLatin1String(exact) : v.toString());
-                    }
-                    rows << row;
-                }
-                q->Reset();
-            }
-        return rows;
-    }
+    QStringList Saldos() { return orlex::test::SaldosAmostra::Saldos(*FDb, true); }
 
     // The same, read from the database row by row: inside a write transaction the copy is
     // not used.
@@ -567,19 +412,13 @@ protected:
     // The rows that differ, the copy's above the database's.
     static QString Diferencas(const QStringList &copia, const QStringList &banco)
     {
-        QString d;
-        for (qsizetype i = 0; i < std::max(copia.size(), banco.size()); ++i)
-            if (copia.value(i) != banco.value(i))
-                d += QStringLiteral("\n  copy:     %1\n  database: %2")
-                         .arg(copia.value(i), banco.value(i));
-        return d;
+        return orlex::test::SaldosAmostra::Diferencas(copia, banco, "copy", "database");
     }
 
     int Cargas() { return SaldosCache::Of(*FDb).CargasDeTitulos(); }
 
     QTemporaryDir FDir;
     std::shared_ptr<Connection> FDb;
-    uint64_t FSemente = 88172645463325252ull;
 };
 
 } // namespace
