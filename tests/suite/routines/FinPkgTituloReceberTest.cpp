@@ -14,6 +14,8 @@ namespace {
 
 class TituloReceber : public orlex::test::RoutineTest {
 protected:
+    TituloReceber() : RoutineTest("titulos.db") {}
+
     void SetUp() override
     {
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
@@ -316,4 +318,35 @@ TEST_F(TituloReceber, OpenTitleViewAndChequeBalances)
                   .toInt(),
               1);
     EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 0, 0)").toDouble(), 0);
+}
+
+// The balance functions read what another session committed at their next call: the embedded
+// engine's copy of the balances reads again when the file changed, and on a server the
+// functions read through to the server at every call (their copy hears only its own
+// connection, so it is not used there).
+TEST_F(TituloReceber, AnotherSessionsSettlementIsReadAtTheNextCall)
+{
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0.0333, 2);
+    const TDateTime base = EncodeDate(2024, 3, 20);
+    const struct {
+        const char *Function;
+        double Before, After;
+    } cases[] = {
+        {"VALOR_ABERTO", 1000, 900},
+        {"VALOR_RECEBIDO", 0, 100},
+        // 0.0333 a day for the 5 days late (0.17) and the fine of 2 % of what is open
+        {"VALOR_ATUALIZADO", 1020.17, 918.17},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.Before) << c.Function;
+    auto other = FSuite.Open();
+    other->StartTransaction();
+    other->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 100, 100, DATE '2024-03-18')"));
+    // not yet committed: not seen
+    EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, base), 1000);
+    other->Commit();
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.After) << c.Function;
 }

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 namespace orlex::test {
@@ -20,6 +21,11 @@ namespace orlex::test {
 class RoutineTest : public ::testing::Test {
 protected:
     using Params = QHash<QString, QVariant>;
+
+    RoutineTest() = default;
+    // file: on the embedded engine the database is that file of a folder of the test's own, so
+    // that another session (FSuite.Open()) may open it; on the server unused
+    explicit RoutineTest(const char *file) : FSuite(FDir.filePath(QString::fromUtf8(file))) {}
 
     void Run(const char *sql, const Params &params = {})
     {
@@ -55,6 +61,7 @@ protected:
         return v.toString().toStdString();
     }
 
+    QTemporaryDir FDir; // before FSuite, which may be a file in it
     SuiteOnEngine FSuite;
     std::shared_ptr<orlex::engine::Connection> FDb = FSuite.Connection();
 };

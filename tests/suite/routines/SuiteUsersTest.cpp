@@ -4,6 +4,7 @@
 #include "platform/rtl/SecretSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QFile>
@@ -18,7 +19,11 @@ namespace {
 
 class SuiteUsers : public ::testing::Test {
 protected:
-    void SetUp() override { FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+    void SetUp() override
+    {
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>();
+        FDb = FSuite->Connection();
+    }
 
     QString StoredHash(const QString &user)
     {
@@ -31,6 +36,7 @@ protected:
         return hash;
     }
 
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 

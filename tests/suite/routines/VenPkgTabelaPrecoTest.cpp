@@ -41,8 +41,8 @@ TEST_F(VenPkgTabelaPreco, UnitPriceOfTheProductInTheTable)
     }
 }
 
-// The table function is read in FROM through TABLE(..), which the server engine refuses
-// (docs/postgresql.md): the price line is the embedded engine's.
+// The table function is read in FROM through TABLE(..): on a server the client runs it once and
+// its row reaches the statement as a parameter.
 TEST_F(VenPkgTabelaPreco, PriceLineReadsTheBaseTable)
 {
     const QString linha = QStringLiteral(
@@ -50,9 +50,5 @@ TEST_F(VenPkgTabelaPreco, PriceLineReadsTheBaseTable)
         " '/' || P.PRECO_BASE || '/' || P.PRECO_PROMOCAO"
         "  FROM TABLE(ORLEX_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(2, 7, 1, 1, 1, SYSDATE, 1, 1, 1,"
         "             1, 1, 0)) P");
-    if (FSuite.Server()) {
-        EXPECT_THROW(Scalar(linha), EDatabaseError);
-        return;
-    }
     EXPECT_EQ(Scalar(linha).toString(), QStringLiteral("12,3456/1/100/10,5/11,9"));
 }

@@ -17,6 +17,9 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -64,6 +67,34 @@ constexpr double kMicrosPerDay = 86400e6;
 
 // A TDateTime as the server's timestamp text, to the microsecond (a day count and its
 // fraction, as the suite's dates are).
+QString TimestampText(TDateTime value);
+
+// A table function's rows as the JSON array json_to_recordset reads: an object per row, its
+// columns in lower case; dates as timestamps' text.
+QString RowsJson(const Routine &r, const QVector<QVector<QVariant>> &rows)
+{
+    QJsonArray array;
+    for (const QVector<QVariant> &row : rows) {
+        QJsonObject object;
+        for (int c = 0; c < r.Columns.size(); ++c) {
+            const QVariant v = row.value(c);
+            const FieldKind kind = c < r.ColumnKinds.size() ? r.ColumnKinds[c] : FieldKind::String;
+            QJsonValue value;
+            if (v.isNull() || !v.isValid())
+                value = QJsonValue::Null;
+            else if (kind == FieldKind::Date)
+                value = TimestampText(v.toDouble());
+            else if (kind == FieldKind::Float || kind == FieldKind::Integer)
+                value = v.toDouble();
+            else
+                value = v.toString();
+            object.insert(r.Columns[c].toLower(), value);
+        }
+        array.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 QString TimestampText(TDateTime value)
 {
     double whole = std::floor(value);
@@ -371,10 +402,11 @@ public:
         switch (type) {
         case Int2Oid:
         case Int4Oid:
-        case Int8Oid:
         case OidOid:
         case BoolOid:
             return FieldKind::Integer;
+        case Int8Oid: // the server's counts (COUNT, row_number): a NUMBER, as the embedded
+                      // engine's COUNT is
         case Float4Oid:
         case Float8Oid:
             return FieldKind::Float;
@@ -964,21 +996,30 @@ bool PgStatement::StepSql()
     for (int c = 0; c < FTr.Calls.size(); ++c) {
         const PgRoutineCall &call = FTr.Calls[c];
         const Routine *r = RoutineRegistry::Instance().Find(call.Routine);
-        if (!r || !r->Call)
+        if (!r || !(call.Rows ? bool(r->Rows) : bool(r->Call)))
             throw EDatabaseError(
                 QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(call.Routine), 904);
         QVector<QVariant> args;
-        for (int a = 0; a < call.Args.size(); ++a) {
-            const PgRoutineCall::Arg &arg = call.Args[a];
+        // the arguments given, and the declared defaults of the ones after them
+        const int count = std::max(int(call.Args.size()), int(r->Defaults.size()));
+        for (int a = 0; a < count; ++a) {
+            const PgRoutineCall::Arg arg =
+                a < call.Args.size() ? call.Args[a] : PgRoutineCall::Arg{-1, {}, false};
+            if (!arg.Given && a >= call.Args.size() &&
+                (a >= r->Defaults.size() || r->Defaults[a].isEmpty()))
+                break;
             if (!arg.Given && a < r->Defaults.size() && !r->Defaults[a].isEmpty()) {
                 auto st = FSession->Prepare(QStringLiteral("SELECT ") + r->Defaults[a] +
                                             QStringLiteral(" FROM DUAL"));
                 args << (st->Step() ? st->Value(0) : QVariant());
             } else {
-                args << (arg.Param >= 0 ? FValues[arg.Param] : arg.Value);
+                args << (arg.Now          ? QVariant(FSession->Context().Now())
+                         : arg.Param >= 0 ? FValues[arg.Param]
+                                          : arg.Value);
             }
         }
-        calls[c] = FSession->CallRoutine(*r, args, QString());
+        calls[c] = call.Rows ? RowsJson(*r, r->Rows(*FSession, args))
+                             : FSession->CallRoutine(*r, args, QString());
     }
     // the values as the server's text; a blob goes as bytes, '' and empty bytes as NULL
     const int count = int(FTr.Slots.size());

@@ -85,10 +85,35 @@ void RaiseServerError(const pg_result *result, const pg_conn *conn, const QStrin
         raise(60, QStringLiteral("deadlock detected while waiting for resource"));
     if (state == QLatin1String("40001"))
         raise(8177, QStringLiteral("can't serialize access for this transaction"));
+    if (state == QLatin1String("42P01") && message.startsWith(QLatin1String("missing FROM")))
+        raise(904, QStringLiteral("%1: invalid identifier").arg(QuotedInMessage(message)));
     if (state == QLatin1String("42P01"))
         raise(942, QStringLiteral("table or view does not exist"));
-    if (state == QLatin1String("42703") || state == QLatin1String("42883"))
+    if (state == QLatin1String("22025"))
+        raise(1424, QStringLiteral("missing or illegal character following the escape "
+                                   "character"));
+    if (state == QLatin1String("42846"))
+        raise(932, QStringLiteral("inconsistent datatypes (%1)").arg(message));
+    if (state == QLatin1String("42883")) {
+        // "function name(types) does not exist": the name as Oracle's text quotes it
+        static const QRegularExpression function(QStringLiteral("^function ([^(]+)\\("));
+        const QRegularExpressionMatch m = function.match(message);
+        raise(904, QStringLiteral("\"%1\": invalid identifier")
+                       .arg(m.hasMatch() ? m.captured(1).toUpper() : QuotedInMessage(message)));
+    }
+    if (state == QLatin1String("42703"))
         raise(904, QStringLiteral("%1: invalid identifier").arg(QuotedInMessage(message)));
+    if (state == QLatin1String("21000"))
+        raise(1427, QStringLiteral("single-row subquery returns more than one row"));
+    if (state == QLatin1String("22003") && message.contains(QLatin1String("field overflow")))
+        raise(1438, QStringLiteral("value larger than specified precision allowed for this "
+                                   "column"));
+    if (state == QLatin1String("22003"))
+        raise(1426, QStringLiteral("numeric overflow"));
+    if (state == QLatin1String("2201F") || state == QLatin1String("2201E"))
+        raise(1428, QStringLiteral("argument is out of range (%1)").arg(message));
+    if (state == QLatin1String("42803"))
+        raise(979, QStringLiteral("not a GROUP BY expression (%1)").arg(message));
     if (state == QLatin1String("28P01") || state == QLatin1String("28000"))
         raise(1017, QStringLiteral("invalid username/password; logon denied"));
     if (state == QLatin1String("25P02") || state == QLatin1String("25001"))

@@ -10,6 +10,9 @@
 -- d1 - d2 is a number of days with its fraction, and a date compares with a number by its day
 -- count, as the embedded engine's dates (real day counts) do.
 
+-- The functions call one another in any order: their bodies are read when they first run.
+SET LOCAL check_function_bodies = off;
+
 CREATE SCHEMA IF NOT EXISTS orlex_engine;
 
 -- The session's clock: the one the client fixes (orlex.clock, a timestamp's text) or the
@@ -43,10 +46,12 @@ CREATE OR REPLACE FUNCTION orlex_engine.session_uid() RETURNS numeric
   SELECT coalesce(nullif(current_setting('orlex.uid', true), '')::numeric, 0)
 $$;
 
--- USERENV(name) and SYS_CONTEXT('USERENV', name) from what the client set for the session.
+-- USERENV(name) and SYS_CONTEXT('USERENV', name) from what the client set for the session;
+-- a name Oracle does not know is ORA-02003.
 CREATE OR REPLACE FUNCTION orlex_engine.userenv(name text) RETURNS text
-  LANGUAGE sql STABLE PARALLEL SAFE AS $$
-  SELECT CASE upper(name)
+  LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+BEGIN
+  RETURN CASE upper(name)
            WHEN 'SESSIONID' THEN nullif(current_setting('orlex.session_id', true), '')
            WHEN 'SID' THEN nullif(current_setting('orlex.session_id', true), '')
            WHEN 'TERMINAL' THEN nullif(current_setting('orlex.terminal', true), '')
@@ -54,12 +59,23 @@ CREATE OR REPLACE FUNCTION orlex_engine.userenv(name text) RETURNS text
            WHEN 'LANGUAGE' THEN 'BRAZILIAN PORTUGUESE_BRAZIL.AL32UTF8'
            WHEN 'LANG' THEN 'PTB'
            WHEN 'ISDBA' THEN 'FALSE'
-           WHEN 'SESSION_USER' THEN orlex_engine.session_user_name()
-           WHEN 'CURRENT_USER' THEN orlex_engine.session_user_name()
-           WHEN 'CURRENT_SCHEMA' THEN orlex_engine.session_user_name()
+           WHEN 'SESSION_USER' THEN upper(orlex_engine.session_user_name())
+           WHEN 'CURRENT_USER' THEN upper(orlex_engine.session_user_name())
+           WHEN 'CURRENT_SCHEMA' THEN upper(orlex_engine.session_user_name())
            WHEN 'NLS_DATE_FORMAT' THEN 'DD/MM/YYYY'
            WHEN 'NLS_TERRITORY' THEN 'BRAZIL'
-         END
+           ELSE orlex_engine.raise_text('ORA-02003: invalid USERENV parameter')
+         END;
+END
+$$;
+
+-- Raises the suite's error text (an "ORA-nnnnn: .." the session reads back as it is); typed as
+-- text so that it stands where a value does.
+CREATE OR REPLACE FUNCTION orlex_engine.raise_text(message text) RETURNS text
+  LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  RAISE EXCEPTION '%', message;
+END
 $$;
 
 -- ---- dates as day counts ---------------------------------------------------------------
@@ -129,6 +145,43 @@ CREATE OR REPLACE FUNCTION orlex_engine.date_gt(n numeric, d timestamp) RETURNS 
 CREATE OR REPLACE FUNCTION orlex_engine.date_ge(n numeric, d timestamp) RETURNS boolean
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_cmp(d, n) <= 0 $$;
 
+-- The same with a whole number (an integer literal: "d + 1"), so that the server need not
+-- choose between these and orafce's operators of its own date type.
+CREATE OR REPLACE FUNCTION orlex_engine.date_plus(d timestamp, n integer) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.add_days(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_plus(n integer, d timestamp) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.add_days(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_minus(d timestamp, n integer) RETURNS timestamp
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.add_days(d, -n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_minus(n integer, d timestamp) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT n::numeric OPERATOR(pg_catalog.-) orlex_engine.day_count(d)
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_eq(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_eq(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_eq(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_eq(n::numeric, d) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_ne(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_ne(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_ne(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_ne(n::numeric, d) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_lt(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_lt(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_lt(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_lt(n::numeric, d) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_le(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_le(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_le(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_le(n::numeric, d) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_gt(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_gt(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_gt(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_gt(n::numeric, d) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_ge(d timestamp, n integer) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_ge(d, n::numeric) $$;
+CREATE OR REPLACE FUNCTION orlex_engine.date_ge(n integer, d timestamp) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.date_ge(n::numeric, d) $$;
+
 -- The operators, made once (CREATE OPERATOR has no OR REPLACE; the functions above are
 -- replaced in place). The schema comes first on the sessions' search path, so that its
 -- timestamp - timestamp (a number of days) hides the server's (an interval).
@@ -154,7 +207,23 @@ BEGIN
       ('<', 'numeric', 'timestamp', 'orlex_engine.date_lt'),
       ('<=', 'numeric', 'timestamp', 'orlex_engine.date_le'),
       ('>', 'numeric', 'timestamp', 'orlex_engine.date_gt'),
-      ('>=', 'numeric', 'timestamp', 'orlex_engine.date_ge')) AS o(name, lefttype, righttype, fn)
+      ('>=', 'numeric', 'timestamp', 'orlex_engine.date_ge'),
+      ('+', 'timestamp', 'integer', 'orlex_engine.date_plus'),
+      ('+', 'integer', 'timestamp', 'orlex_engine.date_plus'),
+      ('-', 'timestamp', 'integer', 'orlex_engine.date_minus'),
+      ('-', 'integer', 'timestamp', 'orlex_engine.date_minus'),
+      ('=', 'timestamp', 'integer', 'orlex_engine.date_eq'),
+      ('<>', 'timestamp', 'integer', 'orlex_engine.date_ne'),
+      ('<', 'timestamp', 'integer', 'orlex_engine.date_lt'),
+      ('<=', 'timestamp', 'integer', 'orlex_engine.date_le'),
+      ('>', 'timestamp', 'integer', 'orlex_engine.date_gt'),
+      ('>=', 'timestamp', 'integer', 'orlex_engine.date_ge'),
+      ('=', 'integer', 'timestamp', 'orlex_engine.date_eq'),
+      ('<>', 'integer', 'timestamp', 'orlex_engine.date_ne'),
+      ('<', 'integer', 'timestamp', 'orlex_engine.date_lt'),
+      ('<=', 'integer', 'timestamp', 'orlex_engine.date_le'),
+      ('>', 'integer', 'timestamp', 'orlex_engine.date_gt'),
+      ('>=', 'integer', 'timestamp', 'orlex_engine.date_ge')) AS o(name, lefttype, righttype, fn)
   LOOP
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator p
                     WHERE p.oprname = op.name
@@ -169,6 +238,12 @@ END
 $$;
 
 -- ---- text of numbers and dates ---------------------------------------------------------
+
+-- Whether a mask writes a date (its elements are a date's, and no digit of a number's).
+CREATE OR REPLACE FUNCTION orlex_engine.is_date_mask(mask text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT upper(mask) ~ '(DD|MM|YY|RR|HH|MI|SS|MON|DAY|DY)' AND mask !~ '[09]'
+$$;
 
 -- A number as the suite writes it without a mask (TO_CHAR(n), n in ||): 15 significant
 -- digits, no trailing zeros, decimal comma, no zero before it (",5"), no exponent.
@@ -211,11 +286,40 @@ CREATE OR REPLACE FUNCTION orlex_engine.to_char(v timestamp) RETURNS text
 
 -- TO_CHAR(n, mask): the server's number masks, with the Brazilian marks for D (decimal comma)
 -- and G (group point); a '.' or ',' written in the mask is printed as written.
+-- A date mask given a number writes the date of that day count, as the suite's dates are.
+-- V multiplies by ten for each digit after it; a number wider than the mask is all '#', one
+-- for each place of the mask and its sign.
 CREATE OR REPLACE FUNCTION orlex_engine.to_char(v numeric, mask text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-  SELECT CASE WHEN upper(mask) ~ '[DG]' AND mask !~ '[.,]'
-              THEN translate(pg_catalog.to_char(v, mask), '.,', ',.')
-              ELSE pg_catalog.to_char(v, mask) END
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  shifted text;
+  result text;
+BEGIN
+  IF orlex_engine.is_date_mask(mask) THEN
+    RETURN orlex_engine.to_char(orlex_engine.add_days(timestamp '1899-12-30', v), mask);
+  END IF;
+  IF upper(mask) ~ 'V' THEN
+    shifted := regexp_replace(mask, '[vV]', '');
+    v := v * power(10::numeric, length(substring(upper(mask) FROM 'V([09]*)')));
+    mask := shifted;
+  END IF;
+  IF upper(mask) ~ '[DG]' AND mask !~ '[.,]' THEN
+    result := translate(pg_catalog.to_char(v, mask), '.,', ',.');
+  ELSE
+    result := pg_catalog.to_char(v, mask);
+  END IF;
+  IF result ~ '#' THEN
+    RETURN repeat('#', length(regexp_replace(mask, '^[fF][mM]', '')) + 1);
+  END IF;
+  RETURN result;
+END
+$$;
+-- TO_CHAR of a text: a date's text by a date mask, a number's otherwise.
+CREATE OR REPLACE FUNCTION orlex_engine.to_char(v text, mask text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN orlex_engine.is_date_mask(mask)
+              THEN orlex_engine.to_char(orlex_engine.to_date(v), mask)
+              ELSE orlex_engine.to_char(orlex_engine.to_number(v), mask) END
 $$;
 CREATE OR REPLACE FUNCTION orlex_engine.to_char(v double precision, mask text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT orlex_engine.to_char(v::numeric, mask) $$;
@@ -349,6 +453,18 @@ CREATE OR REPLACE FUNCTION orlex_engine.to_date(t text, mask text) RETURNS times
 $$;
 
 -- TO_NUMBER(text): ',' or '.' as the decimal mark ("1.234,5" too).
+-- TO_DATE of a date: of its text (DD/MM/YYYY), as Oracle converts it.
+CREATE OR REPLACE FUNCTION orlex_engine.to_date(v timestamp, mask text) RETURNS timestamp
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT orlex_engine.to_date(orlex_engine.as_text(v), mask)
+$$;
+
+-- A date written as a number (20260315 with 'YYYYMMDD').
+CREATE OR REPLACE FUNCTION orlex_engine.to_date(v numeric, mask text) RETURNS timestamp
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT orlex_engine.to_date(trim_scale(v)::text, mask)
+$$;
+
 CREATE OR REPLACE FUNCTION orlex_engine.to_number(t text) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN t IS NULL OR btrim(t) = '' THEN NULL
@@ -385,6 +501,166 @@ CREATE OR REPLACE FUNCTION orlex_engine.months_between(a timestamp, b timestamp)
                       - orlex_engine.day_count(b) + orlex_engine.day_count(date_trunc('month', b))) / 31
          END
 $$;
+
+-- ---- Oracle's forms of the server's functions ------------------------------------------
+
+-- REPLACE with two arguments removes; a NULL to put back puts nothing; an empty result is
+-- NULL.
+CREATE OR REPLACE FUNCTION orlex_engine.replace(s text, f text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN f IS NULL THEN s ELSE nullif(pg_catalog.replace(s, f, ''), '') END
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.replace(s text, f text, r text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN f IS NULL THEN s
+              ELSE nullif(pg_catalog.replace(s, f, coalesce(r, '')), '') END
+$$;
+-- ROUND and TRUNC at places given as any number (its whole part).
+CREATE OR REPLACE FUNCTION orlex_engine.round(v numeric, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT pg_catalog.round(v, pg_catalog.trunc(places)::integer)
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.trunc(v numeric, places numeric) RETURNS numeric
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT pg_catalog.trunc(v, pg_catalog.trunc(places)::integer)
+$$;
+-- TRUNC and ROUND of a date written as text: of the date the text is.
+CREATE OR REPLACE FUNCTION orlex_engine.trunc(v text) RETURNS timestamp
+  LANGUAGE sql STABLE STRICT PARALLEL SAFE AS $$
+  SELECT date_trunc('day', orlex_engine.to_date(v))
+$$;
+-- LENGTH of a number: of the text Oracle writes of it.
+CREATE OR REPLACE FUNCTION orlex_engine.length(v numeric) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT pg_catalog.length(orlex_engine.number_text(v))
+$$;
+-- EMPTY_CLOB() and EMPTY_BLOB(): a large object of no length.
+CREATE OR REPLACE FUNCTION orlex_engine.empty_clob() RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ''::text $$;
+CREATE OR REPLACE FUNCTION orlex_engine.empty_blob() RETURNS bytea
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ''::bytea $$;
+
+-- A number or a date matched by LIKE is the text Oracle writes of it (the decimal comma,
+-- DD/MM/YYYY).
+CREATE OR REPLACE FUNCTION orlex_engine.like_number(v numeric, pattern text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT orlex_engine.number_text(v) LIKE pattern $$;
+CREATE OR REPLACE FUNCTION orlex_engine.unlike_number(v numeric, pattern text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT orlex_engine.number_text(v) NOT LIKE pattern
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.like_date(v timestamp, pattern text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') LIKE pattern
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.unlike_date(v timestamp, pattern text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT pg_catalog.to_char(v, 'DD/MM/YYYY') NOT LIKE pattern
+$$;
+
+-- A number compared with a text (a literal with the decimal comma, '48,8') compares with the
+-- number the text is, as Oracle converts it.
+CREATE OR REPLACE FUNCTION orlex_engine.number_cmp(n numeric, t text) RETURNS integer
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT CASE WHEN n < orlex_engine.to_number(t) THEN -1
+              WHEN n > orlex_engine.to_number(t) THEN 1 ELSE 0 END
+$$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_eq(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) = 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_ne(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) <> 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_lt(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) < 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_le(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) <= 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_gt(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) > 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_ge(n numeric, t text) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) >= 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_eq(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) = 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_ne(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) <> 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_lt(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) > 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_le(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) >= 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_gt(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) < 0 $$;
+CREATE OR REPLACE FUNCTION orlex_engine.number_ge(t text, n numeric) RETURNS boolean
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT orlex_engine.number_cmp(n, t) <= 0 $$;
+
+DO $$
+DECLARE
+  op record;
+BEGIN
+  FOR op IN
+    SELECT * FROM (VALUES
+      ('~~', 'numeric', 'text', 'orlex_engine.like_number'),
+      ('!~~', 'numeric', 'text', 'orlex_engine.unlike_number'),
+      ('~~', 'timestamp', 'text', 'orlex_engine.like_date'),
+      ('!~~', 'timestamp', 'text', 'orlex_engine.unlike_date'),
+      ('=', 'numeric', 'text', 'orlex_engine.number_eq'),
+      ('<>', 'numeric', 'text', 'orlex_engine.number_ne'),
+      ('<', 'numeric', 'text', 'orlex_engine.number_lt'),
+      ('<=', 'numeric', 'text', 'orlex_engine.number_le'),
+      ('>', 'numeric', 'text', 'orlex_engine.number_gt'),
+      ('>=', 'numeric', 'text', 'orlex_engine.number_ge'),
+      ('=', 'text', 'numeric', 'orlex_engine.number_eq'),
+      ('<>', 'text', 'numeric', 'orlex_engine.number_ne'),
+      ('<', 'text', 'numeric', 'orlex_engine.number_lt'),
+      ('<=', 'text', 'numeric', 'orlex_engine.number_le'),
+      ('>', 'text', 'numeric', 'orlex_engine.number_gt'),
+      ('>=', 'text', 'numeric', 'orlex_engine.number_ge')) AS o(name, lefttype, righttype, fn)
+  LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_operator p
+                    WHERE p.oprname = op.name
+                      AND p.oprnamespace = 'orlex_engine'::regnamespace
+                      AND p.oprleft = op.lefttype::regtype
+                      AND p.oprright = op.righttype::regtype) THEN
+      EXECUTE format('CREATE OPERATOR orlex_engine.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = %s)',
+                     op.name, op.lefttype, op.righttype, op.fn);
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- The dictionary's views of the columns and the sequences of the suite's schemas, with
+-- Oracle's names of the types the suite's DDL writes.
+CREATE OR REPLACE VIEW orlex_engine.all_tab_columns AS
+  SELECT upper(c.table_schema::text) AS owner,
+         upper(c.table_name::text) AS table_name,
+         upper(c.column_name::text) AS column_name,
+         CASE WHEN c.data_type IN ('numeric', 'integer', 'bigint', 'smallint') THEN 'NUMBER'
+              WHEN c.data_type = 'double precision' THEN 'FLOAT'
+              WHEN c.data_type LIKE 'timestamp%' THEN 'DATE'
+              WHEN c.data_type = 'character varying' THEN 'VARCHAR2'
+              WHEN c.data_type = 'character' THEN 'CHAR'
+              WHEN c.data_type = 'text' THEN 'CLOB'
+              WHEN c.data_type = 'bytea' THEN 'BLOB'
+              ELSE upper(c.data_type::text) END AS data_type,
+         CASE WHEN c.data_type IN ('numeric', 'integer', 'bigint', 'smallint',
+                                   'double precision') THEN 22
+              WHEN c.data_type LIKE 'timestamp%' THEN 7
+              WHEN c.data_type IN ('text', 'bytea') THEN 4000
+              ELSE c.character_maximum_length END::numeric AS data_length,
+         CASE WHEN c.data_type = 'numeric' AND c.numeric_scale > 0 OR c.numeric_precision < 18
+              THEN c.numeric_precision END::numeric AS data_precision,
+         CASE WHEN c.data_type = 'numeric' THEN c.numeric_scale END::numeric AS data_scale,
+         CASE WHEN c.is_nullable = 'YES' THEN 'Y' ELSE 'N' END AS nullable,
+         c.ordinal_position::numeric AS column_id
+    FROM information_schema.columns c
+   WHERE c.table_schema LIKE 'orlex%' AND c.table_schema <> 'orlex_engine';
+CREATE OR REPLACE VIEW orlex_engine.user_tab_columns AS
+  SELECT table_name, column_name, data_type, data_length, data_precision, data_scale, nullable,
+         column_id
+    FROM orlex_engine.all_tab_columns
+   WHERE owner = upper(orlex_engine.session_user_name());
+CREATE OR REPLACE VIEW orlex_engine.all_sequences AS
+  SELECT upper(s.schemaname::text) AS sequence_owner,
+         upper(s.sequencename::text) AS sequence_name,
+         s.increment_by::numeric AS increment_by
+    FROM pg_catalog.pg_sequences s
+   WHERE s.schemaname LIKE 'orlex%';
 
 -- The session-private tables (the suite's work tables): their definitions, from which each
 -- session makes its own temporary table the first time a statement names it.

@@ -1,9 +1,12 @@
 #include "platform/db/engine/pg/PgTranslate.h"
 
 #include "platform/db/engine/translator/Tree.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <vector>
@@ -155,6 +158,46 @@ bool ServerReserved(const QString &lower)
     return words.contains(lower);
 }
 
+// Words the server reads as its own that Oracle reads as names (a column, an alias): "valor
+// isnull" is the column VALOR named ISNULL, "true" a column TRUE.
+bool ServerOnlyWord(const QString &upper)
+{
+    static const QSet<QString> words = {QStringLiteral("TRUE"),
+                                        QStringLiteral("FALSE"),
+                                        QStringLiteral("ISNULL"),
+                                        QStringLiteral("NOTNULL"),
+                                        QStringLiteral("CURRENT_TIME"),
+                                        QStringLiteral("LOCALTIME"),
+                                        QStringLiteral("LOCALTIMESTAMP"),
+                                        QStringLiteral("CURRENT_ROLE"),
+                                        QStringLiteral("CURRENT_CATALOG"),
+                                        QStringLiteral("CURRENT_SCHEMA"),
+                                        QStringLiteral("CURRENT_USER"),
+                                        QStringLiteral("SESSION_USER"),
+                                        QStringLiteral("ANALYSE"),
+                                        QStringLiteral("ANALYZE"),
+                                        QStringLiteral("ARRAY"),
+                                        QStringLiteral("ASYMMETRIC"),
+                                        QStringLiteral("SYMMETRIC"),
+                                        QStringLiteral("ILIKE"),
+                                        QStringLiteral("SIMILAR"),
+                                        QStringLiteral("OVERLAPS"),
+                                        QStringLiteral("LATERAL"),
+                                        QStringLiteral("TABLESAMPLE"),
+                                        QStringLiteral("VARIADIC"),
+                                        QStringLiteral("VERBOSE"),
+                                        QStringLiteral("FREEZE"),
+                                        QStringLiteral("CONCURRENTLY"),
+                                        QStringLiteral("PLACING"),
+                                        QStringLiteral("RETURNING"),
+                                        QStringLiteral("LIMIT"),
+                                        QStringLiteral("BINARY"),
+                                        QStringLiteral("WINDOW"),
+                                        QStringLiteral("DEFERRABLE"),
+                                        QStringLiteral("INITIALLY")};
+    return words.contains(upper);
+}
+
 QString ServerName(const Token &t)
 {
     if (t.Type == TokenType::Quoted && t.Text != t.Text.toUpper())
@@ -176,6 +219,15 @@ QString Upper(const Token &t)
 // The value of a literal token given to a client routine (a number or a text), or nothing.
 bool LiteralValue(const std::vector<Token> &t, int begin, int end, QVariant &value)
 {
+    // DATE 'yyyy-mm-dd': the day's TDateTime, as a date reaches a routine
+    if (end - begin == 2 && t[begin].IsKeyword("DATE") && t[begin + 1].Type == TokenType::String) {
+        const QDate day =
+            QDate::fromString(t[begin + 1].Text.mid(1, t[begin + 1].Text.size() - 2), Qt::ISODate);
+        if (!day.isValid())
+            return false;
+        value = EncodeDate(day.year(), day.month(), day.day());
+        return true;
+    }
     bool negative = false;
     int i = begin;
     if (i < end && (IsOp(t[i], "-") || IsOp(t[i], "+"))) {
@@ -375,15 +427,16 @@ bool RewriteOneRownum(std::vector<Token> &t)
                                           : QStringLiteral("LIMIT %1").arg(rows)));
     } else {
         const Token bind = t[value];
+        // a count beyond the server's counts is every row
         const QString head = op == u'='   ? QStringLiteral("LIMIT (CASE WHEN ")
-                             : op == u'<' ? QStringLiteral("LIMIT coalesce(greatest(ceil(")
-                                          : QStringLiteral("LIMIT coalesce(greatest(floor(");
+                             : op == u'<' ? QStringLiteral("LIMIT coalesce(least(greatest(ceil(")
+                                          : QStringLiteral("LIMIT coalesce(least(greatest(floor(");
         limit.push_back(MakeAtom(head));
         limit.push_back(bind);
-        limit.push_back(MakeAtom(op == u'='
-                                     ? QStringLiteral("::numeric = 1 THEN 1 ELSE 0 END)::bigint")
-                                 : op == u'<' ? QStringLiteral("::numeric) - 1, 0), 0)::bigint")
-                                              : QStringLiteral("::numeric), 0), 0)::bigint")));
+        limit.push_back(
+            MakeAtom(op == u'='   ? QStringLiteral("::numeric = 1 THEN 1 ELSE 0 END)::bigint")
+                     : op == u'<' ? QStringLiteral("::numeric) - 1, 0), 9e18), 0)::bigint")
+                                  : QStringLiteral("::numeric), 0), 9e18), 0)::bigint")));
     }
     // the conjunct goes, with its AND (or the WHERE when it is alone)
     int cutBegin = cBegin, cutEnd = cEnd;
@@ -447,6 +500,66 @@ bool RewriteOneRownum(std::vector<Token> &t)
     out.insert(out.end(), t.begin() + clauseEnd, t.end());
     t = std::move(out);
     return true;
+}
+
+// A subquery in FROM without an alias gets one (orlex_from1, ..): Oracle names none, the
+// server (15) wants one.
+void AliasDerivedTables(std::vector<Token> &t)
+{
+    static const char *const ends[] = {
+        "WHERE", "GROUP",   "ORDER", "HAVING", "UNION",  "MINUS", "INTERSECT", "EXCEPT",
+        "JOIN",  "INNER",   "LEFT",  "RIGHT",  "FULL",   "CROSS", "NATURAL",   "ON",
+        "USING", "CONNECT", "START", "FOR",    "WINDOW", "LIMIT", "OFFSET",    "FETCH"};
+    const auto ending = [&](const Token &k) {
+        for (const char *word : ends)
+            if (k.IsKeyword(word))
+                return true;
+        return false;
+    };
+    std::vector<bool> inFrom{false};
+    int made = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Token &k = t[i];
+        if (IsOp(k, "(")) {
+            const bool derived =
+                inFrom.back() && i > 0 &&
+                (t[i - 1].IsKeyword("FROM") || t[i - 1].IsKeyword("JOIN") || IsOp(t[i - 1], ",")) &&
+                [&] {
+                    size_t k = i + 1; // through the arms' own parentheses
+                    while (k < t.size() && IsOp(t[k], "("))
+                        ++k;
+                    return k < t.size() && (t[k].IsKeyword("SELECT") || t[k].IsKeyword("WITH"));
+                }();
+            if (derived) {
+                size_t close = i + 1;
+                for (int depth = 1; close < t.size(); ++close) {
+                    depth += IsOp(t[close], "(") ? 1 : IsOp(t[close], ")") ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+                const bool named =
+                    close + 1 < t.size() &&
+                    (t[close + 1].Type == TokenType::Quoted || t[close + 1].IsKeyword("AS") ||
+                     (t[close + 1].Type == TokenType::Ident && !ending(t[close + 1])));
+                if (close < t.size() && !named)
+                    t.insert(t.begin() + qsizetype(close) + 1,
+                             MakeAtom(QStringLiteral("orlex_from%1").arg(++made)));
+            }
+            inFrom.push_back(false);
+        } else if (IsOp(k, ")")) {
+            if (inFrom.size() > 1)
+                inFrom.pop_back();
+        } else if (k.IsKeyword("FROM") || k.IsKeyword("JOIN")) {
+            inFrom.back() = true;
+        } else if (ending(k) && !k.IsKeyword("JOIN") && !k.IsKeyword("INNER") &&
+                   !k.IsKeyword("LEFT") && !k.IsKeyword("RIGHT") && !k.IsKeyword("FULL") &&
+                   !k.IsKeyword("CROSS") && !k.IsKeyword("NATURAL") && !k.IsKeyword("ON") &&
+                   !k.IsKeyword("USING")) {
+            inFrom.back() = false;
+        } else if (k.IsKeyword("SELECT")) {
+            inFrom.back() = false;
+        }
+    }
 }
 
 // DELETE t WHERE .. -> DELETE FROM t; UPDATE t x SET x.col = .. -> SET col = ..;
@@ -757,6 +870,93 @@ private:
             .arg(nulls.join(QStringLiteral(" OR ")), name, values.join(QStringLiteral(", ")));
     }
 
+    // A client routine's call whose arguments at [open, close) (none when open < 0) are binds
+    // and literals, or ORA-00904.
+    PgRoutineCall ClientCall(const Routine &r, const QString &oracle, int open, int close)
+    {
+        PgRoutineCall call;
+        call.Routine = r.Name;
+        QStringList names;
+        QVector<PgRoutineCall::Arg> given;
+        if (open >= 0)
+            for (const auto &[a0, b] : Arguments(open, close)) {
+                int a = a0;
+                QString name;
+                if (b - a >= 3 && IsName(T[a]) && IsOp(T[a + 1], "=>")) {
+                    name = Upper(T[a]);
+                    a += 2;
+                }
+                PgRoutineCall::Arg arg;
+                if (b - a == 1 && T[a].Type == TokenType::Bind)
+                    arg.Param = ParamIndex(T[a].Text);
+                else if (b - a == 1 &&
+                         (T[a].IsKeyword("SYSDATE") || T[a].IsKeyword("SYSTIMESTAMP")))
+                    arg.Now = true;
+                else if (!LiteralValue(T, a, b, arg.Value))
+                    throw EDatabaseError(
+                        QStringLiteral("ORA-00904: \"%1\": invalid identifier (a função não está "
+                                       "instalada no servidor; no cliente ela só recebe "
+                                       "literais e parâmetros, não valores de cada linha)")
+                            .arg(oracle),
+                        904);
+                names << name;
+                given << arg;
+            }
+        const QVector<int> positions = ArgumentPositions(r, names, true);
+        for (int p = 0; p < positions.size(); ++p) {
+            PgRoutineCall::Arg arg;
+            if (positions[p] >= 0)
+                arg = given[positions[p]];
+            else
+                arg.Given = false;
+            call.Args << arg;
+        }
+        return call;
+    }
+
+    // A table function in FROM (TABLE(pkg.f(..)) or pkg.f(..), its arguments' parentheses at
+    // [open, close)), with the alias at after or one made: the client runs it once per
+    // execution and its rows reach the server as one JSON parameter, read back as the
+    // routine's columns. *last is the last token taken (the alias, or the one before after).
+    QString TableFunction(const Routine &r, int open, int close, int after, int end, int *last)
+    {
+        PgRoutineCall call = ClientCall(r, r.Name, open, close);
+        call.Rows = true;
+        Out.Calls << call;
+        QString alias;
+        *last = after - 1;
+        int k = after;
+        if (k < end && T[k].IsKeyword("AS"))
+            ++k;
+        if (k < end && IsName(T[k]) && !T[k].IsKeyword("WHERE") && !T[k].IsKeyword("JOIN") &&
+            !T[k].IsKeyword("ON") && !T[k].IsKeyword("ORDER") && !T[k].IsKeyword("GROUP") &&
+            !T[k].IsKeyword("CROSS") && !T[k].IsKeyword("LEFT") && !T[k].IsKeyword("INNER") &&
+            !T[k].IsKeyword("UNION") && !T[k].IsKeyword("MINUS")) {
+            alias = ServerName(T[k]);
+            *last = k;
+        } else {
+            alias = QStringLiteral("orlex_rows%1").arg(Out.Calls.size());
+        }
+        // the columns typed in a select list, where a type keeps its precision (an Integer
+        // column is numeric(18), which the session reads as Integer)
+        QStringList columns, typed;
+        for (int c = 0; c < r.Columns.size(); ++c) {
+            const FieldKind kind = c < r.ColumnKinds.size() ? r.ColumnKinds[c] : FieldKind::String;
+            const QString name = r.Columns[c].toLower();
+            const QString type = kind == FieldKind::Date      ? QStringLiteral("timestamp")
+                                 : kind == FieldKind::Integer ? QStringLiteral("numeric(18)")
+                                 : kind == FieldKind::Float   ? QStringLiteral("numeric")
+                                                              : QStringLiteral("text");
+            columns << name + u' ' +
+                           (kind == FieldKind::Integer ? QStringLiteral("numeric") : type);
+            typed << QStringLiteral("%1::%2 AS %1").arg(name, type);
+        }
+        return QStringLiteral("(SELECT %1 FROM json_to_recordset(%2::json) AS orlex_json(%3)) %4")
+            .arg(typed.join(QStringLiteral(", ")),
+                 Slot(SlotKind::Routine, int(Out.Calls.size()) - 1),
+                 columns.join(QStringLiteral(", ")), alias);
+    }
+
     // A call of a routine from SQL (a dotted name, with its arguments at [open, close) or
     // none): the server's function, or a client routine run before the statement.
     QString RoutineCall(const QStringList &parts, int open, int close)
@@ -778,46 +978,17 @@ private:
                                      .arg(oracle),
                                  904);
         // the client's routine, once per run: its arguments must be binds or literals
-        PgRoutineCall call;
-        call.Routine = r->Name;
-        QStringList names;
-        QVector<PgRoutineCall::Arg> given;
-        if (open >= 0)
-            for (const auto &[a0, b] : Arguments(open, close)) {
-                int a = a0;
-                QString name;
-                if (b - a >= 3 && IsName(T[a]) && IsOp(T[a + 1], "=>")) {
-                    name = Upper(T[a]);
-                    a += 2;
-                }
-                PgRoutineCall::Arg arg;
-                if (b - a == 1 && T[a].Type == TokenType::Bind)
-                    arg.Param = ParamIndex(T[a].Text);
-                else if (!LiteralValue(T, a, b, arg.Value))
-                    throw EDatabaseError(
-                        QStringLiteral("ORA-00904: \"%1\": invalid identifier (a função não está "
-                                       "instalada no servidor; no cliente ela só recebe "
-                                       "literais e parâmetros, não valores de cada linha)")
-                            .arg(oracle),
-                        904);
-                names << name;
-                given << arg;
-            }
-        const QVector<int> positions = ArgumentPositions(*r, names, true);
-        for (int p = 0; p < positions.size(); ++p) {
-            PgRoutineCall::Arg arg;
-            if (positions[p] >= 0)
-                arg = given[positions[p]];
-            else
-                arg.Given = false;
-            call.Args << arg;
-        }
-        Out.Calls << call;
+        Out.Calls << ClientCall(*r, oracle, open, close);
+        // a result of no declared kind takes the type of where it stands (NVL(f, 0): a
+        // number), a text where nothing tells
+        const QString slot = Slot(SlotKind::Routine, int(Out.Calls.size()) - 1);
+        if (r->ResultKind == FieldKind::Unknown)
+            return slot;
         const QString cast = r->ResultKind == FieldKind::Date      ? QStringLiteral("timestamp")
                              : r->ResultKind == FieldKind::Float   ? QStringLiteral("numeric")
                              : r->ResultKind == FieldKind::Integer ? QStringLiteral("numeric")
                                                                    : QStringLiteral("text");
-        return Slot(SlotKind::Routine, int(Out.Calls.size()) - 1) + QStringLiteral("::") + cast;
+        return slot + QStringLiteral("::") + cast;
     }
 
     static void Append(QString &text, const QString &piece, bool glue)
@@ -980,6 +1151,7 @@ void Rewriter::Run(K kind)
         while (RewriteOneRownum(T)) {
         }
         RewriteDml(T);
+        AliasDerivedTables(T);
         Out.IsQuery = kind == K::Query;
         if (Out.IsQuery)
             Out.ColumnNames = OracleColumnNames(T);
@@ -1281,6 +1453,11 @@ QString Rewriter::Emit(int begin, int end)
             // INSERT INTO s.t (cols): a table and its columns, not a call
             const bool chainCall =
                 j + 1 < end && IsOp(T[j + 1], "(") && !(i > 0 && T[i - 1].IsKeyword("INTO"));
+            if (j > i + 2 && parts[0] == QLatin1String("SYS") &&
+                parts[1] == QLatin1String("DBMS_LOB")) {
+                parts.removeFirst(); // SYS.DBMS_LOB is DBMS_LOB
+                i += 2;
+            }
             if (j > i && parts[0] == QLatin1String("DBMS_LOB") && chainCall) {
                 const int close = Closing(j + 1, end);
                 const auto args = Arguments(j + 1, close);
@@ -1311,6 +1488,14 @@ QString Rewriter::Emit(int begin, int end)
                                  Cat.Functions.contains(ServerRoutineName(parts.join(u'.'))))
                               : ((r && r->IsFunction) ||
                                  Cat.Functions.contains(ServerRoutineName(parts.join(u'.'))));
+                if (routine && r && r->Rows && chainCall) {
+                    int last = j;
+                    const int close = Closing(j + 1, end);
+                    Append(text, TableFunction(*r, j + 1, close, close, end, &last), glue);
+                    glue = false;
+                    i = last;
+                    continue;
+                }
                 if (routine) {
                     const int close = chainCall ? Closing(j + 1, end) : -1;
                     Append(text, RoutineCall(parts, chainCall ? j + 1 : -1, close), glue);
@@ -1335,6 +1520,15 @@ QString Rewriter::Emit(int begin, int end)
                 if (j == i + 2 && parts[0] == QLatin1String("SYS") &&
                     parts[1] == QLatin1String("DUAL")) {
                     Append(text, QStringLiteral("dual"), glue);
+                    glue = false;
+                    i = j;
+                    continue;
+                }
+                if (j == i + 2 && parts[0] == QLatin1String("SYS") &&
+                    (parts[1] == QLatin1String("ALL_TAB_COLUMNS") ||
+                     parts[1] == QLatin1String("USER_TAB_COLUMNS") ||
+                     parts[1] == QLatin1String("ALL_SEQUENCES"))) {
+                    Append(text, QStringLiteral("orlex_engine.") + parts[1].toLower(), glue);
                     glue = false;
                     i = j;
                     continue;
@@ -1473,7 +1667,24 @@ QString Rewriter::Emit(int begin, int end)
         } else if (t.Type == TokenType::Ident && !afterDot && call && upper == "NVL") {
             Append(text, QStringLiteral("COALESCE"), glue);
         } else if (t.Type == TokenType::Ident && !afterDot && call && upper == "TABLE") {
-            Refuse(QStringLiteral("TABLE(..) de uma função de tabela"));
+            // TABLE(pkg.f(..)): the function's rows
+            const int close = Closing(i + 1, end);
+            int j = i + 2;
+            QStringList parts;
+            while (j < close && IsName(T[j])) {
+                parts << Upper(T[j]);
+                if (j + 1 < close && IsOp(T[j + 1], "."))
+                    j += 2;
+                else
+                    break;
+            }
+            const Routine *r = parts.size() > 1 ? FindRoutine(parts) : nullptr;
+            if (!r || !r->Rows || j + 1 >= close || !IsOp(T[j + 1], "(") ||
+                Closing(j + 1, close) != close - 1)
+                Refuse(QStringLiteral("TABLE(..) de outra coisa que uma função de tabela"));
+            int last = close - 1;
+            Append(text, TableFunction(*r, j + 1, close - 1, close, end, &last), glue);
+            i = last;
         } else if (t.IsKeyword("CONNECT") ||
                    (t.IsKeyword("START") && i + 1 < end && T[i + 1].IsKeyword("WITH") && !Ddl)) {
             Refuse(QStringLiteral("CONNECT BY / START WITH"));
@@ -1482,12 +1693,24 @@ QString Rewriter::Emit(int begin, int end)
         } else if (t.Type == TokenType::Ident && !afterDot && !dotted && !call &&
                    upper == QLatin1String("ALL_USERS")) {
             Append(text, QStringLiteral("sys.all_users"), glue);
+        } else if (t.Type == TokenType::Ident && !Ddl && ServerOnlyWord(upper)) {
+            // a word only the server reserves is a name to Oracle (a column, an alias)
+            Append(text, u'"' + upper.toLower() + u'"', glue);
         } else if (IsName(t)) {
             Append(text, ServerName(t), glue);
+        } else if (IsOp(t, "%")) {
+            Refuse(QStringLiteral("o operador %"));
         } else if (t.Type == TokenType::Bind) {
             Append(text, Bind(t.Text) + (NumericBind(i, begin, end) ? "::numeric" : ""), glue);
         } else if (t.Type == TokenType::String) {
-            Append(text, t.Text == QLatin1String("''") ? QStringLiteral("NULL") : t.Text, glue);
+            // a number written with the decimal comma is a text to the server, which compares
+            // it with a number as the number it is (orlex_engine's operators)
+            static const QRegularExpression comma(QStringLiteral("^'\\s*-?\\d*,\\d+\\s*'$"));
+            Append(text,
+                   t.Text == QLatin1String("''")            ? QStringLiteral("NULL")
+                   : !Ddl && comma.match(t.Text).hasMatch() ? t.Text + QStringLiteral("::text")
+                                                            : t.Text,
+                   glue);
         } else if (IsOp(t, "/") && i + 1 < end) {
             // Oracle's division is never an integer division
             const int after = PrimaryEnd(i + 1, end);
@@ -1514,6 +1737,27 @@ QString Rewriter::Emit(int begin, int end)
                     Ddl = true;
                     const QString type = Emit(as + 1, close - 1);
                     Ddl = saved;
+                    // a number or a date as a text: as Oracle writes it
+                    if (type.startsWith(QLatin1String("varchar")) ||
+                        type.startsWith(QLatin1String("text"))) {
+                        Append(text,
+                               QStringLiteral("(orlex_engine.as_text(%1) AS %2)").arg(value, type),
+                               glue);
+                        i = close - 1;
+                        glue = false;
+                        continue;
+                    }
+                    // a text literal read as a number by the session's rules (the comma)
+                    if (as == i + 2 && T[i + 1].Type == TokenType::String &&
+                        type.startsWith(QLatin1String("numeric"))) {
+                        Append(
+                            text,
+                            QStringLiteral("(orlex_engine.to_number(%1) AS %2)").arg(value, type),
+                            glue);
+                        i = close - 1;
+                        glue = false;
+                        continue;
+                    }
                     Append(text, QStringLiteral("(%1 AS %2)").arg(value, type), glue);
                     i = close - 1;
                     glue = false;

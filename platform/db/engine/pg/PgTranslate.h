@@ -90,8 +90,12 @@ struct PgRoutineCall {
         int Param = -1; // a bind: the index in PgTranslation::Params
         QVariant Value; // a literal (invalid: NULL)
         bool Given = true;
+        bool Now = false; // SYSDATE: the session's clock when the statement runs
     };
     QVector<Arg> Args; // by parameter position; Given false: left to its default
+    // A table function: its rows go to the server as a JSON array of objects (its columns in
+    // lower case), read by json_to_recordset.
+    bool Rows = false;
 };
 
 // What a $n of the server's text stands for: a parameter of the statement, or the value of a

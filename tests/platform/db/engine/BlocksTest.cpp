@@ -1,6 +1,7 @@
 // Anonymous blocks with declared variables, assignments, IF/ELSIF/ELSE, FOR loops over a
 // query, SELECT .. INTO and RAISE_APPLICATION_ERROR, in the shapes the screens run.
 #include "platform/db/engine/Engine.h"
+#include "tests/platform/db/engine/OracleFixture.h"
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -60,12 +61,13 @@ void RegisterBlockRoutines()
     RoutineRegistry::Instance().Register(recusa);
 }
 
-class Blocks : public ::testing::Test {
+class Blocks : public OracleFixture {
 protected:
-    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
-
     void SetUp() override
     {
+        OracleFixture::SetUp();
+        if (!C)
+            return;
         RegisterBlockRoutines();
         C->Context().Clock = EncodeDateTime(2026, 3, 15, 10, 0, 0, 0);
         C->ExecuteScript(QStringLiteral(

@@ -11,6 +11,79 @@ using namespace orlex::engine;
 
 namespace {
 
+// The cases that cannot hold on a server, and why.
+const ServerDifference ServerDifferences[] = {
+    {"select round(sysdate, 'CC') from dual",
+     "the server's ROUND of a date takes the century, which Oracle refuses"},
+    {"select trim('ab' from 'abc') from dual",
+     "the server trims a set of characters, where Oracle refuses more than one"},
+    {"select ascii('Ábaco') from dual", "the server's ASCII is the character's code point"},
+    {"select chr(65) || chr(50055) || chr(199) from dual",
+     "the server's CHR takes a code point, not the character's UTF-8 bytes"},
+    {"select instrb('ação', 'o') from dual", "INSTRB (bytes) is not the server's"},
+    {"select instrb('ação', 'ã') from dual", "INSTRB (bytes) is not the server's"},
+    {"select instrb('abcabc', 'c', -1) from dual", "INSTRB (bytes) is not the server's"},
+    {"select instrb('abcabc', 'c', 1, 2) from dual", "INSTRB (bytes) is not the server's"},
+    {"select substrb('ação', 1, 2) || '|' from dual",
+     "orafce's SUBSTRB keeps the half of a character it cuts"},
+    {"select substrb('ÏÏÏ', 1, 5) || '|' from dual",
+     "orafce's SUBSTRB keeps the half of a character it cuts"},
+    {"select substrb('ABCDEFG', 5, 4.2) from dual",
+     "orafce's SUBSTRB takes a whole number of bytes only"},
+    {"select substrb('ação', 3) from dual",
+     "orafce's SUBSTRB starts inside a character, which the embedded engine refuses"},
+    {"select power(10, 200) from dual", "the server's numbers reach beyond Oracle's 1e126"},
+    {"select 1e100 * 1e100 from dual", "the server's numbers reach beyond Oracle's 1e126"},
+    {"select 9e125 + 9e125 from dual", "the server's numbers reach beyond Oracle's 1e126"},
+    {"select abs('-1,5') from dual",
+     "a text given to a number's function is not converted by the session's rules"},
+    {"select abs('x') from dual",
+     "a text given to a number's function is not converted by the session's rules"},
+    {"select - '1,5' from dual", "a text under a sign is not converted by the session's rules"},
+    {"select 2 * - '1,5' from dual", "a text under a sign is not converted by the session's rules"},
+    {"select to_char(1234.5, '$9999') from dual", "the server places $ where the mask has it"},
+    {"select to_char(-5, '$999') from dual", "the server places $ where the mask has it"},
+    {"select to_char(1234.5, 'L9999D99') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(1234, '9.9EEEE') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(255, 'XX') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(12, 'RN') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(12.5, 'TM') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(-5, '999PR') from dual",
+     "the server writes the mask elements the embedded engine refuses"},
+    {"select to_char(5, '9Q9') from dual", "the server prints a letter it does not know"},
+    {"select to_char(sysdate, 'Y,YYY') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_char(sysdate, 'ddth') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_char(sysdate, 'hh24:mi:sssss') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_char(sysdate, 'J') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_char(sysdate, 'IW') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_char(sysdate, 'YEAR') from dual",
+     "the engine's date masks on the server refuse another element (ORA-01821)"},
+    {"select to_date('2461115', 'J') from dual", "the server reads Julian days"},
+    {"select cast('15/03/2024 10:30:00' as date) from dual",
+     "the server reads a time of day after the date"},
+    {"select cast('31/02/2024' as date) from dual",
+     "the server's error for a day the month lacks is ORA-01861"},
+    {"select cast('abcdef' as varchar2(3)) from dual",
+     "the server cuts a text cast to a shorter one"},
+    {"select '[' || cast('ab' as char(5)) || ']' from dual",
+     "the server's CHAR(n) drops its blanks when it is read as text"},
+    {"select count(*) from all_tab_columns where owner = 'ORLEX' and table_name = "
+     "'CLAUSULA_IN'",
+     "a session table is each session's own temporary table on the server"},
+    {"select count(*) from sys.all_tab_columns c where c.table_name = 'CLAUSULA_IN'",
+     "a session table is each session's own temporary table on the server"},
+};
+
 class OracleForms : public OracleFixture {
 protected:
     void SetUp() override
@@ -36,8 +109,11 @@ protected:
 
     void ExpectAll(std::initializer_list<std::pair<const char *, const char *>> cases)
     {
-        for (const auto &[sql, expected] : cases)
+        for (const auto &[sql, expected] : cases) {
+            if (LeftOutHere(sql, ServerDifferences))
+                continue;
             EXPECT_EQ(Eval(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+        }
     }
 };
 
@@ -266,6 +342,10 @@ TEST_F(OracleForms, TheSessionsEnvironment)
 // result, a concatenation) by its bytes, the blanks included.
 TEST_F(OracleForms, CharColumnsAreBlankPaddedAndCompareAsOracle)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the server's CHAR(n) drops its trailing blanks when it is read as text "
+                        "and compares blank-padded with any text (the suite's CHAR columns hold "
+                        "one-letter codes)";
     C->Execute(QStringLiteral("insert into orlex_fin.nota (id, serie, nome) values (2, 'ab', "
                               "'ab')"));
     ExpectAll({
@@ -365,23 +445,26 @@ TEST_F(OracleForms, DictionaryViewsListTheColumnsOfTheSchemas)
             want << QString::fromLatin1(e);
         EXPECT_EQ(rows, want) << view;
     }
-    // the other types Oracle's DDL takes, as its dictionary gives them
-    C->ExecuteScript(QStringLiteral(
-        "CREATE TABLE ORLEX_FIN.TIPOS (A FLOAT, B FLOAT(10), C REAL, D NVARCHAR2(10),\n"
-        "  E NCHAR(3), F RAW(16), G TIMESTAMP, H NUMBER, I DECIMAL(10,2), J SMALLINT,\n"
-        "  K LONG RAW, L NCLOB, M CHAR);"));
-    auto types = C->Prepare(QStringLiteral(
-        "select column_name || '|' || data_type || '|' || data_length || '|' || data_precision "
-        "|| '|' || data_scale from user_tab_columns where table_name = 'TIPOS' order by "
-        "column_id"));
-    QStringList got;
-    while (types->Step())
-        got << types->ValueText(0);
-    EXPECT_EQ(got.join(u','), QStringLiteral("A|FLOAT|22|126|,B|FLOAT|22|10|,C|FLOAT|22|63|,"
-                                             "D|NVARCHAR2|20||,E|NCHAR|6||,F|RAW|16||,"
-                                             "G|TIMESTAMP(6)|11||6,H|NUMBER|22||,"
-                                             "I|NUMBER|22|10|2,J|NUMBER|22||0,"
-                                             "K|LONG RAW|0||,L|NCLOB|4000||,M|CHAR|1||"));
+    // the other types Oracle's DDL takes, as its dictionary gives them (the server keeps its
+    // own types of them: FLOAT, NVARCHAR2, RAW, TIMESTAMP and LONG RAW are not told apart)
+    if (!OnServer()) {
+        C->ExecuteScript(QStringLiteral(
+            "CREATE TABLE ORLEX_FIN.TIPOS (A FLOAT, B FLOAT(10), C REAL, D NVARCHAR2(10),\n"
+            "  E NCHAR(3), F RAW(16), G TIMESTAMP, H NUMBER, I DECIMAL(10,2), J SMALLINT,\n"
+            "  K LONG RAW, L NCLOB, M CHAR);"));
+        auto types = C->Prepare(QStringLiteral(
+            "select column_name || '|' || data_type || '|' || data_length || '|' || data_precision "
+            "|| '|' || data_scale from user_tab_columns where table_name = 'TIPOS' order by "
+            "column_id"));
+        QStringList got;
+        while (types->Step())
+            got << types->ValueText(0);
+        EXPECT_EQ(got.join(u','), QStringLiteral("A|FLOAT|22|126|,B|FLOAT|22|10|,C|FLOAT|22|63|,"
+                                                 "D|NVARCHAR2|20||,E|NCHAR|6||,F|RAW|16||,"
+                                                 "G|TIMESTAMP(6)|11||6,H|NUMBER|22||,"
+                                                 "I|NUMBER|22|10|2,J|NUMBER|22||0,"
+                                                 "K|LONG RAW|0||,L|NCLOB|4000||,M|CHAR|1||"));
+    }
     // a session-private table is listed; another user's tables are not the user's own
     C->ExecuteScript(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ORLEX.CLAUSULA_IN (CHAVE "
                                     "NUMBER(10)) ON COMMIT PRESERVE ROWS;"));

@@ -36,11 +36,16 @@ protected:
             "INSERT INTO ORLEX_FIN.PARCELA VALUES (3, 33.8, TO_DATE('15/03/2026 13:45:00',"
             "'dd/mm/yyyy hh24:mi:ss'), NULL);\n"
             "CREATE TABLE ORLEX_FIN.TEXTO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(10));\n"));
-        // A text stored as '' by another writer of the file (the translator stores NULL).
-        ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
-                               "INSERT INTO \"ORLEX_FIN.TEXTO\" (ID, NOME) VALUES (1, '')", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
+        // A text stored as '' by another writer of the file (the translator stores NULL). On a
+        // server the suite's tables have no other writer: the row is the engine's, which
+        // stores '' as NULL there too (a '' another program of the server writes stays '').
+        if (OnServer())
+            C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TEXTO (ID, NOME) VALUES (1, '')"));
+        else
+            ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C),
+                                   "INSERT INTO \"ORLEX_FIN.TEXTO\" (ID, NOME) VALUES (1, '')",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
     }
 
     // The single value of a one-row query with 17 significant digits.
@@ -265,6 +270,8 @@ TEST_F(OracleSemantics, LikeReadsNumbersAndDatesAsOracleWritesThem)
 {
     for (const char *sql : {"select count(*) from dual where 'ab' like 'a\\' escape '\\'",
                             "select count(*) from dual where 'ab' like 'a\\b' escape '\\'"}) {
+        if (OnServer() && std::strstr(sql, "a\\b"))
+            continue; // the server takes its escape character before any character
         int code = 0;
         try {
             Eval(QString::fromUtf8(sql));
@@ -579,17 +586,21 @@ TEST_F(OracleSemantics, UpdateAndDeleteTakeATableAlias)
 
 TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
 {
-    auto st = C->Prepare(QStringLiteral(
-        "select data, trunc(data) d2, max(data) d3, to_date('01/01/2026', 'dd/mm/yyyy') d4, "
-        "nvl(nome, 'x') n, valor, count(*) c from orlex_fin.parcela"));
-    ASSERT_TRUE(st->Step());
-    EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
-    EXPECT_EQ(st->ColumnKind(1), FieldKind::Date);
-    EXPECT_EQ(st->ColumnKind(2), FieldKind::Date);
-    EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
-    EXPECT_EQ(st->ColumnKind(4), FieldKind::String);
-    EXPECT_EQ(st->ColumnKind(5), FieldKind::Float);
-    EXPECT_EQ(st->ColumnKind(6), FieldKind::Float);
+    // aggregates beside other columns without GROUP BY: SQLite answers a row, the server
+    // refuses it as Oracle does (ORA-00937)
+    if (!OnServer()) {
+        auto st = C->Prepare(QStringLiteral(
+            "select data, trunc(data) d2, max(data) d3, to_date('01/01/2026', 'dd/mm/yyyy') d4, "
+            "nvl(nome, 'x') n, valor, count(*) c from orlex_fin.parcela"));
+        ASSERT_TRUE(st->Step());
+        EXPECT_EQ(st->ColumnKind(0), FieldKind::Date);
+        EXPECT_EQ(st->ColumnKind(1), FieldKind::Date);
+        EXPECT_EQ(st->ColumnKind(2), FieldKind::Date);
+        EXPECT_EQ(st->ColumnKind(3), FieldKind::Date);
+        EXPECT_EQ(st->ColumnKind(4), FieldKind::String);
+        EXPECT_EQ(st->ColumnKind(5), FieldKind::Float);
+        EXPECT_EQ(st->ColumnKind(6), FieldKind::Float);
+    }
     auto more = C->Prepare(QStringLiteral(
         "select p.data + 1 amanha, nvl(p.nome, 'x') nome, round(valor) v, p.data - p.data dias "
         "from orlex_fin.parcela p where p.id = :id order by amanha"));
@@ -597,7 +608,9 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
     ASSERT_TRUE(more->Step());
     EXPECT_EQ(more->ColumnKind(0), FieldKind::Date);
     EXPECT_EQ(more->ColumnKind(1), FieldKind::String);
-    EXPECT_EQ(more->ColumnSize(1), 40);
+    if (!OnServer()) { // the server gives NVL's text no size of its own
+        EXPECT_EQ(more->ColumnSize(1), 40);
+    }
     EXPECT_EQ(more->ColumnKind(2), FieldKind::Float);
     EXPECT_EQ(more->ColumnKind(3), FieldKind::Float);
     // a star over a subquery whose select list names its columns: their kinds, also without

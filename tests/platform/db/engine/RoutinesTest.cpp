@@ -1,6 +1,7 @@
 // Stored routines reached from SQL and from anonymous blocks, with IN and OUT binds and the
 // caller's transaction.
 #include "platform/db/engine/Engine.h"
+#include "tests/platform/db/engine/OracleFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
@@ -148,12 +149,13 @@ void RegisterTestRoutines()
     reg.Register(rapidaCommit);
 }
 
-class Routines : public ::testing::Test {
+class Routines : public OracleFixture {
 protected:
-    std::shared_ptr<Connection> C = Connection::Open(QStringLiteral(":memory:"));
-
     void SetUp() override
     {
+        OracleFixture::SetUp();
+        if (!C)
+            return;
         RegisterTestRoutines();
         C->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX.LOG (TEXTO VARCHAR2(100));"));
     }
@@ -220,7 +222,15 @@ TEST_F(Routines, UnaliasedExpressionsAreNamedAsWritten)
         {"select sysdate, l.* from orlex.log l", "SYSDATE,TEXTO"},
         {"select * from orlex.log", "TEXTO"},
     };
+    const ServerDifference refused[] = {
+        {cases[1].Sql, "the server refuses, as Oracle does (ORA-00937), columns beside COUNT(*) "
+                       "without GROUP BY"},
+        {cases[2].Sql, "the server reads the sequences when it prepares the statement, and the "
+                       "test has none"},
+    };
     for (const auto &c : cases) {
+        if (LeftOutHere(c.Sql, refused))
+            continue;
         auto st = C->Prepare(QString::fromUtf8(c.Sql));
         QStringList names;
         for (int i = 0; i < st->ColumnCount(); ++i)
@@ -432,6 +442,9 @@ TEST_F(Routines, ErrorsOfARoutineReachTheCallerUnchanged)
 // exactly as the same function through QVariants: values, NULLs, storage types and errors.
 TEST_F(Routines, NumberCallsFromSqlAnswerAsTheirQVariantCall)
 {
+    if (OnServer())
+        GTEST_SKIP() << "reads SQLite's storage types and the embedded engine's fast calls; on a "
+                        "server a client function runs once per execution, before the statement";
     const char *const args[] = {
         "",
         "NULL",
@@ -516,6 +529,9 @@ TEST_F(Routines, NumberCallsFromSqlAnswerAsTheirQVariantCall)
 // may move the registry's routines) makes the next row find it again.
 TEST_F(Routines, ARoutineRegisteredAgainDuringARunIsFoundAgain)
 {
+    if (OnServer())
+        GTEST_SKIP() << "on a server a client function runs once per execution, before the "
+                        "statement, not per row";
     auto &reg = RoutineRegistry::Instance();
     Routine conta;
     conta.Name = QStringLiteral("ORLEX.PKG_TESTE.CONTA");
@@ -667,11 +683,15 @@ TEST_F(Routines, AnExplicitNullOverridesADeclaredDefault)
     };
     for (const auto &c : cases) {
         const QString args = QLatin1String(c.Arguments);
-        // in SQL
-        EXPECT_EQ(One(QStringLiteral("select orlex_fin.pkg_teste.prazo(%1) from dual").arg(args))
-                      .toString(),
-                  QLatin1String(c.Seen))
-            << c.Arguments;
+        // in SQL (on a server a client function takes literals and binds only: it runs before
+        // the statement)
+        if (!OnServer() || !args.contains(QLatin1String("TO_DATE"))) {
+            EXPECT_EQ(
+                One(QStringLiteral("select orlex_fin.pkg_teste.prazo(%1) from dual").arg(args))
+                    .toString(),
+                QLatin1String(c.Seen))
+                << c.Arguments;
+        }
         // in a block, as a function and through a variable
         auto st = C->Prepare(
             QStringLiteral("DECLARE v VARCHAR2(100); BEGIN v := orlex_fin.pkg_teste.prazo(%1); "

@@ -198,6 +198,9 @@ TEST_F(ViewsAndTableFunctions, WritesThroughAViewRunItsRulesAndCountTheViewsRows
 
 TEST_F(ViewsAndTableFunctions, TheRulesDdlAcceptsOnlyAViewsWrites)
 {
+    if (OnServer())
+        GTEST_SKIP() << "the server refuses these rules itself, with its own errors (an INSTEAD "
+                        "OF trigger of a table is ORA-00900, a call in a rule ORA-00904)";
     const struct {
         const char *Ddl;
         int Error;
@@ -268,8 +271,17 @@ TEST_F(ViewsAndTableFunctions, ATableFunctionInFromGivesItsRows)
          "table(orlex_ven.pkg_preco_teste.linha_preco(i.tabela, i.produto)) p where p.preco > 5)",
          "1"},
     };
-    for (const auto &c : cases)
+    // a client routine runs once per execution: its arguments cannot come from each row
+    const ServerDifference perRow[] = {
+        {cases[4].Sql, "the arguments come from each row"},
+        {cases[5].Sql, "the arguments come from each row"},
+        {cases[6].Sql, "the arguments come from each row"},
+    };
+    for (const auto &c : cases) {
+        if (LeftOutHere(c.Sql, perRow))
+            continue;
         EXPECT_EQ(Rows(QString::fromUtf8(c.Sql)), QString::fromUtf8(c.Rows)) << c.Sql;
+    }
 
     // the function's own error, unchanged; the function elsewhere than in a FROM, and TABLE() of
     // something else, are refused
