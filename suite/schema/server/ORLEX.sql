@@ -17,7 +17,7 @@ $$;
 -- ORLEX.PERMISSAO_EMPRESA(company): 1 when the company exists and the session's user may use
 -- it (a row of ORLEX.EMPRESA_USUARIO for the company, or the row 0 for every company), else 0.
 CREATE OR REPLACE FUNCTION orlex.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN EXISTS (
            SELECT 1 FROM orlex_fis.empresa e
             WHERE e.codigo_empresa = p_codigo_empresa
@@ -30,7 +30,7 @@ $$;
 -- ORLEX.PKG_ERRO.MENSAGEM_ERRO(message): the user text of the known error whose text occurs in
 -- the message (ORLEX.ERRO_CONHECIDO; the longest such text wins), else the message itself.
 CREATE OR REPLACE FUNCTION orlex.pkg_erro$mensagem_erro(p_mensagem text) RETURNS text
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN p_mensagem IS NULL OR p_mensagem = '' THEN NULL
               ELSE coalesce((SELECT e.mensagem FROM orlex.erro_conhecido e
                               WHERE strpos(p_mensagem, e.texto_erro) > 0
@@ -41,14 +41,14 @@ $$;
 
 -- ORLEX.SO_NUMERO(text): the text's digits 0 to 9 in their order (NULL without one).
 CREATE OR REPLACE FUNCTION orlex.so_numero(texto text) RETURNS text
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT nullif(pg_catalog.regexp_replace(texto, '[^0-9]', '', 'g'), '')
 $$;
 
 -- The text's digits written into the mask's 9s when the text has as many digits as the mask,
 -- else the text as it is.
 CREATE OR REPLACE FUNCTION orlex._formata(p_texto text, p_mascara text) RETURNS text
-  LANGUAGE plpgsql IMMUTABLE AS $$
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
   v_digitos text := pg_catalog.regexp_replace(p_texto, '[^0-9]', '', 'g');
   v_saida text := '';
@@ -74,11 +74,11 @@ $$;
 -- ORLEX.FORMATA_CNPJ(text), ORLEX.FORMATA_CPF(text): a tax number of 14 (CNPJ) or 11 (CPF)
 -- digits in its usual marks; any other text as it is.
 CREATE OR REPLACE FUNCTION orlex.formata_cnpj(cnpj text) RETURNS text
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT orlex._formata(cnpj, '99.999.999/9999-99')
 $$;
 
 CREATE OR REPLACE FUNCTION orlex.formata_cpf(cpf text) RETURNS text
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT orlex._formata(cpf, '999.999.999-99')
 $$;

@@ -12,6 +12,11 @@
 -- without its time, a text that would be empty is NULL; money is rounded to the cent, half
 -- away from zero. Names beginning with "_" are the functions' own helpers, which no statement
 -- of the suite names.
+--
+-- A function is one SQL query where one answers (a list calls it per row, and the server runs
+-- such a query cheaper than PL/pgSQL's statements; a helper that returns rows is planned into
+-- the query that reads it), PL/pgSQL where it loops. All of them only read, so they are
+-- PARALLEL SAFE: the server may share a long list among its workers.
 
 CREATE SCHEMA IF NOT EXISTS orlex_fin;
 
@@ -24,7 +29,7 @@ CREATE OR REPLACE FUNCTION orlex_fin._titulo(p_chave numeric, p_ate timestamp)
   RETURNS TABLE (valor numeric, baixado boolean, vencimento timestamp, mora_diaria numeric,
                  multa numeric, empresa_local numeric, indice numeric, bruto numeric,
                  liquido numeric)
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce(t.valor, 0), t.data_baixa IS NOT NULL, t.data_vencimento,
          coalesce(t.mora_diaria, 0), coalesce(t.multa, 0),
          coalesce(t.codigo_empresa_local, t.codigo_empresa), coalesce(t.codigo_indice, 0),
@@ -51,15 +56,17 @@ $$;
 -- What is open of a title's value once its lines settled the gross: the value itself while
 -- nothing is settled, else the difference to the cent.
 CREATE OR REPLACE FUNCTION orlex_fin._aberto(p_valor numeric, p_bruto numeric) RETURNS numeric
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN p_bruto = 0 THEN p_valor ELSE round(p_valor - p_bruto, 2) END
 $$;
 
 -- How the titles store interest and fine (ORLEX.CONFIG_ORLEX): METODO_C in CALCULO_MORA makes
 -- MORA_DIARIA a daily percentage of the open value (else an amount a day), METODO_C in
--- CALCULO_MULTA makes MULTA an amount (else a percentage of the open value).
-CREATE OR REPLACE FUNCTION orlex_fin._metodos(OUT mora_percentual boolean, OUT multa_valor boolean)
-  LANGUAGE sql STABLE AS $$
+-- CALCULO_MULTA makes MULTA an amount (else a percentage of the open value). One row, so that
+-- a query that reads it takes it in as its own.
+CREATE OR REPLACE FUNCTION orlex_fin._calculo()
+  RETURNS TABLE (mora_percentual boolean, multa_valor boolean)
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT upper(btrim(c.calculo_mora)) = 'METODO_C'
                      FROM orlex.config_orlex c LIMIT 1), false),
          coalesce((SELECT upper(btrim(c.calculo_multa)) = 'METODO_C'
@@ -69,68 +76,53 @@ $$;
 -- The days from the day of b to the day of a. (A function's "date" would be orafce's type, a
 -- timestamp to the second, and its "-" orafce's: the server's own are named.)
 CREATE OR REPLACE FUNCTION orlex_fin._dias(a timestamp, b timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT a::pg_catalog.date OPERATOR(pg_catalog.-) b::pg_catalog.date
 $$;
 
--- The days of interest of a title at the base day: the days after its due day, once the base
--- day is past the due day carried over non-working days of its company; 0 otherwise and
--- without a due date.
-CREATE OR REPLACE FUNCTION orlex_fin._dias_atraso(p_vencimento timestamp, p_empresa numeric,
-                                                  p_base timestamp) RETURNS integer
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_dias integer := orlex_fin._dias(p_base, p_vencimento);
-BEGIN
-  IF p_vencimento IS NULL OR v_dias <= 0 THEN
-    RETURN 0;
-  END IF;
-  -- the calendar only for a day past the due day itself (a broken one is refused)
-  IF orlex_fin._dias(p_base, orlex_fin.pkg_financeiro$vencimento_prorrogado(
-                                 p_empresa, p_vencimento)) <= 0 THEN
-    RETURN 0;
-  END IF;
-  RETURN v_dias;
-END
-$$;
-
--- The open value of a title at the base day with its interest and fine over the days late
--- (both 0 while the title is not open or not late), to the cent.
-CREATE OR REPLACE FUNCTION orlex_fin._encargos(p_chave numeric, p_base timestamp,
-                                               OUT aberto numeric, OUT mora numeric,
-                                               OUT multa numeric)
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  t record;
-  m record;
-  v_dias integer;
-BEGIN
-  mora := 0;
-  multa := 0;
-  SELECT * INTO t FROM orlex_fin._titulo(p_chave, p_base);
-  IF NOT FOUND OR t.baixado THEN
-    aberto := 0;
-    RETURN;
-  END IF;
-  aberto := orlex_fin._aberto(t.valor, t.bruto);
-  IF aberto <= 0 THEN
-    RETURN;
-  END IF;
-  v_dias := orlex_fin._dias_atraso(t.vencimento, t.empresa_local, p_base);
-  IF v_dias <= 0 THEN
-    RETURN;
-  END IF;
-  SELECT * INTO m FROM orlex_fin._metodos();
-  mora := round(CASE WHEN m.mora_percentual THEN aberto * t.mora_diaria / 100 * v_dias
-                     ELSE t.mora_diaria * v_dias END, 2);
-  multa := round(CASE WHEN m.multa_valor THEN t.multa ELSE aberto * t.multa / 100 END, 2);
-END
+-- The open value of a title at the base day with its interest and fine over the days late, to
+-- the cent; no row for a title that does not exist. A title is late once the base day is past
+-- its due day carried over the non-working days of its company (PKG_FINANCEIRO's
+-- VENCIMENTO_PRORROGADO, asked only when the due day itself is not a working day), and only
+-- an open title is: interest and fine are 0 otherwise.
+CREATE OR REPLACE FUNCTION orlex_fin._encargos_titulo(p_chave numeric, p_base timestamp)
+  RETURNS TABLE (aberto numeric, mora numeric, multa numeric)
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT a.aberto,
+         CASE WHEN d.dias > 0
+              THEN round(CASE WHEN m.mora_percentual THEN a.aberto * t.mora_diaria / 100 * d.dias
+                              ELSE t.mora_diaria * d.dias END, 2)
+              ELSE 0 END,
+         CASE WHEN d.dias > 0
+              THEN round(CASE WHEN m.multa_valor THEN t.multa ELSE a.aberto * t.multa / 100 END,
+                         2)
+              ELSE 0 END
+    FROM orlex_fin._titulo(p_chave, p_base) t
+   CROSS JOIN orlex_fin._calculo() m
+   CROSS JOIN LATERAL (
+         SELECT CASE WHEN t.baixado THEN 0 ELSE orlex_fin._aberto(t.valor, t.bruto) END
+         OFFSET 0) a(aberto)
+   CROSS JOIN LATERAL (
+         SELECT CASE
+                  WHEN a.aberto <= 0 OR t.vencimento IS NULL
+                       OR orlex_fin._dias(p_base, t.vencimento) <= 0 THEN 0
+                  -- the calendar only for a day past the due day itself
+                  WHEN extract(isodow FROM t.vencimento) < 6
+                       AND NOT EXISTS (SELECT 1 FROM orlex_fin.feriado f
+                                        WHERE f.codigo_empresa IN (0, t.empresa_local)
+                                          AND f.data = date_trunc('day', t.vencimento))
+                    THEN orlex_fin._dias(p_base, t.vencimento)
+                  WHEN orlex_fin._dias(p_base, orlex_fin.pkg_financeiro$vencimento_prorrogado(
+                                                 t.empresa_local, t.vencimento)) <= 0 THEN 0
+                  ELSE orlex_fin._dias(p_base, t.vencimento) END
+         -- (computed once, not again for each of its uses)
+         OFFSET 0) d(dias)
 $$;
 
 -- The rate of an index on the latest day up to the day asked; without one, 1 for the national
 -- currency (ORLEX.CONFIG_ORLEX.MOEDA_NACIONAL) and 0 for any other index.
 CREATE OR REPLACE FUNCTION orlex_fin._cotacao_ate(p_indice numeric, p_dia timestamp)
-  RETURNS numeric LANGUAGE sql STABLE AS $$
+  RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT q.valor FROM orlex_fin.indice_cotacao q
                     WHERE q.codigo_indice = p_indice AND q.data <= date_trunc('day', p_dia)
                     ORDER BY q.data DESC LIMIT 1),
@@ -139,7 +131,7 @@ $$;
 
 -- 1 for the national currency, 0 for any other index (and for none).
 CREATE OR REPLACE FUNCTION orlex_fin._moeda_nacional(p_indice numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN p_indice <> 0
                    AND p_indice = (SELECT coalesce(c.moeda_nacional, 0)
                                      FROM orlex.config_orlex c LIMIT 1)
@@ -153,7 +145,7 @@ $$;
 CREATE OR REPLACE FUNCTION orlex_fin._cheque(p_chave numeric, p_ate timestamp)
   RETURNS TABLE (valor numeric, baixado boolean, vencimento timestamp, mora_diaria numeric,
                  bruto numeric, liquido numeric)
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce(c.valor, 0), c.data_baixa IS NOT NULL, c.vencimento,
          coalesce((SELECT coalesce(p.percentual_mora_cheque, 0) FROM orlex_fin.parametros p
                     WHERE p.codigo_empresa = coalesce(c.codigo_empresa_local, c.codigo_empresa)),
@@ -176,7 +168,7 @@ $$;
 -- date. A year without a working day is a broken calendar, refused with ORA-20001.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_financeiro$vencimento_prorrogado(
     p_codigo_empresa numeric, p_data timestamp) RETURNS timestamp
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
   v_empresa numeric := coalesce(p_codigo_empresa, 0);
   v_dia timestamp := date_trunc('day', p_data);
@@ -203,47 +195,46 @@ $$;
 -- for a title that is settled (DATA_BAIXA set) or missing.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_aberto(
     p_sequencial_titulo_receber numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  t record;
-BEGIN
-  SELECT * INTO t FROM orlex_fin._titulo(coalesce(p_sequencial_titulo_receber, 0),
-                                         coalesce(p_data, orlex_engine.sysdate()));
-  IF NOT FOUND OR t.baixado THEN
-    RETURN 0;
-  END IF;
-  RETURN orlex_fin._aberto(t.valor, t.bruto);
-END
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((SELECT CASE WHEN t.baixado THEN 0 ELSE orlex_fin._aberto(t.valor, t.bruto) END
+                     FROM orlex_fin._titulo(coalesce(p_sequencial_titulo_receber, 0),
+                                            coalesce(p_data, orlex_engine.sysdate())) t), 0)
 $$;
 
 -- VALOR_MORA, VALOR_MULTA, VALOR_ATUALIZADO(title, base day): the interest, the fine and the
--- open value with both at the base day.
+-- open value with both at the base day (0 for a title that is not open or missing).
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_mora(
     p_sequencial_titulo_receber numeric, p_data_base timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
-  SELECT e.mora FROM orlex_fin._encargos(coalesce(p_sequencial_titulo_receber, 0),
-                                         coalesce(p_data_base, orlex_engine.sysdate())) e
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((SELECT e.mora
+                     FROM orlex_fin._encargos_titulo(coalesce(p_sequencial_titulo_receber, 0),
+                                              coalesce(p_data_base, orlex_engine.sysdate())) e),
+                  0)
 $$;
 
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_multa(
     p_sequencial_titulo_receber numeric, p_data_base timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
-  SELECT e.multa FROM orlex_fin._encargos(coalesce(p_sequencial_titulo_receber, 0),
-                                          coalesce(p_data_base, orlex_engine.sysdate())) e
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((SELECT e.multa
+                     FROM orlex_fin._encargos_titulo(coalesce(p_sequencial_titulo_receber, 0),
+                                              coalesce(p_data_base, orlex_engine.sysdate())) e),
+                  0)
 $$;
 
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_atualizado(
     p_sequencial_titulo_receber numeric, p_data_base timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
-  SELECT CASE WHEN e.aberto = 0 THEN 0 ELSE round(e.aberto + e.mora + e.multa, 2) END
-    FROM orlex_fin._encargos(coalesce(p_sequencial_titulo_receber, 0),
-                             coalesce(p_data_base, orlex_engine.sysdate())) e
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((SELECT CASE WHEN e.aberto = 0 THEN 0
+                               ELSE round(e.aberto + e.mora + e.multa, 2) END
+                     FROM orlex_fin._encargos_titulo(coalesce(p_sequencial_titulo_receber, 0),
+                                              coalesce(p_data_base, orlex_engine.sysdate())) e),
+                  0)
 $$;
 
 -- VALOR_RECEBIDO(title, moment): the net its lines received up to the moment (settled or not).
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_recebido(
     p_sequencial_titulo_receber numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT t.liquido
                      FROM orlex_fin._titulo(coalesce(p_sequencial_titulo_receber, 0),
                                             coalesce(p_data, orlex_engine.sysdate())) t), 0)
@@ -256,35 +247,25 @@ $$;
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_liquidado(
     p_sequencial_titulo_receber numeric, p_data timestamp DEFAULT NULL,
     p_codigo_indice numeric DEFAULT NULL) RETURNS numeric
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_ate timestamp := coalesce(p_data, orlex_engine.sysdate());
-  v_indice numeric := coalesce(p_codigo_indice, 0);
-  v_de numeric;
-  v_para numeric;
-  t record;
-BEGIN
-  SELECT * INTO t FROM orlex_fin._titulo(coalesce(p_sequencial_titulo_receber, 0), v_ate);
-  IF NOT FOUND THEN
-    RETURN 0;
-  END IF;
-  IF v_indice = 0 OR v_indice = t.indice OR t.indice = 0 THEN
-    RETURN t.bruto;
-  END IF;
-  v_de := orlex_fin._cotacao_ate(t.indice, v_ate);
-  v_para := orlex_fin._cotacao_ate(v_indice, v_ate);
-  IF v_de <= 0 OR v_para <= 0 THEN
-    RETURN t.bruto;
-  END IF;
-  RETURN round(t.bruto * v_de / v_para, 2);
-END
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((
+    SELECT CASE WHEN coalesce(p_codigo_indice, 0) IN (0, t.indice) OR t.indice = 0 THEN t.bruto
+                ELSE (SELECT CASE WHEN r.de <= 0 OR r.para <= 0 THEN t.bruto
+                                  ELSE round(t.bruto * r.de / r.para, 2) END
+                        FROM (SELECT orlex_fin._cotacao_ate(t.indice, t.ate),
+                                     orlex_fin._cotacao_ate(p_codigo_indice, t.ate)
+                              OFFSET 0) r(de, para)) END
+      FROM (SELECT x.*, coalesce(p_data, orlex_engine.sysdate()) ate
+              FROM orlex_fin._titulo(coalesce(p_sequencial_titulo_receber, 0),
+                                     coalesce(p_data, orlex_engine.sysdate())) x) t),
+    0)
 $$;
 
 -- VALOR_CANCELADO(title): the gross of its invoice lines of a cancelling write-off type
 -- (ORLEX_FIN.TIPO_BAIXA.TIPO 'N'), to the cent.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$valor_cancelado(
     p_sequencial_titulo_receber numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT round(coalesce(sum(f.valor_bruto), 0), 2)
     FROM orlex_fin.recebimento_fatura f
     JOIN orlex_fin.tipo_baixa b ON b.codigo_tipo_baixa = f.codigo_tipo_baixa
@@ -296,7 +277,7 @@ $$;
 -- (ORLEX_FIN.PARAMETROS.CODIGO_INSTRUCAO_CANCELAMENTO), else 0.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$possui_retirada_banco(
     p_sequencial_titulo_receber numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN EXISTS (
            SELECT 1 FROM orlex_fin.titulo_receber t
              JOIN orlex_fin.parametros p ON p.codigo_empresa = t.codigo_empresa
@@ -314,7 +295,7 @@ $$;
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$formatanumerotituloreceber(
     p_codigo_empresa numeric, p_numero_titulo text, p_parcela numeric,
     p_separador text DEFAULT NULL, p_formato text DEFAULT NULL) RETURNS text
-  LANGUAGE plpgsql STABLE AS $$
+  LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
   v_espacos constant text := E' \t\n\r\f\v\u00a0';
   v_separador text := coalesce(p_separador, '');
@@ -341,7 +322,7 @@ $$;
 -- VALOR_INDICE(index, date): the rate of the index on that very day; without one, 1 for the
 -- national currency and 0 for any other index; 0 when an argument is NULL.
 CREATE OR REPLACE FUNCTION orlex_fin.valor_indice(p_codigo_indice numeric, p_data timestamp)
-  RETURNS numeric LANGUAGE sql STABLE AS $$
+  RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN p_codigo_indice IS NULL OR p_data IS NULL THEN 0
               ELSE coalesce((SELECT q.valor FROM orlex_fin.indice_cotacao q
                               WHERE q.codigo_indice = p_codigo_indice
@@ -352,7 +333,7 @@ $$;
 -- PARCELA(title): for a billed title its place among the invoice's titles by due date ("2/3");
 -- otherwise the part of its number after the last "/" or "-", or "1"; NULL for no title.
 CREATE OR REPLACE FUNCTION orlex_fin.parcela(p_sequencial_titulo_receber numeric)
-  RETURNS text LANGUAGE plpgsql STABLE AS $$
+  RETURNS text LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
 DECLARE
   v_numero text;
   v_nota numeric;
@@ -396,7 +377,7 @@ $$;
 -- exchange profit or loss booked, to the cent; NULL for no title.
 CREATE OR REPLACE FUNCTION orlex_fin.valor_titulo_lucro_perda(
     p_sequencial_titulo_receber numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT round(CASE WHEN coalesce(t.valor_fechamento_cambio, 0) > 0
                     THEN t.valor_fechamento_cambio
                     ELSE coalesce(t.valor, 0)
@@ -410,7 +391,7 @@ $$;
 -- CARTEIRA_ATUAL(title): the portfolio of the bordero that holds the title (unless it came
 -- back to the collection portfolio), else the default portfolio.
 CREATE OR REPLACE FUNCTION orlex_fin.carteira_atual(p_sequencial_titulo_receber numeric)
-  RETURNS numeric LANGUAGE sql STABLE AS $$
+  RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT b.codigo_carteira
                      FROM orlex_fin.titulo_receber t
                      JOIN orlex_fin.bordero b ON b.sequencial_bordero = t.sequencial_bordero
@@ -426,7 +407,7 @@ $$;
 -- the cent; 0 for a cheque that is settled or missing.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cheque_pre$valor_aberto(
     p_sequencial_cheque_pre numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT CASE WHEN c.baixado THEN 0 ELSE round(c.valor - c.bruto, 2) END
                      FROM orlex_fin._cheque(coalesce(p_sequencial_cheque_pre, 0),
                                             coalesce(p_data, orlex_engine.sysdate())) c), 0)
@@ -436,30 +417,24 @@ $$;
 -- days after its due day, to the cent.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cheque_pre$valor_atualizado(
     p_sequencial_cheque_pre numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_momento timestamp := coalesce(p_data, orlex_engine.sysdate());
-  v_aberto numeric;
-  v_dias integer;
-  c record;
-BEGIN
-  SELECT * INTO c FROM orlex_fin._cheque(coalesce(p_sequencial_cheque_pre, 0), v_momento);
-  IF NOT FOUND OR c.baixado THEN
-    RETURN 0;
-  END IF;
-  v_aberto := round(c.valor - c.bruto, 2);
-  v_dias := orlex_fin._dias(v_momento, c.vencimento);
-  IF v_aberto <= 0 OR v_dias <= 0 THEN
-    RETURN v_aberto;
-  END IF;
-  RETURN round(v_aberto + round(v_aberto * c.mora_diaria / 100 * v_dias, 2), 2);
-END
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT coalesce((
+    SELECT CASE WHEN c.baixado THEN 0
+                WHEN a.aberto <= 0 OR a.dias <= 0 THEN a.aberto
+                ELSE round(a.aberto + round(a.aberto * c.mora_diaria / 100 * a.dias, 2), 2) END
+      FROM orlex_fin._cheque(coalesce(p_sequencial_cheque_pre, 0),
+                             coalesce(p_data, orlex_engine.sysdate())) c
+     CROSS JOIN LATERAL (
+           SELECT round(c.valor - c.bruto, 2),
+                  orlex_fin._dias(coalesce(p_data, orlex_engine.sysdate()), c.vencimento)
+           OFFSET 0) a(aberto, dias)),
+    0)
 $$;
 
 -- VALOR_RECEBIDO(cheque, moment): the net its lines received up to the moment.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cheque_pre$valor_recebido(
     p_sequencial_cheque_pre numeric, p_data timestamp DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((SELECT c.liquido
                      FROM orlex_fin._cheque(coalesce(p_sequencial_cheque_pre, 0),
                                             coalesce(p_data, orlex_engine.sysdate())) c), 0)
@@ -469,7 +444,7 @@ $$;
 -- numbers in order; NULL when it settled none.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cheque_pre$origem_cheque_pre(
     p_sequencial_cheque_pre numeric) RETURNS text
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT 'Títulos: ' || string_agg(coalesce(n.numero_titulo, ''), ', '
                                    ORDER BY n.numero_titulo COLLATE "C" NULLS FIRST)
     FROM (SELECT DISTINCT t.numero_titulo
@@ -485,7 +460,7 @@ $$;
 
 -- LIMITE_CREDITO(customer): the customer's credit limit.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$limite_credito(p_codigo_cliente numeric)
-  RETURNS numeric LANGUAGE sql STABLE AS $$
+  RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT c.limite_credito FROM orlex_fin.cliente c
    WHERE c.codigo_cliente = coalesce(p_codigo_cliente, 0)
 $$;
@@ -493,7 +468,7 @@ $$;
 -- VALOR_DEBITO(customer): the open value now of the customer's open titles and cheques, to
 -- the cent.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$valor_debito(p_codigo_cliente numeric)
-  RETURNS numeric LANGUAGE sql STABLE AS $$
+  RETURNS numeric LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT round(coalesce((SELECT sum(orlex_fin.pkg_titulo_receber$valor_aberto(
                                       t.sequencial_titulo_receber, orlex_engine.sysdate()))
                            FROM orlex_fin.titulo_receber t
@@ -511,7 +486,7 @@ $$;
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$pedidos_pendentes(
     p_codigo_cliente numeric, p_codigo_empresa numeric DEFAULT NULL,
     p_sequencial_pedido numeric DEFAULT NULL) RETURNS numeric
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT 0::numeric
 $$;
 
@@ -522,7 +497,7 @@ $$;
 -- instruction.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_instrucao_cobranca$permissao_usuario(
     p_codigo_instrucao_cobranca numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT coalesce((
     SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM orlex_fin.instrucao_cobranca_usuario u
                                   WHERE u.codigo_instrucao_cobranca = i.codigo_instrucao_cobranca)

@@ -9,7 +9,7 @@ CREATE SCHEMA IF NOT EXISTS orlex_mat;
 -- digits are right (modulo 11, weights 2 to 9 from the right, a rest below 2 giving 0), else
 -- 'N'.
 CREATE OR REPLACE FUNCTION orlex_mat.cnpj(cnpj text) RETURNS text
-  LANGUAGE plpgsql IMMUTABLE AS $$
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
   v_digitos text := pg_catalog.regexp_replace(coalesce(cnpj, ''), '[^0-9]', '', 'g');
   v_base text;

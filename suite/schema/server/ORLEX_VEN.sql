@@ -12,7 +12,7 @@ CREATE OR REPLACE FUNCTION orlex_ven.pkg_tabela_preco$valor_unitario_tabela(
     p_sequencial_tabela_preco numeric, p_sequencial_produto numeric,
     p_sequencial_linha numeric, p_sequencial_condicao_pagamento numeric,
     p_codigo_cliente numeric, p_sequencial_regiao_venda numeric) RETURNS numeric
-  LANGUAGE sql STABLE AS $$
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT i.preco FROM orlex_ven.item_preco i
    WHERE i.sequencial_tabela_preco = coalesce(p_sequencial_tabela_preco, 0)
      AND i.sequencial_produto = coalesce(p_sequencial_produto, 0)
