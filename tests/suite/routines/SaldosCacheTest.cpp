@@ -3,7 +3,9 @@
 // removed, a title's settlement by cheque, a title settled, added or removed, the
 // configuration, the cheques' interest parameter and the holidays are read at once, without
 // reading every open title again; a rolled-back write leaves nothing behind; another
-// connection's write reads the copy anew.
+// connection's write reads the copy anew. On a server the functions read through at every
+// call (the copy hears only its own connection, and a function that a statement calls per row
+// runs inside the server): there the same cases hold with the copy never read.
 #include "suite/routines/SaldosCache.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/SqliteAccess.h"
@@ -12,6 +14,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/suite/routines/SaldosAmostra.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using orlex::engine::Connection;
 using orlex::suite::SaldosCache;
@@ -36,7 +40,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+        // a file, so that another session may open it (on the server, a database of its own)
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>(
+            FDir.filePath(QStringLiteral("saldos.db")));
+        FDb = FSuite->Connection();
         FDb->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
         Run("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_MORA_CHEQUE)"
@@ -66,17 +73,23 @@ protected:
                                     " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
                                     "  CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
                                     "  MORA_DIARIA, MULTA, CODIGO_INDICE)"
-                                    " VALUES (:K, 1, :K, 10, DATE '2024-02-14',"
+                                    " VALUES (:K, 1, :N, 10, DATE '2024-02-14',"
                                     "  DATE '2024-03-15', 200, 0.5, 0, 1)"),
-                     {{QStringLiteral("K"), key}});
+                     {{QStringLiteral("K"), key}, {QStringLiteral("N"), QString::number(key)}});
     }
 
     // The number the query answers; -1 without a row.
     double Valor(const QString &sql) { return orlex::test::ValueOf(*FDb, sql, {}, -1).toDouble(); }
 
     int Cargas() { return SaldosCache::Of(*FDb).CargasDeTitulos(); }
+    // The readings of every open title the copy made so far: n on the embedded engine, none
+    // on a server, where the copy is not used.
+    int CargasEsperadas(int n) const { return FSuite->Server() ? 0 : n; }
+
+    std::shared_ptr<Connection> Outra() const { return FSuite->Open(); }
 
     QTemporaryDir FDir;
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 
@@ -151,7 +164,7 @@ TEST_F(Saldos, WritesOfThisConnectionAreReadAtOnceWithoutReadingEveryTitleAgain)
         if (p.Escrita)
             Run(p.Escrita);
         EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(p.Consulta)), p.Esperado);
-        EXPECT_EQ(Cargas(), 1);
+        EXPECT_EQ(Cargas(), CargasEsperadas(1));
     }
 }
 
@@ -174,21 +187,34 @@ TEST_F(Saldos, RolledBackWritesLeaveNothingBehind)
                  EDatabaseError);
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Aberto7)), 200);
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
-    EXPECT_EQ(Cargas(), 1);
+    EXPECT_EQ(Cargas(), CargasEsperadas(1));
 }
 
 TEST_F(Saldos, AnotherConnectionsWriteIsReadAtOnce)
 {
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     outra->Execute(QStringLiteral(
         "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (10, 1, 10, 10, DATE '2024-04-10')"));
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 11990);
     // the other session may have changed anything: the copy was read anew
-    EXPECT_EQ(Cargas(), 2);
+    EXPECT_EQ(Cargas(), CargasEsperadas(2));
+    // and so is a change of the title itself, from SQL and from a block
+    outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 250"
+                                  " WHERE SEQUENCIAL_TITULO_RECEBER = 7"));
+    EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Aberto7)), 250);
+    EXPECT_DOUBLE_EQ(
+        orlex::test::BlockValue(
+            *FDb, QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(7, SYSDATE)"))
+            .toDouble(),
+        250);
 }
 
+// On the embedded engine a list that runs reads each row as it steps: it sees its own
+// connection's write at once. A server reads the rows whole when the statement runs, as
+// Oracle's statement sees the database as it was when it began: there the run sees neither
+// write. The next run sees both on either engine.
 TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextRun)
 {
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
@@ -209,13 +235,13 @@ TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextR
             .arg(titulo)
             .arg(valor);
     };
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     EXPECT_DOUBLE_EQ(ate(5), 200);
     // while the list runs: this connection pays title 30, another one title 20
     FDb->Execute(pagamento(30, 15));
     outra->Execute(pagamento(20, 10));
     EXPECT_DOUBLE_EQ(ate(20), 200);
-    EXPECT_DOUBLE_EQ(ate(30), 185);
+    EXPECT_DOUBLE_EQ(ate(30), FSuite->Server() ? 200 : 185);
     lista->Reset();
     EXPECT_DOUBLE_EQ(ate(20), 190);
     EXPECT_DOUBLE_EQ(ate(30), 185);
@@ -224,6 +250,9 @@ TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextR
 
 TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "a database link names another SQLite file; the server reads none "
+                        "(ORA-02019)";
     // a session on another file asks for these titles' balances over a database link; this
     // fixture's connection is then another connection writing the linked file
     const QByteArray config = qgetenv("ORLEX_CONFIG");
@@ -291,6 +320,9 @@ private:
 
 TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "interrupts the copy's reading inside SQLite; on a server the copy is "
+                        "not read";
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (5, 1, 30, 30, DATE '2024-04-01')");
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE,"
@@ -327,6 +359,9 @@ TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
 
 TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "keys SQLite stores as reals beyond its integers; the server's NUMBER(10) "
+                        "key refuses them, and the copy is not read there";
     // titles whose keys a 64-bit integer does not hold (reals of 1e19 and -1e19) or holds at
     // its end, beside the dense keys 1..60, each with a payment: one settled before the copy
     // is read, one written while the copy is kept, then one more and every open title read
@@ -374,7 +409,7 @@ TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
     EXPECT_EQ(linhas(), doBanco());
     EXPECT_EQ(Cargas(), 1);
     titulo(1e19, QVariant());
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 250"
                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3"));
     EXPECT_EQ(linhas(), doBanco());
@@ -389,6 +424,10 @@ class SaldosDiferencial : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
+        if (orlex::test::OnServer())
+            GTEST_SKIP() << "the copy against the database on the embedded engine; on a server "
+                            "the copy is not used, and SaldosEntreMotores holds the server's "
+                            "functions to the same sample";
         ASSERT_TRUE(FDir.isValid());
         FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("diferencial.db")));
         orlex::test::SaldosAmostra(*FDb, GetParam() == 1);
