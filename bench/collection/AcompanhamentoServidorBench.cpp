@@ -9,13 +9,17 @@
 // a number the server reads as a text ("UNION types text and numeric cannot be matched"). The
 // list query is run here with those NULLs written typed, on both engines alike.
 //
+// On the server the list query takes minutes, not for its functions (the balance functions'
+// benchmarks give their share) but for the plan the server makes of it: it expects few titles
+// and cannot tell the number of groups of the lines grouped per document, and reads those
+// groups again for each title. It runs here only with ORLEX_PG_LISTA=1.
+//
 // Times are wall-clock times (the server's work is another process's CPU), so the machine
 // should be idle; the fill's time on each engine is printed. Needs a server: tools/bench runs it
 // on a throw-away cluster (tools/pg-cluster); without ORLEX_PG_CONNINFO it says so and ends.
 // ORLEX_DEMO_SMALL=1 fills the small demo instead (a quick check that everything runs).
 #include "collection/AcompanhamentoSql.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
-#include "platform/db/engine/OpenDatabase.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -48,19 +52,22 @@ struct Banco {
 
     explicit Banco(bool noServidor)
     {
-        orlex::engine::DatabaseSettings settings;
         if (noServidor) {
             servidor = std::make_unique<orlex::test::ServerDatabase>(
                 QStringLiteral("suite"), [](orlex::engine::Connection &c) {
                     orlex::suite::RegisterSuiteRoutines();
                     orlex::suite::CreateSuiteSchema(c);
                 });
-            settings.Engine = orlex::engine::EngineKind::PostgreSql;
-            settings.ConnectionString = servidor->Info();
+            // as OpenSuiteDatabase opens it, but with no limit of a minute per statement: the
+            // list query runs longer than that on a server
+            orlex::engine::pg::PgOptions options;
+            options.StatementSeconds = 3600;
+            orlex::suite::RegisterSuiteRoutines();
+            conn = servidor->Open(options);
+            orlex::suite::CreateSuiteSchema(*conn);
         } else {
-            settings.Path = dir.filePath(QStringLiteral("demo.db"));
+            conn = orlex::suite::OpenSuiteDatabase(dir.filePath(QStringLiteral("demo.db")));
         }
-        conn = orlex::suite::OpenSuiteDatabase(settings);
         orlex::suite::DemoOptions options;
         options.Size = std::getenv("ORLEX_DEMO_SMALL") ? orlex::suite::DemoSize::Small
                                                        : orlex::suite::DemoSize::Large;
@@ -113,6 +120,10 @@ int64_t Passa(orlex::engine::Statement &st)
 
 void BM_ConsultaNoMotor(benchmark::State &state)
 {
+    if (state.range(0) == 1 && !std::getenv("ORLEX_PG_LISTA")) {
+        state.SkipWithError("on the server only with ORLEX_PG_LISTA=1 (it takes minutes)");
+        return;
+    }
     Banco &b = BancoDe(state.range(0) == 1);
     auto st = b.conn->Prepare(Lista());
     int64_t rows = 0;
@@ -197,11 +208,13 @@ public:
         for (const Run &r : runs) {
             const std::string nome = r.benchmark_name();
             const std::string base = nome.substr(0, nome.find('/'));
+            if (r.error_occurred)
+                continue;
             const double ms = r.GetAdjustedRealTime();
             FTempos[nome.find("server:1") != std::string::npos ? base + "@server" : base] = ms;
             if (nome.find("server:1") == std::string::npos)
                 continue;
-            std::printf("  %s: server %.0f ms, embedded %.0f ms (%.1f times)\n", base.c_str(), ms,
+            std::printf("  %s: server %.0f ms, embedded %.1f ms (%.0f times)\n", base.c_str(), ms,
                         FTempos[base], FTempos[base] > 0 ? ms / FTempos[base] : 0.0);
         }
         const auto pesquisa = FTempos.find("BM_PesquisaEmbutida");
