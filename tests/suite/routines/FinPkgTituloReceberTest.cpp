@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TituloReceber : public orlex::test::RoutineTest {
@@ -349,4 +351,32 @@ TEST_F(TituloReceber, AnotherSessionsSettlementIsReadAtTheNextCall)
     other->Commit();
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.After) << c.Function;
+}
+
+// A text that is not a number where a number is expected is refused on both roads: the C++
+// routine answers ORA-06502 (the block's call, and SQL on the embedded engine); the server
+// converts the argument before its function runs and answers ORA-01722 (docs/postgresql.md).
+TEST_F(TituloReceber, ATextThatIsNotANumberIsRefused)
+{
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0, 0);
+    const auto codigo = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EDatabaseError &e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    };
+    const char *const calls[] = {
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO('X', SYSDATE)",
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO('1a', SYSDATE)",
+        "ORLEX_FIN.VALOR_INDICE('X', SYSDATE)",
+    };
+    for (const char *call : calls) {
+        const QString c = QString::fromUtf8(call);
+        EXPECT_EQ(codigo([&] { Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(c)); }),
+                  FSuite.Server() ? 1722 : 6502)
+            << call;
+        EXPECT_EQ(codigo([&] { orlex::test::BlockValue(*FDb, c); }), 6502) << call;
+    }
 }
