@@ -50,4 +50,20 @@ inline QString TextOf(orlex::engine::Connection &connection, const QString &sql,
     return text;
 }
 
+// The value of a function's call in an anonymous block, "BEGIN :R := <call>; END;" (with the
+// parameters bound), as the module reads one from a block.
+inline QVariant BlockValue(orlex::engine::Connection &connection, const QString &call,
+                           const QHash<QString, QVariant> &params = {})
+{
+    auto block = connection.Prepare(QStringLiteral("BEGIN :R := %1; END;").arg(call));
+    block->Reset();
+    block->Bind(QStringLiteral("R"), QVariant());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        block->Bind(it.key(), it.value());
+    block->Step();
+    const QVariant value = block->OutValue(QStringLiteral("R"));
+    block->Reset();
+    return value;
+}
+
 } // namespace orlex::test

@@ -1,18 +1,17 @@
 // Who may give a collection instruction: open to all without restriction rows, else only to
 // the users listed; an unknown instruction is refused.
 #include "platform/db/engine/Engine.h"
-#include "suite/schema/SuiteSchema.h"
-#include "tests/support/SuiteOnEngine.h"
+#include "tests/suite/routines/RoutineFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FinPkgInstrucaoCobranca, PermissionFollowsTheRestrictionRows)
+class FinPkgInstrucaoCobranca : public orlex::test::RoutineTest {};
+
+TEST_F(FinPkgInstrucaoCobranca, PermissionFollowsTheRestrictionRows)
 {
-    orlex::test::SuiteOnEngine suite;
-    auto db = suite.Connection();
-    db->ExecuteScript(QStringLiteral(
+    FDb->ExecuteScript(QStringLiteral(
         "INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO)"
         "  VALUES (1, 'Prorrogar vencimento');\n"
         "INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO)"
@@ -20,14 +19,9 @@ TEST(FinPkgInstrucaoCobranca, PermissionFollowsTheRestrictionRows)
         "INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO (CODIGO_INSTRUCAO_COBRANCA, USUARIO)"
         "  VALUES (2, 'maria');\n"));
     auto permissao = [&](int codigo) {
-        auto q = db->Prepare(QStringLiteral(
-            "SELECT ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(:c) FROM DUAL"));
-        q->Reset();
-        q->Bind(QStringLiteral("c"), codigo);
-        EXPECT_TRUE(q->Step());
-        const int valor = q->Value(0).toInt();
-        q->Reset();
-        return valor;
+        return Call("ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(:c)",
+                    {{QStringLiteral("c"), codigo}})
+            .toInt();
     };
     const struct {
         const char *Usuario;
@@ -39,9 +33,16 @@ TEST(FinPkgInstrucaoCobranca, PermissionFollowsTheRestrictionRows)
         {"MARIA", 3, 0}, // not in the catalogue
     };
     for (const auto &c : casos) {
-        db->Context().User = QLatin1String(c.Usuario);
+        FDb->Context().User = QLatin1String(c.Usuario);
         EXPECT_EQ(permissao(c.Codigo), c.Esperado) << c.Usuario << " " << c.Codigo;
     }
+    // as the screen's list of instructions asks, row by row
+    FDb->Context().User = QStringLiteral("JOAO");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_COBRANCA WHERE"
+                                    " ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO("
+                                    "CODIGO_INSTRUCAO_COBRANCA) = 1"))
+                  .toInt(),
+              1);
 }
 
 } // namespace

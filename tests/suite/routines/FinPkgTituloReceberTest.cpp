@@ -1,29 +1,25 @@
 // The balances of receivable titles and cheques against values worked out by hand: one title
 // of 1,000.00 due on Friday 15/03/2024, under both ways of storing interest and fine, with a
 // partial settlement, a due date on a Saturday and one on a holiday; the currency functions;
-// the printable number and the instalment.
+// the printable number and the instalment. Each value is read from SQL and from a block (on a
+// server, the server's function and the C++ routine).
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
-#include "suite/schema/SuiteSchema.h"
-#include "tests/support/QueryValue.h"
-#include "tests/support/SuiteOnEngine.h"
+#include "tests/suite/routines/RoutineFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using orlex::engine::Connection;
+#include <functional>
 
 namespace {
 
-class TituloReceber : public ::testing::Test {
+class TituloReceber : public orlex::test::RoutineTest {
 protected:
+    TituloReceber() : RoutineTest("titulos.db") {}
+
     void SetUp() override
     {
-        // a file, so that another session may open it (on the server, a database of its own)
-        FSuite = std::make_unique<orlex::test::SuiteOnEngine>(
-            FDir.filePath(QStringLiteral("titulos.db")));
-        FDb = FSuite->Connection();
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
         Run("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, SEPARADOR_SUFIXO_PARCELA,"
             " PERCENTUAL_MORA_CHEQUE, CODIGO_INSTRUCAO_CANCELAMENTO) VALUES (1, '-', 0.1, 9)");
@@ -42,16 +38,6 @@ protected:
             " VALUES (2, 'CANCELAMENTO', 'N')");
         Run("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA, DESCRICAO)"
             " VALUES (0, DATE '2024-05-01', 'Dia do Trabalho')");
-    }
-
-    void Run(const char *sql, const QHash<QString, QVariant> &params = {})
-    {
-        FDb->Execute(QString::fromUtf8(sql), params);
-    }
-
-    QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        return orlex::test::ValueOf(*FDb, sql, params);
     }
 
     // A title of company 1 and customer 10, due on the day given, in reais.
@@ -81,17 +67,25 @@ protected:
              {QStringLiteral("B"), QLatin1String(multa)}});
     }
 
+    // The function of the package for the title at the moment, called with the title's key as
+    // the list calls it (a column of the row) and as a bind.
     double Funcao(const char *function, int key, TDateTime base)
     {
-        return Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.%1(:K, :D) FROM DUAL")
-                          .arg(QLatin1String(function)),
-                      {{QStringLiteral("K"), key}, {QStringLiteral("D"), base}})
-            .toDouble();
+        const QString pkg =
+            QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER.") + QLatin1String(function);
+        const Params params{{QStringLiteral("K"), key}, {QStringLiteral("D"), base}};
+        const QVariant porLinha =
+            Scalar(QStringLiteral("SELECT %1(T.SEQUENCIAL_TITULO_RECEBER, :D) FROM"
+                                  " ORLEX_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER"
+                                  " = :K")
+                       .arg(pkg),
+                   params);
+        const double valor = Call(pkg + QStringLiteral("(:K, :D)"), params).toDouble();
+        if (porLinha.isValid()) {
+            EXPECT_EQ(porLinha.toDouble(), valor) << function << " of a row";
+        }
+        return valor;
     }
-
-    QTemporaryDir FDir;
-    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
-    std::shared_ptr<Connection> FDb;
 };
 
 } // namespace
@@ -144,20 +138,14 @@ TEST_F(TituloReceber, SettlementLinesReduceTheOpenValueFromTheirDate)
     EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", 1, base), 5);
     EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", 1, base), 515);
     EXPECT_DOUBLE_EQ(Funcao("VALOR_RECEBIDO", 1, base), 501.2);
-    EXPECT_DOUBLE_EQ(
-        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(1) FROM DUAL"))
-            .toDouble(),
-        100);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(1)").toDouble(), 100);
     // A settled title is open by nothing, whatever its lines.
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE '2024-04-20'");
     EXPECT_DOUBLE_EQ(Funcao("VALOR_ABERTO", 1, base), 0);
     EXPECT_DOUBLE_EQ(Funcao("VALOR_ATUALIZADO", 1, base), 0);
     EXPECT_DOUBLE_EQ(Funcao("VALOR_MORA", 1, base), 0);
     // The open value without a date is the one of now; a title that does not exist has none.
-    EXPECT_DOUBLE_EQ(
-        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(99) FROM DUAL"))
-            .toDouble(),
-        0);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(99)").toDouble(), 0);
 }
 
 TEST_F(TituloReceber, DueDatesOnNonWorkingDaysAreCarriedToTheNextWorkingDay)
@@ -182,8 +170,8 @@ TEST_F(TituloReceber, DueDatesOnNonWorkingDaysAreCarriedToTheNextWorkingDay)
         EXPECT_DOUBLE_EQ(Funcao("VALOR_MULTA", key, c.Base), c.Mora > 0 ? 20 : 0);
         ++key;
     }
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT TO_CHAR(ORLEX_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO("
-                                    "1, DATE '2024-03-16'), 'DD/MM/YYYY') FROM DUAL"))
+    EXPECT_EQ(Call("TO_CHAR(ORLEX_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(1, DATE '2024-03-16'),"
+                   " 'DD/MM/YYYY')")
                   .toString(),
               u"18/03/2024");
 }
@@ -203,8 +191,8 @@ TEST_F(TituloReceber, CurrencyRatesAndSettledValueInAnotherIndex)
         {3, EncodeDate(2024, 3, 15), 0},                        // an index without rates
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :D) FROM DUAL"),
-                                {{QStringLiteral("I"), c.Indice}, {QStringLiteral("D"), c.Day}})
+        EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.VALOR_INDICE(:I, :D)",
+                              {{QStringLiteral("I"), c.Indice}, {QStringLiteral("D"), c.Day}})
                              .toDouble(),
                          c.Rate)
             << c.Indice;
@@ -214,34 +202,29 @@ TEST_F(TituloReceber, CurrencyRatesAndSettledValueInAnotherIndex)
     Titulo(1, 100, EncodeDate(2024, 3, 15), 0, 0, 2);
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 40, 40, DATE '2024-03-16')");
-    const QString liquidado =
-        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, :D, :I) FROM DUAL");
-    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 18)},
-                                        {QStringLiteral("I"), 1}})
-                         .toDouble(),
-                     200.49);
-    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)},
-                                        {QStringLiteral("I"), 1}})
-                         .toDouble(),
-                     204);
-    EXPECT_DOUBLE_EQ(Scalar(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)},
-                                        {QStringLiteral("I"), 2}})
-                         .toDouble(),
-                     40);
+    const char *const liquidado = "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(1, :D, :I)";
+    EXPECT_DOUBLE_EQ(
+        Call(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 18)}, {QStringLiteral("I"), 1}})
+            .toDouble(),
+        200.49);
+    EXPECT_DOUBLE_EQ(
+        Call(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)}, {QStringLiteral("I"), 1}})
+            .toDouble(),
+        204);
+    EXPECT_DOUBLE_EQ(
+        Call(liquidado, {{QStringLiteral("D"), EncodeDate(2024, 3, 20)}, {QStringLiteral("I"), 2}})
+            .toDouble(),
+        40);
     // Converted value with an exchange result: US$ 100.00 at 5.1 plus a profit of 12.50.
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_LUCRO_PERDA = 12.5");
-    EXPECT_DOUBLE_EQ(
-        Scalar(QStringLiteral(
-                   "SELECT ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA(1, DATE '2024-03-21') FROM DUAL"))
-            .toDouble(),
-        522.5);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA(1, DATE '2024-03-21')").toDouble(),
+                     522.5);
 }
 
 TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
 {
-    const QString formata =
-        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(:E, :N, :P, "
-                       ":S, :F) FROM DUAL");
+    const char *const formata =
+        "ORLEX_FIN.PKG_TITULO_RECEBER.FORMATANUMEROTITULORECEBER(:E, :N, :P, :S, :F)";
     struct Case {
         const char *Numero;
         double Parcela;
@@ -253,11 +236,11 @@ TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
         {"A1", 12, "-", "0", "A1-12"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Scalar(formata, {{QStringLiteral("E"), 1},
-                                   {QStringLiteral("N"), QString::fromUtf8(c.Numero)},
-                                   {QStringLiteral("P"), c.Parcela},
-                                   {QStringLiteral("S"), QString::fromUtf8(c.Separador)},
-                                   {QStringLiteral("F"), QString::fromUtf8(c.Formato)}})
+        EXPECT_EQ(Call(formata, {{QStringLiteral("E"), 1},
+                                 {QStringLiteral("N"), QString::fromUtf8(c.Numero)},
+                                 {QStringLiteral("P"), c.Parcela},
+                                 {QStringLiteral("S"), QString::fromUtf8(c.Separador)},
+                                 {QStringLiteral("F"), QString::fromUtf8(c.Formato)}})
                       .toString(),
                   QString::fromUtf8(c.Esperado));
 
@@ -269,30 +252,29 @@ TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
     Titulo(4, 100, EncodeDate(2024, 3, 15), 0, 0);
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO = '777/4' WHERE "
         "SEQUENCIAL_TITULO_RECEBER = 4");
-    const QString parcela = QStringLiteral("SELECT ORLEX_FIN.PARCELA(:K) FROM DUAL");
-    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 1}}).toString(), u"3/3");
-    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 3}}).toString(), u"1/3");
-    EXPECT_EQ(Scalar(parcela, {{QStringLiteral("K"), 4}}).toString(), u"4");
+    const char *const parcela = "ORLEX_FIN.PARCELA(:K)";
+    EXPECT_EQ(Call(parcela, {{QStringLiteral("K"), 1}}).toString(), u"3/3");
+    EXPECT_EQ(Call(parcela, {{QStringLiteral("K"), 3}}).toString(), u"1/3");
+    EXPECT_EQ(Call(parcela, {{QStringLiteral("K"), 4}}).toString(), u"4");
 
     Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (1, 'Simples', 1)");
     Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (5, 'Descontada', 0)");
     Run("INSERT INTO ORLEX_FIN.BORDERO VALUES (1, 1, DATE '2024-03-01', 5)");
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1 WHERE "
         "SEQUENCIAL_TITULO_RECEBER = 2");
-    const QString carteira = QStringLiteral("SELECT ORLEX_FIN.CARTEIRA_ATUAL(:K) FROM DUAL");
-    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 2}}).toInt(), 5);
-    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 1}}).toInt(), 1);
+    const char *const carteira = "ORLEX_FIN.CARTEIRA_ATUAL(:K)";
+    EXPECT_EQ(Call(carteira, {{QStringLiteral("K"), 2}}).toInt(), 5);
+    EXPECT_EQ(Call(carteira, {{QStringLiteral("K"), 1}}).toInt(), 1);
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET RETORNADO_CARTEIRA_COBRANCA = 1");
-    EXPECT_EQ(Scalar(carteira, {{QStringLiteral("K"), 2}}).toInt(), 1);
+    EXPECT_EQ(Call(carteira, {{QStringLiteral("K"), 2}}).toInt(), 1);
 
     Run("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO)"
         " VALUES (9, 'PEDIDO DE BAIXA')");
     Run("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
         " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER) VALUES (1, 9, 3)");
-    const QString retirada =
-        QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(:K) FROM DUAL");
-    EXPECT_EQ(Scalar(retirada, {{QStringLiteral("K"), 3}}).toInt(), 1);
-    EXPECT_EQ(Scalar(retirada, {{QStringLiteral("K"), 2}}).toInt(), 0);
+    const char *const retirada = "ORLEX_FIN.PKG_TITULO_RECEBER.POSSUI_RETIRADA_BANCO(:K)";
+    EXPECT_EQ(Call(retirada, {{QStringLiteral("K"), 3}}).toInt(), 1);
+    EXPECT_EQ(Call(retirada, {{QStringLiteral("K"), 2}}).toInt(), 0);
 }
 
 TEST_F(TituloReceber, OpenTitleViewAndChequeBalances)
@@ -309,31 +291,35 @@ TEST_F(TituloReceber, OpenTitleViewAndChequeBalances)
     EXPECT_EQ(
         Scalar(QStringLiteral("SELECT DIAS_ATRASO FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO")).toInt(),
         30);
-    EXPECT_DOUBLE_EQ(
-        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1) FROM DUAL"))
-            .toDouble(),
-        1029.99);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(1)").toDouble(), 1029.99);
 
     // A cheque of 300.00 due 04/04, 10 days late at 0.1 % a day: 303.00; 100.00 written off
     // leaves 200.00 open, 202.00 updated.
     Run("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, CODIGO_CLIENTE,"
         " NUMERO_CHEQUE, VALOR, DATA, VENCIMENTO) VALUES (1, 1, 10, '000123', 300,"
         " DATE '2024-03-04', DATE '2024-04-04')");
-    const QString cheque =
-        QStringLiteral("SELECT ORLEX_FIN.PKG_CHEQUE_PRE.%1(1, SYSDATE) FROM DUAL");
-    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 300);
-    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 303);
+    const QString cheque = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.%1(1, SYSDATE)");
+    EXPECT_DOUBLE_EQ(Call(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(Call(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 303);
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA (ID_RECEBIMENTO_CHEQUE_FATURA,"
         " SEQUENCIAL_CHEQUE_PRE, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
         " VALUES (1, 1, 1, 100, 100, DATE '2024-04-10')");
-    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 200);
-    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 202);
-    EXPECT_DOUBLE_EQ(Scalar(cheque.arg(QLatin1String("VALOR_RECEBIDO"))).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(Call(cheque.arg(QLatin1String("VALOR_ABERTO"))).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Call(cheque.arg(QLatin1String("VALOR_ATUALIZADO"))).toDouble(), 202);
+    EXPECT_DOUBLE_EQ(Call(cheque.arg(QLatin1String("VALOR_RECEBIDO"))).toDouble(), 100);
     // The customer's debt: the title's open value and the cheque's.
-    EXPECT_DOUBLE_EQ(
-        Scalar(QStringLiteral("SELECT ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(10) FROM DUAL"))
-            .toDouble(),
-        1200);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(10)").toDouble(), 1200);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(11)").toDouble(), 0);
+    // its credit limit, as a customer list's filter asks row by row, and its pending orders
+    Run("UPDATE ORLEX_FIN.CLIENTE SET LIMITE_CREDITO = 2500.5 WHERE CODIGO_CLIENTE = 10");
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(10)").toDouble(), 2500.5);
+    EXPECT_FALSE(Call("ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(11)").isValid());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE WHERE"
+                                    " NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(CODIGO_CLIENTE), 0)"
+                                    " > 2500"))
+                  .toInt(),
+              1);
+    EXPECT_DOUBLE_EQ(Call("ORLEX_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(10, 0, 0)").toDouble(), 0);
 }
 
 // The balance functions read what another session committed at their next call: the embedded
@@ -355,7 +341,7 @@ TEST_F(TituloReceber, AnotherSessionsSettlementIsReadAtTheNextCall)
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.Before) << c.Function;
-    auto other = FSuite->Open();
+    auto other = FSuite.Open();
     other->StartTransaction();
     other->Execute(QStringLiteral(
         "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
@@ -365,4 +351,32 @@ TEST_F(TituloReceber, AnotherSessionsSettlementIsReadAtTheNextCall)
     other->Commit();
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(Funcao(c.Function, 1, base), c.After) << c.Function;
+}
+
+// A text that is not a number where a number is expected is refused on both roads: the C++
+// routine answers ORA-06502 (the block's call, and SQL on the embedded engine); the server
+// converts the argument before its function runs and answers ORA-01722 (docs/postgresql.md).
+TEST_F(TituloReceber, ATextThatIsNotANumberIsRefused)
+{
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0, 0);
+    const auto codigo = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EDatabaseError &e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    };
+    const char *const calls[] = {
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO('X', SYSDATE)",
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO('1a', SYSDATE)",
+        "ORLEX_FIN.VALOR_INDICE('X', SYSDATE)",
+    };
+    for (const char *call : calls) {
+        const QString c = QString::fromUtf8(call);
+        EXPECT_EQ(codigo([&] { Scalar(QStringLiteral("SELECT %1 FROM DUAL").arg(c)); }),
+                  FSuite.Server() ? 1722 : 6502)
+            << call;
+        EXPECT_EQ(codigo([&] { orlex::test::BlockValue(*FDb, c); }), 6502) << call;
+    }
 }

@@ -3,14 +3,18 @@
 // removed, a title's settlement by cheque, a title settled, added or removed, the
 // configuration, the cheques' interest parameter and the holidays are read at once, without
 // reading every open title again; a rolled-back write leaves nothing behind; another
-// connection's write reads the copy anew.
+// connection's write reads the copy anew. On a server the functions read through at every
+// call (the copy hears only its own connection, and a function that a statement calls per row
+// runs inside the server): there the same cases hold with the copy never read.
 #include "suite/routines/SaldosCache.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/suite/routines/SaldosAmostra.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using orlex::engine::Connection;
 using orlex::suite::SaldosCache;
@@ -35,7 +40,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+        // a file, so that another session may open it (on the server, a database of its own)
+        FSuite = std::make_unique<orlex::test::SuiteOnEngine>(
+            FDir.filePath(QStringLiteral("saldos.db")));
+        FDb = FSuite->Connection();
         FDb->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
         Run("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, PERCENTUAL_MORA_CHEQUE)"
@@ -65,17 +73,23 @@ protected:
                                     " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
                                     "  CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
                                     "  MORA_DIARIA, MULTA, CODIGO_INDICE)"
-                                    " VALUES (:K, 1, :K, 10, DATE '2024-02-14',"
+                                    " VALUES (:K, 1, :N, 10, DATE '2024-02-14',"
                                     "  DATE '2024-03-15', 200, 0.5, 0, 1)"),
-                     {{QStringLiteral("K"), key}});
+                     {{QStringLiteral("K"), key}, {QStringLiteral("N"), QString::number(key)}});
     }
 
     // The number the query answers; -1 without a row.
     double Valor(const QString &sql) { return orlex::test::ValueOf(*FDb, sql, {}, -1).toDouble(); }
 
     int Cargas() { return SaldosCache::Of(*FDb).CargasDeTitulos(); }
+    // The readings of every open title the copy made so far: n on the embedded engine, none
+    // on a server, where the copy is not used.
+    int CargasEsperadas(int n) const { return FSuite->Server() ? 0 : n; }
+
+    std::shared_ptr<Connection> Outra() const { return FSuite->Open(); }
 
     QTemporaryDir FDir;
+    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
     std::shared_ptr<Connection> FDb;
 };
 
@@ -150,7 +164,7 @@ TEST_F(Saldos, WritesOfThisConnectionAreReadAtOnceWithoutReadingEveryTitleAgain)
         if (p.Escrita)
             Run(p.Escrita);
         EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(p.Consulta)), p.Esperado);
-        EXPECT_EQ(Cargas(), 1);
+        EXPECT_EQ(Cargas(), CargasEsperadas(1));
     }
 }
 
@@ -173,21 +187,34 @@ TEST_F(Saldos, RolledBackWritesLeaveNothingBehind)
                  EDatabaseError);
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Aberto7)), 200);
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
-    EXPECT_EQ(Cargas(), 1);
+    EXPECT_EQ(Cargas(), CargasEsperadas(1));
 }
 
 TEST_F(Saldos, AnotherConnectionsWriteIsReadAtOnce)
 {
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     outra->Execute(QStringLiteral(
         "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (10, 1, 10, 10, DATE '2024-04-10')"));
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 11990);
     // the other session may have changed anything: the copy was read anew
-    EXPECT_EQ(Cargas(), 2);
+    EXPECT_EQ(Cargas(), CargasEsperadas(2));
+    // and so is a change of the title itself, from SQL and from a block
+    outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 250"
+                                  " WHERE SEQUENCIAL_TITULO_RECEBER = 7"));
+    EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Aberto7)), 250);
+    EXPECT_DOUBLE_EQ(
+        orlex::test::BlockValue(
+            *FDb, QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(7, SYSDATE)"))
+            .toDouble(),
+        250);
 }
 
+// On the embedded engine a list that runs reads each row as it steps: it sees its own
+// connection's write at once. A server reads the rows whole when the statement runs, as
+// Oracle's statement sees the database as it was when it began: there the run sees neither
+// write. The next run sees both on either engine.
 TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextRun)
 {
     EXPECT_DOUBLE_EQ(Valor(QString::fromUtf8(Total)), 12000);
@@ -208,13 +235,13 @@ TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextR
             .arg(titulo)
             .arg(valor);
     };
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     EXPECT_DOUBLE_EQ(ate(5), 200);
     // while the list runs: this connection pays title 30, another one title 20
     FDb->Execute(pagamento(30, 15));
     outra->Execute(pagamento(20, 10));
     EXPECT_DOUBLE_EQ(ate(20), 200);
-    EXPECT_DOUBLE_EQ(ate(30), 185);
+    EXPECT_DOUBLE_EQ(ate(30), FSuite->Server() ? 200 : 185);
     lista->Reset();
     EXPECT_DOUBLE_EQ(ate(20), 190);
     EXPECT_DOUBLE_EQ(ate(30), 185);
@@ -223,6 +250,9 @@ TEST_F(Saldos, ARunSeesItsConnectionsWritesAtOnceAndAnotherConnectionsInTheNextR
 
 TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "a database link names another SQLite file; the server reads none "
+                        "(ORA-02019)";
     // a session on another file asks for these titles' balances over a database link; this
     // fixture's connection is then another connection writing the linked file
     const QByteArray config = qgetenv("ORLEX_CONFIG");
@@ -290,6 +320,9 @@ private:
 
 TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "interrupts the copy's reading inside SQLite; on a server the copy is "
+                        "not read";
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (5, 1, 30, 30, DATE '2024-04-01')");
     Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE,"
@@ -326,6 +359,9 @@ TEST_F(Saldos, AReadingThatFailsHalfwayLeavesNothingWrongBehind)
 
 TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
 {
+    if (FSuite->Server())
+        GTEST_SKIP() << "keys SQLite stores as reals beyond its integers; the server's NUMBER(10) "
+                        "key refuses them, and the copy is not read there";
     // titles whose keys a 64-bit integer does not hold (reals of 1e19 and -1e19) or holds at
     // its end, beside the dense keys 1..60, each with a payment: one settled before the copy
     // is read, one written while the copy is kept, then one more and every open title read
@@ -373,7 +409,7 @@ TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
     EXPECT_EQ(linhas(), doBanco());
     EXPECT_EQ(Cargas(), 1);
     titulo(1e19, QVariant());
-    auto outra = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("saldos.db")));
+    auto outra = Outra();
     outra->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 250"
                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3"));
     EXPECT_EQ(linhas(), doBanco());
@@ -382,176 +418,24 @@ TEST_F(Saldos, KeysBeyondTheIntegersAreAnsweredAsTheDatabaseDoes)
 
 namespace {
 
-// A database of many titles and cheques with settlement lines of every kind, settled ones,
-// titles without a due date, due dates on weekends and holidays of every company or of a
-// title's local company, for answers of the copy compared with the database's read row by row.
+// The sample database of SaldosAmostra.h, for answers of the copy compared with the
+// database's read row by row.
 class SaldosDiferencial : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
+        if (orlex::test::OnServer())
+            GTEST_SKIP() << "the copy against the database on the embedded engine; on a server "
+                            "the copy is not used, and SaldosEntreMotores holds the server's "
+                            "functions to the same sample";
         ASSERT_TRUE(FDir.isValid());
         FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("diferencial.db")));
-        FDb->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
-        for (int empresa = 1; empresa <= 2; ++empresa) {
-            Run(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL)"
-                               " VALUES (%1, 'EMPRESA')")
-                    .arg(empresa));
-            Run(QStringLiteral("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA,"
-                               " PERCENTUAL_MORA_CHEQUE) VALUES (%1, %2)")
-                    .arg(empresa)
-                    .arg(empresa == 1 ? QStringLiteral("0.1") : QStringLiteral("0.0333")));
-        }
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL,"
-                           " TIPO_PESSOA) VALUES (10, 'CLIENTE', 'J')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA)"
-                           " VALUES (1, 'Real', 'R$')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO)"
-                           " VALUES (1, 'A VISTA', 'D')"));
-        // the bank account whose movements the lines of RECEBIMENTO_TITULO name
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO,"
-                           " CODIGO_AGENCIA) VALUES (1, 341, 1)"));
-        Run(QStringLiteral(
-            "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE,"
-            " CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA) VALUES (1, 1, 1, 1)"));
-        Run(QStringLiteral(
-            "UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = 'METODO_C', CALCULO_MULTA = 'METODO_A'"));
-        // holidays: Monday 18/03 of every company, Friday 22/03 and Monday 01/04 of company 2
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (0, DATE '2024-03-18')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (2, DATE '2024-03-22')"));
-        Run(QStringLiteral("INSERT INTO ORLEX_FIN.FERIADO (CODIGO_EMPRESA, DATA)"
-                           " VALUES (2, DATE '2024-04-01')"));
-        const TDateTime base = EncodeDate(2024, 3, 1);
-        int linha = 0;
-        for (int n = 1; n <= 150; ++n) {
-            if (n % 7 == 3)
-                continue; // keys with gaps
-            // dense keys, or keys so far apart that the copy keeps them in its map
-            const int64_t k = GetParam() == 0 ? n : int64_t(n) * 100003;
-            const bool semVencimento = n % 23 == 0;
-            FDb->Execute(
-                QStringLiteral(
-                    "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                    " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO, CODIGO_CLIENTE,"
-                    " DATA_VENCIMENTO, DATA_BAIXA, VALOR, MORA_DIARIA, MULTA, CODIGO_INDICE)"
-                    " VALUES (:K, 1, :LOCAL, :K, 10, :V, :BAIXA, :VALOR, :MORA, :MULTA, 1)"),
-                {{QStringLiteral("K"), qlonglong(k)},
-                 {QStringLiteral("LOCAL"), n % 3 == 0 ? QVariant(2) : QVariant()},
-                 {QStringLiteral("V"), semVencimento ? QVariant()
-                                       : n % 10 >= 7 ? QVariant(EncodeDate(2024, 3, n % 10 + 2))
-                                                     : QVariant(base + Sorteio(40))},
-                 {QStringLiteral("BAIXA"),
-                  n % 11 == 0 ? QVariant(EncodeDate(2024, 4, 2)) : QVariant()},
-                 {QStringLiteral("VALOR"), double(Sorteio(10000000)) / 100},
-                 {QStringLiteral("MORA"), double(Sorteio(10000)) / 10000},
-                 {QStringLiteral("MULTA"), double(Sorteio(500)) / 100}});
-            // lines of the three kinds, on days before and after the moments asked
-            for (int l = int(Sorteio(4)); l > 0; --l) {
-                static const char *const tabelas[] = {
-                    "RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA",
-                    "RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO",
-                    "RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE"};
-                const double bruto = double(Sorteio(300000)) / 100;
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO"
-                                            " (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_EMPRESA,"
-                                            " SEQUENCIAL_CONTA_CORRENTE, DATA)"
-                                            " VALUES (:L, 1, 1, DATE '2024-03-01')"),
-                             {{QStringLiteral("L"), linha + 1}});
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.%1, SEQUENCIAL_TITULO_RECEBER,"
-                                            " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                                            " VALUES (:L, :K, 1, :B, :N, :D)")
-                                 .arg(QLatin1String(tabelas[Sorteio(3)])),
-                             {{QStringLiteral("L"), ++linha},
-                              {QStringLiteral("K"), qlonglong(k)},
-                              {QStringLiteral("B"), bruto},
-                              {QStringLiteral("N"), bruto + double(Sorteio(1000)) / 100},
-                              {QStringLiteral("D"), base + Sorteio(50) + 0.25}});
-            }
-        }
-        for (int n = 1; n <= 45; ++n) {
-            FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
-                                        " CODIGO_EMPRESA, CODIGO_CLIENTE, NUMERO_CHEQUE, VALOR,"
-                                        " DATA, VENCIMENTO, DATA_BAIXA) VALUES (:K, :E, 10, :K,"
-                                        " :VALOR, :EMISSAO, :V, :BAIXA)"),
-                         {{QStringLiteral("K"), n},
-                          {QStringLiteral("E"), n % 2 + 1},
-                          {QStringLiteral("VALOR"), double(Sorteio(1000000)) / 100},
-                          {QStringLiteral("EMISSAO"), base},
-                          {QStringLiteral("V"), base + Sorteio(40)},
-                          {QStringLiteral("BAIXA"),
-                           n % 9 == 0 ? QVariant(EncodeDate(2024, 4, 2)) : QVariant()}});
-            for (int l = int(Sorteio(3)); l > 0; --l)
-                FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA"
-                                            " (ID_RECEBIMENTO_CHEQUE_FATURA, SEQUENCIAL_CHEQUE_PRE,"
-                                            " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                                            " VALUES (:L, :K, 1, :B, :B, :D)"),
-                             {{QStringLiteral("L"), ++linha},
-                              {QStringLiteral("K"), n},
-                              {QStringLiteral("B"), double(Sorteio(200000)) / 100},
-                              {QStringLiteral("D"), base + Sorteio(50)}});
-        }
-    }
-
-    uint64_t Sorteio(uint64_t limite)
-    {
-        FSemente ^= FSemente << 13;
-        FSemente ^= FSemente >> 7;
-        FSemente ^= FSemente << 17;
-        return FSemente % limite;
+        orlex::test::SaldosAmostra(*FDb, GetParam() == 1);
     }
 
     void Run(const QString &sql) { FDb->Execute(sql); }
 
-    // Every balance of every title and cheque (and of keys that name none) at a few moments,
-    // each value with its storage type and exact bits.
-    QStringList Saldos()
-    {
-        const QString titulos = QStringLiteral(
-            "SELECT K, ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MORA(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(K, :D),"
-            "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(K, :D)"
-            "  FROM (SELECT SEQUENCIAL_TITULO_RECEBER K FROM ORLEX_FIN.TITULO_RECEBER"
-            "        UNION ALL SELECT 999999999 FROM DUAL UNION ALL SELECT 7.5 FROM DUAL"
-            "        UNION ALL SELECT 200006.5 FROM DUAL)");
-        const QString cheques = QStringLiteral(
-            "SELECT K, ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(K, :D),"
-            "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(K, :D),"
-            "       ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(K, :D)"
-            "  FROM (SELECT SEQUENCIAL_CHEQUE_PRE K FROM ORLEX_FIN.CHEQUE_PRE"
-            "        UNION ALL SELECT 4.5 FROM DUAL UNION ALL SELECT 999 FROM DUAL)");
-        // before every line, the days after due days carried over holidays, later
-        const TDateTime momentos[] = {EncodeDate(2024, 2, 1),
-                                      EncodeDate(2024, 3, 12),
-                                      EncodeDateTime(2024, 3, 19, 12, 0, 0, 0),
-                                      EncodeDateTime(2024, 3, 23, 6, 0, 0, 0),
-                                      EncodeDate(2024, 4, 14),
-                                      EncodeDate(2024, 6, 30)};
-        QStringList rows;
-        for (const QString &sql : {titulos, cheques})
-            for (const TDateTime d : momentos) {
-                auto q = FDb->Prepare(sql);
-                q->Reset();
-                q->Bind(QStringLiteral("D"), d);
-                while (q->Step()) {
-                    QString row = QString::number(d, 'f', 2);
-                    for (int c = 0; c < q->ColumnCount(); ++c) {
-                        const QVariant v = q->Value(c);
-                        char exact[40];
-                        std::snprintf(exact, sizeof exact, "%a", v.toDouble());
-                        row += QStringLiteral(" %1:%2").arg(
-                            QLatin1String(v.isNull() ? "null" : v.typeName()),
-                            v.typeId() == QMetaType::Double ? QLatin1String(exact) : v.toString());
-                    }
-                    rows << row;
-                }
-                q->Reset();
-            }
-        return rows;
-    }
+    QStringList Saldos() { return orlex::test::SaldosAmostra::Saldos(*FDb, true); }
 
     // The same, read from the database row by row: inside a write transaction the copy is
     // not used.
@@ -567,19 +451,13 @@ protected:
     // The rows that differ, the copy's above the database's.
     static QString Diferencas(const QStringList &copia, const QStringList &banco)
     {
-        QString d;
-        for (qsizetype i = 0; i < std::max(copia.size(), banco.size()); ++i)
-            if (copia.value(i) != banco.value(i))
-                d += QStringLiteral("\n  copy:     %1\n  database: %2")
-                         .arg(copia.value(i), banco.value(i));
-        return d;
+        return orlex::test::SaldosAmostra::Diferencas(copia, banco, "copy", "database");
     }
 
     int Cargas() { return SaldosCache::Of(*FDb).CargasDeTitulos(); }
 
     QTemporaryDir FDir;
     std::shared_ptr<Connection> FDb;
-    uint64_t FSemente = 88172645463325252ull;
 };
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "suite/routines/SuiteRoutines.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
-#include "suite/schema/SuiteSchema.h"
-#include "tests/support/QueryValue.h"
-#include "tests/support/SuiteOnEngine.h"
+#include "tests/suite/routines/RoutineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +9,10 @@ using orlex::engine::Connection;
 
 namespace {
 
-class SuiteRoutines : public ::testing::Test {
+class SuiteRoutines : public orlex::test::RoutineTest {
 protected:
     void SetUp() override
     {
-        FSuite = std::make_unique<orlex::test::SuiteOnEngine>();
-        FDb = FSuite->Connection();
         for (int company = 1; company <= 3; ++company)
             FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
                                         "RAZAO_SOCIAL) VALUES (:C, :N)"),
@@ -24,25 +20,10 @@ protected:
                           {QStringLiteral("N"), QStringLiteral("EMPRESA %1").arg(company)}});
     }
 
-    QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
+    QVariant CallFunction(const QString &call, const Params &params = {})
     {
-        return orlex::test::ValueOf(*FDb, sql, params);
+        return orlex::test::BlockValue(*FDb, call, params);
     }
-
-    // Runs "BEGIN :r := <call>; END;" and returns the OUT bind.
-    QVariant CallFunction(const QString &call, const QHash<QString, QVariant> &params = {})
-    {
-        auto block = FDb->Prepare(QStringLiteral("BEGIN :r := %1; END;").arg(call));
-        block->Reset();
-        block->Bind(QStringLiteral("r"), QVariant());
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            block->Bind(it.key(), it.value());
-        block->Step();
-        return block->OutValue(QStringLiteral("r"));
-    }
-
-    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
-    std::shared_ptr<Connection> FDb;
 };
 
 } // namespace
@@ -133,11 +114,12 @@ TEST_F(SuiteRoutines, CompanyPermissionFollowsTheUsersGrants)
     } cases[] = {{2, 1}, {1, 0}, {9, 0}, {QVariant(), 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Company.toString().toStdString());
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX.PERMISSAO_EMPRESA(:E) FROM DUAL"),
-                         {{QStringLiteral("E"), c.Company}})
-                      .toInt(),
+        EXPECT_EQ(Call("ORLEX.PERMISSAO_EMPRESA(:E)", {{QStringLiteral("E"), c.Company}}).toInt(),
                   c.Expected);
     }
+    // the session's user as the suite names it: trimmed, in capitals
+    FDb->Context().User = QStringLiteral(" msilva ");
+    EXPECT_EQ(Call("ORLEX.PERMISSAO_EMPRESA(2)").toInt(), 1);
     FDb->Context().User = QStringLiteral("NINGUEM");
     EXPECT_EQ(Scalar(permitted).toInt(), 0);
 }
@@ -160,6 +142,10 @@ TEST_F(SuiteRoutines, ErrorMessagesOfKnownAndUnknownErrors)
         {QStringLiteral("ORA-00001: unique constraint (ORLEX.PK_LOG) violated"),
          QStringLiteral("Registro já cadastrado.")},
         {multiLine, multiLine},
+        // texts are matched as written; no message has no text
+        {QStringLiteral("ora-00001: unique constraint"),
+         QStringLiteral("ora-00001: unique constraint")},
+        {QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Raw.toStdString());
@@ -168,10 +154,9 @@ TEST_F(SuiteRoutines, ErrorMessagesOfKnownAndUnknownErrors)
                    {{QStringLiteral("1"), c.Raw}})
                 .toString(),
             c.Expected);
-        EXPECT_EQ(CallFunction(QStringLiteral("ORLEX.PKG_ERRO.MENSAGEM_ERRO(:a)"),
-                               {{QStringLiteral("a"), c.Raw}})
-                      .toString(),
-                  c.Expected);
+        EXPECT_EQ(
+            Call("ORLEX.PKG_ERRO.MENSAGEM_ERRO(:a)", {{QStringLiteral("a"), c.Raw}}).toString(),
+            c.Expected);
     }
 }
 

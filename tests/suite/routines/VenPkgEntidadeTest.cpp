@@ -1,30 +1,13 @@
 #include "suite/routines/VenPkgEntidade.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
-#include "suite/schema/SuiteSchema.h"
-#include "tests/support/QueryValue.h"
-#include "tests/support/SuiteOnEngine.h"
+#include "tests/suite/routines/RoutineFixture.h"
 
 #include <gtest/gtest.h>
 
-using orlex::engine::Connection;
-
 namespace {
 
-class VenPkgEntidade : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSuite = std::make_unique<orlex::test::SuiteOnEngine>();
-        FDb = FSuite->Connection();
-    }
-    QVariant Scalar(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        return orlex::test::ValueOf(*FDb, sql, params);
-    }
-    std::unique_ptr<orlex::test::SuiteOnEngine> FSuite; // the database, on either engine
-    std::shared_ptr<Connection> FDb;
-};
+class VenPkgEntidade : public orlex::test::RoutineTest {};
 
 } // namespace
 
@@ -42,8 +25,7 @@ TEST_F(VenPkgEntidade, CnpjAnswersByItsCheckDigits)
         {"112223330001810", "N"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX_MAT.CNPJ(:c) \"valido\" FROM DUAL"),
-                         {{QStringLiteral("c"), QString::fromLatin1(c.Cnpj)}})
+        EXPECT_EQ(Call("ORLEX_MAT.CNPJ(:c)", {{QStringLiteral("c"), QString::fromLatin1(c.Cnpj)}})
                       .toString(),
                   QLatin1String(c.Valido))
             << c.Cnpj;
@@ -51,14 +33,31 @@ TEST_F(VenPkgEntidade, CnpjAnswersByItsCheckDigits)
 
 TEST_F(VenPkgEntidade, DocumentFunctionsFormatOnlyWholeNumbers)
 {
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX.SO_NUMERO('11.222.333/0001-81') FROM DUAL")),
-              QStringLiteral("11222333000181"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX.FORMATA_CNPJ('11222333000181') FROM DUAL")),
-              QStringLiteral("11.222.333/0001-81"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX.FORMATA_CPF('11144477735') FROM DUAL")),
-              QStringLiteral("111.444.777-35"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT ORLEX.FORMATA_CPF('1114447773') FROM DUAL")),
-              QStringLiteral("1114447773"));
+    const struct {
+        const char *Call, *Expected;
+    } cases[] = {
+        {"ORLEX.SO_NUMERO('11.222.333/0001-81')", "11222333000181"},
+        {"ORLEX.SO_NUMERO('sem dígitos')", ""},
+        {"ORLEX.SO_NUMERO(NULL)", ""},
+        {"ORLEX.FORMATA_CNPJ('11222333000181')", "11.222.333/0001-81"},
+        {"ORLEX.FORMATA_CNPJ('11.222.333/0001-81')", "11.222.333/0001-81"},
+        {"ORLEX.FORMATA_CNPJ('1122233300018')", "1122233300018"},
+        {"ORLEX.FORMATA_CPF('11144477735')", "111.444.777-35"},
+        {"ORLEX.FORMATA_CPF('111 444 777 35')", "111.444.777-35"},
+        {"ORLEX.FORMATA_CPF('1114447773')", "1114447773"},
+        {"ORLEX.FORMATA_CPF(NULL)", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Call(c.Call).toString(), QString::fromUtf8(c.Expected)) << c.Call;
+    // as a list's column
+    Run("INSERT INTO ORLEX_VEN.ENTIDADE_PRE_CADASTRO (ID_ENTIDADE_PRE_CADASTRO, RAZAO_SOCIAL,"
+        " TIPO_ENTIDADE, CPF_CNPJ, SITUACAO) VALUES (1, 'A', 'J', '11222333000181', 'P')");
+    EXPECT_EQ(
+        Scalar(QStringLiteral("SELECT ORLEX.FORMATA_CNPJ(P.CPF_CNPJ) || ' ' ||"
+                              " ORLEX.SO_NUMERO(P.CPF_CNPJ) || ' ' || ORLEX_MAT.CNPJ(P.CPF_CNPJ)"
+                              " FROM ORLEX_VEN.ENTIDADE_PRE_CADASTRO P"))
+            .toString(),
+        QStringLiteral("11.222.333/0001-81 11222333000181 S"));
 }
 
 TEST_F(VenPkgEntidade, EffectivationMakesThePartnerOfAPendingRowOnly)
