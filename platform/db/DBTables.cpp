@@ -1033,6 +1033,17 @@ QVector<orlex::db::OldValueCheck> TUpdateSQL::ComparedColumns(TUpdateKind kind,
     const bool remove = kind == ukDelete;
     const orlex::db::WriteStatement modify =
         remove ? orlex::db::ReadWriteStatement(ModifySQL()->Text()) : st;
+    // What the insert statement makes of a value it writes: a row this data set inserted and
+    // saves again was read with the value as typed, the table holds what the insert's
+    // expression made of it (NVL(:INSCRICAO_ESTADUAL, '0') holds '0' for a null).
+    const orlex::db::WriteStatement insert = orlex::db::ReadWriteStatement(InsertSQL()->Text());
+    auto insertExpression = [&insert](const QString &param) -> const auto *
+    {
+        for (const auto &item : insert.Sets)
+            if (!item.Plain && item.Param.compare(param, Qt::CaseInsensitive) == 0)
+                return &item;
+        return static_cast<const orlex::db::WriteStatement::Assignment *>(nullptr);
+    };
     // a delete under another alias (or none) names the columns by themselves
     const bool sameAlias = modify.Alias.compare(st.Alias, Qt::CaseInsensitive) == 0;
     for (const auto &item : modify.Sets) {
@@ -1048,6 +1059,10 @@ QVector<orlex::db::OldValueCheck> TUpdateSQL::ComparedColumns(TUpdateKind kind,
         if (!item.Plain && sameAlias) {
             check.Expression = item.Expression;
             check.Param = item.Param;
+        } else if (const auto *inserted = insertExpression(item.Param)) {
+            // the insert's expression names the column alone, as its list does
+            check.Expression = inserted->Expression;
+            check.Param = inserted->Param;
         }
         out.append(check);
     }

@@ -128,6 +128,63 @@ QVariant EngineValue(const QVariant &v)
     return v;
 }
 
+// The columns of "INSERT INTO table (col, ...) VALUES (expr, ...)" and the expression each
+// takes, read as the items of an update's SET are (an insert of another form keeps none).
+static void ReadInsertValues(const QString &sql, const Tokens &t, int i, WriteStatement &w)
+{
+    if (!IsPunct(t, i, "("))
+        return;
+    QStringList columns;
+    int k = i + 1;
+    for (;; ++k) {
+        const int end = NameEnd(t, k);
+        if (end == k)
+            return;
+        columns << Span(sql, t, k, end);
+        k = end;
+        if (IsPunct(t, k, ")"))
+            break;
+        if (!IsPunct(t, k, ","))
+            return;
+    }
+    if (!IsWord(t, k + 1, "VALUES") || !IsPunct(t, k + 2, "("))
+        return;
+    QVector<WriteStatement::Assignment> items;
+    int depth = 0, itemStart = k + 3;
+    for (int j = itemStart; j < int(t.size()); ++j) {
+        if (IsPunct(t, j, "(")) {
+            ++depth;
+            continue;
+        }
+        const bool close = IsPunct(t, j, ")");
+        if (close && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (!(depth == 0 && (close || IsPunct(t, j, ","))))
+            continue;
+        if (j == itemStart || items.size() >= columns.size())
+            return;
+        WriteStatement::Assignment item;
+        item.Column = columns[items.size()];
+        item.Expression = Span(sql, t, itemStart, j);
+        item.Plain = itemStart + 1 == j && t[itemStart].Type == TokenType::Bind;
+        QStringList binds;
+        for (int b = itemStart; b < j; ++b)
+            if (t[b].Type == TokenType::Bind && !IsOldBind(t[b].Text) &&
+                !binds.contains(t[b].Text, Qt::CaseInsensitive))
+                binds << t[b].Text;
+        if (binds.size() == 1)
+            item.Param = binds.first();
+        items.append(item);
+        itemStart = j + 1;
+        if (close)
+            break;
+    }
+    if (items.size() == columns.size())
+        w.Sets = items;
+}
+
 WriteStatement ReadWriteStatement(const QString &sql)
 {
     WriteStatement w;
@@ -156,6 +213,7 @@ WriteStatement ReadWriteStatement(const QString &sql)
     if (insert) {
         w.Kind = WriteStatement::Insert;
         w.Table = table;
+        ReadInsertValues(sql, t, i, w);
         return w;
     }
     if (i < int(t.size()) && t[i].Type == TokenType::Ident && !IsWord(t, i, "SET") &&

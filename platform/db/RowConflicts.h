@@ -57,9 +57,10 @@ struct ORLEX_PLATFORM_API WriteStatement {
     TKind Kind = Other;
     QString Table; // as written ("ORLEX_FIN.CEP")
     QString Alias;
-    // One SET item: the column as written, its expression as written and the one new-value
-    // bind the expression reads (not an ":OLD_" one), empty when it reads none or several;
-    // Plain when the expression is that bind alone.
+    // One SET item (of an insert: one column of its list with the expression of VALUES at its
+    // place): the column as written, its expression as written and the one new-value bind the
+    // expression reads (not an ":OLD_" one), empty when it reads none or several; Plain when
+    // the expression is that bind alone.
     struct Assignment {
         QString Column;
         QString Expression;

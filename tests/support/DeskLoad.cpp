@@ -90,7 +90,7 @@ Rows WriteRows(Connection &c, const DeskLoadSettings &s)
     for (int i = 0; i < s.Customers; ++i) {
         const long long customer = FirstCustomer + i;
         c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, "
-                                 "TIPO_PESSOA, SEQUENCIAL_SITUACAO_CLIENTE, LIMITE_CREDITO) "
+                                 "TIPO_PESSOA, LIMITE_PEDIDO, LIMITE_CREDITO) "
                                  "VALUES (%1, 'Cliente %2 da carga', 'J', 0, 50000)")
                       .arg(customer)
                       .arg(i + 1));
@@ -265,22 +265,23 @@ private:
         }
     }
 
-    // The desk's block or unblock of a customer: the customer's situation counter goes up by
-    // one, and the history row keeps the counter it followed (a block from an even one).
+    // The desk's block or unblock of a customer: a counter of the customer's row goes up by one
+    // (LIMITE_PEDIDO, a plain number that no rule of the schema ties to another table), and the
+    // history row keeps the counter it followed (a block from an even one).
     void BlockOrUnblock()
     {
         const long long customer = FRows.Customers[size_t(Pick(int(FRows.Customers.size())))];
         Screen s(FName,
-                 QStringLiteral("SELECT CODIGO_CLIENTE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE "
+                 QStringLiteral("SELECT CODIGO_CLIENTE, RAZAO_SOCIAL, LIMITE_PEDIDO "
                                 "FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :CLIENTE"),
-                 QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = "
-                                ":SEQUENCIAL_SITUACAO_CLIENTE WHERE CODIGO_CLIENTE = "
+                 QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET LIMITE_PEDIDO = "
+                                ":LIMITE_PEDIDO WHERE CODIGO_CLIENTE = "
                                 ":OLD_CODIGO_CLIENTE"));
         s.Open("CLIENTE", customer);
-        const long long before = s.Field("SEQUENCIAL_SITUACAO_CLIENTE")->AsInteger();
+        const long long before = s.Field("LIMITE_PEDIDO")->AsInteger();
         const bool block = before % 2 == 0;
         s.Q->Edit();
-        s.Field("SEQUENCIAL_SITUACAO_CLIENTE")->SetAsFloat(double(before + 1));
+        s.Field("LIMITE_PEDIDO")->SetAsFloat(double(before + 1));
         s.Q->Post();
         Think();
         TQuery history;
@@ -499,10 +500,10 @@ void Check(Connection &c, const Rows &rows, const Tally &t, QStringList &failure
     for (long long customer : rows.Customers) {
         const long long written = t.Blocks.count(customer) ? t.Blocks.at(customer) : 0;
         // the counter, its history rows, the distinct counters they followed, what was written
-        differ(QStringLiteral("customer's situation counter / history rows / distinct previous "
+        differ(QStringLiteral("customer's block counter / history rows / distinct previous "
                               "counters / blocks written, customer"),
                customer,
-               {number(QStringLiteral("SELECT SEQUENCIAL_SITUACAO_CLIENTE FROM ORLEX_FIN.CLIENTE "
+               {number(QStringLiteral("SELECT LIMITE_PEDIDO FROM ORLEX_FIN.CLIENTE "
                                       "WHERE CODIGO_CLIENTE = :K"),
                        customer),
                 number(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.HISTORICO_BLOQUEIO_CLIENTE "

@@ -27,6 +27,7 @@ const char *const Tabelas =
     "  LIMITE_CREDITO NUMBER(15,2),\n"
     "  SEQUENCIAL_SITUACAO_CLIENTE NUMBER(10),\n"
     "  DATA_CADASTRO DATE,\n"
+    "  INSCRICAO_ESTADUAL VARCHAR2(20),\n"
     "  CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)\n"
     ");\n"
     "CREATE TABLE ORLEX_FIN.TITULO_RECEBER (\n"
@@ -53,7 +54,7 @@ const char *const Tabelas =
 // that is no whole millisecond, a title of it, and a settlement line of the title.
 const char *const Linhas[] = {
     ("INSERT INTO ORLEX_FIN.CLIENTE VALUES (1, 'Agropecuária Serra Azul', 1234.56, NULL, "
-     ":cadastro)"),
+     ":cadastro, NULL)"),
     "INSERT INTO ORLEX_FIN.TITULO_RECEBER VALUES (10, 1, 870.1, 0.3, NULL, NULL, NULL)",
     "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA VALUES (100, 10, 0.3, :data, 'JOAO', NULL)",
 };
@@ -79,6 +80,18 @@ const Cadastro Cliente{
     "  DATA_CADASTRO = :DATA_CADASTRO\n"
     " WHERE CODIGO_CLIENTE = :OLD_CODIGO_CLIENTE",
     "DELETE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :OLD_CODIGO_CLIENTE",
+};
+
+// A new customer: its insert stores a state registration left empty as '0', its update writes
+// the registration as the data set keeps it.
+const Cadastro NovoCliente{
+    "novo cliente",
+    "SELECT C.* FROM ORLEX_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = 2",
+    "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, INSCRICAO_ESTADUAL)\n"
+    " VALUES (:CODIGO_CLIENTE, :RAZAO_SOCIAL, NVL(:INSCRICAO_ESTADUAL, '0'))",
+    "UPDATE ORLEX_FIN.CLIENTE SET RAZAO_SOCIAL = :RAZAO_SOCIAL,\n"
+    "  INSCRICAO_ESTADUAL = :INSCRICAO_ESTADUAL WHERE CODIGO_CLIENTE = :OLD_CODIGO_CLIENTE",
+    "",
 };
 
 const Cadastro SituacaoCliente{
@@ -409,6 +422,28 @@ TEST_F(DuasSessoes, ASaveAfterASaveComparesWhatTheStatementWrote)
     EXPECT_TRUE(ErrorOf([&] { b.Grava(); }, {}).contains(QStringLiteral("VALOR_RECEBIDO")));
 }
 
+// A row this data set inserted holds what the insert's expression made of a value
+// (NVL(:INSCRICAO_ESTADUAL, '0') holds '0' for a null): saved again, the column is compared with
+// the value as kept or as the insert makes it, and the save goes through; another user's value
+// is still another user's.
+TEST_F(DuasSessoes, ASaveAfterAnInsertComparesWhatTheInsertWrote)
+{
+    Estacao b = Segunda(NovoCliente);
+    b.Q->Append();
+    b.Q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetAsInteger(2);
+    b.Q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->SetAsString(QStringLiteral("NOVO"));
+    b.Grava();
+    EXPECT_EQ(Linha("SELECT INSCRICAO_ESTADUAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2"),
+              "0");
+    b.Altera("RAZAO_SOCIAL", "NOVO CLIENTE");
+    EXPECT_EQ(ErrorOf([&] { b.Grava(); }, {}), QString());
+    EXPECT_EQ(Linha("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2"),
+              "NOVO CLIENTE");
+    C->Execute("UPDATE ORLEX_FIN.CLIENTE SET INSCRICAO_ESTADUAL = '123' WHERE CODIGO_CLIENTE = 2");
+    b.Altera("RAZAO_SOCIAL", "OUTRO NOME");
+    EXPECT_TRUE(ErrorOf([&] { b.Grava(); }, {}).contains(QStringLiteral("INSCRICAO_ESTADUAL")));
+}
+
 // The data set's own statements of a live result with its key marked compare the key and the
 // fields the row changes, and write only those: another user's change of other fields stays.
 TEST_F(DuasSessoes, ALiveResultComparesAndWritesTheFieldsItChanges)
@@ -594,8 +629,16 @@ TEST(WriteStatements, TheCheckReadsTheTableTheItemsAndTheCondition)
          WriteStatement::Delete, "ORLEX_VEN.ENTIDADE", "", "", "ID_ENTIDADE = :OLD_ID_ENTIDADE"},
         {"DELETE ORLEX_FIN.T WHERE (A = :OLD_A OR B = 'x;y')", WriteStatement::Delete,
          "ORLEX_FIN.T", "", "", "(A = :OLD_A OR B = 'x;y')"},
-        {"INSERT INTO ORLEX_FIN.T (A) VALUES (:A)", WriteStatement::Insert, "ORLEX_FIN.T", "", "",
-         ""},
+        {"INSERT INTO ORLEX_FIN.T (A) VALUES (:A)", WriteStatement::Insert, "ORLEX_FIN.T", "",
+         "A=A", ""},
+        {"INSERT INTO ORLEX_FIN.T (A, B, C, D) VALUES (:A, NVL(:B, '0'), SYSDATE, (SELECT 1 "
+         "FROM DUAL))",
+         WriteStatement::Insert, "ORLEX_FIN.T", "", "A=A;B=B;C=;D=", ""},
+        // an insert of another form keeps no items
+        {"INSERT INTO ORLEX_FIN.T SELECT * FROM ORLEX_FIN.U", WriteStatement::Insert, "ORLEX_FIN.T",
+         "", "", ""},
+        {"INSERT INTO ORLEX_FIN.T (A, B) VALUES (:A)", WriteStatement::Insert, "ORLEX_FIN.T", "",
+         "", ""},
         // written as they stand
         {"UPDATE DUAL SET DUMMY = DUMMY", WriteStatement::Other, "", "", "", ""},
         {"/* inserido para permitir alterar */", WriteStatement::Other, "", "", "", ""},
