@@ -59,7 +59,7 @@ void TF_DetailGrid2::Novo()
 void TF_DetailGrid2::Grava()
 {
     ExecutaOnExit();
-    orlex::frame::GravaRegistro(MainTable, OnCommit);
+    orlex::frame::GravaRegistro(MainTable, OnCommit, FimEscrita);
 }
 
 void TF_DetailGrid2::ExecutaOnExit()

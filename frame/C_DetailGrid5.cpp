@@ -77,7 +77,7 @@ void TF_DetailGrid5::Novo()
 
 void TF_DetailGrid5::Grava()
 {
-    orlex::frame::GravaRegistro(MainTable, OnCommit);
+    orlex::frame::GravaRegistro(MainTable, OnCommit, FimEscrita);
 }
 
 void TF_DetailGrid5::ExecutaOnExit()

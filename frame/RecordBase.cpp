@@ -83,7 +83,7 @@ void TRecordBase::ExcluiSeConfirmado(TQuery *MTable, const std::function<int()> 
     if (resposta() != mrYes)
         return;
     MainTable = MTable;
-    orlex::frame::ExcluiRegistro(MainTable, OnCommit);
+    orlex::frame::ExcluiRegistro(MainTable, OnCommit, FimEscrita);
 }
 
 void TRecordBase::PerguntaAoFechar(TCloseAction &Action, const QString &pergunta,

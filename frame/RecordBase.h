@@ -45,6 +45,9 @@ public:
     bool NO_Delete = false;
     // Called inside the transaction after a save (0) or a delete (1).
     TOnCommit OnCommit;
+    // How the window's save and delete end their work (see TFimEscrita); a window that runs
+    // inside its caller's open transaction sets NoTrabalhoAberto.
+    TFimEscrita FimEscrita = TFimEscrita::ConfirmaTransacao;
     // Declared beside OnCommit; the base never calls it.
     std::function<void()> OnCancel;
 

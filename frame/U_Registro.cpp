@@ -81,12 +81,17 @@ void ExigeDireitosDaEscrita(TQuery *query, bool exclui)
 
 // Runs the writing steps inside the query's transaction (started when none is open) and
 // commits what is open afterwards; on failure rolls back what is open, runs desfaz and raises
-// the error again.
+// the error again. With NoTrabalhoAberto the steps are one savepoint piece of the open
+// transaction instead: kept or undone, never committed or rolled back as a whole.
 void NaTransacao(TQuery *query, const std::function<void()> &passos,
-                 const std::function<void()> &desfaz)
+                 const std::function<void()> &desfaz, TFimEscrita fim)
 {
     TScopeExit desfazSeFalhar([&desfaz] { desfaz(); });
-    {
+    if (fim == TFimEscrita::NoTrabalhoAberto) {
+        TSavepointGuard trabalho(query->Database(), QStringLiteral("orlex_registro"));
+        passos();
+        trabalho.Keep();
+    } else {
         TTransactionGuard transacao(query->Database(), trOpen);
         passos();
         transacao.Commit();
@@ -106,7 +111,7 @@ void ExigeDireito(const TDireitos &direitos, TDireito direito)
         Recusa(MensagemSemDireito(direito));
 }
 
-void GravaRegistro(TQuery *query, const TOnCommit &onCommit)
+void GravaRegistro(TQuery *query, const TOnCommit &onCommit, TFimEscrita fim)
 {
     ExigeDireitosDaEscrita(query, false);
     NaTransacao(
@@ -117,10 +122,10 @@ void GravaRegistro(TQuery *query, const TOnCommit &onCommit)
             if (onCommit)
                 onCommit(0);
         },
-        [query] { query->Edit(); });
+        [query] { query->Edit(); }, fim);
 }
 
-void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit)
+void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit, TFimEscrita fim)
 {
     ExigeDireitosDaEscrita(query, true);
     NaTransacao(
@@ -131,7 +136,7 @@ void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit)
             if (onCommit)
                 onCommit(1);
         },
-        [query] { query->CancelUpdates(); });
+        [query] { query->CancelUpdates(); }, fim);
 }
 
 void PerguntaAoFechar(TQuery *query, const QString &pergunta, const std::function<void()> &grava,

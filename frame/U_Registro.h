@@ -40,6 +40,13 @@ void ExigeDireito(const TDireitos &direitos, TDireito direito);
 // (1), to write dependent rows in the same transaction.
 using TOnCommit = std::function<void(short)>;
 
+// How a record window's save or delete ends its work. ConfirmaTransacao: the open transaction
+// (also one the caller had opened) is committed. NoTrabalhoAberto: inside a transaction the
+// caller opened, the work is one savepoint piece of it, kept on success and undone on failure,
+// and the transaction stays the caller's to commit or roll back; with none open the work is
+// its own transaction, as with ConfirmaTransacao.
+enum class TFimEscrita { ConfirmaTransacao, NoTrabalhoAberto };
+
 // The save of the current row of a query with cached updates: a transaction is started when
 // none is open; the row is posted, the cache applied, onCommit(0) called and the open
 // transaction (also one the caller had opened) committed; then the cache is marked committed.
@@ -50,11 +57,13 @@ using TOnCommit = std::function<void(short)>;
 // written) the insert right, a changed row the update right, a deleted row waiting in the
 // cache the delete right; a read-only data set (a consultation) refuses any save. A refusal
 // leaves the row and the cache as they were.
-void GravaRegistro(TQuery *query, const TOnCommit &onCommit);
+void GravaRegistro(TQuery *query, const TOnCommit &onCommit,
+                   TFimEscrita fim = TFimEscrita::ConfirmaTransacao);
 // The delete of the current row, alike with onCommit(1); on failure the transaction is rolled
 // back, every cached update of the query cancelled (the row is back) and the error raised.
 // Refused as a save is, and without the delete right.
-void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit);
+void ExcluiRegistro(TQuery *query, const TOnCommit &onCommit,
+                    TFimEscrita fim = TFimEscrita::ConfirmaTransacao);
 
 // The close question of a record window on its query: nothing is asked unless the query uses
 // cached updates and has updates pending or its current row changed (RegistroAlterado);

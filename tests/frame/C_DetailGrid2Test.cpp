@@ -359,6 +359,46 @@ TEST_F(RegistroBase, OnCommitRunsInTheSavesTransaction)
               1);
 }
 
+// A window set to end its work in the caller's open transaction: a failed save undoes its own
+// writes and nothing of the caller's, a save keeps its writes, and the transaction stays open
+// for the caller, whose rollback then takes both back.
+TEST_F(RegistroBase, InTheCallersWorkTheSaveNeitherCommitsNorRollsBackTheCaller)
+{
+    Lista->Q_Clientes->First();
+    const int codigo = CodigoAtual();
+    const QString original = Razao(codigo);
+    Registro()->FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
+    bool falha = true;
+    Registro()->OnCommit = [&](short) {
+        Session->Execute(QStringLiteral("INSERT INTO ORLEX.LOG_ORLEX (FORM) VALUES ('Registro')"));
+        if (falha)
+            throw Exception(QStringLiteral("Falha do dependente"));
+    };
+    Database->StartTransaction();
+    Session->Execute(QStringLiteral("INSERT INTO ORLEX.LOG_ORLEX (FORM) VALUES ('Chamador')"));
+    Script.Answer(mrOk); // "Falha do dependente"
+    Script.OnModal([&](TForm *f) {
+        auto *r = static_cast<TF_TesteCliente *>(f);
+        Substitui(r->E_Razao, QStringLiteral("No Trabalho do Chamador"));
+        Click(r->B_Grava);
+        EXPECT_TRUE(f->Widget()->isVisible());
+        EXPECT_TRUE(Database->InTransaction());
+        EXPECT_EQ(Razao(codigo), original);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX.LOG_ORLEX WHERE FORM = "
+                                       "'Registro'")),
+                  0);
+        falha = false;
+        Click(r->B_Grava);
+    });
+    Click(Lista->B_Altera);
+    ASSERT_TRUE(Database->InTransaction()) << "the caller's transaction is the caller's";
+    EXPECT_EQ(Razao(codigo), QStringLiteral("No Trabalho do Chamador"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX.LOG_ORLEX")), 2);
+    Database->Rollback();
+    EXPECT_EQ(Razao(codigo), original);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX.LOG_ORLEX")), 0);
+}
+
 // Enter moves to the next control; in a data grid it selects the next column; the consult mode
 // keeps saving off and gives the buttons back.
 TEST_F(RegistroBase, EnterNavigatesAndConsultaDisablesSaving)
