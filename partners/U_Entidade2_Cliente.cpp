@@ -34,6 +34,13 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     ORLEX_HANDLER(btnPesquisaCEPCobrancaClick), ORLEX_HANDLER(CoordenadaKeyPress),
     ORLEX_HANDLER(btnMapsCobrancaClick), ORLEX_HANDLER(btnMapsPrincipalClick),
     // ==== (a) delivery places, network, Suframa, ECF, CND, observations ====
+    ORLEX_HANDLER(SpeedButton2Click), ORLEX_HANDLER(SpeedButton4Click),
+    ORLEX_HANDLER(SpeedButton5Click), ORLEX_HANDLER(grd_LocalEntregaDblClick),
+    ORLEX_HANDLER(grd_LocalEntregaCellClick), ORLEX_HANDLER(popLocalEntregaAdicionaClick),
+    ORLEX_HANDLER(popLocalEntregaModificaClick), ORLEX_HANDLER(popLocalEntregaExcluiClick),
+    ORLEX_HANDLER(SuframaClick), ORLEX_HANDLER(cbExportarParaModuloPDVClick),
+    ORLEX_HANDLER(btnIncluirCNDClick), ORLEX_HANDLER(btnAlterarCNDClick),
+    ORLEX_HANDLER(btnExcluiCNDClick), ORLEX_HANDLER(grdCNDDblClick),
     // ==== end (a) ====
     // ==== (b) preferences, species, instructions, due days, freight, credit ====
     // ==== end (b) ====

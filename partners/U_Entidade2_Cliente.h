@@ -282,9 +282,67 @@ public:
 
     // ==== (a) delivery places, network, Suframa, ECF, CND, observations ==================
     // (U_Entidade2_Cliente_Entrega.cpp)
+    // "Endereços", the group "Local de Entrega": the delivery places and their hours.
+    ORLEX_COMPONENT(TGroupBox, grpLocalEntrega);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton2);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton4);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton5);
+    ORLEX_COMPONENT(TDBEdit, dbeHorarioEntrega);
+    ORLEX_COMPONENT(TDBGrid, grd_LocalEntrega);
+    ORLEX_COMPONENT(TPopupMenu, popLocalEntrega);
+    // "Rede": the head office above the branches (dbgRede).
+    ORLEX_COMPONENT(TDBText, dbtMatrizNome);
+    ORLEX_COMPONENT(TDBText, dbtMatrizCGC);
+    // "Suframa"
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox7);
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox8);
+    ORLEX_COMPONENT(TDBEdit, DBNumEdit1);
+    ORLEX_COMPONENT(TDBEdit, DBNumEdit2);
+    // "ECF" (with cbExportarParaModuloPDV)
+    ORLEX_COMPONENT(TDBEdit, edtDescontoVendaECF);
+    // "CND"
+    ORLEX_COMPONENT(TDBGrid, grdCND);
+    ORLEX_COMPONENT(TSpeedButton, btnIncluirCND);
+    ORLEX_COMPONENT(TSpeedButton, btnAlterarCND);
+    ORLEX_COMPONENT(TSpeedButton, btnExcluiCND);
+    ORLEX_COMPONENT(TPopupMenu, popCND);
+    // "Observações"
+    ORLEX_COMPONENT(TDBMemo, dbmObservacao);
+
+    TQuery *qryLocalEntrega = nullptr;
+    TUpdateSQL *Upd_LocalEntrega = nullptr;
+    TDataSource *dsLocalEntrega = nullptr;
+    TQuery *qryMatriz = nullptr;
+    TDataSource *dsMatriz = nullptr;
+    TQuery *qryFilial = nullptr;
+    TDataSource *dsFilial = nullptr;
+    TQuery *qryCND = nullptr;
+    TUpdateSQL *updCND = nullptr;
+    TDataSource *dsCND = nullptr;
+
     void PassoEntrega(TPassoCliente passo);
+    // The discount at the tax-printer point of sale editable (true) or, cleared on an
+    // existing customer, read-only (false).
     void habilitaDesabilitaECF(bool habilita);
+    // Asked before the customer row is posted with its export to the point of sale switched
+    // off: false, with its warning, when the customer is already integrated there; otherwise
+    // true, and the customer's pending exports are cancelled with the save (GravaComCliente).
     bool permiteDesabilitarECF();
+
+    void SpeedButton2Click(TObject *Sender);
+    void SpeedButton4Click(TObject *Sender);
+    void SpeedButton5Click(TObject *Sender);
+    void grd_LocalEntregaDblClick(TObject *Sender);
+    void grd_LocalEntregaCellClick(TColumn *Column);
+    void popLocalEntregaAdicionaClick(TObject *Sender);
+    void popLocalEntregaModificaClick(TObject *Sender);
+    void popLocalEntregaExcluiClick(TObject *Sender);
+    void SuframaClick(TObject *Sender);
+    void cbExportarParaModuloPDVClick(TObject *Sender);
+    void btnIncluirCNDClick(TObject *Sender);
+    void btnAlterarCNDClick(TObject *Sender);
+    void btnExcluiCNDClick(TObject *Sender);
+    void grdCNDDblClick(TObject *Sender);
     // ==== end (a) ========================================================================
 
     // ==== (b) preferences, collection species and instructions, fixed due days, freight,
@@ -358,6 +416,24 @@ private:
     // ==== end of the window's own =======================================================
 
     // ==== (a) ============================================================================
+    // The delivery place's record window reads the customer and the entity as the register
+    // does.
+    friend class TF_Entidade2_Cliente_Local_Entrega;
+    // Made with the window's members, before its layout binds to them.
+    bool FEntregaCriada = CriaConsultasEntrega();
+    bool CriaConsultasEntrega();
+    // EXPORTAR_MODULO_PDV as the row holds it (refreshed on every change of the row): the
+    // value before a change while the change is checked.
+    int FExportaPdv = 0;
+    // The customer is integrated at the point of sale (a live export): the warning, the
+    // check box focused, true.
+    bool ExportacaoIntegrada();
+    // The child action of a list may go on: the customer row saved first when it is being
+    // edited (false when that save did not write it).
+    bool ClienteGravadoParaFilho();
+    void qryLocalEntregaAfterInsert(TDataSet *);
+    void qryCNDAfterInsert(TDataSet *);
+    void qryCNDBeforePost(TDataSet *);
     // ==== end (a) ========================================================================
     // ==== (b) ============================================================================
     // ==== end (b) ========================================================================
