@@ -292,7 +292,7 @@ public:
     ORLEX_COMPONENT(TPopupMenu, popLocalEntrega);
     // "Rede": the head office above the branches (dbgRede).
     ORLEX_COMPONENT(TDBText, dbtMatrizNome);
-    ORLEX_COMPONENT(TDBText, dbtMatrizCGC);
+    ORLEX_COMPONENT(TDBEdit, dbeMatrizCGC);
     // "Suframa"
     ORLEX_COMPONENT(TDBCheckBox, DBCheckBox7);
     ORLEX_COMPONENT(TDBCheckBox, DBCheckBox8);
