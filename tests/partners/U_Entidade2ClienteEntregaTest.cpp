@@ -19,7 +19,13 @@
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
 
+#include "NodePeer.h"
+#include "partners/WS_CEP.h"
+#include "tests/support/TestPaths.h"
+
+#include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 #include <sqlite3.h>
@@ -605,6 +611,90 @@ TEST_F(ClienteEntrega, CertificatesAreCheckedSavedChangedAndDeleted)
     EXPECT_EQ(Script.Last().Request.Type, mtConfirmation);
     EXPECT_EQ(certificados(), antes);
     EXPECT_TRUE(Script.PendingAnswers() == 0);
+}
+
+// With the postal-code service (a loopback one made from its description): leaving a place's
+// postal code fills the address from the service, the street and district typed only where it
+// gave none; a code it lacks or a failing service keeps the user in the postal code; for a
+// foreign entity it is not asked and the whole address is typed.
+TEST_F(ClienteEntrega, ThePostalServiceFillsAPlaceOrKeepsTheUserInThePostalCode)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ajustes = pasta.filePath(QStringLiteral("orlex.ini"));
+    const QByteArray anterior = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", ajustes.toUtf8());
+    struct TRestaura {
+        QByteArray Valor;
+        ~TRestaura() { qputenv("ORLEX_CONFIG", Valor); }
+    } restaura{anterior};
+    RegisterWS_CEP();
+    TNodePeer servico;
+    ASSERT_TRUE(servico.Start(orlex::test::SourcePath(QStringLiteral("tests/partners/cep_peer.js")),
+                              {orlex::test::BuildPath(QStringLiteral("partners/WS_CEP.wsdl"))}))
+        << servico.Error().toStdString();
+    {
+        QFile f(ajustes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.write(QStringLiteral("[cep]\nhost=%1\n").arg(servico.Url(QString())).toUtf8());
+    }
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_WEBSERVICE_CEP = 1"));
+    D->Q_ConfigOrlex->Close();
+    D->Q_ConfigOrlex->Open();
+
+    for (const QString &nome : {Cerealista, QStringLiteral("AGROEXPORT DEL ESTE S.A.")}) {
+        SCOPED_TRACE(nome.toStdString());
+        const bool estrangeira = nome != Cerealista;
+        Abre(nome);
+        std::unique_ptr<TF_Entidade2_Cliente_Local_Entrega> w(
+            TF_Entidade2_Cliente_Local_Entrega::Create(nullptr));
+        w->LigaFonte(C->dsLocalEntrega);
+        w->MainTable = C->qryLocalEntrega;
+        w->FormShow(w.get());
+        EXPECT_EQ(w->dbeEndereco->Enabled(), estrangeira); // the customer's own kind
+        C->qryLocalEntrega->Insert();
+        TField *cep = C->qryLocalEntrega->FieldByName(QStringLiteral("CEP"));
+        auto campo = [&](const char *c) {
+            return C->qryLocalEntrega->FieldByName(QLatin1String(c))->AsString();
+        };
+        cep->SetAsString(QStringLiteral("86010-000"));
+        w->dbeCEPExit(w->dbeCEP);
+        if (estrangeira) {
+            EXPECT_TRUE(campo("ENDERECO").isEmpty());
+            for (TDBEdit *e : {w->dbeEndereco, w->dbeBairro, w->dbeCidade, w->dbeUF}) {
+                EXPECT_TRUE(e->Enabled()) << e->Name().toStdString();
+                EXPECT_FALSE(e->ReadOnly()) << e->Name().toStdString();
+            }
+            C->qryLocalEntrega->Cancel();
+            w.reset();
+            C.reset();
+            continue;
+        }
+        EXPECT_EQ(campo("ENDERECO") + u'/' + campo("BAIRRO") + u'/' + campo("CIDADE") + u'/' +
+                      campo("UF"),
+                  QStringLiteral("AV HIGIENOPOLIS/CENTRO/LONDRINA/PR"));
+        EXPECT_FALSE(w->dbeEndereco->Enabled());
+        EXPECT_EQ(w->dbeEndereco->Color(), clMenu);
+        const struct {
+            const char *Cep, *Mensagem;
+            TMsgDlgType Tipo;
+        } recusas[] = {{"00000-000", "CEP não encontrado!", mtWarning},
+                       {"99999-999", "Falha na Comunicação!", mtError}};
+        for (const auto &r : recusas) {
+            SCOPED_TRACE(r.Cep);
+            cep->SetAsString(QLatin1String(r.Cep));
+            Script.Answer(mrOk);
+            EXPECT_THROW(w->dbeCEPExit(w->dbeCEP), EAbort);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(r.Mensagem));
+            EXPECT_EQ(Script.Last().Request.Type, r.Tipo);
+            EXPECT_EQ(campo("ENDERECO"), QStringLiteral("AV HIGIENOPOLIS"));
+        }
+        C->qryLocalEntrega->Cancel();
+        w.reset();
+        C.reset();
+    }
 }
 
 } // namespace
