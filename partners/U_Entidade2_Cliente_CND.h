@@ -19,6 +19,9 @@ public:
     void LigaFonte(TDataSource *fonte);
 
     void FormShow(TObject *Sender);
+    // The base's save and close; a write the database refused was shown by the list and is
+    // abandoned silently, the window staying on the certificate.
+    void B_GravaClick(TObject *Sender);
 
 protected:
     using inherited::inherited;

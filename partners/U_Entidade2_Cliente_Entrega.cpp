@@ -164,6 +164,13 @@ bool TF_Entidade2_Cliente::CriaConsultasEntrega()
     dsCND = NovaFonte(this, "dsCND", qryCND);
     qryCND->AfterInsert = [this](TDataSet *d) { qryCNDAfterInsert(d); };
     qryCND->BeforePost = [this](TDataSet *d) { qryCNDBeforePost(d); };
+    // A write of either list the database refuses: the message, then the write abandoned
+    // silently (the record window stays on the row; nothing of it is kept).
+    for (TQuery *q : {qryLocalEntrega, qryCND})
+        q->OnUpdateError = [](TDataSet *, EDatabaseError &, TUpdateKind, TUpdateAction &acao) {
+            MessageDlg(QStringLiteral("Erro durante a gravação dos dados."), mtError, {mbOK}, 0);
+            acao = uaFail;
+        };
     return true;
 }
 

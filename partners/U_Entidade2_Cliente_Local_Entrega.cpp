@@ -41,6 +41,15 @@ void TF_Entidade2_Cliente_Local_Entrega::FormCreate(TObject *Sender)
                                          " WHERE P.CEP = :CEP"));
 }
 
+void TF_Entidade2_Cliente_Local_Entrega::Grava()
+{
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (const EDatabaseError &) {
+        Abort();
+    }
+}
+
 void TF_Entidade2_Cliente_Local_Entrega::LigaFonte(TDataSource *fonte)
 {
     for (int i = 0; i < ComponentCount(); ++i) {

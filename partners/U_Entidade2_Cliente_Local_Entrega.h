@@ -39,6 +39,10 @@ public:
     // Binds every data control of the window to the register's delivery places.
     void LigaFonte(TDataSource *fonte);
 
+    // The base's save; a write the database refused was shown by the list and is abandoned
+    // silently, the window staying on the place.
+    void Grava() override;
+
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
     void dbeCEPExit(TObject *Sender);

@@ -369,9 +369,9 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
     EXPECT_EQ(Script.ModalForms().size(), janelas);
 }
 
-// A place whose save the database refuses: the window stays on it with the error, and the
-// database is as it was (the customer saved before it included).
-TEST_F(ClienteEntrega, ARefusedPlaceLeavesTheDatabaseAsItWas)
+// A place or a certificate whose save the database refuses: the list's message, the window
+// stays on the row, and the database is as it was (the customer saved before it included).
+TEST_F(ClienteEntrega, ARefusedPlaceOrCertificateLeavesTheDatabaseAsItWas)
 {
     Abre(Cerealista);
     const int cliente = CodigoCliente(Cerealista);
@@ -382,7 +382,12 @@ TEST_F(ClienteEntrega, ARefusedPlaceLeavesTheDatabaseAsItWas)
     Script.OnModal([&](TForm *m) {
         auto *w = static_cast<TF_Entidade2_Cliente_Local_Entrega *>(m);
         Digita(w, w->dbeCEP, QStringLiteral("87013000"));
-        EXPECT_THROW(w->B_GravaClick(w->B_Grava), EDatabaseError);
+        Script.Answer(mrOk);
+        Click(w->B_Grava);
+        EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro durante a gravação dos dados."));
+        EXPECT_EQ(Script.Last().Request.Type, mtError);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(C->qryLocalEntrega->State(), dsEdit);
         EXPECT_EQ(Locais(cliente), antes);
         EXPECT_TRUE(Database->InTransaction());
         w->SetModalResult(mrCancel);
@@ -396,6 +401,26 @@ TEST_F(ClienteEntrega, ARefusedPlaceLeavesTheDatabaseAsItWas)
                     {{QStringLiteral("C"), cliente}}),
               QStringLiteral("NOVO CONTATO"));
     Gatilho("DROP TRIGGER recusa_local");
+
+    // A refused certificate alike.
+    Gatilho("CREATE TEMP TRIGGER recusa_cnd BEFORE INSERT ON \"ORLEX_FIN.CLIENTE_CND\""
+            " BEGIN SELECT RAISE(ABORT, 'certidão recusada'); END");
+    const int certificados = Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_CND"));
+    Script.OnModal([&](TForm *m) {
+        auto *w = static_cast<TF_Entidade2_Cliente_CND *>(m);
+        Digita(w, w->edtNome, QStringLiteral("CND-1"));
+        Digita(w, w->edtProtocolo, QStringLiteral("P-1"));
+        Script.Answer(mrOk);
+        Click(w->B_Grava);
+        EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro durante a gravação dos dados."));
+        EXPECT_TRUE(w->Visible());
+        w->SetModalResult(mrCancel);
+        Script.Answer(mrNo);
+    });
+    Click(C->btnIncluirCND);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_CND")), certificados);
+    EXPECT_EQ(C->qryCND->RecordCount(), 2);
+    Gatilho("DROP TRIGGER recusa_cnd");
 }
 
 // Unticking both Suframa boxes clears both rates and disables their edits; ticking one enables
