@@ -180,6 +180,14 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
                                     "Telefone", "CNPJ Cobrança", "Latitude", "Longitude", "@"}));
     EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Enderecos"))
                      .isEmpty());
+    // The map of a place without coordinates is not opened.
+    C->qryLocalEntrega->Last();
+    Script.Answer(mrOk);
+    C->grd_LocalEntregaCellClick(C->grd_LocalEntrega->ColumnByField(QStringLiteral("MAPA")));
+    EXPECT_EQ(Script.Last().Request.Type, mtWarning);
+    EXPECT_TRUE(Script.Last().Request.Text.startsWith(
+        QStringLiteral("Atenção! Os campos Latitude e Longitude precisam estar informados")));
+    const size_t avisos = Script.Shown().size();
 
     ClicaAba(C->tsRede);
     EXPECT_EQ(C->dbtMatrizNome->Caption(), Cerealista);
@@ -220,7 +228,7 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
     EXPECT_EQ(C->dbmObservacao->Text(), QStringLiteral("CLIENTE DESDE 2019."));
     EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Observacoes"))
                      .isEmpty());
-    EXPECT_TRUE(Script.Shown().empty());
+    EXPECT_EQ(Script.Shown().size(), avisos);
 }
 
 // A branch shows its head office and the other members; a customer outside any network shows
