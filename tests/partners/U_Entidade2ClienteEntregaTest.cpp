@@ -231,12 +231,19 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
     EXPECT_EQ(Script.Shown().size(), avisos);
 }
 
-// A branch shows its head office and the other members; a customer outside any network shows
-// an empty header and no branches.
+// A branch shows its head office and the other members (read-only, as its origin asks, with
+// its lists' buttons disabled); a customer outside any network shows an empty header and no
+// branches.
 TEST_F(ClienteEntrega, TheNetworkFollowsTheHeadOfficeCnpj)
 {
     Abre(Agropecuaria);
     EXPECT_EQ(C->dbtMatrizNome->Caption(), Cerealista);
+    // Imported from another system, it is shown read-only: its lists cannot be changed.
+    for (TSpeedButton *b : {C->SpeedButton2, C->SpeedButton4, C->SpeedButton5, C->btnIncluirCND,
+                            C->btnAlterarCND, C->btnExcluiCND})
+        EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
+    C->grd_LocalEntregaDblClick(C->grd_LocalEntrega);
+    C->grdCNDDblClick(C->grdCND);
     EXPECT_EQ(C->qryFilial->RecordCount(), 1);
     EXPECT_EQ(C->qryFilial->FieldByName(QStringLiteral("NOME"))->AsString(), Agropecuaria);
     C.reset();
