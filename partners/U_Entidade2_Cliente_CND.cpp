@@ -7,8 +7,8 @@ TF_Entidade2_Cliente_CND *F_Entidade2_Cliente_CND = nullptr;
 void TF_Entidade2_Cliente_CND::LigaFonte(TDataSource *fonte)
 {
     dbtCodigo->SetDataSource(fonte);
-    for (TCustomDBEdit *e : std::initializer_list<TCustomDBEdit *>{edtNome, edtProtocolo,
-                                                                   edtDataValidade})
+    for (TCustomDBEdit *e :
+         std::initializer_list<TCustomDBEdit *>{edtNome, edtProtocolo, edtDataValidade})
         e->SetDataSource(fonte);
 }
 

@@ -23,10 +23,11 @@ namespace cliente_entrega {
 
 // The columns of a delivery place that its update writes (all but the key).
 const char *const ColunasLocal[] = {
-    "CODIGO_CLIENTE", "CODIGO_LOCAL",     "CEP",      "ENDERECO",         "NUMERO",
-    "BAIRRO",         "CIDADE",           "UF",       "CODIGO_CIDADE",    "TELEFONE",
-    "CNPJ_COBRANCA",  "INSCRICAO_ESTADUAL", "NUMERO_MATRICULA", "ITINERARIO", "RAZAO_SOCIAL",
-    "LATITUDE",       "LONGITUDE",        "PONTO_REFERENCIA", "ID_PAIS"};
+    "CODIGO_CLIENTE",   "CODIGO_LOCAL",     "CEP",           "ENDERECO",
+    "NUMERO",           "BAIRRO",           "CIDADE",        "UF",
+    "CODIGO_CIDADE",    "TELEFONE",         "CNPJ_COBRANCA", "INSCRICAO_ESTADUAL",
+    "NUMERO_MATRICULA", "ITINERARIO",       "RAZAO_SOCIAL",  "LATITUDE",
+    "LONGITUDE",        "PONTO_REFERENCIA", "ID_PAIS"};
 
 QString ModificaLocal()
 {
@@ -368,7 +369,8 @@ void TF_Entidade2_Cliente::habilitaDesabilitaECF(bool habilita)
 
 bool TF_Entidade2_Cliente::ExportacaoIntegrada()
 {
-    if (ValorDaConsulta(cliente_entrega::SqlIntegrada(), {{QStringLiteral("CLIENTE"), CodigoCliente()}})
+    if (ValorDaConsulta(cliente_entrega::SqlIntegrada(),
+                        {{QStringLiteral("CLIENTE"), CodigoCliente()}})
             .isNull())
         return false;
     if (!cbExportarParaModuloPDV->Focused() && cbExportarParaModuloPDV->CanFocus())

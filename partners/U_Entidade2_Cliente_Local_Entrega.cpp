@@ -174,9 +174,9 @@ void TF_Entidade2_Cliente_Local_Entrega::dbeCEPExit(TObject *)
     dbeUF->SetEnabled(false);
     // 2.
     if (!cep.isEmpty() && Campo("ENDERECO")->AsString().isEmpty())
-        Campo("ENDERECO")->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.CEP"),
-                                                   QStringLiteral("LOGRADOURO"),
-                                                   QStringLiteral("CEP"), QString(), cep));
+        Campo("ENDERECO")
+            ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.CEP"), QStringLiteral("LOGRADOURO"),
+                                      QStringLiteral("CEP"), QString(), cep));
     // 3.
     qryCidade->Close();
     qryCidade->ParamByName(QStringLiteral("CEP"))->SetAsString(cep);

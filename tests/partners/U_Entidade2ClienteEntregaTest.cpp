@@ -25,8 +25,8 @@
 
 #include <QFile>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -178,8 +178,8 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
         titulos << C->grd_LocalEntrega->VisibleColumns(i)->Title();
     EXPECT_EQ(titulos, (QStringList{"Local", "UF", "Endereço", "Número", "Bairro", "Cidade", "CEP",
                                     "Telefone", "CNPJ Cobrança", "Latitude", "Longitude", "@"}));
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Enderecos"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Enderecos")).isEmpty());
     // The map of a place without coordinates is not opened.
     C->qryLocalEntrega->Last();
     Script.Answer(mrOk);
@@ -213,21 +213,19 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
     EXPECT_TRUE(C->cbExportarParaModuloPDV->Checked());
     EXPECT_FALSE(C->edtDescontoVendaECF->ReadOnly());
     EXPECT_EQ(C->edtDescontoVendaECF->Text(), QStringLiteral("2,50"));
-    EXPECT_FALSE(
-        orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-ECF")).isEmpty());
+    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-ECF")).isEmpty());
 
     ClicaAba(C->tabCND);
     ASSERT_EQ(C->qryCND->RecordCount(), 2);
     EXPECT_EQ(C->qryCND->FieldByName(QStringLiteral("NUMERO"))->AsString(),
               QStringLiteral("CND-2026/1102")); // the newest validity first
     EXPECT_EQ(C->btnIncluirCND->Hint(), QStringLiteral("Inclui CND"));
-    EXPECT_FALSE(
-        orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-CND")).isEmpty());
+    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-CND")).isEmpty());
 
     ClicaAba(C->tabObservacoes);
     EXPECT_EQ(C->dbmObservacao->Text(), QStringLiteral("CLIENTE DESDE 2019."));
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Observacoes"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Observacoes")).isEmpty());
     EXPECT_EQ(Script.Shown().size(), avisos);
 }
 
@@ -299,7 +297,8 @@ TEST_F(ClienteEntrega, AddingAPlaceSavesTheNewCustomerFirstAndWritesInsideTheDet
     const QString rua =
         Valor(QStringLiteral("SELECT LOGRADOURO FROM ORLEX_FIN.CEP WHERE CEP = '87013-000'"))
             .toString();
-    EXPECT_EQ(Locais(cliente), chave + QStringLiteral("|87013-000|") + rua + QStringLiteral("|MARINGÁ|PR"));
+    EXPECT_EQ(Locais(cliente),
+              chave + QStringLiteral("|87013-000|") + rua + QStringLiteral("|MARINGÁ|PR"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_PAIS FROM ORLEX_FIN.LOCAL_ENTREGA"
                                    " WHERE CODIGO_CLIENTE = :C"),
                     {{QStringLiteral("C"), cliente}})
@@ -357,8 +356,9 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
         Script.Answer(mrOk);
         Digita(w, w->dbeCEP, QStringLiteral("11111111"));
         EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("CEP Inválido!!"));
-        EXPECT_EQ(w->dbeCidade->Text(), F_Entidade2_Detalhe->qryEntidade->FieldByName(
-                                            QStringLiteral("CIDADE"))->AsString());
+        EXPECT_EQ(
+            w->dbeCidade->Text(),
+            F_Entidade2_Detalhe->qryEntidade->FieldByName(QStringLiteral("CIDADE"))->AsString());
         Digita(w, w->dbeEndereco, QString());
         Digita(w, w->dbeCEP, QStringLiteral("87013000"));
         EXPECT_FALSE(w->dbeEndereco->Text().isEmpty());
@@ -622,8 +622,9 @@ TEST_F(ClienteEntrega, CertificatesAreCheckedSavedChangedAndDeleted)
             EXPECT_TRUE(w->Visible());
             EXPECT_EQ(orlex::test::Focused(w), p.Edit);
             Digita(w, p.Edit,
-                   p.Edit == static_cast<TWinControl *>(w->edtDataValidade) ? QStringLiteral("31122027")
-                                                : QStringLiteral("ZZ-%1").arg(p.Edit->Name()));
+                   p.Edit == static_cast<TWinControl *>(w->edtDataValidade)
+                       ? QStringLiteral("31122027")
+                       : QStringLiteral("ZZ-%1").arg(p.Edit->Name()));
         }
         Click(w->B_Grava);
     });
