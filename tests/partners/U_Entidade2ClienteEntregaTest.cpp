@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -113,6 +114,16 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(C->PageControl1->ActivePage(), aba);
     }
+    // The user clicks (or double-clicks) a grid's cell.
+    static void ClicaCelula(TDBGrid *grade, int linha, int coluna, bool duplo)
+    {
+        QTableView *v = grade->View();
+        const QPoint ponto = v->visualRect(v->model()->index(linha, coluna)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, ponto);
+        if (duplo) // the view takes a double click on the cell it was pressed on
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, ponto);
+        QApplication::processEvents();
+    }
     // A new customer with what its save needs, typed.
     void PreencheNovo()
     {
@@ -181,9 +192,10 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Enderecos")).isEmpty());
     // The map of a place without coordinates is not opened.
-    C->qryLocalEntrega->Last();
     Script.Answer(mrOk);
-    C->grd_LocalEntregaCellClick(C->grd_LocalEntrega->ColumnByField(QStringLiteral("MAPA")));
+    ClicaCelula(C->grd_LocalEntrega, 1, C->grd_LocalEntrega->VisibleColumnCount() - 1, false);
+    EXPECT_EQ(C->qryLocalEntrega->FieldByName(QStringLiteral("CODIGO_LOCAL"))->AsString(),
+              QStringLiteral("LOJA CENTRO"));
     EXPECT_EQ(Script.Last().Request.Type, mtWarning);
     EXPECT_TRUE(Script.Last().Request.Text.startsWith(
         QStringLiteral("Atenção! Os campos Latitude e Longitude precisam estar informados")));
@@ -349,7 +361,6 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
     Abre(Cerealista);
     ClicaAba(C->tsEnderecoCobranca);
     const int cliente = CodigoCliente(Cerealista);
-    C->qryLocalEntrega->First();
     Script.OnModal([&](TForm *m) {
         auto *w = static_cast<TF_Entidade2_Cliente_Local_Entrega *>(m);
         EXPECT_EQ(C->qryLocalEntrega->State(), dsEdit);
@@ -364,7 +375,7 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
         EXPECT_FALSE(w->dbeEndereco->Text().isEmpty());
         Click(w->B_Grava);
     });
-    C->grd_LocalEntregaDblClick(C->grd_LocalEntrega);
+    ClicaCelula(C->grd_LocalEntrega, 0, 2, true);
     EXPECT_TRUE(Locais(cliente).startsWith(QStringLiteral("ARMAZÉM|87013-000|")));
     EXPECT_TRUE(Locais(cliente).contains(QStringLiteral("|MARINGÁ|PR")));
 
@@ -643,8 +654,13 @@ TEST_F(ClienteEntrega, CertificatesAreCheckedSavedChangedAndDeleted)
         Digita(w, w->edtNome, QStringLiteral("ZZ-ALTERADA"));
         Click(w->B_Grava);
     });
-    ASSERT_TRUE(C->qryCND->Locate(QStringLiteral("NUMERO"), QStringLiteral("ZZ-edtNome")));
-    C->grdCNDDblClick(C->grdCND);
+    int linha = -1;
+    for (int i = 0; i < C->qryCND->RecordCount(); ++i)
+        if (C->grdCND->RowValue(C->grdCND->RecNoAt(i), QStringLiteral("NUMERO")).toString() ==
+            u"ZZ-edtNome")
+            linha = i;
+    ASSERT_GE(linha, 0);
+    ClicaCelula(C->grdCND, linha, 0, true);
     EXPECT_EQ(certificados(), QStringLiteral("3/ZZ-ALTERADA"));
 
     Script.Answer(mrYes);
