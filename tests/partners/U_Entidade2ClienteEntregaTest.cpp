@@ -172,7 +172,8 @@ protected:
 // The head office as the register shows it on the group's tabs, each turned to by the user
 // (a picture of each): its delivery places and hours, itself as the network's head office
 // with its branch, its PIS/COFINS benefit, the tax-printer discount and export, its
-// certificates newest first, its observations.
+// certificates newest first, its observations; the observations and hours typed are saved
+// with the row.
 TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
 {
     Abre(Cerealista);
@@ -239,6 +240,18 @@ TEST_F(ClienteEntrega, ShowsTheFilledHeadOfficeOnEachTab)
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("ClienteEntrega-Observacoes")).isEmpty());
     EXPECT_EQ(Script.Shown().size(), avisos);
+
+    // The observations and the delivery hours are saved with the row.
+    Digita(C.get(), C->dbmObservacao, QStringLiteral("Entregar somente pela manhã."));
+    ClicaAba(C->tsEnderecoCobranca);
+    Digita(C.get(), C->dbeHorarioEntrega, QStringLiteral("das 8h às 12h"));
+    Click(C->B_Grava);
+    EXPECT_EQ(C->ModalResult(), mrOk);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT OBSERVACAO || '/' || HORARIO_ENTREGA FROM"
+                                   " ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R"),
+                    {{QStringLiteral("R"), Cerealista}})
+                  .toString(),
+              QStringLiteral("Entregar somente pela manhã./DAS 8H ÀS 12H"));
 }
 
 // A branch shows its head office and the other members (read-only, as its origin asks, with
