@@ -144,6 +144,41 @@ TEST_F(RegistroBase, ASaveOverAnotherUsersChangeIsRefusedAndTheWindowStaysOnTheR
               QStringLiteral("Cidade da outra"));
 }
 
+// A new row whose write the data set's own error handler aborts (uaAbort: a silent end, its
+// message already shown) is as a failed save: nothing is written and the row is back in
+// editing; dropped at the close question, it is gone from the list as from the database.
+TEST_F(RegistroBase, AnApplyAbortedByItsErrorHandlerLeavesNoRowBehind)
+{
+    const int antes = Clientes();
+    const int linhas = Lista->Q_Clientes->RecordCount();
+    int erros = 0;
+    Lista->Q_Clientes->OnUpdateError = [&](TDataSet *, EDatabaseError &, TUpdateKind,
+                                           TUpdateAction &acao) {
+        ++erros;
+        acao = uaAbort;
+    };
+    Script.Answer(mrNo); // the close question: drop the row
+    Script.OnModal([this](TForm *f) {
+        auto *r = static_cast<TF_TesteCliente *>(f);
+        Substitui(r->E_Razao, QStringLiteral("Recusado Pelo Banco"));
+        Lista->Q_Clientes->FieldByName(QStringLiteral("TIPO_PESSOA"))->SetAsString("X");
+        Click(r->B_Grava);
+        EXPECT_TRUE(f->Widget()->isVisible());
+        EXPECT_FALSE(Database->InTransaction());
+        EXPECT_TRUE(Lista->Q_Clientes->State() == dsEdit ||
+                    Lista->Q_Clientes->State() == dsInsert);
+        Click(r->B_Sair);
+    });
+    Click(Lista->B_Novo);
+    EXPECT_EQ(erros, 1);
+    EXPECT_EQ(Clientes(), antes);
+    EXPECT_EQ(Lista->Q_Clientes->State(), dsBrowse);
+    EXPECT_FALSE(Lista->Q_Clientes->UpdatesPending());
+    EXPECT_EQ(Lista->Q_Clientes->RecordCount(), linhas);
+    EXPECT_FALSE(Lista->Q_Clientes->Locate(QStringLiteral("RAZAO_SOCIAL"),
+                                           QStringLiteral("Recusado Pelo Banco")));
+}
+
 // Altera and the close question, also for text still in an edit: Sim saves, Não drops the
 // change, Cancelar keeps the window.
 TEST_F(RegistroBase, TheCloseQuestionSavesDropsOrKeepsTheChange)
