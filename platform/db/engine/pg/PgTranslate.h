@@ -32,7 +32,11 @@
 //              and dates written as the suite writes them; || binds like + and - (left to
 //              right among them, as in Oracle); dates and numbers meet as day counts
 //              (orlex_engine's operators: d + 1, d - d)
-//   sets       MINUS -> EXCEPT
+//   sets       MINUS -> EXCEPT; a bare NULL in an arm's select list (NULL, NULL alias) takes
+//              the type of the other arms' column where one of them tells it (a table's or a
+//              derived table's column, a literal, a function's result, CAST, an aggregate,
+//              NVL, DECODE, CASE, date arithmetic): CAST(NULL AS numeric(10)), as the server
+//              would read two NULL arms as text before meeting the number of a third
 //   division   a / b -> a / CAST(b AS numeric): never an integer division, as in Oracle
 //   ROWNUM     "WHERE [..AND] ROWNUM <= n | < n | = n [AND..]" (n a number or a bind) ->
 //              LIMIT; with GROUP BY, DISTINCT, an aggregate, OVER or ORDER BY the LIMIT goes
@@ -71,6 +75,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace orlex::engine::pg {
 
 // What the session knows of its server's objects, for the rewrite.
@@ -80,6 +86,11 @@ struct ORLEX_PLATFORM_API PgCatalog {
     // The functions of the suite's schemas on the server, by their server names
     // ("orlex_fin.pkg_titulo_receber$valor_aberto").
     QSet<QString> Functions;
+    // The server's type of a table's or view's column (object "ORLEX_FIN.TITULO_RECEBER",
+    // column "VALOR" -> "numeric(15,2)"), or of a function's result (object its server name
+    // "orlex_fin.pkg_titulo_receber$valor_aberto", column empty), as the server writes it;
+    // empty when unknown. Asked only to type a bare NULL of a set operation's arm.
+    std::function<QString(const QString &object, const QString &column)> TypeOf;
 };
 
 // A call of a client routine from SQL, run by the session before the statement runs: its
