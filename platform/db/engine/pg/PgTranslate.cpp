@@ -704,14 +704,15 @@ private:
         return words.value(upper);
     }
 
-    QString Slot(SlotKind kind, int index)
+    QString Slot(SlotKind kind, int index, bool numeric = false)
     {
         for (int i = 0; i < Out.Slots.size(); ++i)
-            if (Out.Slots[i].Kind == kind &&
+            if (Out.Slots[i].Kind == kind && Out.Slots[i].Numeric == numeric &&
                 (kind == SlotKind::Param ? Out.Slots[i].Param : Out.Slots[i].Call) == index)
                 return u'$' + QString::number(i + 1);
         PgSlot slot;
         slot.Kind = kind;
+        slot.Numeric = numeric;
         (kind == SlotKind::Param ? slot.Param : slot.Call) = index;
         Out.Slots.push_back(slot);
         return u'$' + QString::number(Out.Slots.size());
@@ -730,6 +731,14 @@ private:
     }
 
     QString Bind(const QString &name) { return Slot(SlotKind::Param, ParamIndex(name)); }
+    // A bind where a number stands: a parameter of its own, typed numeric, beside the one its
+    // other uses share, so that a bind that is also a date or a text elsewhere (":DATA -
+    // T.VENCIMENTO" and "T.VENCIMENTO < :DATA") is each where it stands; the session sends
+    // the one value to both (a date to the number as its day count).
+    QString NumericBindSlot(const QString &name)
+    {
+        return Slot(SlotKind::Param, ParamIndex(name), true) + QStringLiteral("::numeric");
+    }
 
     // Whether the bind at i is a number by what surrounds it: an operand of + - * / or of a
     // comparison, IN or BETWEEN with a number literal.
@@ -754,6 +763,34 @@ private:
                 return true;
             if (i + 2 < end && IsOp(T[i + 1], op) && number(i + 2))
                 return true;
+        }
+        // NVL(:a, 0), COALESCE(0, :a), GREATEST(:a, 1): an argument beside a number (the
+        // call's parentheses may lie outside the range written)
+        const int n = int(T.size());
+        if (i > 0 && i + 1 < n && (IsOp(T[i - 1], "(") || IsOp(T[i - 1], ",")) &&
+            (IsOp(T[i + 1], ")") || IsOp(T[i + 1], ","))) {
+            int open = i - 1, level = 0;
+            for (; open >= 0; --open) {
+                if (IsOp(T[open], ")"))
+                    ++level;
+                else if (IsOp(T[open], "(") && level-- == 0)
+                    break;
+            }
+            static const char *const choices[] = {"NVL", "COALESCE", "GREATEST", "LEAST"};
+            bool choice = false;
+            for (const char *f : choices)
+                choice = choice || (open > 0 && T[open - 1].IsKeyword(f) &&
+                                    !(open > 1 && IsOp(T[open - 2], ".")));
+            if (choice) {
+                const auto literal = [&](int k) {
+                    return T[k].Type == TokenType::Number ||
+                           (k + 1 < n && (IsOp(T[k], "-") || IsOp(T[k], "+")) &&
+                            T[k + 1].Type == TokenType::Number);
+                };
+                for (const auto &[a, b] : Arguments(open, Closing(open, n)))
+                    if ((b - a == 1 || b - a == 2) && literal(a))
+                        return true;
+            }
         }
         // :a IN (1, 2), :a BETWEEN 1 AND 2
         if (i + 3 < end && T[i + 1].IsKeyword("IN") && IsOp(T[i + 2], "(") && number(i + 3))
@@ -843,7 +880,7 @@ private:
                                   T[args[i].first].Type == TokenType::Number);
         if (numbers && args[0].second - args[0].first == 1 &&
             T[args[0].first].Type == TokenType::Bind)
-            subject = Bind(T[args[0].first].Text) + QStringLiteral("::numeric");
+            subject = NumericBindSlot(T[args[0].first].Text);
         else
             subject = u'(' + Emit(args[0].first, args[0].second) + u')';
         QString text = QStringLiteral("CASE");
@@ -2187,7 +2224,7 @@ QString Rewriter::Emit(int begin, int end)
         } else if (IsOp(t, "%")) {
             Refuse(QStringLiteral("o operador %"));
         } else if (t.Type == TokenType::Bind) {
-            Append(text, Bind(t.Text) + (NumericBind(i, begin, end) ? "::numeric" : ""), glue);
+            Append(text, NumericBind(i, begin, end) ? NumericBindSlot(t.Text) : Bind(t.Text), glue);
         } else if (t.Type == TokenType::String) {
             // a number written with the decimal comma is a text to the server, which compares
             // it with a number as the number it is (orlex_engine's operators)

@@ -117,6 +117,9 @@ struct PgSlot {
     SlotKind Kind = SlotKind::Param;
     int Param = -1; // SlotKind::Param: the index in PgTranslation::Params
     int Call = -1;  // SlotKind::Routine: the index in PgTranslation::Calls
+    // A parameter where a number stands ($n::numeric): a bind used there and elsewhere as a
+    // date or a text has a slot of each kind, both given its value.
+    bool Numeric = false;
 };
 
 struct PgTranslation {

@@ -79,6 +79,21 @@ TEST_F(BothEngines, OracleFormsAnswerAlike)
          "1"},
         {"SELECT CASE WHEN 1 = 1 THEN 'x' || :n END FROM DUAL", {{"n", QString()}}, "x"},
         {"SELECT UPPER('a' || 'b') || 'c' nome FROM DUAL", {}, "ABc"},
+        // a bind beside a number in NVL is a number of any scale, not the literal's integer
+        {"SELECT NVL(:x, 0) FROM DUAL", {{"x", 12.34}}, "12.34"},
+        {"SELECT NVL(:x, 0) FROM DUAL", {{"x", QVariant()}}, "0"},
+        {"SELECT COALESCE(1.5, :x) + NVL(:y, -1) FROM DUAL", {{"x", 2}, {"y", 0.25}}, "1.75"},
+        {"SELECT GREATEST(:x, 1) FROM DUAL", {{"x", 2.5}}, "2.5"},
+        // one bind used as a number and as a text, or as a number and as a date
+        {"SELECT :a || 'x' FROM DUAL WHERE :a + 1 > 0", {{"a", 5}}, "5x"},
+        {"SELECT COUNT(*) FROM DUAL WHERE :d - TO_DATE('10/03/2026', 'DD/MM/YYYY') BETWEEN 4 "
+         "AND 6 AND TO_DATE('10/03/2026', 'DD/MM/YYYY') < :d",
+         {{"d", EncodeDate(2026, 3, 15)}},
+         "1"},
+        {"SELECT TO_CHAR(DECODE(:c, 0, :d, SYSDATE), 'DD/MM/YYYY') FROM DUAL WHERE :d - 1 > "
+         "TO_DATE('01/01/2026', 'DD/MM/YYYY')",
+         {{"c", 0}, {"d", EncodeDate(2026, 3, 15)}},
+         "15/03/2026"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Sql);
