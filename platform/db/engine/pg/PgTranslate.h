@@ -7,7 +7,9 @@
 // the server reads otherwise:
 //   binds      :name, :1, :"Área Total" -> $n, one number per distinct name, case-insensitively;
 //              a bind that is an operand of + - * / or meets a number literal (a comparison,
-//              IN, BETWEEN, DECODE) is a number ($n::numeric), as Oracle's numbers are
+//              IN, BETWEEN, DECODE, an argument of NVL, COALESCE, GREATEST, LEAST) is a
+//              number ($m::numeric), as Oracle's numbers are, with a number of its own beside
+//              the $n of the name's other uses (a date or a text there), both given its value
 //   literals   '' -> NULL
 //   names      "ORLEX_FIN"."TITULO" (a quoted name in upper case, which Oracle reads as the
 //              unquoted one) -> orlex_fin.titulo, as the server folds unquoted names; SYS.DUAL

@@ -450,6 +450,10 @@ TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
          "select NULLIF(concat(orlex_engine.as_text(CASE when a = 1 then "
          "NULLIF(concat(orlex_engine.as_text(b), orlex_engine.as_text(c)), '') else d END), "
          "orlex_engine.as_text(e)), '') from t"},
+        // one bind, a text and a number: a parameter of each type
+        {"SELECT :a || 'x' FROM DUAL WHERE :a + 1 > NVL(:b, 0)",
+         "select NULLIF(concat(orlex_engine.as_text($1::text), 'x'), '') from dual where "
+         "$2::numeric + 1 > COALESCE ($3::numeric , 0)"},
         {"SELECT NULL X, 'a' FROM DUAL UNION ALL SELECT NULL, NULL FROM DUAL UNION ALL SELECT "
          "2, 'b' FROM DUAL",
          "select CAST(NULL AS integer) x , 'a' from dual union all select CAST(NULL AS integer) , "
