@@ -360,6 +360,13 @@ function(orlex_postgresql_test test target)
     set(arguments --gtest_filter=${A_FILTER})
   endif()
   add_test(NAME ${test} COMMAND ${target} ${arguments})
+  # without a server named, the program skips its tests (tests/support/ServerStage.cpp)
+  get_target_property(stage ${target} ORLEX_SERVER_STAGE)
+  if(NOT stage)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/ServerStage.cpp)
+    target_link_libraries(${target} PRIVATE orlex_test_server)
+    set_target_properties(${target} PROPERTIES ORLEX_SERVER_STAGE ON)
+  endif()
   get_test_property(${target} ENVIRONMENT environment)
   set_tests_properties(${test} PROPERTIES
     LABELS postgresql

@@ -2,17 +2,12 @@
 // demo database (200,000 open titles) filled on both; the desk's list query over every due date
 // stepped to its last row (on the server the balance functions run inside the server, in its
 // language, three calls per title), each balance function summed over the open titles, and the
-// desk's whole search on the embedded engine (the button to the first page of the grid
-// painted), whose share outside the query is the client's on either engine.
+// desk's whole search on each engine (the button to the first page of the grid painted).
 //
-// The desk's own search cannot run on the server yet: a NULL that a branch of a UNION gives for
-// a number the server reads as a text ("UNION types text and numeric cannot be matched"). The
-// list query is run here with those NULLs written typed, on both engines alike.
-//
-// On the server the list query takes minutes, not for its functions (the balance functions'
-// benchmarks give their share) but for the plan the server makes of it: it expects few titles
-// and cannot tell the number of groups of the lines grouped per document, and reads those
-// groups again for each title. It runs here only with ORLEX_PG_LISTA=1.
+// On the server the planner's statistics are those the demo's fill gathers at its end
+// (UpdatePlannerStatistics); without them the server planned the list for empty tables and
+// read the lines grouped per document again for each title (567 s). Every statement runs
+// under the session's limit of a minute, as the desk's do.
 //
 // Times are wall-clock times (the server's work is another process's CPU), so the machine
 // should be idle; the fill's time on each engine is printed. Needs a server: tools/bench runs it
@@ -58,12 +53,8 @@ struct Banco {
                     orlex::suite::RegisterSuiteRoutines();
                     orlex::suite::CreateSuiteSchema(c);
                 });
-            // as OpenSuiteDatabase opens it, but with no limit of a minute per statement: the
-            // list query runs longer than that on a server
-            orlex::engine::pg::PgOptions options;
-            options.StatementSeconds = 3600;
             orlex::suite::RegisterSuiteRoutines();
-            conn = servidor->Open(options);
+            conn = servidor->Open();
             orlex::suite::CreateSuiteSchema(*conn);
         } else {
             conn = orlex::suite::OpenSuiteDatabase(dir.filePath(QStringLiteral("demo.db")));
@@ -97,14 +88,10 @@ Banco &BancoDe(bool noServidor)
     return *b;
 }
 
-// The desk's list query over every due date, its NULLs of a number in a UNION's branches typed.
+// The desk's list query over every due date, as the desk writes it.
 QString Lista()
 {
-    QString sql =
-        orlex::test::SqlListaTodosVencimentos(orlex::collection::SqlListaAcompanhamento());
-    sql.replace(QStringLiteral("NULL SEQUENCIAL_INSTRUCAO_RECEBER"),
-                QStringLiteral("CAST(NULL AS NUMBER) SEQUENCIAL_INSTRUCAO_RECEBER"));
-    return sql;
+    return orlex::test::SqlListaTodosVencimentos(orlex::collection::SqlListaAcompanhamento());
 }
 
 int64_t Passa(orlex::engine::Statement &st)
@@ -120,10 +107,6 @@ int64_t Passa(orlex::engine::Statement &st)
 
 void BM_ConsultaNoMotor(benchmark::State &state)
 {
-    if (state.range(0) == 1 && !std::getenv("ORLEX_PG_LISTA")) {
-        state.SkipWithError("on the server only with ORLEX_PG_LISTA=1 (it takes minutes)");
-        return;
-    }
     Banco &b = BancoDe(state.range(0) == 1);
     auto st = b.conn->Prepare(Lista());
     int64_t rows = 0;
@@ -174,10 +157,10 @@ ORLEX_FUNCAO(ChequeValorAtualizado,
              " SYSDATE)) FROM ORLEX_FIN.CHEQUE_PRE WHERE DATA_BAIXA IS NULL")
 #undef ORLEX_FUNCAO
 
-// The desk's whole search on the embedded engine.
-void BM_PesquisaEmbutida(benchmark::State &state)
+// The desk's whole search, on either engine.
+void BM_Pesquisa(benchmark::State &state)
 {
-    Banco &b = BancoDe(false);
+    Banco &b = BancoDe(state.range(0) == 1);
     TDatabase db;
     db.SetDatabaseName(QStringLiteral("Data_Base"));
     db.SetHandle(b.conn);
@@ -195,11 +178,15 @@ void BM_PesquisaEmbutida(benchmark::State &state)
     }
     state.counters["rows"] = f->Q_Acompanhamento_Operacional->RecordCount();
 }
-BENCHMARK(BM_PesquisaEmbutida)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Pesquisa)
+    ->ArgName("server")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
-// Prints each benchmark's time on the server against the embedded engine's, and the desk's
-// search on the server as it would be: the server's list query and the client's share of the
-// embedded search.
+// Prints each benchmark's time on the server against the embedded engine's.
 class Comparacao : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
@@ -217,14 +204,6 @@ public:
             std::printf("  %s: server %.0f ms, embedded %.1f ms (%.0f times)\n", base.c_str(), ms,
                         FTempos[base], FTempos[base] > 0 ? ms / FTempos[base] : 0.0);
         }
-        const auto pesquisa = FTempos.find("BM_PesquisaEmbutida");
-        const auto consulta = FTempos.find("BM_ConsultaNoMotor");
-        const auto servidor = FTempos.find("BM_ConsultaNoMotor@server");
-        if (pesquisa != FTempos.end() && consulta != FTempos.end() && servidor != FTempos.end())
-            std::printf("  the desk's search: embedded %.0f ms (its query %.0f ms); on the "
-                        "server about %.0f ms (the query there %.0f ms)\n",
-                        pesquisa->second, consulta->second,
-                        pesquisa->second - consulta->second + servidor->second, servidor->second);
         std::fflush(stdout);
     }
 

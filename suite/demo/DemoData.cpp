@@ -11,6 +11,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/routines/SuiteUsers.h"
+#include "suite/schema/SuiteSchema.h"
 
 #include <QSet>
 #include <QStringList>
@@ -423,6 +424,8 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertChequeDemo(connection);
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
+    // the lists that follow are planned for the rows just written
+    UpdatePlannerStatistics(connection);
     connection.Commit();
     rollBack.Dismiss();
     return summary;

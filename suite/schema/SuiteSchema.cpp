@@ -96,6 +96,23 @@ void ExecutaSqlite(sqlite3 *db, const char *sql)
     }
 }
 
+} // namespace
+
+void UpdatePlannerStatistics(orlex::engine::Connection &connection)
+{
+    orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
+    if (!server)
+        return;
+    server->ExecuteServerText(QStringLiteral(
+        "DO $orlex$ DECLARE t regclass; BEGIN "
+        "FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p') AND n.nspname LIKE 'orlex%' "
+        "AND n.nspname <> 'orlex_engine' LOOP EXECUTE 'ANALYZE ' || t; END LOOP; END $orlex$"));
+}
+
+namespace {
+
 // Tells SQLite's planner that an index of the schema that begins with its table's primary key
 // (a single column) finds one row per key. Without statistics the planner expects ten rows per
 // key of any index but the key's own unique one, so a join by the key would always take the

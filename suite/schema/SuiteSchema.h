@@ -38,6 +38,14 @@ ORLEX_SUITE_API const QVector<SchemaScript> &SuiteServerScripts();
 // over a database recorded with another text of them (functions change without the data).
 ORLEX_SUITE_API void CreateSuiteSchema(orlex::engine::Connection &connection);
 
+// After a load of many rows (the demo's fill, an import): on a PostgreSQL server, has the
+// server gather the planner's statistics of every table of the suite's schemas (ANALYZE)
+// inside the caller's transaction, so that the next lists are planned for the rows now there;
+// until the server's own background analysis comes round (a minute or more after the load's
+// commit) it plans them for empty tables, nested loops that read a whole grouped table again
+// for each row. Nothing on the embedded engine, whose planner reads the fixed statistics that
+// CreateSuiteSchema writes.
+ORLEX_SUITE_API void UpdatePlannerStatistics(orlex::engine::Connection &connection);
 // The SHA-256 (hex) of a schema file's text, as ORLEX.VERSAO_SCHEMA records it.
 ORLEX_SUITE_API QString SchemaScriptHash(const SchemaScript &script);
 

@@ -92,6 +92,31 @@ TEST(SuiteSchemaOnEngine, HoldsEverySchemaOnceAndOpensAgainAsItIs)
         QStringLiteral("EMPRESA UM"));
 }
 
+// After a load the server's planner knows the rows written, inside the loader's transaction,
+// which goes on; on the embedded engine nothing changes.
+TEST(SuiteSchemaOnEngine, PlannerStatisticsAreGatheredInsideTheCallersTransaction)
+{
+    orlex::test::SuiteOnEngine suite;
+    Connection &c = *suite.Connection();
+    const QString linhas = QStringLiteral(
+        "SELECT C.RELTUPLES FROM PG_CATALOG.PG_CLASS C JOIN PG_CATALOG.PG_NAMESPACE N ON "
+        "N.OID = C.RELNAMESPACE WHERE N.NSPNAME = 'orlex_fis' AND C.RELNAME = 'empresa'");
+    c.StartTransaction();
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                             "SELECT 1, 'EMPRESA UM' FROM DUAL UNION ALL "
+                             "SELECT 2, 'EMPRESA DOIS' FROM DUAL"));
+    if (suite.Server()) {
+        EXPECT_LT(ValueOf(c, linhas).toDouble(), 0) << "analysed before the load";
+    }
+    orlex::suite::UpdatePlannerStatistics(c);
+    EXPECT_TRUE(c.InTransaction());
+    if (suite.Server()) {
+        EXPECT_EQ(ValueOf(c, linhas).toDouble(), 2);
+    }
+    c.Commit();
+    EXPECT_EQ(ValueOf(c, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.EMPRESA")).toInt(), 2);
+}
+
 // On a server a schema's functions in the server's language are recorded beside it and loaded
 // again over a database that holds another text of them; the schema's data stay.
 TEST(SuiteSchemaOnServer, FunctionsOfAnotherTextAreLoadedAgain)

@@ -483,8 +483,64 @@ public:
                 FCatalog.Functions.insert(name);
             }
         }
+        FCatalog.TypeOf = [this](const QString &object, const QString &column) {
+            return ServerTypeOf(object, column);
+        };
+        FFunctionTypes.clear();
         FCatalogRead = true;
         return FCatalog;
+    }
+
+    // The server's type of a column of a table or view ("ORLEX_FIN.T", "COL"), or of a
+    // function's result (its server name "schema.name", no column), as format_type writes it;
+    // empty when the server has none. Read once per table or function (again after DDL).
+    QString ServerTypeOf(const QString &object, const QString &column)
+    {
+        if (column.isEmpty()) {
+            auto known = FFunctionTypes.constFind(object);
+            if (known != FFunctionTypes.constEnd())
+                return *known;
+            const qsizetype dot = object.indexOf(u'.');
+            QString type;
+            if (dot > 0) {
+                Result r = Query("SELECT pg_catalog.format_type(p.prorettype, NULL) "
+                                 "  FROM pg_catalog.pg_proc p "
+                                 "  JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                 " WHERE n.nspname = $1 AND p.proname = $2 LIMIT 1",
+                                 {object.left(dot).toUtf8(), object.mid(dot + 1).toUtf8()});
+                if (PQntuples(r.get()) == 1)
+                    type = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+            }
+            FFunctionTypes.insert(object, type);
+            return type;
+        }
+        auto found = FColumnTypes.find(object);
+        if (found == FColumnTypes.end()) {
+            QHash<QString, QString> types;
+            const qsizetype dot = object.indexOf(u'.');
+            if (dot > 0) {
+                // a session-private table: the session's own, once made
+                const bool own = FCatalog.SessionTables.contains(object);
+                const QByteArray schema =
+                    own ? QByteArray("pg_temp%") : object.left(dot).toLower().toUtf8();
+                const QByteArray table = own ? SessionTableName(object).toUtf8()
+                                             : object.mid(dot + 1).toLower().toUtf8();
+                Result r = Query(
+                    "SELECT upper(a.attname), pg_catalog.format_type(a.atttypid, a.atttypmod) "
+                    "  FROM pg_catalog.pg_attribute a "
+                    "  JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                    "  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                    " WHERE n.nspname LIKE $1 AND c.relname = $2 AND a.attnum > 0 "
+                    "   AND NOT a.attisdropped "
+                    "   AND (n.nspname NOT LIKE 'pg_temp%' OR n.oid = pg_my_temp_schema())",
+                    {schema, table});
+                for (int i = 0; i < PQntuples(r.get()); ++i)
+                    types.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)),
+                                 QString::fromUtf8(PQgetvalue(r.get(), i, 1)));
+            }
+            found = FColumnTypes.insert(object, types);
+        }
+        return found->value(column.toUpper());
     }
     void CatalogChanged() { FCatalogRead = false; }
 
@@ -588,7 +644,12 @@ public:
         }
         return found->value(column, FieldKind::Unknown);
     }
-    void ColumnsChanged() { FColumnKinds.clear(); }
+    void ColumnsChanged()
+    {
+        FColumnKinds.clear();
+        FColumnTypes.clear();
+        FFunctionTypes.clear();
+    }
 
     // --- anonymous blocks ----------------------------------------------------------------
 
@@ -659,6 +720,8 @@ private:
     std::vector<QByteArray> FSent; // the settings last sent
     bool FSentValid = false;
     QHash<QString, QHash<QString, FieldKind>> FColumnKinds;
+    QHash<QString, QHash<QString, QString>> FColumnTypes; // ServerTypeOf
+    QHash<QString, QString> FFunctionTypes;
 
     // COMMIT or ROLLBACK of the session's transaction (the caller's, or a block's own). Inside
     // running blocks the work goes on in a transaction of their own, with their savepoints

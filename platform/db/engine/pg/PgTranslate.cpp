@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -703,14 +704,15 @@ private:
         return words.value(upper);
     }
 
-    QString Slot(SlotKind kind, int index)
+    QString Slot(SlotKind kind, int index, bool numeric = false)
     {
         for (int i = 0; i < Out.Slots.size(); ++i)
-            if (Out.Slots[i].Kind == kind &&
+            if (Out.Slots[i].Kind == kind && Out.Slots[i].Numeric == numeric &&
                 (kind == SlotKind::Param ? Out.Slots[i].Param : Out.Slots[i].Call) == index)
                 return u'$' + QString::number(i + 1);
         PgSlot slot;
         slot.Kind = kind;
+        slot.Numeric = numeric;
         (kind == SlotKind::Param ? slot.Param : slot.Call) = index;
         Out.Slots.push_back(slot);
         return u'$' + QString::number(Out.Slots.size());
@@ -729,6 +731,14 @@ private:
     }
 
     QString Bind(const QString &name) { return Slot(SlotKind::Param, ParamIndex(name)); }
+    // A bind where a number stands: a parameter of its own, typed numeric, beside the one its
+    // other uses share, so that a bind that is also a date or a text elsewhere (":DATA -
+    // T.VENCIMENTO" and "T.VENCIMENTO < :DATA") is each where it stands; the session sends
+    // the one value to both (a date to the number as its day count).
+    QString NumericBindSlot(const QString &name)
+    {
+        return Slot(SlotKind::Param, ParamIndex(name), true) + QStringLiteral("::numeric");
+    }
 
     // Whether the bind at i is a number by what surrounds it: an operand of + - * / or of a
     // comparison, IN or BETWEEN with a number literal.
@@ -753,6 +763,34 @@ private:
                 return true;
             if (i + 2 < end && IsOp(T[i + 1], op) && number(i + 2))
                 return true;
+        }
+        // NVL(:a, 0), COALESCE(0, :a), GREATEST(:a, 1): an argument beside a number (the
+        // call's parentheses may lie outside the range written)
+        const int n = int(T.size());
+        if (i > 0 && i + 1 < n && (IsOp(T[i - 1], "(") || IsOp(T[i - 1], ",")) &&
+            (IsOp(T[i + 1], ")") || IsOp(T[i + 1], ","))) {
+            int open = i - 1, level = 0;
+            for (; open >= 0; --open) {
+                if (IsOp(T[open], ")"))
+                    ++level;
+                else if (IsOp(T[open], "(") && level-- == 0)
+                    break;
+            }
+            static const char *const choices[] = {"NVL", "COALESCE", "GREATEST", "LEAST"};
+            bool choice = false;
+            for (const char *f : choices)
+                choice = choice || (open > 0 && T[open - 1].IsKeyword(f) &&
+                                    !(open > 1 && IsOp(T[open - 2], ".")));
+            if (choice) {
+                const auto literal = [&](int k) {
+                    return T[k].Type == TokenType::Number ||
+                           (k + 1 < n && (IsOp(T[k], "-") || IsOp(T[k], "+")) &&
+                            T[k + 1].Type == TokenType::Number);
+                };
+                for (const auto &[a, b] : Arguments(open, Closing(open, n)))
+                    if ((b - a == 1 || b - a == 2) && literal(a))
+                        return true;
+            }
         }
         // :a IN (1, 2), :a BETWEEN 1 AND 2
         if (i + 3 < end && T[i + 1].IsKeyword("IN") && IsOp(T[i + 2], "(") && number(i + 3))
@@ -842,7 +880,7 @@ private:
                                   T[args[i].first].Type == TokenType::Number);
         if (numbers && args[0].second - args[0].first == 1 &&
             T[args[0].first].Type == TokenType::Bind)
-            subject = Bind(T[args[0].first].Text) + QStringLiteral("::numeric");
+            subject = NumericBindSlot(T[args[0].first].Text);
         else
             subject = u'(' + Emit(args[0].first, args[0].second) + u')';
         QString text = QStringLiteral("CASE");
@@ -1140,6 +1178,489 @@ private:
         return true;
     }
 
+    // --- a bare NULL of a set operation's arm, typed by the other arms ---------------------
+
+    // The arms of the query [begin, end) split at its set operators (one arm: none).
+    std::vector<std::pair<int, int>> SetArms(int begin, int end) const
+    {
+        std::vector<std::pair<int, int>> arms;
+        int depth = 0, from = begin;
+        for (int i = begin; i < end; ++i) {
+            if (IsOp(T[i], "("))
+                ++depth;
+            else if (IsOp(T[i], ")"))
+                --depth;
+            else if (depth == 0 && (T[i].IsKeyword("UNION") || T[i].IsKeyword("MINUS") ||
+                                    T[i].IsKeyword("EXCEPT") || T[i].IsKeyword("INTERSECT"))) {
+                arms.emplace_back(from, i);
+                from = i + 1;
+                if (from < end && (T[from].IsKeyword("ALL") || T[from].IsKeyword("DISTINCT")))
+                    ++from;
+            }
+        }
+        arms.emplace_back(from, end);
+        return arms;
+    }
+
+    // What an arm reads: its select list's items and the tables and derived tables of its FROM.
+    struct ArmSource {
+        QString Alias;  // upper case; the table's own name without one
+        QString Table;  // "S.T" (a table or a view)
+        int Begin = -1; // a derived table: its query's tokens
+        int End = -1;
+    };
+    struct ArmShape {
+        std::vector<std::pair<int, int>> Items;
+        std::vector<ArmSource> Sources;
+    };
+
+    // The arm [begin, end) read (false: not a plain SELECT, e.g. a set operation of its own in
+    // parentheses).
+    bool ReadArm(int begin, int end, ArmShape &arm) const
+    {
+        // (SELECT ..), also the last arm's (SELECT ..) ORDER BY ..
+        while (begin < end && IsOp(T[begin], "(")) {
+            const int close = Closing(begin, end);
+            if (close < end && !T[close].IsKeyword("ORDER"))
+                break;
+            end = close - 1;
+            ++begin;
+        }
+        if (SetArms(begin, end).size() > 1)
+            return false;
+        const int select = FindTop(T, begin, end, "SELECT");
+        if (select < 0)
+            return false;
+        int from = FindTop(T, select + 1, end, "FROM");
+        int listBegin = select + 1;
+        if (listBegin < end && (T[listBegin].IsKeyword("DISTINCT") ||
+                                T[listBegin].IsKeyword("ALL") || T[listBegin].IsKeyword("UNIQUE")))
+            ++listBegin;
+        const int listEnd = from < 0 ? end : from;
+        int depth = 0, start = listBegin;
+        for (int i = listBegin; i < listEnd; ++i) {
+            if (IsOp(T[i], "(") || T[i].IsKeyword("CASE"))
+                ++depth;
+            else if (IsOp(T[i], ")") || T[i].IsKeyword("END"))
+                --depth;
+            else if (depth == 0 && IsOp(T[i], ",")) {
+                arm.Items.emplace_back(start, i);
+                start = i + 1;
+            }
+        }
+        if (start < listEnd)
+            arm.Items.emplace_back(start, listEnd);
+        if (from < 0)
+            return true;
+        // FROM's end: the next clause at this level
+        int fromEnd = end;
+        for (const char *next : {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "FOR",
+                                 "FETCH", "OFFSET", "LIMIT", "WINDOW"}) {
+            const int k = FindTop(T, from + 1, end, next);
+            if (k >= 0 && k < fromEnd)
+                fromEnd = k;
+        }
+        static const char *const notAlias[] = {"ON",    "JOIN",  "LEFT",  "RIGHT",   "INNER",
+                                               "FULL",  "CROSS", "OUTER", "NATURAL", "USING",
+                                               "WHERE", "GROUP", "ORDER", "AS"};
+        const auto aliasAt = [&](int k) {
+            if (k < fromEnd && T[k].IsKeyword("AS"))
+                ++k;
+            if (k >= fromEnd || !IsName(T[k]))
+                return QString();
+            for (const char *w : notAlias)
+                if (T[k].IsKeyword(w))
+                    return QString();
+            return Upper(T[k]);
+        };
+        bool expecting = true; // a table reference comes next
+        for (int i = from + 1; i < fromEnd; ++i) {
+            if (expecting) {
+                expecting = false;
+                ArmSource source;
+                if (IsOp(T[i], "(")) {
+                    const int close = Closing(i, fromEnd);
+                    source.Begin = i + 1;
+                    source.End = close - 1;
+                    source.Alias = aliasAt(close);
+                    arm.Sources.push_back(source);
+                    i = close - 1;
+                    continue;
+                }
+                if (IsName(T[i])) {
+                    QStringList parts{Upper(T[i])};
+                    int j = i;
+                    while (j + 2 < fromEnd && IsOp(T[j + 1], ".") && IsName(T[j + 2])) {
+                        j += 2;
+                        parts << Upper(T[j]);
+                    }
+                    source.Table = parts.join(u'.');
+                    source.Alias = aliasAt(j + 1);
+                    if (source.Alias.isEmpty())
+                        source.Alias = parts.last();
+                    arm.Sources.push_back(source);
+                    i = j;
+                }
+                continue;
+            }
+            if (IsOp(T[i], "("))
+                i = Closing(i, fromEnd) - 1;
+            else if (IsOp(T[i], ",") || T[i].IsKeyword("JOIN"))
+                expecting = true;
+        }
+        return true;
+    }
+
+    // The item [a, b) without its alias; its name (the alias, or a column's own name).
+    std::pair<int, int> WithoutAlias(int a, int b, QString *name = nullptr) const
+    {
+        int e = b;
+        if (b - a >= 2 && IsName(T[b - 1]) && !IsOp(T[b - 2], ".") && !T[b - 1].IsKeyword("END")) {
+            const Token &before = T[b - 2];
+            if (before.IsKeyword("AS"))
+                e = b - 2;
+            else if (before.Type != TokenType::Op || IsOp(before, ")"))
+                e = b - 1;
+        }
+        if (name) {
+            if (e < b)
+                *name = Upper(T[b - 1]);
+            else if (IsName(T[b - 1]))
+                *name = Upper(T[b - 1]);
+        }
+        return {a, e};
+    }
+
+    static bool TextType(const QString &type)
+    {
+        return type.startsWith(QLatin1String("character")) || type == QLatin1String("text") ||
+               type.startsWith(QLatin1String("varchar")) || type == QLatin1String("bpchar") ||
+               type == QLatin1String("name") || type == QLatin1String("\"char\"");
+    }
+    static bool DateType(const QString &type)
+    {
+        return type.startsWith(QLatin1String("timestamp")) || type == QLatin1String("date");
+    }
+
+    // The type of the column named (or at the position) of the query [begin, end): the first
+    // arm that tells it.
+    QString QueryColumnType(int begin, int end, int position, const QString &name, int depth)
+    {
+        if (depth > 8)
+            return {};
+        int at = position;
+        for (const auto &[a, b] : SetArms(begin, end)) {
+            ArmShape arm;
+            if (!ReadArm(a, b, arm))
+                continue;
+            if (at < 0) {
+                // by name, in the first arm (the query's names are its first arm's)
+                for (int k = 0; k < int(arm.Items.size()) && at < 0; ++k) {
+                    QString itemName;
+                    WithoutAlias(arm.Items[size_t(k)].first, arm.Items[size_t(k)].second,
+                                 &itemName);
+                    if (itemName == name)
+                        at = k;
+                }
+                if (at < 0)
+                    return {};
+            }
+            if (at >= int(arm.Items.size()))
+                continue;
+            const auto [x, y] =
+                WithoutAlias(arm.Items[size_t(at)].first, arm.Items[size_t(at)].second);
+            const QString type = ExpressionType(arm, x, y, depth + 1);
+            if (!type.isEmpty())
+                return type;
+        }
+        return {};
+    }
+
+    // The type of a column read by an arm (COL, ALIAS.COL, S.T.COL).
+    QString ColumnType(const ArmShape &arm, const QStringList &parts, int depth)
+    {
+        const auto fromSource = [&](const ArmSource &s, const QString &column) -> QString {
+            if (s.Begin >= 0)
+                return QueryColumnType(s.Begin, s.End, -1, column, depth + 1);
+            if (!Cat.TypeOf || !s.Table.contains(u'.'))
+                return {};
+            return Cat.TypeOf(s.Table, column);
+        };
+        if (parts.size() == 3 && Cat.TypeOf)
+            return Cat.TypeOf(parts[0] + u'.' + parts[1], parts[2]);
+        if (parts.size() == 2) {
+            for (const ArmSource &s : arm.Sources)
+                if (s.Alias == parts[0])
+                    return fromSource(s, parts[1]);
+            return {};
+        }
+        if (parts.size() == 1)
+            for (const ArmSource &s : arm.Sources) {
+                const QString type = fromSource(s, parts[0]);
+                if (!type.isEmpty())
+                    return type;
+            }
+        return {};
+    }
+
+    // The server's type of the expression [a, b) of an arm, where it can be told; empty
+    // otherwise.
+    QString ExpressionType(const ArmShape &arm, int a, int b, int depth)
+    {
+        if (a >= b || depth > 8)
+            return {};
+        const Token &t = T[a];
+        // a signed number
+        if (b - a == 2 && (IsOp(t, "-") || IsOp(t, "+")) && T[a + 1].Type == TokenType::Number)
+            return ExpressionType(arm, a + 1, b, depth);
+        if (b - a == 1) {
+            if (t.Type == TokenType::Number) {
+                const bool whole =
+                    !t.Text.contains(u'.') && !t.Text.contains(u'e', Qt::CaseInsensitive);
+                return whole && t.Text.size() <= 9 ? QStringLiteral("integer")
+                                                   : QStringLiteral("numeric");
+            }
+            if (t.Type == TokenType::String)
+                return QStringLiteral("text");
+            if (t.Type == TokenType::Bind || t.IsKeyword("NULL"))
+                return {};
+        }
+        // the whole in parentheses: a scalar subquery or an expression
+        if (IsOp(t, "(") && Closing(a, b) == b) {
+            if (T[a + 1].IsKeyword("SELECT") || T[a + 1].IsKeyword("WITH"))
+                return QueryColumnType(a + 1, b - 1, 0, QString(), depth + 1);
+            return ExpressionType(arm, a + 1, b - 1, depth + 1);
+        }
+        // CASE .. END: its first result that tells
+        if (t.IsKeyword("CASE") && CaseEnd(a, b) == b) {
+            int level = 0, result = -1;
+            for (int i = a + 1; i < b - 1; ++i) {
+                if (IsOp(T[i], "(") || T[i].IsKeyword("CASE"))
+                    ++level;
+                else if (IsOp(T[i], ")") || (T[i].IsKeyword("END") && level > 0))
+                    --level;
+                else if (level == 0 && (T[i].IsKeyword("WHEN") || T[i].IsKeyword("ELSE"))) {
+                    if (result >= 0) {
+                        const QString type = ExpressionType(arm, result, i, depth + 1);
+                        if (!type.isEmpty())
+                            return type;
+                    }
+                    result = T[i].IsKeyword("ELSE") ? i + 1 : -1;
+                } else if (level == 0 && T[i].IsKeyword("THEN")) {
+                    result = i + 1;
+                }
+            }
+            return result >= 0 ? ExpressionType(arm, result, b - 1, depth + 1) : QString();
+        }
+        // a name or a call
+        if (IsName(t) && PrimaryEnd(a, b) == b) {
+            QStringList parts{Upper(t)};
+            int j = a;
+            while (j + 2 < b && IsOp(T[j + 1], ".") && IsName(T[j + 2])) {
+                j += 2;
+                parts << Upper(T[j]);
+            }
+            const bool call = j + 1 < b && IsOp(T[j + 1], "(");
+            const QString server = ServerRoutineName(parts.join(u'.'));
+            if (parts.size() > 1 && Cat.Functions.contains(server))
+                return Cat.TypeOf ? Cat.TypeOf(server, QString()) : QString();
+            if (parts.size() > 1) {
+                if (const Routine *r = FindRoutine(parts); r && r->IsFunction && !r->Rows)
+                    return r->ResultKind == FieldKind::Date ? QStringLiteral("timestamp")
+                           : r->ResultKind == FieldKind::Float ||
+                                   r->ResultKind == FieldKind::Integer
+                               ? QStringLiteral("numeric")
+                               : QString();
+                if (call)
+                    return {};
+            }
+            if (!call) {
+                const QString &w = parts[0];
+                if (parts.size() == 1 &&
+                    (w == QLatin1String("SYSDATE") || w == QLatin1String("SYSTIMESTAMP") ||
+                     w == QLatin1String("CURRENT_DATE") || w == QLatin1String("CURRENT_TIMESTAMP")))
+                    return QStringLiteral("timestamp");
+                if (parts.size() == 1 && (w == QLatin1String("USER")))
+                    return QStringLiteral("text");
+                if (parts.size() == 1 &&
+                    (w == QLatin1String("ROWNUM") || w == QLatin1String("UID")))
+                    return QStringLiteral("bigint");
+                return ColumnType(arm, parts, depth);
+            }
+            const auto args = Arguments(j + 1, b);
+            const auto argType = [&](size_t k) {
+                return k < args.size()
+                           ? ExpressionType(arm, args[k].first, args[k].second, depth + 1)
+                           : QString();
+            };
+            const QString &f = parts[0];
+            if (f == QLatin1String("COUNT"))
+                return QStringLiteral("bigint");
+            if (f == QLatin1String("SUM") || f == QLatin1String("AVG") ||
+                f == QLatin1String("TO_NUMBER") || f == QLatin1String("LENGTH") ||
+                f == QLatin1String("INSTR") || f == QLatin1String("MONTHS_BETWEEN") ||
+                f == QLatin1String("ABS") || f == QLatin1String("MOD") ||
+                f == QLatin1String("POWER") || f == QLatin1String("SIGN") ||
+                f == QLatin1String("FLOOR") || f == QLatin1String("CEIL"))
+                return QStringLiteral("numeric");
+            if (f == QLatin1String("ROUND") || f == QLatin1String("TRUNC"))
+                return DateType(argType(0)) ? QStringLiteral("timestamp")
+                                            : QStringLiteral("numeric");
+            if (f == QLatin1String("TO_DATE") || f == QLatin1String("ADD_MONTHS") ||
+                f == QLatin1String("LAST_DAY") || f == QLatin1String("NEXT_DAY"))
+                return QStringLiteral("timestamp");
+            if (f == QLatin1String("MAX") || f == QLatin1String("MIN") ||
+                f == QLatin1String("NVL") || f == QLatin1String("COALESCE") ||
+                f == QLatin1String("GREATEST") || f == QLatin1String("LEAST")) {
+                for (size_t k = 0; k < args.size(); ++k)
+                    if (const QString type = argType(k); !type.isEmpty())
+                        return type;
+                return {};
+            }
+            if (f == QLatin1String("NVL2")) {
+                for (size_t k : {size_t(1), size_t(2)})
+                    if (const QString type = argType(k); !type.isEmpty())
+                        return type;
+                return {};
+            }
+            if (f == QLatin1String("DECODE")) {
+                for (size_t k = 2; k < args.size(); k += 2)
+                    if (const QString type = argType(k); !type.isEmpty())
+                        return type;
+                if (args.size() % 2 == 0)
+                    return argType(args.size() - 1);
+                return {};
+            }
+            if (f == QLatin1String("CAST")) {
+                // CAST(x AS type): Oracle's number and date types
+                const int close = b;
+                int as = -1, level = 0;
+                for (int k = j + 2; k < close - 1 && as < 0; ++k) {
+                    if (IsOp(T[k], "("))
+                        ++level;
+                    else if (IsOp(T[k], ")"))
+                        --level;
+                    else if (level == 0 && T[k].IsKeyword("AS"))
+                        as = k;
+                }
+                if (as < 0 || as + 1 >= close - 1)
+                    return {};
+                const QString type = Upper(T[as + 1]);
+                if (type == QLatin1String("DATE") || type == QLatin1String("TIMESTAMP"))
+                    return QStringLiteral("timestamp");
+                if (type == QLatin1String("INTEGER") || type == QLatin1String("INT") ||
+                    type == QLatin1String("SMALLINT"))
+                    return QStringLiteral("numeric(18)");
+                if (type == QLatin1String("NUMBER") || type == QLatin1String("NUMERIC") ||
+                    type == QLatin1String("FLOAT") || type == QLatin1String("DECIMAL")) {
+                    // NUMBER(p[, s]) keeps its precision
+                    if (as + 2 < close - 1 && IsOp(T[as + 2], "(") &&
+                        T[as + 3].Type == TokenType::Number && type != QLatin1String("FLOAT")) {
+                        if (IsOp(T[as + 4], ")"))
+                            return QStringLiteral("numeric(%1)").arg(T[as + 3].Text);
+                        if (IsOp(T[as + 4], ",") && T[as + 5].Type == TokenType::Number &&
+                            IsOp(T[as + 6], ")"))
+                            return QStringLiteral("numeric(%1,%2)")
+                                .arg(T[as + 3].Text, T[as + 5].Text);
+                    }
+                    return QStringLiteral("numeric");
+                }
+                return {};
+            }
+            if (f == QLatin1String("TO_CHAR") || f == QLatin1String("SUBSTR") ||
+                f == QLatin1String("UPPER") || f == QLatin1String("LOWER") ||
+                f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") ||
+                f == QLatin1String("RTRIM") || f == QLatin1String("LPAD") ||
+                f == QLatin1String("RPAD") || f == QLatin1String("REPLACE") ||
+                f == QLatin1String("CONCAT"))
+                return QStringLiteral("text");
+            return {};
+        }
+        // an operation: || is a text; * and / numbers; + and - of dates and numbers
+        std::vector<std::pair<int, int>> operands;
+        std::vector<QString> ops;
+        int level = 0, from = a;
+        for (int i = a; i < b; ++i) {
+            if (IsOp(T[i], "(") || T[i].IsKeyword("CASE"))
+                ++level;
+            else if (IsOp(T[i], ")") || T[i].IsKeyword("END"))
+                --level;
+            else if (level == 0 && i > from && T[i].Type == TokenType::Op &&
+                     (IsOp(T[i], "||") || IsOp(T[i], "*") || IsOp(T[i], "/") || IsOp(T[i], "+") ||
+                      IsOp(T[i], "-")) &&
+                     EndsOperand(T[i - 1])) {
+                operands.emplace_back(from, i);
+                ops.push_back(T[i].Text);
+                from = i + 1;
+            }
+        }
+        if (ops.empty())
+            return {};
+        operands.emplace_back(from, b);
+        for (const QString &op : ops)
+            if (op == QLatin1String("||"))
+                return QStringLiteral("text");
+        for (const QString &op : ops)
+            if (op == QLatin1String("*") || op == QLatin1String("/"))
+                return QStringLiteral("numeric");
+        bool date = DateType(ExpressionType(arm, operands[0].first, operands[0].second, depth + 1));
+        for (size_t k = 1; k < operands.size(); ++k) {
+            const bool other =
+                DateType(ExpressionType(arm, operands[k].first, operands[k].second, depth + 1));
+            date = (date && other && ops[k - 1] == QLatin1String("-")) ? false : (date || other);
+        }
+        return date ? QStringLiteral("timestamp") : QStringLiteral("numeric");
+    }
+
+    // Every bare NULL of a set operation's arm (NULL, NULL alias, NULL AS alias) whose column
+    // another arm types (as a number, a date, bytes: a text is what the server makes of a
+    // NULL by itself) becomes that type's NULL.
+    void TypeSetOperationNulls()
+    {
+        const int n = int(T.size());
+        std::vector<std::pair<int, int>> levels{{0, n}};
+        for (int i = 0; i < n; ++i)
+            if (IsOp(T[i], "("))
+                levels.emplace_back(i + 1, Closing(i, n) - 1);
+        for (const auto &[begin, end] : levels) {
+            const auto arms = SetArms(begin, end);
+            if (arms.size() < 2)
+                continue;
+            std::vector<ArmShape> shapes(arms.size());
+            std::vector<bool> read(arms.size());
+            size_t columns = 0;
+            for (size_t k = 0; k < arms.size(); ++k) {
+                read[k] = ReadArm(arms[k].first, arms[k].second, shapes[k]);
+                columns = std::max(columns, shapes[k].Items.size());
+            }
+            for (size_t c = 0; c < columns; ++c) {
+                std::vector<int> nulls;
+                for (size_t k = 0; k < arms.size(); ++k) {
+                    if (!read[k] || c >= shapes[k].Items.size())
+                        continue;
+                    const auto [x, y] =
+                        WithoutAlias(shapes[k].Items[c].first, shapes[k].Items[c].second);
+                    if (y - x == 1 && T[x].IsKeyword("NULL") && T[x].Type == TokenType::Ident)
+                        nulls.push_back(x);
+                }
+                if (nulls.empty())
+                    continue;
+                QString type;
+                for (size_t k = 0; k < arms.size() && type.isEmpty(); ++k) {
+                    if (!read[k] || c >= shapes[k].Items.size())
+                        continue;
+                    const auto [x, y] =
+                        WithoutAlias(shapes[k].Items[c].first, shapes[k].Items[c].second);
+                    type = ExpressionType(shapes[k], x, y, 0);
+                }
+                if (type.isEmpty() || TextType(type))
+                    continue;
+                for (int at : nulls)
+                    T[size_t(at)] = MakeAtom(QStringLiteral("CAST(NULL AS %1)").arg(type));
+            }
+        }
+    }
+
     QString Emit(int begin, int end);
 };
 
@@ -1155,6 +1676,7 @@ void Rewriter::Run(K kind)
         Out.IsQuery = kind == K::Query;
         if (Out.IsQuery)
             Out.ColumnNames = OracleColumnNames(T);
+        TypeSetOperationNulls();
         Out.Sql = Emit(0, int(T.size()));
         return;
     }
@@ -1297,6 +1819,7 @@ void Rewriter::CreateView(int nameAt)
     std::vector<Token> all(T.begin(), T.begin() + as + 1);
     all.insert(all.end(), body.begin(), body.end());
     T = std::move(all);
+    TypeSetOperationNulls();
     InView = true;
     Out.Sql = QStringLiteral("CREATE OR REPLACE VIEW ") + head + QStringLiteral(" AS ") +
               Emit(as + 1, int(T.size()));
@@ -1701,7 +2224,7 @@ QString Rewriter::Emit(int begin, int end)
         } else if (IsOp(t, "%")) {
             Refuse(QStringLiteral("o operador %"));
         } else if (t.Type == TokenType::Bind) {
-            Append(text, Bind(t.Text) + (NumericBind(i, begin, end) ? "::numeric" : ""), glue);
+            Append(text, NumericBind(i, begin, end) ? NumericBindSlot(t.Text) : Bind(t.Text), glue);
         } else if (t.Type == TokenType::String) {
             // a number written with the decimal comma is a text to the server, which compares
             // it with a number as the number it is (orlex_engine's operators)

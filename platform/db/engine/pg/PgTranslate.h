@@ -7,7 +7,9 @@
 // the server reads otherwise:
 //   binds      :name, :1, :"Área Total" -> $n, one number per distinct name, case-insensitively;
 //              a bind that is an operand of + - * / or meets a number literal (a comparison,
-//              IN, BETWEEN, DECODE) is a number ($n::numeric), as Oracle's numbers are
+//              IN, BETWEEN, DECODE, an argument of NVL, COALESCE, GREATEST, LEAST) is a
+//              number ($m::numeric), as Oracle's numbers are, with a number of its own beside
+//              the $n of the name's other uses (a date or a text there), both given its value
 //   literals   '' -> NULL
 //   names      "ORLEX_FIN"."TITULO" (a quoted name in upper case, which Oracle reads as the
 //              unquoted one) -> orlex_fin.titulo, as the server folds unquoted names; SYS.DUAL
@@ -32,7 +34,11 @@
 //              and dates written as the suite writes them; || binds like + and - (left to
 //              right among them, as in Oracle); dates and numbers meet as day counts
 //              (orlex_engine's operators: d + 1, d - d)
-//   sets       MINUS -> EXCEPT
+//   sets       MINUS -> EXCEPT; a bare NULL in an arm's select list (NULL, NULL alias) takes
+//              the type of the other arms' column where one of them tells it (a table's or a
+//              derived table's column, a literal, a function's result, CAST, an aggregate,
+//              NVL, DECODE, CASE, date arithmetic): CAST(NULL AS numeric(10)), as the server
+//              would read two NULL arms as text before meeting the number of a third
 //   division   a / b -> a / CAST(b AS numeric): never an integer division, as in Oracle
 //   ROWNUM     "WHERE [..AND] ROWNUM <= n | < n | = n [AND..]" (n a number or a bind) ->
 //              LIMIT; with GROUP BY, DISTINCT, an aggregate, OVER or ORDER BY the LIMIT goes
@@ -71,6 +77,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace orlex::engine::pg {
 
 // What the session knows of its server's objects, for the rewrite.
@@ -80,6 +88,11 @@ struct ORLEX_PLATFORM_API PgCatalog {
     // The functions of the suite's schemas on the server, by their server names
     // ("orlex_fin.pkg_titulo_receber$valor_aberto").
     QSet<QString> Functions;
+    // The server's type of a table's or view's column (object "ORLEX_FIN.TITULO_RECEBER",
+    // column "VALOR" -> "numeric(15,2)"), or of a function's result (object its server name
+    // "orlex_fin.pkg_titulo_receber$valor_aberto", column empty), as the server writes it;
+    // empty when unknown. Asked only to type a bare NULL of a set operation's arm.
+    std::function<QString(const QString &object, const QString &column)> TypeOf;
 };
 
 // A call of a client routine from SQL, run by the session before the statement runs: its
@@ -106,6 +119,9 @@ struct PgSlot {
     SlotKind Kind = SlotKind::Param;
     int Param = -1; // SlotKind::Param: the index in PgTranslation::Params
     int Call = -1;  // SlotKind::Routine: the index in PgTranslation::Calls
+    // A parameter where a number stands ($n::numeric): a bind used there and elsewhere as a
+    // date or a text has a slot of each kind, both given its value.
+    bool Numeric = false;
 };
 
 struct PgTranslation {

@@ -89,6 +89,8 @@ protected:
     void SetUp() override
     {
         OracleFixture::SetUp();
+        if (IsSkipped())
+            return;
         C->ExecuteScript(QStringLiteral(
             "CREATE TABLE ORLEX_FIN.NOTA (ID NUMBER(10) NOT NULL, VALOR NUMBER(15,2),\n"
             "  EMISSAO DATE, SERIE CHAR(5), NOME VARCHAR2(40), TEXTO CLOB, ARQUIVO BLOB,\n"

@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         OracleFixture::SetUp();
+        if (IsSkipped())
+            return;
         C->ExecuteScript(QStringLiteral(
             "CREATE TABLE ORLEX_FIN.PARCELA (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,2),\n"
             "  DATA DATE, NOME VARCHAR2(40));\n"

@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         OracleFixture::SetUp();
+        if (IsSkipped())
+            return;
         RegisterPriceFunction();
         C->ExecuteScript(QStringLiteral(
             "CREATE TABLE ORLEX_FIN.REGIAO (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40),\n"

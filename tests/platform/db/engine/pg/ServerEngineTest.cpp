@@ -79,6 +79,21 @@ TEST_F(BothEngines, OracleFormsAnswerAlike)
          "1"},
         {"SELECT CASE WHEN 1 = 1 THEN 'x' || :n END FROM DUAL", {{"n", QString()}}, "x"},
         {"SELECT UPPER('a' || 'b') || 'c' nome FROM DUAL", {}, "ABc"},
+        // a bind beside a number in NVL is a number of any scale, not the literal's integer
+        {"SELECT NVL(:x, 0) FROM DUAL", {{"x", 12.34}}, "12.34"},
+        {"SELECT NVL(:x, 0) FROM DUAL", {{"x", QVariant()}}, "0"},
+        {"SELECT COALESCE(1.5, :x) + NVL(:y, -1) FROM DUAL", {{"x", 2}, {"y", 0.25}}, "1.75"},
+        {"SELECT GREATEST(:x, 1) FROM DUAL", {{"x", 2.5}}, "2.5"},
+        // one bind used as a number and as a text, or as a number and as a date
+        {"SELECT :a || 'x' FROM DUAL WHERE :a + 1 > 0", {{"a", 5}}, "5x"},
+        {"SELECT COUNT(*) FROM DUAL WHERE :d - TO_DATE('10/03/2026', 'DD/MM/YYYY') BETWEEN 4 "
+         "AND 6 AND TO_DATE('10/03/2026', 'DD/MM/YYYY') < :d",
+         {{"d", EncodeDate(2026, 3, 15)}},
+         "1"},
+        {"SELECT TO_CHAR(DECODE(:c, 0, :d, SYSDATE), 'DD/MM/YYYY') FROM DUAL WHERE :d - 1 > "
+         "TO_DATE('01/01/2026', 'DD/MM/YYYY')",
+         {{"c", 0}, {"d", EncodeDate(2026, 3, 15)}},
+         "15/03/2026"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Sql);
@@ -122,6 +137,120 @@ TEST_F(BothEngines, TableColumnsComeBackTypedAsDeclared)
     EXPECT_EQ(C->Execute(QStringLiteral("UPDATE ORLEX_FIN.T_TESTE SET VALOR = 1")), 2);
     EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE WHERE NOME IS NULL")),
               QStringLiteral("1"));
+}
+
+// Every row of a query, its columns apart by ',' and its rows by ';': "<null>" for NULL, a text
+// as it is, a number or a date (a day count) with 15 significant digits.
+QString RowsOf(orlex::engine::Connection &c, const QString &sql)
+{
+    auto st = c.Prepare(sql);
+    QStringList rows;
+    while (st->Step()) {
+        QStringList values;
+        for (int i = 0; i < st->ColumnCount(); ++i) {
+            const FieldKind kind = st->ColumnKind(i);
+            values << (st->IsNull(i) ? QStringLiteral("<null>")
+                       : kind == FieldKind::String || kind == FieldKind::Memo
+                           ? st->ValueText(i)
+                           : QString::number(st->ValueDouble(i), 'g', 15));
+        }
+        rows << values.join(u',');
+    }
+    return rows.join(u';');
+}
+
+// A NULL that an arm of a set operation gives for a column is of the type the other arms give
+// it, however many arms before them give NULL too (the server reads two NULLs met first as a
+// text, and a text then cannot meet a number or a date).
+TEST_F(BothEngines, ANullInASetOperationsArmTakesTheTypeOfTheOtherArmsColumn)
+{
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.T_UNIAO_A (ID NUMBER(10), VALOR NUMBER(15,2), DATA DATE, "
+        "NOME VARCHAR2(20));\n"
+        "CREATE TABLE ORLEX_FIN.T_UNIAO_B (ID NUMBER(10), QTD NUMBER(10), FOTO BLOB);\n"
+        "INSERT INTO ORLEX_FIN.T_UNIAO_A VALUES (1, 12.5, TO_DATE('10/03/2026', 'DD/MM/YYYY'), "
+        "'a');\n"
+        "INSERT INTO ORLEX_FIN.T_UNIAO_B (ID, QTD) VALUES (2, 7);\n"));
+    // the day count of 10/03/2026, and of the day after
+    const QString day = QString::number(EncodeDate(2026, 3, 10), 'g', 15);
+    const QString next = QString::number(EncodeDate(2026, 3, 11), 'g', 15);
+    struct Case {
+        const char *Sql;
+        QString Expected;
+    };
+    const Case cases[] = {
+        // a table's number, date, whole number; the NULLs with and without an alias
+        {"SELECT A.ID, NULL V FROM ORLEX_FIN.T_UNIAO_A A UNION ALL SELECT B.ID, NULL FROM "
+         "ORLEX_FIN.T_UNIAO_B B UNION ALL SELECT A.ID + 10, A.VALOR FROM ORLEX_FIN.T_UNIAO_A A "
+         "ORDER BY 1",
+         "1,<null>;2,<null>;11,12.5"},
+        {"SELECT NULL AS D FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT DATA FROM "
+         "ORLEX_FIN.T_UNIAO_A ORDER BY 1",
+         day + ";<null>;<null>"},
+        {"SELECT NULL FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT "
+         "ORLEX_FIN.T_UNIAO_B.QTD FROM ORLEX_FIN.T_UNIAO_B ORDER BY 1",
+         "7;<null>;<null>"},
+        // bytes
+        {"SELECT COUNT(*) FROM (SELECT NULL F FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION "
+         "ALL SELECT FOTO FROM ORLEX_FIN.T_UNIAO_B)",
+         "3"},
+        // a literal, an aggregate, a scalar subquery, NVL, DECODE, CASE, CAST, date arithmetic
+        {"SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT 5.5 FROM DUAL "
+         "ORDER BY 1",
+         "5.5;<null>;<null>"},
+        {"SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT MAX(QTD) FROM "
+         "ORLEX_FIN.T_UNIAO_B UNION ALL SELECT COUNT(*) FROM ORLEX_FIN.T_UNIAO_A ORDER BY 1",
+         "1;7;<null>;<null>"},
+        {"SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT (SELECT "
+         "MAX(VALOR) FROM ORLEX_FIN.T_UNIAO_A) FROM DUAL ORDER BY 1",
+         "12.5;<null>;<null>"},
+        {"SELECT NULL X, NULL Y, NULL Z FROM DUAL UNION ALL SELECT NULL, NULL, NULL FROM DUAL "
+         "UNION ALL SELECT NVL(VALOR, 0), DECODE(ID, 1, DATA, NULL), CASE WHEN ID = 1 THEN ID "
+         "END FROM ORLEX_FIN.T_UNIAO_A ORDER BY 1",
+         "12.5," + day + ",1;<null>,<null>,<null>;<null>,<null>,<null>"},
+        {"SELECT NULL X, NULL Y FROM DUAL UNION ALL SELECT NULL, NULL FROM DUAL UNION ALL "
+         "SELECT CAST(VALOR AS NUMBER(15,2)), DATA + 1 FROM ORLEX_FIN.T_UNIAO_A ORDER BY 1",
+         "12.5," + next + ";<null>,<null>;<null>,<null>"},
+        {"SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL UNION ALL SELECT "
+         "TRUNC(SYSDATE) - TRUNC(DATA) FROM ORLEX_FIN.T_UNIAO_A ORDER BY 1",
+         "5;<null>;<null>"},
+        // arms in parentheses; MINUS after UNION ALL, left to right
+        {"(SELECT NULL X FROM DUAL) UNION ALL (SELECT NULL FROM DUAL) UNION ALL (SELECT VALOR "
+         "FROM ORLEX_FIN.T_UNIAO_A) ORDER BY 1",
+         "12.5;<null>;<null>"},
+        {"SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL MINUS SELECT VALOR FROM "
+         "ORLEX_FIN.T_UNIAO_A",
+         "<null>"},
+        // the lines of each document grouped from a derived table of three arms, each giving
+        // one column and NULL for the others (the follow-up desk's form)
+        {"SELECT L.ID, MAX(L.V) V, MAX(L.D) D, MAX(L.Q) Q FROM (SELECT A.ID, A.VALOR V, NULL D, "
+         "NULL Q FROM ORLEX_FIN.T_UNIAO_A A UNION ALL SELECT A.ID, NULL, A.DATA, NULL FROM "
+         "ORLEX_FIN.T_UNIAO_A A UNION ALL SELECT B.ID - 1, NULL, NULL, B.QTD FROM "
+         "ORLEX_FIN.T_UNIAO_B B) L GROUP BY L.ID",
+         "1,12.5," + day + ",7"},
+        // a column of a derived table in the other arm, and a text (which a NULL is by itself)
+        {"SELECT NULL X, NULL N FROM DUAL UNION ALL SELECT NULL, NULL FROM DUAL UNION ALL SELECT "
+         "S.V, S.NOME FROM (SELECT VALOR V, NOME FROM ORLEX_FIN.T_UNIAO_A) S ORDER BY 1",
+         "12.5,a;<null>,<null>;<null>,<null>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Sql);
+        EXPECT_EQ(RowsOf(*C, QString::fromUtf8(c.Sql)), c.Expected);
+    }
+    // a view of such a union; a row inserted from one
+    C->Execute(QStringLiteral(
+        "CREATE VIEW ORLEX_FIN.V_UNIAO AS SELECT ID, NULL V FROM ORLEX_FIN.T_UNIAO_B UNION ALL "
+        "SELECT ID, NULL FROM ORLEX_FIN.T_UNIAO_B UNION ALL SELECT ID, VALOR FROM "
+        "ORLEX_FIN.T_UNIAO_A"));
+    EXPECT_EQ(RowsOf(*C, QStringLiteral("SELECT SUM(V), COUNT(*) FROM ORLEX_FIN.V_UNIAO")),
+              "12.5,3");
+    EXPECT_EQ(C->Execute(QStringLiteral(
+                  "INSERT INTO ORLEX_FIN.T_UNIAO_A (ID, VALOR) SELECT 3, NULL FROM DUAL UNION ALL "
+                  "SELECT 4, NULL FROM DUAL UNION ALL SELECT 5, VALOR FROM ORLEX_FIN.T_UNIAO_A")),
+              3);
+    EXPECT_EQ(RowsOf(*C, QStringLiteral(
+                             "SELECT SUM(VALOR), COUNT(*) FROM ORLEX_FIN.T_UNIAO_A WHERE ID > 2")),
+              "12.5,3");
 }
 
 TEST_F(BothEngines, SequencesNumberEachCallAndCurrvalRepeatsTheLast)
@@ -321,6 +450,14 @@ TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
          "select NULLIF(concat(orlex_engine.as_text(CASE when a = 1 then "
          "NULLIF(concat(orlex_engine.as_text(b), orlex_engine.as_text(c)), '') else d END), "
          "orlex_engine.as_text(e)), '') from t"},
+        // one bind, a text and a number: a parameter of each type
+        {"SELECT :a || 'x' FROM DUAL WHERE :a + 1 > NVL(:b, 0)",
+         "select NULLIF(concat(orlex_engine.as_text($1::text), 'x'), '') from dual where "
+         "$2::numeric + 1 > COALESCE ($3::numeric , 0)"},
+        {"SELECT NULL X, 'a' FROM DUAL UNION ALL SELECT NULL, NULL FROM DUAL UNION ALL SELECT "
+         "2, 'b' FROM DUAL",
+         "select CAST(NULL AS integer) x , 'a' from dual union all select CAST(NULL AS integer) , "
+         "null from dual union all select 2 , 'b' from dual"},
         {"CREATE SEQUENCE S.Q START WITH 1 NOCACHE NOCYCLE",
          "create sequence s.q start with 1 NO CYCLE"},
     };

@@ -1,0 +1,114 @@
+// The follow-up desk on the demo's data, on the engine of the test run: the embedded engine in
+// memory, or (ORLEX_TEST_ENGINE=postgresql) a database of its own on the server, copied from a
+// template filled once per cluster. The same seed and day give the same data on both, so the
+// same collector's search lists the same titles and cheques with the same balances.
+#include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "platform/db/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/UiTest.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const TDateTime Hoje = EncodeDate(2026, 3, 16);
+
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    options.Today = Hoje;
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
+class AcompanhamentoNoMotor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        if (orlex::test::OnServer()) {
+            Servidor =
+                std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"), FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            Conexao = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*Conexao);
+        } else {
+            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            FillDemo(*Conexao);
+        }
+        // the demo's first collector (its users: the manager, the collectors, the auditor)
+        auto usuarios = Conexao->Prepare(
+            QStringLiteral("SELECT USERNAME FROM ORLEX.USUARIO_BANCO WHERE TIPO = 'U' AND "
+                           "ID_USUARIO > 0 ORDER BY ID_USUARIO"));
+        ASSERT_TRUE(usuarios->Step());
+        ASSERT_TRUE(usuarios->Step());
+        Cobrador = usuarios->ValueText(0);
+        usuarios.reset();
+        Conexao->Context().User = Cobrador;
+        Conexao->Context().Empresa = 1;
+        Conexao->Context().Clock = Hoje + 10.0 / 24;
+        Base.SetDatabaseName(QStringLiteral("Data_Base"));
+        Base.SetHandle(Conexao);
+        F.reset(TF_Consulta_Acompanhamento_Operacional::Create(nullptr));
+        orlex::test::ShowActive(F.get());
+    }
+    void TearDown() override
+    {
+        F.reset();
+        Base.SetHandle(nullptr);
+        Conexao.reset();
+        Servidor.reset();
+    }
+
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::shared_ptr<orlex::engine::Connection> Conexao;
+    QString Cobrador;
+    TDatabase Base;
+    orlex::test::TUiScript Script;
+    std::unique_ptr<TF_Consulta_Acompanhamento_Operacional> F;
+};
+
+// The collector searches every due date: the desk lists the titles and cheques of the regions
+// the collector follows, each with its open balance, the same on either engine.
+TEST_F(AcompanhamentoNoMotor, ListsTheCollectorsTitlesAndCheques)
+{
+    F->CBCriterio->SetItemIndex(1); // "Período Vencimento"
+    F->CBCriterio->OnChange(F->CBCriterio);
+    F->cxDateEdit1->SetDate(EncodeDate(2000, 1, 1));
+    F->AdrockDateTimeEdit2->SetDate(EncodeDate(2100, 1, 1));
+    orlex::test::Click(F->b_Localiza);
+    EXPECT_TRUE(Script.Shown().empty()) << Script.Last().Request.Text.toStdString();
+    TDataSet *q = F->Q_Acompanhamento_Operacional;
+    ASSERT_TRUE(q->Active());
+    // the desk as the collector sees it on a laptop's screen, on its first row
+    F->SetBounds(0, 0, 1366, 768);
+    const QString foto = orlex::test::SavePicture(
+        F.get(), orlex::test::OnServer() ? QStringLiteral("acompanhamento-servidor")
+                                         : QStringLiteral("acompanhamento-embutido"));
+    EXPECT_GT(QFileInfo(foto).size(), 0);
+    int titulos = 0, cheques = 0;
+    double aberto = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString especie = q->FieldByName(QStringLiteral("ESPECIE"))->AsString();
+        (especie == QLatin1String("TIT") ? titulos : cheques) += 1;
+        aberto += q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat();
+        EXPECT_FALSE(q->FieldByName(QStringLiteral("RAZAO_SOCIAL_CLIENTE"))->AsString().isEmpty());
+    }
+    // the demo's seed 1 on 16/03/2026
+    EXPECT_EQ(titulos, 147);
+    EXPECT_EQ(cheques, 16);
+    EXPECT_NEAR(aberto, 1133796.87, 0.005);
+}
+
+} // namespace
