@@ -449,6 +449,9 @@ private:
     void PreparaContaAnaliticaAutomatica();
     // The customer's price tables rebuilt for the type, and their list read again.
     void AtualizaTabelaPrecoTipoCliente(double Cliente, double SequencialTipoCliente);
+    // The customer row is new (inserting, or inserted in the cache after a failed save).
+    bool ClienteNovo() const;
+    void TabelasComOCliente();
     void Q_ParametroContaBeforeInsert(TDataSet *);
     void Q_ParametroContaAfterInsert(TDataSet *);
     void Q_ParametroContaBeforePost(TDataSet *);

@@ -190,12 +190,24 @@ void TF_Entidade2_Cliente::PassoContabilidade(TPassoCliente passo)
         Q_CategoriaSaida->Open();
         break;
     case TPassoCliente::EntraContabilidade: {
+        // The delete buttons by their lists' rows, in a window that may be changed.
+        if (SpeedButton21->Enabled())
+            SpeedButton22->SetEnabled(!Q_ParametroConta->IsEmpty());
+        if (SpeedButton23->Enabled())
+            Sb_ExcluiContaCategoria->SetEnabled(!Q_CategoriaSaida->IsEmpty());
         const bool painel = EmpresaCriaContaAnalitica(PegaEmpresa().toDouble());
         Pnl_ContaAnaliticaAutomatica->SetVisible(painel);
         if (painel)
             PreparaContaAnaliticaAutomatica();
         break;
     }
+    case TPassoCliente::PostaTabelaPreco:
+        // A new customer whose type imposes its table: its tables come with the save (again
+        // after a save that failed).
+        if (ClienteNovo() && V_UtilizaTabelaPrecoPadrao &&
+            !Campo("SEQUENCIAL_TIPO_CLIENTE")->IsNull())
+            TabelasComOCliente();
+        break;
     case TPassoCliente::LiberaSubformularios:
         if (F_Entidade2ClienteContaCategoria) {
             delete F_Entidade2ClienteContaCategoria;
@@ -638,7 +650,7 @@ void TF_Entidade2_Cliente::Q_ParametroContaBeforePost(TDataSet *)
 
 void TF_Entidade2_Cliente::SpeedButton22Click(TObject *)
 {
-    if (!SpeedButton22->Enabled() ||
+    if (!SpeedButton22->Enabled() || Q_ParametroConta->IsEmpty() ||
         Application->MessageBox(QStringLiteral("Deseja excluir o registro?"),
                                 QStringLiteral("Mensagem"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -670,7 +682,7 @@ void TF_Entidade2_Cliente::SpeedButton19Click(TObject *)
 
 void TF_Entidade2_Cliente::Sb_ExcluiContaCategoriaClick(TObject *)
 {
-    if (!Sb_ExcluiContaCategoria->Enabled())
+    if (!Sb_ExcluiContaCategoria->Enabled() || Q_CategoriaSaida->IsEmpty())
         return;
     F_Entidade2ClienteContaCategoria->ExcluiRegistro(Q_CategoriaSaida, true, mrNone);
 }
@@ -880,31 +892,44 @@ QVariant PesquisaComercial(const QString &sql)
 
 } // namespace cliente_contabilidade
 
+namespace cliente_contabilidade {
+
+void ReconstroiTabelas(double cliente, double sequencialTipoCliente)
+{
+    ExecutaComando(QStringLiteral("BEGIN /*PRG#4358*/"
+                                  " ORLEX_FIN.PKG_TIPO_CLIENTE.ATUALIZAR_TABELA_PRECO_CLIENTE("
+                                  ":SEQUENCIAL_TIPO_CLIENTE, :CODIGO_CLIENTE); END;"),
+                   {{QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"), sequencialTipoCliente},
+                    {QStringLiteral("CODIGO_CLIENTE"), cliente}});
+}
+
+} // namespace cliente_contabilidade
+
+bool TF_Entidade2_Cliente::ClienteNovo() const
+{
+    return qryCliente->State() == dsInsert || qryCliente->UpdateStatus() == usInserted;
+}
+
+// The customer's tables are rebuilt with its save while it is new (it has no code of its own
+// before); the rebuild is the same however often it runs.
+void TF_Entidade2_Cliente::TabelasComOCliente()
+{
+    GravaComCliente([this] {
+        cliente_contabilidade::ReconstroiTabelas(CodigoCliente(),
+                                                 Campo("SEQUENCIAL_TIPO_CLIENTE")->AsFloat());
+    });
+}
+
 void TF_Entidade2_Cliente::AtualizaTabelaPrecoTipoCliente(double Cliente,
                                                           double SequencialTipoCliente)
 {
-    auto reconstroi = [Cliente, SequencialTipoCliente] {
-        ExecutaComando(QStringLiteral("BEGIN /*PRG#4358*/"
-                                      " ORLEX_FIN.PKG_TIPO_CLIENTE.ATUALIZAR_TABELA_PRECO_CLIENTE("
-                                      ":SEQUENCIAL_TIPO_CLIENTE, :CODIGO_CLIENTE); END;"),
-                       {{QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"), SequencialTipoCliente},
-                        {QStringLiteral("CODIGO_CLIENTE"), Cliente}});
-    };
-    // A customer not yet written has no code of its own: its tables are rebuilt with its save.
-    if (qryCliente->State() == dsInsert || qryCliente->UpdateStatus() == usInserted) {
-        GravaComCliente([this, SequencialTipoCliente] {
-            ExecutaComando(
-                QStringLiteral("BEGIN /*PRG#4358*/"
-                               " ORLEX_FIN.PKG_TIPO_CLIENTE.ATUALIZAR_TABELA_PRECO_CLIENTE("
-                               ":SEQUENCIAL_TIPO_CLIENTE, :CODIGO_CLIENTE); END;"),
-                {{QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"), SequencialTipoCliente},
-                 {QStringLiteral("CODIGO_CLIENTE"), CodigoCliente()}});
-        });
+    if (ClienteNovo()) {
+        TabelasComOCliente();
         return;
     }
     {
         TSavepointGuard trabalho(qryCliente->Database(), QStringLiteral("orlex_tabela_tipo"));
-        reconstroi();
+        cliente_contabilidade::ReconstroiTabelas(Cliente, SequencialTipoCliente);
         trabalho.Keep();
     }
     // The price-table list read again for the customer.
