@@ -289,13 +289,23 @@ TEST_F(ClienteContabilidade, AccountsPerCompanyAreCheckedAndWrittenAtOnce)
     Click(C->SpeedButton21);
     ASSERT_EQ(C->Q_ParametroConta->State(), dsInsert);
     TQuery *q = C->Q_ParametroConta;
-    q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(99);
-    Script.Answer(mrOk);
-    Coluna(2);
-    EXPECT_EQ(Script.Last().Request.Text,
-              QStringLiteral("Empresa inexistente ou não possui Plano de Contas cadastrado!"));
-    EXPECT_EQ(Script.Last().Request.Type, mtError);
-    Coluna(0);
+    // Company 2 has a chart, but this user may use company 1 only.
+    const QHash<QString, QVariant> usuario{{QStringLiteral("U"), Session->Context().User}};
+    Executa(QStringLiteral("DELETE FROM ORLEX.EMPRESA_USUARIO WHERE USERNAME = :U"), usuario);
+    Executa(QStringLiteral("INSERT INTO ORLEX.EMPRESA_USUARIO VALUES (:U, 1)"), usuario);
+    ASSERT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.CONTA_CONTABIL"
+                                   " WHERE CODIGO_EMPRESA = 2")),
+              0);
+    for (int empresa : {99, 2}) {
+        SCOPED_TRACE(empresa);
+        q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(empresa);
+        Script.Answer(mrOk);
+        Coluna(2);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("Empresa inexistente ou não possui Plano de Contas cadastrado!"));
+        EXPECT_EQ(Script.Last().Request.Type, mtError);
+        Coluna(0);
+    }
     q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsInteger(1);
     Coluna(2);
     EXPECT_EQ(q->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))->AsString(),
