@@ -367,7 +367,9 @@ void TF_Entidade2_Cliente::PreparaContaAnaliticaAutomatica()
 {
     Edt_ContaSintetica->SetText(QString());
     Lbl_ContaAnalitica->SetCaption(QString());
-    const bool habilita = !PossuiContaCliente(PegaEmpresa().toDouble(), CodigoCliente());
+    // Not in a window opened read-only (its list buttons are off then).
+    const bool habilita = SpeedButton23->Enabled() &&
+                          !PossuiContaCliente(PegaEmpresa().toDouble(), CodigoCliente());
     Edt_ContaSintetica->SetEnabled(habilita);
     Edt_ContaSintetica->SetColor(habilita ? clWindow : clBtnFace);
     SpB_ContaSintetica->SetEnabled(habilita);
