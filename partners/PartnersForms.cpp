@@ -5,6 +5,7 @@
 #include "partners/U_CepCadastro.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2.h"
+#include "partners/U_Entidade2ClienteContaCategoria.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_CND.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
@@ -26,6 +27,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Cliente>();
     RegisterFormClass<TF_Entidade2_Cliente_Local_Entrega>();
     RegisterFormClass<TF_Entidade2_Cliente_CND>();
+    RegisterFormClass<TF_Entidade2ClienteContaCategoria>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();

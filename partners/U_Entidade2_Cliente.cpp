@@ -47,6 +47,19 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     // ==== (c) occurrences, blocks, agents, lines, labels, categories, prices, CNAE ====
     // ==== end (c) ====
     // ==== (d) accounting and commercial information ====
+    ORLEX_HANDLER(ContabilidadeKeyDown), ORLEX_HANDLER(sbPesquisaContaContabilClick),
+    ORLEX_HANDLER(DBEdit2Exit), ORLEX_HANDLER(SpeedButton21Click),
+    ORLEX_HANDLER(SpeedButton22Click), ORLEX_HANDLER(DBGrid15ColEnter),
+    ORLEX_HANDLER(DBGrid15KeyDown), ORLEX_HANDLER(SpeedButton23Click),
+    ORLEX_HANDLER(SpeedButton19Click), ORLEX_HANDLER(Sb_ExcluiContaCategoriaClick),
+    ORLEX_HANDLER(SpB_ContaSinteticaClick), ORLEX_HANDLER(Edt_ContaSinteticaExit),
+    ORLEX_HANDLER(SpB_ConfirmaContaAnaliticaClick), ORLEX_HANDLER(btnTipoClienteClick),
+    ORLEX_HANDLER(edtTipoClienteExit), ORLEX_HANDLER(btnTamanhoClick),
+    ORLEX_HANDLER(edtTamanhoExit), ORLEX_HANDLER(btnTipoAtendimentoClick),
+    ORLEX_HANDLER(edtTipoAtendimentoExit), ORLEX_HANDLER(btnMetragemClick),
+    ORLEX_HANDLER(edtMetragemExit), ORLEX_HANDLER(btnFuncionariosClick),
+    ORLEX_HANDLER(edtFuncionariosExit), ORLEX_HANDLER(btnPublicoClick),
+    ORLEX_HANDLER(edtPublicoExit), ORLEX_HANDLER(btnNivelClick), ORLEX_HANDLER(edtNivelExit),
     // ==== end (d) ====
     // ==== (e) information, sections, families, properties, dependants, contacts, owners ====
     // ==== end (e) ====

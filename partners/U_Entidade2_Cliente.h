@@ -361,6 +361,76 @@ public:
 
     // ==== (d) accounting and commercial information (U_Entidade2_Cliente_Contabilidade.cpp)
     void PassoContabilidade(TPassoCliente passo);
+    // "Contabilidade": the automatic analytic account, the customer's own account, the
+    // accounts per company and per sales-order category.
+    ORLEX_COMPONENT(TPanel, Pnl_ContaAnaliticaAutomatica);
+    ORLEX_COMPONENT(TEdit, Edt_ContaSintetica);
+    ORLEX_COMPONENT(TSpeedButton, SpB_ContaSintetica);
+    ORLEX_COMPONENT(TLabel, Lbl_ContaAnalitica);
+    ORLEX_COMPONENT(TSpeedButton, SpB_ConfirmaContaAnalitica);
+    ORLEX_COMPONENT(TDBEdit, DBEdit2);
+    ORLEX_COMPONENT(TSpeedButton, sbPesquisaContaContabil);
+    ORLEX_COMPONENT(TDBText, dbtDescricaoConta);
+    ORLEX_COMPONENT(TDBGrid, DBGrid15);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton21);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton22);
+    ORLEX_COMPONENT(TDBGrid, DBGrid18);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton23);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton19);
+    ORLEX_COMPONENT(TSpeedButton, Sb_ExcluiContaCategoria);
+    // "Informações Comerciais"
+    ORLEX_COMPONENT(TDBEdit, edtTipoCliente);
+    ORLEX_COMPONENT(TSpeedButton, btnTipoCliente);
+    ORLEX_COMPONENT(TDBEdit, edtTamanho);
+    ORLEX_COMPONENT(TSpeedButton, btnTamanho);
+    ORLEX_COMPONENT(TDBEdit, edtTipoAtendimento);
+    ORLEX_COMPONENT(TSpeedButton, btnTipoAtendimento);
+    ORLEX_COMPONENT(TDBEdit, edtMetragem);
+    ORLEX_COMPONENT(TSpeedButton, btnMetragem);
+    ORLEX_COMPONENT(TDBEdit, edtFuncionarios);
+    ORLEX_COMPONENT(TSpeedButton, btnFuncionarios);
+    ORLEX_COMPONENT(TDBRadioGroup, rdgBandejados);
+    ORLEX_COMPONENT(TDBEdit, edtPublico);
+    ORLEX_COMPONENT(TSpeedButton, btnPublico);
+    ORLEX_COMPONENT(TDBText, dbtCanalVendas);
+    ORLEX_COMPONENT(TDBEdit, edtNivel);
+    ORLEX_COMPONENT(TSpeedButton, btnNivel);
+
+    TQuery *Q_ParametroConta = nullptr;
+    TUpdateSQL *Upd_ParametroConta = nullptr;
+    TDataSource *DS_ParametroConta = nullptr;
+    TQuery *Q_CategoriaSaida = nullptr;
+    TUpdateSQL *Upd_CategoriaSaida = nullptr;
+    TDataSource *DS_CategoriaSaida = nullptr;
+    TQuery *Q_BuscaCanalVendas = nullptr;
+
+    void ContabilidadeKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void sbPesquisaContaContabilClick(TObject *Sender);
+    void DBEdit2Exit(TObject *Sender);
+    void SpeedButton21Click(TObject *Sender);
+    void SpeedButton22Click(TObject *Sender);
+    void DBGrid15ColEnter(TObject *Sender);
+    void DBGrid15KeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void SpeedButton23Click(TObject *Sender);
+    void SpeedButton19Click(TObject *Sender);
+    void Sb_ExcluiContaCategoriaClick(TObject *Sender);
+    void SpB_ContaSinteticaClick(TObject *Sender);
+    void Edt_ContaSinteticaExit(TObject *Sender);
+    void SpB_ConfirmaContaAnaliticaClick(TObject *Sender);
+    void btnTipoClienteClick(TObject *Sender);
+    void edtTipoClienteExit(TObject *Sender);
+    void btnTamanhoClick(TObject *Sender);
+    void edtTamanhoExit(TObject *Sender);
+    void btnTipoAtendimentoClick(TObject *Sender);
+    void edtTipoAtendimentoExit(TObject *Sender);
+    void btnMetragemClick(TObject *Sender);
+    void edtMetragemExit(TObject *Sender);
+    void btnFuncionariosClick(TObject *Sender);
+    void edtFuncionariosExit(TObject *Sender);
+    void btnPublicoClick(TObject *Sender);
+    void edtPublicoExit(TObject *Sender);
+    void btnNivelClick(TObject *Sender);
+    void edtNivelExit(TObject *Sender);
     // ==== end (d) ========================================================================
 
     // ==== (e) specific information, sections, families and groups, rural properties,
@@ -440,6 +510,37 @@ private:
     // ==== (c) ============================================================================
     // ==== end (c) ========================================================================
     // ==== (d) ============================================================================
+    void CriaConsultasContabilidade();
+    // The customer row saved when it is being edited or inserted: false when it was not.
+    bool GravaClienteSeEditando();
+    // Counts the active last-level customer accounts (of the company unless 0); none: tells the
+    // user and goes on.
+    void VerificaContasCliente(double Empresa);
+    bool EmpresaCriaContaAnalitica(double Empresa);
+    bool PossuiContaCliente(double Empresa, double Cliente);
+    bool PossuiContaVinculada(double Empresa, double Cliente);
+    void IncluiContaAnalitica(double ContaSintetica, double Empresa, double Cliente);
+    bool ValidaTipoContaSintetica(const QString &Tipo, double Empresa);
+    void AtualizaContaCliente(double Cliente);
+    void PreparaContaAnaliticaAutomatica();
+    // The customer's price tables rebuilt for the type, and their list read again.
+    void AtualizaTabelaPrecoTipoCliente(double Cliente, double SequencialTipoCliente);
+    // The customer row is new (inserting, or inserted in the cache after a failed save).
+    bool ClienteNovo() const;
+    void TabelasComOCliente();
+    void Q_ParametroContaBeforeInsert(TDataSet *);
+    void Q_ParametroContaAfterInsert(TDataSet *);
+    void Q_ParametroContaBeforePost(TDataSet *);
+    void Q_CategoriaSaidaAfterInsert(TDataSet *);
+    void Q_CategoriaSaidaBeforePost(TDataSet *);
+    void Q_CategoriaSaidaUpdateError(TDataSet *, EDatabaseError &e, TUpdateKind,
+                                     TUpdateAction &action);
+    // The per-company row's company and account checks of a column left.
+    void SaiColunaEmpresa();
+    void SaiColunaConta();
+    void RefrescaCanalVendas();
+    // The column of the per-company grid last entered.
+    QString FColunaParametro;
     // ==== end (d) ========================================================================
     // ==== (e) ============================================================================
     // ==== end (e) ========================================================================

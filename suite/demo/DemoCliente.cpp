@@ -1,4 +1,5 @@
 #include "suite/demo/DemoCliente.h"
+#include "suite/demo/DemoClienteContabilidade.h"
 
 #include "suite/demo/DemoClienteEntrega.h"
 
@@ -62,10 +63,13 @@ const char *const LookUps[] = {
     "INSERT INTO ORLEX_FIS.TIPO_OPER_GOVERNAMENTAL VALUES (2, 'Prestação de serviços')",
     // Company 1's chart of customer accounts: a synthetic account with two analytic ones,
     // the second deactivated.
-    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL VALUES (1, 1, 112, NULL, 'CLIENTES', 112, 1)",
-    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL VALUES (2, 1, 112001, 112, 'CLIENTES NACIONAIS',"
+    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+    " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, ATIVA) VALUES (1, 1, 112, NULL, 'CLIENTES', 112, 1)",
+    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+    " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, ATIVA) VALUES (2, 1, 112001, 112, 'CLIENTES NACIONAIS',"
     " 112001, 1)",
-    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL VALUES (3, 1, 112002, 112, 'CLIENTES DO EXTERIOR',"
+    "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+    " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, ATIVA) VALUES (3, 1, 112002, 112, 'CLIENTES DO EXTERIOR',"
     " 112002, 0)",
     // The point-of-sale module runs in company 1.
     "INSERT INTO ORLEX_PDV.PARAMETRO_EMPRESA VALUES (1)",
@@ -230,6 +234,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
                         " WHERE RAZAO_SOCIAL = 'Agropecuária Vale do Ivaí Ltda'");
 
     InsertCustomerDeliveryDemo(connection);
+    InsertCustomerAccountingDemo(connection, companies);
 }
 
 } // namespace orlex::suite

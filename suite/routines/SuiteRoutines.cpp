@@ -5,6 +5,7 @@
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTituloReceber.h"
+#include "suite/routines/FinPkgClienteContabilidade.h"
 #include "suite/routines/FisPkgContaContabil.h"
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
@@ -195,6 +196,7 @@ void RegisterAll()
     RegisterFinPkgTituloReceber(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
+    RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);

@@ -160,6 +160,8 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
         {"TF_Cheque_Detalhe_Instrucao", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2ClienteContaCategoria", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Titulo_Receber_Novo_Ocorrencia", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Cheque_Detalhe",
