@@ -391,6 +391,9 @@ void TF_Entidade2_Cliente::FormCreate(TObject *)
     // 2.
     B_Novo->SetVisible(false);
     B_Novo->SetWidth(0);
+    // The register has no new row of its own: the button's menu twin (Ins) goes with it.
+    Novo1->SetVisible(false);
+    Novo1->SetEnabled(false);
     PageControl1->SetActivePage(tsDadosPessoais);
     // 3.
     MASK_CNPJ = PegaConfiguracao(QStringLiteral("mascara_cnpj")).toString();

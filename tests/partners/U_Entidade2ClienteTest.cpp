@@ -405,6 +405,25 @@ TEST_F(Cliente, APlantedLateFailureLeavesTheDatabaseAsItWas)
               1);
 }
 
+// The register makes no new row: Ins, the key of the record base's "Novo", does nothing there,
+// wherever the focus is, and the customer's row stays as it was in editing.
+TEST_F(Cliente, TheInsertKeyMakesNoNewRow)
+{
+    Abre(Cerealista);
+    const QString antes = Retrato(Cerealista);
+    EXPECT_FALSE(C->Novo1->Enabled());
+    for (TWinControl *foco : std::initializer_list<TWinControl *>{C->dbeContato, C->PageControl1}) {
+        foco->SetFocus();
+        QApplication::processEvents();
+        orlex::test::Press(C.get(), Qt::Key_Insert);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(C->Widget()->isVisible());
+    EXPECT_EQ(C->ModalResult(), mrNone);
+    EXPECT_EQ(Retrato(Cerealista), antes);
+    EXPECT_TRUE(Script.Shown().empty());
+}
+
 // The checks before the row is posted, each as the user meets it: its message and box, the
 // tab it turns to, the post refused or let through, and the values the checks derive.
 TEST_F(Cliente, ChecksBeforeThePostInTheirOrder)
