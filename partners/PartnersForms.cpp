@@ -6,7 +6,11 @@
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2.h"
 #include "partners/U_Entidade2_Cliente.h"
+#include "partners/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
+#include "partners/U_Entidade2_Cliente_Documento_Credito.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
+#include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
+#include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -22,6 +26,10 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Pesquisa_Entidade2>();
     RegisterFormClass<TF_Entidade2_Detalhe>();
     RegisterFormClass<TF_Entidade2_Cliente>();
+    RegisterFormClass<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca>();
+    RegisterFormClass<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>();
+    RegisterFormClass<TF_Entidade2_Cliente_Solicitacao_Credito>();
+    RegisterFormClass<TF_Entidade2_Cliente_Documento_Credito>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();

@@ -1,5 +1,7 @@
 #include "suite/demo/DemoCliente.h"
 
+#include "suite/demo/DemoClientePreferencias.h"
+
 #include "platform/db/engine/Engine.h"
 
 #include <QVariant>
@@ -226,6 +228,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     // A customer imported from another system: the register shows it read-only.
     Executa(connection, "UPDATE ORLEX_FIN.CLIENTE SET ORIGEM = 'I'"
                         " WHERE RAZAO_SOCIAL = 'Agropecuária Vale do Ivaí Ltda'");
+    InsertCustomerPreferencesDemo(connection, users);
 }
 
 } // namespace orlex::suite
