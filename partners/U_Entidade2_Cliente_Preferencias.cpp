@@ -328,7 +328,7 @@ void TF_Entidade2_Cliente::P_HorarioRecebimento()
         horarios << Q_HorarioRecebimento->Fields(0)->AsString();
     Q_HorarioRecebimento->Close();
     cxDBCB_HorarioRecebimento->SetItems(horarios);
-    // At most what the column holds.
+    // At most what the column holds is typed.
     if (QLineEdit *texto = cxDBCB_HorarioRecebimento->ComboBox()->lineEdit())
         texto->setMaxLength(50);
 }
