@@ -169,6 +169,7 @@ bool TF_Entidade2_Cliente::CriaConsultasPreferencias()
             ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_INSTRUCAO_CLIENTE")));
         d->FieldByName(QStringLiteral("CODIGO_CLIENTE"))
             ->SetValue(Campo("CODIGO_CLIENTE")->Value());
+        d->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->SetValue(Campo("RAZAO_SOCIAL")->Value());
     };
 
     Q_ModalidadeFrete =
