@@ -57,7 +57,7 @@ const char *const SqlModalidadeFrete =
     "       DECODE(M.TIPO_TRANSPORTE, 'P', 'Próprio', 'T', 'Terceiro', 'X', '-')"
     " TIPO_TRANSPORTE\n"
     "  FROM ORLEX_FIS.MODALIDADE_FRETE_NFE M\n"
-    " ORDER BY TO_NUMBER(M.CODIGO_MODALIDADE_FRETE)";
+    " ORDER BY M.CODIGO_MODALIDADE_FRETE";
 
 const char *const SqlLimite =
     "SELECT /*PRG#4358*/ L.*, S.CODIGO_SITUACAO, S.DESCRICAO,\n"

@@ -272,6 +272,8 @@ TEST_F(ClientePreferencias, SpeciesKeepOneDefault)
         Digita(j, j->DBEdit3, QStringLiteral("2"));
         EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Cobrança Itaú"));
         Marca(j->DBCheckBox1);
+        EXPECT_FALSE(
+            orlex::test::SavePicture(j, QStringLiteral("Janela-EspecieCobranca")).isEmpty());
         Click(j->B_Grava);
         EXPECT_EQ(Script.Last().Request.Text,
                   QStringLiteral("A Espécie de cobrança 2 - Cobrança Itaú, não possui permissão "
@@ -336,6 +338,8 @@ TEST_F(ClientePreferencias, InstructionsTakeTheirComplementByKind)
         EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Pedido de baixa"));
         EXPECT_TRUE(j->DBEdit5->Enabled());
         Digita(j, j->DBEdit5, QStringLiteral("APÓS 30 DIAS"));
+        EXPECT_FALSE(
+            orlex::test::SavePicture(j, QStringLiteral("Janela-InstrucaoCobranca")).isEmpty());
         Digita(j, j->DBEdit3, QStringLiteral("3"));
         EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Conceder abatimento"));
         EXPECT_FALSE(j->DBEdit5->Enabled());
@@ -584,6 +588,8 @@ TEST_F(ClientePreferencias, CreditRequestsKeepOnePendingAtATime)
         EXPECT_EQ(j->lblDescricaoSituacao->Caption(), QStringLiteral("Ativo"));
         j->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
             ->SetAsString(QStringLiteral("AMPLIAÇÃO PARA A SAFRA"));
+        EXPECT_FALSE(
+            orlex::test::SavePicture(j, QStringLiteral("Janela-SolicitacaoCredito")).isEmpty());
         Click(j->B_Grava);
     });
     Click(C->B_AdicionaLimite);
@@ -649,6 +655,8 @@ TEST_F(ClientePreferencias, CreditDocumentsAreDueAndRegistered)
                                  "cliente !"));
         EXPECT_TRUE(j->Visible());
         Digita(j, j->DBEdit1, QStringLiteral("4"));
+        EXPECT_FALSE(
+            orlex::test::SavePicture(j, QStringLiteral("Janela-DocumentoCredito")).isEmpty());
         Click(j->B_Grava);
     });
     Click(C->B_AdicionaDocumento);
