@@ -10,6 +10,11 @@
 #include "partners/U_Entidade2_Cliente_CND.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Cliente_Local_Entrega.h"
+#include "partners/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
+#include "partners/U_Entidade2_Cliente_Documento_Credito.h"
+#include "partners/U_Entidade2_Cliente_EnderecoR.h"
+#include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
+#include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -28,6 +33,10 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Cliente_Local_Entrega>();
     RegisterFormClass<TF_Entidade2_Cliente_CND>();
     RegisterFormClass<TF_Entidade2ClienteContaCategoria>();
+    RegisterFormClass<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca>();
+    RegisterFormClass<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>();
+    RegisterFormClass<TF_Entidade2_Cliente_Solicitacao_Credito>();
+    RegisterFormClass<TF_Entidade2_Cliente_Documento_Credito>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();

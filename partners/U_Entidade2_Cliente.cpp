@@ -43,6 +43,23 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     ORLEX_HANDLER(btnExcluiCNDClick), ORLEX_HANDLER(grdCNDDblClick),
     // ==== end (a) ====
     // ==== (b) preferences, species, instructions, due days, freight, credit ====
+    ORLEX_HANDLER(b_tipo_tabelaClick), ORLEX_HANDLER(DBETIPOTABExit),
+    ORLEX_HANDLER(b_cad_tipo_tabelaClick), ORLEX_HANDLER(b_TipoFaturamentoClick),
+    ORLEX_HANDLER(dbeTipoFaturamentoExit), ORLEX_HANDLER(btnArquivoExportarFaturamentoClick),
+    ORLEX_HANDLER(edtArquivoExportarFaturamentoExit), ORLEX_HANDLER(Btn_LayoutEtiquetaClick),
+    ORLEX_HANDLER(DBE_LayoutEtiquetaExit), ORLEX_HANDLER(b_formaAnaliseCreditoClick),
+    ORLEX_HANDLER(DBEditFormaAnaliseCreditoExit), ORLEX_HANDLER(btn_LayoutExpedicaoClick),
+    ORLEX_HANDLER(DBEdit_LayoutExpedicaoExit), ORLEX_HANDLER(PreferenciaKeyDown),
+    ORLEX_HANDLER(DBCHK_enviaemailClick), ORLEX_HANDLER(DBCkB_Calcula_Icmsst_AntecipadoClick),
+    ORLEX_HANDLER(EspecieClick), ORLEX_HANDLER(MenuEspecieClick), ORLEX_HANDLER(DBGrid7DblClick),
+    ORLEX_HANDLER(DBGrid7TitleClick), ORLEX_HANDLER(InstrucaoClick),
+    ORLEX_HANDLER(MenuInstrucaoClick), ORLEX_HANDLER(DBGrid6DblClick),
+    ORLEX_HANDLER(DBGrid6TitleClick), ORLEX_HANDLER(chkDiasFixosClick),
+    ORLEX_HANDLER(rdgTipoMesClick), ORLEX_HANDLER(edtDiasPermitidosKeyPress),
+    ORLEX_HANDLER(DiaSemanaClick), ORLEX_HANDLER(B_AdicionaLimiteClick),
+    ORLEX_HANDLER(B_ExcluiLimiteClick), ORLEX_HANDLER(B_ModificaLimiteClick),
+    ORLEX_HANDLER(B_AdicionaDocumentoClick), ORLEX_HANDLER(B_RegistrarDocumentoClick),
+    ORLEX_HANDLER(B_ExcluiDocumentoClick),
     // ==== end (b) ====
     // ==== (c) occurrences, blocks, agents, lines, labels, categories, prices, CNAE ====
     // ==== end (c) ====

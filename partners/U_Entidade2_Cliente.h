@@ -348,6 +348,133 @@ public:
     // ==== (b) preferences, collection species and instructions, fixed due days, freight,
     // credit requests and documents (U_Entidade2_Cliente_Preferencias.cpp) ===============
     void PassoPreferencias(TPassoCliente passo);
+    // "Preferências": the customer row's own fields.
+    ORLEX_COMPONENT(TDBEdit, DBETIPOTAB);
+    ORLEX_COMPONENT(TSpeedButton, b_tipo_tabela);
+    ORLEX_COMPONENT(TSpeedButton, b_cad_tipo_tabela);
+    ORLEX_COMPONENT(TDBText, dbtTipoTabela);
+    ORLEX_COMPONENT(TDBEdit, dbeTipoFaturamento);
+    ORLEX_COMPONENT(TSpeedButton, b_TipoFaturamento);
+    ORLEX_COMPONENT(TDBText, dbtTipoFaturamento);
+    ORLEX_COMPONENT(TDBEdit, edtArquivoExportarFaturamento);
+    ORLEX_COMPONENT(TSpeedButton, btnArquivoExportarFaturamento);
+    ORLEX_COMPONENT(TDBText, dbtArquivoExportarFaturamento);
+    ORLEX_COMPONENT(TDBEdit, DBE_LayoutEtiqueta);
+    ORLEX_COMPONENT(TSpeedButton, Btn_LayoutEtiqueta);
+    ORLEX_COMPONENT(TDBText, dbtLayoutEtiqueta);
+    ORLEX_COMPONENT(TDBEdit, DBEdit_LayoutExpedicao);
+    ORLEX_COMPONENT(TSpeedButton, btn_LayoutExpedicao);
+    ORLEX_COMPONENT(TDBText, dbtLayoutExpedicao);
+    ORLEX_COMPONENT(TDBCheckBox, DBCHK_enviaemail);
+    ORLEX_COMPONENT(TDBComboBox, cxDBCB_HorarioRecebimento);
+    ORLEX_COMPONENT(TDBRadioGroup, DBRadioGroup1);
+    ORLEX_COMPONENT(TDBCheckBox, DBCkB_Calcula_Icmsst_Antecipado);
+    ORLEX_COMPONENT(TDBRadioGroup, RdG_MotivoAntecipacaoICMSST);
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox5);
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox6);
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBox9);
+    ORLEX_COMPONENT(TDBCheckBox, DBCheckBoxIsenscaoSubstituicao);
+    ORLEX_COMPONENT(TDBCheckBox, ckbExigeInfPedidoCompraXML);
+    ORLEX_COMPONENT(TDBCheckBox, ckbExpedirProdutosVencidos);
+    ORLEX_COMPONENT(TDBCheckBox, DBCHK_LiminarExcluirICMS);
+    ORLEX_COMPONENT(TDBCheckBox, cbxImprimePesoPadrao);
+    ORLEX_COMPONENT(TDBCheckBox, chkIgnorarConsulta);
+    ORLEX_COMPONENT(TPageControl, PgCtrl_Preferencias);
+    // "Espécie Cobrança" and "Instrução Cobrança".
+    ORLEX_COMPONENT(TSpeedButton, B_AdicionaEspecie);
+    ORLEX_COMPONENT(TSpeedButton, B_ModificaEspecie);
+    ORLEX_COMPONENT(TSpeedButton, B_ExcluiEspecie);
+    ORLEX_COMPONENT(TDBGrid, DBGrid7);
+    ORLEX_COMPONENT(TPopupMenu, PopupEspecie);
+    ORLEX_COMPONENT(TMenuItem, AdicionaEspecie1);
+    ORLEX_COMPONENT(TMenuItem, ModificaEspecie1);
+    ORLEX_COMPONENT(TMenuItem, ExcluiEspecie1);
+    ORLEX_COMPONENT(TSpeedButton, B_AdicionaInstrucao);
+    ORLEX_COMPONENT(TSpeedButton, B_ModificaInstrucao);
+    ORLEX_COMPONENT(TSpeedButton, B_ExcluiInstrucao);
+    ORLEX_COMPONENT(TDBGrid, DBGrid6);
+    ORLEX_COMPONENT(TPopupMenu, PopupInstrucao);
+    ORLEX_COMPONENT(TMenuItem, AdicionaInstrucao1);
+    ORLEX_COMPONENT(TMenuItem, ModificaInstrucao1);
+    ORLEX_COMPONENT(TMenuItem, ExcluiInstrucao1);
+    // "Dias Fixos de Vencimento": the week's days are the check boxes chkDiaSemana0 ("Dom")
+    // to chkDiaSemana6 ("Sab") of the group rdgDiasSemana.
+    ORLEX_COMPONENT(TDBCheckBox, chkDiasFixos);
+    ORLEX_COMPONENT(TGroupBox, grbDiasFixos);
+    ORLEX_COMPONENT(TDBRadioGroup, rdgTipoMes);
+    ORLEX_COMPONENT(TDBEdit, edtDiasPermitidos);
+    ORLEX_COMPONENT(TGroupBox, rdgDiasSemana);
+    // "Frete".
+    ORLEX_COMPONENT(TDBCheckBox, chkCobrarFreteVenda);
+    ORLEX_COMPONENT(TDBLookupComboBox, cmdCombobox);
+    // "Crédito".
+    ORLEX_COMPONENT(TDBEdit, dbeLimiteVigencia);
+    ORLEX_COMPONENT(TSpeedButton, B_AdicionaLimite);
+    ORLEX_COMPONENT(TSpeedButton, B_ExcluiLimite);
+    ORLEX_COMPONENT(TSpeedButton, B_ModificaLimite);
+    ORLEX_COMPONENT(TDBGrid, DBGrid4);
+    ORLEX_COMPONENT(TSpeedButton, B_ExcluiDocumento);
+    ORLEX_COMPONENT(TSpeedButton, B_AdicionaDocumento);
+    ORLEX_COMPONENT(TSpeedButton, B_RegistrarDocumento);
+    ORLEX_COMPONENT(TDBGrid, DBGrid5);
+
+    TQuery *Q_Especie_Cobranca = nullptr;
+    TUpdateSQL *Upd_Especie_Cobranca = nullptr;
+    TDataSource *dsEspecieCobranca = nullptr;
+    TQuery *Q_Instrucao_Cliente = nullptr;
+    TUpdateSQL *UPD_Instrucao_Cliente = nullptr;
+    TDataSource *dsInstrucaoCliente = nullptr;
+    TQuery *Q_ModalidadeFrete = nullptr;
+    TDataSource *dsModalidadeFrete = nullptr;
+    TQuery *Q_HorarioRecebimento = nullptr;
+    TQuery *Q_Limite = nullptr;
+    TUpdateSQL *Upd_Limite = nullptr;
+    TDataSource *dsLimite = nullptr;
+    TQuery *Q_Documentacao = nullptr;
+    TUpdateSQL *Upd_Documentacao = nullptr;
+    TDataSource *dsDocumentacao = nullptr;
+
+    // True when at most one of the customer's species rows is the default ("ATENÇÃO: ..."
+    // warned otherwise); the current row stays the one it was.
+    bool ValidaEspeciePadrao();
+    void P_HorarioRecebimento();
+
+    void b_tipo_tabelaClick(TObject *Sender);
+    void DBETIPOTABExit(TObject *Sender);
+    void b_cad_tipo_tabelaClick(TObject *Sender);
+    void b_TipoFaturamentoClick(TObject *Sender);
+    void dbeTipoFaturamentoExit(TObject *Sender);
+    void btnArquivoExportarFaturamentoClick(TObject *Sender);
+    void edtArquivoExportarFaturamentoExit(TObject *Sender);
+    void Btn_LayoutEtiquetaClick(TObject *Sender);
+    void DBE_LayoutEtiquetaExit(TObject *Sender);
+    void b_formaAnaliseCreditoClick(TObject *Sender);
+    void DBEditFormaAnaliseCreditoExit(TObject *Sender);
+    void btn_LayoutExpedicaoClick(TObject *Sender);
+    void DBEdit_LayoutExpedicaoExit(TObject *Sender);
+    // F3 in a code edit of "Preferências" clicks its search button.
+    void PreferenciaKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void DBCHK_enviaemailClick(TObject *Sender);
+    void DBCkB_Calcula_Icmsst_AntecipadoClick(TObject *Sender);
+    // The three species buttons, and the pop-up menu's items that click them.
+    void EspecieClick(TObject *Sender);
+    void MenuEspecieClick(TObject *Sender);
+    void DBGrid7DblClick(TObject *Sender);
+    void DBGrid7TitleClick(TColumn *Column);
+    void InstrucaoClick(TObject *Sender);
+    void MenuInstrucaoClick(TObject *Sender);
+    void DBGrid6DblClick(TObject *Sender);
+    void DBGrid6TitleClick(TColumn *Column);
+    void chkDiasFixosClick(TObject *Sender);
+    void rdgTipoMesClick(TObject *Sender);
+    void edtDiasPermitidosKeyPress(TObject *Sender, QChar &Key);
+    void DiaSemanaClick(TObject *Sender);
+    void B_AdicionaLimiteClick(TObject *Sender);
+    void B_ExcluiLimiteClick(TObject *Sender);
+    void B_ModificaLimiteClick(TObject *Sender);
+    void B_AdicionaDocumentoClick(TObject *Sender);
+    void B_RegistrarDocumentoClick(TObject *Sender);
+    void B_ExcluiDocumentoClick(TObject *Sender);
     // ==== end (b) ========================================================================
 
     // ==== (c) occurrences and blocks, sales agents, product lines, label models, order
@@ -506,6 +633,24 @@ private:
     void qryCNDBeforePost(TDataSet *);
     // ==== end (a) ========================================================================
     // ==== (b) ============================================================================
+    // The group's data sets, made while the window is constructed (before its layout names
+    // their data sources); the member exists for its initializer.
+    bool CriaConsultasPreferencias();
+    bool FConsultasPreferencias = CriaConsultasPreferencias();
+    void HabilitaLayoutExpedicao(bool habilita);
+    void HabilitaMotivoAntecipacao(bool habilita);
+    // The fixed-due-day rules: the group box by the check box, the two kinds by the choice.
+    void RegraDiasFixos();
+    // The week's check boxes from DIAS_SEMANA_PERMITIDOS.
+    void MostraDiasSemana();
+    void BotoesLimite(bool aoAbrir);
+    void BotoesDocumento();
+    void ReabreLimite();
+    void ReabreDocumentacao();
+    // A child list's action starts only for a customer that is written: a customer row in
+    // editing is saved first (by the species' rule when especie); false when it was not.
+    bool ClienteGravadoParaFilho(bool especie);
+    bool FMostrandoDiasSemana = false;
     // ==== end (b) ========================================================================
     // ==== (c) ============================================================================
     // ==== end (c) ========================================================================

@@ -3,6 +3,8 @@
 
 #include "suite/demo/DemoClienteEntrega.h"
 
+#include "suite/demo/DemoClientePreferencias.h"
+
 #include "platform/db/engine/Engine.h"
 
 #include <QVariant>
@@ -235,6 +237,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
 
     InsertCustomerDeliveryDemo(connection);
     InsertCustomerAccountingDemo(connection, companies);
+    InsertCustomerPreferencesDemo(connection, users);
 }
 
 } // namespace orlex::suite
