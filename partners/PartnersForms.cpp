@@ -7,6 +7,7 @@
 #include "partners/U_Entidade2.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
+#include "partners/U_Entidade2_Cliente_Informacoes.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -23,6 +24,12 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Detalhe>();
     RegisterFormClass<TF_Entidade2_Cliente>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
+    RegisterFormClass<TF_Entidade2_Cliente_Informacao>();
+    RegisterFormClass<TF_Entidade2_Cliente_Grupo>();
+    RegisterFormClass<TF_Entidade2_Cliente_Dependente>();
+    RegisterFormClass<TF_Entidade2_Cliente_Proprietario>();
+    RegisterFormClass<TF_Entidade2_Cliente_Anexo>();
+    RegisterFormClass<TF_Entidade2_Cliente_Anexo_Detalhe>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();
     RegisterFormClass<TF_PreCadastroEntidadeMotivoCancelamento>();
