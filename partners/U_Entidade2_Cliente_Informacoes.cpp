@@ -293,13 +293,18 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         TField *numero = d->FieldByName(QStringLiteral("NUMERO_TABELA"));
         if (d->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->IsNull() || numero->IsNull())
             Abort();
-        d->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))
-            ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
-                                      QStringLiteral("sequencial_tabela_preco"),
-                                      QStringLiteral("numero_tabela"),
-                                      QStringLiteral("codigo_empresa = ") +
-                                          QString::number(PegaEmpresa().toLongLong()),
-                                      numero->Value()));
+        const QVariant tabela = PegaValorCampo(
+            QStringLiteral("ORLEX_VEN.tabela_preco"), QStringLiteral("sequencial_tabela_preco"),
+            QStringLiteral("numero_tabela"),
+            QStringLiteral("codigo_empresa = ") + QString::number(PegaEmpresa().toLongLong()),
+            numero->Value());
+        // A number without a table of the current company cannot be written (the row needs its
+        // table): the write is refused as the database would refuse it.
+        if (tabela.isNull()) {
+            MessageDlg(QStringLiteral("Erro durante a gravação dos dados."), mtError, {mbOK}, 0);
+            Abort();
+        }
+        d->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(tabela);
     };
     Q_Secao->AfterPost = [](TDataSet *d) { GravaJa(static_cast<TQuery *>(d)); };
 
@@ -504,6 +509,14 @@ void TF_Entidade2_Cliente::PassoInformacoes(TPassoCliente passo)
         break;
     case TPassoCliente::AbreSecao:
         ReabreLista(Q_Secao);
+        break;
+    case TPassoCliente::MudancaDados:
+        // The show enables every control: the family list's change and delete stay off while
+        // it has no rows.
+        if (!qryGrupoCliente->Active() || qryGrupoCliente->IsEmpty()) {
+            sbEditFamiliaGrupo->SetEnabled(false);
+            sbDelFamiliaGrupo->SetEnabled(false);
+        }
         break;
     case TPassoCliente::FechaListas:
         qryGrupoCliente->Close();
