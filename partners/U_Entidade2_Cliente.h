@@ -356,6 +356,9 @@ public:
     TQuery *qryGrupoCliente = nullptr;
     TDataSource *dsGrupoCliente = nullptr;
     TQuery *qryDelGrupoCliente = nullptr;
+    TQuery *Q_Propriedade = nullptr;
+    TUpdateSQL *UPD_Propriedade = nullptr;
+    TDataSource *DS_Propriedade = nullptr;
     TQuery *Q_Dependentes = nullptr;
     TUpdateSQL *Upd_Dependentes = nullptr;
     TDataSource *DS_Dependentes = nullptr;

@@ -63,6 +63,51 @@ void GravaJa(TQuery *lista)
 // The owner row's checks before its post, in their order (see the register's owners).
 void ValidaProprietario(TF_Entidade2_Cliente *c, TDataSet *d);
 
+// The rural property's columns and the field names the property window binds to.
+const char *const ColunasPropriedade[][2] = {
+    {"ID_PROPRIEDADE_RURAL", "ID_PROPRIEDADE_RURAL"},
+    {"CODIGO_PROPRIEDADE_RURAL", "Propriedade Rural"},
+    {"NOME", "Nome"},
+    {"CIDADE", "Cidade"},
+    {"FONE", "Fone"},
+    {"ENDERECO", "Endereço"},
+    {"UF", "UF"},
+    {"CEP", "CEP"},
+    {"COMPLEMENTO", "Complemento"},
+    {"CELULAR", "Celular"},
+    {"INSCRICAO_ESTADUAL", "Inscrição Estadual"},
+    {"ID_ENTIDADE", "ID_ENTIDADE"},
+    {"CARTORIO", "Cartório"},
+    {"CIDADE_CARTORIO", "Cidade Cartório"},
+    {"UF_CARTORIO", "UF Cartório"},
+    {"FONE_CARTORIO", "Fone Cartório"},
+    {"AREA_TOTAL", "Área Total"},
+    {"UNIDADE_AREA", "Unidade Área"},
+    {"AREA_PROPRIA", "Área Própria"},
+    {"AREA_ARRENDADA", "Área Arrendada"},
+    {"PRODUTOS_USADOS", "Produtos Usados"},
+    {"COORDENADA_GEO_REFERENCIADA", "Coordenada Geo-Referenciada"},
+    {"PRODUTIVIDADE", "Produtividade"},
+    {"UNIDADE_PRODUTIVIDADE", "Unidade Produtividade"},
+    {"AGRONOMO", "Agronomo"},
+    {"FONE_AGRONOMO", "Fone Agronomo"},
+    {"CELULAR_AGRONOMO", "Celular Agronomo"},
+    {"CONTATO_AGRONOMO", "Contato Agronomo"},
+    {"PLANTIO_DIRETO", "Plantio Direto"},
+    {"NIVEL_TECNOLOGICO", "Nível Tecnológico"},
+    {"AGRICULTURA_PRECISAO", "Agricultura Precisão"},
+    {"POSSUI_AGRICULTURA_PRECISAO", "Possui Agricultura Precisão"},
+    {"RESPONSAVEL_TECNICO", "Responsável Técnico"},
+    {"FONE_RESPONSAVEL_TECNICO", "Fone Responsável Técnico"},
+    {"ADMINISTRADOR", "Administrador"},
+    {"FONE_ADMINISTRADOR", "Fone Administrador"},
+    {"COMPRADOR", "Comprador"},
+    {"FONE_COMPRADOR", "Fone Comprador"},
+    {"NOME_GRUPO", "Nome Grupo"},
+    {"TIPO_POSSE", "Tipo Posse"},
+    {"ID_POSTO_COLETA", "ID_POSTO_COLETA"},
+};
+
 const char *const TextoWindowPropriedade =
     "A janela de propriedade rural ainda não está disponível nesta versão.";
 
@@ -440,6 +485,77 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
     Q_Entidade2_Proprietario->BeforePost = [this](TDataSet *d) {
         ValidaProprietario(this, d);
     };
+
+    // Rural properties of the customer's entity, each column under the field name the property
+    // window binds to; a property without both units, both states or its entity is not listed.
+    QStringList selecao, colunas, valores, pares;
+    for (const auto &c : ColunasPropriedade) {
+        const QString coluna = QLatin1String(c[0]);
+        const QString campo = QString::fromUtf8(c[1]);
+        const QString parametro =
+            campo == coluna ? u':' + coluna : QStringLiteral(":\"%1\"").arg(campo);
+        selecao << (campo == coluna ? QStringLiteral("P.") + coluna
+                                    : QStringLiteral("P.%1 \"%2\"").arg(coluna, campo));
+        colunas << coluna;
+        valores << parametro;
+        pares << coluna + QStringLiteral(" = ") + parametro;
+    }
+    Q_Propriedade = NovaQuery(
+        this, "Q_Propriedade",
+        QStringLiteral("SELECT ") + selecao.join(QStringLiteral(", ")) +
+            QString::fromUtf8(", UA.DESCRICAO \"Desc Unidade Area\","
+                              " UP.DESCRICAO \"Desc Unidade Produtividade\","
+                              " E1.NOME \"Desc Estado\", E2.NOME \"Desc Estado Cartório\","
+                              " PC.CODIGO_POSTO_COLETA \"Código Posto Coleta\","
+                              " PC.NOME_POSTO \"Nome Posto\""
+                              "  FROM ORLEX_AGR.PROPRIEDADE_RURAL P"
+                              "  JOIN ORLEX_MAT.UNIDADE_MEDIDA UA ON UA.CODIGO_UNIDADE_MEDIDA ="
+                              " P.UNIDADE_AREA"
+                              "  JOIN ORLEX_MAT.UNIDADE_MEDIDA UP ON UP.CODIGO_UNIDADE_MEDIDA ="
+                              " P.UNIDADE_PRODUTIVIDADE"
+                              "  JOIN ORLEX_MAT.ESTADO E1 ON E1.UF = P.UF"
+                              "  JOIN ORLEX_MAT.ESTADO E2 ON E2.UF = P.UF_CARTORIO"
+                              "  JOIN ORLEX_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = P.ID_ENTIDADE"
+                              "  LEFT JOIN ORLEX_AGR.POSTO_COLETA PC ON PC.ID_POSTO_COLETA ="
+                              " P.ID_POSTO_COLETA"
+                              " WHERE P.ID_ENTIDADE = :ID_ENTIDADE"
+                              " ORDER BY P.CODIGO_PROPRIEDADE_RURAL"));
+    Q_Propriedade->ParamByName(QStringLiteral("ID_ENTIDADE"))->SetDataType(ftFloat);
+    UPD_Propriedade = NovaAtualizacao(
+        this, "UPD_Propriedade", Q_Propriedade,
+        QStringLiteral("INSERT INTO ORLEX_AGR.PROPRIEDADE_RURAL (") +
+            colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+            valores.join(QStringLiteral(", ")) + u')',
+        QStringLiteral("UPDATE ORLEX_AGR.PROPRIEDADE_RURAL SET ") +
+            pares.join(QStringLiteral(", ")) +
+            QStringLiteral(" WHERE ID_PROPRIEDADE_RURAL = :OLD_ID_PROPRIEDADE_RURAL"),
+        QStringLiteral("DELETE FROM ORLEX_AGR.PROPRIEDADE_RURAL"
+                       " WHERE ID_PROPRIEDADE_RURAL = :OLD_ID_PROPRIEDADE_RURAL"));
+    DS_Propriedade = NovaFonte(this, "DS_Propriedade", Q_Propriedade);
+    Q_Propriedade->AfterOpen = [](TDataSet *d) {
+        d->FieldByName(QStringLiteral("CEP"))->SetEditMask(QStringLiteral("00000\\-000;1;_"));
+    };
+    Q_Propriedade->AfterInsert = [this](TDataSet *d) {
+        auto campo = [d](const char *nome) { return d->FieldByName(QString::fromUtf8(nome)); };
+        const double id = PegaSequencial(QStringLiteral("ORLEX_AGR.SQ_PROPRIEDADE_RURAL"));
+        campo("ID_PROPRIEDADE_RURAL")->SetValue(id);
+        campo("ID_ENTIDADE")->SetValue(ValorEntidade("ID_ENTIDADE"));
+        campo("Plantio Direto")->SetAsInteger(0);
+        campo("Possui Agricultura Precisão")->SetAsInteger(0);
+        campo("Tipo Posse")->SetAsString(QStringLiteral("P"));
+        campo("Área Arrendada")->SetAsFloat(0);
+        campo("Propriedade Rural")->SetValue(id);
+    };
+    Q_Propriedade->BeforePost = [](TDataSet *d) {
+        TField *posto = d->FieldByName(QString::fromUtf8("Código Posto Coleta"));
+        d->FieldByName(QStringLiteral("ID_POSTO_COLETA"))
+            ->SetValue(posto->IsNull()
+                           ? QVariant()
+                           : PegaValorCampo(QStringLiteral("ORLEX_AGR.posto_coleta"),
+                                            QStringLiteral("id_posto_coleta"),
+                                            QStringLiteral("codigo_posto_coleta"), QString(),
+                                            posto->Value()));
+    };
 }
 
 // ---- The steps of the window's life -----------------------------------------------------
@@ -481,6 +597,10 @@ void TF_Entidade2_Cliente::PassoInformacoes(TPassoCliente passo)
         DBGrid9->SetDataSource(DS_Dependentes);
         DBGrid16->SetDataSource(dsContatoCliente);
         DBGrid10->SetDataSource(DS_Entidade2_Proprietario);
+        DBGrid13->SetDataSource(DS_Propriedade);
+        // The sections' descriptions are shown, never typed.
+        DBGrid17->Columns(1)->SetReadOnly(true);
+        DBGrid17->Columns(3)->SetReadOnly(true);
         F_Entidade2_Cliente_Dependente = TF_Entidade2_Cliente_Dependente::Create(this);
         break;
     case TPassoCliente::CriaProprietario:
@@ -509,6 +629,12 @@ void TF_Entidade2_Cliente::PassoInformacoes(TPassoCliente passo)
         break;
     case TPassoCliente::AbreSecao:
         ReabreLista(Q_Secao);
+        break;
+    case TPassoCliente::AbrePropriedade:
+        Q_Propriedade->Close();
+        Q_Propriedade->ParamByName(QStringLiteral("ID_ENTIDADE"))
+            ->SetValue(ValorEntidade("ID_ENTIDADE"));
+        Q_Propriedade->Open();
         break;
     case TPassoCliente::MudancaDados:
         // The show enables every control: the family list's change and delete stay off while

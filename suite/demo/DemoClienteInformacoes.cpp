@@ -43,6 +43,12 @@ const char *const LookUps[] = {
     "INSERT INTO ORLEX_MAT.GRUPO VALUES (1, 2, 'FOLIARES')",
     "INSERT INTO ORLEX_MAT.GRUPO VALUES (2, 1, 'SOJA')",
     "INSERT INTO ORLEX_MAT.GRUPO VALUES (2, 2, 'MILHO')",
+    // States and a collection point of the farm produce.
+    "INSERT INTO ORLEX_MAT.ESTADO VALUES ('PR', 'PARANÁ')",
+    "INSERT INTO ORLEX_MAT.ESTADO VALUES ('SP', 'SÃO PAULO')",
+    "INSERT INTO ORLEX_MAT.ESTADO VALUES ('SC', 'SANTA CATARINA')",
+    "INSERT INTO ORLEX_MAT.ESTADO VALUES ('MS', 'MATO GROSSO DO SUL')",
+    "INSERT INTO ORLEX_AGR.POSTO_COLETA VALUES (1, 10, 'POSTO MARINGÁ')",
 };
 
 } // namespace demo_cliente_informacoes
@@ -119,6 +125,25 @@ void InsertCustomerInformationDemo(Connection &connection)
         {{QStringLiteral("A"),
           QByteArray("CONTRATO SOCIAL - CEREALISTA NORTE DO PARANA LTDA\n"
                      "Capital social: R$ 500.000,00\n")}});
+
+    // The natural person's farm (listed when the company farms), and a plot whose units are
+    // still to be told, which the list leaves out.
+    Executa(connection,
+            "INSERT INTO ORLEX_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL,"
+            " CODIGO_PROPRIEDADE_RURAL, NOME, CIDADE, UF, CEP, ENDERECO, ID_ENTIDADE, UF_CARTORIO,"
+            " CARTORIO, AREA_TOTAL, UNIDADE_AREA, AREA_PROPRIA, AREA_ARRENDADA, PRODUTIVIDADE,"
+            " UNIDADE_PRODUTIVIDADE, PLANTIO_DIRETO, POSSUI_AGRICULTURA_PRECISAO, TIPO_POSSE,"
+            " ID_POSTO_COLETA) SELECT ORLEX_AGR.SQ_PROPRIEDADE_RURAL.NEXTVAL, 101,"
+            " 'SÍTIO BOA ESPERANÇA', 'MARINGÁ', 'PR', '87001-970', 'ESTRADA DO CAFÉ, KM 12',"
+            " ID_ENTIDADE, 'PR', '1º OFÍCIO DE MARINGÁ', 48.4, 'UN', 48.4, 0, 3.6, 'TON', 1, 0,"
+            " 'P', 1 FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R",
+            joao);
+    Executa(connection,
+            "INSERT INTO ORLEX_AGR.PROPRIEDADE_RURAL (ID_PROPRIEDADE_RURAL,"
+            " CODIGO_PROPRIEDADE_RURAL, NOME, CIDADE, UF, ID_ENTIDADE, TIPO_POSSE)"
+            " SELECT ORLEX_AGR.SQ_PROPRIEDADE_RURAL.NEXTVAL, 102, 'LOTE 7 - GLEBA SUL',"
+            " 'MARINGÁ', 'PR', ID_ENTIDADE, 'A' FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R",
+            joao);
 
     // The natural person's dependants: a daughter and an inactive spouse.
     Executa(connection,

@@ -1,7 +1,8 @@
-// The demo's customer tabs "Informações", "Seções", "Família/Grupo", "Dependentes",
-// "Contatos" and the attachments: kinds of specific information with their listed values,
-// commercial sections and the companies' price tables, product families and groups, and the
-// head office and the natural person filled on those tabs.
+// The demo's customer tabs "Informações", "Seções", "Família/Grupo", "Propriedades Rurais",
+// "Dependentes", "Contatos" and the attachments: kinds of specific information with their
+// listed values, commercial sections and the companies' price tables, product families and
+// groups, states and a collection point, and the head office and the natural person filled on
+// those tabs (the natural person's farm shows when the company farms).
 #pragma once
 
 namespace orlex::engine {

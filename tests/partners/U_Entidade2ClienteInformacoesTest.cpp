@@ -198,7 +198,7 @@ TEST_F(ClienteInformacoes, TheFilledCustomerShowsEveryListOfTheGroup)
     EXPECT_EQ(C->DBGrid10->DataSet(), C->Q_Entidade2_Proprietario);
     EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_Proprietarios"))
                      .isEmpty());
-    for (TTabSheet *aba : {C->TsInformacoes, C->TabSecoes, C->TabContatoCliente, C->TsDependentes}) {
+    for (TTabSheet *aba : {C->TsInformacoes, C->TabSecoes, C->TabContatoCliente}) {
         ClicaAba(aba);
         EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_") +
                                                            aba->Name())
@@ -214,6 +214,8 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
 {
     Abre(Joao);
     ClicaAba(C->TsDependentes);
+    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TsDependentes"))
+                     .isEmpty());
     EXPECT_EQ(Coluna(C->Q_Dependentes, "PARENTESCO"),
               QStringList({QStringLiteral("Filho(a)"), QStringLiteral("Conjuge")}));
     EXPECT_EQ(Coluna(C->Q_Dependentes, "SEXO_DEPENDENTE"),
@@ -731,13 +733,55 @@ TEST_F(ClienteInformacoes, AttachmentsAreStoredAndOpenedSafely)
             << n.Guardado;
 }
 
-// The rural property window comes with the agricultural register: its buttons say so.
-TEST_F(ClienteInformacoes, TheRuralPropertyButtonsTellTheWindowIsNotAvailable)
+// A farming company shows the entity's properties that have their units and states; a new
+// property row takes its defaults (its code equal to its key) and is written with every column
+// under the field names the property window binds to; the property window itself comes with the
+// agricultural register, and its buttons say so (the add button saving a new customer first).
+TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
 {
-    Abre(Cerealista);
+    Executa(QStringLiteral("UPDATE ORLEX_FIS.EMPRESA SET RAMO_ATIVIDADE = 'AGRI'"
+                           " WHERE CODIGO_EMPRESA = 1"));
+    Abre(Joao);
+    EXPECT_TRUE(C->TabPropriedade->TabVisible());
+    ClicaAba(C->TabPropriedade);
+    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TabPropriedade"))
+                     .isEmpty());
+    TQuery *q = C->Q_Propriedade;
+    ASSERT_EQ(q->RecordCount(), 1); // the plot without units is left out
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nome"))->AsString(),
+              QStringLiteral("SÍTIO BOA ESPERANÇA"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Desc Estado"))->AsString(), QStringLiteral("PARANÁ"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Desc Unidade Produtividade"))->AsString(),
+              QStringLiteral("TONELADA"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Nome Posto"))->AsString(),
+              QStringLiteral("POSTO MARINGÁ"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CEP"))->EditMask(), QStringLiteral("00000\\-000;1;_"));
+
+    // What the property window will do with the list: a new row, its defaults, its save.
+    q->Append();
+    const int id = q->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Propriedade Rural"))->AsInteger(), id);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(), Id(Joao));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Tipo Posse"))->AsString(), QStringLiteral("P"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("Plantio Direto"))->AsInteger(), 0);
+    q->FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("FAZENDA SANTA RITA"));
+    q->FieldByName(QStringLiteral("Área Total"))->SetAsFloat(120.5);
+    q->FieldByName(QStringLiteral("Unidade Área"))->SetAsString(QStringLiteral("UN"));
+    q->FieldByName(QStringLiteral("Código Posto Coleta"))->SetAsInteger(10);
+    orlex::frame::GravaRegistro(q, nullptr, orlex::frame::TFimEscrita::NoTrabalhoAberto);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NOME || '|' || AREA_TOTAL || '|' || UNIDADE_AREA ||"
+                                   " '|' || ID_POSTO_COLETA || '|' || TIPO_POSSE || '|' ||"
+                                   " AREA_ARRENDADA || '|' || CODIGO_PROPRIEDADE_RURAL FROM"
+                                   " ORLEX_AGR.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :I"),
+                    {{QStringLiteral("I"), id}})
+                  .toString(),
+              QStringLiteral("FAZENDA SANTA RITA|120,5|UN|1|P|0|%1").arg(id));
+    EXPECT_TRUE(Database->InTransaction());
+
     for (TSpeedButton *b : {C->b_add_propriedade, C->b_mod_propriedade, C->b_exclui_propriedade}) {
         Script.Answer(mrOk);
-        b->OnClick(b);
+        Click(b);
         EXPECT_EQ(Script.Last().Request.Text,
                   QStringLiteral("A janela de propriedade rural ainda não está disponível nesta "
                                  "versão."));
