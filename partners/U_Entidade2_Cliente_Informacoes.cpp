@@ -1556,10 +1556,11 @@ void TF_Entidade2_Cliente_Dependente::FormShow(TObject *Sender)
     TF_DetailGrid2::FormShow(Sender);
 }
 
-// A change of a stored dependant is saved by "Sair" as by "Grava".
+// A change of a stored dependant is saved by "Sair" as by "Grava" (a new one whose save failed
+// is still new: "Sair" asks).
 void TF_Entidade2_Cliente_Dependente::B_SairClick(TObject *Sender)
 {
-    if (MainTable && MainTable->State() == dsEdit) {
+    if (MainTable && MainTable->State() == dsEdit && MainTable->UpdateStatus() != usInserted) {
         B_GravaClick(Sender);
         return;
     }

@@ -503,6 +503,49 @@ TEST_F(ClienteInformacoes, ChildActionsStopWhenTheCustomerWasNotSaved)
     EXPECT_GT(Codigo(NovaParceria), 0);
 }
 
+// A write refused late in a record window's save (the database refuses the dependant's row)
+// undoes only that piece: the window stays open with the row as typed, what the tabs wrote
+// before stays in the entity detail's transaction, which is still open.
+TEST_F(ClienteInformacoes, ARefusedChildSaveUndoesOnlyItsOwnPiece)
+{
+    Abre(Joao);
+    // A contact written first.
+    Click(C->SpeedButton27);
+    C->qryContatoCliente->FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("RITA"));
+    C->qryContatoCliente->FieldByName(QStringLiteral("TELEFONE"))
+        ->SetAsString(QStringLiteral("4430009999"));
+    C->qryContatoCliente->FieldByName(QStringLiteral("DATA_ANIVERSARIO"))
+        ->SetAsDateTime(EncodeDate(1991, 3, 4));
+    C->qryContatoCliente->Post();
+    ASSERT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 1);
+    const int dependentes = Linhas("ORLEX_FIN.DEPENDENTES", Joao);
+    sqlite3 *banco = orlex::engine::SqliteHandleOf(*Session);
+    ASSERT_EQ(sqlite3_exec(banco,
+                           "CREATE TEMP TRIGGER recusa_dependente BEFORE INSERT ON "
+                           "\"ORLEX_FIN.DEPENDENTES\" BEGIN SELECT RAISE(ABORT, "
+                           "'dependente recusado'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Script.OnModal([this](TForm *f) {
+        auto *d = static_cast<TF_Entidade2_Cliente_Dependente *>(f);
+        Digita(d, d->DBEdit1, QStringLiteral("MARCOS FERREIRA"));
+        EXPECT_THROW(d->B_GravaClick(d->B_Grava), EDatabaseError);
+        EXPECT_EQ(C->Q_Dependentes->State(), dsEdit);
+        EXPECT_EQ(C->Q_Dependentes->FieldByName(QStringLiteral("NOME"))->AsString(),
+                  QStringLiteral("MARCOS FERREIRA"));
+        Script.Answer(mrNo); // "Dados alterados. Deseja gravar o registro?"
+        Click(d->B_Sair);
+    });
+    Click(C->b_adiciona_dependente);
+    ASSERT_EQ(sqlite3_exec(banco, "DROP TRIGGER recusa_dependente", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", Joao), dependentes);
+    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 1);
+    EXPECT_TRUE(Database->InTransaction());
+    Database->Rollback();
+    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 0);
+}
+
 // Owners with the credit-limit approval and the document check on: the checks in their order,
 // each refusing the post with its message and keeping the window open; the sum of the shares
 // with the changed owner's stored share replaced.
