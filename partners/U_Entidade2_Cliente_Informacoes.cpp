@@ -157,8 +157,8 @@ void ValidaValorInformacao(const QVariant &idTipo, const QString &valor)
                          {{QStringLiteral("ID"), idTipo}, {QStringLiteral("VALOR"), valor}})
              .isNull())
         return;
-    MessageDlg(QString::fromUtf8("Valor inválido para este tipo de informação !"), mtError,
-               {mbOK}, 0);
+    MessageDlg(QString::fromUtf8("Valor inválido para este tipo de informação !"), mtError, {mbOK},
+               0);
     Abort();
 }
 
@@ -177,9 +177,8 @@ namespace cliente_informacoes {
 void ValidaProprietario(TF_Entidade2_Cliente *c, TDataSet *d)
 {
     const QString cpf = d->FieldByName(QStringLiteral("CPF"))->AsString();
-    const QString digitado = F_Entidade2_Cliente_Proprietario
-                                 ? F_Entidade2_Cliente_Proprietario->DBEdit2->Text()
-                                 : cpf;
+    const QString digitado =
+        F_Entidade2_Cliente_Proprietario ? F_Entidade2_Cliente_Proprietario->DBEdit2->Text() : cpf;
     // 1. The document by its length (the check never ends the entity detail's transaction).
     if (PegaConfiguracao(QStringLiteral("validar_cnpj_cpf")).toInt() == 1) {
         const qsizetype l = digitado.size();
@@ -196,8 +195,8 @@ void ValidaProprietario(TF_Entidade2_Cliente *c, TDataSet *d)
         return;
     // 2. Not the customer's own document.
     if (F_Entidade2_Detalhe && F_Entidade2_Detalhe->qryEntidade->Active() &&
-        cpf == F_Entidade2_Detalhe->qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))
-                   ->AsString())
+        cpf ==
+            F_Entidade2_Detalhe->qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString())
         RecusaProprietario("CPF/CNPJ Inválido !");
     // 3. The shares: the stored ones, this owner's stored share replaced by the typed one
     // (compared in hundredths, as they are stored).
@@ -207,9 +206,9 @@ void ValidaProprietario(TF_Entidade2_Cliente *c, TDataSet *d)
                                        " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"),
                         {{QStringLiteral("CODIGO_CLIENTE"), c->CodigoClienteAtual()}})
             .toDouble();
-    const qint64 soma = qRound64((armazenado - c->old_percentual +
-                                  d->FieldByName(QStringLiteral("PERCENTUAL"))->AsFloat()) *
-                                 100);
+    const qint64 soma = qRound64(
+        (armazenado - c->old_percentual + d->FieldByName(QStringLiteral("PERCENTUAL"))->AsFloat()) *
+        100);
     if (soma < 10000)
         MessageDlg(QString::fromUtf8("Percentual sobre participação não Excedeu 100%"), mtWarning,
                    {mbOK}, 0);
@@ -292,8 +291,9 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
             ->SetValue(PegaSequencial(QStringLiteral("orlex_fin.sq_cliente_Fornecedor")));
     };
     Q_Entidade2_Informacao->BeforePost = [](TDataSet *d) {
-        orlex::partners::ValidaValorInformacao(d->FieldByName(QStringLiteral("ID_TIPO_INFORMACAO"))->Value(),
-                              d->FieldByName(QStringLiteral("VALOR"))->AsString());
+        orlex::partners::ValidaValorInformacao(
+            d->FieldByName(QStringLiteral("ID_TIPO_INFORMACAO"))->Value(),
+            d->FieldByName(QStringLiteral("VALOR"))->AsString());
     };
 
     // Sections, edited in the grid.
@@ -372,7 +372,9 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         sbEditFamiliaGrupo->SetEnabled(linhas);
         sbDelFamiliaGrupo->SetEnabled(linhas);
     };
-    qryGrupoCliente->AfterOpen = [this](TDataSet *) { dsGrupoCliente->OnDataChange(nullptr, nullptr); };
+    qryGrupoCliente->AfterOpen = [this](TDataSet *) {
+        dsGrupoCliente->OnDataChange(nullptr, nullptr);
+    };
     qryDelGrupoCliente = NovaQuery(
         this, "qryDelGrupoCliente",
         QStringLiteral("DELETE FROM ORLEX_FIN.GRUPO_CLIENTE WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE"
@@ -482,9 +484,7 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
             ->SetValue(PegaSequencial(QStringLiteral("ORLEX_FIN.sq_cliente_Proprietario")));
         d->FieldByName(QStringLiteral("PERCENTUAL"))->SetAsFloat(0);
     };
-    Q_Entidade2_Proprietario->BeforePost = [this](TDataSet *d) {
-        ValidaProprietario(this, d);
-    };
+    Q_Entidade2_Proprietario->BeforePost = [this](TDataSet *d) { ValidaProprietario(this, d); };
 
     // Rural properties of the customer's entity, each column under the field name the property
     // window binds to; a property without both units, both states or its entity is not listed.
@@ -549,12 +549,11 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
     Q_Propriedade->BeforePost = [](TDataSet *d) {
         TField *posto = d->FieldByName(QString::fromUtf8("Código Posto Coleta"));
         d->FieldByName(QStringLiteral("ID_POSTO_COLETA"))
-            ->SetValue(posto->IsNull()
-                           ? QVariant()
-                           : PegaValorCampo(QStringLiteral("ORLEX_AGR.posto_coleta"),
-                                            QStringLiteral("id_posto_coleta"),
-                                            QStringLiteral("codigo_posto_coleta"), QString(),
-                                            posto->Value()));
+            ->SetValue(posto->IsNull() ? QVariant()
+                                       : PegaValorCampo(QStringLiteral("ORLEX_AGR.posto_coleta"),
+                                                        QStringLiteral("id_posto_coleta"),
+                                                        QStringLiteral("codigo_posto_coleta"),
+                                                        QString(), posto->Value()));
     };
 }
 
@@ -773,8 +772,7 @@ void TF_Entidade2_Cliente::DBGrid17KeyDown(TObject *, int &Key, TShiftState)
         Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"))->SetValue(escolha);
         Q_Secao->FieldByName(QStringLiteral("DESCRICAO_TABELA"))
             ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
-                                      QStringLiteral("descricao"),
-                                      QStringLiteral("numero_tabela"),
+                                      QStringLiteral("descricao"), QStringLiteral("numero_tabela"),
                                       QStringLiteral("codigo_empresa = ") +
                                           QString::number(PegaEmpresa().toLongLong()),
                                       escolha));
@@ -802,14 +800,14 @@ void TF_Entidade2_Cliente::DBGrid17ColEnter(TObject *)
         } else if (deixada == 2) {
             TField *n = Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"));
             Q_Secao->FieldByName(QStringLiteral("DESCRICAO_TABELA"))
-                ->SetValue(n->IsNull() ? QVariant()
-                                       : PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
-                                                        QStringLiteral("descricao"),
-                                                        QStringLiteral("numero_tabela"),
-                                                        QStringLiteral("codigo_empresa = ") +
-                                                            QString::number(
-                                                                PegaEmpresa().toLongLong()),
-                                                        n->Value()));
+                ->SetValue(n->IsNull()
+                               ? QVariant()
+                               : PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
+                                                QStringLiteral("descricao"),
+                                                QStringLiteral("numero_tabela"),
+                                                QStringLiteral("codigo_empresa = ") +
+                                                    QString::number(PegaEmpresa().toLongLong()),
+                                                n->Value()));
         }
     }
     if (deixada != 3 || FColunaSecao == 3)
@@ -826,8 +824,7 @@ void TF_Entidade2_Cliente::DBGrid17ColEnter(TObject *)
 
 // ---- "Família/Grupo" ----------------------------------------------------------------------
 
-void TF_Entidade2_Cliente::AtualizaGridFamiliaGrupo(double CCliente, double CFamilia,
-                                                    double CGrupo)
+void TF_Entidade2_Cliente::AtualizaGridFamiliaGrupo(double CCliente, double CFamilia, double CGrupo)
 {
     ReabreLista(qryGrupoCliente);
     if (!qryGrupoCliente->Locate(QStringLiteral("CODIGO_CLIENTE;CODIGO_FAMILIA;CODIGO_GRUPO"),
@@ -962,7 +959,7 @@ void TF_Entidade2_Cliente::b_exclui_dependenteClick(TObject *)
 
 // An inactive dependant in red; the selected row as the grid draws it.
 void TF_Entidade2_Cliente::DBGrid9GetCellColors(TObject *, int RecNo, TColumn *, bool Selected,
-                                               TColor &, TColor &TextColor)
+                                                TColor &, TColor &TextColor)
 {
     if (Selected)
         TextColor = clWhite;
@@ -1096,9 +1093,9 @@ TBotoesLista BotoesDe(TF_Entidade2_Cliente *c, const QString &nome)
 TBotoesLista BotoesDaGrade(TF_Entidade2_Cliente *c, TObject *grade)
 {
     const std::map<TObject *, const char *> grades{
-        {c->DBGrid12, "Informacoes"},   {c->DBGrid17, "Secoes"},
+        {c->DBGrid12, "Informacoes"},         {c->DBGrid17, "Secoes"},
         {c->dbgGrupoCliente, "FamiliaGrupo"}, {c->DBGrid13, "Propriedade"},
-        {c->DBGrid9, "Dependentes"},    {c->DBGrid16, "Contatos"},
+        {c->DBGrid9, "Dependentes"},          {c->DBGrid16, "Contatos"},
         {c->DBGrid10, "Proprietarios"}};
     const auto g = grades.find(grade);
     return g == grades.end() ? TBotoesLista{nullptr, nullptr, nullptr}
@@ -1158,11 +1155,10 @@ void TF_Entidade2_Cliente::ListaTitleClick(TColumn *Column)
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Informacao, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(SpeedButton1Click), ORLEX_HANDLER(SpeedButton2Click),
                ORLEX_HANDLER(SpeedButton3Click), ORLEX_HANDLER(DBEdit1Exit),
-               ORLEX_HANDLER(DBEdit2Exit), ORLEX_HANDLER(DBEdit3Exit),
-               ORLEX_HANDLER(CodigoKeyDown))
+               ORLEX_HANDLER(DBEdit2Exit), ORLEX_HANDLER(DBEdit3Exit), ORLEX_HANDLER(CodigoKeyDown))
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Grupo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
-               ORLEX_HANDLER(FormCloseQuery), ORLEX_HANDLER(FormClose),
-               ORLEX_HANDLER(B_GravaClick), ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(B_SairClick),
+               ORLEX_HANDLER(FormCloseQuery), ORLEX_HANDLER(FormClose), ORLEX_HANDLER(B_GravaClick),
+               ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(B_SairClick),
                ORLEX_HANDLER(sbFamiliaClick), ORLEX_HANDLER(sbGrupoClick),
                ORLEX_HANDLER(dbeFamiliaChange), ORLEX_HANDLER(dbeFamiliaExit),
                ORLEX_HANDLER(dbegrupoExit), ORLEX_HANDLER(CodigoKeyDown))
@@ -1176,7 +1172,7 @@ namespace cliente_informacoes {
 // A code chosen in a search (Null when cancelled): the row into editing, the code into its
 // field, the edit's exit handler run.
 void EscolheNaLinha(TDataSet *d, const QVariant &escolha, const char *campo,
-                   const std::function<void()> &saida)
+                    const std::function<void()> &saida)
 {
     if (escolha.isNull() || !d)
         return;
@@ -1208,8 +1204,8 @@ void TF_Entidade2_Cliente_Informacao::FormCreate(TObject *Sender)
 
 void TF_Entidade2_Cliente_Informacao::HabilitaChaves(bool habilita)
 {
-    for (TControl *c : std::initializer_list<TControl *>{DBEdit1, SpeedButton1, DBEdit2,
-                                                         SpeedButton2})
+    for (TControl *c :
+         std::initializer_list<TControl *>{DBEdit1, SpeedButton1, DBEdit2, SpeedButton2})
         c->SetEnabled(habilita);
 }
 
@@ -1222,24 +1218,25 @@ void TF_Entidade2_Cliente_Informacao::FormShow(TObject *Sender)
 
 void TF_Entidade2_Cliente_Informacao::SpeedButton1Click(TObject *)
 {
-    EscolheNaLinha(MainTable,
-                  PesquisaDoGrupo(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL"
-                                          " \"Razão Social\" FROM ORLEX_MAT.FORNECEDOR"
-                                          " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch"
-                                          " ORDER BY RAZAO_SOCIAL"),
-                           1, true),
-                  "CODIGO_FORNECEDOR", [this] { DBEdit1Exit(DBEdit1); });
+    EscolheNaLinha(
+        MainTable,
+        PesquisaDoGrupo(QStringLiteral("SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL"
+                                       " \"Razão Social\" FROM ORLEX_MAT.FORNECEDOR"
+                                       " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch"
+                                       " ORDER BY RAZAO_SOCIAL"),
+                        1, true),
+        "CODIGO_FORNECEDOR", [this] { DBEdit1Exit(DBEdit1); });
 }
 
 void TF_Entidade2_Cliente_Informacao::SpeedButton2Click(TObject *)
 {
     EscolheNaLinha(MainTable,
-                  PesquisaDoGrupo(QStringLiteral("SELECT ID_TIPO_INFORMACAO \"Código\", DESCRICAO"
-                                          " \"Descrição\" FROM ORLEX_FIN.TIPO_INFORMACAO"
-                                          " WHERE UPPER(DESCRICAO) LIKE :WordSearch"
-                                          " ORDER BY DESCRICAO"),
-                           1, true),
-                  "ID_TIPO_INFORMACAO", [this] { DBEdit2Exit(DBEdit2); });
+                   PesquisaDoGrupo(QStringLiteral("SELECT ID_TIPO_INFORMACAO \"Código\", DESCRICAO"
+                                                  " \"Descrição\" FROM ORLEX_FIN.TIPO_INFORMACAO"
+                                                  " WHERE UPPER(DESCRICAO) LIKE :WordSearch"
+                                                  " ORDER BY DESCRICAO"),
+                                   1, true),
+                   "ID_TIPO_INFORMACAO", [this] { DBEdit2Exit(DBEdit2); });
 }
 
 void TF_Entidade2_Cliente_Informacao::SpeedButton3Click(TObject *)
@@ -1265,12 +1262,11 @@ void TF_Entidade2_Cliente_Informacao::DBEdit1Exit(TObject *)
     if (!MainTable || !Editando(MainTable))
         return;
     MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL"))
-        ->SetAsString(PegaValorCampo(QStringLiteral("ORLEX_MAT.Fornecedor"),
-                                     QStringLiteral("Razao_Social"),
-                                     QStringLiteral("Codigo_Fornecedor"), QString(),
-                                     MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))
-                                         ->Value())
-                          .toString());
+        ->SetAsString(
+            PegaValorCampo(QStringLiteral("ORLEX_MAT.Fornecedor"), QStringLiteral("Razao_Social"),
+                           QStringLiteral("Codigo_Fornecedor"), QString(),
+                           MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->Value())
+                .toString());
 }
 
 void TF_Entidade2_Cliente_Informacao::DBEdit2Exit(TObject *)
@@ -1278,12 +1274,11 @@ void TF_Entidade2_Cliente_Informacao::DBEdit2Exit(TObject *)
     if (!MainTable || !Editando(MainTable))
         return;
     MainTable->FieldByName(QStringLiteral("DESCRICAO"))
-        ->SetAsString(PegaValorCampo(QStringLiteral("ORLEX_FIN.tipo_informacao"),
-                                     QStringLiteral("descricao"),
-                                     QStringLiteral("id_tipo_informacao"), QString(),
-                                     MainTable->FieldByName(QStringLiteral("ID_TIPO_INFORMACAO"))
-                                         ->Value())
-                          .toString());
+        ->SetAsString(
+            PegaValorCampo(QStringLiteral("ORLEX_FIN.tipo_informacao"), QStringLiteral("descricao"),
+                           QStringLiteral("id_tipo_informacao"), QString(),
+                           MainTable->FieldByName(QStringLiteral("ID_TIPO_INFORMACAO"))->Value())
+                .toString());
 }
 
 void TF_Entidade2_Cliente_Informacao::DBEdit3Exit(TObject *)
@@ -1293,14 +1288,14 @@ void TF_Entidade2_Cliente_Informacao::DBEdit3Exit(TObject *)
     const QVariant tipo = MainTable->FieldByName(QStringLiteral("ID_TIPO_INFORMACAO"))->Value();
     const QString valor = MainTable->FieldByName(QStringLiteral("VALOR"))->AsString();
     MainTable->FieldByName(QStringLiteral("DESCRICAO_VALOR"))
-        ->SetAsString(tipo.isNull() ? QString()
-                                    : PegaValorCampo(QStringLiteral("ORLEX_FIN.tipo_informacao_valor"),
-                                                     QStringLiteral("descricao"),
-                                                     QStringLiteral("valor"),
-                                                     QStringLiteral("id_tipo_informacao = ") +
-                                                         QString::number(qint64(tipo.toDouble())),
-                                                     valor)
-                                          .toString());
+        ->SetAsString(tipo.isNull()
+                          ? QString()
+                          : PegaValorCampo(QStringLiteral("ORLEX_FIN.tipo_informacao_valor"),
+                                           QStringLiteral("descricao"), QStringLiteral("valor"),
+                                           QStringLiteral("id_tipo_informacao = ") +
+                                               QString::number(qint64(tipo.toDouble())),
+                                           valor)
+                                .toString());
     orlex::partners::ValidaValorInformacao(tipo, valor);
 }
 
@@ -1468,11 +1463,12 @@ void TF_Entidade2_Cliente_Grupo::FormClose(TObject *, TCloseAction &)
 
 void TF_Entidade2_Cliente_Grupo::sbFamiliaClick(TObject *)
 {
-    EscolheNaLinha(qryGrupoCliente,
-                  PesquisaDoGrupo(QStringLiteral("SELECT NOME \"Familia\", CODIGO_FAMILIA \"Código\""
-                                          "  FROM ORLEX_MAT.FAMILIA ORDER BY NOME"),
-                           2, false),
-                  "CODIGO_FAMILIA", [this] { dbeFamiliaExit(dbeFamilia); });
+    EscolheNaLinha(
+        qryGrupoCliente,
+        PesquisaDoGrupo(QStringLiteral("SELECT NOME \"Familia\", CODIGO_FAMILIA \"Código\""
+                                       "  FROM ORLEX_MAT.FAMILIA ORDER BY NOME"),
+                        2, false),
+        "CODIGO_FAMILIA", [this] { dbeFamiliaExit(dbeFamilia); });
 }
 
 void TF_Entidade2_Cliente_Grupo::sbGrupoClick(TObject *)
@@ -1488,12 +1484,12 @@ void TF_Entidade2_Cliente_Grupo::sbGrupoClick(TObject *)
     }
     // The family's code is a whole number, written into the statement as digits.
     EscolheNaLinha(qryGrupoCliente,
-                  PesquisaDoGrupo(QStringLiteral("SELECT NOME \"Grupo\", CODIGO_GRUPO \"Código\""
-                                          "  FROM ORLEX_MAT.GRUPO WHERE CODIGO_FAMILIA = %1"
-                                          " ORDER BY NOME")
-                               .arg(familia),
-                           2, false),
-                  "CODIGO_GRUPO", [this] { dbegrupoExit(dbegrupo); });
+                   PesquisaDoGrupo(QStringLiteral("SELECT NOME \"Grupo\", CODIGO_GRUPO \"Código\""
+                                                  "  FROM ORLEX_MAT.GRUPO WHERE CODIGO_FAMILIA = %1"
+                                                  " ORDER BY NOME")
+                                       .arg(familia),
+                                   2, false),
+                   "CODIGO_GRUPO", [this] { dbegrupoExit(dbegrupo); });
 }
 
 void TF_Entidade2_Cliente_Grupo::dbeFamiliaChange(TObject *)
@@ -1523,13 +1519,13 @@ void TF_Entidade2_Cliente_Grupo::dbegrupoExit(TObject *)
         return;
     // The group of the row's family (a group code is kept per family).
     qryGrupoCliente->FieldByName(QStringLiteral("DESCRICAO_GRUPO"))
-        ->SetValue(f->IsNull() ? QVariant()
-                               : PegaValorCampo(QStringLiteral("ORLEX_MAT.Grupo"),
-                                                QStringLiteral("Nome"),
-                                                QStringLiteral("Codigo_Grupo"),
-                                                QStringLiteral("Codigo_Familia = ") +
-                                                    QString::number(qint64(f->AsFloat())),
-                                                g->Value()));
+        ->SetValue(f->IsNull()
+                       ? QVariant()
+                       : PegaValorCampo(QStringLiteral("ORLEX_MAT.Grupo"), QStringLiteral("Nome"),
+                                        QStringLiteral("Codigo_Grupo"),
+                                        QStringLiteral("Codigo_Familia = ") +
+                                            QString::number(qint64(f->AsFloat())),
+                                        g->Value()));
 }
 
 void TF_Entidade2_Cliente_Grupo::CodigoKeyDown(TObject *Sender, int &Key, TShiftState)
@@ -1747,8 +1743,7 @@ void TF_Entidade2_Cliente_Anexo_Detalhe::B_AnexarArquivoClick(TObject *)
                                 .arg(escolhido, f.errorString()));
         const QByteArray bytes = f.readAll();
         nome = ExtractFileName(escolhido);
-        orlex::frame::ExigeDireito(orlex::frame::LeDireitos(),
-                                   orlex::frame::TDireito::Alteracao);
+        orlex::frame::ExigeDireito(orlex::frame::LeDireitos(), orlex::frame::TDireito::Alteracao);
         const std::unique_ptr<TQuery> q =
             orlex::frame::NovaConsulta({QStringLiteral("UPDATE ORLEX_FIN.ANEXO_CLIENTE SET"),
                                         QStringLiteral("ANEXO = :ANEXO, NOME_ANEXO = :NOME_ANEXO"),

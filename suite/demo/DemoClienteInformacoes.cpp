@@ -122,9 +122,8 @@ void InsertCustomerInformationDemo(Connection &connection)
     connection.Execute(
         QStringLiteral("UPDATE ORLEX_FIN.ANEXO_CLIENTE SET ANEXO = :A"
                        " WHERE NOME_ANEXO = 'contrato_social.txt'"),
-        {{QStringLiteral("A"),
-          QByteArray("CONTRATO SOCIAL - CEREALISTA NORTE DO PARANA LTDA\n"
-                     "Capital social: R$ 500.000,00\n")}});
+        {{QStringLiteral("A"), QByteArray("CONTRATO SOCIAL - CEREALISTA NORTE DO PARANA LTDA\n"
+                                          "Capital social: R$ 500.000,00\n")}});
 
     // The natural person's farm (listed when the company farms), and a plot whose units are
     // still to be told, which the list leaves out.

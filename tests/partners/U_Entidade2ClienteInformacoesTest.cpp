@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -189,20 +189,21 @@ TEST_F(ClienteInformacoes, TheFilledCustomerShowsEveryListOfTheGroup)
     EXPECT_EQ(Coluna(C->qryGrupoCliente, "DESCRICAO_GRUPO"),
               QStringList({QStringLiteral("NPK"), QStringLiteral("SOJA")}));
     EXPECT_TRUE(C->sbEditFamiliaGrupo->Enabled());
-    EXPECT_EQ(Coluna(C->qryContatoCliente, "NOME"),
-              QStringList({QStringLiteral("MARIA HELENA SOUZA"),
-                           QStringLiteral("PAULO ROBERTO LIMA")}));
+    EXPECT_EQ(
+        Coluna(C->qryContatoCliente, "NOME"),
+        QStringList({QStringLiteral("MARIA HELENA SOUZA"), QStringLiteral("PAULO ROBERTO LIMA")}));
     EXPECT_EQ(C->Q_Entidade2_Proprietario->RecordCount(), 1);
     EXPECT_EQ(C->Q_Entidade2_Proprietario->FieldByName(QStringLiteral("PERCENTUAL"))->DisplayText(),
               QStringLiteral("100,00"));
     EXPECT_EQ(C->DBGrid10->DataSet(), C->Q_Entidade2_Proprietario);
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_Proprietarios"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_Proprietarios"))
+            .isEmpty());
     for (TTabSheet *aba : {C->TsInformacoes, C->TabSecoes, C->TabContatoCliente}) {
         ClicaAba(aba);
-        EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_") +
-                                                           aba->Name())
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_") + aba->Name())
+                .isEmpty());
     }
     // A customer without dependants shows an empty list.
     EXPECT_TRUE(C->Q_Dependentes->IsEmpty());
@@ -214,8 +215,9 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
 {
     Abre(Joao);
     ClicaAba(C->TsDependentes);
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TsDependentes"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TsDependentes"))
+            .isEmpty());
     EXPECT_EQ(Coluna(C->Q_Dependentes, "PARENTESCO"),
               QStringList({QStringLiteral("Filho(a)"), QStringLiteral("Conjuge")}));
     EXPECT_EQ(Coluna(C->Q_Dependentes, "SEXO_DEPENDENTE"),
@@ -265,8 +267,8 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
     EXPECT_TRUE(Database->InTransaction()); // the entity detail's work, not committed here
 
     // A change of a stored dependant is saved by "Sair".
-    ASSERT_TRUE(C->Q_Dependentes->Locate(QStringLiteral("NOME"),
-                                         QStringLiteral("LÚCIA MARIA FERREIRA")));
+    ASSERT_TRUE(
+        C->Q_Dependentes->Locate(QStringLiteral("NOME"), QStringLiteral("LÚCIA MARIA FERREIRA")));
     Script.OnModal([](TForm *f) {
         auto *d = static_cast<TF_Entidade2_Cliente_Dependente *>(f);
         d->DBRadioGroup3->SetItemIndex(0);
@@ -383,9 +385,10 @@ TEST_F(ClienteInformacoes, SectionsAreWrittenAtOnceWithTheCompanysTable)
     VaiColuna(C->DBGrid17, 0);
     EXPECT_EQ(C->Q_Secao->State(), dsBrowse);
     EXPECT_EQ(Linhas("ORLEX_VEN.SECAO_COMERCIAL_CLIENTE", Cerealista), antes + 1);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT SEQUENCIAL_TABELA_PRECO FROM"
-                                   " ORLEX_VEN.SECAO_COMERCIAL_CLIENTE WHERE ID_SECAO_COMERCIAL = 3")),
-              52);
+    EXPECT_EQ(
+        Conta(QStringLiteral("SELECT SEQUENCIAL_TABELA_PRECO FROM"
+                             " ORLEX_VEN.SECAO_COMERCIAL_CLIENTE WHERE ID_SECAO_COMERCIAL = 3")),
+        52);
     // Leaving the last column of a browsed row appends a new one.
     VaiColuna(C->DBGrid17, 3);
     VaiColuna(C->DBGrid17, 0);
@@ -481,8 +484,8 @@ TEST_F(ClienteInformacoes, ChildActionsStopWhenTheCustomerWasNotSaved)
     EXPECT_EQ(C->qryCliente->State(), dsInsert);
     PreencheNovo();
     RecusaVinculo(true);
-    for (TSpeedButton *b : {C->b_add_secao, C->SpeedButton27, C->B_ADICIONA2,
-                            C->sbInsFamiliaGrupo}) {
+    for (TSpeedButton *b :
+         {C->b_add_secao, C->SpeedButton27, C->B_ADICIONA2, C->sbInsFamiliaGrupo}) {
         EXPECT_THROW(b->OnClick(b), EDatabaseError) << b->Name().toStdString();
         EXPECT_TRUE(C->qryCliente->State() == dsEdit || C->qryCliente->State() == dsInsert);
     }
@@ -552,8 +555,7 @@ TEST_F(ClienteInformacoes, ARefusedChildSaveUndoesOnlyItsOwnPiece)
 TEST_F(ClienteInformacoes, OwnersAreCheckedBeforeTheirPost)
 {
     Abre(Cerealista);
-    const QString proprio =
-        D->qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString();
+    const QString proprio = D->qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString();
     struct TCaso {
         QString Cpf, Percentual, Mensagem;
     };
@@ -685,12 +687,13 @@ TEST_F(ClienteInformacoes, FamiliesAndGroupsAreKeptThroughTheirWindow)
     EXPECT_EQ(Linhas("ORLEX_FIN.GRUPO_CLIENTE", Cerealista), antes + 1);
 
     // Deleted with the names in the question.
-    ASSERT_TRUE(C->qryGrupoCliente->Locate(QStringLiteral("DESCRICAO_GRUPO"),
-                                           QStringLiteral("FOLIARES")));
+    ASSERT_TRUE(
+        C->qryGrupoCliente->Locate(QStringLiteral("DESCRICAO_GRUPO"), QStringLiteral("FOLIARES")));
     Script.Answer(IDYES);
     Click(C->sbDelFamiliaGrupo);
-    EXPECT_EQ(Script.Last().Request.Text,
-              QStringLiteral("Deseja excluir esta linha (família FERTILIZANTES e grupo FOLIARES)?"));
+    EXPECT_EQ(
+        Script.Last().Request.Text,
+        QStringLiteral("Deseja excluir esta linha (família FERTILIZANTES e grupo FOLIARES)?"));
     EXPECT_EQ(Linhas("ORLEX_FIN.GRUPO_CLIENTE", Cerealista), antes);
     EXPECT_EQ(C->qryGrupoCliente->RecordCount(), antes);
     EXPECT_TRUE(Database->InTransaction());
@@ -787,8 +790,9 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
     Abre(Joao);
     EXPECT_TRUE(C->TabPropriedade->TabVisible());
     ClicaAba(C->TabPropriedade);
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TabPropriedade"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TabPropriedade"))
+            .isEmpty());
     TQuery *q = C->Q_Propriedade;
     ASSERT_EQ(q->RecordCount(), 1); // the plot without units is left out
     EXPECT_EQ(q->FieldByName(QStringLiteral("Nome"))->AsString(),
