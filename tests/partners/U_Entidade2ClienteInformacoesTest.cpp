@@ -343,6 +343,28 @@ TEST_F(ClienteInformacoes, SpecificInformationChecksListedValues)
     EXPECT_TRUE(Database->InTransaction());
 }
 
+// A title click orders the supplier list by that column, the other way at the next click; the
+// information still follows the supplier chosen, and a double click opens its change.
+TEST_F(ClienteInformacoes, TitleClicksOrderTheSupplierList)
+{
+    Abre(Cerealista);
+    ClicaAba(C->TsInformacoes);
+    orlex::test::ClickTitle(C->DBGrid11, 0);
+    orlex::test::ClickTitle(C->DBGrid11, 0);
+    EXPECT_EQ(Coluna(C->Q_Entidade2_Fornecedor, "CODIGO_FORNECEDOR"),
+              QStringList({QStringLiteral("3"), QStringLiteral("1")}));
+    C->Q_Entidade2_Fornecedor->First();
+    EXPECT_EQ(Coluna(C->Q_Entidade2_Informacao, "VALOR"),
+              QStringList({QStringLiteral("M"), QStringLiteral("B")}));
+    Script.OnModal([](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_Cliente_Informacao *>(f);
+        EXPECT_FALSE(w->DBEdit2->Enabled());
+        EXPECT_EQ(w->DBEdit3->Text(), QStringLiteral("M"));
+        Click(w->B_Sair);
+    });
+    orlex::test::DoubleClick(C->DBGrid12);
+}
+
 // A customer without information: the lists are empty and "Modifica" has nothing to act on.
 TEST_F(ClienteInformacoes, ACustomerWithoutInformationShowsEmptyLists)
 {
