@@ -365,6 +365,26 @@ TEST_F(ClienteInformacoes, TitleClicksOrderTheSupplierList)
     orlex::test::DoubleClick(C->DBGrid12);
 }
 
+// The lists' keys: Insert in the contacts grid adds a contact, Ctrl+Del deletes it.
+TEST_F(ClienteInformacoes, TheListsKeysRunTheirButtons)
+{
+    Abre(Cerealista);
+    // The register has no new row of its own: its "Novo" menu twin is off.
+    C->Novo1->SetVisible(false);
+    C->Novo1->SetEnabled(false);
+    ClicaAba(C->TabContatoCliente);
+    C->DBGrid16->SetFocus();
+    QApplication::processEvents();
+    orlex::test::Press(C.get(), Qt::Key_Insert);
+    EXPECT_EQ(C->qryContatoCliente->State(), dsInsert);
+    C->qryContatoCliente->Cancel();
+    const int antes = Linhas("ORLEX_FIN.CLIENTE_CONTATO", Cerealista);
+    Script.Answer(mrYes);
+    orlex::test::Press(C.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja excluir o registro ?"));
+    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Cerealista), antes - 1);
+}
+
 // A customer without information: the lists are empty and "Modifica" has nothing to act on.
 TEST_F(ClienteInformacoes, ACustomerWithoutInformationShowsEmptyLists)
 {
