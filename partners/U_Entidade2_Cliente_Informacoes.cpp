@@ -32,11 +32,30 @@ bool Editando(const TDataSet *d)
     return d->State() == dsEdit || d->State() == dsInsert;
 }
 
+// The columns a list shows from the tables it joins are never required of its rows (they are
+// looked up, and empty for a code that has none).
+void NadaExigido(TDataSet *d, std::initializer_list<const char *> campos)
+{
+    for (const char *c : campos)
+        d->FieldByName(QLatin1String(c))->SetRequired(false);
+}
+
+// A column of the current company's price table of that number (Null when it has none).
+QVariant TabelaDaEmpresa(const char *coluna, const QVariant &numero)
+{
+    return ValorDaConsulta(
+        QStringLiteral("SELECT %1 FROM ORLEX_VEN.tabela_preco"
+                       " WHERE numero_tabela = :NUMERO"
+                       "   AND codigo_empresa = :EMPRESA")
+            .arg(QLatin1String(coluna)),
+        {{QStringLiteral("NUMERO"), numero}, {QStringLiteral("EMPRESA"), PegaEmpresa()}});
+}
+
 // The cached changes of a list written at once, inside the open transaction (a savepoint piece
 // of it, undone on failure): the user's rights for the writes are checked first. A refused
-// write shows "Erro durante a gravação dos dados." and is abandoned silently, the row back in
-// editing as typed.
-void GravaJa(TQuery *lista)
+// write shows "Erro durante a gravação dos dados." and is abandoned silently; a posted row
+// goes back into editing as typed (voltaAEditar), a deletion is given back by its caller.
+void GravaJa(TQuery *lista, bool voltaAEditar)
 {
     if (!lista->UpdatesPending())
         return;
@@ -54,6 +73,8 @@ void GravaJa(TQuery *lista)
     } catch (const EAbort &) {
         throw;
     } catch (const EDatabaseError &) {
+        if (voltaAEditar)
+            lista->Edit();
         MessageDlg(QStringLiteral("Erro durante a gravação dos dados."), mtError, {mbOK}, 0);
         Abort();
     }
@@ -285,6 +306,9 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         QStringLiteral("DELETE FROM ORLEX_FIN.CLIENTE_FORNECEDOR"
                        " WHERE ID_CLIENTE_FORNECEDOR = :OLD_ID_CLIENTE_FORNECEDOR"));
     DS_Entidade2_Informacao = NovaFonte(this, "DS_Entidade2_Informacao", Q_Entidade2_Informacao);
+    Q_Entidade2_Informacao->AfterOpen = [](TDataSet *d) {
+        NadaExigido(d, {"DESCRICAO", "RAZAO_SOCIAL", "DESCRICAO_VALOR"});
+    };
     Q_Entidade2_Informacao->AfterInsert = [this](TDataSet *d) {
         d->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(CodigoCliente());
         d->FieldByName(QStringLiteral("ID_CLIENTE_FORNECEDOR"))
@@ -323,6 +347,9 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         QStringLiteral("DELETE /* PRG #4358 */ FROM ORLEX_VEN.SECAO_COMERCIAL_CLIENTE"
                        " WHERE ID_SECAO_COMERCIAL_CLIENTE = :OLD_ID_SECAO_COMERCIAL_CLIENTE"));
     DS_Secao = NovaFonte(this, "DS_Secao", Q_Secao);
+    Q_Secao->AfterOpen = [](TDataSet *d) {
+        NadaExigido(d, {"DESCRICAO_SECAO", "NUMERO_TABELA", "DESCRICAO_TABELA"});
+    };
     // No second blank row.
     Q_Secao->BeforeInsert = [](TDataSet *d) {
         if (!d->IsEmpty() && d->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->IsNull() &&
@@ -338,11 +365,7 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         TField *numero = d->FieldByName(QStringLiteral("NUMERO_TABELA"));
         if (d->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->IsNull() || numero->IsNull())
             Abort();
-        const QVariant tabela = PegaValorCampo(
-            QStringLiteral("ORLEX_VEN.tabela_preco"), QStringLiteral("sequencial_tabela_preco"),
-            QStringLiteral("numero_tabela"),
-            QStringLiteral("codigo_empresa = ") + QString::number(PegaEmpresa().toLongLong()),
-            numero->Value());
+        const QVariant tabela = TabelaDaEmpresa("sequencial_tabela_preco", numero->Value());
         // A number without a table of the current company cannot be written (the row needs its
         // table): the write is refused as the database would refuse it.
         if (tabela.isNull()) {
@@ -351,7 +374,7 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
         }
         d->FieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))->SetValue(tabela);
     };
-    Q_Secao->AfterPost = [](TDataSet *d) { GravaJa(static_cast<TQuery *>(d)); };
+    Q_Secao->AfterPost = [](TDataSet *d) { GravaJa(static_cast<TQuery *>(d), true); };
 
     // Families and groups: the register's list and its delete.
     qryGrupoCliente = NovaQuery(
@@ -453,7 +476,7 @@ void TF_Entidade2_Cliente::CriaConsultasInformacoes()
     };
     // A contact row is written however it was posted (the arrow keys, another row clicked,
     // the grid left): no posted contact waits in the cache.
-    qryContatoCliente->AfterPost = [](TDataSet *d) { GravaJa(static_cast<TQuery *>(d)); };
+    qryContatoCliente->AfterPost = [](TDataSet *d) { GravaJa(static_cast<TQuery *>(d), true); };
 
     // Owners.
     Q_Entidade2_Proprietario = NovaQuery(
@@ -731,7 +754,7 @@ void TF_Entidade2_Cliente::b_del_secaoClick(TObject *)
     }
     Q_Secao->Delete();
     try {
-        GravaJa(Q_Secao);
+        GravaJa(Q_Secao, false);
     } catch (...) {
         Q_Secao->CancelUpdates();
         throw;
@@ -771,11 +794,7 @@ void TF_Entidade2_Cliente::DBGrid17KeyDown(TObject *, int &Key, TShiftState)
     } else {
         Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"))->SetValue(escolha);
         Q_Secao->FieldByName(QStringLiteral("DESCRICAO_TABELA"))
-            ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
-                                      QStringLiteral("descricao"), QStringLiteral("numero_tabela"),
-                                      QStringLiteral("codigo_empresa = ") +
-                                          QString::number(PegaEmpresa().toLongLong()),
-                                      escolha));
+            ->SetValue(TabelaDaEmpresa("descricao", escolha));
     }
 }
 
@@ -800,14 +819,7 @@ void TF_Entidade2_Cliente::DBGrid17ColEnter(TObject *)
         } else if (deixada == 2) {
             TField *n = Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"));
             Q_Secao->FieldByName(QStringLiteral("DESCRICAO_TABELA"))
-                ->SetValue(n->IsNull()
-                               ? QVariant()
-                               : PegaValorCampo(QStringLiteral("ORLEX_VEN.tabela_preco"),
-                                                QStringLiteral("descricao"),
-                                                QStringLiteral("numero_tabela"),
-                                                QStringLiteral("codigo_empresa = ") +
-                                                    QString::number(PegaEmpresa().toLongLong()),
-                                                n->Value()));
+                ->SetValue(n->IsNull() ? QVariant() : TabelaDaEmpresa("descricao", n->Value()));
         }
     }
     if (deixada != 3 || FColunaSecao == 3)
@@ -1004,7 +1016,7 @@ void TF_Entidade2_Cliente::SpeedButton29Click(TObject *)
     }
     qryContatoCliente->Delete();
     try {
-        GravaJa(qryContatoCliente);
+        GravaJa(qryContatoCliente, false);
     } catch (...) {
         qryContatoCliente->CancelUpdates();
         throw;
@@ -1182,6 +1194,23 @@ void EscolheNaLinha(TDataSet *d, const QVariant &escolha, const char *campo,
     saida();
 }
 
+// The window's data-aware controls bound to the list's data source (the window edits the list
+// of the window that made it).
+void LigaFonte(TForm *janela, TDataSource *fonte)
+{
+    for (int i = 0; i < janela->ComponentCount(); ++i) {
+        TComponent *c = janela->Components(i);
+        if (auto *e = dynamic_cast<TCustomDBEdit *>(c))
+            e->SetDataSource(fonte);
+        else if (auto *t = dynamic_cast<TDBText *>(c))
+            t->SetDataSource(fonte);
+        else if (auto *m = dynamic_cast<TDBMemo *>(c))
+            m->SetDataSource(fonte);
+        else if (auto *r = dynamic_cast<TDBRadioGroup *>(c))
+            r->SetDataSource(fonte);
+    }
+}
+
 QVariant PesquisaDoGrupo(const QString &sql, int resultado, bool palavra)
 {
     TQuery *q = F_PesquisaGlobal->Query;
@@ -1200,6 +1229,8 @@ void TF_Entidade2_Cliente_Informacao::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
     FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
+    if (auto *registro = dynamic_cast<TF_Entidade2_Cliente *>(Owner()))
+        LigaFonte(this, registro->DS_Entidade2_Informacao);
 }
 
 void TF_Entidade2_Cliente_Informacao::HabilitaChaves(bool habilita)
@@ -1290,11 +1321,12 @@ void TF_Entidade2_Cliente_Informacao::DBEdit3Exit(TObject *)
     MainTable->FieldByName(QStringLiteral("DESCRICAO_VALOR"))
         ->SetAsString(tipo.isNull()
                           ? QString()
-                          : PegaValorCampo(QStringLiteral("ORLEX_FIN.tipo_informacao_valor"),
-                                           QStringLiteral("descricao"), QStringLiteral("valor"),
-                                           QStringLiteral("id_tipo_informacao = ") +
-                                               QString::number(qint64(tipo.toDouble())),
-                                           valor)
+                          : ValorDaConsulta(
+                                QStringLiteral("SELECT descricao FROM"
+                                               " ORLEX_FIN.tipo_informacao_valor"
+                                               " WHERE valor = :VALOR"
+                                               "   AND id_tipo_informacao = :TIPO"),
+                                {{QStringLiteral("VALOR"), valor}, {QStringLiteral("TIPO"), tipo}})
                                 .toString());
     orlex::partners::ValidaValorInformacao(tipo, valor);
 }
@@ -1340,6 +1372,9 @@ TF_Entidade2_Cliente_Grupo::TF_Entidade2_Cliente_Grupo(TComponent *owner) : TF_D
                        " :OLD_CODIGO_CLIENTE AND CODIGO_FAMILIA = :OLD_CODIGO_FAMILIA"
                        " AND CODIGO_GRUPO = :OLD_CODIGO_GRUPO"));
     dsGrupoCliente = NovaFonte(this, "dsGrupoCliente", qryGrupoCliente);
+    qryGrupoCliente->AfterOpen = [](TDataSet *d) {
+        NadaExigido(d, {"DESCRICAO_FAMILIA", "DESCRICAO_GRUPO"});
+    };
     qryGrupoCliente->AfterInsert = [this](TDataSet *d) {
         d->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetValue(FCliente);
     };
@@ -1475,21 +1510,24 @@ void TF_Entidade2_Cliente_Grupo::sbGrupoClick(TObject *)
 {
     bool numero = false;
     const qint64 familia = dbeFamilia->Text().trimmed().toLongLong(&numero);
-    if (!numero) {
+    if (!numero || dbeFamilia->Text().trimmed().isEmpty()) {
         Application->MessageBox(QString::fromUtf8("O código da família não é válido."),
                                 QStringLiteral("Mensagem"), MB_OK | MB_ICONINFORMATION);
         if (dbeFamilia->CanFocus())
             dbeFamilia->SetFocus();
         return;
     }
-    // The family's code is a whole number, written into the statement as digits.
-    EscolheNaLinha(qryGrupoCliente,
-                   PesquisaDoGrupo(QStringLiteral("SELECT NOME \"Grupo\", CODIGO_GRUPO \"Código\""
-                                                  "  FROM ORLEX_MAT.GRUPO WHERE CODIGO_FAMILIA = %1"
-                                                  " ORDER BY NOME")
-                                       .arg(familia),
-                                   2, false),
-                   "CODIGO_GRUPO", [this] { dbegrupoExit(dbegrupo); });
+    // The groups of the typed family (its code bound).
+    TQuery *q = F_PesquisaGlobal->Query;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("SELECT NOME \"Grupo\", CODIGO_GRUPO \"Código\""
+                                     "  FROM ORLEX_MAT.GRUPO WHERE CODIGO_FAMILIA = :CODIGO_FAMILIA"
+                                     " ORDER BY NOME"));
+    q->ParamByName(QStringLiteral("CODIGO_FAMILIA"))->SetValue(familia);
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    EscolheNaLinha(qryGrupoCliente, F_PesquisaGlobal->Open(), "CODIGO_GRUPO",
+                   [this] { dbegrupoExit(dbegrupo); });
 }
 
 void TF_Entidade2_Cliente_Grupo::dbeFamiliaChange(TObject *)
@@ -1519,13 +1557,12 @@ void TF_Entidade2_Cliente_Grupo::dbegrupoExit(TObject *)
         return;
     // The group of the row's family (a group code is kept per family).
     qryGrupoCliente->FieldByName(QStringLiteral("DESCRICAO_GRUPO"))
-        ->SetValue(f->IsNull()
-                       ? QVariant()
-                       : PegaValorCampo(QStringLiteral("ORLEX_MAT.Grupo"), QStringLiteral("Nome"),
-                                        QStringLiteral("Codigo_Grupo"),
-                                        QStringLiteral("Codigo_Familia = ") +
-                                            QString::number(qint64(f->AsFloat())),
-                                        g->Value()));
+        ->SetValue(f->IsNull() ? QVariant()
+                               : ValorDaConsulta(QStringLiteral("SELECT Nome FROM ORLEX_MAT.Grupo"
+                                                                " WHERE Codigo_Grupo = :GRUPO"
+                                                                "   AND Codigo_Familia = :FAMILIA"),
+                                                 {{QStringLiteral("GRUPO"), g->Value()},
+                                                  {QStringLiteral("FAMILIA"), f->Value()}}));
 }
 
 void TF_Entidade2_Cliente_Grupo::CodigoKeyDown(TObject *Sender, int &Key, TShiftState)
@@ -1544,6 +1581,8 @@ void TF_Entidade2_Cliente_Dependente::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
     FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
+    if (auto *registro = dynamic_cast<TF_Entidade2_Cliente *>(Owner()))
+        LigaFonte(this, registro->DS_Dependentes);
 }
 
 void TF_Entidade2_Cliente_Dependente::FormShow(TObject *Sender)
@@ -1581,6 +1620,8 @@ void TF_Entidade2_Cliente_Proprietario::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
     FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
+    if (auto *registro = dynamic_cast<TF_Entidade2_Cliente *>(Owner()))
+        LigaFonte(this, registro->DS_Entidade2_Proprietario);
 }
 
 void TF_Entidade2_Cliente_Proprietario::FormShow(TObject *Sender)
@@ -1594,8 +1635,9 @@ void TF_Entidade2_Cliente_Proprietario::FormShow(TObject *Sender)
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Anexo, ORLEX_HANDLER(FormShow), ORLEX_HANDLER(B_NovoClick),
                ORLEX_HANDLER(B_AlteraClick), ORLEX_HANDLER(B_ExcluiClick),
                ORLEX_HANDLER(DBGrid1DblClick), ORLEX_HANDLER(B_AbrirClick))
-ORLEX_HANDLERS(TF_Entidade2_Cliente_Anexo_Detalhe, ORLEX_HANDLER(FormShow),
-               ORLEX_HANDLER(FormClose), ORLEX_HANDLER(B_AnexarArquivoClick))
+ORLEX_HANDLERS(TF_Entidade2_Cliente_Anexo_Detalhe, ORLEX_HANDLER(FormCreate),
+               ORLEX_HANDLER(FormShow), ORLEX_HANDLER(FormClose),
+               ORLEX_HANDLER(B_AnexarArquivoClick))
 
 std::function<QString(const QString &, const QString &)> TF_Entidade2_Cliente_Anexo::EscolheArquivo;
 
@@ -1706,6 +1748,13 @@ void TF_Entidade2_Cliente_Anexo::B_AbrirClick(TObject *)
     f.close();
     if (!AbreArquivo(arquivo))
         throw Exception(QString::fromUtf8("Não foi possível abrir o arquivo %1.").arg(arquivo));
+}
+
+void TF_Entidade2_Cliente_Anexo_Detalhe::FormCreate(TObject *Sender)
+{
+    TF_DetailGrid5::FormCreate(Sender);
+    if (auto *lista = dynamic_cast<TF_Entidade2_Cliente_Anexo *>(Owner()))
+        LigaFonte(this, lista->DS_MainTable);
 }
 
 void TF_Entidade2_Cliente_Anexo_Detalhe::FormShow(TObject *Sender)

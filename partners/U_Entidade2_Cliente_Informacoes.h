@@ -1,7 +1,7 @@
 // The record windows of the customer register's group of specific information, families and
-// groups, dependants, owners and attachments. Each edits a list of the register in place (its
-// edits bound to the register's data sources) and saves inside the entity detail's open
-// transaction: its save is a savepoint piece of that work, never committed here.
+// groups, dependants, owners and attachments. Each edits a list of the window that made it in
+// place (its edits bound to that list's data source when it is made) and saves inside the entity
+// detail's open transaction: its save is a savepoint piece of that work, never committed here.
 #pragma once
 
 #include "frame/C_DetailGrid2.h"
@@ -164,6 +164,7 @@ public:
     ORLEX_COMPONENT(TDBMemo, DBMemo1);
     ORLEX_COMPONENT(TSpeedButton, B_AnexarArquivo);
 
+    void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
     void FormClose(TObject *Sender, TCloseAction &Action);
     void B_AnexarArquivoClick(TObject *Sender);

@@ -449,6 +449,27 @@ TEST_F(ClienteInformacoes, SectionsAreWrittenAtOnceWithTheCompanysTable)
     C->Q_Secao->Cancel();
     C->Q_Secao->CancelUpdates();
 
+    // A section that does not exist: the database refuses the row, which stays as typed.
+    Click(C->b_add_secao);
+    C->Q_Secao->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->SetAsInteger(99);
+    C->Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"))->SetAsInteger(20);
+    Script.Answer(mrOk);
+    EXPECT_THROW(C->Q_Secao->Post(), EAbort);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro durante a gravação dos dados."));
+    EXPECT_EQ(C->Q_Secao->State(), dsEdit);
+    EXPECT_EQ(C->Q_Secao->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->AsInteger(), 99);
+    EXPECT_EQ(Linhas("ORLEX_VEN.SECAO_COMERCIAL_CLIENTE", Cerealista), antes + 1);
+    // Corrected, it is written.
+    C->Q_Secao->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->SetAsInteger(2);
+    C->Q_Secao->Post();
+    EXPECT_EQ(Linhas("ORLEX_VEN.SECAO_COMERCIAL_CLIENTE", Cerealista), antes + 2);
+    EXPECT_FALSE(C->Q_Secao->UpdatesPending());
+    ASSERT_TRUE(C->Q_Secao->Locate(QStringLiteral("ID_SECAO_COMERCIAL;NUMERO_TABELA"),
+                                   QVariantList{2, 20}));
+    Script.Answer(mrYes);
+    Click(C->b_del_secao);
+    EXPECT_EQ(Linhas("ORLEX_VEN.SECAO_COMERCIAL_CLIENTE", Cerealista), antes + 1);
+
     // "Exclui" asks and writes at once.
     ASSERT_TRUE(C->Q_Secao->Locate(QStringLiteral("ID_SECAO_COMERCIAL"), 3));
     Script.Answer(mrNo);
