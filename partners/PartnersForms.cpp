@@ -15,6 +15,7 @@
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 #include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
+#include "partners/U_Entidade2_Cliente_Informacoes.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
@@ -38,6 +39,12 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Cliente_Solicitacao_Credito>();
     RegisterFormClass<TF_Entidade2_Cliente_Documento_Credito>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
+    RegisterFormClass<TF_Entidade2_Cliente_Informacao>();
+    RegisterFormClass<TF_Entidade2_Cliente_Grupo>();
+    RegisterFormClass<TF_Entidade2_Cliente_Dependente>();
+    RegisterFormClass<TF_Entidade2_Cliente_Proprietario>();
+    RegisterFormClass<TF_Entidade2_Cliente_Anexo>();
+    RegisterFormClass<TF_Entidade2_Cliente_Anexo_Detalhe>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();
     RegisterFormClass<TF_PreCadastroEntidadeMotivoCancelamento>();

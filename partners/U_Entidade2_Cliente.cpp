@@ -79,6 +79,21 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     ORLEX_HANDLER(edtPublicoExit), ORLEX_HANDLER(btnNivelClick), ORLEX_HANDLER(edtNivelExit),
     // ==== end (d) ====
     // ==== (e) information, sections, families, properties, dependants, contacts, owners ====
+    ORLEX_HANDLER(B_Adiciona_Info_EspecificasClick), ORLEX_HANDLER(B_modifica_Info_EspecificasClick),
+    ORLEX_HANDLER(B_Exclui_Info_EspecificasClick), ORLEX_HANDLER(b_add_secaoClick),
+    ORLEX_HANDLER(b_del_secaoClick), ORLEX_HANDLER(DBGrid17KeyDown),
+    ORLEX_HANDLER(DBGrid17ColEnter), ORLEX_HANDLER(sbInsFamiliaGrupoClick),
+    ORLEX_HANDLER(sbEditFamiliaGrupoClick), ORLEX_HANDLER(sbDelFamiliaGrupoClick),
+    ORLEX_HANDLER(dbgGrupoClienteDblClick), ORLEX_HANDLER(b_add_propriedadeClick),
+    ORLEX_HANDLER(b_mod_propriedadeClick), ORLEX_HANDLER(b_exclui_propriedadeClick),
+    ORLEX_HANDLER(b_adiciona_dependenteClick), ORLEX_HANDLER(b_modifica_dependenteClick),
+    ORLEX_HANDLER(b_exclui_dependenteClick), ORLEX_HANDLER(SpeedButton27Click),
+    ORLEX_HANDLER(SpeedButton28Click), ORLEX_HANDLER(SpeedButton29Click),
+    ORLEX_HANDLER(DBGrid16KeyDown), ORLEX_HANDLER(B_ADICIONA2Click),
+    ORLEX_HANDLER(B_MODIFICA2Click), ORLEX_HANDLER(B_EXCLUI2Click),
+    ORLEX_HANDLER(B_AnexarArquivoClick), ORLEX_HANDLER(ListaDblClick),
+    ORLEX_HANDLER(MenuListaPopup), ORLEX_HANDLER(MenuListaClick), ORLEX_HANDLER(ListaTitleClick),
+    ORLEX_HANDLER(DBGrid9GetCellColors),
     // ==== end (e) ====
 )
 // clang-format on

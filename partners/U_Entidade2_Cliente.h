@@ -563,6 +563,106 @@ public:
     // ==== (e) specific information, sections, families and groups, rural properties,
     // dependants, contacts, owners, attachments (U_Entidade2_Cliente_Informacoes.cpp) ======
     void PassoInformacoes(TPassoCliente passo);
+    // "Informações": the suppliers of the customer's rows and, for the current one, its rows.
+    ORLEX_COMPONENT(TDBGrid, DBGrid11);
+    ORLEX_COMPONENT(TDBGrid, DBGrid12);
+    ORLEX_COMPONENT(TSpeedButton, B_Adiciona_Info_Especificas);
+    ORLEX_COMPONENT(TSpeedButton, B_modifica_Info_Especificas);
+    ORLEX_COMPONENT(TSpeedButton, B_Exclui_Info_Especificas);
+    // "Seções", edited in the grid.
+    ORLEX_COMPONENT(TDBGrid, DBGrid17);
+    ORLEX_COMPONENT(TSpeedButton, b_add_secao);
+    ORLEX_COMPONENT(TSpeedButton, b_del_secao);
+    // "Família/Grupo" (a hidden tab).
+    ORLEX_COMPONENT(TDBGrid, dbgGrupoCliente);
+    ORLEX_COMPONENT(TSpeedButton, sbInsFamiliaGrupo);
+    ORLEX_COMPONENT(TSpeedButton, sbEditFamiliaGrupo);
+    ORLEX_COMPONENT(TSpeedButton, sbDelFamiliaGrupo);
+    // "Propriedades Rurais".
+    ORLEX_COMPONENT(TDBGrid, DBGrid13);
+    ORLEX_COMPONENT(TSpeedButton, b_add_propriedade);
+    ORLEX_COMPONENT(TSpeedButton, b_mod_propriedade);
+    ORLEX_COMPONENT(TSpeedButton, b_exclui_propriedade);
+    // "Dependentes".
+    ORLEX_COMPONENT(TDBGrid, DBGrid9);
+    ORLEX_COMPONENT(TSpeedButton, b_adiciona_dependente);
+    ORLEX_COMPONENT(TSpeedButton, b_modifica_dependente);
+    ORLEX_COMPONENT(TSpeedButton, b_exclui_dependente);
+    // "Contatos", edited in the grid.
+    ORLEX_COMPONENT(TDBGrid, DBGrid16);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton27);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton28);
+    ORLEX_COMPONENT(TSpeedButton, SpeedButton29);
+    // "Dados pessoais": the owners and the attachments.
+    ORLEX_COMPONENT(TDBGrid, DBGrid10);
+    ORLEX_COMPONENT(TSpeedButton, B_ADICIONA2);
+    ORLEX_COMPONENT(TSpeedButton, B_MODIFICA2);
+    ORLEX_COMPONENT(TSpeedButton, B_EXCLUI2);
+    ORLEX_COMPONENT(TSpeedButton, B_AnexarArquivo);
+
+    TQuery *Q_Entidade2_Fornecedor = nullptr;
+    TDataSource *DS_Entidade2_Fornecedor = nullptr;
+    TQuery *Q_Entidade2_Informacao = nullptr;
+    TUpdateSQL *Upd_Entidade2_Informacao = nullptr;
+    TDataSource *DS_Entidade2_Informacao = nullptr;
+    TQuery *Q_Secao = nullptr;
+    TUpdateSQL *Upd_Secao = nullptr;
+    TDataSource *DS_Secao = nullptr;
+    TQuery *qryGrupoCliente = nullptr;
+    TDataSource *dsGrupoCliente = nullptr;
+    TQuery *qryDelGrupoCliente = nullptr;
+    TQuery *Q_Propriedade = nullptr;
+    TUpdateSQL *UPD_Propriedade = nullptr;
+    TDataSource *DS_Propriedade = nullptr;
+    TQuery *Q_Dependentes = nullptr;
+    TUpdateSQL *Upd_Dependentes = nullptr;
+    TDataSource *DS_Dependentes = nullptr;
+    TQuery *qryContatoCliente = nullptr;
+    TUpdateSQL *updtContatoCliente = nullptr;
+    TDataSource *dsContatoCliente = nullptr;
+    TQuery *Q_Entidade2_Proprietario = nullptr;
+    TUpdateSQL *Upd_Entidade2_Proprietario = nullptr;
+    TDataSource *DS_Entidade2_Proprietario = nullptr;
+
+    // Reopens the family list for the customer and goes to the row of the three codes (the
+    // last row when there is none).
+    void AtualizaGridFamiliaGrupo(double CCliente, double CFamilia, double CGrupo);
+    // The customer code the group's child rows take.
+    double CodigoClienteAtual() const { return CodigoCliente(); }
+
+    void B_Adiciona_Info_EspecificasClick(TObject *Sender);
+    void B_modifica_Info_EspecificasClick(TObject *Sender);
+    void B_Exclui_Info_EspecificasClick(TObject *Sender);
+    void b_add_secaoClick(TObject *Sender);
+    void b_del_secaoClick(TObject *Sender);
+    void DBGrid17KeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void DBGrid17ColEnter(TObject *Sender);
+    void sbInsFamiliaGrupoClick(TObject *Sender);
+    void sbEditFamiliaGrupoClick(TObject *Sender);
+    void sbDelFamiliaGrupoClick(TObject *Sender);
+    void dbgGrupoClienteDblClick(TObject *Sender);
+    void b_add_propriedadeClick(TObject *Sender);
+    void b_mod_propriedadeClick(TObject *Sender);
+    void b_exclui_propriedadeClick(TObject *Sender);
+    void b_adiciona_dependenteClick(TObject *Sender);
+    void b_modifica_dependenteClick(TObject *Sender);
+    void b_exclui_dependenteClick(TObject *Sender);
+    void SpeedButton27Click(TObject *Sender);
+    void SpeedButton28Click(TObject *Sender);
+    void SpeedButton29Click(TObject *Sender);
+    void DBGrid16KeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void B_ADICIONA2Click(TObject *Sender);
+    void B_MODIFICA2Click(TObject *Sender);
+    void B_EXCLUI2Click(TObject *Sender);
+    void B_AnexarArquivoClick(TObject *Sender);
+    // The lists' double click (their "Modifica") and their pop-up menus: each item acts only
+    // while its button is enabled.
+    void ListaDblClick(TObject *Sender);
+    void MenuListaPopup(TObject *Sender);
+    void MenuListaClick(TObject *Sender);
+    void ListaTitleClick(TColumn *Column);
+    void DBGrid9GetCellColors(TObject *Sender, int RecNo, TColumn *Column, bool Selected,
+                              TColor &Background, TColor &TextColor);
     // ==== end (e) ========================================================================
 
 protected:
@@ -688,6 +788,15 @@ private:
     QString FColunaParametro;
     // ==== end (d) ========================================================================
     // ==== (e) ============================================================================
+    void CriaConsultasInformacoes();
+    // GravaCliente when the customer row is being edited or inserted, the row back in
+    // editing; false when it was not saved (the child action then stops).
+    bool GravaClienteAntes();
+    void ReabreFornecedores();
+    void ReabreInformacoes();
+    void ReabreLista(TQuery *lista);
+    // The column left in the sections grid (its index among the visible columns).
+    int FColunaSecao = 0;
     // ==== end (e) ========================================================================
 };
 

@@ -4,6 +4,7 @@
 #include "suite/demo/DemoClienteEntrega.h"
 
 #include "suite/demo/DemoClientePreferencias.h"
+#include "suite/demo/DemoClienteInformacoes.h"
 
 #include "platform/db/engine/Engine.h"
 
@@ -238,6 +239,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     InsertCustomerDeliveryDemo(connection);
     InsertCustomerAccountingDemo(connection, companies);
     InsertCustomerPreferencesDemo(connection, users);
+    InsertCustomerInformationDemo(connection);
 }
 
 } // namespace orlex::suite
