@@ -98,6 +98,20 @@ void ExecutaSqlite(sqlite3 *db, const char *sql)
 
 } // namespace
 
+namespace {
+
+// The suite's schemas as the server names them, as a literal of a text array.
+QString ServerSchemaArray()
+{
+    QStringList names;
+    for (const SchemaScript &script : SuiteSchemaScripts())
+        names.append(script.Schema.toLower());
+    names.removeDuplicates();
+    return QStringLiteral("ARRAY['%1']::text[]").arg(names.join(QStringLiteral("', '")));
+}
+
+} // namespace
+
 void UpdatePlannerStatistics(orlex::engine::Connection &connection)
 {
     orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
@@ -107,8 +121,49 @@ void UpdatePlannerStatistics(orlex::engine::Connection &connection)
         "DO $orlex$ DECLARE t regclass; BEGIN "
         "FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE c.relkind IN ('r', 'p') AND n.nspname LIKE 'orlex%' "
-        "AND n.nspname <> 'orlex_engine' LOOP EXECUTE 'ANALYZE ' || t; END LOOP; END $orlex$"));
+        "WHERE c.relkind IN ('r', 'p') AND n.nspname = ANY (%1) "
+        "LOOP EXECUTE 'ANALYZE ' || t; END LOOP; END $orlex$").arg(ServerSchemaArray()));
+}
+
+QStringList ServerSuiteSchemas(orlex::engine::Connection &connection)
+{
+    QStringList present;
+    if (!orlex::engine::pg::ServerSessionOf(connection))
+        return present;
+    QStringList names;
+    for (const SchemaScript &script : SuiteSchemaScripts())
+        names.append(script.Schema.toLower());
+    names.removeDuplicates();
+    auto query = connection.Prepare(
+        QStringLiteral("SELECT NSPNAME FROM PG_CATALOG.PG_NAMESPACE WHERE NSPNAME = :NOME"));
+    for (const QString &name : names) {
+        query->Reset();
+        query->Bind(QStringLiteral("NOME"), name);
+        if (query->Step())
+            present.append(name);
+        query->Reset();
+    }
+    return present;
+}
+
+void DropServerSuiteSchemas(orlex::engine::Connection &connection)
+{
+    orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
+    if (!server)
+        throw EDatabaseError(
+            QStringLiteral("Os esquemas da suíte só são apagados assim num servidor PostgreSQL"));
+    // Every name is one of the suite's own, quoted by the server (quote_ident); one block, so
+    // that all of it is done or none.
+    server->ExecuteServerText(QStringLiteral(
+        "DO $orlex$ DECLARE s text; BEGIN "
+        "FOR s IN SELECT n.nspname FROM pg_catalog.pg_namespace n "
+        "WHERE n.nspname = ANY (%1) ORDER BY n.nspname "
+        "LOOP EXECUTE 'DROP SCHEMA ' || pg_catalog.quote_ident(s) || ' CASCADE'; END LOOP; "
+        "DELETE FROM orlex_engine.session_table "
+        "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
+        "DELETE FROM orlex_engine.pending_view "
+        "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
+        "END $orlex$").arg(ServerSchemaArray()));
 }
 
 namespace {

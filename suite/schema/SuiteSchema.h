@@ -8,6 +8,7 @@
 #include "suite/routines/Export.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 
@@ -46,6 +47,17 @@ ORLEX_SUITE_API void CreateSuiteSchema(orlex::engine::Connection &connection);
 // for each row. Nothing on the embedded engine, whose planner reads the fixed statistics that
 // CreateSuiteSchema writes.
 ORLEX_SUITE_API void UpdatePlannerStatistics(orlex::engine::Connection &connection);
+// On a PostgreSQL server: the suite's own schemas (those of SuiteSchemaScripts, in the
+// server's lower-case names) that the database holds; none on the embedded engine.
+ORLEX_SUITE_API QStringList ServerSuiteSchemas(orlex::engine::Connection &connection);
+// On a PostgreSQL server: drops the suite's own schemas that the database holds
+// (ServerSuiteSchemas) with everything in them, and the engine's records of their work tables
+// and waiting views, all or nothing (inside the caller's transaction when one is open); no
+// other schema, whatever its name
+// ("orlex_arquivo" stays), and not the engine's own objects (orlex_engine). The session is
+// closed by the caller afterwards: a new one loads the schemas again (CreateSuiteSchema).
+// Raises EDatabaseError on the embedded engine, whose suite is its file.
+ORLEX_SUITE_API void DropServerSuiteSchemas(orlex::engine::Connection &connection);
 // The SHA-256 (hex) of a schema file's text, as ORLEX.VERSAO_SCHEMA records it.
 ORLEX_SUITE_API QString SchemaScriptHash(const SchemaScript &script);
 

@@ -292,12 +292,14 @@ public:
     // command would abort the server's whole transaction.
     void Savepoint(const QString &name) override
     {
+        SettleStatement();
         const QString plain = SavepointStatement("SAVEPOINT ", name);
         FSavepoints.push_back(plain.toLower());
     }
     void RollbackToSavepoint(const QString &name) override
     {
         const int set = SetSavepoint(name);
+        SettleStatement();
         SavepointStatement("ROLLBACK TO SAVEPOINT ", name);
         FSavepoints.resize(set + 1); // those set after it are gone; it stays
         Undone();
@@ -305,6 +307,7 @@ public:
     void ReleaseSavepoint(const QString &name) override
     {
         const int set = SetSavepoint(name);
+        SettleStatement();
         SavepointStatement("RELEASE SAVEPOINT ", name);
         FSavepoints.resize(set);
     }
@@ -351,18 +354,35 @@ public:
             Raise(r.get(), sqlText);
         return r;
     }
-    // The same, giving back a failed result instead of raising it.
+    // The same, giving back a failed result instead of raising it. The savepoint of a statement
+    // that succeeded is released with the next statement's, in the same round trip (two round
+    // trips a statement, not three), or before anything else sets or undoes a savepoint.
     template <typename Send> Result TryRequest(Send send)
     {
         const bool guarded = InTransaction();
-        if (guarded)
-            Exec("SAVEPOINT orlex_statement");
+        if (guarded) {
+            Exec(FStatementSavepoint
+                     ? "RELEASE SAVEPOINT orlex_statement; SAVEPOINT orlex_statement"
+                     : "SAVEPOINT orlex_statement");
+            FStatementSavepoint = true;
+        }
         Result r(send(FConn));
-        if (guarded && PQstatus(FConn) == CONNECTION_OK)
-            Exec(Succeeded(r.get()) ? "RELEASE SAVEPOINT orlex_statement"
-                                    : "ROLLBACK TO SAVEPOINT orlex_statement",
-                 false);
+        if (guarded && !Succeeded(r.get())) {
+            FStatementSavepoint = false;
+            if (PQstatus(FConn) == CONNECTION_OK)
+                Exec("ROLLBACK TO SAVEPOINT orlex_statement; RELEASE SAVEPOINT orlex_statement",
+                     false);
+        }
         return r;
+    }
+    // Releases the savepoint a statement that succeeded left set, so that the caller's and the
+    // blocks' savepoints are set and undone where their work is.
+    void SettleStatement()
+    {
+        if (!FStatementSavepoint)
+            return;
+        FStatementSavepoint = false;
+        Exec("RELEASE SAVEPOINT orlex_statement");
     }
     static bool Succeeded(const PGresult *r)
     {
@@ -657,6 +677,7 @@ public:
     // ends; inside one, a savepoint that its failure rolls back to.
     void BeginBlock()
     {
+        SettleStatement();
         if (!InTransaction()) {
             Exec("BEGIN");
             FBlockOwns = true;
@@ -666,6 +687,10 @@ public:
     }
     void EndBlock(bool failed)
     {
+        if (failed)
+            FStatementSavepoint = false; // undone with the block's
+        else
+            SettleStatement();
         const int level = FBlocks--;
         if (failed) {
             Exec(BlockSavepoint("ROLLBACK TO SAVEPOINT", level).constData(), false);
@@ -709,6 +734,7 @@ private:
     bool FInTransaction = false;      // StartTransaction opened one
     bool FBlockOwns = false;          // a block opened one, which it ends
     int FBlocks = 0;                  // blocks running, each with its savepoint
+    bool FStatementSavepoint = false; // the last statement's savepoint, not released yet
     std::vector<QString> FSavepoints; // the caller's, set in this transaction, in order
     uint64_t FStatements = 0;
     QHash<Oid, FieldKind> FKinds;
@@ -731,6 +757,7 @@ private:
         if (!InTransaction())
             return;
         const bool rollback = qstrcmp(verb, "ROLLBACK") == 0;
+        FStatementSavepoint = false; // ended with the transaction
         FInTransaction = false;
         FBlockOwns = false;
         FSavepoints.clear();
