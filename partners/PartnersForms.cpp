@@ -6,6 +6,8 @@
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2.h"
 #include "partners/U_Entidade2_Cliente.h"
+#include "partners/U_Entidade2_Cliente_Agente.h"
+#include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "partners/U_Historico_Entidade.h"
@@ -22,6 +24,8 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Pesquisa_Entidade2>();
     RegisterFormClass<TF_Entidade2_Detalhe>();
     RegisterFormClass<TF_Entidade2_Cliente>();
+    RegisterFormClass<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>();
+    RegisterFormClass<TF_Entidade2_Cliente_Agente>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();

@@ -38,6 +38,13 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     // ==== (b) preferences, species, instructions, due days, freight, credit ====
     // ==== end (b) ====
     // ==== (c) occurrences, blocks, agents, lines, labels, categories, prices, CNAE ====
+    ORLEX_HANDLER(OcorrenciaClick), ORLEX_HANDLER(btnAbrirAnexoClick),
+    ORLEX_HANDLER(DBGrid8DblClick), ORLEX_HANDLER(btnAdicionaAgenteClick),
+    ORLEX_HANDLER(btnModificaAgenteClick), ORLEX_HANDLER(btnExcluiAgenteClick),
+    ORLEX_HANDLER(btnDetalhesAgenteClick), ORLEX_HANDLER(DBGrid1DblClick),
+    ORLEX_HANDLER(btnAdicionaEtiquetaClick), ORLEX_HANDLER(btnExcluiEtiquetaClick),
+    ORLEX_HANDLER(btnAdicionaTabelaPrecoClick), ORLEX_HANDLER(btnExcluiTabelaPrecoClick),
+    ORLEX_HANDLER(btnAdicionaCNAEClick), ORLEX_HANDLER(btnExcluiCNAEClick),
     // ==== end (c) ====
     // ==== (d) accounting and commercial information ====
     // ==== end (d) ====

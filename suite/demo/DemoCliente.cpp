@@ -1,4 +1,5 @@
 #include "suite/demo/DemoCliente.h"
+#include "suite/demo/DemoClienteOcorrencias.h"
 
 #include "platform/db/engine/Engine.h"
 
@@ -226,6 +227,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     // A customer imported from another system: the register shows it read-only.
     Executa(connection, "UPDATE ORLEX_FIN.CLIENTE SET ORIGEM = 'I'"
                         " WHERE RAZAO_SOCIAL = 'Agropecuária Vale do Ivaí Ltda'");
+    InsertCustomerOccurrencesDemo(connection, users);
 }
 
 } // namespace orlex::suite

@@ -73,6 +73,9 @@ const QHash<QString, QString> &AbertaAntes()
          QStringLiteral("TF_Consulta_Acompanhamento_Operacional")},
         {QStringLiteral("TF_CepCadastroDetalhe"), QStringLiteral("TF_CepCadastro")},
         {QStringLiteral("TF_Unidade_Medida_Detalhe"), QStringLiteral("TF_Unidade_Medida")},
+        {QStringLiteral("TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia"),
+         QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_Cliente_Agente"), QStringLiteral("TF_Entidade2_Cliente")},
     };
     return janelas;
 }
@@ -154,6 +157,10 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "the base's sub-grid menu and save, which a descendant binds; Sair1 has no action"},
         {"TF_CepCadastroDetalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Unidade_Medida_Detalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_Cliente_Agente", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Cheque_Detalhe_Instrucao", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
