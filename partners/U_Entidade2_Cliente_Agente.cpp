@@ -60,6 +60,9 @@ void TF_Entidade2_Cliente_Agente::DBRadioGroup1Click(TObject *)
 
 void TF_Entidade2_Cliente_Agente::AplicaPeriodicidade()
 {
+    // (the group's choice also reports while the layout is still being read)
+    if (!DBRadioGroup1 || !DBComboBoxDiaMes || !lblDiaMes)
+        return;
     const int item = DBRadioGroup1->ItemIndex();
     if (item < 0)
         return;

@@ -35,6 +35,9 @@ void TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia::EditaDadosPrincipais(boo
 
 void TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia::HabilitaMotivo()
 {
+    // (the group's choice also reports while the layout is still being read)
+    if (!dblcMotivoOcorrencia || !dbrgTipoOcorrencia)
+        return;
     dblcMotivoOcorrencia->SetEnabled(dbrgTipoOcorrencia->Value() == u"B");
 }
 
