@@ -217,21 +217,18 @@ void TF_Entidade2_Cliente_Agente::ValidaVisita()
         if (dia > 0)
             campo(numero)->SetAsInteger(dia);
     }
-    if (p == u"S" || p == u"Q") {
+    // The kept days reach the link's row with its own save, which writes every day column
+    // from the row: a separate update of them before it would be taken by the data layer for
+    // another user's change of the row.
+    if (p == u"S" || p == u"Q")
         limpa({"DIA_VISITA2", "DESC_DIA_VISITA2", "DIA_MES_VISITA"});
-        LimpaDadosVisita(campo("DIA_VISITA")->AsString(), QString(), QString());
-    } else if (p == u"B") {
+    else if (p == u"B")
         limpa({"DIA_MES_VISITA"});
-        LimpaDadosVisita(campo("DIA_VISITA")->AsString(), campo("DIA_VISITA2")->AsString(),
-                         QString());
-    } else if (p == u"M") {
+    else if (p == u"M")
         limpa({"DIA_VISITA", "DESC_DIA_VISITA", "DIA_VISITA2", "DESC_DIA_VISITA2"});
-        LimpaDadosVisita(QString(), QString(), campo("DIA_MES_VISITA")->AsString());
-    } else if (p == u"D") {
+    else if (p == u"D")
         limpa(
             {"DIA_VISITA", "DESC_DIA_VISITA", "DIA_VISITA2", "DESC_DIA_VISITA2", "DIA_MES_VISITA"});
-        LimpaDadosVisita(QString(), QString(), QString());
-    }
 }
 
 bool TF_Entidade2_Cliente_Agente::Revive()

@@ -29,8 +29,8 @@ public:
     // "Domingo" .. "Sábado", weekday 1 to 7.
     static const QStringList &DiasSemana();
 
-    // By the chosen periodicity: the day fields it does not use cleared, the kept days written
-    // to the link's row (LimpaDadosVisita); nothing without a choice.
+    // By the chosen periodicity: the day fields it does not use cleared (the save writes the
+    // kept ones); nothing without a choice.
     void ValidaVisita();
     // The link's three day columns set to D1, D2 and DM (an empty text writes null), by its key.
     void LimpaDadosVisita(const QString &D1, const QString &D2, const QString &DM);

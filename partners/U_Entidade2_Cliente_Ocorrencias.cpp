@@ -515,6 +515,9 @@ void TF_Entidade2_Cliente::Q_ClienteRepresentanteAfterInsert(TDataSet *)
 
 void TF_Entidade2_Cliente::Q_ClienteRepresentanteBeforePost(TDataSet *)
 {
+    // The right to maintain representatives holds however the link is written.
+    if (!F_Entidade2_Detalhe || !F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente())
+        Abort();
     // 7. A name that is none of the seven leaves the number as it is.
     for (auto [nome, numero] : {std::pair{"DESC_DIA_VISITA", "DIA_VISITA"},
                                 std::pair{"DESC_DIA_VISITA2", "DIA_VISITA2"}}) {
@@ -861,6 +864,14 @@ void TF_Entidade2_Cliente::btnAdicionaCNAEClick(TObject *)
     const bool padrao = ContaCNAEPadrao(0, CodigoCliente()) < 1;
     Q_CNAECliente->Append();
     Q_CNAECliente->FieldByName(QStringLiteral("ID_CNAE"))->SetValue(idCnae);
+    // The code's own columns, shown in the list.
+    const std::unique_ptr<TQuery> cnae =
+        AbreConsulta(QStringLiteral("SELECT CODIGO_CNAE, DESCRICAO, REVENDA FROM ORLEX_VEN.CNAE"
+                                    " WHERE ID_CNAE = :ID"),
+                     {{QStringLiteral("ID"), idCnae}});
+    for (int i = 0; i < cnae->FieldCount(); ++i)
+        Q_CNAECliente->FieldByName(cnae->Fields(i)->FieldName())
+            ->SetValue(cnae->Fields(i)->Value());
     Q_CNAECliente->FieldByName(QStringLiteral("PADRAO"))->SetAsInteger(padrao ? 1 : 0);
     Q_CNAECliente->Post();
     // 5.

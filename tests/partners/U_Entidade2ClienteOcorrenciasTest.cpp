@@ -417,3 +417,328 @@ TEST_F(ClienteOcorrencias, NoChildRowForACustomerWhoseSaveFailed)
 }
 
 } // namespace
+
+namespace {
+
+// The head office's representatives: the list with the visit plan, a removed representative
+// added again brings its old link back, the periodicity shows its day boxes, a change keeps the
+// representative, "Exclui" marks the link removed with the server's clock and the user; a
+// representative outside the region, or blocked, is refused; "Detalhes" is not built yet.
+TEST_F(ClienteOcorrencias, RepresentativesAreRemovedAndRevivedWithTheirPlan)
+{
+    Abre(Cerealista);
+    const int cliente = Codigo(Cerealista);
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), cliente}};
+    const int linhas = Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                            " WHERE CODIGO_CLIENTE = :C"),
+                             c);
+    ClicaAba(C->TbsCliente_Repres);
+    EXPECT_EQ(Linhas(C->DBGrid1, {"CODIGO_REPRESENTANTE", "FANTASIA", "ROTA_VISITA",
+                                  "SEQUENCIA_VISITA", "DESCRICAO_PERIODICIDADE", "DESC_DIA_VISITA",
+                                  "DESC_DIA_VISITA2", "DIA_MES_VISITA"}),
+              QStringList{QStringLiteral("1001|José Ferreira|3|12|Bi-Semanal|Segunda|Quinta|")});
+    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-Agentes"))
+                     .isEmpty());
+
+    // The removed representative typed again: its link comes back as it was, no second row.
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_Cliente_Agente *>(f);
+        EXPECT_TRUE(w->DBEdit1->Enabled());
+        EXPECT_TRUE(w->DBComboBox1->Visible()); // a new link is weekly
+        EXPECT_FALSE(w->DBComboBoxDias2->Visible());
+        Digita(w->DBEdit1, QStringLiteral("1007"));
+        orlex::test::Press(w, Qt::Key_Tab);
+        EXPECT_FALSE(w->dbeFantasia->Text().isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(w, QStringLiteral("TF_Entidade2_Cliente_Agente")).isEmpty());
+        Click(w->B_Grava);
+    });
+    Click(C->btnAdicionaAgente);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              linhas);
+    EXPECT_EQ(Linhas(C->DBGrid1, {"CODIGO_REPRESENTANTE", "ROTA_VISITA", "DESCRICAO_PERIODICIDADE",
+                                  "DIA_MES_VISITA"}),
+              (QStringList{"1001|3|Bi-Semanal|", "1007|7|Mensal|15"}));
+
+    // Modified: the representative is fixed, "Mensal" shows only the day of the month, "Diário"
+    // no day box; the save clears the days the plan does not use.
+    ASSERT_TRUE(C->Q_ClienteRepresentante->Locate(QStringLiteral("CODIGO_REPRESENTANTE"), 1007));
+    Script.OnModal([](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_Cliente_Agente *>(f);
+        EXPECT_FALSE(w->DBEdit1->Enabled());
+        EXPECT_FALSE(w->b_agente->Enabled());
+        EXPECT_TRUE(w->DBComboBoxDiaMes->Visible());
+        EXPECT_EQ(w->DBComboBoxDiaMes->Top(), 210);
+        EXPECT_FALSE(w->DBComboBox1->Visible());
+        Escolhe(w->DBRadioGroup1, 1);
+        EXPECT_TRUE(w->DBComboBox1->Visible());
+        EXPECT_TRUE(w->DBComboBoxDias2->Visible());
+        EXPECT_FALSE(w->DBComboBoxDiaMes->Visible());
+        Escolhe(w->DBRadioGroup1, 4);
+        EXPECT_FALSE(w->DBComboBox1->Visible());
+        EXPECT_FALSE(w->DBComboBoxDias2->Visible());
+        EXPECT_FALSE(w->DBComboBoxDiaMes->Visible());
+        EXPECT_FALSE(w->lblDiaSemana->Visible());
+        Click(w->B_Grava);
+    });
+    orlex::test::DoubleClick(C->DBGrid1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT PERIODICIDADE_VISITA || '/' || NVL(DIA_MES_VISITA, 0)"
+                                   "  FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                   " WHERE CODIGO_CLIENTE = :C AND CODIGO_REPRESENTANTE = 1007"),
+                    c),
+              QStringLiteral("D/0"));
+
+    // Removed: stamped, out of the list.
+    ASSERT_TRUE(C->Q_ClienteRepresentante->Locate(QStringLiteral("CODIGO_REPRESENTANTE"), 1007));
+    Script.Answer(mrYes);
+    Click(C->btnExcluiAgente);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT USUARIO_EXCLUSAO FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                   " WHERE CODIGO_CLIENTE = :C AND CODIGO_REPRESENTANTE = 1007"
+                                   "   AND TRUNC(DATA_EXCLUSAO) = TRUNC(SYSDATE)"),
+                    c),
+              Session->Context().User);
+    EXPECT_EQ(C->Q_ClienteRepresentante->RecordCount(), 1);
+
+    // A representative of another region, then a blocked one of the region.
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.HIST_BLOQUEIO_REPRESENTANTE"
+                           " (ID_HISTORICO_BLOQUEIO, CODIGO_REPRESENTANTE, DATA, TIPO, MOTIVO)"
+                           " VALUES (9001, 1007, SYSDATE, 'B', 'INATIVO')"));
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_Cliente_Agente *>(f);
+        Script.Answer(mrOk);
+        Digita(w->DBEdit1, QStringLiteral("1002"));
+        orlex::test::Press(w, Qt::Key_Tab);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("O agente não pertence a região desse cliente!"));
+        EXPECT_TRUE(w->dbeFantasia->Text().isEmpty());
+        Script.Answer(mrOk);
+        Digita(w->DBEdit1, QStringLiteral("\b\b\b\b1007"));
+        orlex::test::Press(w, Qt::Key_Tab);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("Não é possível realizar esta operação com um agente "
+                                 "bloqueado !"));
+        Script.Answer(mrOk);
+        Click(w->B_Grava);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("Não é possível realizar esta operação com um agente "
+                                 "bloqueado !"));
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        C->Q_ClienteRepresentante->Cancel();
+        Click(w->B_Sair);
+    });
+    Click(C->btnAdicionaAgente);
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT DATA_EXCLUSAO FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                      " WHERE CODIGO_CLIENTE = :C AND CODIGO_REPRESENTANTE = 1007"),
+                       c)
+                     .isNull());
+
+    Script.Answer(mrOk);
+    Click(C->btnDetalhesAgente);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("A janela de cadastro de representantes ainda não está disponível "
+                             "nesta versão."));
+    // The revival and removal stayed inside the detail's transaction.
+    EXPECT_TRUE(Database->InTransaction());
+    C.reset();
+    Desfaz();
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT DATA_EXCLUSAO FROM ORLEX_FIN.CLIENTE_REPRESENTANTE"
+                                     " WHERE CODIGO_CLIENTE = :C AND CODIGO_REPRESENTANTE = 1007"),
+                      c)
+                    .isValid());
+}
+
+// A label model is chosen among the active shipping labels the customer does not have yet and
+// written at once; a price table among the tables not cancelled, the first the default; a
+// second default is refused; a customer whose type keeps the standard table can change none.
+TEST_F(ClienteOcorrencias, LabelModelsAndPriceTablesKeepTheirRules)
+{
+    Abre(Cerealista);
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), Codigo(Cerealista)}};
+    ClicaSubAba("TabSheet2");
+    EXPECT_EQ(Linhas(C->DBGrid_Etiqueta, {"DESCRICAO"}), QStringList{"ETIQUETA CAIXA 10X15"});
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-ModeloEtiqueta"))
+            .isEmpty());
+    Script.OnModal([](TForm *f) {
+        auto *p = static_cast<TF_PesquisaGlobal *>(f);
+        EXPECT_EQ(p->Query->RecordCount(), 1);
+        EXPECT_EQ(p->Query->Fields(1)->AsString(), QStringLiteral("ETIQUETA PALETE"));
+        Click(p->B_OK);
+    });
+    Click(C->btnAdicionaEtiqueta);
+    EXPECT_EQ(Linhas(C->DBGrid_Etiqueta, {"DESCRICAO"}),
+              (QStringList{"ETIQUETA CAIXA 10X15", "ETIQUETA PALETE"}));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_ETIQUETA"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              2);
+    Script.Answer(mrYes);
+    Click(C->btnExcluiEtiqueta);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_ETIQUETA"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              1);
+
+    // The customer's type keeps the standard price table.
+    ClicaSubAba("TabSheet4");
+    EXPECT_TRUE(C->cxGridTabelaPrecoDBTableView1->ReadOnly());
+    for (TButton *b : {C->btnAdicionaTabelaPreco, C->btnExcluiTabelaPreco}) {
+        Script.Answer(mrOk);
+        Click(b);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("Atenção! O Tipo deste cliente utiliza Tabela de Preço Padrão, "
+                                 "favor realizar a manutenção no Tipo de Cliente  2 - ATACADO"));
+    }
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_TABELA_PRECO"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              1);
+    // Once the customer's type no longer keeps it (a change of the type).
+    C->V_UtilizaTabelaPrecoPadrao = false;
+    ClicaSubAba("TabSheet6");
+    ClicaSubAba("TabSheet4");
+    EXPECT_FALSE(C->cxGridTabelaPrecoDBTableView1->ReadOnly());
+    EXPECT_EQ(Linhas(C->cxGridTabelaPrecoDBTableView1, {"NUMERO_TABELA", "PADRAO"}),
+              QStringList{"10|1"});
+    QStringList oferecidas;
+    Script.OnModal([&](TForm *f) {
+        auto *p = static_cast<TF_PesquisaGlobal5 *>(f);
+        for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+            oferecidas << p->Query->Fields(0)->AsString();
+        ASSERT_TRUE(p->Query->Locate(QStringLiteral("Código"), 20));
+        Click(p->B_OK);
+    });
+    Click(C->btnAdicionaTabelaPreco);
+    EXPECT_EQ(oferecidas, (QStringList{"20", "40"})); // not the cancelled one, nor the default
+    EXPECT_EQ(Linhas(C->cxGridTabelaPrecoDBTableView1, {"NUMERO_TABELA", "PADRAO"}),
+              (QStringList{"10|1", "20|0"}));
+    ASSERT_TRUE(C->Q_TabelaPreco->Locate(QStringLiteral("NUMERO_TABELA"), 20));
+    C->Q_TabelaPreco->Edit();
+    C->Q_TabelaPreco->FieldByName(QStringLiteral("PADRAO"))->SetAsInteger(1);
+    Script.Answer(mrOk);
+    orlex::test::ErrorOf([&] { C->Q_TabelaPreco->Post(); });
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("Atenção! Marque somente uma tabela de preço como padrão!"));
+    C->Q_TabelaPreco->Cancel();
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_TABELA_PRECO"
+                                   " WHERE CODIGO_CLIENTE = :C AND PADRAO = 1"),
+                    c),
+              1);
+
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-TabelaPreco"))
+            .isEmpty());
+}
+
+// CNAE codes: the first is the default, a second is not and cannot be made one while the first
+// is; a reseller's code turns "Consumidor Final" off when the configuration asks, and what the
+// user typed in the customer row and had not saved stays; the default deleted, the register
+// cannot close without one.
+TEST_F(ClienteOcorrencias, CnaeCodesKeepOneDefaultAndTheFinalConsumerFlag)
+{
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET ATUALIZA_CONSUMIDOR_FINAL = 1"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET CONSUMIDOR_FINAL = 1 WHERE CODIGO_CLIENTE"
+                           " = :C"),
+            {{QStringLiteral("C"), Codigo(Cerealista)}});
+    Abre(Cerealista);
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), Codigo(Cerealista)}};
+    ClicaSubAba("TabSheet6");
+    EXPECT_EQ(Linhas(C->CXG_CNAEDBTV, {"CODIGO_CNAE", "PADRAO"}), QStringList{"1061-9/01|1"});
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-CNAE")).isEmpty());
+    // Typed and not saved.
+    C->qryCliente->FieldByName(QStringLiteral("CONTATO"))->SetAsString(QStringLiteral("NOVO"));
+    Script.OnModal([](TForm *f) {
+        auto *p = static_cast<TF_PesquisaGlobal5 *>(f);
+        EXPECT_EQ(p->Query->RecordCount(), 3); // not the one it has
+        ASSERT_TRUE(p->Query->Locate(QStringLiteral("Código"), QStringLiteral("4623-1/09")));
+        Click(p->B_OK);
+    });
+    Click(C->btnAdicionaCNAE);
+    EXPECT_EQ(Linhas(C->CXG_CNAEDBTV, {"CODIGO_CNAE", "PADRAO", "REVENDA"}),
+              (QStringList{"1061-9/01|1|0", "4623-1/09|0|1"}));
+    EXPECT_EQ(C->qryCliente->State(), dsEdit);
+    EXPECT_EQ(C->qryCliente->FieldByName(QStringLiteral("CONTATO"))->AsString(),
+              QStringLiteral("NOVO"));
+    EXPECT_EQ(C->qryCliente->FieldByName(QStringLiteral("CONSUMIDOR_FINAL"))->AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CONSUMIDOR_FINAL FROM ORLEX_FIN.CLIENTE"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c)
+                  .toInt(),
+              0);
+
+    // A second default is refused.
+    ASSERT_TRUE(
+        C->Q_CNAECliente->Locate(QStringLiteral("CODIGO_CNAE"), QStringLiteral("4623-1/09")));
+    C->Q_CNAECliente->Edit();
+    C->Q_CNAECliente->FieldByName(QStringLiteral("PADRAO"))->SetAsInteger(1);
+    Script.Answer(mrOk);
+    orlex::test::ErrorOf([&] { C->Q_CNAECliente->Post(); });
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("ATENÇÃO: É permitido informar apenas 1 (um) CNAE marcado como "
+                             "padrão"));
+    EXPECT_EQ(C->Q_CNAECliente->FieldByName(QStringLiteral("PADRAO"))->AsInteger(), 0);
+    C->Q_CNAECliente->Cancel();
+
+    // The default deleted: saved, the register asks for a default before it closes.
+    ASSERT_TRUE(
+        C->Q_CNAECliente->Locate(QStringLiteral("CODIGO_CNAE"), QStringLiteral("1061-9/01")));
+    Script.Answer(mrYes);
+    Click(C->btnExcluiCNAE);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja excluir o registro?"));
+    EXPECT_EQ(C->ContaCNAEPadrao(), 0);
+    EXPECT_EQ(C->qryCliente->FieldByName(QStringLiteral("CONTATO"))->AsString(),
+              QStringLiteral("NOVO"));
+    Click(C->B_Grava);
+    EXPECT_EQ(C->ModalResult(), mrOk);
+    Script.Answer(mrOk);
+    C->Close();
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("ATENÇÃO: Para clientes que possuem CNAEs cadastrados, é necessário "
+                             "eleger um padrão!\nPor favor, verifique na aba Dados Pessoais!"));
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT CONTATO FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"), c),
+        QStringLiteral("NOVO"));
+    EXPECT_TRUE(C->Widget()->isVisible());
+    EXPECT_EQ(C->PageControl1->ActivePage(), C->tsPreferencias);
+    EXPECT_TRUE(Database->InTransaction());
+}
+
+// A list write that the database refuses: its message, the list's change given up, nothing of
+// it written, the detail's transaction and its earlier work kept.
+TEST_F(ClienteOcorrencias, AListWriteTheDatabaseRefusesLeavesNothingBehind)
+{
+    Abre(Cerealista);
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), Codigo(Cerealista)}};
+    sqlite3 *banco = orlex::engine::SqliteHandleOf(*Session);
+    ASSERT_NE(banco, nullptr);
+    ASSERT_EQ(sqlite3_exec(banco,
+                           "CREATE TEMP TRIGGER recusa_etiqueta BEFORE INSERT ON "
+                           "\"ORLEX_FIN.CLIENTE_ETIQUETA\" BEGIN SELECT RAISE(ABORT, "
+                           "'etiqueta recusada'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    C->qryCliente->FieldByName(QStringLiteral("CONTATO"))->SetAsString(QStringLiteral("ANTES"));
+    ClicaSubAba("TabSheet2");
+    Script.OnModal([](TForm *f) { Click(static_cast<TF_PesquisaGlobal *>(f)->B_OK); });
+    Script.Answer(mrOk);
+    Click(C->btnAdicionaEtiqueta);
+    EXPECT_TRUE(Script.Last().Request.Text.startsWith(
+        QStringLiteral("Erro durante a gravação dos dados.")));
+    EXPECT_FALSE(C->Q_Modelo_Etiqueta->UpdatesPending());
+    EXPECT_EQ(Linhas(C->DBGrid_Etiqueta, {"DESCRICAO"}), QStringList{"ETIQUETA CAIXA 10X15"});
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_ETIQUETA"
+                                   " WHERE CODIGO_CLIENTE = :C"),
+                    c),
+              1);
+    // The customer's save that the add ran first stays, inside the detail's transaction.
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT CONTATO FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C"), c),
+        QStringLiteral("ANTES"));
+    EXPECT_TRUE(Database->InTransaction());
+    sqlite3_exec(banco, "DROP TRIGGER recusa_etiqueta", nullptr, nullptr, nullptr);
+}
+
+} // namespace
