@@ -6,6 +6,7 @@
 #include "partners/U_ConsultaPreCadastroEntidade.h"
 #include "partners/U_Entidade2.h"
 #include "partners/U_Entidade2_Cliente.h"
+#include "partners/U_Entidade2_ClienteCateg.h"
 #include "partners/U_Entidade2_Cliente_Agente.h"
 #include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
@@ -26,6 +27,8 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Cliente>();
     RegisterFormClass<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>();
     RegisterFormClass<TF_Entidade2_Cliente_Agente>();
+    RegisterFormClass<TF_Entidade2_ClienteCateg>();
+    RegisterFormClass<TF_Entidade2_ClienteLinha>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Historico_Entidade>();
     RegisterFormClass<TF_ConsultaPreCadastroEntidade>();

@@ -319,6 +319,14 @@ public:
     ORLEX_COMPONENT(TButton, btnDetalhesAgente);
     ORLEX_COMPONENT(TButton, btnModificaAgente);
     // "Preferências": "Modelo Etiqueta", "Tabela Preço", "CNAE"
+    ORLEX_COMPONENT(TDBGrid, DBGrid_Linha);
+    ORLEX_COMPONENT(TButton, btnAdicionaLinha);
+    ORLEX_COMPONENT(TButton, btnModificaLinha);
+    ORLEX_COMPONENT(TButton, btnExcluiLinha);
+    ORLEX_COMPONENT(TDBGrid, DBGrid14);
+    ORLEX_COMPONENT(TButton, btnAdicionaCategoria);
+    ORLEX_COMPONENT(TButton, btnModificaCategoria);
+    ORLEX_COMPONENT(TButton, btnExcluiCategoria);
     ORLEX_COMPONENT(TDBGrid, DBGrid_Etiqueta);
     ORLEX_COMPONENT(TButton, btnAdicionaEtiqueta);
     ORLEX_COMPONENT(TButton, btnExcluiEtiqueta);
@@ -338,6 +346,12 @@ public:
     TQuery *Q_ClienteRepresentante = nullptr;
     TUpdateSQL *Upd_ClienteRepresentante = nullptr;
     TDataSource *DS_ClienteRepresentante = nullptr;
+    TQuery *Q_Cliente_Linha = nullptr;
+    TUpdateSQL *Upd_Cliente_Linha = nullptr;
+    TDataSource *DS_Cliente_Linha = nullptr;
+    TQuery *Q_Categoria_Pedido_Cliente = nullptr;
+    TUpdateSQL *Upd_Categoria_Pedido_Cliente = nullptr;
+    TDataSource *DS_Categoria_Pedido_Cliente = nullptr;
     TQuery *Q_Modelo_Etiqueta = nullptr;
     TUpdateSQL *Upd_Modelo_Etiqueta = nullptr;
     TDataSource *DS_Modelo_Etiqueta = nullptr;
@@ -357,6 +371,12 @@ public:
     void btnExcluiAgenteClick(TObject *Sender);
     void btnDetalhesAgenteClick(TObject *Sender);
     void DBGrid1DblClick(TObject *Sender);
+    void btnAdicionaLinhaClick(TObject *Sender);
+    void btnModificaLinhaClick(TObject *Sender);
+    void btnExcluiLinhaClick(TObject *Sender);
+    void btnAdicionaCategoriaClick(TObject *Sender);
+    void btnModificaCategoriaClick(TObject *Sender);
+    void btnExcluiCategoriaClick(TObject *Sender);
     void btnAdicionaEtiquetaClick(TObject *Sender);
     void btnExcluiEtiquetaClick(TObject *Sender);
     void btnAdicionaTabelaPrecoClick(TObject *Sender);

@@ -8,6 +8,7 @@
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_Funcoes.h"
 #include "partners/NovosComponentes.h"
+#include "partners/U_Entidade2_ClienteCateg.h"
 #include "partners/U_Entidade2_Cliente_Agente.h"
 #include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "platform/db/DBGuards.h"
@@ -115,6 +116,12 @@ void TF_Entidade2_Cliente::PassoOcorrencias(TPassoCliente passo)
         break;
     case TPassoCliente::AbreOcorrencia:
         ReabreDoCliente(Q_Ocorrencia);
+        break;
+    case TPassoCliente::AbreClienteLinha:
+        ReabreDoCliente(Q_Cliente_Linha);
+        break;
+    case TPassoCliente::AbreCategoriaPedido:
+        ReabreDoCliente(Q_Categoria_Pedido_Cliente);
         break;
     case TPassoCliente::AbreModeloEtiqueta:
         ReabreDoCliente(Q_Modelo_Etiqueta);
@@ -226,6 +233,104 @@ bool TF_Entidade2_Cliente::CriaConsultasOcorrencias()
     };
     Q_ClienteRepresentante->BeforePost = [this](TDataSet *d) {
         Q_ClienteRepresentanteBeforePost(d);
+    };
+
+    // "Preferências por Linha de Produto"
+    Q_Cliente_Linha = NovaQuery(
+        this, "Q_Cliente_Linha",
+        QStringLiteral("SELECT /*PRG#4358*/ LC.ID_LINHA_CLIENTE, LC.SEQUENCIAL_LINHA,"
+                       " LC.CODIGO_CLIENTE, LC.LIMITE_DATA_PRODUCAO, L.CODIGO_LINHA, L.DESCRICAO,"
+                       " SUBSTR(ORLEX_FIN.PKG_CLIENTE.SIF_BLOQUEADO(LC.ID_LINHA_CLIENTE),1,250)"
+                       " SIF_BLOQUEADO"
+                       "  FROM ORLEX_VEN.LINHA_CLIENTE LC"
+                       "  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = LC.CODIGO_CLIENTE"
+                       "  LEFT JOIN ORLEX_VEN.LINHA L ON L.SEQUENCIAL_LINHA = LC.SEQUENCIAL_LINHA"
+                       " WHERE LC.CODIGO_CLIENTE = :CODIGO_CLIENTE"
+                       " ORDER BY L.CODIGO_LINHA"));
+    Q_Cliente_Linha->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetDataType(ftFloat);
+    Upd_Cliente_Linha = NovaAtualizacao(
+        this, "Upd_Cliente_Linha", Q_Cliente_Linha,
+        QStringLiteral("INSERT /*PRG#4358*/ INTO ORLEX_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE,"
+                       " SEQUENCIAL_LINHA, CODIGO_CLIENTE, LIMITE_DATA_PRODUCAO)"
+                       " VALUES (:ID_LINHA_CLIENTE, :SEQUENCIAL_LINHA, :CODIGO_CLIENTE,"
+                       " :LIMITE_DATA_PRODUCAO)"),
+        QStringLiteral(
+            "UPDATE /*PRG#4358*/ ORLEX_VEN.LINHA_CLIENTE SET"
+            " ID_LINHA_CLIENTE = :ID_LINHA_CLIENTE, SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA,"
+            " CODIGO_CLIENTE = :CODIGO_CLIENTE,"
+            " LIMITE_DATA_PRODUCAO = :LIMITE_DATA_PRODUCAO"
+            " WHERE ID_LINHA_CLIENTE = :OLD_ID_LINHA_CLIENTE"),
+        QStringLiteral("DELETE /*PRG#4358*/ FROM ORLEX_VEN.LINHA_CLIENTE"
+                       " WHERE ID_LINHA_CLIENTE = :OLD_ID_LINHA_CLIENTE"));
+    DS_Cliente_Linha = NovaFonte(this, "DS_Cliente_Linha", Q_Cliente_Linha);
+    Q_Cliente_Linha->AfterInsert = [this](TDataSet *) {
+        Q_Cliente_Linha->FieldByName(QStringLiteral("ID_LINHA_CLIENTE"))
+            ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_LINHA_CLIENTE")));
+        Q_Cliente_Linha->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->SetAsFloat(CodigoCliente());
+    };
+    Q_Cliente_Linha->BeforePost = [this](TDataSet *) {
+        const QVariant linha =
+            PegaValorCampo(QStringLiteral("ORLEX_VEN.LINHA"), QStringLiteral("SEQUENCIAL_LINHA"),
+                           QStringLiteral("CODIGO_LINHA"), QString(),
+                           Q_Cliente_Linha->FieldByName(QStringLiteral("CODIGO_LINHA"))->Value());
+        if (!linha.isNull())
+            Q_Cliente_Linha->FieldByName(QStringLiteral("SEQUENCIAL_LINHA"))->SetValue(linha);
+    };
+
+    // "Categoria Pedido"
+    Q_Categoria_Pedido_Cliente = NovaQuery(
+        this, "Q_Categoria_Pedido_Cliente",
+        QStringLiteral("SELECT /*PRG#4358*/ CL.ID_CATEGORIA_PEDIDO_CLIENTE, CL.CODIGO_CLIENTE,"
+                       " CL.SEQUENCIAL_CATEGORIA_PEDIDO, CL.\"DEFAULT\", CP.DESCRICAO,"
+                       " DECODE(CL.\"DEFAULT\",0,'',1,'Sim') \"DESCRICAO_DEFAULT\""
+                       "  FROM ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE CL"
+                       "  LEFT JOIN ORLEX_VEN.CATEGORIA_PEDIDO CP"
+                       "    ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = CL.SEQUENCIAL_CATEGORIA_PEDIDO"
+                       " WHERE CL.CODIGO_CLIENTE = :CODIGO_CLIENTE"
+                       " ORDER BY CL.SEQUENCIAL_CATEGORIA_PEDIDO"));
+    Q_Categoria_Pedido_Cliente->ParamByName(QStringLiteral("CODIGO_CLIENTE"))->SetDataType(ftFloat);
+    Upd_Categoria_Pedido_Cliente = NovaAtualizacao(
+        this, "Upd_Categoria_Pedido_Cliente", Q_Categoria_Pedido_Cliente,
+        QStringLiteral("INSERT /*PRG#4358*/ INTO ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE"
+                       " (ID_CATEGORIA_PEDIDO_CLIENTE, CODIGO_CLIENTE, SEQUENCIAL_CATEGORIA_PEDIDO,"
+                       " \"DEFAULT\") VALUES (:ID_CATEGORIA_PEDIDO_CLIENTE, :CODIGO_CLIENTE,"
+                       " :SEQUENCIAL_CATEGORIA_PEDIDO, :\"DEFAULT\")"),
+        QStringLiteral("UPDATE /*PRG#4358*/ ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE SET"
+                       " ID_CATEGORIA_PEDIDO_CLIENTE = :ID_CATEGORIA_PEDIDO_CLIENTE,"
+                       " CODIGO_CLIENTE = :CODIGO_CLIENTE,"
+                       " SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO,"
+                       " \"DEFAULT\" = :\"DEFAULT\""
+                       " WHERE ID_CATEGORIA_PEDIDO_CLIENTE = :OLD_ID_CATEGORIA_PEDIDO_CLIENTE"),
+        QStringLiteral("DELETE /*PRG#4358*/ FROM ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE"
+                       " WHERE ID_CATEGORIA_PEDIDO_CLIENTE = :OLD_ID_CATEGORIA_PEDIDO_CLIENTE"));
+    DS_Categoria_Pedido_Cliente =
+        NovaFonte(this, "DS_Categoria_Pedido_Cliente", Q_Categoria_Pedido_Cliente);
+    Q_Categoria_Pedido_Cliente->AfterInsert = [this](TDataSet *) {
+        auto campo = [this](const char *c) {
+            return Q_Categoria_Pedido_Cliente->FieldByName(QLatin1String(c));
+        };
+        campo("CODIGO_CLIENTE")->SetAsFloat(CodigoCliente());
+        campo("ID_CATEGORIA_PEDIDO_CLIENTE")
+            ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_CATEGORIA_PEDIDO_CLIENTE")));
+        campo("DEFAULT")->SetAsInteger(0);
+    };
+    Q_Categoria_Pedido_Cliente->BeforePost = [this](TDataSet *) {
+        auto campo = [this](const char *c) {
+            return Q_Categoria_Pedido_Cliente->FieldByName(QLatin1String(c));
+        };
+        TField *categoria = campo("SEQUENCIAL_CATEGORIA_PEDIDO");
+        if ((Q_Categoria_Pedido_Cliente->State() == dsInsert ||
+             categoria->OldValue() != categoria->Value()) &&
+            !CategoriaPedidoAtiva(categoria->AsFloat())) {
+            Foca(QStringLiteral("dbSequencialCateg"));
+            Abort();
+        }
+        campo("DESCRICAO")
+            ->SetValue(PegaValorCampo(
+                QStringLiteral("ORLEX_VEN.Categoria_Pedido"), QStringLiteral("descricao"),
+                QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QString(), categoria->Value()));
+        campo("DESCRICAO_DEFAULT")
+            ->SetAsString(campo("DEFAULT")->AsInteger() == 1 ? QStringLiteral("Sim") : QString());
     };
 
     // "Modelo Etiqueta": only the active layouts are listed.
@@ -623,6 +728,77 @@ bool TF_Entidade2_Cliente::AtualizaDataExclusaoAgente(double p_codigo_cliente,
     Q_ClienteRepresentante->CancelUpdates();
     ReabreDoCliente(Q_ClienteRepresentante);
     return true;
+}
+
+// ---- "Preferências por Linha de Produto" and "Categoria Pedido" ------------------------
+
+namespace cliente_ocorrencias {
+
+// A record window of the later generation on one of the register's lists, for one action,
+// inside the entity detail's transaction.
+template <class TJanela> std::unique_ptr<TJanela> JanelaDaLista()
+{
+    std::unique_ptr<TJanela> janela(TJanela::Create(nullptr));
+    janela->FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
+    return janela;
+}
+
+} // namespace cliente_ocorrencias
+
+void TF_Entidade2_Cliente::btnAdicionaLinhaClick(TObject *)
+{
+    if (!btnAdicionaLinha->Enabled() || !ClienteGravadoParaFilho(false))
+        return;
+    JanelaDaLista<TF_Entidade2_ClienteLinha>()->NovoRegistro(Q_Cliente_Linha);
+    ReabreDoCliente(Q_Cliente_Linha);
+}
+
+void TF_Entidade2_Cliente::btnModificaLinhaClick(TObject *)
+{
+    if (!btnModificaLinha->Enabled() || !Q_Cliente_Linha->Active() || Q_Cliente_Linha->IsEmpty() ||
+        !ClienteGravadoParaFilho(false))
+        return;
+    JanelaDaLista<TF_Entidade2_ClienteLinha>()->AlteraRegistro(Q_Cliente_Linha);
+    ReabreDoCliente(Q_Cliente_Linha);
+}
+
+void TF_Entidade2_Cliente::btnExcluiLinhaClick(TObject *)
+{
+    if (!btnExcluiLinha->Enabled() || !Q_Cliente_Linha->Active() || Q_Cliente_Linha->IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir registro?"), mtConfirmation, {mbYes, mbNo}, 0) !=
+        mrYes)
+        return;
+    Q_Cliente_Linha->Delete();
+    GravaLista(Q_Cliente_Linha);
+}
+
+void TF_Entidade2_Cliente::btnAdicionaCategoriaClick(TObject *)
+{
+    if (!btnAdicionaCategoria->Enabled() || !ClienteGravadoParaFilho(false))
+        return;
+    JanelaDaLista<TF_Entidade2_ClienteCateg>()->NovoRegistro(Q_Categoria_Pedido_Cliente);
+}
+
+void TF_Entidade2_Cliente::btnModificaCategoriaClick(TObject *)
+{
+    if (!btnModificaCategoria->Enabled() || !Q_Categoria_Pedido_Cliente->Active() ||
+        Q_Categoria_Pedido_Cliente->IsEmpty() || !ClienteGravadoParaFilho(false))
+        return;
+    JanelaDaLista<TF_Entidade2_ClienteCateg>()->AlteraRegistro(Q_Categoria_Pedido_Cliente);
+}
+
+void TF_Entidade2_Cliente::btnExcluiCategoriaClick(TObject *)
+{
+    if (!btnExcluiCategoria->Enabled())
+        return;
+    if (!Q_Categoria_Pedido_Cliente->Active() || Q_Categoria_Pedido_Cliente->IsEmpty()) {
+        Application->MessageBox(QStringLiteral("Não existe nenhum registro para ser excluído!"),
+                                QStringLiteral(".:: Advertência ::."), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    JanelaDaLista<TF_Entidade2_ClienteCateg>()->ExcluiRegistro(Q_Categoria_Pedido_Cliente, true,
+                                                               mrNone);
 }
 
 // ---- "Modelo Etiqueta" ------------------------------------------------------------------

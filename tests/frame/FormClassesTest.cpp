@@ -76,6 +76,8 @@ const QHash<QString, QString> &AbertaAntes()
         {QStringLiteral("TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia"),
          QStringLiteral("TF_Entidade2_Cliente")},
         {QStringLiteral("TF_Entidade2_Cliente_Agente"), QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_ClienteCateg"), QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_ClienteLinha"), QStringLiteral("TF_Entidade2_Cliente")},
     };
     return janelas;
 }
@@ -161,6 +163,9 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Cliente_Agente", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_ClienteCateg", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_ClienteLinha", subGrade,
+         "the SIF list has its own buttons: the sub-grid menu is shown nowhere"},
         {"TF_Cheque_Detalhe_Instrucao", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},

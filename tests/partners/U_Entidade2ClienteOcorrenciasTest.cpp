@@ -12,6 +12,7 @@
 #include "partners/NovosComponentes.h"
 #include "partners/PartnersForms.h"
 #include "partners/U_Entidade2_Cliente.h"
+#include "partners/U_Entidade2_ClienteCateg.h"
 #include "partners/U_Entidade2_Cliente_Agente.h"
 #include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "partners/U_Entidade2_Detalhe.h"
@@ -742,3 +743,61 @@ TEST_F(ClienteOcorrencias, AListWriteTheDatabaseRefusesLeavesNothingBehind)
 }
 
 } // namespace
+
+// An order category is added through its record window as the user types its code, an
+// inactive one is refused, and the category deleted after the question; all inside the
+// detail's transaction.
+TEST_F(ClienteOcorrencias, OrderCategoriesAreAddedActiveOnlyAndDeleted)
+{
+    Abre(Cerealista);
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), Codigo(Cerealista)}};
+    auto categorias = [&] {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE"
+                                    " WHERE CODIGO_CLIENTE = :C"),
+                     c);
+    };
+    const int antes = categorias();
+    ClicaSubAba("TabSheet3");
+    const int venda = Valor(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_PEDIDO FROM"
+                                           " ORLEX_VEN.CATEGORIA_PEDIDO WHERE DESCRICAO = 'Venda'"))
+                          .toInt();
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_ClienteCateg *>(f);
+        EXPECT_EQ(C->Q_Categoria_Pedido_Cliente->State(), dsInsert);
+        Digita(w->dbSequencialCateg, QString::number(venda));
+        Click(w->B_Grava);
+    });
+    Click(C->btnAdicionaCategoria);
+    EXPECT_EQ(categorias(), antes + 1);
+    ASSERT_TRUE(C->Q_Categoria_Pedido_Cliente->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
+                                                      venda));
+    EXPECT_EQ(C->Q_Categoria_Pedido_Cliente->FieldByName(QStringLiteral("DESCRICAO"))->AsString(),
+              QStringLiteral("Venda"));
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-CategoriaPedido"))
+            .isEmpty());
+
+    // The inactive category is not saved.
+    const int inativa = Valor(QStringLiteral("SELECT SEQUENCIAL_CATEGORIA_PEDIDO FROM"
+                                             " ORLEX_VEN.CATEGORIA_PEDIDO WHERE ATIVA = 0"))
+                            .toInt();
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_ClienteCateg *>(f);
+        w->MainTable->FieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
+            ->SetAsInteger(inativa);
+        Script.Answer(mrOk);
+        Click(w->B_Grava);
+        EXPECT_EQ(w->ModalResult(), mrNone);
+        w->MainTable->Cancel();
+        w->Close();
+    });
+    Click(C->btnAdicionaCategoria);
+    EXPECT_EQ(categorias(), antes + 1);
+
+    ASSERT_TRUE(C->Q_Categoria_Pedido_Cliente->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
+                                                      venda));
+    Script.Answer(mrYes);
+    Click(C->btnExcluiCategoria);
+    EXPECT_EQ(categorias(), antes);
+    EXPECT_TRUE(Database->InTransaction());
+}
