@@ -801,3 +801,50 @@ TEST_F(ClienteOcorrencias, OrderCategoriesAreAddedActiveOnlyAndDeleted)
     EXPECT_EQ(categorias(), antes);
     EXPECT_TRUE(Database->InTransaction());
 }
+
+// A product line the customer has, with the SIF establishments it refuses listed as the
+// server's routine joins them; another line added through its record window as the user types
+// its code; the line deleted with its restrictions.
+TEST_F(ClienteOcorrencias, ProductLinesShowTheirRefusedEstablishments)
+{
+    const int cliente = Codigo(Cerealista);
+    Executa(QStringLiteral("INSERT INTO ORLEX_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA,"
+                           " DESCRICAO) VALUES (900, 77, 'Embutidos')"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA,"
+                           " DESCRICAO) VALUES (901, 78, 'Congelados')"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE,"
+                           " SEQUENCIAL_LINHA, CODIGO_CLIENTE, LIMITE_DATA_PRODUCAO)"
+                           " VALUES (9001, 900, :C, 30)"),
+            {{QStringLiteral("C"), cliente}});
+    for (const auto &[id, sif] : {std::pair{9001, 456}, std::pair{9002, 123}})
+        Executa(QStringLiteral("INSERT INTO ORLEX_VEN.RESTRICAO_SIF_CLIENTE"
+                               " (ID_RESTRICAO_SIF_CLIENTE, CODIGO_CLIENTE, CODIGO_SIF,"
+                               " ID_LINHA_CLIENTE) VALUES (:I, :C, :S, 9001)"),
+                {{QStringLiteral("I"), id},
+                 {QStringLiteral("C"), cliente},
+                 {QStringLiteral("S"), sif}});
+    Abre(Cerealista);
+    ClicaSubAba("Linhas");
+    EXPECT_EQ(Linhas(C->DBGrid_Linha,
+                     {"CODIGO_LINHA", "DESCRICAO", "LIMITE_DATA_PRODUCAO", "SIF_BLOQUEADO"}),
+              QStringList{"77|Embutidos|30|456, 123"});
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_ClienteLinha *>(f);
+        Digita(w->dbCodigoLinha, QStringLiteral("78"));
+        Click(w->B_Grava);
+    });
+    Click(C->btnAdicionaLinha);
+    EXPECT_EQ(Linhas(C->DBGrid_Linha, {"CODIGO_LINHA", "DESCRICAO", "SIF_BLOQUEADO"}),
+              (QStringList{"77|Embutidos|456, 123", "78|Congelados|"}));
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-Linhas")).isEmpty());
+
+    ASSERT_TRUE(C->Q_Cliente_Linha->Locate(QStringLiteral("CODIGO_LINHA"), 77));
+    Script.Answer(mrYes);
+    Click(C->btnExcluiLinha);
+    EXPECT_EQ(Linhas(C->DBGrid_Linha, {"CODIGO_LINHA"}), QStringList{"78"});
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.RESTRICAO_SIF_CLIENTE"
+                                   " WHERE ID_LINHA_CLIENTE = 9001")),
+              0);
+    EXPECT_TRUE(Database->InTransaction());
+}
