@@ -366,6 +366,9 @@ public:
     void OcorrenciaClick(TObject *Sender);
     void btnAbrirAnexoClick(TObject *Sender);
     void DBGrid8DblClick(TObject *Sender);
+    // A list's popup menu item ("mnu" + what its button "btn" + ... does): clicks the button
+    // when it is enabled.
+    void MenuDaListaClick(TObject *Sender);
     void btnAdicionaAgenteClick(TObject *Sender);
     void btnModificaAgenteClick(TObject *Sender);
     void btnExcluiAgenteClick(TObject *Sender);

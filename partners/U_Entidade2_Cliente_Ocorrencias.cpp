@@ -528,6 +528,17 @@ void TF_Entidade2_Cliente::DBGrid8DblClick(TObject *)
         OcorrenciaClick(btnModificaOcorrencia);
 }
 
+void TF_Entidade2_Cliente::MenuDaListaClick(TObject *Sender)
+{
+    auto *item = dynamic_cast<TComponent *>(Sender);
+    if (!item || !item->Name().startsWith(QLatin1String("mnu")))
+        return;
+    auto *botao =
+        dynamic_cast<TButton *>(FindComponent(QStringLiteral("btn") + item->Name().mid(3)));
+    if (botao && botao->Enabled())
+        botao->Click();
+}
+
 void TF_Entidade2_Cliente::Q_OcorrenciaAfterInsert(TDataSet *)
 {
     auto campo = [this](const char *c) { return Q_Ocorrencia->FieldByName(QLatin1String(c)); };

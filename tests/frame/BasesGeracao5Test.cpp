@@ -73,7 +73,8 @@ TEST_F(Geracao5, ButtonsFollowTheRightsAndTheRows)
 {
     for (const char *tabela :
          {"CUSTODIA_CHEQUE_RETORNO_ITEM", "CUSTODIA_CHEQUE_ITEM", "INSTRUCAO_CHEQUE", "CHEQUE_PRE",
-          "LIMITE_SOLICITACAO", "CLIENTE_REPRESENTANTE", "CLIENTE_PROPRIETARIO", "CLIENTE"})
+          "LIMITE_SOLICITACAO", "CLIENTE_REPRESENTANTE", "CLIENTE_PROPRIETARIO", "CLIENTE_ETIQUETA",
+          "CLIENTE_TABELA_PRECO", "CLIENTE"})
         Session->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.") + QLatin1String(tabela));
     Abre();
     EXPECT_EQ(Botoes(), QStringLiteral("1,0,0,0,1,0,0,0"));

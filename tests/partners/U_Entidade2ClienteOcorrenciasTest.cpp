@@ -796,8 +796,15 @@ TEST_F(ClienteOcorrencias, OrderCategoriesAreAddedActiveOnlyAndDeleted)
 
     ASSERT_TRUE(C->Q_Categoria_Pedido_Cliente->Locate(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
                                                       venda));
+    // The grid's popup menu: "Exclui" (Ctrl+Delete) clicks the button.
+    auto *item = dynamic_cast<TMenuItem *>(C->FindComponent(QStringLiteral("mnuExcluiCategoria")));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(C->DBGrid14->PopupMenu(), nullptr);
+    EXPECT_EQ(C->DBGrid14->PopupMenu()->Name(), QStringLiteral("pmCategoria"));
+    EXPECT_EQ(item->Action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     Script.Answer(mrYes);
-    Click(C->btnExcluiCategoria);
+    item->Click();
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja excluir registro?"));
     EXPECT_EQ(categorias(), antes);
     EXPECT_TRUE(Database->InTransaction());
 }
