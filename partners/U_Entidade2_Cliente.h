@@ -369,6 +369,8 @@ public:
     // A list's popup menu item ("mnu" + what its button "btn" + ... does): clicks the button
     // when it is enabled.
     void MenuDaListaClick(TObject *Sender);
+    // A click on a column title of the line or the category grid re-sorts it.
+    void ListaTitleClick(TColumn *Column);
     void btnAdicionaAgenteClick(TObject *Sender);
     void btnModificaAgenteClick(TObject *Sender);
     void btnExcluiAgenteClick(TObject *Sender);

@@ -539,6 +539,12 @@ void TF_Entidade2_Cliente::MenuDaListaClick(TObject *Sender)
         botao->Click();
 }
 
+void TF_Entidade2_Cliente::ListaTitleClick(TColumn *Column)
+{
+    if (Column && Column->Grid())
+        OrdenaGridPesquisa(Column->Grid(), Column);
+}
+
 void TF_Entidade2_Cliente::Q_OcorrenciaAfterInsert(TDataSet *)
 {
     auto campo = [this](const char *c) { return Q_Ocorrencia->FieldByName(QLatin1String(c)); };

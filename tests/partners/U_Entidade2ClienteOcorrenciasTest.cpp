@@ -845,6 +845,11 @@ TEST_F(ClienteOcorrencias, ProductLinesShowTheirRefusedEstablishments)
               (QStringList{"77|Embutidos|456, 123", "78|Congelados|"}));
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-Linhas")).isEmpty());
+    // A click on the title "Descrição" sorts by it; the next one reverses.
+    orlex::test::ClickTitle(C->DBGrid_Linha, 1);
+    EXPECT_EQ(Linhas(C->DBGrid_Linha, {"DESCRICAO"}), (QStringList{"Congelados", "Embutidos"}));
+    orlex::test::ClickTitle(C->DBGrid_Linha, 1);
+    EXPECT_EQ(Linhas(C->DBGrid_Linha, {"DESCRICAO"}), (QStringList{"Embutidos", "Congelados"}));
 
     ASSERT_TRUE(C->Q_Cliente_Linha->Locate(QStringLiteral("CODIGO_LINHA"), 77));
     Script.Answer(mrYes);
