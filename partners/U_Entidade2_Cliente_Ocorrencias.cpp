@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 
 #include <memory>
 
@@ -91,6 +92,24 @@ QString NomeBaseAnexo(const QString &nome)
 QHash<QString, QVariant> Cliente(double codigo)
 {
     return {{QStringLiteral("CODIGO_CLIENTE"), codigo}};
+}
+
+// A check-box column of a list posted on each click: a change of the field puts the row in
+// editing; the post follows as soon as the click is over (its checks and its write as any
+// post's), its failure shown as the program shows errors.
+void PostaNoClique(TForm *janela, TDataSource *fonte, const QString &campo)
+{
+    fonte->OnDataChange = [janela, fonte, campo](TObject *, TField *f) {
+        if (!f || f->FieldName().compare(campo, Qt::CaseInsensitive) != 0)
+            return;
+        TDataSet *d = fonte->DataSet();
+        if (!d || (d->State() != dsEdit && d->State() != dsInsert))
+            return;
+        QTimer::singleShot(0, janela->Widget(), [janela, d] {
+            if (d->Active() && (d->State() == dsEdit || d->State() == dsInsert))
+                orlex::ui::Guard(janela, [d] { d->Post(); });
+        });
+    };
 }
 
 } // namespace cliente_ocorrencias
@@ -401,6 +420,7 @@ bool TF_Entidade2_Cliente::CriaConsultasOcorrencias()
     };
     Q_TabelaPreco->BeforePost = [this](TDataSet *d) { Q_TabelaPrecoBeforePost(d); };
     Q_TabelaPreco->AfterPost = [this](TDataSet *) { GravaLista(Q_TabelaPreco); };
+    PostaNoClique(this, DS_TabelaPreco, QStringLiteral("PADRAO"));
 
     // "CNAE"
     Q_CNAECliente = NovaQuery(
@@ -429,6 +449,7 @@ bool TF_Entidade2_Cliente::CriaConsultasOcorrencias()
     };
     Q_CNAECliente->BeforePost = [this](TDataSet *d) { Q_CNAEClienteBeforePost(d); };
     Q_CNAECliente->AfterPost = [this](TDataSet *) { GravaLista(Q_CNAECliente); };
+    PostaNoClique(this, DS_CNAECliente, QStringLiteral("PADRAO"));
     return true;
 }
 

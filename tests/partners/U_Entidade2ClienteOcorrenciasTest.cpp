@@ -20,11 +20,13 @@
 
 #include "platform/db/engine/SqliteAccess.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
@@ -615,13 +617,14 @@ TEST_F(ClienteOcorrencias, LabelModelsAndPriceTablesKeepTheirRules)
     EXPECT_EQ(oferecidas, (QStringList{"20", "40"})); // not the cancelled one, nor the default
     EXPECT_EQ(Linhas(C->cxGridTabelaPrecoDBTableView1, {"NUMERO_TABELA", "PADRAO"}),
               (QStringList{"10|1", "20|0"}));
-    ASSERT_TRUE(C->Q_TabelaPreco->Locate(QStringLiteral("NUMERO_TABELA"), 20));
-    C->Q_TabelaPreco->Edit();
-    C->Q_TabelaPreco->FieldByName(QStringLiteral("PADRAO"))->SetAsInteger(1);
+    // Its "Padrão" ticked: posted at once, and refused while table 10 is the default.
+    QAbstractItemModel *celulas = C->cxGridTabelaPrecoDBTableView1->View()->model();
     Script.Answer(mrOk);
-    orlex::test::ErrorOf([&] { C->Q_TabelaPreco->Post(); });
+    ASSERT_TRUE(celulas->setData(celulas->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    QApplication::processEvents();
     EXPECT_EQ(Script.Last().Request.Text,
               QStringLiteral("Atenção! Marque somente uma tabela de preço como padrão!"));
+    EXPECT_EQ(C->Q_TabelaPreco->State(), dsEdit);
     C->Q_TabelaPreco->Cancel();
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CLIENTE_TABELA_PRECO"
                                    " WHERE CODIGO_CLIENTE = :C AND PADRAO = 1"),
@@ -673,15 +676,21 @@ TEST_F(ClienteOcorrencias, CnaeCodesKeepOneDefaultAndTheFinalConsumerFlag)
     // A second default is refused.
     ASSERT_TRUE(
         C->Q_CNAECliente->Locate(QStringLiteral("CODIGO_CNAE"), QStringLiteral("4623-1/09")));
-    C->Q_CNAECliente->Edit();
-    C->Q_CNAECliente->FieldByName(QStringLiteral("PADRAO"))->SetAsInteger(1);
+    // The check box of the column "Padrão" ticked: the row is posted at once, and refused.
+    QAbstractItemModel *celulas = C->CXG_CNAEDBTV->View()->model();
     Script.Answer(mrOk);
-    orlex::test::ErrorOf([&] { C->Q_CNAECliente->Post(); });
+    ASSERT_TRUE(celulas->setData(celulas->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    QApplication::processEvents();
     EXPECT_EQ(Script.Last().Request.Text,
               QStringLiteral("ATENÇÃO: É permitido informar apenas 1 (um) CNAE marcado como "
                              "padrão"));
     EXPECT_EQ(C->Q_CNAECliente->FieldByName(QStringLiteral("PADRAO"))->AsInteger(), 0);
-    C->Q_CNAECliente->Cancel();
+    QApplication::processEvents();
+    EXPECT_EQ(C->Q_CNAECliente->State(), dsBrowse);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.CNAE_CLIENTE"
+                                   " WHERE CODIGO_CLIENTE = :C AND PADRAO = 1"),
+                    c),
+              1);
 
     // The default deleted: saved, the register asks for a default before it closes.
     ASSERT_TRUE(
