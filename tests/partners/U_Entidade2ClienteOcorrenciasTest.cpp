@@ -860,6 +860,21 @@ TEST_F(ClienteOcorrencias, ProductLinesShowTheirRefusedEstablishments)
     orlex::test::ClickTitle(C->DBGrid_Linha, 1);
     EXPECT_EQ(Linhas(C->DBGrid_Linha, {"DESCRICAO"}), (QStringList{"Embutidos", "Congelados"}));
 
+    // A third establishment refused through the line's window, written at once.
+    ASSERT_TRUE(C->Q_Cliente_Linha->Locate(QStringLiteral("CODIGO_LINHA"), 77));
+    Script.OnModal([&](TForm *f) {
+        auto *w = static_cast<TF_Entidade2_ClienteLinha *>(f);
+        EXPECT_EQ(w->Q_RestricaoSIFCliente->RecordCount(), 2);
+        Click(w->btnAdicionaSIF);
+        ASSERT_EQ(w->Q_RestricaoSIFCliente->State(), dsInsert);
+        w->Q_RestricaoSIFCliente->FieldByName(QStringLiteral("CODIGO_SIF"))->SetAsInteger(789);
+        w->Q_RestricaoSIFCliente->Post();
+        Click(w->B_Grava);
+    });
+    Click(C->btnModificaLinha);
+    EXPECT_EQ(Linhas(C->DBGrid_Linha, {"CODIGO_LINHA", "SIF_BLOQUEADO"}),
+              (QStringList{"77|789, 456, 123", "78|"})); // by key: the sequence's is below 9001
+
     ASSERT_TRUE(C->Q_Cliente_Linha->Locate(QStringLiteral("CODIGO_LINHA"), 77));
     Script.Answer(mrYes);
     Click(C->btnExcluiLinha);
