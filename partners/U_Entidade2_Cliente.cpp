@@ -39,7 +39,8 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     // ==== end (b) ====
     // ==== (c) occurrences, blocks, agents, lines, labels, categories, prices, CNAE ====
     ORLEX_HANDLER(OcorrenciaClick), ORLEX_HANDLER(btnAbrirAnexoClick),
-    ORLEX_HANDLER(DBGrid8DblClick), ORLEX_HANDLER(MenuDaListaClick), ORLEX_HANDLER(ListaTitleClick), ORLEX_HANDLER(btnAdicionaAgenteClick),
+    ORLEX_HANDLER(DBGrid8DblClick), ORLEX_HANDLER(MenuDaListaClick),
+    ORLEX_HANDLER(ListaTitleClick), ORLEX_HANDLER(btnAdicionaAgenteClick),
     ORLEX_HANDLER(btnModificaAgenteClick), ORLEX_HANDLER(btnExcluiAgenteClick),
     ORLEX_HANDLER(btnDetalhesAgenteClick), ORLEX_HANDLER(DBGrid1DblClick),
     ORLEX_HANDLER(btnAdicionaLinhaClick), ORLEX_HANDLER(btnModificaLinhaClick),

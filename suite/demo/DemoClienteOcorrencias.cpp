@@ -32,11 +32,17 @@ const char *const Ofertas[] = {
     " animais', 1)",
     "INSERT INTO ORLEX_VEN.CNAE VALUES (4, '4639-7/01', 'Comércio atacadista de produtos"
     " alimentícios em geral', 1)",
+    "INSERT INTO ORLEX_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO, SIGLA)"
+    " VALUES (1, 10, 'Cereais', 'CER')",
+    "INSERT INTO ORLEX_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO, SIGLA)"
+    " VALUES (2, 20, 'Farinhas', 'FAR')",
+    "INSERT INTO ORLEX_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO, SIGLA)"
+    " VALUES (3, 30, 'Laticínios', 'LAT')",
 };
 
 // The head office's rows on the group's tabs (:C its customer code, :U the manager).
-// A natural person's occurrences of each kind (one with an attached text file) and its block
-// and unblock (:C its customer code, :U the manager).
+// A natural person's occurrences of each kind (one with an attached text file), its block
+// and unblock, a product line and an order category (:C its customer code, :U the manager).
 const char *const JoaoBatista[] = {
     "INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE,"
     " DATA, HISTORICO, TIPO_OCORRENCIA, TIPO_CONSULTA, USUARIO, BV_MOTIVO_OCORRENCIA)"
@@ -64,6 +70,22 @@ const char *const JoaoBatista[] = {
     " DATA, TIPO, MOTIVO, TIPO_MOTIVO, USUARIO) VALUES"
     " (ORLEX_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE.NEXTVAL, :C, TRUNC(SYSDATE) - 58 + 0.6, 'D',"
     " 'LIBERADO APÓS PAGAMENTO', 0, :U)",
+    // Its dairy products at most 20 days old, none from two SIF establishments; its order
+    // category "Venda", the default one.
+    "INSERT INTO ORLEX_VEN.LINHA_CLIENTE (ID_LINHA_CLIENTE, SEQUENCIAL_LINHA, CODIGO_CLIENTE,"
+    " LIMITE_DATA_PRODUCAO) VALUES (ORLEX_VEN.SQ_LINHA_CLIENTE.NEXTVAL, 3, :C, 20)",
+    "INSERT INTO ORLEX_VEN.RESTRICAO_SIF_CLIENTE (ID_RESTRICAO_SIF_CLIENTE, CODIGO_CLIENTE,"
+    " CODIGO_SIF, ID_LINHA_CLIENTE) SELECT ORLEX_VEN.SQ_RESTRICAO_SIF_CLIENTE.NEXTVAL, :C, 1234,"
+    " ID_LINHA_CLIENTE FROM ORLEX_VEN.LINHA_CLIENTE WHERE CODIGO_CLIENTE = :C AND"
+    " SEQUENCIAL_LINHA = 3",
+    "INSERT INTO ORLEX_VEN.RESTRICAO_SIF_CLIENTE (ID_RESTRICAO_SIF_CLIENTE, CODIGO_CLIENTE,"
+    " CODIGO_SIF, ID_LINHA_CLIENTE) SELECT ORLEX_VEN.SQ_RESTRICAO_SIF_CLIENTE.NEXTVAL, :C, 2201,"
+    " ID_LINHA_CLIENTE FROM ORLEX_VEN.LINHA_CLIENTE WHERE CODIGO_CLIENTE = :C AND"
+    " SEQUENCIAL_LINHA = 3",
+    "INSERT INTO ORLEX_VEN.CATEGORIA_PEDIDO_CLIENTE (ID_CATEGORIA_PEDIDO_CLIENTE, CODIGO_CLIENTE,"
+    " SEQUENCIAL_CATEGORIA_PEDIDO, \"DEFAULT\") SELECT"
+    " ORLEX_VEN.SQ_CATEGORIA_PEDIDO_CLIENTE.NEXTVAL, :C, SEQUENCIAL_CATEGORIA_PEDIDO, 1"
+    " FROM ORLEX_VEN.CATEGORIA_PEDIDO WHERE DESCRICAO = 'Venda'",
 };
 
 // The head office's rows on the other tabs.

@@ -155,7 +155,7 @@ protected:
 using TJanelaOcorrencia = TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia;
 
 // The natural person's occurrences, newest first, and its blocks, oldest first, with their
-// texts; a picture of each tab.
+// texts; a picture of each tab; its product line and order category.
 TEST_F(ClienteOcorrencias, TheListsShowTheOccurrencesNewestFirstAndTheBlocksOldestFirst)
 {
     Abre(JoaoBatista);
@@ -184,6 +184,14 @@ TEST_F(ClienteOcorrencias, TheListsShowTheOccurrencesNewestFirstAndTheBlocksOlde
             {{QStringLiteral("C"), Codigo(JoaoBatista)}});
     C->PassoOcorrencias(TPassoCliente::AbreBloqueio);
     EXPECT_EQ(Linhas(C->DBGrid2, {"TIPO"}).last(), QStringLiteral("Desbloqueado"));
+
+    // Its product line with the refused establishments, and its default order category.
+    ClicaSubAba("Linhas");
+    EXPECT_EQ(Linhas(C->DBGrid_Linha,
+                     {"CODIGO_LINHA", "DESCRICAO", "LIMITE_DATA_PRODUCAO", "SIF_BLOQUEADO"}),
+              QStringList{"30|Laticínios|20|1234, 2201"});
+    ClicaSubAba("TabSheet3");
+    EXPECT_EQ(Linhas(C->DBGrid14, {"DESCRICAO", "DESCRICAO_DEFAULT"}), QStringList{"Venda|Sim"});
 }
 
 // A new occurrence starts as "Outras" at the server's clock; "SCPC Boa Vista" asks for its

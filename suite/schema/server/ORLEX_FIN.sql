@@ -512,8 +512,8 @@ $$;
 
 -- ---- ORLEX_FIN.PKG_CLIENTE.SIF_BLOQUEADO (the customer register's product lines) ---------
 
--- SIF_BLOQUEADO(product-line preference): the refused SIF numbers in the order they were
--- added, joined by ', '; null when there are none.
+-- SIF_BLOQUEADO(product-line preference): the refused SIF numbers in the order of their keys,
+-- joined by ', '; null when there are none.
 CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$sif_bloqueado(p_id_linha_cliente numeric)
   RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT string_agg(trunc(r.codigo_sif)::text, ', ' ORDER BY r.id_restricao_sif_cliente)
