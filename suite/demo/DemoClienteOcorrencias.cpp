@@ -40,7 +40,6 @@ const char *const Ofertas[] = {
     " VALUES (3, 30, 'Laticínios', 'LAT')",
 };
 
-// The head office's rows on the group's tabs (:C its customer code, :U the manager).
 // A natural person's occurrences of each kind (one with an attached text file), its block
 // and unblock, a product line and an order category (:C its customer code, :U the manager).
 const char *const JoaoBatista[] = {
