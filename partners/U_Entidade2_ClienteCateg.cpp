@@ -6,6 +6,8 @@
 #include "partners/U_Entidade2_Cliente.h"
 #include "platform/db/DBGuards.h"
 
+#include <QTimer>
+
 ORLEX_HANDLERS(TF_Entidade2_ClienteCateg, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(dbSequencialCategExit), ORLEX_HANDLER(dbSequencialCategKeyDown),
                ORLEX_HANDLER(psqCategoriaClick))
@@ -117,6 +119,16 @@ TF_Entidade2_ClienteLinha::TF_Entidade2_ClienteLinha(TComponent *owner) : TF_Det
         QStringLiteral("DELETE /*PRG#4358*/ FROM ORLEX_VEN.RESTRICAO_SIF_CLIENTE"
                        " WHERE ID_RESTRICAO_SIF_CLIENTE = :OLD_ID_RESTRICAO_SIF_CLIENTE"));
     DS_RestricaoSIFCliente = NovaFonte(this, "DS_RestricaoSIFCliente", Q_RestricaoSIFCliente);
+    // An edit of the grid's cell posts the restriction at once (its checks and its write).
+    DS_RestricaoSIFCliente->OnDataChange = [this](TObject *, TField *f) {
+        if (!f || f->FieldName().compare(QLatin1String("CODIGO_SIF"), Qt::CaseInsensitive) != 0 ||
+            !EditandoCliente(Q_RestricaoSIFCliente))
+            return;
+        QTimer::singleShot(0, Widget(), [this] {
+            if (Q_RestricaoSIFCliente->Active() && EditandoCliente(Q_RestricaoSIFCliente))
+                orlex::ui::Guard(this, [this] { Q_RestricaoSIFCliente->Post(); });
+        });
+    };
     Q_RestricaoSIFCliente->AfterInsert = [this](TDataSet *) {
         auto campo = [this](const char *c) {
             return Q_RestricaoSIFCliente->FieldByName(QLatin1String(c));

@@ -875,8 +875,15 @@ TEST_F(ClienteOcorrencias, ProductLinesShowTheirRefusedEstablishments)
         EXPECT_EQ(w->Q_RestricaoSIFCliente->RecordCount(), 2);
         Click(w->btnAdicionaSIF);
         ASSERT_EQ(w->Q_RestricaoSIFCliente->State(), dsInsert);
-        w->Q_RestricaoSIFCliente->FieldByName(QStringLiteral("CODIGO_SIF"))->SetAsInteger(789);
-        w->Q_RestricaoSIFCliente->Post();
+        // Typed into the new row's cell: posted and written at once.
+        QAbstractItemModel *celulas = w->dbgRestricaoSIF->View()->model();
+        ASSERT_TRUE(celulas->setData(celulas->index(celulas->rowCount() - 1, 0),
+                                     QStringLiteral("789"), Qt::EditRole));
+        QApplication::processEvents();
+        EXPECT_EQ(w->Q_RestricaoSIFCliente->State(), dsBrowse);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.RESTRICAO_SIF_CLIENTE"
+                                       " WHERE ID_LINHA_CLIENTE = 9001")),
+                  3);
         Click(w->B_Grava);
     });
     Click(C->btnModificaLinha);
