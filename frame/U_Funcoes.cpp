@@ -1393,6 +1393,17 @@ QString EscolhePadrao(const QString &titulo, const QString &filtro)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString EscolheAbrirPadrao(const QString &titulo, const QString &filtro)
+{
+    return QFileDialog::getOpenFileName(nullptr, titulo, QString(), filtro);
+}
+
+orlex::frame::TEscolheArquivo &EscolheArquivoAbrirAtual()
+{
+    static orlex::frame::TEscolheArquivo escolhe = EscolheAbrirPadrao;
+    return escolhe;
+}
+
 orlex::frame::TEscolheArquivo &EscolheArquivo()
 {
     static orlex::frame::TEscolheArquivo escolhe = EscolhePadrao;
@@ -1423,6 +1434,16 @@ void SetEscolheArquivo(TEscolheArquivo escolhe)
 QString EscolheArquivoSalvar(const QString &titulo, const QString &filtro)
 {
     return EscolheArquivo()(titulo, filtro);
+}
+
+void SetEscolheArquivoAbrir(TEscolheArquivo escolhe)
+{
+    EscolheArquivoAbrirAtual() = escolhe ? std::move(escolhe) : TEscolheArquivo(EscolheAbrirPadrao);
+}
+
+QString EscolheArquivoAbrir(const QString &titulo, const QString &filtro)
+{
+    return EscolheArquivoAbrirAtual()(titulo, filtro);
 }
 
 void GravaPlanilhaXlsx(const QString &arquivo, TDataSet *dados,

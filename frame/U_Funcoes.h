@@ -212,6 +212,10 @@ void ExportaColunasExcel(TDataSet *dados, const std::vector<TColunaExportacao> &
 using TEscolheArquivo = std::function<QString(const QString &titulo, const QString &filtro)>;
 void SetEscolheArquivo(TEscolheArquivo escolhe);
 QString EscolheArquivoSalvar(const QString &titulo, const QString &filtro);
+// The open dialog of a file the user attaches: title and filter in, chosen existing file out
+// (empty when cancelled). Tests replace it; an empty function restores the desktop's dialog.
+void SetEscolheArquivoAbrir(TEscolheArquivo escolhe);
+QString EscolheArquivoAbrir(const QString &titulo, const QString &filtro);
 
 // How files are handed to the desktop: verb "open" or "print" and the absolute file name, or
 // verb "url" and a web address (encoded); true when handed over. Tests replace it; an empty

@@ -8,6 +8,9 @@
 #include "partners/U_Entidade2ClienteContaCategoria.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_CND.h"
+#include "partners/U_Entidade2_ClienteCateg.h"
+#include "partners/U_Entidade2_Cliente_Agente.h"
+#include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Cliente_Local_Entrega.h"
 #include "partners/U_Entidade2_Cliente_Detalhe_Especie_Cobranca.h"
@@ -38,6 +41,10 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca>();
     RegisterFormClass<TF_Entidade2_Cliente_Solicitacao_Credito>();
     RegisterFormClass<TF_Entidade2_Cliente_Documento_Credito>();
+    RegisterFormClass<TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia>();
+    RegisterFormClass<TF_Entidade2_Cliente_Agente>();
+    RegisterFormClass<TF_Entidade2_ClienteCateg>();
+    RegisterFormClass<TF_Entidade2_ClienteLinha>();
     RegisterFormClass<TF_Entidade2_Cliente_EnderecoR>();
     RegisterFormClass<TF_Entidade2_Cliente_Informacao>();
     RegisterFormClass<TF_Entidade2_Cliente_Grupo>();

@@ -62,6 +62,17 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     ORLEX_HANDLER(B_ExcluiDocumentoClick),
     // ==== end (b) ====
     // ==== (c) occurrences, blocks, agents, lines, labels, categories, prices, CNAE ====
+    ORLEX_HANDLER(OcorrenciaClick), ORLEX_HANDLER(btnAbrirAnexoClick),
+    ORLEX_HANDLER(DBGrid8DblClick), ORLEX_HANDLER(MenuDaListaClick),
+    ORLEX_HANDLER(ListaTitleClick), ORLEX_HANDLER(btnAdicionaAgenteClick),
+    ORLEX_HANDLER(btnModificaAgenteClick), ORLEX_HANDLER(btnExcluiAgenteClick),
+    ORLEX_HANDLER(btnDetalhesAgenteClick), ORLEX_HANDLER(DBGrid1DblClick),
+    ORLEX_HANDLER(btnAdicionaLinhaClick), ORLEX_HANDLER(btnModificaLinhaClick),
+    ORLEX_HANDLER(btnExcluiLinhaClick), ORLEX_HANDLER(btnAdicionaCategoriaClick),
+    ORLEX_HANDLER(btnModificaCategoriaClick), ORLEX_HANDLER(btnExcluiCategoriaClick),
+    ORLEX_HANDLER(btnAdicionaEtiquetaClick), ORLEX_HANDLER(btnExcluiEtiquetaClick),
+    ORLEX_HANDLER(btnAdicionaTabelaPrecoClick), ORLEX_HANDLER(btnExcluiTabelaPrecoClick),
+    ORLEX_HANDLER(btnAdicionaCNAEClick), ORLEX_HANDLER(btnExcluiCNAEClick),
     // ==== end (c) ====
     // ==== (d) accounting and commercial information ====
     ORLEX_HANDLER(ContabilidadeKeyDown), ORLEX_HANDLER(sbPesquisaContaContabilClick),

@@ -484,6 +484,96 @@ public:
     bool PossuiCNAE();
     // The customer's CNAE rows with PADRAO = 1 in ORLEX_VEN.CNAE_CLIENTE.
     int ContaCNAEPadrao();
+    // The same, leaving out the CNAE link idCnaeCliente when it is not 0.
+    int ContaCNAEPadrao(double idCnaeCliente, double codigoCliente);
+    // Revives the customer's removed link to the representative while a new link is being
+    // inserted: the link active again with its old plan, the list reloaded; true then.
+    bool AtualizaDataExclusaoAgente(double p_codigo_cliente, double p_codigo_representante);
+    // "Ocorrências"
+    ORLEX_COMPONENT(TDBGrid, DBGrid8);
+    ORLEX_COMPONENT(TButton, btnAdicionaOcorrencia);
+    ORLEX_COMPONENT(TButton, btnModificaOcorrencia);
+    ORLEX_COMPONENT(TButton, btnExcluiOcorrencia);
+    ORLEX_COMPONENT(TButton, btnAbrirAnexo);
+    // "Bloqueios"
+    ORLEX_COMPONENT(TDBGrid, DBGrid2);
+    // "Agentes de Vendas"
+    ORLEX_COMPONENT(TDBGrid, DBGrid1);
+    ORLEX_COMPONENT(TButton, btnAdicionaAgente);
+    ORLEX_COMPONENT(TButton, btnExcluiAgente);
+    ORLEX_COMPONENT(TButton, btnDetalhesAgente);
+    ORLEX_COMPONENT(TButton, btnModificaAgente);
+    // "Preferências": "Modelo Etiqueta", "Tabela Preço", "CNAE"
+    ORLEX_COMPONENT(TDBGrid, DBGrid_Linha);
+    ORLEX_COMPONENT(TButton, btnAdicionaLinha);
+    ORLEX_COMPONENT(TButton, btnModificaLinha);
+    ORLEX_COMPONENT(TButton, btnExcluiLinha);
+    ORLEX_COMPONENT(TDBGrid, DBGrid14);
+    ORLEX_COMPONENT(TButton, btnAdicionaCategoria);
+    ORLEX_COMPONENT(TButton, btnModificaCategoria);
+    ORLEX_COMPONENT(TButton, btnExcluiCategoria);
+    ORLEX_COMPONENT(TDBGrid, DBGrid_Etiqueta);
+    ORLEX_COMPONENT(TButton, btnAdicionaEtiqueta);
+    ORLEX_COMPONENT(TButton, btnExcluiEtiqueta);
+    ORLEX_COMPONENT(TDBGrid, cxGridTabelaPrecoDBTableView1);
+    ORLEX_COMPONENT(TButton, btnAdicionaTabelaPreco);
+    ORLEX_COMPONENT(TButton, btnExcluiTabelaPreco);
+    ORLEX_COMPONENT(TDBGrid, CXG_CNAEDBTV);
+    ORLEX_COMPONENT(TButton, btnAdicionaCNAE);
+    ORLEX_COMPONENT(TButton, btnExcluiCNAE);
+
+    TQuery *Q_Ocorrencia = nullptr;
+    TUpdateSQL *Upd_Ocorrencia = nullptr;
+    TDataSource *DS_Ocorrencia = nullptr;
+    TQuery *Q_Bloqueio = nullptr;
+    TDataSource *DS_Bloqueio = nullptr;
+    TQuery *Q_Tipo_Entidade = nullptr;
+    TQuery *Q_ClienteRepresentante = nullptr;
+    TUpdateSQL *Upd_ClienteRepresentante = nullptr;
+    TDataSource *DS_ClienteRepresentante = nullptr;
+    TQuery *Q_Cliente_Linha = nullptr;
+    TUpdateSQL *Upd_Cliente_Linha = nullptr;
+    TDataSource *DS_Cliente_Linha = nullptr;
+    TQuery *Q_Categoria_Pedido_Cliente = nullptr;
+    TUpdateSQL *Upd_Categoria_Pedido_Cliente = nullptr;
+    TDataSource *DS_Categoria_Pedido_Cliente = nullptr;
+    TQuery *Q_Modelo_Etiqueta = nullptr;
+    TUpdateSQL *Upd_Modelo_Etiqueta = nullptr;
+    TDataSource *DS_Modelo_Etiqueta = nullptr;
+    TQuery *Q_TabelaPreco = nullptr;
+    TUpdateSQL *updTabelaPreco = nullptr;
+    TDataSource *DS_TabelaPreco = nullptr;
+    TQuery *Q_CNAECliente = nullptr;
+    TUpdateSQL *UPD_CNAECliente = nullptr;
+    TDataSource *DS_CNAECliente = nullptr;
+
+    // "Adiciona", "Modifica", "Exclui" of the occurrences (one handler).
+    void OcorrenciaClick(TObject *Sender);
+    void btnAbrirAnexoClick(TObject *Sender);
+    void DBGrid8DblClick(TObject *Sender);
+    // A list's popup menu item ("mnu" + what its button "btn" + ... does): clicks the button
+    // when it is enabled.
+    void MenuDaListaClick(TObject *Sender);
+    // A click on a column title of the line or the category grid re-sorts it.
+    void ListaTitleClick(TColumn *Column);
+    void btnAdicionaAgenteClick(TObject *Sender);
+    void btnModificaAgenteClick(TObject *Sender);
+    void btnExcluiAgenteClick(TObject *Sender);
+    void btnDetalhesAgenteClick(TObject *Sender);
+    void DBGrid1DblClick(TObject *Sender);
+    void btnAdicionaLinhaClick(TObject *Sender);
+    void btnModificaLinhaClick(TObject *Sender);
+    void btnExcluiLinhaClick(TObject *Sender);
+    void btnAdicionaCategoriaClick(TObject *Sender);
+    void btnModificaCategoriaClick(TObject *Sender);
+    void btnExcluiCategoriaClick(TObject *Sender);
+    void btnAdicionaEtiquetaClick(TObject *Sender);
+    void btnExcluiEtiquetaClick(TObject *Sender);
+    void btnAdicionaTabelaPrecoClick(TObject *Sender);
+    void btnExcluiTabelaPrecoClick(TObject *Sender);
+    void btnAdicionaCNAEClick(TObject *Sender);
+    void btnExcluiCNAEClick(TObject *Sender);
+    void TabSheet4Show(TObject *Sender);
     // ==== end (c) ========================================================================
 
     // ==== (d) accounting and commercial information (U_Entidade2_Cliente_Contabilidade.cpp)
@@ -753,6 +843,30 @@ private:
     bool FMostrandoDiasSemana = false;
     // ==== end (b) ========================================================================
     // ==== (c) ============================================================================
+    // Makes the group's data sets and data sources while the window is constructed, before its
+    // layout (which names the data sources) is read: this member is initialised after the
+    // group's public pointers above, which it fills.
+    bool CriaConsultasOcorrencias();
+    bool FConsultasOcorrencias = CriaConsultasOcorrencias();
+    // Before a child action: the customer saved when it is being edited (GravaCliente, when
+    // `comVerificacao` also after its billing postal code and head-office checks pass); false
+    // when the action must stop: the save failed, or the customer has no row written yet.
+    bool ClienteGravadoParaFilho(bool comVerificacao);
+    // Reopens a list of the customer by its CODIGO_CLIENTE parameter.
+    void ReabreDoCliente(TQuery *q);
+    // A list's cached updates written at once inside the detail's transaction (a savepoint
+    // piece of it, undone with the list's cache when it fails).
+    void GravaLista(TQuery *q);
+    void Q_OcorrenciaAfterInsert(TDataSet *);
+    void Q_OcorrenciaBeforePost(TDataSet *);
+    void Q_ClienteRepresentanteAfterInsert(TDataSet *);
+    void Q_ClienteRepresentanteBeforePost(TDataSet *);
+    void Q_CNAEClienteBeforePost(TDataSet *);
+    void Q_TabelaPrecoBeforePost(TDataSet *);
+    // The CNAE list reloaded, the final-consumer flag set, the customer row reloaded in editing
+    // with what was typed and not saved kept.
+    void RecarregaAposCNAE();
+    void AtualizaConsumidorFinal();
     // ==== end (c) ========================================================================
     // ==== (d) ============================================================================
     void CriaConsultasContabilidade();

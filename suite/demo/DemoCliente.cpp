@@ -5,6 +5,7 @@
 
 #include "suite/demo/DemoClientePreferencias.h"
 #include "suite/demo/DemoClienteInformacoes.h"
+#include "suite/demo/DemoClienteOcorrencias.h"
 
 #include "platform/db/engine/Engine.h"
 
@@ -240,6 +241,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     InsertCustomerAccountingDemo(connection, companies);
     InsertCustomerPreferencesDemo(connection, users);
     InsertCustomerInformationDemo(connection);
+    InsertCustomerOccurrencesDemo(connection, users);
 }
 
 } // namespace orlex::suite

@@ -2,6 +2,7 @@
 
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
+#include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTituloReceber.h"
@@ -197,6 +198,7 @@ void RegisterAll()
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
     RegisterFinPkgClienteContabilidade(registry);
+    RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);

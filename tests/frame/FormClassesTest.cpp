@@ -73,6 +73,11 @@ const QHash<QString, QString> &AbertaAntes()
          QStringLiteral("TF_Consulta_Acompanhamento_Operacional")},
         {QStringLiteral("TF_CepCadastroDetalhe"), QStringLiteral("TF_CepCadastro")},
         {QStringLiteral("TF_Unidade_Medida_Detalhe"), QStringLiteral("TF_Unidade_Medida")},
+        {QStringLiteral("TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia"),
+         QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_Cliente_Agente"), QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_ClienteCateg"), QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_ClienteLinha"), QStringLiteral("TF_Entidade2_Cliente")},
     };
     return janelas;
 }
@@ -157,6 +162,14 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
         {"TF_Entidade2_Cliente_Local_Entrega", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Cliente_CND", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_Cliente_Agente", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_ClienteCateg", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_ClienteLinha",
+         {QStringLiteral("Modifica1")},
+         "a SIF restriction is added or deleted, never changed"},
         {"TF_Cheque_Detalhe_Instrucao", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},

@@ -509,3 +509,14 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_instrucao_cobranca$permissao_usuario(
       FROM orlex_fin.instrucao_cobranca i
      WHERE i.codigo_instrucao_cobranca = coalesce(p_codigo_instrucao_cobranca, 0)), 0)::numeric
 $$;
+
+-- ---- ORLEX_FIN.PKG_CLIENTE.SIF_BLOQUEADO (the customer register's product lines) ---------
+
+-- SIF_BLOQUEADO(product-line preference): the refused SIF numbers in the order of their keys,
+-- joined by ', '; null when there are none.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$sif_bloqueado(p_id_linha_cliente numeric)
+  RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT string_agg(trunc(r.codigo_sif)::text, ', ' ORDER BY r.id_restricao_sif_cliente)
+    FROM orlex_ven.restricao_sif_cliente r
+   WHERE r.id_linha_cliente = coalesce(p_id_linha_cliente, 0) AND r.codigo_sif IS NOT NULL
+$$;
