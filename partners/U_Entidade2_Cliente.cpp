@@ -103,7 +103,7 @@ ORLEX_HANDLERS(TF_Entidade2_Cliente,
     ORLEX_HANDLER(DBGrid16KeyDown), ORLEX_HANDLER(B_ADICIONA2Click),
     ORLEX_HANDLER(B_MODIFICA2Click), ORLEX_HANDLER(B_EXCLUI2Click),
     ORLEX_HANDLER(B_AnexarArquivoClick), ORLEX_HANDLER(ListaDblClick),
-    ORLEX_HANDLER(MenuListaPopup), ORLEX_HANDLER(MenuListaClick), ORLEX_HANDLER(ListaTitleClick),
+    ORLEX_HANDLER(MenuListaPopup), ORLEX_HANDLER(MenuListaClick),
     ORLEX_HANDLER(DBGrid9GetCellColors),
     // ==== end (e) ====
 )

@@ -554,7 +554,7 @@ public:
     // A list's popup menu item ("mnu" + what its button "btn" + ... does): clicks the button
     // when it is enabled.
     void MenuDaListaClick(TObject *Sender);
-    // A click on a column title of the line or the category grid re-sorts it.
+    // A click on a column title of one of the register's lists re-sorts that list.
     void ListaTitleClick(TColumn *Column);
     void btnAdicionaAgenteClick(TObject *Sender);
     void btnModificaAgenteClick(TObject *Sender);
@@ -750,7 +750,6 @@ public:
     void ListaDblClick(TObject *Sender);
     void MenuListaPopup(TObject *Sender);
     void MenuListaClick(TObject *Sender);
-    void ListaTitleClick(TColumn *Column);
     void DBGrid9GetCellColors(TObject *Sender, int RecNo, TColumn *Column, bool Selected,
                               TColor &Background, TColor &TextColor);
     // ==== end (e) ========================================================================
@@ -851,7 +850,7 @@ private:
     // Before a child action: the customer saved when it is being edited (GravaCliente, when
     // `comVerificacao` also after its billing postal code and head-office checks pass); false
     // when the action must stop: the save failed, or the customer has no row written yet.
-    bool ClienteGravadoParaFilho(bool comVerificacao);
+    bool ClienteGravadoParaLista(bool comVerificacao);
     // Reopens a list of the customer by its CODIGO_CLIENTE parameter.
     void ReabreDoCliente(TQuery *q);
     // A list's cached updates written at once inside the detail's transaction (a savepoint

@@ -1152,16 +1152,6 @@ void TF_Entidade2_Cliente::MenuListaClick(TObject *Sender)
         botao->Click();
 }
 
-void TF_Entidade2_Cliente::ListaTitleClick(TColumn *Column)
-{
-    for (TDBGrid *g : {DBGrid11, DBGrid12, DBGrid17, DBGrid10})
-        for (int i = 0; i < g->ColumnCount(); ++i)
-            if (g->Columns(i) == Column) {
-                OrdenaGridPesquisa(g, Column);
-                return;
-            }
-}
-
 // ==== The record windows ===================================================================
 
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Informacao, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),

@@ -481,7 +481,7 @@ void TF_Entidade2_Cliente::GravaLista(TQuery *q)
     q->CommitUpdates();
 }
 
-bool TF_Entidade2_Cliente::ClienteGravadoParaFilho(bool comVerificacao)
+bool TF_Entidade2_Cliente::ClienteGravadoParaLista(bool comVerificacao)
 {
     if (EmEdicao() && (!comVerificacao || (ValidaCEPCobranca(Campo("CEP_COBRANCA")->AsString()) &&
                                            ValidaCNPJMatriz()))) {
@@ -508,7 +508,7 @@ void TF_Entidade2_Cliente::OcorrenciaClick(TObject *Sender)
         !btnExcluiOcorrencia->Enabled())
         return;
     // 2. A customer that could not be saved gets no occurrence.
-    if (!ClienteGravadoParaFilho(true))
+    if (!ClienteGravadoParaLista(true))
         return;
     if (Sender == btnExcluiOcorrencia) {
         // 6.
@@ -679,7 +679,7 @@ void TF_Entidade2_Cliente::btnAdicionaAgenteClick(TObject *)
     if (!F_Entidade2_Detalhe->Verifica_Permissao_Manutencao_Agente())
         return;
     // 2. A customer that could not be saved gets no representative.
-    if (ClienteGravadoParaFilho(false)) {
+    if (ClienteGravadoParaLista(false)) {
         ReabreDoCliente(Q_ClienteRepresentante);
         F_Entidade2_Cliente_Agente->FimEscrita = orlex::frame::TFimEscrita::NoTrabalhoAberto;
         F_Entidade2_Cliente_Agente->NovoRegistro(Q_ClienteRepresentante);
@@ -785,7 +785,7 @@ template <class TJanela> std::unique_ptr<TJanela> JanelaDaLista()
 
 void TF_Entidade2_Cliente::btnAdicionaLinhaClick(TObject *)
 {
-    if (!btnAdicionaLinha->Enabled() || !ClienteGravadoParaFilho(false))
+    if (!btnAdicionaLinha->Enabled() || !ClienteGravadoParaLista(false))
         return;
     JanelaDaLista<TF_Entidade2_ClienteLinha>()->NovoRegistro(Q_Cliente_Linha);
     ReabreDoCliente(Q_Cliente_Linha);
@@ -794,7 +794,7 @@ void TF_Entidade2_Cliente::btnAdicionaLinhaClick(TObject *)
 void TF_Entidade2_Cliente::btnModificaLinhaClick(TObject *)
 {
     if (!btnModificaLinha->Enabled() || !Q_Cliente_Linha->Active() || Q_Cliente_Linha->IsEmpty() ||
-        !ClienteGravadoParaFilho(false))
+        !ClienteGravadoParaLista(false))
         return;
     JanelaDaLista<TF_Entidade2_ClienteLinha>()->AlteraRegistro(Q_Cliente_Linha);
     ReabreDoCliente(Q_Cliente_Linha);
@@ -813,7 +813,7 @@ void TF_Entidade2_Cliente::btnExcluiLinhaClick(TObject *)
 
 void TF_Entidade2_Cliente::btnAdicionaCategoriaClick(TObject *)
 {
-    if (!btnAdicionaCategoria->Enabled() || !ClienteGravadoParaFilho(false))
+    if (!btnAdicionaCategoria->Enabled() || !ClienteGravadoParaLista(false))
         return;
     JanelaDaLista<TF_Entidade2_ClienteCateg>()->NovoRegistro(Q_Categoria_Pedido_Cliente);
 }
@@ -821,7 +821,7 @@ void TF_Entidade2_Cliente::btnAdicionaCategoriaClick(TObject *)
 void TF_Entidade2_Cliente::btnModificaCategoriaClick(TObject *)
 {
     if (!btnModificaCategoria->Enabled() || !Q_Categoria_Pedido_Cliente->Active() ||
-        Q_Categoria_Pedido_Cliente->IsEmpty() || !ClienteGravadoParaFilho(false))
+        Q_Categoria_Pedido_Cliente->IsEmpty() || !ClienteGravadoParaLista(false))
         return;
     JanelaDaLista<TF_Entidade2_ClienteCateg>()->AlteraRegistro(Q_Categoria_Pedido_Cliente);
 }
@@ -846,9 +846,9 @@ void TF_Entidade2_Cliente::btnAdicionaEtiquetaClick(TObject *)
     if (!btnAdicionaEtiqueta->Enabled())
         return;
     // A new customer is saved first; one that could not be saved gets no label model.
-    if (qryCliente->State() == dsInsert && !ClienteGravadoParaFilho(false))
+    if (qryCliente->State() == dsInsert && !ClienteGravadoParaLista(false))
         return;
-    if (!ClienteGravadoParaFilho(false))
+    if (!ClienteGravadoParaLista(false))
         return;
     if (DBGrid_Etiqueta->CanFocus())
         DBGrid_Etiqueta->SetFocus();
@@ -944,7 +944,7 @@ void TF_Entidade2_Cliente::btnAdicionaTabelaPrecoClick(TObject *)
     // 1.
     if (RecusaTabelaPadrao(this))
         return;
-    if (!ClienteGravadoParaFilho(false))
+    if (!ClienteGravadoParaLista(false))
         return;
     // 2. The tables not cancelled that the customer does not have yet (of the company when the
     // price tables are kept per company).
@@ -1049,7 +1049,7 @@ void TF_Entidade2_Cliente::btnAdicionaCNAEClick(TObject *)
         }
     }
     // A CNAE needs its customer written.
-    if (qryCliente->State() == dsInsert && !ClienteGravadoParaFilho(false))
+    if (qryCliente->State() == dsInsert && !ClienteGravadoParaLista(false))
         return;
     // 2.
     const QString sql = QStringLiteral(

@@ -584,6 +584,10 @@ void TF_Entidade2_Cliente::DBCkB_Calcula_Icmsst_AntecipadoClick(TObject *)
 {
     const bool marcado = DBCkB_Calcula_Icmsst_Antecipado->Checked();
     HabilitaMotivoAntecipacao(marcado);
+    // The box also follows the row when the customer's data set closes or opens again (a list
+    // that reloads the row): there is no row to change then.
+    if (!qryCliente->Active())
+        return;
     TField *motivo = Campo("MOTIVO_ICMSST_ANTECIPADO");
     if (!marcado && !motivo->AsString().trimmed().isEmpty()) {
         if (!EmEdicao())

@@ -240,8 +240,9 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     InsertCustomerDeliveryDemo(connection);
     InsertCustomerAccountingDemo(connection, companies);
     InsertCustomerPreferencesDemo(connection, users);
-    InsertCustomerInformationDemo(connection);
     InsertCustomerOccurrencesDemo(connection, users);
+    // After the price tables of the occurrence group's demo, which its sections refer to.
+    InsertCustomerInformationDemo(connection);
 }
 
 } // namespace orlex::suite

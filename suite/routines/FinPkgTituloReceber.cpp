@@ -14,7 +14,7 @@ using orlex::engine::FieldKind;
 
 namespace {
 
-const QString Package = QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER");
+const QString PacoteTituloReceber = QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER");
 
 // What the balance functions read of a title (nullptr: there is none), with the gross its
 // lines settled up to the moment asked.
@@ -241,7 +241,7 @@ double CotacaoAte(Connection &connection, double index, TDateTime day)
 void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
 {
     using Args = QVector<QVariant>;
-    const auto name = [](const char *function) { return Package + u'.' + QLatin1String(function); };
+    const auto name = [](const char *function) { return PacoteTituloReceber + u'.' + QLatin1String(function); };
 
     registry.Register(MakeNumberRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,

@@ -10,11 +10,11 @@ using orlex::engine::Routine;
 
 namespace {
 
-const QString Package = QStringLiteral("ORLEX_VEN.PKG_TABELA_PRECO.");
+const QString PacoteTabelaPreco = QStringLiteral("ORLEX_VEN.PKG_TABELA_PRECO.");
 
 QVector<QVector<QVariant>> PplTabelaPreco(Connection &connection, QVector<QVariant> &args)
 {
-    const QString name = Package + QStringLiteral("PPL_TABELA_PRECO");
+    const QString name = PacoteTabelaPreco + QStringLiteral("PPL_TABELA_PRECO");
     const double table = NumberArgument(args.value(0), name);
     const double product = NumberArgument(args.value(1), name);
     auto st = connection.Prepare(QStringLiteral(
@@ -45,7 +45,7 @@ QVector<QVector<QVariant>> PplTabelaPreco(Connection &connection, QVector<QVaria
 void RegisterVenPkgTabelaPreco(orlex::engine::RoutineRegistry &registry)
 {
     Routine ppl;
-    ppl.Name = Package + QStringLiteral("PPL_TABELA_PRECO");
+    ppl.Name = PacoteTabelaPreco + QStringLiteral("PPL_TABELA_PRECO");
     ppl.Params = {QStringLiteral("P_SEQUENCIAL_TABELA_PRECO"),
                   QStringLiteral("P_SEQUENCIAL_PRODUTO"),
                   QStringLiteral("P_CODIGO_EMPRESA"),
@@ -76,7 +76,7 @@ void RegisterVenPkgTabelaPreco(orlex::engine::RoutineRegistry &registry)
         {"P_SEQUENCIAL_TABELA_PRECO", "P_SEQUENCIAL_PRODUTO", "P_SEQUENCIAL_LINHA",
          "P_SEQUENCIAL_CONDICAO_PAGAMENTO", "P_CODIGO_CLIENTE", "P_SEQUENCIAL_REGIAO_VENDA"},
         6, FieldKind::Float, [](Connection &c, QVector<QVariant> &a) -> QVariant {
-            const QString n = Package + QStringLiteral("VALOR_UNITARIO_TABELA");
+            const QString n = PacoteTabelaPreco + QStringLiteral("VALOR_UNITARIO_TABELA");
             return SelectValue(c,
                                QStringLiteral("SELECT PRECO FROM ORLEX_VEN.ITEM_PRECO"
                                               " WHERE SEQUENCIAL_TABELA_PRECO = :TABELA"

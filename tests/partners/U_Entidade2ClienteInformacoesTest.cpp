@@ -440,7 +440,7 @@ TEST_F(ClienteInformacoes, SectionsAreWrittenAtOnceWithTheCompanysTable)
     // A table number of another company: no table found, the write refused, nothing written.
     Click(C->b_add_secao);
     C->Q_Secao->FieldByName(QStringLiteral("ID_SECAO_COMERCIAL"))->SetAsInteger(3);
-    C->Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"))->SetAsInteger(30);
+    C->Q_Secao->FieldByName(QStringLiteral("NUMERO_TABELA"))->SetAsInteger(40);
     Script.Answer(mrOk);
     EXPECT_THROW(C->Q_Secao->Post(), EAbort);
     EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Erro durante a gravação dos dados."));

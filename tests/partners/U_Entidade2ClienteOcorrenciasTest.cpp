@@ -622,7 +622,8 @@ TEST_F(ClienteOcorrencias, LabelModelsAndPriceTablesKeepTheirRules)
         Click(p->B_OK);
     });
     Click(C->btnAdicionaTabelaPreco);
-    EXPECT_EQ(oferecidas, (QStringList{"20", "40"})); // not the cancelled one, nor the default
+    oferecidas.sort();
+    EXPECT_EQ(oferecidas, (QStringList{"20", "21", "40"})); // not the cancelled one, nor the default
     EXPECT_EQ(Linhas(C->cxGridTabelaPrecoDBTableView1, {"NUMERO_TABELA", "PADRAO"}),
               (QStringList{"10|1", "20|0"}));
     // Its "Padrão" ticked: posted at once, and refused while table 10 is the default.
