@@ -94,7 +94,10 @@ QString MaskXmlSpellings(const QString &text, const QString &secret, const QStri
         qsizetype length = 0;
         char32_t c = !inCdata && at == u'&' ? XmlReference(view, i, length) : 0;
         if (!c) {
-            length = at.isHighSurrogate() && i + 1 < view.size() ? 2 : 1;
+            // A high surrogate is a pair only with the low one after it; alone (a UTF-16
+            // answer keeps it) it is a character of its own, and the next one is read apart.
+            length =
+                at.isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate() ? 2 : 1;
             c = length == 2 ? QChar::surrogateToUcs4(at, view[i + 1]) : at.unicode();
         }
         starts[size_t(decoded % m)] = i;
