@@ -83,8 +83,11 @@ QString DecodificaEntidades(const QString &texto)
     QString saida;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         if (texto[i] == u'&') {
-            const qsizetype fim = texto.indexOf(u';', i);
-            if (fim > i + 1 && fim - i <= 10) {
+            // A reference ends at a ";" within ten characters of its "&": the search looks no
+            // further, so a field of many "&" without one is read in time linear in its size.
+            const qsizetype perto = QStringView(texto).mid(i, 11).indexOf(u';');
+            const qsizetype fim = perto < 0 ? -1 : i + perto;
+            if (fim > i + 1) {
                 const QString nome = texto.mid(i + 1, fim - i - 1);
                 bool ok = false;
                 uint codigo = 0;

@@ -22,8 +22,10 @@ ORLEX_PLATFORM_API QString ReadSecretSetting(const QString &path, const QString 
 
 // Sets key to value in the INI file at path, creating the file readable and writable by its
 // owner only, and the folders it needs open to their owner only (0700; existing folders are
-// left as they are); an existing file is made owner-only before it is written.
-// Raises Exception when the file cannot be written.
+// left as they are); an existing file is made owner-only before it is written. The file is
+// changed whole or not at all: the settings writer puts the new contents in a file of its own
+// in the same folder (owner-only, synced to disk) and renames it over the old one, which is
+// never written over. Raises Exception when the file cannot be written.
 ORLEX_PLATFORM_API void WriteSecretSetting(const QString &path, const QString &key,
                                            const QString &value);
 

@@ -239,6 +239,22 @@ TEST_F(Sefaz, CredentialsOnlyOverHttpsUnlessAllowed)
     EXPECT_EQ(t.Urls.size(), 2);
 }
 
+// A reference ends at a ";" within ten characters of its "&": a field of eight million "&"
+// without one is read as it stands, and one reference after them is still decoded. (Each "&"
+// looked for its ";" to the end of the field: more than an hour on this one.)
+TEST(LeRetornoCadastro, AFieldOfManyAmpersandsIsReadAsItStands)
+{
+    const QString muitos(8 << 20, u'&');
+    const QString decodificado =
+        orlex::partners::DecodificaEntidades(muitos + QStringLiteral("&#233; &amp;x;"));
+    EXPECT_EQ(decodificado.size(), muitos.size() + 5);
+    EXPECT_TRUE(decodificado.startsWith(muitos));
+    EXPECT_TRUE(decodificado.endsWith(QStringLiteral("\u00E9 &x;")));
+    // The ";" ten characters after the "&" ends a reference; one eleven after it does not.
+    EXPECT_EQ(orlex::partners::DecodificaEntidades(QStringLiteral("&#00000233;&#000000233;")),
+              QStringLiteral("\u00E9&#000000233;"));
+}
+
 TEST(LeRetornoCadastro, EntitiesAndNamespaces)
 {
     EXPECT_EQ(orlex::partners::DecodificaEntidades(QStringLiteral("A &amp; B &#233; &#xE7;&lt;")),

@@ -6,6 +6,7 @@
 #include "platform/net/soap/SoapErrors.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace orlex::soap;
@@ -76,10 +77,36 @@ QString MaskXmlSpellings(const QString &text, const QString &secret, const QStri
     std::vector<qsizetype> starts(size_t(m), 0);
     static const QLatin1String cdataOpen("<![CDATA["), cdataClose("]]>");
     const QStringView view(text);
+    // Outside a match the text is skipped up to the next character that can begin one: the
+    // secret's first character as written, a reference's "&" or a CDATA section's "<" outside
+    // a section, its "]" inside one. Where each of them stands next is kept, and looked for
+    // again only once the mask has passed it, so each is searched for once over the text.
+    const QChar first = QChar::requiresSurrogates(wanted[0])
+                            ? QChar(QChar::highSurrogate(wanted[0]))
+                            : QChar(char16_t(wanted[0]));
+    struct TNext {
+        QChar Char;
+        qsizetype At = -1;
+    } nextFirst{first}, nextAmp{u'&'}, nextLt{u'<'}, nextBracket{u']'};
+    const auto nextOf = [&view](TNext &next, qsizetype from) {
+        if (next.At < from) {
+            next.At = view.indexOf(next.Char, from);
+            if (next.At < 0)
+                next.At = view.size();
+        }
+        return next.At;
+    };
     QString out;
     qsizetype copied = 0, matched = 0, decoded = 0;
     bool inCdata = false;
     for (qsizetype i = 0; i < view.size();) {
+        if (matched == 0) {
+            i = std::min(nextOf(nextFirst, i),
+                         inCdata ? nextOf(nextBracket, i)
+                                 : std::min(nextOf(nextAmp, i), nextOf(nextLt, i)));
+            if (i >= view.size())
+                break;
+        }
         const QChar at = view[i];
         if (!inCdata && at == u'<' && view.mid(i).startsWith(cdataOpen)) {
             inCdata = true;
@@ -94,7 +121,10 @@ QString MaskXmlSpellings(const QString &text, const QString &secret, const QStri
         qsizetype length = 0;
         char32_t c = !inCdata && at == u'&' ? XmlReference(view, i, length) : 0;
         if (!c) {
-            length = at.isHighSurrogate() && i + 1 < view.size() ? 2 : 1;
+            // A high surrogate is a pair only with the low one after it; alone (a UTF-16
+            // answer keeps it) it is a character of its own, and the next one is read apart.
+            length =
+                at.isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate() ? 2 : 1;
             c = length == 2 ? QChar::surrogateToUcs4(at, view[i + 1]) : at.unicode();
         }
         starts[size_t(decoded % m)] = i;

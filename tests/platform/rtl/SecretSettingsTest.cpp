@@ -3,11 +3,13 @@
 #include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using orlex::rtl::ReadSecretSetting;
 using orlex::rtl::WriteSecretSetting;
@@ -117,4 +119,33 @@ TEST(SecretSettings, ReadingRefusesAFileOthersCanReadOrChange)
         qunsetenv("ORLEX_CONFIG");
     else
         qputenv("ORLEX_CONFIG", previousConfig);
+}
+
+// The file is changed whole or not at all: the new contents go to a file of their own in the
+// same folder, owner-only, which then takes the old one's name. The old file is never written
+// over (a second name for it still reads the old contents in full), so a write cut short
+// leaves either the old file or the new one, never a part of either; no other file is left
+// behind in the folder.
+TEST(SecretSettings, WritingReplacesTheFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orlex.ini"));
+    const QString older = dir.filePath(QStringLiteral("anterior.ini"));
+    WriteSecretSetting(path, QStringLiteral("roles/orlex_user_password"), QStringLiteral("S1"));
+    WriteSecretSetting(path, QStringLiteral("geral/idioma"), QStringLiteral("1"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(older).constData()), 0);
+
+    WriteSecretSetting(path, QStringLiteral("roles/orlex_user_password"), QStringLiteral("S2"));
+    QFile kept(older);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    EXPECT_EQ(ModeOf(path), mode_t(0600));
+    EXPECT_EQ(ReadSecretSetting(path, QStringLiteral("roles/orlex_user_password")), "S2");
+    EXPECT_EQ(ReadSecretSetting(path, QStringLiteral("geral/idioma")), "1");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("anterior.ini"), QStringLiteral("orlex.ini")}));
 }

@@ -163,6 +163,26 @@ TEST_F(SoapCallerTest, TheLogReadsTheAnswerInItsCharsetBeforeMasking)
         EXPECT_TRUE(log.contains("Senha ******** recusada")) << c.Name << "\n" << log.toStdString();
         EXPECT_FALSE(log.contains("queijo")) << c.Name << "\n" << log.toStdString();
     }
+
+    // A UTF-16 answer keeps a high surrogate that no low one follows: it is a character of its
+    // own, and the password after it is masked (it was read as a pair with the password's
+    // first letter, and the password showed in the log).
+    for (const char16_t lone : {u'\xD800', u'\xDBFF'}) {
+        const QString text = QStringLiteral("<erro>Senha ") + QChar(lone) + secret +
+                             QStringLiteral(" e ") + QChar(lone) + QStringLiteral("</erro>");
+        QByteArray body = "\xFF\xFE";
+        for (const QChar c : text)
+            body += char(c.unicode() & 0xFF), body += char(c.unicode() >> 8);
+        FTransport.Answer = THttpResponse{200, {{"Content-Type", "text/xml"}}, body};
+        QString log;
+        FCaller.OnLog = [&](const QString &logged) { log += logged; };
+        Pessoa2 pessoa;
+        EXPECT_THROW(GetServico(FCaller)->Gravar(&pessoa, Cor::Azul, {}, secret), ESOAPError);
+        EXPECT_TRUE(log.contains(QStringLiteral("Senha ") + QChar(lone) +
+                                 QStringLiteral("******** e ") + QChar(lone)))
+            << log.toStdString();
+        EXPECT_FALSE(log.contains("queijo")) << log.toStdString();
+    }
 }
 
 // The charset that only the HTTP header names is the one the answer is read in (the SOAP

@@ -227,6 +227,22 @@ TEST_F(SoapEnvelopeTest, TheLogMasksCredentialsAndTheWireDoesNot)
         {"Senha\xc3\xa7", "Senha\xc3\xa7",
          "<s:Fault><faultcode>s:Client</faultcode><faultstring>&#00000000000083;enha"
          "&#x00000000000000E7; recusada</faultstring></s:Fault>"},
+        // Begun again after a part of it, from a letter outside the plane of two bytes, from
+        // an "&" inside a CDATA section, and after "]" that close no section.
+        {"Senha\xc3\xa7", "Senha\xc3\xa7",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>SeSenhSenha&#231; "
+         "recusada</faultstring></s:Fault>"},
+        {"\xf0\x9f\x94\x91"
+         "chave",
+         "\xf0\x9f\x94\x91"
+         "chave",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>x\xf0\x9f\x94\x91"
+         "chave / "
+         "&#128273;chave / <![CDATA[]]]\xf0\x9f\x94\x91"
+         "ch]]>ave recusada</faultstring></s:Fault>"},
+        {"&senha", "&amp;senha",
+         "<s:Fault><faultcode>s:Client</faultcode><faultstring>&amp;senha / &#38;senha / "
+         "<![CDATA[]&senha]]> recusada</faultstring></s:Fault>"},
     };
     for (const auto &c : cases) {
         Answer(QString::fromUtf8(c.Answer));
