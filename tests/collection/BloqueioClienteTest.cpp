@@ -313,7 +313,7 @@ TEST_F(BloqueioCliente, PendingUnblockRequestIsTheHeadOfficesElseTheCustomersOwn
         const char *Nome;
         double Cliente, Pedido;
     };
-    const auto confere = [this](const Caso &c) {
+    const auto confere = [](const Caso &c) {
         SCOPED_TRACE(c.Nome);
         EXPECT_DOUBLE_EQ(LeClienteBloqueio(c.Cliente).ValorSolicitadoDM, c.Pedido);
     };
