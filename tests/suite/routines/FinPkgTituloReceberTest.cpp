@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -390,6 +392,8 @@ namespace {
 // per account and has no default account.
 class NossoNumero : public orlex::test::RoutineTest {
 protected:
+    NossoNumero() : RoutineTest("numeros.db") {}
+
     void SetUp() override
     {
         Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
@@ -454,16 +458,19 @@ protected:
     }
 
     // The block the boleto issue runs, and the number the title holds afterwards.
-    QString Gera(int key)
+    static QString Gera(orlex::engine::Connection &db, int key)
     {
-        Run("BEGIN ORLEX_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO("
-            "p_sequencial_titulo_receber => :K); END;",
-            {{QStringLiteral("K"), key}});
-        return Scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
-                                     " WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
-                      {{QStringLiteral("K"), key}})
+        db.Execute(QStringLiteral("BEGIN ORLEX_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO("
+                                  "p_sequencial_titulo_receber => :K); END;"),
+                   {{QStringLiteral("K"), key}});
+        return orlex::test::ValueOf(db,
+                                    QStringLiteral("SELECT NUMERO_TITULO_BANCO"
+                                                   "  FROM ORLEX_FIN.TITULO_RECEBER"
+                                                   " WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                                    {{QStringLiteral("K"), key}})
             .toString();
     }
+    QString Gera(int key) { return Gera(*FDb, key); }
 
     double Contador(const char *sql) { return Scalar(QString::fromUtf8(sql)).toDouble(); }
 };
@@ -612,4 +619,33 @@ TEST_F(TituloReceber, TransactionCodeOfTheLatestTransactionOfTheKind)
                    " WHERE F.SEQUENCIAL_TITULO_RECEBER = 1"))
             .toInt(),
         7002);
+}
+
+// Two desks issuing boletos at once: the second session's draw waits for the first's commit,
+// so it neither takes the same number for another title nor draws again for the same title.
+TEST_F(NossoNumero, TwoSessionsDrawingAtOnceNeverShareANumber)
+{
+    Titulo(1, 237, 1, 0, 0);
+    Titulo(2, 237, 1, 0, 0);
+    FDb->StartTransaction();
+    EXPECT_EQ(Gera(1), u"101");
+    QString outroTitulo2, outroTitulo1, falha;
+    std::thread outra([&] {
+        try {
+            auto other = FSuite.Open();
+            other->StartTransaction();
+            outroTitulo2 = Gera(*other, 2);
+            outroTitulo1 = Gera(*other, 1);
+            other->Commit();
+        } catch (const Exception &e) {
+            falha = e.Message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let the other session wait
+    FDb->Commit();
+    outra.join();
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+    EXPECT_EQ(outroTitulo2, u"102");
+    EXPECT_EQ(outroTitulo1, u"101");
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 237"), 102);
 }
