@@ -193,6 +193,128 @@ QString FormataNumero(Connection &connection, double company, const QString &num
     return number.trimmed() + sep + text;
 }
 
+// The settlement transaction code of a title for a kind of settlement type (TIPO_BAIXA.TIPO):
+// the liquidation transaction of the latest transaction of a type of that kind that effected
+// a settlement of the title; NULL when there is none.
+QVariant CodigoTransacao(Connection &connection, double key, const QString &kind)
+{
+    if (kind.trimmed().isEmpty())
+        return {};
+    return SelectValue(connection,
+                       QStringLiteral("SELECT T.ID_TRANSACAO_LIQUIDACAO"
+                                      "  FROM ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS E"
+                                      "  JOIN ORLEX_FIN.TRANSACAO_TIPO_BAIXA T"
+                                      "    ON T.ID_TRANSACAO_TIPO_BAIXA = E.ID_TRANSACAO_TIPO_BAIXA"
+                                      "  JOIN ORLEX_FIN.TIPO_BAIXA B"
+                                      "    ON B.CODIGO_TIPO_BAIXA = T.CODIGO_TIPO_BAIXA"
+                                      " WHERE E.SEQUENCIAL_TITULO_RECEBER = :CHAVE"
+                                      "   AND B.TIPO = :TIPO"
+                                      " ORDER BY T.ID_TRANSACAO_TIPO_BAIXA DESC"),
+                       {{QStringLiteral("CHAVE"), key}, {QStringLiteral("TIPO"), kind.trimmed()}});
+}
+
+[[noreturn]] void RecusaNossoNumero(const QString &texto)
+{
+    throw EDatabaseError(QStringLiteral("ORA-20001: ") + texto, 20001);
+}
+
+QString Chave(double key)
+{
+    return QString::number(qint64(std::llround(key)));
+}
+
+// Gives the title its nosso número, inside the caller's transaction. A title that has one
+// (NUMERO_TITULO_BANCO neither empty nor ".") keeps it. Otherwise the next number is drawn
+// from the counter of the bank and account that govern it: the correspondent bank and account
+// when the title has a correspondent bank, else the title's bank and its account (the bank's
+// default account when the title names none). The bank's TIPO_NUMERACAO_BOLETO says whose
+// counter (NUMERO_BOLETO, the last number used) it is: "C" the account's, anything else (null
+// included) the bank's. The next number is the counter plus one, and not below the first
+// number of the account's range (NOSSO_NUMERO_INI); the end of the range stops nothing: the
+// boleto's range check warns the user. The title's row is written first, so that two
+// sessions drawing for one title wait for each other and the second keeps the first's number.
+void GeraNossoNumero(Connection &connection, double key)
+{
+    const RoutineParams chave{{QStringLiteral("CHAVE"), key}};
+    if (connection.Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER"
+                                          "   SET NUMERO_TITULO_BANCO = NUMERO_TITULO_BANCO"
+                                          " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+                           chave) == 0)
+        RecusaNossoNumero(QStringLiteral("Título a receber %1 não encontrado.").arg(Chave(key)));
+
+    std::shared_ptr<orlex::engine::Statement> q = connection.Prepare(QStringLiteral(
+        "SELECT T.NUMERO_TITULO_BANCO, T.CODIGO_BANCO, T.SEQUENCIAL_CONTA_CORRENTE,"
+        "       T.BANCO_CORRESPONDENTE, T.SEQ_CONTA_CORRESPONDENTE, B.SEQUENCIAL_CONTA_CORRENTE"
+        "  FROM ORLEX_FIN.TITULO_RECEBER T"
+        "  LEFT JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO"
+        " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+    q->Reset();
+    q->Bind(QStringLiteral("CHAVE"), key);
+    if (!q->Step()) {
+        q->Reset();
+        RecusaNossoNumero(QStringLiteral("Título a receber %1 não encontrado.").arg(Chave(key)));
+    }
+    const QString atual = q->ValueText(0).trimmed();
+    const auto number = [&q](int column) {
+        return q->IsNull(column) ? 0.0 : q->ValueDouble(column);
+    };
+    double banco = number(1);
+    double conta = number(2) != 0 ? number(2) : number(5);
+    if (number(3) != 0) {
+        banco = number(3);
+        conta = number(4);
+    }
+    q->Reset();
+    if (!atual.isEmpty() && atual != QStringLiteral("."))
+        return;
+    if (banco == 0)
+        RecusaNossoNumero(
+            QStringLiteral("O título %1 não está relacionado a nenhum banco!").arg(Chave(key)));
+
+    const QVariant tipo =
+        SelectValue(connection,
+                    QStringLiteral("SELECT NVL(TIPO_NUMERACAO_BOLETO, 'B') FROM ORLEX_FIN.BANCO"
+                                   " WHERE CODIGO_BANCO = :BANCO"),
+                    {{QStringLiteral("BANCO"), banco}});
+    if (tipo.isNull())
+        RecusaNossoNumero(QStringLiteral("Banco %1 não cadastrado.").arg(Chave(banco)));
+    const bool porConta = tipo.toString().trimmed() == QStringLiteral("C");
+    const QVariant inicio =
+        conta == 0
+            ? QVariant()
+            : SelectValue(connection,
+                          QStringLiteral("SELECT NOSSO_NUMERO_INI FROM ORLEX_FIN.CONTA_CORRENTE"
+                                         " WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"),
+                          {{QStringLiteral("CONTA"), conta}});
+    if (porConta && conta == 0)
+        RecusaNossoNumero(QStringLiteral("O título %1 não tem conta corrente para o nosso número.")
+                              .arg(Chave(key)));
+
+    // the counter moves first, so that a second session waits for this one's commit
+    const QString contador =
+        porConta ? QStringLiteral("ORLEX_FIN.CONTA_CORRENTE") : QStringLiteral("ORLEX_FIN.BANCO");
+    const QString onde = porConta ? QStringLiteral("SEQUENCIAL_CONTA_CORRENTE = :CHAVE_CONTADOR")
+                                  : QStringLiteral("CODIGO_BANCO = :CHAVE_CONTADOR");
+    const RoutineParams params{
+        {QStringLiteral("CHAVE_CONTADOR"), porConta ? conta : banco},
+        {QStringLiteral("INICIO"), inicio.isNull() ? 0.0 : inicio.toDouble()}};
+    if (connection.Execute(
+            QStringLiteral("UPDATE %1 SET NUMERO_BOLETO ="
+                           " CASE WHEN NVL(NUMERO_BOLETO, 0) + 1 < :INICIO THEN :INICIO"
+                           "      ELSE NVL(NUMERO_BOLETO, 0) + 1 END"
+                           " WHERE %2")
+                .arg(contador, onde),
+            params) == 0)
+        RecusaNossoNumero(QStringLiteral("Conta corrente %1 não cadastrada.").arg(Chave(conta)));
+    const QVariant proximo = SelectValue(
+        connection, QStringLiteral("SELECT NUMERO_BOLETO FROM %1 WHERE %2").arg(contador, onde),
+        {{QStringLiteral("CHAVE_CONTADOR"), porConta ? conta : banco}});
+    connection.Execute(
+        QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = :NUMERO"
+                       " WHERE SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
+        {{QStringLiteral("NUMERO"), Chave(proximo.toDouble())}, {QStringLiteral("CHAVE"), key}});
+}
+
 } // namespace
 
 double TituloValorAberto(Connection &connection, double key, TDateTime moment)
@@ -241,7 +363,9 @@ double CotacaoAte(Connection &connection, double index, TDateTime day)
 void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
 {
     using Args = QVector<QVariant>;
-    const auto name = [](const char *function) { return PacoteTituloReceber + u'.' + QLatin1String(function); };
+    const auto name = [](const char *function) {
+        return PacoteTituloReceber + u'.' + QLatin1String(function);
+    };
 
     registry.Register(MakeNumberRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", {"P_SEQUENCIAL_TITULO_RECEBER", "P_DATA"}, 1,
@@ -323,6 +447,21 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                  NumberArgument(a.value(2), n), a.value(3).toString(),
                                  a.value(4).toString());
         }));
+
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO", true,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER", "P_TIPO"}, 2, FieldKind::Float,
+                                  [name](Connection &c, Args &a) -> QVariant {
+                                      static const QString n = name("CODIGO_TRANSACAO");
+                                      return CodigoTransacao(c, NumberArgument(a.value(0), n),
+                                                             a.value(1).toString());
+                                  }));
+    registry.Register(MakeRoutine("ORLEX_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO", false,
+                                  {"P_SEQUENCIAL_TITULO_RECEBER"}, 1, FieldKind::Unknown,
+                                  [name](Connection &c, Args &a) -> QVariant {
+                                      static const QString n = name("GERANOSSONUMERO");
+                                      GeraNossoNumero(c, NumberArgument(a.value(0), n));
+                                      return {};
+                                  }));
 
     registry.Register(MakeRoutine("ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2,
                                   FieldKind::Float, [](Connection &c, Args &a) -> QVariant {

@@ -1,5 +1,6 @@
 // ORLEX_FIN.PKG_TITULO_RECEBER: the balances of a receivable title (open, settled, received,
-// cancelled, updated with interest and fine), its printable number and its bank withdrawal;
+// cancelled, updated with interest and fine), its printable number, its bank withdrawal, its
+// nosso número and its settlement transaction code;
 // and the stand-alone functions of ORLEX_FIN over titles and currency indexes (VALOR_INDICE,
 // PARCELA, VALOR_TITULO_LUCRO_PERDA, CARTEIRA_ATUAL).
 //
@@ -20,9 +21,17 @@
 // - Rates: ORLEX_FIN.INDICE_COTACAO holds a rate per index and day; VALOR_INDICE gives the
 //   rate of that very day, 0 without one (the national currency of CONFIG_ORLEX answers 1).
 //
-// Not kept: the procedures that number, create and undo titles for boleto issue
-// (GERANOSSONUMERO, GERA_TITULO_COMPLEMENTAR, EXCLUI_TITULO_COMPLEMENTAR) and the settlement
-// transaction codes (CODIGO_TRANSACAO), which no screen built here calls.
+// - Nosso número (the procedure GERANOSSONUMERO): a title without one (NUMERO_TITULO_BANCO
+//   empty or ".") takes the next number of the counter of its governing bank and account
+//   (ORLEX_FIN.BANCO.NUMERO_BOLETO, or the account's with TIPO_NUMERACAO_BOLETO "C"), not
+//   below the account's NOSSO_NUMERO_INI; a title that has one keeps it. It writes inside the
+//   caller's transaction and commits nothing.
+// - Settlement transaction code (CODIGO_TRANSACAO, per row of the title's settlements): the
+//   liquidation transaction of the latest ORLEX_FIN.TRANSACAO_TIPO_BAIXA of a type of the kind
+//   asked that effected a settlement of the title (ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS).
+//
+// Not kept: the procedures that create and undo complementary titles for boleto issue
+// (GERA_TITULO_COMPLEMENTAR, EXCLUI_TITULO_COMPLEMENTAR), which no screen built here calls.
 #pragma once
 
 #include "platform/db/engine/Engine.h"

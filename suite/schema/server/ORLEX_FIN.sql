@@ -288,6 +288,24 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$possui_retirada_banco(
          THEN 1 ELSE 0 END::numeric
 $$;
 
+-- CODIGO_TRANSACAO(title, kind): the liquidation transaction (ID_TRANSACAO_LIQUIDACAO) of the
+-- latest settlement transaction (ORLEX_FIN.TRANSACAO_TIPO_BAIXA) of a settlement type of that
+-- kind (ORLEX_FIN.TIPO_BAIXA.TIPO) that effected a settlement of the title
+-- (ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS); NULL when there is none or no kind is given.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_receber$codigo_transacao(
+    p_sequencial_titulo_receber numeric, p_tipo text) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT t.id_transacao_liquidacao::numeric
+    FROM orlex_fin.transacao_baixas_efetuadas e
+    JOIN orlex_fin.transacao_tipo_baixa t
+      ON t.id_transacao_tipo_baixa = e.id_transacao_tipo_baixa
+    JOIN orlex_fin.tipo_baixa b ON b.codigo_tipo_baixa = t.codigo_tipo_baixa
+   WHERE e.sequencial_titulo_receber = coalesce(p_sequencial_titulo_receber, 0)
+     AND b.tipo = nullif(btrim(p_tipo), '')
+   ORDER BY t.id_transacao_tipo_baixa DESC
+   LIMIT 1
+$$;
+
 -- FORMATANUMEROTITULORECEBER(company, number, instalment, separator, format): the trimmed
 -- number, the separator (the company's SEPARADOR_SUFIXO_PARCELA when none is given, else "-")
 -- and the instalment as a whole number, left-padded with zeros to the length of the format

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -379,4 +381,271 @@ TEST_F(TituloReceber, ATextThatIsNotANumberIsRefused)
             << call;
         EXPECT_EQ(codigo([&] { orlex::test::BlockValue(*FDb, c); }), 6502) << call;
     }
+}
+
+namespace {
+
+// The nosso número of titles at three banks: 237 counts per bank (its counter 100, its
+// account 1's counter 7), 341 per account (its own counter 500; account 2, the bank's
+// default, at 10; account 4 at 20 with a range that ended at 20), 104 per bank without a
+// numbering set and without a counter, its account 3's range starting at 5000; 399 counts
+// per account and has no default account.
+class NossoNumero : public orlex::test::RoutineTest {
+protected:
+    NossoNumero() : RoutineTest("numeros.db") {}
+
+    void SetUp() override
+    {
+        Run("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')");
+        Run("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA)"
+            " VALUES (10, 'CLIENTE', 'J')");
+        Run("INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO, NUMERO_BOLETO)"
+            " VALUES (237, 'BRADESCO', 'B', 100)");
+        Run("INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO, NUMERO_BOLETO,"
+            " SEQUENCIAL_CONTA_CORRENTE) VALUES (341, 'ITAU', 'C', 500, 2)");
+        Run("INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO)"
+            " VALUES (104, 'CAIXA', NULL)");
+        Run("INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO)"
+            " VALUES (399, 'HSBC', 'C')");
+        Run("INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA)"
+            " VALUES (1, 237, 1234)");
+        Run("INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA)"
+            " VALUES (2, 341, 4321)");
+        Run("INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA)"
+            " VALUES (3, 104, 555)");
+        Conta(1, 1, 7, QVariant(), QVariant());
+        Conta(2, 2, 10, QVariant(), QVariant());
+        Conta(3, 3, QVariant(), 5000, 9999);
+        Conta(4, 2, 20, 1, 20);
+    }
+
+    void Conta(int key, int agencia, const QVariant &numero, const QVariant &ini,
+               const QVariant &fim)
+    {
+        FDb->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE,"
+                           " CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA,"
+                           " NUMERO_BOLETO, NOSSO_NUMERO_INI, NOSSO_NUMERO_FIM)"
+                           " VALUES (:K, 1, :A, :K, :N, :I, :F)"),
+            {{QStringLiteral("K"), key},
+             {QStringLiteral("A"), agencia},
+             {QStringLiteral("N"), numero},
+             {QStringLiteral("I"), ini},
+             {QStringLiteral("F"), fim}});
+    }
+
+    // A title at a bank and account (0: none), with a correspondent bank and account (0:
+    // none) and the nosso número it holds.
+    void Titulo(int key, int banco, int conta, int correspondente, int contaCorrespondente,
+                const QVariant &nossoNumero = QStringLiteral("."))
+    {
+        const auto orNull = [](int v) { return v == 0 ? QVariant() : QVariant(v); };
+        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER"
+                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                                    "  CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
+                                    "  CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE,"
+                                    "  BANCO_CORRESPONDENTE, SEQ_CONTA_CORRESPONDENTE,"
+                                    "  NUMERO_TITULO_BANCO)"
+                                    " VALUES (:K, 1, :NUMERO, 10, DATE '2024-02-14',"
+                                    "  DATE '2024-03-15', 100, :B, :C, :BC, :CC, :NN)"),
+                     {{QStringLiteral("K"), key},
+                      {QStringLiteral("NUMERO"), QString::number(key)},
+                      {QStringLiteral("B"), orNull(banco)},
+                      {QStringLiteral("C"), orNull(conta)},
+                      {QStringLiteral("BC"), orNull(correspondente)},
+                      {QStringLiteral("CC"), orNull(contaCorrespondente)},
+                      {QStringLiteral("NN"), nossoNumero}});
+    }
+
+    // The block the boleto issue runs, and the number the title holds afterwards.
+    static QString Gera(orlex::engine::Connection &db, int key)
+    {
+        db.Execute(QStringLiteral("BEGIN ORLEX_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO("
+                                  "p_sequencial_titulo_receber => :K); END;"),
+                   {{QStringLiteral("K"), key}});
+        return orlex::test::ValueOf(db,
+                                    QStringLiteral("SELECT NUMERO_TITULO_BANCO"
+                                                   "  FROM ORLEX_FIN.TITULO_RECEBER"
+                                                   " WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                                    {{QStringLiteral("K"), key}})
+            .toString();
+    }
+    QString Gera(int key) { return Gera(*FDb, key); }
+
+    double Contador(const char *sql) { return Scalar(QString::fromUtf8(sql)).toDouble(); }
+};
+
+} // namespace
+
+TEST_F(NossoNumero, TheNextNumberComesFromTheCounterOfTheGoverningBankOrAccount)
+{
+    struct Case {
+        int Key, Banco, Conta, Correspondente, ContaCorrespondente;
+        const char *Expected;
+    };
+    const Case cases[] = {
+        {1, 237, 1, 0, 0, "101"},  // per bank: the bank's counter, not the account's
+        {2, 237, 0, 0, 0, "102"},  // the same counter again
+        {3, 341, 2, 0, 0, "11"},   // per account: the account's counter, not the bank's
+        {4, 341, 0, 0, 0, "12"},   // no account on the title: the bank's default account
+        {5, 104, 3, 0, 0, "5000"}, // no numbering (per bank), no counter: the range's start
+        {6, 104, 3, 0, 0, "5001"}, //
+        {7, 237, 1, 341, 4, "21"}, // the correspondent's account, past its range's end
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Key);
+        Titulo(c.Key, c.Banco, c.Conta, c.Correspondente, c.ContaCorrespondente);
+        EXPECT_EQ(Gera(c.Key), QString::fromUtf8(c.Expected));
+    }
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 237"), 102);
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 341"), 500);
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 104"), 5001);
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.CONTA_CORRENTE"
+                       " WHERE SEQUENCIAL_CONTA_CORRENTE = 1"),
+              7);
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.CONTA_CORRENTE"
+                       " WHERE SEQUENCIAL_CONTA_CORRENTE = 2"),
+              12);
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.CONTA_CORRENTE"
+                       " WHERE SEQUENCIAL_CONTA_CORRENTE = 4"),
+              21);
+}
+
+TEST_F(NossoNumero, ATitleThatHasANumberKeepsIt)
+{
+    Titulo(1, 237, 1, 0, 0, QStringLiteral("12345"));
+    Titulo(2, 237, 1, 0, 0, QVariant()); // empty: no number yet
+    Titulo(3, 237, 1, 0, 0, QStringLiteral(" . "));
+    EXPECT_EQ(Gera(1), u"12345");
+    EXPECT_EQ(Gera(2), u"101");
+    EXPECT_EQ(Gera(3), u"102");
+    // A second draw for a title keeps what the first gave.
+    EXPECT_EQ(Gera(2), u"101");
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 237"), 102);
+}
+
+TEST_F(NossoNumero, TheDrawIsPartOfTheCallersTransaction)
+{
+    Titulo(1, 341, 2, 0, 0);
+    FDb->StartTransaction();
+    EXPECT_EQ(Gera(1), u"11");
+    EXPECT_TRUE(FDb->InTransaction());
+    FDb->Rollback();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = 1"))
+                  .toString(),
+              u".");
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.CONTA_CORRENTE"
+                       " WHERE SEQUENCIAL_CONTA_CORRENTE = 2"),
+              10);
+}
+
+TEST_F(NossoNumero, WhatCannotBeNumberedIsRefusedAndChangesNothing)
+{
+    Titulo(1, 0, 0, 0, 0);   // no bank
+    Titulo(2, 399, 0, 0, 0); // per account, and neither the title nor the bank has one
+    Titulo(3, 999, 0, 0, 0); // a bank that is not registered
+    struct Case {
+        int Key;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {1, "ORA-20001: O título 1 não está relacionado a nenhum banco!"},
+        {2, "ORA-20001: O título 2 não tem conta corrente para o nosso número."},
+        {3, "ORA-20001: Banco 999 não cadastrado."},
+        {9, "ORA-20001: Título a receber 9 não encontrado."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Key);
+        QString message;
+        try {
+            Gera(c.Key);
+        } catch (const EDatabaseError &e) {
+            message = e.Message();
+        }
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.Message))) << message.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"
+                                    " WHERE NUMERO_TITULO_BANCO <> '.'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(TituloReceber, TransactionCodeOfTheLatestTransactionOfTheKind)
+{
+    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0, 0);
+    Titulo(2, 1000, EncodeDate(2024, 3, 15), 0, 0);
+    Run("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO)"
+        " VALUES (3, 'BANCO', 'B')");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_TIPO_BAIXA VALUES (10, 1, 7001)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_TIPO_BAIXA VALUES (11, 1, 7002)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_TIPO_BAIXA VALUES (12, 3, 8001)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS VALUES (1, 10, NULL, 1)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS VALUES (2, 11, NULL, 1)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS VALUES (3, 12, NULL, 1)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS VALUES (4, 12, 55, NULL)");
+    Run("INSERT INTO ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS VALUES (5, 10, NULL, 2)");
+    struct Case {
+        int Key;
+        QVariant Tipo;
+        QVariant Expected;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("D"), 7002}, // the later of two transactions of the kind
+        {1, QStringLiteral("B"), 8001},
+        {1, QStringLiteral("N"), QVariant()}, // no transaction of the kind
+        {2, QStringLiteral("D"), 7001},
+        {3, QStringLiteral("D"), QVariant()}, // a title without transactions
+        {1, QVariant(), QVariant()},          // no kind
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Key);
+        SCOPED_TRACE(c.Tipo.toString().toStdString());
+        EXPECT_EQ(Shown(Call("ORLEX_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO(:K, :T)",
+                             {{QStringLiteral("K"), c.Key}, {QStringLiteral("T"), c.Tipo}})),
+                  Shown(c.Expected));
+    }
+    // Per row of the title's settlement lines, as the title detail reads it.
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 100, 100, DATE '2024-03-20')");
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 2, 50, 50, DATE '2024-03-21')");
+    EXPECT_EQ(
+        Scalar(QStringLiteral(
+                   "SELECT SUM(NVL(ORLEX_FIN.PKG_TITULO_RECEBER.CODIGO_TRANSACAO("
+                   "F.SEQUENCIAL_TITULO_RECEBER, B.TIPO), 0)), COUNT(*)"
+                   "  FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+                   "  JOIN ORLEX_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"
+                   " WHERE F.SEQUENCIAL_TITULO_RECEBER = 1"))
+            .toInt(),
+        7002);
+}
+
+// Two desks issuing boletos at once: the second session's draw waits for the first's commit,
+// so it neither takes the same number for another title nor draws again for the same title.
+TEST_F(NossoNumero, TwoSessionsDrawingAtOnceNeverShareANumber)
+{
+    Titulo(1, 237, 1, 0, 0);
+    Titulo(2, 237, 1, 0, 0);
+    FDb->StartTransaction();
+    EXPECT_EQ(Gera(1), u"101");
+    QString outroTitulo2, outroTitulo1, falha;
+    std::thread outra([&] {
+        try {
+            auto other = FSuite.Open();
+            other->StartTransaction();
+            outroTitulo2 = Gera(*other, 2);
+            outroTitulo1 = Gera(*other, 1);
+            other->Commit();
+        } catch (const Exception &e) {
+            falha = e.Message();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let the other session wait
+    FDb->Commit();
+    outra.join();
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+    EXPECT_EQ(outroTitulo2, u"102");
+    EXPECT_EQ(outroTitulo1, u"101");
+    EXPECT_EQ(Contador("SELECT NUMERO_BOLETO FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 237"), 102);
 }
