@@ -9,12 +9,14 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/TituloReceberLista.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -443,6 +445,112 @@ TEST(ListaTitulosTexto, StatusOperatorsWordAndMarker)
     EXPECT_EQ(AplicaOrdenacao(QStringLiteral("SELECT * FROM (SELECT 1 ORDER BY X) FILTRO WHERE A = 1"),
                               QStringLiteral("VALOR ASC")),
               QStringLiteral("SELECT * FROM (SELECT 1  ORDER BY VALOR ASC  ) FILTRO WHERE A = 1"));
+}
+
+// The window "Títulos a Receber" as a receivables user meets it: the open titles not yet due
+// listed at once, the search's controls following the column, at least one status box ticked,
+// F9 searching, a title's column sorting, and the detail's buttons saying the detail is not
+// available yet.
+TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
+{
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    EXPECT_TRUE(script.Shown().empty());
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Active());
+    auto chaves = [q] {
+        Chaves c;
+        for (q->First(); !q->Eof(); q->Next())
+            c.insert(qint64(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat()));
+        return c;
+    };
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE")));
+    EXPECT_EQ(f->Combo_Empresa->Items().first(), QStringLiteral("<Todas>"));
+    EXPECT_TRUE(f->Combo_Empresa->Items().value(1).startsWith(QStringLiteral("(01) ")))
+        << f->Combo_Empresa->Items().value(1).toStdString();
+    EXPECT_EQ(f->ComboBox2->Text(), QStringLiteral("Contendo"));
+    q->First();
+    const QString foto = orlex::test::SavePicture(
+        f.get(), orlex::test::OnServer() ? QStringLiteral("titulos-receber-servidor")
+                                         : QStringLiteral("titulos-receber-embutido"));
+    EXPECT_GT(QFileInfo(foto).size(), 0);
+
+    // the period column shows two dates joined by "e" instead of the word
+    f->ComboBox1->SetItemIndex(PesquisaPeriodoVencimento);
+    f->ComboBox1Change(f->ComboBox1);
+    EXPECT_FALSE(f->Word_Search->Visible());
+    EXPECT_TRUE(f->Data_Inicial->Visible());
+    EXPECT_TRUE(f->Data_Final->Visible());
+    EXPECT_EQ(f->ComboBox2->Items(), QStringList{QStringLiteral("Entre")});
+    f->Data_Final->SetDate(Hoje + 30);
+    orlex::test::Click(f->B_Pesquisa);
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO BETWEEN"
+                                                 " :HOJE AND :HOJE + 30")));
+
+    // the key with a comparison; F9 searches
+    f->ComboBox1->SetItemIndex(PesquisaChave);
+    f->ComboBox1Change(f->ComboBox1);
+    EXPECT_TRUE(f->Word_Search->Visible());
+    EXPECT_EQ(f->ComboBox2->Text(), QStringLiteral("="));
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    f->ComboBox2->SetItemIndex(f->ComboBox2->Items().indexOf(QStringLiteral("<=")));
+    f->Word_Search->SetText(QStringLiteral("10"));
+    int tecla = VK_F9;
+    f->FormKeyDown(f.get(), tecla, {});
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER <= 10")));
+
+    // at least one status box stays ticked
+    f->CB_Liquidados->SetChecked(false);
+    f->CB_Vencidos->SetChecked(false);
+    f->CB_Abertos->SetChecked(false);
+    EXPECT_TRUE(f->CB_Liquidados->Checked());
+    f->CB_Liquidados->SetChecked(false);
+    EXPECT_TRUE(f->CB_Abertos->Checked());
+
+    // a column's title sorts ascending, then descending, then not at all
+    f->Word_Search->SetText(QString());
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    orlex::test::Click(f->B_Pesquisa);
+    const int valor = [&] {
+        for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+            if (f->DBGrid1->VisibleColumns(i)->FieldName() == QLatin1String("VALOR"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(valor, 0);
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_EQ(f->OrdenacaoCxGrid, QStringLiteral("VALOR ASC"));
+    q->First();
+    const double menor = q->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_EQ(f->OrdenacaoCxGrid, QStringLiteral("VALOR DESC "));
+    q->First();
+    EXPECT_GT(q->FieldByName(QStringLiteral("VALOR"))->AsFloat(), menor);
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_TRUE(f->OrdenacaoCxGrid.isEmpty());
+
+    // an opener's key: that title alone, with "=" shown
+    const qint64 liquidado = *Esperadas(QStringLiteral("T.DATA_BAIXA IS NOT NULL")).begin();
+    f->CB_Liquidados->SetChecked(false);
+    f->CB_Vencidos->SetChecked(false);
+    f->AbreTitulo(double(liquidado), 0);
+    EXPECT_EQ(chaves(), Chaves{liquidado});
+
+    // the detail's buttons
+    for (TSpeedButton *b : {f->B_Novo, f->B_Altera, f->B_Exclui}) {
+        if (!b->Visible() || !b->Enabled())
+            continue;
+        script.Answer(mrOk);
+        orlex::test::Click(b);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QString::fromUtf8("A janela de detalhe do título ainda não está disponível nesta versão."));
+    }
+    EXPECT_EQ(script.Shown().size(), 3u);
 }
 
 } // namespace
