@@ -81,16 +81,19 @@ void TF_Titulo_Receber_Novo::PreencheEmpresas()
 {
     Q_Empresa->Close();
     Q_Empresa->Open();
-    QStringList textos{QStringLiteral("<Todas>")};
-    QVariantList codigos{0.0};
+    QStringList textos;
+    QVariantList codigos;
     for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
         textos << Q_Empresa->FieldByName(QStringLiteral("TEXTO"))->AsString();
         codigos << Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat();
     }
     Q_Empresa->Close();
+    // "<Todas>" (0) among the companies in the order of the texts: after every "(nn) ...".
+    textos << QStringLiteral("<Todas>");
+    codigos << 0.0;
     Combo_Empresa->SetItems(textos);
     FCodigosEmpresa = codigos;
-    Combo_Empresa->SetItemIndex(0);
+    Combo_Empresa->SetItemIndex(int(textos.size()) - 1);
 }
 
 double TF_Titulo_Receber_Novo::EmpresaEscolhida() const
@@ -174,7 +177,7 @@ void TF_Titulo_Receber_Novo::Pesquisa()
 void TF_Titulo_Receber_Novo::AbreTitulo(double chave, double empresa)
 {
     const int i = FCodigosEmpresa.indexOf(QVariant(empresa));
-    Combo_Empresa->SetItemIndex(i >= 0 ? i : 0);
+    Combo_Empresa->SetItemIndex(i >= 0 ? i : int(FCodigosEmpresa.size()) - 1);
     Abre(chave);
 }
 

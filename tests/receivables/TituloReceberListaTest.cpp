@@ -468,15 +468,26 @@ TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
         return c;
     };
     EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE")));
-    EXPECT_EQ(f->Combo_Empresa->Items().first(), QStringLiteral("<Todas>"));
-    EXPECT_TRUE(f->Combo_Empresa->Items().value(1).startsWith(QStringLiteral("(01) ")))
-        << f->Combo_Empresa->Items().value(1).toStdString();
+    // the companies by their texts, "<Todas>" after the "(nn) ..." ones, and chosen
+    EXPECT_EQ(f->Combo_Empresa->Items().last(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(f->Combo_Empresa->Text(), QStringLiteral("<Todas>"));
+    EXPECT_TRUE(f->Combo_Empresa->Items().first().startsWith(QStringLiteral("(01) ")))
+        << f->Combo_Empresa->Items().first().toStdString();
+    EXPECT_EQ(f->EmpresaEscolhida(), 0.0);
     EXPECT_EQ(f->ComboBox2->Text(), QStringLiteral("Contendo"));
     q->First();
     const QString foto = orlex::test::SavePicture(
         f.get(), orlex::test::OnServer() ? QStringLiteral("titulos-receber-servidor")
                                          : QStringLiteral("titulos-receber-embutido"));
     EXPECT_GT(QFileInfo(foto).size(), 0);
+
+    // choosing a company reopens the list with it
+    f->Combo_Empresa->SetItemIndex(1);
+    f->Combo_EmpresaChange(f->Combo_Empresa);
+    EXPECT_TRUE(f->Combo_Empresa->Text().startsWith(QStringLiteral("(02) ")));
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"
+                                                 " AND T.CODIGO_EMPRESA = 2")));
+    f->Combo_Empresa->SetItemIndex(f->Combo_Empresa->Items().size() - 1);
 
     // the period column shows two dates joined by "e" instead of the word
     f->ComboBox1->SetItemIndex(PesquisaPeriodoVencimento);
