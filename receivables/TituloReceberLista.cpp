@@ -299,8 +299,18 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
     if (porChave)
         operador = QStringLiteral("=");
     const int indiceColuna = porChave ? int(PesquisaChave) : coluna;
-    if (!OperadoresDaColuna(indiceColuna).contains(operador))
+    if ((porChave || porPalavra) && !OperadoresDaColuna(indiceColuna).contains(operador))
         throw EDatabaseError(QStringLiteral("Operador inválido para a coluna: %1").arg(operador));
+    // The sort names listed columns only, as OrdenacaoDaGrade writes it.
+    if (!p.Ordenacao.isEmpty()) {
+        for (const QString &parte : p.Ordenacao.split(u',')) {
+            const QStringList termos = parte.split(u' ', Qt::SkipEmptyParts);
+            if (termos.size() != 2 || !ColunasOrdenaveisTitulo().contains(termos[0]) ||
+                (termos[1] != u"ASC" && termos[1] != u"DESC"))
+                throw EDatabaseError(
+                    QStringLiteral("Ordenação inválida da lista de títulos: %1").arg(p.Ordenacao));
+        }
+    }
     const bool like = operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
     if (porChave || porPalavra) {
         const QString bloco = BlocoDaColuna(indiceColuna);

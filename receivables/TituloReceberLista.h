@@ -87,7 +87,8 @@ struct PesquisaTitulos {
 // operator put into the column's block, and every parameter bound (":ABERTO", ":LIQUIDADO",
 // ":VENCIDO" "S" or "N", ":CHAVE", ":EMPRESA", ":HOJE", ":USUARIO" and the criterion's). A
 // number or date typed for a column that wants one raises the platform's conversion error; on
-// "Borderô" and "No. Ordem Venda" such a word searches for 0. The query's SQL is the template
+// "Borderô" and "No. Ordem Venda" such a word searches for 0. An operator the column does not
+// offer, or a sort not of OrdenacaoDaGrade's form, raises EDatabaseError. The query's SQL is the template
 // (or the template after an earlier preparation); it is not opened.
 void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &pesquisa);
 

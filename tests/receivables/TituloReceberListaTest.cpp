@@ -367,6 +367,13 @@ TEST_F(ListaTitulos, GridSortOrdersTheListThroughTheWhitelist)
                               "VALOR DESC", "T.VALOR"})
         EXPECT_THROW(OrdenacaoDaGrade({{QString::fromLatin1(campo), false}}), EDatabaseError)
             << campo;
+    // nor does a sort expression written by hand
+    for (const char *ordem : {"VALOR ASC; DELETE FROM ORLEX_FIN.TITULO_RECEBER", "(SELECT 1) ASC",
+                              "VALOR", "VALOR ASC,", "1 DESC "}) {
+        p.Ordenacao = QString::fromLatin1(ordem);
+        Lista->SQL()->SetText(Template);
+        EXPECT_THROW(PreparaListaTitulos(Lista.get(), p), EDatabaseError) << ordem;
+    }
 }
 
 // The display formats after the list opens: money to the cent, rates to four places.
