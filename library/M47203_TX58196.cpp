@@ -23,6 +23,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
 #include "services/edocs/EdocsBindings.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "suite/interface/HostInterface.h"
@@ -51,6 +52,8 @@ void RegistraUnidades(TUnitInitializations &units)
     units.Add({QStringLiteral("FrameForms"), [] { RegisterFrameFormClasses(); }, {}});
     units.Add({QStringLiteral("PartnersForms"),
                [] { orlex::partners::RegisterPartnersFormClasses(); }, {}});
+    units.Add({QStringLiteral("ReceivablesForms"),
+               [] { orlex::receivables::RegisterReceivablesFormClasses(); }, {}});
     units.Add({QStringLiteral("ChequeForms"),
                [] { orlex::collection::RegisterChequeFormClasses(); }, {}});
     units.Add({QStringLiteral("AcompanhamentoForms"),

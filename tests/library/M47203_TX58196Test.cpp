@@ -178,6 +178,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     // SOAP bindings, then the bank classes.
     const QStringList unidades{"FrameForms",
                                "PartnersForms",
+                               "ReceivablesForms",
                                "ChequeForms",
                                "AcompanhamentoForms",
                                "EngineForms",

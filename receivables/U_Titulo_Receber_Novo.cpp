@@ -1,0 +1,260 @@
+#include "receivables/U_Titulo_Receber_Novo.h"
+
+#include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/DBTypes.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FormClasses.h"
+#include "platform/ui/ScopeGuards.h"
+
+#include <cmath>
+
+ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
+               ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(B_NovoClick),
+               ORLEX_HANDLER(B_AlteraClick), ORLEX_HANDLER(B_ExcluiClick),
+               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
+               ORLEX_HANDLER(Exclui1Click), ORLEX_HANDLER(ComboBox1Change),
+               ORLEX_HANDLER(Combo_EmpresaChange), ORLEX_HANDLER(CheckBoxClick),
+               ORLEX_HANDLER(Word_SearchExit), ORLEX_HANDLER(FormKeyDown))
+
+using namespace orlex::receivables;
+
+namespace {
+
+TDateTime Hoje()
+{
+    return std::floor(PegaDataServidor());
+}
+
+} // namespace
+
+TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
+{
+    Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
+    DS_Titulo_Receber = new TDataSource(this);
+    DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
+    DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
+    Q_Empresa = orlex::frame::NovaConsulta(
+        this, "Q_Empresa",
+        {QStringLiteral("SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),
+         QStringLiteral("       CODIGO_EMPRESA"),
+         QStringLiteral("  FROM ORLEX_FIS.EMPRESA"),
+         QStringLiteral(" WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+         QStringLiteral(" ORDER BY 1")});
+}
+
+void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
+{
+    TF_EntryGrid2::FormCreate(Sender);
+    MainTable = Q_Titulo_Receber;
+    Grid = DBGrid1;
+    sql_anterior = Q_Titulo_Receber->SQL()->Text();
+    ComboBox1->SetItems(ColunasPesquisaTitulo());
+    DBGrid1->OnTitleClick = [this](TColumn *coluna) { OrdenaPelaColuna(coluna); };
+    DBGrid1->OnGetCellColors = [this](TObject *, int RecNo, TColumn *, bool Selected,
+                                      TColor &Background, TColor &TextColor) {
+        if (Selected) {
+            Background = clNavy;
+            TextColor = clWhite;
+            return;
+        }
+        const QVariant baixa = Q_Titulo_Receber->RowValue(
+            RecNo, Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_BAIXA")));
+        if (!baixa.isNull() && !baixa.toString().isEmpty()) {
+            TextColor = clBlack;
+            return;
+        }
+        const QVariant vencimento = Q_Titulo_Receber->RowValue(
+            RecNo, Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_VENCIMENTO")));
+        TextColor =
+            !vencimento.isNull() && std::floor(orlex::db::VariantToDateTime(vencimento)) < Hoje()
+                ? clRed
+                : clBlue;
+    };
+    PreencheEmpresas();
+}
+
+void TF_Titulo_Receber_Novo::PreencheEmpresas()
+{
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    QStringList textos;
+    QVariantList codigos;
+    for (Q_Empresa->First(); !Q_Empresa->Eof(); Q_Empresa->Next()) {
+        textos << Q_Empresa->FieldByName(QStringLiteral("TEXTO"))->AsString();
+        codigos << Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsFloat();
+    }
+    Q_Empresa->Close();
+    // "<Todas>" (0) among the companies in the order of the texts: after every "(nn) ...".
+    textos << QStringLiteral("<Todas>");
+    codigos << 0.0;
+    Combo_Empresa->SetItems(textos);
+    FCodigosEmpresa = codigos;
+    Combo_Empresa->SetItemIndex(int(textos.size()) - 1);
+}
+
+double TF_Titulo_Receber_Novo::EmpresaEscolhida() const
+{
+    const int i = Combo_Empresa->ItemIndex();
+    return i >= 0 && i < FCodigosEmpresa.size() ? FCodigosEmpresa[i].toDouble() : 0;
+}
+
+void TF_Titulo_Receber_Novo::FormShow(TObject *Sender)
+{
+    FOrdem.clear();
+    OrdenacaoCxGrid.clear();
+    ComboBox1->SetItemIndex(PesquisaNumeroTitulo);
+    ComboBox1Change(ComboBox1);
+    Data_Inicial->SetDate(Hoje());
+    Data_Final->SetDate(Hoje());
+    Pesquisa();
+    TF_EntryGrid2::FormShow(Sender);
+    ComboBox2->SetItemIndex(0);
+}
+
+void TF_Titulo_Receber_Novo::ComboBox1Change(TObject *)
+{
+    const int coluna = ComboBox1->ItemIndex();
+    Word_Search->SetText(QString());
+    const bool periodo = coluna == PesquisaPeriodoVencimento;
+    Word_Search->SetVisible(!periodo);
+    Data_Inicial->SetVisible(periodo);
+    L_Entre->SetVisible(periodo);
+    Data_Final->SetVisible(periodo);
+    if (periodo) {
+        Data_Inicial->SetDate(Hoje());
+        Data_Final->SetDate(Hoje());
+    }
+    ComboBox2->SetItems(OperadoresDaColuna(coluna));
+    ComboBox2->SetItemIndex(0);
+}
+
+void TF_Titulo_Receber_Novo::Word_SearchExit(TObject *)
+{
+    if (ComboBox1->ItemIndex() == PesquisaBoletoGerado)
+        Word_Search->SetText(NormalizaBoletoGerado(Word_Search->Text()));
+}
+
+void TF_Titulo_Receber_Novo::CheckBoxClick(TObject *Sender)
+{
+    if (FAjustandoStatus)
+        return;
+    if (!CB_Abertos->Checked() && !CB_Liquidados->Checked() && !CB_Vencidos->Checked()) {
+        FAjustandoStatus = true;
+        (Sender == CB_Abertos ? CB_Liquidados : CB_Abertos)->SetChecked(true);
+        FAjustandoStatus = false;
+    }
+}
+
+void TF_Titulo_Receber_Novo::Combo_EmpresaChange(TObject *)
+{
+    Pesquisa();
+}
+
+void TF_Titulo_Receber_Novo::B_PesquisaClick(TObject *)
+{
+    Pesquisa();
+}
+
+void TF_Titulo_Receber_Novo::FormKeyDown(TObject *, int &Key, TShiftState)
+{
+    if (Key == VK_F9) {
+        Key = 0;
+        Pesquisa();
+    }
+}
+
+void TF_Titulo_Receber_Novo::Pesquisa()
+{
+    if (!Word_Search->Text().trimmed().isEmpty())
+        Word_SearchExit(Word_Search);
+    Abre(0);
+}
+
+void TF_Titulo_Receber_Novo::AbreTitulo(double chave, double empresa)
+{
+    const int i = FCodigosEmpresa.indexOf(QVariant(empresa));
+    Combo_Empresa->SetItemIndex(i >= 0 ? i : int(FCodigosEmpresa.size()) - 1);
+    Abre(chave);
+}
+
+void TF_Titulo_Receber_Novo::Abre(double chave)
+{
+    TCursorGuard ampulheta;
+    PesquisaTitulos p;
+    p.Empresa = EmpresaEscolhida();
+    p.Chave = chave;
+    p.Abertos = CB_Abertos->Checked() || chave != 0;
+    p.Liquidados = CB_Liquidados->Checked() || chave != 0;
+    p.Vencidos = CB_Vencidos->Checked() || chave != 0;
+    p.Coluna = ComboBox1->ItemIndex();
+    p.Operador = ComboBox2->Text();
+    p.Palavra = Word_Search->Visible() ? Word_Search->Text() : QString();
+    p.Caixa = RB_Minusculas->Checked() ? CaixaPesquisa::Minusculas
+              : RB_Identico->Checked() ? CaixaPesquisa::Identico
+                                       : CaixaPesquisa::Maiusculas;
+    if (p.Coluna == PesquisaPeriodoVencimento) {
+        p.DataInicial = Data_Inicial->Date();
+        p.DataFinal = Data_Final->Date();
+    }
+    p.Hoje = Hoje();
+    p.Usuario = PegaUsuario();
+    p.SoTitulosDoUsuario = SoTitulosDoUsuario;
+    p.Ordenacao = OrdenacaoCxGrid;
+    Q_Titulo_Receber->Close();
+    Q_Titulo_Receber->SQL()->SetText(sql_anterior);
+    PreparaListaTitulos(Q_Titulo_Receber, p);
+    if (chave != 0)
+        ComboBox2->SetItemIndex(ComboBox2->Items().indexOf(QStringLiteral("=")));
+    Q_Titulo_Receber->Open();
+    FormataColunasLista(Q_Titulo_Receber);
+    const bool linhas = !Q_Titulo_Receber->IsEmpty();
+    B_Altera->SetEnabled(linhas && !NO_Update);
+    B_Exclui->SetEnabled(linhas && !NO_Delete);
+    GemeosSeguemBotoes();
+}
+
+// A click on a column's title sorts by it, ascending, then descending, then not at all.
+void TF_Titulo_Receber_Novo::OrdenaPelaColuna(TColumn *coluna)
+{
+    if (!coluna)
+        return;
+    const QString campo = coluna->FieldName();
+    if (!ColunasOrdenaveisTitulo().contains(campo.toUpper()))
+        return;
+    if (FOrdem.size() == 1 && FOrdem[0].Campo == campo) {
+        if (FOrdem[0].Descendente)
+            FOrdem.clear();
+        else
+            FOrdem[0].Descendente = true;
+    } else {
+        FOrdem = {{campo, false}};
+    }
+    OrdenacaoCxGrid = OrdenacaoDaGrade(FOrdem);
+    Abre(0);
+}
+
+void TF_Titulo_Receber_Novo::SemDetalhe()
+{
+    ShowMessage(QStringLiteral(
+        "A janela de detalhe do título ainda não está disponível nesta versão."));
+}
+
+void TF_Titulo_Receber_Novo::B_NovoClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Novo1Click(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Altera1Click(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Exclui1Click(TObject *) { SemDetalhe(); }
+
+namespace orlex::receivables {
+
+void RegisterReceivablesFormClasses()
+{
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
+}
+
+} // namespace orlex::receivables

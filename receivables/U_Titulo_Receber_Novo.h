@@ -1,0 +1,86 @@
+// The receivable title list "Títulos a Receber": the titles of the chosen company (or of every
+// company the user may use) found by a column criterion and the status boxes "Abertos",
+// "Liquidados" and "Vencidos", in a grid the user may sort by a column's title. The query and
+// its criteria are TituloReceberLista's; this window holds the controls. The title detail is
+// not part of this version: its buttons say so.
+#pragma once
+
+#include "frame/C_EntryGrid2.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolEdit.h"
+#include "receivables/TituloReceberLista.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
+    ORLEX_FORM(TF_Titulo_Receber_Novo, TF_EntryGrid2)
+public:
+    ORLEX_COMPONENT(TPanel, Panel_Criterio);
+    ORLEX_COMPONENT(TComboBox, Combo_Empresa);
+    ORLEX_COMPONENT(TComboBox, ComboBox1);
+    ORLEX_COMPONENT(TComboBox, ComboBox2);
+    ORLEX_COMPONENT(TEdit, Word_Search);
+    ORLEX_COMPONENT(TDateEdit, Data_Inicial);
+    ORLEX_COMPONENT(TLabel, L_Entre);
+    ORLEX_COMPONENT(TDateEdit, Data_Final);
+    ORLEX_COMPONENT(TRadioButton, RB_Maiusculas);
+    ORLEX_COMPONENT(TRadioButton, RB_Minusculas);
+    ORLEX_COMPONENT(TRadioButton, RB_Identico);
+    ORLEX_COMPONENT(TCheckBox, CB_Abertos);
+    ORLEX_COMPONENT(TCheckBox, CB_Liquidados);
+    ORLEX_COMPONENT(TCheckBox, CB_Vencidos);
+    ORLEX_COMPONENT(TSpeedButton, B_Pesquisa);
+    ORLEX_COMPONENT(TDBGrid, DBGrid1);
+
+    TQuery *Q_Titulo_Receber = nullptr;
+    TDataSource *DS_Titulo_Receber = nullptr;
+    TQuery *Q_Empresa = nullptr;
+
+    QString sql_anterior;    // the list query's template
+    QString OrdenacaoCxGrid; // the grid's sort expression
+    // The user sees only the titles he created (set by whoever opens the window for such a
+    // user: the employee register's right is not part of this suite's schema yet).
+    bool SoTitulosDoUsuario = false;
+
+    // The company chosen (0 for "<Todas>").
+    double EmpresaEscolhida() const;
+    // Runs the search with the controls' criterion.
+    void Pesquisa();
+    // Opens the list on one title, whatever the status boxes (the openers' road).
+    void AbreTitulo(double chave, double empresa);
+
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void B_PesquisaClick(TObject *Sender);
+    void B_NovoClick(TObject *Sender);
+    void B_AlteraClick(TObject *Sender);
+    void B_ExcluiClick(TObject *Sender);
+    void Novo1Click(TObject *Sender);
+    void Altera1Click(TObject *Sender);
+    void Exclui1Click(TObject *Sender);
+    void ComboBox1Change(TObject *Sender);
+    void Combo_EmpresaChange(TObject *Sender);
+    void CheckBoxClick(TObject *Sender);
+    void Word_SearchExit(TObject *Sender);
+    void FormKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+
+protected:
+    explicit TF_Titulo_Receber_Novo(TComponent *owner);
+
+private:
+    void Abre(double chave);
+    void PreencheEmpresas();
+    void OrdenaPelaColuna(TColumn *coluna);
+    void SemDetalhe();
+
+    QVariantList FCodigosEmpresa;
+    QVector<orlex::receivables::OrdemColuna> FOrdem;
+    bool FAjustandoStatus = false;
+};
+
+namespace orlex::receivables {
+// Registers the form classes of this library by name; running it again changes nothing.
+void RegisterReceivablesFormClasses();
+} // namespace orlex::receivables

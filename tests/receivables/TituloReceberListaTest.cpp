@@ -1,0 +1,574 @@
+// The receivable title list's query on the demo's data, on the engine of the test run (the
+// embedded engine in memory, or with ORLEX_TEST_ENGINE=postgresql a database of its own on the
+// server): each search finds the titles that a plain query of the title table picks by the same
+// rule, the opener's key wins over the status boxes, bad words raise the conversion error, and
+// the grid's sort reaches the query only through the list of sortable columns.
+#include "frame/Consultas.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "receivables/TituloReceberLista.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/UiTest.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+using namespace orlex::receivables;
+
+namespace {
+
+const TDateTime Hoje = EncodeDate(2026, 3, 16);
+
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    options.Today = Hoje;
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
+using Chaves = std::set<qint64>;
+
+class ListaTitulos : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        if (orlex::test::OnServer()) {
+            Servidor =
+                std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"), FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            Conexao = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*Conexao);
+        } else {
+            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            FillDemo(*Conexao);
+        }
+        // the demo's manager
+        auto usuarios = Conexao->Prepare(
+            QStringLiteral("SELECT USERNAME FROM ORLEX.USUARIO_BANCO WHERE TIPO = 'U' AND "
+                           "ID_USUARIO > 0 ORDER BY ID_USUARIO"));
+        ASSERT_TRUE(usuarios->Step());
+        Usuario = usuarios->ValueText(0);
+        usuarios.reset();
+        Conexao->Context().User = Usuario;
+        Conexao->Context().Empresa = 1;
+        Conexao->Context().Clock = Hoje + 10.0 / 24;
+        Base.SetDatabaseName(QStringLiteral("Data_Base"));
+        Base.SetHandle(Conexao);
+        Lista = orlex::frame::NovaConsulta(SqlTituloReceber());
+        Template = Lista->SQL()->Text();
+    }
+    void TearDown() override
+    {
+        Lista.reset();
+        Base.SetHandle(nullptr);
+        Conexao.reset();
+        Servidor.reset();
+    }
+
+    PesquisaTitulos Pesquisa() const
+    {
+        PesquisaTitulos p;
+        p.Hoje = Hoje;
+        p.Usuario = Usuario;
+        return p;
+    }
+    // The keys the list finds, in the list's order.
+    QVector<qint64> Abre(const PesquisaTitulos &p)
+    {
+        Lista->Close();
+        Lista->SQL()->SetText(Template);
+        PreparaListaTitulos(Lista.get(), p);
+        Lista->Open();
+        QVector<qint64> chaves;
+        for (Lista->First(); !Lista->Eof(); Lista->Next())
+            chaves << qint64(Lista->FieldByName(QStringLiteral("CHAVE"))->AsFloat());
+        return chaves;
+    }
+    Chaves Encontra(const PesquisaTitulos &p)
+    {
+        const QVector<qint64> v = Abre(p);
+        return Chaves(v.begin(), v.end());
+    }
+    // The keys of the titles of the companies the user may use that a plain condition on the
+    // title (T) and its customer (C) picks; :HOJE is the demo's day.
+    Chaves Esperadas(const QString &condicao)
+    {
+        auto q = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER T"
+                            " LEFT JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
+                            " WHERE T.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM"
+                            " ORLEX.EMPRESAS_PERMITIDAS) AND (") +
+             condicao + QStringLiteral(")")});
+        if (TParam *hoje = q->Params()->FindParam(QStringLiteral("HOJE")))
+            hoje->SetAsDateTime(Hoje);
+        q->Open();
+        Chaves chaves;
+        for (; !q->Eof(); q->Next())
+            chaves.insert(qint64(q->Fields(0)->AsFloat()));
+        return chaves;
+    }
+    QString Texto(const QString &sql)
+    {
+        auto q = orlex::frame::NovaConsulta({sql});
+        q->Open();
+        return q->Fields(0)->AsString();
+    }
+
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::shared_ptr<orlex::engine::Connection> Conexao;
+    QString Usuario;
+    TDatabase Base;
+    std::unique_ptr<TQuery> Lista;
+    QString Template;
+};
+
+// The status boxes: each of the seven combinations finds the titles of its rule.
+TEST_F(ListaTitulos, StatusBoxesFindTheTitlesOfTheirRule)
+{
+    struct Caso {
+        bool Abertos, Liquidados, Vencidos;
+        const char *Condicao;
+    };
+    const Caso casos[] = {
+        {true, false, false, "T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"},
+        {true, true, false, "T.DATA_VENCIMENTO >= :HOJE OR T.DATA_BAIXA IS NOT NULL"},
+        {true, false, true, "T.DATA_BAIXA IS NULL"},
+        {false, true, false, "T.DATA_BAIXA IS NOT NULL"},
+        {false, true, true, "T.DATA_VENCIMENTO < :HOJE"},
+        {false, false, true, "T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO < :HOJE"},
+        {true, true, true, "1 = 1"},
+    };
+    for (const Caso &c : casos) {
+        PesquisaTitulos p = Pesquisa();
+        p.Abertos = c.Abertos;
+        p.Liquidados = c.Liquidados;
+        p.Vencidos = c.Vencidos;
+        const Chaves esperadas = Esperadas(QString::fromLatin1(c.Condicao));
+        EXPECT_FALSE(esperadas.empty()) << c.Condicao;
+        EXPECT_EQ(Encontra(p), esperadas) << c.Condicao;
+    }
+    // only "Vencidos": a settled title whose due date is past is not listed; with "Liquidados"
+    // too it is
+    const Chaves liquidadosVencidos =
+        Esperadas(QStringLiteral("T.DATA_BAIXA IS NOT NULL AND T.DATA_VENCIMENTO < :HOJE"));
+    ASSERT_FALSE(liquidadosVencidos.empty());
+    const qint64 um = *liquidadosVencidos.begin();
+    PesquisaTitulos p = Pesquisa();
+    p.Abertos = false;
+    p.Vencidos = true;
+    EXPECT_EQ(Encontra(p).count(um), 0u);
+    p.Liquidados = true;
+    EXPECT_EQ(Encontra(p).count(um), 1u);
+}
+
+// The criteria of the search's columns, each with its operator and case, on the demo's titles.
+TEST_F(ListaTitulos, ColumnCriteriaFindTheirTitles)
+{
+    // a title of the demo to search by: the first open one of company 1 by key
+    auto q = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.VALOR,"
+                        " T.CODIGO_CLIENTE, C.RAZAO_SOCIAL FROM ORLEX_FIN.TITULO_RECEBER T"
+                        " JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
+                        " WHERE T.CODIGO_EMPRESA = 1 ORDER BY T.SEQUENCIAL_TITULO_RECEBER")});
+    q->Open();
+    ASSERT_FALSE(q->Eof());
+    const qint64 chave = qint64(q->Fields(0)->AsFloat());
+    const QString numero = q->Fields(1)->AsString();
+    const double valor = q->Fields(2)->AsFloat();
+    const qint64 cliente = qint64(q->Fields(3)->AsFloat());
+    const QString razao = q->Fields(4)->AsString();
+    q.reset();
+    const QString nota = numero.left(6); // "010234/2": the invoice part
+    struct Caso {
+        int Coluna;
+        const char *Operador;
+        QString Palavra;
+        CaixaPesquisa Caixa;
+        QString Condicao;
+    };
+    const Caso casos[] = {
+        {PesquisaNumeroTitulo, "Contendo", nota, CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.NUMERO_TITULO LIKE '%%1%'").arg(nota)},
+        {PesquisaNumeroTitulo, "Iniciado", nota, CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.NUMERO_TITULO LIKE '%1%'").arg(nota)},
+        {PesquisaNumeroTitulo, "Finalizado", QStringLiteral("/3"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.NUMERO_TITULO LIKE '%/3'")},
+        {PesquisaNumeroTitulo, "=", QStringLiteral(" %1 ").arg(numero), CaixaPesquisa::Identico,
+         QStringLiteral("T.NUMERO_TITULO = '%1'").arg(numero)},
+        {PesquisaChave, "=", QString::number(chave), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER = %1").arg(chave)},
+        {PesquisaChave, "<=", QString::number(chave + 5), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER <= %1").arg(chave + 5)},
+        {PesquisaValor, ">", QStringLiteral("10000,5"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.VALOR > 10000.5")},
+        {PesquisaValor, "=", QString::number(valor, 'f', 2).replace(u'.', u','),
+         CaixaPesquisa::Maiusculas, QStringLiteral("T.VALOR = %1").arg(valor, 0, 'f', 2)},
+        {PesquisaDataVencimento, ">=", QStringLiteral("16/03/2026"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.DATA_VENCIMENTO >= :HOJE")},
+        {PesquisaDataEmissao, "<", QStringLiteral("16/03/2026"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.DATA_EMISSAO < :HOJE")},
+        {PesquisaFavorecido, "Iniciado", razao.left(5).toLower(), CaixaPesquisa::Identico,
+         QStringLiteral("1 = 0")},
+        {PesquisaFavorecido, "Iniciado", razao.left(5), CaixaPesquisa::Identico,
+         QStringLiteral("C.RAZAO_SOCIAL LIKE '%1%'").arg(razao.left(5))},
+        {PesquisaCodigoCliente, "=", QString::number(cliente), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.CODIGO_CLIENTE = %1").arg(cliente)},
+        {PesquisaCodigoCliente, "Contendo", QString::number(cliente), CaixaPesquisa::Maiusculas,
+         QStringLiteral("TO_CHAR(T.CODIGO_CLIENTE) LIKE '%%1%'").arg(cliente)},
+        {PesquisaCodigoEspecie, "=", QStringLiteral("dm"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.SEQUENCIAL_ESPECIE_TITULO IN (SELECT SEQUENCIAL_ESPECIE_TITULO FROM"
+                        " ORLEX_FIN.ESPECIE_TITULO WHERE CODIGO_ESPECIE = 'DM')")},
+        // the demo has no boleto yet: every title is "Não"
+        {PesquisaBoletoGerado, "=", QStringLiteral("NAO"), CaixaPesquisa::Minusculas,
+         QStringLiteral("1 = 1")},
+        {PesquisaBoletoGerado, "=", QStringLiteral("sim"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("1 = 0")},
+        // a bordereau or sales order that is not a number searches for 0
+        {PesquisaBordero, "=", QStringLiteral("abc"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("T.SEQUENCIAL_BORDERO = 0")},
+        {PesquisaOrdemVenda, "=", QStringLiteral("abc"), CaixaPesquisa::Maiusculas,
+         QStringLiteral("1 = 0")},
+        // a blank word is no criterion
+        {PesquisaChave, "=", QStringLiteral("  "), CaixaPesquisa::Maiusculas,
+         QStringLiteral("1 = 1")},
+    };
+    for (const Caso &c : casos) {
+        PesquisaTitulos p = Pesquisa();
+        p.Abertos = p.Liquidados = p.Vencidos = true;
+        p.Coluna = c.Coluna;
+        p.Operador = QString::fromUtf8(c.Operador);
+        p.Palavra = c.Palavra;
+        p.Caixa = c.Caixa;
+        const Chaves esperadas = Esperadas(c.Condicao);
+        if (c.Condicao != QLatin1String("1 = 0") && c.Coluna != PesquisaBordero) {
+            EXPECT_FALSE(esperadas.empty()) << c.Condicao.toStdString();
+        }
+        EXPECT_EQ(Encontra(p), esperadas)
+            << ColunasPesquisaTitulo()[c.Coluna].toStdString() << " " << c.Operador << " "
+            << c.Palavra.toStdString();
+    }
+}
+
+// The period column: due dates between the two days, with the status boxes still applied.
+TEST_F(ListaTitulos, DueDatePeriodKeepsTheStatusBoxes)
+{
+    PesquisaTitulos p = Pesquisa();
+    p.Coluna = PesquisaPeriodoVencimento;
+    p.DataInicial = Hoje + 0.7; // times of day are dropped
+    p.DataFinal = Hoje + 30.2;
+    EXPECT_EQ(Encontra(p),
+              Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO BETWEEN"
+                                       " :HOJE AND :HOJE + 30")));
+}
+
+// An opener's key gets that title whatever the status boxes and the word; a user who sees only
+// his own titles gets it only when he created it; a company choice narrows the list.
+TEST_F(ListaTitulos, OpenerKeyUserRestrictionAndCompany)
+{
+    const Chaves liquidados = Esperadas(QStringLiteral("T.DATA_BAIXA IS NOT NULL"));
+    ASSERT_FALSE(liquidados.empty());
+    const qint64 chave = *liquidados.begin();
+    PesquisaTitulos p = Pesquisa();
+    p.Chave = double(chave);
+    p.Abertos = true; // "Abertos" alone would not list a settled title
+    p.Coluna = PesquisaNumeroTitulo;
+    p.Palavra = QStringLiteral("nada assim");
+    EXPECT_EQ(Abre(p), QVector<qint64>{chave});
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("P_CHAVE"))->AsFloat(), double(chave));
+
+    const QString criador = Texto(
+        QStringLiteral("SELECT USUARIO_CRIACAO FROM ORLEX_FIN.TITULO_RECEBER WHERE "
+                       "SEQUENCIAL_TITULO_RECEBER = %1").arg(chave));
+    p.SoTitulosDoUsuario = true;
+    p.Usuario = criador + QStringLiteral("  ");
+    EXPECT_EQ(Abre(p), QVector<qint64>{chave});
+    p.Usuario = QStringLiteral("OUTRO_USUARIO");
+    EXPECT_TRUE(Abre(p).isEmpty());
+
+    PesquisaTitulos r = Pesquisa();
+    r.Abertos = r.Liquidados = r.Vencidos = true;
+    r.SoTitulosDoUsuario = true;
+    r.Usuario = criador;
+    EXPECT_EQ(Encontra(r), Esperadas(QStringLiteral("T.USUARIO_CRIACAO = '%1'").arg(criador)));
+
+    PesquisaTitulos e = Pesquisa();
+    e.Abertos = e.Liquidados = e.Vencidos = true;
+    e.Empresa = 2;
+    const Chaves daEmpresa = Esperadas(QStringLiteral("T.CODIGO_EMPRESA = 2"));
+    EXPECT_FALSE(daEmpresa.empty());
+    EXPECT_EQ(Encontra(e), daEmpresa);
+}
+
+// A word that does not convert on a number or date column raises the conversion error, and
+// an operator the column does not offer is refused.
+TEST_F(ListaTitulos, BadWordsRaiseTheConversionError)
+{
+    const std::pair<int, const char *> casos[] = {
+        {PesquisaChave, "abc"},
+        {PesquisaNotaSaida, "12a"},
+        {PesquisaValor, "dez"},
+        {PesquisaDataVencimento, "31/02/2026"},
+        {PesquisaDataBaixa, "ontem"},
+    };
+    for (const auto &[coluna, palavra] : casos) {
+        PesquisaTitulos p = Pesquisa();
+        p.Coluna = coluna;
+        p.Operador = QStringLiteral("=");
+        p.Palavra = QString::fromLatin1(palavra);
+        Lista->SQL()->SetText(Template);
+        EXPECT_THROW(PreparaListaTitulos(Lista.get(), p), EConvertError) << palavra;
+    }
+    PesquisaTitulos p = Pesquisa();
+    p.Coluna = PesquisaChave;
+    p.Operador = QStringLiteral("Contendo");
+    p.Palavra = QStringLiteral("1");
+    Lista->SQL()->SetText(Template);
+    EXPECT_THROW(PreparaListaTitulos(Lista.get(), p), EDatabaseError);
+}
+
+// The grid's sort: the list comes ordered by it, and clearing it returns the template's order;
+// a name outside the sortable columns never reaches the query.
+TEST_F(ListaTitulos, GridSortOrdersTheListThroughTheWhitelist)
+{
+    PesquisaTitulos p = Pesquisa();
+    p.Abertos = p.Liquidados = p.Vencidos = true;
+    const QVector<qint64> semOrdem = Abre(p);
+    p.Ordenacao = OrdenacaoDaGrade({{QStringLiteral("valor"), true}, {QStringLiteral("CHAVE"), false}});
+    EXPECT_EQ(p.Ordenacao, QStringLiteral("VALOR DESC ,CHAVE ASC"));
+    Abre(p);
+    EXPECT_TRUE(Lista->SQL()->Text().contains(QStringLiteral(" ORDER BY VALOR DESC ,CHAVE ASC  ")));
+    double anterior = 1e18;
+    int linhas = 0;
+    for (Lista->First(); !Lista->Eof(); Lista->Next(), ++linhas) {
+        const double v = Lista->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+        EXPECT_LE(v, anterior);
+        anterior = v;
+    }
+    EXPECT_EQ(linhas, semOrdem.size());
+    p.Ordenacao = OrdenacaoDaGrade({});
+    EXPECT_TRUE(p.Ordenacao.isEmpty());
+    EXPECT_EQ(Abre(p), semOrdem);
+
+    for (const char *campo : {"VALOR; DELETE FROM ORLEX_FIN.TITULO_RECEBER", "1", "check",
+                              "VALOR DESC", "T.VALOR"})
+        EXPECT_THROW(OrdenacaoDaGrade({{QString::fromLatin1(campo), false}}), EDatabaseError)
+            << campo;
+    // nor does a sort expression written by hand
+    for (const char *ordem : {"VALOR ASC; DELETE FROM ORLEX_FIN.TITULO_RECEBER", "(SELECT 1) ASC",
+                              "VALOR", "VALOR ASC,", "1 DESC "}) {
+        p.Ordenacao = QString::fromLatin1(ordem);
+        Lista->SQL()->SetText(Template);
+        EXPECT_THROW(PreparaListaTitulos(Lista.get(), p), EDatabaseError) << ordem;
+    }
+}
+
+// The display formats after the list opens: money to the cent, rates to four places.
+TEST_F(ListaTitulos, DisplayFormatsOfMoneyAndRates)
+{
+    PesquisaTitulos p = Pesquisa();
+    p.Abertos = p.Liquidados = p.Vencidos = true;
+    p.Coluna = PesquisaValor;
+    p.Operador = QStringLiteral(">");
+    p.Palavra = QStringLiteral("1000");
+    p.Ordenacao = OrdenacaoDaGrade({{QStringLiteral("VALOR"), false}});
+    ASSERT_FALSE(Abre(p).isEmpty());
+    FormataColunasLista(Lista.get());
+    for (const QString &nome : ColunasMonetariasLista())
+        EXPECT_EQ(Lista->FieldByName(nome)->DisplayFormat(), QStringLiteral(",0.00")) << nome.toStdString();
+    for (const QString &nome : ColunasTaxasLista())
+        EXPECT_EQ(Lista->FieldByName(nome)->DisplayFormat(), QStringLiteral(",0.0000")) << nome.toStdString();
+    Lista->First();
+    const double valor = Lista->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("VALOR"))->DisplayText(),
+              FormatFloat(QStringLiteral(",0.00"), valor));
+    EXPECT_TRUE(Lista->FieldByName(QStringLiteral("VALOR"))->DisplayText().contains(u','));
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("MORA_DIARIA"))->DisplayText(),
+              QStringLiteral("0,0333"));
+    // the demo's titles are in the national currency: what is open is the value less what
+    // was received, to the cent
+    EXPECT_NEAR(Lista->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat(),
+                valor - Lista->FieldByName(QStringLiteral("VALOR_RECEBIDO"))->AsFloat(), 0.001);
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("GERADO"))->AsString(), QString::fromUtf8("Não"));
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("DESCRICAO_SITUACAO_APROVACAO"))->AsString(),
+              QStringLiteral("Aprovado"));
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("SITUACAO_APROVA"))->AsString(), QStringLiteral("A"));
+    EXPECT_EQ(Lista->FieldByName(QStringLiteral("check"))->AsInteger(), 0);
+}
+
+// The texts of the search without a database: the status matrix, the operators, the word of
+// "Boleto Gerado", the ordering marker.
+TEST(ListaTitulosTexto, StatusOperatorsWordAndMarker)
+{
+    struct Status {
+        bool A, L, V;
+        QStringList Blocos;
+    };
+    const Status status[] = {
+        {true, false, false, {"CRITERIO-A", "CRITERIO-B"}},
+        {true, true, false, {"CRITERIO-F"}},
+        {true, false, true, {"CRITERIO-A"}},
+        {false, true, false, {"CRITERIO-D"}},
+        {false, true, true, {"CRITERIO-C"}},
+        {false, false, true, {"CRITERIO-A", "CRITERIO-C"}},
+        {true, true, true, {}},
+    };
+    for (const Status &s : status)
+        EXPECT_EQ(BlocosDeStatus(s.A, s.L, s.V), s.Blocos) << s.A << s.L << s.V;
+
+    EXPECT_EQ(ColunasPesquisaTitulo().size(), 22);
+    EXPECT_EQ(BlocoDaColuna(7), QStringLiteral("CRITERIO-07"));
+    EXPECT_EQ(BlocoDaColuna(21), QStringLiteral("CRITERIO-21"));
+    EXPECT_EQ(OperadoresDaColuna(PesquisaPeriodoVencimento), QStringList{QStringLiteral("Entre")});
+    EXPECT_EQ(OperadoresDaColuna(PesquisaBordero).first(), QStringLiteral("="));
+    EXPECT_EQ(OperadoresDaColuna(PesquisaBordero).size(), 6);
+    EXPECT_EQ(OperadoresDaColuna(PesquisaCodigoCliente).first(), QStringLiteral("Contendo"));
+    EXPECT_EQ(OperadoresDaColuna(PesquisaFavorecido).size(), 9);
+
+    EXPECT_EQ(NormalizaBoletoGerado(QStringLiteral("SIM")), QStringLiteral("Sim"));
+    EXPECT_EQ(NormalizaBoletoGerado(QStringLiteral("nAo")), QString::fromUtf8("Não"));
+    EXPECT_EQ(NormalizaBoletoGerado(QString::fromUtf8("NÃO")), QString::fromUtf8("Não"));
+    EXPECT_EQ(NormalizaBoletoGerado(QStringLiteral("talvez")), QStringLiteral("talvez"));
+
+    const QString m = QStringLiteral("/*ORDENACAO*/");
+    EXPECT_EQ(AplicaOrdenacao(QStringLiteral("SELECT 1 ") + m, QString()),
+              QStringLiteral("SELECT 1 ") + m);
+    EXPECT_EQ(AplicaOrdenacao(QStringLiteral("SELECT 1"), QString()), QStringLiteral("SELECT 1") + m);
+    EXPECT_EQ(AplicaOrdenacao(QStringLiteral("SELECT 1 ORDER BY 1"), QString()),
+              QStringLiteral("SELECT 1 ") + m);
+    EXPECT_EQ(AplicaOrdenacao(QStringLiteral("SELECT * FROM (SELECT 1 ORDER BY X) FILTRO WHERE A = 1"),
+                              QStringLiteral("VALOR ASC")),
+              QStringLiteral("SELECT * FROM (SELECT 1  ORDER BY VALOR ASC  ) FILTRO WHERE A = 1"));
+}
+
+// The window "Títulos a Receber" as a receivables user meets it: the open titles not yet due
+// listed at once, the search's controls following the column, at least one status box ticked,
+// F9 searching, a title's column sorting, and the detail's buttons saying the detail is not
+// available yet.
+TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
+{
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    EXPECT_TRUE(script.Shown().empty());
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Active());
+    auto chaves = [q] {
+        Chaves c;
+        for (q->First(); !q->Eof(); q->Next())
+            c.insert(qint64(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat()));
+        return c;
+    };
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE")));
+    // the companies by their texts, "<Todas>" after the "(nn) ..." ones, and chosen
+    EXPECT_EQ(f->Combo_Empresa->Items().last(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(f->Combo_Empresa->Text(), QStringLiteral("<Todas>"));
+    EXPECT_TRUE(f->Combo_Empresa->Items().first().startsWith(QStringLiteral("(01) ")))
+        << f->Combo_Empresa->Items().first().toStdString();
+    EXPECT_EQ(f->EmpresaEscolhida(), 0.0);
+    EXPECT_EQ(f->ComboBox2->Text(), QStringLiteral("Contendo"));
+    q->First();
+    const QString foto = orlex::test::SavePicture(
+        f.get(), orlex::test::OnServer() ? QStringLiteral("titulos-receber-servidor")
+                                         : QStringLiteral("titulos-receber-embutido"));
+    EXPECT_GT(QFileInfo(foto).size(), 0);
+
+    // choosing a company reopens the list with it
+    f->Combo_Empresa->SetItemIndex(1);
+    f->Combo_EmpresaChange(f->Combo_Empresa);
+    EXPECT_TRUE(f->Combo_Empresa->Text().startsWith(QStringLiteral("(02) ")));
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"
+                                                 " AND T.CODIGO_EMPRESA = 2")));
+    f->Combo_Empresa->SetItemIndex(f->Combo_Empresa->Items().size() - 1);
+
+    // the period column shows two dates joined by "e" instead of the word
+    f->ComboBox1->SetItemIndex(PesquisaPeriodoVencimento);
+    f->ComboBox1Change(f->ComboBox1);
+    EXPECT_FALSE(f->Word_Search->Visible());
+    EXPECT_TRUE(f->Data_Inicial->Visible());
+    EXPECT_TRUE(f->Data_Final->Visible());
+    EXPECT_EQ(f->ComboBox2->Items(), QStringList{QStringLiteral("Entre")});
+    f->Data_Final->SetDate(Hoje + 30);
+    orlex::test::Click(f->B_Pesquisa);
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO BETWEEN"
+                                                 " :HOJE AND :HOJE + 30")));
+
+    // the key with a comparison; F9 searches
+    f->ComboBox1->SetItemIndex(PesquisaChave);
+    f->ComboBox1Change(f->ComboBox1);
+    EXPECT_TRUE(f->Word_Search->Visible());
+    EXPECT_EQ(f->ComboBox2->Text(), QStringLiteral("="));
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    f->ComboBox2->SetItemIndex(f->ComboBox2->Items().indexOf(QStringLiteral("<=")));
+    f->Word_Search->SetText(QStringLiteral("10"));
+    int tecla = VK_F9;
+    f->FormKeyDown(f.get(), tecla, {});
+    EXPECT_EQ(chaves(), Esperadas(QStringLiteral("T.SEQUENCIAL_TITULO_RECEBER <= 10")));
+
+    // at least one status box stays ticked
+    f->CB_Liquidados->SetChecked(false);
+    f->CB_Vencidos->SetChecked(false);
+    f->CB_Abertos->SetChecked(false);
+    EXPECT_TRUE(f->CB_Liquidados->Checked());
+    f->CB_Liquidados->SetChecked(false);
+    EXPECT_TRUE(f->CB_Abertos->Checked());
+
+    // a column's title sorts ascending, then descending, then not at all
+    f->Word_Search->SetText(QString());
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    orlex::test::Click(f->B_Pesquisa);
+    const int valor = [&] {
+        for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+            if (f->DBGrid1->VisibleColumns(i)->FieldName() == QLatin1String("VALOR"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(valor, 0);
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_EQ(f->OrdenacaoCxGrid, QStringLiteral("VALOR ASC"));
+    q->First();
+    const double menor = q->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_EQ(f->OrdenacaoCxGrid, QStringLiteral("VALOR DESC "));
+    q->First();
+    EXPECT_GT(q->FieldByName(QStringLiteral("VALOR"))->AsFloat(), menor);
+    orlex::test::ClickTitle(f->DBGrid1, valor);
+    EXPECT_TRUE(f->OrdenacaoCxGrid.isEmpty());
+
+    // an opener's key: that title alone, with "=" shown
+    const qint64 liquidado = *Esperadas(QStringLiteral("T.DATA_BAIXA IS NOT NULL")).begin();
+    f->CB_Liquidados->SetChecked(false);
+    f->CB_Vencidos->SetChecked(false);
+    f->AbreTitulo(double(liquidado), 0);
+    EXPECT_EQ(chaves(), Chaves{liquidado});
+
+    // the detail's buttons
+    for (TSpeedButton *b : {f->B_Novo, f->B_Altera, f->B_Exclui}) {
+        if (!b->Visible() || !b->Enabled())
+            continue;
+        script.Answer(mrOk);
+        orlex::test::Click(b);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QString::fromUtf8("A janela de detalhe do título ainda não está disponível nesta versão."));
+    }
+    EXPECT_EQ(script.Shown().size(), 3u);
+}
+
+} // namespace
