@@ -897,6 +897,10 @@ private:
     void SaiColunaEmpresa();
     void SaiColunaConta();
     void RefrescaCanalVendas();
+    // A class the service type allows (floor area, staff size): its search and its exit.
+    bool EscolheClasseAtendimento(TDBEdit *edit, const char *tabela, const char *chave);
+    void SaiClasseAtendimento(TDBEdit *edit, const char *tabela, const char *chave,
+                              const char *descricao, const QString &naoCadastrada);
     // The column of the per-company grid last entered.
     QString FColunaParametro;
     // ==== end (d) ========================================================================

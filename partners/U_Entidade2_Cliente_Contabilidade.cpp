@@ -1161,86 +1161,76 @@ QVariant DescricaoDoAtendimento(const char *tabela, const char *chave, double id
 
 } // namespace cliente_contabilidade
 
-void TF_Entidade2_Cliente::btnMetragemClick(TObject *)
+// A class the service type allows: the search from its button, the service type asked for
+// first; true when a code was chosen (and set).
+bool TF_Entidade2_Cliente::EscolheClasseAtendimento(TDBEdit *edit, const char *tabela,
+                                                    const char *chave)
 {
     if (!EmEdicao())
         qryCliente->Edit();
-    Foca(edtMetragem->Name());
+    Foca(edit->Name());
     const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
     if (atendimento == 0)
         cliente_contabilidade::Aviso(
             this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant escolha =
-        cliente_contabilidade::PesquisaClasses("ORLEX_FIN.CLIENTE_METRAGEM",
-                                               "ID_CLIENTE_METRAGEM", atendimento);
+    const QVariant escolha = cliente_contabilidade::PesquisaClasses(tabela, chave, atendimento);
     if (escolha.isNull())
+        return false;
+    Campo(chave)->SetValue(escolha);
+    return true;
+}
+
+// The exit of a class's edit: 0 clears the code and its description; a code the service type
+// does not allow is refused with `naoCadastrada`.
+void TF_Entidade2_Cliente::SaiClasseAtendimento(TDBEdit *edit, const char *tabela,
+                                                const char *chave, const char *descricao,
+                                                const QString &naoCadastrada)
+{
+    if (!EmEdicao())
+        qryCliente->Edit();
+    const double id = Campo(chave)->AsFloat();
+    if (id == 0) {
+        Campo(descricao)->Clear();
+        Campo(chave)->Clear();
         return;
-    Campo("ID_CLIENTE_METRAGEM")->SetValue(escolha);
-    edtMetragemExit(edtMetragem);
+    }
+    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
+    if (atendimento == 0)
+        cliente_contabilidade::Aviso(
+            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
+    const QVariant d =
+        cliente_contabilidade::DescricaoDoAtendimento(tabela, chave, id, atendimento);
+    if (d.isNull())
+        cliente_contabilidade::Aviso(this, naoCadastrada, edit);
+    Campo(descricao)->SetValue(d);
+}
+
+void TF_Entidade2_Cliente::btnMetragemClick(TObject *)
+{
+    if (EscolheClasseAtendimento(edtMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM"))
+        edtMetragemExit(edtMetragem);
 }
 
 void TF_Entidade2_Cliente::edtMetragemExit(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    const double id = Campo("ID_CLIENTE_METRAGEM")->AsFloat();
-    if (id == 0) {
-        Campo("DESCRICAO_CLIENTE_METRAGEM")->Clear();
-        Campo("ID_CLIENTE_METRAGEM")->Clear();
-        return;
-    }
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant d = cliente_contabilidade::DescricaoDoAtendimento(
-        "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM", id, atendimento);
-    if (d.isNull())
-        cliente_contabilidade::Aviso(
-            this,
-            QStringLiteral("Metragem Cliente não Cadastrada para este Tipo de Atendimento!"),
-            edtMetragem);
-    Campo("DESCRICAO_CLIENTE_METRAGEM")->SetValue(d);
+    SaiClasseAtendimento(
+        edtMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM",
+        "DESCRICAO_CLIENTE_METRAGEM",
+        QStringLiteral("Metragem Cliente não Cadastrada para este Tipo de Atendimento!"));
 }
 
 void TF_Entidade2_Cliente::btnFuncionariosClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtFuncionarios->Name());
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant escolha =
-        cliente_contabilidade::PesquisaClasses("ORLEX_FIN.CLIENTE_FUNCIONARIOS",
-                                               "ID_CLIENTE_FUNCIONARIOS", atendimento);
-    if (escolha.isNull())
-        return;
-    Campo("ID_CLIENTE_FUNCIONARIOS")->SetValue(escolha);
-    edtFuncionariosExit(edtFuncionarios);
+    if (EscolheClasseAtendimento(edtFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS",
+                                 "ID_CLIENTE_FUNCIONARIOS"))
+        edtFuncionariosExit(edtFuncionarios);
 }
 
 void TF_Entidade2_Cliente::edtFuncionariosExit(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    const double id = Campo("ID_CLIENTE_FUNCIONARIOS")->AsFloat();
-    if (id == 0) {
-        Campo("DESCRICAO_CLIENTE_FUNCIONARIO")->Clear();
-        Campo("ID_CLIENTE_FUNCIONARIOS")->Clear();
-        return;
-    }
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant d = cliente_contabilidade::DescricaoDoAtendimento(
-        "ORLEX_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS", id, atendimento);
-    if (d.isNull())
-        cliente_contabilidade::Aviso(this, QStringLiteral("Funcionário Cliente não Cadastrado!"),
-                                     edtFuncionarios);
-    Campo("DESCRICAO_CLIENTE_FUNCIONARIO")->SetValue(d);
+    SaiClasseAtendimento(edtFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS",
+                         "ID_CLIENTE_FUNCIONARIOS", "DESCRICAO_CLIENTE_FUNCIONARIO",
+                         QStringLiteral("Funcionário Cliente não Cadastrado!"));
 }
 
 void TF_Entidade2_Cliente::btnPublicoClick(TObject *)
