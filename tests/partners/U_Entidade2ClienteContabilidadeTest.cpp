@@ -597,6 +597,76 @@ TEST_F(ClienteContabilidade, TheCommercialCascadeFillsTheRowAndRebuildsThePriceT
     EXPECT_EQ(Gravado("ID_CANAL_VENDAS", Cerealista).toInt(), 1);
 }
 
+// The commercial information's search buttons: the code chosen in the search is set and the
+// edit's exit reads its description; a cancelled search leaves the row alone; a class the
+// service type allows is searched only with a service type.
+TEST_F(ClienteContabilidade, TheCommercialSearchButtonsSetTheChosenCode)
+{
+    Abre(Cerealista);
+    ClicaAba(C->TabInfoComerciais);
+    Digita(C->edtTipoCliente, QStringLiteral("1"));
+    Digita(C->edtTipoAtendimento, QStringLiteral("1"));
+    // Each class emptied first (the customer type, looked up once per change, gets another).
+    const struct {
+        TSpeedButton *Botao;
+        const char *Tabela, *Chave, *Descricao;
+        bool Esvazia;
+    } casos[] = {
+        {C->btnTamanho, "ORLEX_FIN.CLIENTE_TAMANHO", "ID_CLIENTE_TAMANHO",
+         "DESCRICAO_CLIENTE_TAMANHO", true},
+        {C->btnPublico, "ORLEX_VEN.PUBLICO_VENDAS", "ID_PUBLICO_VENDAS", "DESCRICAO_PUBLICO_VENDAS",
+         true},
+        {C->btnNivel, "ORLEX_FIN.CLIENTE_NIVEIS", "ID_CLIENTE_NIVEIS", "NIVEL", true},
+        {C->btnMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM",
+         "DESCRICAO_CLIENTE_METRAGEM", true},
+        {C->btnFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS",
+         "DESCRICAO_CLIENTE_FUNCIONARIO", true},
+        {C->btnTipoCliente, "ORLEX_FIN.TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE",
+         "DESCRICAO_TIPO_CLIENTE", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Chave);
+        if (c.Esvazia) {
+            Campo(c.Chave)->Clear();
+            Campo(c.Descricao)->Clear();
+        }
+        // Cancelled: nothing changes.
+        const QVariant antes = Campo(c.Chave)->Value();
+        Script.OnModal([](TForm *f) { Click(static_cast<TF_PesquisaGlobal5 *>(f)->B_Cancela); });
+        Click(c.Botao);
+        EXPECT_EQ(Campo(c.Chave)->Value(), antes);
+        // The first code offered other than the row's chosen.
+        QVariant escolhido;
+        Script.OnModal([&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal5 *>(f);
+            for (p->Query->First(); !p->Query->Eof() && escolhido.isNull(); p->Query->Next())
+                if (p->Query->Fields(0)->AsString() != antes.toString())
+                    escolhido = p->Query->Fields(0)->Value();
+            ASSERT_TRUE(p->Query->Locate(QString::fromUtf8("Código"), escolhido));
+            Click(p->B_OK);
+        });
+        Click(c.Botao);
+        ASSERT_FALSE(escolhido.isNull());
+        EXPECT_EQ(Campo(c.Chave)->AsString(), escolhido.toString());
+        EXPECT_EQ(Campo(c.Descricao)->AsString(),
+                  Valor(QStringLiteral("SELECT DESCRICAO FROM %1 WHERE %2 = :C")
+                            .arg(QLatin1String(c.Tabela), QLatin1String(c.Chave)),
+                        {{QStringLiteral("C"), escolhido}})
+                      .toString());
+        EXPECT_FALSE(Campo(c.Descricao)->IsNull());
+    }
+    EXPECT_EQ(Script.ModalForms().size(), 2 * std::size(casos));
+    // Without a service type the class's search is not opened.
+    Campo("ID_TIPO_ATENDIMENTO")->Clear();
+    for (TSpeedButton *b : {C->btnMetragem, C->btnFuncionarios, C->btnNivel}) {
+        Script.Answer(mrOk);
+        Click(b);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QString::fromUtf8("É Necessário Informar o Tipo de Atendimento!"));
+    }
+    EXPECT_EQ(Script.ModalForms().size(), 2 * std::size(casos));
+}
+
 // A new customer that takes a type imposing its price table has its tables rebuilt with its
 // save; a failure planted in that late write leaves the database as it was, and the save goes
 // through once the cause is gone.
