@@ -267,6 +267,69 @@ TEST_F(ClientePreferencias, InstructionsTakeTheirComplementByKind)
     EXPECT_EQ(Linhas(sql, Cerealista), QStringLiteral("1|APÓS 5 DIAS DO VENCIMENTO;"));
 }
 
+// The code's search of the species' and instructions' windows (from its button, and F3 in the
+// code): a cancelled search leaves the row alone; the code chosen fills it and its description.
+TEST_F(ClientePreferencias, TheSpeciesAndInstructionWindowsSearchTheirCode)
+{
+    // The global search's row of the code chosen, or its "Cancela".
+    auto pesquisa = [this](int codigo) {
+        Script.OnModal([codigo](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal *>(f);
+            if (codigo == 0) {
+                Click(p->B_Cancela);
+                return;
+            }
+            ASSERT_TRUE(p->Query->Locate(QString::fromUtf8("Código"), codigo));
+            Click(p->B_OK);
+        });
+    };
+    Abre(Cerealista);
+    ClicaSubAba("TsEspecieCobranca");
+    Script.OnModal([&](TForm *f) {
+        auto *j = static_cast<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca *>(f);
+        TField *codigo = j->MainTable->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
+        pesquisa(0);
+        Click(j->b_especie);
+        EXPECT_TRUE(codigo->IsNull());
+        pesquisa(2);
+        j->DBEdit3->SetFocus();
+        orlex::test::Press(j, Qt::Key_F3);
+        EXPECT_EQ(codigo->AsInteger(), 2);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Cobrança Itaú"));
+        Click(j->B_Grava);
+    });
+    Click(C->B_AdicionaEspecie);
+    EXPECT_EQ(Especies(Cerealista), QStringLiteral("1|1;3|0;2|0;"));
+
+    ClicaSubAba("TsInstrucaoCobranca");
+    Script.OnModal([&](TForm *f) {
+        auto *j = static_cast<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca *>(f);
+        TField *codigo = j->MainTable->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"));
+        pesquisa(0);
+        Click(j->b_familia);
+        EXPECT_TRUE(codigo->IsNull());
+        pesquisa(9);
+        j->DBEdit3->SetFocus();
+        orlex::test::Press(j, Qt::Key_F3);
+        EXPECT_EQ(codigo->AsInteger(), 9);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Pedido de baixa"));
+        EXPECT_TRUE(j->DBEdit5->Enabled());
+        pesquisa(3);
+        Click(j->b_familia);
+        EXPECT_EQ(codigo->AsInteger(), 3);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Conceder abatimento"));
+        EXPECT_FALSE(j->DBEdit5->Enabled());
+        Click(j->B_Grava);
+    });
+    Click(C->B_AdicionaInstrucao);
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA FROM"
+                                    " ORLEX_FIN.INSTRUCAO_CLIENTE WHERE CODIGO_CLIENTE = :C"
+                                    " ORDER BY ID_INSTRUCAO_CLIENTE"),
+                     Cerealista),
+              QStringLiteral("1;3;"));
+    EXPECT_TRUE(Database->InTransaction());
+}
+
 // A new customer's first species or instruction: with a billing postal code that is not
 // registered the customer is not saved and no child row is written (the species action stops
 // after the postal code's message, the instruction's after the save's); once the code is
