@@ -897,6 +897,13 @@ private:
     void SaiColunaEmpresa();
     void SaiColunaConta();
     void RefrescaCanalVendas();
+    // A code of the commercial information chosen in its search from the button.
+    bool EscolheComercial(TDBEdit *edit, const char *chave, const QString &sql,
+                          bool exigeAtendimento = false);
+    // A class the service type allows (floor area, staff size): its search and its exit.
+    bool EscolheClasseAtendimento(TDBEdit *edit, const char *tabela, const char *chave);
+    void SaiClasseAtendimento(TDBEdit *edit, const char *tabela, const char *chave,
+                              const char *descricao, const QString &naoCadastrada);
     // The column of the per-company grid last entered.
     QString FColunaParametro;
     // ==== end (d) ========================================================================

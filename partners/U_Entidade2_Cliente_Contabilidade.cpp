@@ -979,18 +979,32 @@ QVariant Descricao(const char *tabela, const char *chave, double codigo)
 
 } // namespace cliente_contabilidade
 
-void TF_Entidade2_Cliente::btnTipoClienteClick(TObject *)
+// A code of the commercial information chosen in its search from the button (the service
+// type asked for first when `exigeAtendimento`); true when a code was chosen (and set).
+bool TF_Entidade2_Cliente::EscolheComercial(TDBEdit *edit, const char *chave, const QString &sql,
+                                            bool exigeAtendimento)
 {
     if (!EmEdicao())
         qryCliente->Edit();
-    Foca(edtTipoCliente->Name());
-    const QVariant escolha = cliente_contabilidade::PesquisaComercial(QStringLiteral(
-        "SELECT /*PRG#4358*/ CODIGO_TIPO_CLIENTE \"Código\", DESCRICAO \"Descrição\""
-        "  FROM ORLEX_FIN.TIPO_CLIENTE ORDER BY CODIGO_TIPO_CLIENTE"));
+    Foca(edit->Name());
+    if (exigeAtendimento && Campo("ID_TIPO_ATENDIMENTO")->AsFloat() == 0)
+        cliente_contabilidade::Aviso(
+            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
+    const QVariant escolha = cliente_contabilidade::PesquisaComercial(sql);
     if (escolha.isNull())
-        return;
-    Campo("CODIGO_TIPO_CLIENTE")->SetValue(escolha);
-    edtTipoClienteExit(edtTipoCliente);
+        return false;
+    Campo(chave)->SetValue(escolha);
+    return true;
+}
+
+void TF_Entidade2_Cliente::btnTipoClienteClick(TObject *)
+{
+    if (EscolheComercial(
+            edtTipoCliente, "CODIGO_TIPO_CLIENTE",
+            QStringLiteral(
+                "SELECT /*PRG#4358*/ CODIGO_TIPO_CLIENTE \"Código\", DESCRICAO \"Descrição\""
+                "  FROM ORLEX_FIN.TIPO_CLIENTE ORDER BY CODIGO_TIPO_CLIENTE")))
+        edtTipoClienteExit(edtTipoCliente);
 }
 
 void TF_Entidade2_Cliente::edtTipoClienteExit(TObject *)
@@ -1036,16 +1050,12 @@ void TF_Entidade2_Cliente::edtTipoClienteExit(TObject *)
 
 void TF_Entidade2_Cliente::btnTamanhoClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtTamanho->Name());
-    const QVariant escolha = cliente_contabilidade::PesquisaComercial(
-        QStringLiteral("SELECT /*PRG#4358*/ ID_CLIENTE_TAMANHO \"Código\", DESCRICAO \"Descrição\""
-                       "  FROM ORLEX_FIN.CLIENTE_TAMANHO ORDER BY ID_CLIENTE_TAMANHO"));
-    if (escolha.isNull())
-        return;
-    Campo("ID_CLIENTE_TAMANHO")->SetValue(escolha);
-    edtTamanhoExit(edtTamanho);
+    if (EscolheComercial(
+            edtTamanho, "ID_CLIENTE_TAMANHO",
+            QStringLiteral(
+                "SELECT /*PRG#4358*/ ID_CLIENTE_TAMANHO \"Código\", DESCRICAO \"Descrição\""
+                "  FROM ORLEX_FIN.CLIENTE_TAMANHO ORDER BY ID_CLIENTE_TAMANHO")))
+        edtTamanhoExit(edtTamanho);
 }
 
 void TF_Entidade2_Cliente::edtTamanhoExit(TObject *)
@@ -1068,16 +1078,12 @@ void TF_Entidade2_Cliente::edtTamanhoExit(TObject *)
 
 void TF_Entidade2_Cliente::btnTipoAtendimentoClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtTipoAtendimento->Name());
-    const QVariant escolha = cliente_contabilidade::PesquisaComercial(QStringLiteral(
-        "SELECT /*PRG#4358*/ ID_TIPO_ATENDIMENTO \"Código\", DESCRICAO \"Descrição\""
-        "  FROM ORLEX_VEN.TIPO_ATENDIMENTO ORDER BY ID_TIPO_ATENDIMENTO"));
-    if (escolha.isNull())
-        return;
-    Campo("ID_TIPO_ATENDIMENTO")->SetValue(escolha);
-    edtTipoAtendimentoExit(edtTipoAtendimento);
+    if (EscolheComercial(
+            edtTipoAtendimento, "ID_TIPO_ATENDIMENTO",
+            QStringLiteral(
+                "SELECT /*PRG#4358*/ ID_TIPO_ATENDIMENTO \"Código\", DESCRICAO \"Descrição\""
+                "  FROM ORLEX_VEN.TIPO_ATENDIMENTO ORDER BY ID_TIPO_ATENDIMENTO")))
+        edtTipoAtendimentoExit(edtTipoAtendimento);
 }
 
 void TF_Entidade2_Cliente::edtTipoAtendimentoExit(TObject *)
@@ -1161,100 +1167,86 @@ QVariant DescricaoDoAtendimento(const char *tabela, const char *chave, double id
 
 } // namespace cliente_contabilidade
 
-void TF_Entidade2_Cliente::btnMetragemClick(TObject *)
+// A class the service type allows: the search from its button, the service type asked for
+// first; true when a code was chosen (and set).
+bool TF_Entidade2_Cliente::EscolheClasseAtendimento(TDBEdit *edit, const char *tabela,
+                                                    const char *chave)
 {
     if (!EmEdicao())
         qryCliente->Edit();
-    Foca(edtMetragem->Name());
+    Foca(edit->Name());
     const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
     if (atendimento == 0)
         cliente_contabilidade::Aviso(
             this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant escolha =
-        cliente_contabilidade::PesquisaClasses("ORLEX_FIN.CLIENTE_METRAGEM",
-                                               "ID_CLIENTE_METRAGEM", atendimento);
+    const QVariant escolha = cliente_contabilidade::PesquisaClasses(tabela, chave, atendimento);
     if (escolha.isNull())
+        return false;
+    Campo(chave)->SetValue(escolha);
+    return true;
+}
+
+// The exit of a class's edit: 0 clears the code and its description; a code the service type
+// does not allow is refused with `naoCadastrada`.
+void TF_Entidade2_Cliente::SaiClasseAtendimento(TDBEdit *edit, const char *tabela,
+                                                const char *chave, const char *descricao,
+                                                const QString &naoCadastrada)
+{
+    if (!EmEdicao())
+        qryCliente->Edit();
+    const double id = Campo(chave)->AsFloat();
+    if (id == 0) {
+        Campo(descricao)->Clear();
+        Campo(chave)->Clear();
         return;
-    Campo("ID_CLIENTE_METRAGEM")->SetValue(escolha);
-    edtMetragemExit(edtMetragem);
+    }
+    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
+    if (atendimento == 0)
+        cliente_contabilidade::Aviso(
+            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
+    const QVariant d =
+        cliente_contabilidade::DescricaoDoAtendimento(tabela, chave, id, atendimento);
+    if (d.isNull())
+        cliente_contabilidade::Aviso(this, naoCadastrada, edit);
+    Campo(descricao)->SetValue(d);
+}
+
+void TF_Entidade2_Cliente::btnMetragemClick(TObject *)
+{
+    if (EscolheClasseAtendimento(edtMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM"))
+        edtMetragemExit(edtMetragem);
 }
 
 void TF_Entidade2_Cliente::edtMetragemExit(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    const double id = Campo("ID_CLIENTE_METRAGEM")->AsFloat();
-    if (id == 0) {
-        Campo("DESCRICAO_CLIENTE_METRAGEM")->Clear();
-        Campo("ID_CLIENTE_METRAGEM")->Clear();
-        return;
-    }
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant d = cliente_contabilidade::DescricaoDoAtendimento(
-        "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM", id, atendimento);
-    if (d.isNull())
-        cliente_contabilidade::Aviso(
-            this,
-            QStringLiteral("Metragem Cliente não Cadastrada para este Tipo de Atendimento!"),
-            edtMetragem);
-    Campo("DESCRICAO_CLIENTE_METRAGEM")->SetValue(d);
+    SaiClasseAtendimento(
+        edtMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM",
+        "DESCRICAO_CLIENTE_METRAGEM",
+        QStringLiteral("Metragem Cliente não Cadastrada para este Tipo de Atendimento!"));
 }
 
 void TF_Entidade2_Cliente::btnFuncionariosClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtFuncionarios->Name());
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant escolha =
-        cliente_contabilidade::PesquisaClasses("ORLEX_FIN.CLIENTE_FUNCIONARIOS",
-                                               "ID_CLIENTE_FUNCIONARIOS", atendimento);
-    if (escolha.isNull())
-        return;
-    Campo("ID_CLIENTE_FUNCIONARIOS")->SetValue(escolha);
-    edtFuncionariosExit(edtFuncionarios);
+    if (EscolheClasseAtendimento(edtFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS",
+                                 "ID_CLIENTE_FUNCIONARIOS"))
+        edtFuncionariosExit(edtFuncionarios);
 }
 
 void TF_Entidade2_Cliente::edtFuncionariosExit(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    const double id = Campo("ID_CLIENTE_FUNCIONARIOS")->AsFloat();
-    if (id == 0) {
-        Campo("DESCRICAO_CLIENTE_FUNCIONARIO")->Clear();
-        Campo("ID_CLIENTE_FUNCIONARIOS")->Clear();
-        return;
-    }
-    const double atendimento = Campo("ID_TIPO_ATENDIMENTO")->AsFloat();
-    if (atendimento == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant d = cliente_contabilidade::DescricaoDoAtendimento(
-        "ORLEX_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS", id, atendimento);
-    if (d.isNull())
-        cliente_contabilidade::Aviso(this, QStringLiteral("Funcionário Cliente não Cadastrado!"),
-                                     edtFuncionarios);
-    Campo("DESCRICAO_CLIENTE_FUNCIONARIO")->SetValue(d);
+    SaiClasseAtendimento(edtFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS",
+                         "ID_CLIENTE_FUNCIONARIOS", "DESCRICAO_CLIENTE_FUNCIONARIO",
+                         QStringLiteral("Funcionário Cliente não Cadastrado!"));
 }
 
 void TF_Entidade2_Cliente::btnPublicoClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtPublico->Name());
-    const QVariant escolha = cliente_contabilidade::PesquisaComercial(
-        QStringLiteral("SELECT /*PRG#4358*/ ID_PUBLICO_VENDAS \"Código\", DESCRICAO \"Descrição\""
-                       "  FROM ORLEX_VEN.PUBLICO_VENDAS ORDER BY ID_PUBLICO_VENDAS"));
-    if (escolha.isNull())
-        return;
-    Campo("ID_PUBLICO_VENDAS")->SetValue(escolha);
-    edtPublicoExit(edtPublico);
+    if (EscolheComercial(
+            edtPublico, "ID_PUBLICO_VENDAS",
+            QStringLiteral(
+                "SELECT /*PRG#4358*/ ID_PUBLICO_VENDAS \"Código\", DESCRICAO \"Descrição\""
+                "  FROM ORLEX_VEN.PUBLICO_VENDAS ORDER BY ID_PUBLICO_VENDAS")))
+        edtPublicoExit(edtPublico);
 }
 
 void TF_Entidade2_Cliente::edtPublicoExit(TObject *)
@@ -1277,19 +1269,13 @@ void TF_Entidade2_Cliente::edtPublicoExit(TObject *)
 
 void TF_Entidade2_Cliente::btnNivelClick(TObject *)
 {
-    if (!EmEdicao())
-        qryCliente->Edit();
-    Foca(edtNivel->Name());
-    if (Campo("ID_TIPO_ATENDIMENTO")->AsFloat() == 0)
-        cliente_contabilidade::Aviso(
-            this, QStringLiteral("É Necessário Informar o Tipo de Atendimento!"), nullptr);
-    const QVariant escolha = cliente_contabilidade::PesquisaComercial(
-        QStringLiteral("SELECT /*PRG#4358*/ ID_CLIENTE_NIVEIS \"Código\", DESCRICAO \"Descrição\""
-                       "  FROM ORLEX_FIN.CLIENTE_NIVEIS ORDER BY ID_CLIENTE_NIVEIS"));
-    if (escolha.isNull())
-        return;
-    Campo("ID_CLIENTE_NIVEIS")->SetValue(escolha);
-    edtNivelExit(edtNivel);
+    if (EscolheComercial(
+            edtNivel, "ID_CLIENTE_NIVEIS",
+            QStringLiteral(
+                "SELECT /*PRG#4358*/ ID_CLIENTE_NIVEIS \"Código\", DESCRICAO \"Descrição\""
+                "  FROM ORLEX_FIN.CLIENTE_NIVEIS ORDER BY ID_CLIENTE_NIVEIS"),
+            true))
+        edtNivelExit(edtNivel);
 }
 
 // The level does not put the row into editing; it only acts while the row is in editing.

@@ -81,6 +81,27 @@ void GravaJa(TQuery *lista, bool voltaAEditar)
     lista->CommitUpdates();
 }
 
+// The list's current row deleted after "Deseja excluir o registro ?" and written at once; a
+// row not yet posted is only given up; a refused write gives the deletion back.
+void ExcluiDaLista(TQuery *lista)
+{
+    if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), mtConfirmation, {mbYes, mbNo},
+                   0) != mrYes ||
+        lista->IsEmpty())
+        return;
+    if (lista->State() == dsInsert) {
+        lista->Cancel();
+        return;
+    }
+    lista->Delete();
+    try {
+        GravaJa(lista, false);
+    } catch (...) {
+        lista->CancelUpdates();
+        throw;
+    }
+}
+
 // The owner row's checks before its post, in their order (see the register's owners).
 void ValidaProprietario(TF_Entidade2_Cliente *c, TDataSet *d);
 
@@ -744,21 +765,7 @@ void TF_Entidade2_Cliente::b_del_secaoClick(TObject *)
 {
     if (!b_del_secao->Enabled())
         return;
-    if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), mtConfirmation, {mbYes, mbNo},
-                   0) != mrYes ||
-        Q_Secao->IsEmpty())
-        return;
-    if (Q_Secao->State() == dsInsert) {
-        Q_Secao->Cancel();
-        return;
-    }
-    Q_Secao->Delete();
-    try {
-        GravaJa(Q_Secao, false);
-    } catch (...) {
-        Q_Secao->CancelUpdates();
-        throw;
-    }
+    ExcluiDaLista(Q_Secao);
 }
 
 // A section or price table chosen in the grid's search.
@@ -1006,21 +1013,7 @@ void TF_Entidade2_Cliente::SpeedButton29Click(TObject *)
 {
     if (!SpeedButton29->Enabled())
         return;
-    if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), mtConfirmation, {mbYes, mbNo},
-                   0) != mrYes ||
-        qryContatoCliente->IsEmpty())
-        return;
-    if (qryContatoCliente->State() == dsInsert) {
-        qryContatoCliente->Cancel();
-        return;
-    }
-    qryContatoCliente->Delete();
-    try {
-        GravaJa(qryContatoCliente, false);
-    } catch (...) {
-        qryContatoCliente->CancelUpdates();
-        throw;
-    }
+    ExcluiDaLista(qryContatoCliente);
 }
 
 // The arrow keys leave a contact being edited: it is posted (and so written).

@@ -1,9 +1,8 @@
 #include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 
-#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_Funcoes.h"
+#include "partners/ClienteDetalheCodigo.h"
 #include "partners/U_Entidade2_Cliente.h"
-#include "platform/ui/Dialogs.h"
 
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Itens_Instrucao_Cobranca, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(FormCloseQuery), ORLEX_HANDLER(b_familiaClick),
@@ -27,23 +26,9 @@ void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::FormShow(TObject *Sender)
     TF_DetailGrid2::FormShow(Sender);
 }
 
-// The question of the window before the record base's own (which follows a "Não" while the
-// row is still changed).
 void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::FormCloseQuery(TObject *, bool &CanClose)
 {
-    if (!MainTable || (MainTable->State() != dsEdit && MainTable->State() != dsInsert))
-        return;
-    switch (Application->MessageBox(QStringLiteral("Deseja gravar os dados?"),
-                                    QStringLiteral("Mensagem"), MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-        Grava();
-        break;
-    case IDCANCEL:
-        CanClose = false;
-        break;
-    default:
-        break;
-    }
+    orlex::partners::PerguntaGravarDetalhe(*this, CanClose);
 }
 
 void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::DBEdit3KeyDown(TObject *, int &Key, TShiftState)
@@ -54,19 +39,12 @@ void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::DBEdit3KeyDown(TObject *, in
 
 void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::b_familiaClick(TObject *)
 {
-    TQuery *q = F_PesquisaGlobal->Query;
-    q->Close();
-    q->SQL()->SetText(QStringLiteral("SELECT descricao \"Descrição\", codigo_instrucao_cobranca "
-                                     "\"Código\" FROM ORLEX_FIN.INSTRUCAO_COBRANCA"));
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = false;
-    const QVariant escolha = F_PesquisaGlobal->Open();
-    if (escolha.isNull() || !MainTable)
-        return;
-    if (MainTable->State() != dsEdit && MainTable->State() != dsInsert)
-        MainTable->Edit();
-    MainTable->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"))->SetValue(escolha);
-    DBEdit3Exit(DBEdit3);
+    if (orlex::partners::EscolheCodigoDetalhe(
+            *this,
+            QStringLiteral("SELECT descricao \"Descrição\", codigo_instrucao_cobranca "
+                           "\"Código\" FROM ORLEX_FIN.INSTRUCAO_COBRANCA"),
+            QStringLiteral("CODIGO_INSTRUCAO_COBRANCA")))
+        DBEdit3Exit(DBEdit3);
 }
 
 void TF_Entidade2_Cliente_Itens_Instrucao_Cobranca::Complemento(bool habilitado)

@@ -13,7 +13,7 @@
 #include "partners/U_Entidade2ClienteContaCategoria.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
@@ -29,55 +29,8 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
-const QString Joao = QStringLiteral("João Batista Ferreira");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
-
-class ClienteContabilidade : public Parceiros {
+class ClienteContabilidade : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
-    void SetUp() override
-    {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
-    }
-    void TearDown() override
-    {
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
-    }
-    TField *Campo(const char *nome) { return C->qryCliente->FieldByName(QLatin1String(nome)); }
-    double Codigo(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE"
-                                    " WHERE RAZAO_SOCIAL = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toDouble();
-    }
     QVariant Gravado(const char *coluna, const QString &nome)
     {
         return Valor(QStringLiteral("SELECT %1 FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :N")
@@ -106,32 +59,6 @@ protected:
             r += Valor(QString::fromUtf8(sql), c).toString() + u'|';
         return r;
     }
-    // The user types over an edit's text of the window and leaves it.
-    void Digita(TForm *janela, TWinControl *edit, const QString &texto)
-    {
-        if (!janela->Widget()->isActiveWindow()) {
-            janela->Widget()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->Widget()));
-        }
-        edit->SetFocus();
-        QApplication::processEvents();
-        orlex::test::Press(janela, Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty())
-            orlex::test::Press(janela, Qt::Key_Delete);
-        else
-            orlex::test::Type(edit, texto);
-        orlex::test::Press(janela, Qt::Key_Tab);
-    }
-    void Digita(TWinControl *edit, const QString &texto) { Digita(C.get(), edit, texto); }
-    void ClicaAba(TTabSheet *aba)
-    {
-        QTabWidget *abas = C->PageControl1->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(C->PageControl1->ActivePage(), aba);
-    }
     // The user moves the per-company grid's current cell to the column, as Tab does.
     void Coluna(int indice)
     {
@@ -140,27 +67,9 @@ protected:
         QApplication::processEvents();
         for (int i = 0; i < 8 && C->DBGrid15->SelectedIndex() != indice; ++i)
             orlex::test::Press(C.get(), C->DBGrid15->SelectedIndex() < indice ? Qt::Key_Tab
-                                                                               : Qt::Key_Backtab);
+                                                                              : Qt::Key_Backtab);
         ASSERT_EQ(C->DBGrid15->SelectedIndex(), indice);
     }
-    // A trigger of the test's own that refuses a write of the table.
-    void Recusa(const char *nome, const char *quando)
-    {
-        sqlite3 *banco = orlex::engine::SqliteHandleOf(*Session);
-        ASSERT_NE(banco, nullptr);
-        const QByteArray sql = QByteArray("CREATE TEMP TRIGGER ") + nome + ' ' + quando +
-                               " BEGIN SELECT RAISE(ABORT, 'recusado pelo teste'); END";
-        ASSERT_EQ(sqlite3_exec(banco, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    void Libera(const char *nome)
-    {
-        sqlite3 *banco = orlex::engine::SqliteHandleOf(*Session);
-        ASSERT_EQ(sqlite3_exec(banco, (QByteArray("DROP TRIGGER ") + nome).constData(), nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-    }
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
 };
 
 // The head office's accounting and commercial data as the tabs show them, each tab as the
@@ -183,8 +92,9 @@ TEST_F(ClienteContabilidade, TheTabsShowTheFilledCustomer)
               QStringLiteral("VENDA A PRAZO"));
     EXPECT_TRUE(C->Q_ParametroConta->IsEmpty());
     EXPECT_FALSE(C->SpeedButton22->Enabled());
-    EXPECT_FALSE(orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-Contabilidade"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente-Contabilidade"))
+            .isEmpty());
     ClicaAba(C->TabInfoComerciais);
     EXPECT_EQ(C->edtTipoCliente->Text(), QStringLiteral("2"));
     EXPECT_EQ(Campo("DESCRICAO_TIPO_CLIENTE")->AsString(), QStringLiteral("ATACADO"));
@@ -200,13 +110,14 @@ TEST_F(ClienteContabilidade, TheTabsShowTheFilledCustomer)
     C.reset();
     D.reset(TF_Entidade2_Detalhe::Create(nullptr));
     F_Entidade2_Detalhe = D.get();
-    Abre(Joao);
+    Abre(JoaoBatista);
     ClicaAba(C->TbsContabilidade);
     EXPECT_TRUE(C->DBEdit2->Text().isEmpty());
     ASSERT_GE(C->Q_ParametroConta->RecordCount(), 1);
     EXPECT_EQ(C->DBGrid15->RowValue(1, QStringLiteral("RAZAO_SOCIAL_EMPRESA")).toString(),
               Valor(QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"
-                                   " WHERE CODIGO_EMPRESA = 1")).toString());
+                                   " WHERE CODIGO_EMPRESA = 1"))
+                  .toString());
     EXPECT_EQ(C->DBGrid15->RowValue(1, QStringLiteral("DESCRICAO_CONTA")).toString(),
               QStringLiteral("CLIENTES NACIONAIS"));
     EXPECT_TRUE(C->SpeedButton22->Enabled());
@@ -223,8 +134,8 @@ TEST_F(ClienteContabilidade, TheCustomersOwnAccountIsALastLevelActiveCustomerAcc
     const struct {
         const char *Conta;
         bool Aceita;
-    } casos[] = {{"112", false}, {"112002", false}, {"311001", false}, {"999", false},
-                 {"112001", true}};
+    } casos[] = {
+        {"112", false}, {"112002", false}, {"311001", false}, {"999", false}, {"112001", true}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.Conta);
         if (!c.Aceita)
@@ -273,9 +184,9 @@ TEST_F(ClienteContabilidade, AccountsPerCompanyAreCheckedAndWrittenAtOnce)
 
     D.reset(TF_Entidade2_Detalhe::Create(nullptr));
     F_Entidade2_Detalhe = D.get();
-    Abre(Joao);
+    Abre(JoaoBatista);
     ClicaAba(C->TbsContabilidade);
-    const double joao = Codigo(Joao);
+    const double joao = CodigoPorRazao(JoaoBatista);
     const int antes = C->Q_ParametroConta->RecordCount();
     // The grid's own appending adds nothing.
     C->DBGrid15->SetFocus();
@@ -310,7 +221,8 @@ TEST_F(ClienteContabilidade, AccountsPerCompanyAreCheckedAndWrittenAtOnce)
     Coluna(2);
     EXPECT_EQ(q->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))->AsString(),
               Valor(QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"
-                                   " WHERE CODIGO_EMPRESA = 1")).toString());
+                                   " WHERE CODIGO_EMPRESA = 1"))
+                  .toString());
     const struct {
         const char *Conta, *Mensagem;
     } recusas[] = {{"212001", "Conta inexistente ou não cadastrada para esta empresa!"},
@@ -374,7 +286,7 @@ TEST_F(ClienteContabilidade, CategoryAccountsAreSavedInsideTheDetailsTransaction
 {
     Abre(Cerealista);
     ClicaAba(C->TbsContabilidade);
-    const double cliente = Codigo(Cerealista);
+    const double cliente = CodigoPorRazao(Cerealista);
     TF_Entidade2ClienteContaCategoria *w = F_Entidade2ClienteContaCategoria;
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->FimEscrita, orlex::frame::TFimEscrita::NoTrabalhoAberto);
@@ -441,8 +353,9 @@ TEST_F(ClienteContabilidade, CategoryAccountsAreSavedInsideTheDetailsTransaction
         EXPECT_EQ(w->DBText2->Caption(), QStringLiteral("CLIENTES NACIONAIS"));
         Digita(w, w->DBEdit3, QStringLiteral("102"));
         EXPECT_EQ(w->DBText3->Caption(), QString::fromUtf8("VENDA À VISTA"));
-        EXPECT_FALSE(orlex::test::SavePicture(m, QStringLiteral("TF_Entidade2ClienteContaCategoria"))
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(m, QStringLiteral("TF_Entidade2ClienteContaCategoria"))
+                .isEmpty());
         Click(w->B_Grava);
     });
     Click(C->SpeedButton23);
@@ -508,7 +421,7 @@ TEST_F(ClienteContabilidade, TheAutomaticAnalyticAccountIsMadeForTheCustomer)
 {
     Abre(Cerealista);
     ClicaAba(C->TbsContabilidade);
-    const double cliente = Codigo(Cerealista);
+    const double cliente = CodigoPorRazao(Cerealista);
     const struct {
         const char *Conta, *Mensagem;
     } recusas[] = {
@@ -551,13 +464,14 @@ TEST_F(ClienteContabilidade, TheAutomaticAnalyticAccountIsMadeForTheCustomer)
     ASSERT_GE(vistos.size(), 3u);
     EXPECT_EQ(vistos[vistos.size() - 3].Request.Text,
               QStringLiteral("Deseja incluir Conta Contábil Automaticamente?"));
-    EXPECT_EQ(vistos[vistos.size() - 2].Request.Text,
-              QStringLiteral("Já existe Conta Contábil vinculada a este Cliente! Deseja substituir?"));
+    EXPECT_EQ(
+        vistos[vistos.size() - 2].Request.Text,
+        QStringLiteral("Já existe Conta Contábil vinculada a este Cliente! Deseja substituir?"));
     EXPECT_EQ(vistos.back().Request.Text, QStringLiteral("Processo realizado com sucesso."));
     EXPECT_EQ(C->DBEdit2->Text(), QStringLiteral("112003"));
-    EXPECT_EQ(C->dbtDescricaoConta->Caption(), Cerealista.toUpper() == Cerealista
-                                                   ? Cerealista
-                                                   : Gravado("RAZAO_SOCIAL", Cerealista).toString());
+    EXPECT_EQ(C->dbtDescricaoConta->Caption(),
+              Cerealista.toUpper() == Cerealista ? Cerealista
+                                                 : Gravado("RAZAO_SOCIAL", Cerealista).toString());
     EXPECT_EQ(Valor(QStringLiteral("SELECT C.CONTA FROM ORLEX_FIN.CLIENTE X JOIN"
                                    " ORLEX_FIS.CONTA_CONTABIL C ON C.CODIGO_CONTA_CONTABIL ="
                                    " X.CODIGO_CONTA_CONTABIL WHERE X.CODIGO_CLIENTE = :C"),
@@ -590,7 +504,7 @@ TEST_F(ClienteContabilidade, TheCommercialCascadeFillsTheRowAndRebuildsThePriceT
 {
     Abre(Cerealista);
     ClicaAba(C->TabInfoComerciais);
-    const double cliente = Codigo(Cerealista);
+    const double cliente = CodigoPorRazao(Cerealista);
     Executa(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE_TABELA_PRECO (ID_CLIENTE_TABELA_PRECO,"
                            " CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (900, :C,"
                            " 2, 0)"),
@@ -631,7 +545,8 @@ TEST_F(ClienteContabilidade, TheCommercialCascadeFillsTheRowAndRebuildsThePriceT
     // A service type needs a customer type.
     Script.Answer(mrOk);
     Digita(C->edtTipoAtendimento, QStringLiteral("2"));
-    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("É Necessário informar o Tipo de Cliente!"));
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("É Necessário informar o Tipo de Cliente!"));
     Digita(C->edtTipoCliente, QStringLiteral("1"));
     Script.Answer(mrOk);
     Digita(C->edtTipoAtendimento, QStringLiteral("2"));
@@ -680,6 +595,76 @@ TEST_F(ClienteContabilidade, TheCommercialCascadeFillsTheRowAndRebuildsThePriceT
     EXPECT_EQ(Gravado("ID_CLIENTE_TAMANHO", Cerealista).toInt(), 3);
     EXPECT_EQ(Gravado("ID_PUBLICO_VENDAS", Cerealista).toInt(), 0);
     EXPECT_EQ(Gravado("ID_CANAL_VENDAS", Cerealista).toInt(), 1);
+}
+
+// The commercial information's search buttons: the code chosen in the search is set and the
+// edit's exit reads its description; a cancelled search leaves the row alone; a class the
+// service type allows is searched only with a service type.
+TEST_F(ClienteContabilidade, TheCommercialSearchButtonsSetTheChosenCode)
+{
+    Abre(Cerealista);
+    ClicaAba(C->TabInfoComerciais);
+    Digita(C->edtTipoCliente, QStringLiteral("1"));
+    Digita(C->edtTipoAtendimento, QStringLiteral("1"));
+    // Each class emptied first (the customer type, looked up once per change, gets another).
+    const struct {
+        TSpeedButton *Botao;
+        const char *Tabela, *Chave, *Descricao;
+        bool Esvazia;
+    } casos[] = {
+        {C->btnTamanho, "ORLEX_FIN.CLIENTE_TAMANHO", "ID_CLIENTE_TAMANHO",
+         "DESCRICAO_CLIENTE_TAMANHO", true},
+        {C->btnPublico, "ORLEX_VEN.PUBLICO_VENDAS", "ID_PUBLICO_VENDAS", "DESCRICAO_PUBLICO_VENDAS",
+         true},
+        {C->btnNivel, "ORLEX_FIN.CLIENTE_NIVEIS", "ID_CLIENTE_NIVEIS", "NIVEL", true},
+        {C->btnMetragem, "ORLEX_FIN.CLIENTE_METRAGEM", "ID_CLIENTE_METRAGEM",
+         "DESCRICAO_CLIENTE_METRAGEM", true},
+        {C->btnFuncionarios, "ORLEX_FIN.CLIENTE_FUNCIONARIOS", "ID_CLIENTE_FUNCIONARIOS",
+         "DESCRICAO_CLIENTE_FUNCIONARIO", true},
+        {C->btnTipoCliente, "ORLEX_FIN.TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE",
+         "DESCRICAO_TIPO_CLIENTE", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Chave);
+        if (c.Esvazia) {
+            Campo(c.Chave)->Clear();
+            Campo(c.Descricao)->Clear();
+        }
+        // Cancelled: nothing changes.
+        const QVariant antes = Campo(c.Chave)->Value();
+        Script.OnModal([](TForm *f) { Click(static_cast<TF_PesquisaGlobal5 *>(f)->B_Cancela); });
+        Click(c.Botao);
+        EXPECT_EQ(Campo(c.Chave)->Value(), antes);
+        // The first code offered other than the row's chosen.
+        QVariant escolhido;
+        Script.OnModal([&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal5 *>(f);
+            for (p->Query->First(); !p->Query->Eof() && escolhido.isNull(); p->Query->Next())
+                if (p->Query->Fields(0)->AsString() != antes.toString())
+                    escolhido = p->Query->Fields(0)->Value();
+            ASSERT_TRUE(p->Query->Locate(QString::fromUtf8("Código"), escolhido));
+            Click(p->B_OK);
+        });
+        Click(c.Botao);
+        ASSERT_FALSE(escolhido.isNull());
+        EXPECT_EQ(Campo(c.Chave)->AsString(), escolhido.toString());
+        EXPECT_EQ(Campo(c.Descricao)->AsString(),
+                  Valor(QStringLiteral("SELECT DESCRICAO FROM %1 WHERE %2 = :C")
+                            .arg(QLatin1String(c.Tabela), QLatin1String(c.Chave)),
+                        {{QStringLiteral("C"), escolhido}})
+                      .toString());
+        EXPECT_FALSE(Campo(c.Descricao)->IsNull());
+    }
+    EXPECT_EQ(Script.ModalForms().size(), 2 * std::size(casos));
+    // Without a service type the class's search is not opened.
+    Campo("ID_TIPO_ATENDIMENTO")->Clear();
+    for (TSpeedButton *b : {C->btnMetragem, C->btnFuncionarios, C->btnNivel}) {
+        Script.Answer(mrOk);
+        Click(b);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QString::fromUtf8("É Necessário Informar o Tipo de Atendimento!"));
+    }
+    EXPECT_EQ(Script.ModalForms().size(), 2 * std::size(casos));
 }
 
 // A new customer that takes a type imposing its price table has its tables rebuilt with its

@@ -14,7 +14,7 @@
 #include "partners/U_Entidade2_Cliente_CND.h"
 #include "partners/U_Entidade2_Cliente_Local_Entrega.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
@@ -37,83 +37,12 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
 const QString Agropecuaria = QStringLiteral("Agropecuária Vale do Ivaí Ltda");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
 const QString Integrado = QStringLiteral(
     "Este cliente já foi integrado no módulo PDV e esta opção não poderá ser alterada!");
 
-class ClienteEntrega : public Parceiros {
+class ClienteEntrega : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
-    void SetUp() override
-    {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
-        Banco = orlex::engine::SqliteHandleOf(*Session);
-    }
-    void TearDown() override
-    {
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    int CodigoCliente(const QString &razao)
-    {
-        return Valor(QStringLiteral("SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE"
-                                    " WHERE RAZAO_SOCIAL = :R"),
-                     {{QStringLiteral("R"), razao}})
-            .toInt();
-    }
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
-    }
-    TField *Campo(const char *nome) { return C->qryCliente->FieldByName(QLatin1String(nome)); }
-    // The user types over an edit's text of the form and leaves it.
-    static void Digita(TForm *form, TWinControl *edit, const QString &texto)
-    {
-        if (!form->Widget()->isActiveWindow()) {
-            form->Widget()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
-        }
-        edit->SetFocus();
-        QApplication::processEvents();
-        orlex::test::Press(form, Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty())
-            orlex::test::Press(form, Qt::Key_Delete);
-        else
-            orlex::test::Type(edit, texto);
-        orlex::test::Press(form, Qt::Key_Tab);
-    }
-    void ClicaAba(TTabSheet *aba)
-    {
-        QTabWidget *abas = C->PageControl1->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(C->PageControl1->ActivePage(), aba);
-    }
     // The user clicks (or double-clicks) a grid's cell.
     static void ClicaCelula(TDBGrid *grade, int linha, int coluna, bool duplo)
     {
@@ -123,17 +52,6 @@ protected:
         if (duplo) // the view takes a double click on the cell it was pressed on
             QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, ponto);
         QApplication::processEvents();
-    }
-    // A new customer with what its save needs, typed.
-    void PreencheNovo()
-    {
-        Digita(C.get(), C->dbeRegiaoVenda, QStringLiteral("1"));
-        Digita(C.get(), C->DBESITUACAO, QStringLiteral("1"));
-        Digita(C.get(), C->DBEdit20, QStringLiteral("10"));
-    }
-    void Gatilho(const char *sql)
-    {
-        ASSERT_EQ(sqlite3_exec(Banco, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     }
     // The customer's delivery places as the database holds them, one "code|CEP|street|city|UF"
     // a line.
@@ -163,10 +81,6 @@ protected:
         return r.join(u' ');
     }
     QString Usuario() const { return orlex::test::DemoUsers().Users.first().Name; }
-
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
-    sqlite3 *Banco = nullptr;
 };
 
 // The head office as the register shows it on the group's tabs, each turned to by the user
@@ -373,7 +287,7 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET APROVACAO_LIMITE_CREDITO = 0"));
     Abre(Cerealista);
     ClicaAba(C->tsEnderecoCobranca);
-    const int cliente = CodigoCliente(Cerealista);
+    const int cliente = CodigoPorRazao(Cerealista);
     Script.OnModal([&](TForm *m) {
         auto *w = static_cast<TF_Entidade2_Cliente_Local_Entrega *>(m);
         EXPECT_EQ(C->qryLocalEntrega->State(), dsEdit);
@@ -413,7 +327,7 @@ TEST_F(ClienteEntrega, ChangesAndDeletesPlaces)
 TEST_F(ClienteEntrega, ARefusedPlaceOrCertificateLeavesTheDatabaseAsItWas)
 {
     Abre(Cerealista);
-    const int cliente = CodigoCliente(Cerealista);
+    const int cliente = CodigoPorRazao(Cerealista);
     Campo("CONTATO")->SetAsString(QStringLiteral("NOVO CONTATO"));
     Gatilho("CREATE TEMP TRIGGER recusa_local BEFORE INSERT ON \"ORLEX_FIN.LOCAL_ENTREGA\""
             " BEGIN SELECT RAISE(ABORT, 'local recusado'); END");
@@ -482,7 +396,7 @@ TEST_F(ClienteEntrega, SuframaBoxesClearAndEnableTheRates)
     Digita(C.get(), C->DBNumEdit2, QStringLiteral("7,6"));
     Click(C->B_Grava);
     EXPECT_EQ(C->ModalResult(), mrOk);
-    const QHash<QString, QVariant> c{{QStringLiteral("C"), CodigoCliente(Cerealista)}};
+    const QHash<QString, QVariant> c{{QStringLiteral("C"), CodigoPorRazao(Cerealista)}};
     EXPECT_EQ(Valor(QStringLiteral("SELECT BENEFICIO_PIS_COFINS || '/' ||"
                                    " OBS_PIS_COFINS_BENEFICIO || '/' || NVL(ALIQUOTA_PIS, -1)"
                                    " || '/' || ALIQUOTA_COFINS FROM ORLEX_FIN.CLIENTE"
@@ -609,7 +523,7 @@ TEST_F(ClienteEntrega, CertificatesAreCheckedSavedChangedAndDeleted)
 {
     Abre(Cerealista);
     ClicaAba(C->tabCND);
-    const int cliente = CodigoCliente(Cerealista);
+    const int cliente = CodigoPorRazao(Cerealista);
     const QString validade =
         Valor(QStringLiteral("SELECT TO_CHAR(TRUNC(SYSDATE) + 30, 'DD/MM/YYYY') FROM DUAL"))
             .toString();

@@ -11,7 +11,7 @@
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_Informacoes.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
@@ -32,59 +32,19 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
-const QString Joao = QStringLiteral("João Batista Ferreira");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
-
-class ClienteInformacoes : public Parceiros {
+class ClienteInformacoes : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
+    void AntesDoDetalhe() override
     {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
-    void SetUp() override
-    {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
         // The supplier information and dependants' tabs offered.
         Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CLIENTE_FORNECEDOR = 1,"
                                " CONTROLA_DEPENDENTE = 1"));
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
     }
     void TearDown() override
     {
         TF_Entidade2_Cliente_Anexo::EscolheArquivo = nullptr;
         orlex::frame::SetManipuladorArquivo(nullptr);
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    int Codigo(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE C JOIN"
-                                    " ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
-                                    " WHERE E.NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
+        ClienteFixture::TearDown();
     }
     // Rows of a table of the customer, counted as the database holds them.
     int Linhas(const char *tabela, const QString &nome)
@@ -92,31 +52,6 @@ protected:
         return Conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO_CLIENTE = :C")
                          .arg(QLatin1String(tabela)),
                      {{QStringLiteral("C"), Codigo(nome)}});
-    }
-    // The user types over an edit's text in the form and leaves it with Tab.
-    static void Digita(TForm *form, TWinControl *edit, const QString &texto)
-    {
-        if (!form->Widget()->isActiveWindow()) {
-            form->Widget()->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form->Widget()));
-        }
-        edit->SetFocus();
-        QApplication::processEvents();
-        orlex::test::Press(form, Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty())
-            orlex::test::Press(form, Qt::Key_Delete);
-        else
-            orlex::test::Type(edit, texto);
-        orlex::test::Press(form, Qt::Key_Tab);
-    }
-    void ClicaAba(TTabSheet *aba)
-    {
-        QTabWidget *abas = C->PageControl1->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(C->PageControl1->ActivePage(), aba);
     }
     // The customer's save made to fail at its end (the role link refused), so that a child
     // action that saves the customer first finds it unsaved.
@@ -129,12 +64,6 @@ protected:
                                    "RAISE(ABORT, 'vinculo recusado'); END"
                                  : "DROP TRIGGER recusa_vinculo";
         ASSERT_EQ(sqlite3_exec(banco, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    void PreencheNovo()
-    {
-        Digita(C.get(), C->dbeRegiaoVenda, QStringLiteral("1"));
-        Digita(C.get(), C->DBESITUACAO, QStringLiteral("1"));
-        Digita(C.get(), C->DBEdit20, QStringLiteral("10"));
     }
     // The user clicks another cell of the current row of the grid.
     static void VaiColuna(TDBGrid *grade, int coluna)
@@ -153,8 +82,6 @@ protected:
             d->SetRecNo(volta);
         return r;
     }
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
 };
 
 // The head office as the demo fills it: every list of the group loaded at the show, the
@@ -213,7 +140,7 @@ TEST_F(ClienteInformacoes, TheFilledCustomerShowsEveryListOfTheGroup)
 // record window (its defaults, the CPF check on leaving the edit), a change saved by "Sair".
 TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
 {
-    Abre(Joao);
+    Abre(JoaoBatista);
     ClicaAba(C->TsDependentes);
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TsDependentes"))
@@ -232,7 +159,7 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
     C->DBGrid9GetCellColors(C->DBGrid9, 2, C->DBGrid9->Columns(0), true, fundo, texto);
     EXPECT_EQ(texto, clWhite);
 
-    const int antes = Linhas("ORLEX_FIN.DEPENDENTES", Joao);
+    const int antes = Linhas("ORLEX_FIN.DEPENDENTES", JoaoBatista);
     Script.Answer(mrOk); // "CPF inválido !"
     Script.OnModal([this](TForm *f) {
         auto *d = static_cast<TF_Entidade2_Cliente_Dependente *>(f);
@@ -251,7 +178,7 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
         Click(d->B_Grava);
     });
     Click(C->b_adiciona_dependente);
-    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", Joao), antes + 1);
+    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", JoaoBatista), antes + 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT SEXO || GRAU_PARENTESCO || INATIVO || CPF FROM"
                                    " ORLEX_FIN.DEPENDENTES WHERE NOME = 'PEDRO HENRIQUE FERREIRA'"))
                   .toString(),
@@ -281,7 +208,7 @@ TEST_F(ClienteInformacoes, DependantsAreAddedAndChangedThroughTheirWindow)
               0);
     // The entity detail gives its work up: nothing the tab wrote stays.
     Database->Rollback();
-    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", Joao), antes);
+    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", JoaoBatista), antes);
 }
 
 // A value of a kind that accepts only its listed values is refused when the value edit is left
@@ -388,7 +315,7 @@ TEST_F(ClienteInformacoes, TheListsKeysRunTheirButtons)
 // A customer without information: the lists are empty and "Modifica" has nothing to act on.
 TEST_F(ClienteInformacoes, ACustomerWithoutInformationShowsEmptyLists)
 {
-    Abre(Joao);
+    Abre(JoaoBatista);
     EXPECT_TRUE(C->Q_Entidade2_Fornecedor->IsEmpty());
     EXPECT_TRUE(C->Q_Entidade2_Informacao->Active());
     EXPECT_TRUE(C->Q_Entidade2_Informacao->IsEmpty());
@@ -574,7 +501,7 @@ TEST_F(ClienteInformacoes, ChildActionsStopWhenTheCustomerWasNotSaved)
 // before stays in the entity detail's transaction, which is still open.
 TEST_F(ClienteInformacoes, ARefusedChildSaveUndoesOnlyItsOwnPiece)
 {
-    Abre(Joao);
+    Abre(JoaoBatista);
     // A contact written first.
     Click(C->SpeedButton27);
     C->qryContatoCliente->FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("RITA"));
@@ -583,8 +510,8 @@ TEST_F(ClienteInformacoes, ARefusedChildSaveUndoesOnlyItsOwnPiece)
     C->qryContatoCliente->FieldByName(QStringLiteral("DATA_ANIVERSARIO"))
         ->SetAsDateTime(EncodeDate(1991, 3, 4));
     C->qryContatoCliente->Post();
-    ASSERT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 1);
-    const int dependentes = Linhas("ORLEX_FIN.DEPENDENTES", Joao);
+    ASSERT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", JoaoBatista), 1);
+    const int dependentes = Linhas("ORLEX_FIN.DEPENDENTES", JoaoBatista);
     sqlite3 *banco = orlex::engine::SqliteHandleOf(*Session);
     ASSERT_EQ(sqlite3_exec(banco,
                            "CREATE TEMP TRIGGER recusa_dependente BEFORE INSERT ON "
@@ -605,11 +532,11 @@ TEST_F(ClienteInformacoes, ARefusedChildSaveUndoesOnlyItsOwnPiece)
     Click(C->b_adiciona_dependente);
     ASSERT_EQ(sqlite3_exec(banco, "DROP TRIGGER recusa_dependente", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", Joao), dependentes);
-    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 1);
+    EXPECT_EQ(Linhas("ORLEX_FIN.DEPENDENTES", JoaoBatista), dependentes);
+    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", JoaoBatista), 1);
     EXPECT_TRUE(Database->InTransaction());
     Database->Rollback();
-    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", Joao), 0);
+    EXPECT_EQ(Linhas("ORLEX_FIN.CLIENTE_CONTATO", JoaoBatista), 0);
 }
 
 // Owners with the credit-limit approval and the document check on: the checks in their order,
@@ -850,7 +777,7 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
 {
     Executa(QStringLiteral("UPDATE ORLEX_FIS.EMPRESA SET RAMO_ATIVIDADE = 'AGRI'"
                            " WHERE CODIGO_EMPRESA = 1"));
-    Abre(Joao);
+    Abre(JoaoBatista);
     EXPECT_TRUE(C->TabPropriedade->TabVisible());
     ClicaAba(C->TabPropriedade);
     EXPECT_FALSE(
@@ -872,7 +799,7 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
     const int id = q->FieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->AsInteger();
     EXPECT_GT(id, 0);
     EXPECT_EQ(q->FieldByName(QStringLiteral("Propriedade Rural"))->AsInteger(), id);
-    EXPECT_EQ(q->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(), Id(Joao));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsInteger(), Id(JoaoBatista));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Tipo Posse"))->AsString(), QStringLiteral("P"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Plantio Direto"))->AsInteger(), 0);
     q->FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("FAZENDA SANTA RITA"));
@@ -902,7 +829,7 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
 // button.
 TEST_F(ClienteInformacoes, MenusFollowTheButtons)
 {
-    Abre(Joao);
+    Abre(JoaoBatista);
     auto *menu = dynamic_cast<TPopupMenu *>(C->FindComponent(QStringLiteral("mnFamiliaGrupo")));
     ASSERT_NE(menu, nullptr);
     menu->OnPopup(menu);

@@ -16,7 +16,7 @@
 #include "partners/U_Entidade2_Cliente_Agente.h"
 #include "partners/U_Entidade2_Cliente_Detalhe_Historico_Ocorrencia.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 
@@ -37,26 +37,11 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
-const QString JoaoBatista = QStringLiteral("João Batista Ferreira");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
-
-class ClienteOcorrencias : public Parceiros {
+class ClienteOcorrencias : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
     void SetUp() override
     {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
+        ClienteFixture::SetUp();
         orlex::frame::SetManipuladorArquivo([this](const QString &verbo, const QString &arquivo) {
             Entregues << verbo + u' ' + arquivo;
             return true;
@@ -64,53 +49,9 @@ protected:
     }
     void TearDown() override
     {
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
         orlex::frame::SetManipuladorArquivo({});
         orlex::frame::SetEscolheArquivoAbrir({});
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    int Codigo(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT C.CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE C JOIN"
-                                    " ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
-                                    " WHERE E.NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
-    }
-    // The entity detail's transaction given up, as when it closes without saving.
-    void Desfaz()
-    {
-        if (Database->InTransaction())
-            Database->Rollback();
-    }
-    void ClicaAba(TTabSheet *aba)
-    {
-        QTabWidget *abas = aba->PageControl()->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(aba->PageControl()->ActivePage(), aba);
-    }
-    void ClicaSubAba(const char *nome)
-    {
-        ClicaAba(C->tsPreferencias);
-        ClicaAba(static_cast<TTabSheet *>(C->FindComponent(QLatin1String(nome))));
+        ClienteFixture::TearDown();
     }
     // The grid's rows as the user reads them: each row's texts of the given columns.
     static QStringList Linhas(TDBGrid *grid, std::initializer_list<const char *> campos)
@@ -135,7 +76,8 @@ protected:
         botoes[item]->click();
         QApplication::processEvents();
     }
-    static void Digita(TWinControl *edit, const QString &texto)
+    // The user types into the edit and stays in it.
+    static void Escreve(TWinControl *edit, const QString &texto)
     {
         edit->SetFocus();
         QApplication::processEvents();
@@ -147,8 +89,6 @@ protected:
                                     " WHERE CODIGO_CLIENTE = :C"),
                      {{QStringLiteral("C"), cliente}});
     }
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
     QStringList Entregues;
 };
 
@@ -217,7 +157,7 @@ TEST_F(ClienteOcorrencias, ANewOccurrenceTakesItsDefaultsAndTheBureauReasonRule)
             orlex::test::SavePicture(w, QStringLiteral("TF_Entidade2_Cliente_Detalhe_Historico_"
                                                        "Ocorrencia"))
                 .isEmpty());
-        Digita(w->dbmHistorico, QStringLiteral("Consulta ao SCPC: apontamento."));
+        Escreve(w->dbmHistorico, QStringLiteral("Consulta ao SCPC: apontamento."));
         Escolhe(w->dbrgTipoOcorrencia, 4);
         EXPECT_TRUE(w->dblcMotivoOcorrencia->Enabled());
         // Without a reason the save is refused and the window stays.
@@ -369,7 +309,7 @@ TEST_F(ClienteOcorrencias, AttachingAFileStoresItsBytesAndName)
     ClicaAba(C->TabSheet1);
     Script.OnModal([&](TForm *f) {
         auto *w = static_cast<TJanelaOcorrencia *>(f);
-        Digita(w->dbmHistorico, QStringLiteral("Contrato social recebido."));
+        Escreve(w->dbmHistorico, QStringLiteral("Contrato social recebido."));
         Click(w->B_AnexarArquivo);
         EXPECT_FALSE(w->B_AnexarArquivo->Enabled());
         EXPECT_EQ(w->dbeNomeArquivo->Text(), QStringLiteral("contrato social.pdf"));
@@ -457,7 +397,7 @@ TEST_F(ClienteOcorrencias, RepresentativesAreRemovedAndRevivedWithTheirPlan)
         EXPECT_TRUE(w->DBEdit1->Enabled());
         EXPECT_TRUE(w->DBComboBox1->Visible()); // a new link is weekly
         EXPECT_FALSE(w->DBComboBoxDias2->Visible());
-        Digita(w->DBEdit1, QStringLiteral("1007"));
+        Escreve(w->DBEdit1, QStringLiteral("1007"));
         orlex::test::Press(w, Qt::Key_Tab);
         EXPECT_FALSE(w->dbeFantasia->Text().isEmpty());
         EXPECT_FALSE(
@@ -519,13 +459,13 @@ TEST_F(ClienteOcorrencias, RepresentativesAreRemovedAndRevivedWithTheirPlan)
     Script.OnModal([&](TForm *f) {
         auto *w = static_cast<TF_Entidade2_Cliente_Agente *>(f);
         Script.Answer(mrOk);
-        Digita(w->DBEdit1, QStringLiteral("1002"));
+        Escreve(w->DBEdit1, QStringLiteral("1002"));
         orlex::test::Press(w, Qt::Key_Tab);
         EXPECT_EQ(Script.Last().Request.Text,
                   QStringLiteral("O agente não pertence a região desse cliente!"));
         EXPECT_TRUE(w->dbeFantasia->Text().isEmpty());
         Script.Answer(mrOk);
-        Digita(w->DBEdit1, QStringLiteral("\b\b\b\b1007"));
+        Escreve(w->DBEdit1, QStringLiteral("\b\b\b\b1007"));
         orlex::test::Press(w, Qt::Key_Tab);
         EXPECT_EQ(Script.Last().Request.Text,
                   QStringLiteral("Não é possível realizar esta operação com um agente "
@@ -623,7 +563,8 @@ TEST_F(ClienteOcorrencias, LabelModelsAndPriceTablesKeepTheirRules)
     });
     Click(C->btnAdicionaTabelaPreco);
     oferecidas.sort();
-    EXPECT_EQ(oferecidas, (QStringList{"20", "21", "40"})); // not the cancelled one, nor the default
+    EXPECT_EQ(oferecidas,
+              (QStringList{"20", "21", "40"})); // not the cancelled one, nor the default
     EXPECT_EQ(Linhas(C->cxGridTabelaPrecoDBTableView1, {"NUMERO_TABELA", "PADRAO"}),
               (QStringList{"10|1", "20|0"}));
     // Its "Padrão" ticked: posted at once, and refused while table 10 is the default.
@@ -782,7 +723,7 @@ TEST_F(ClienteOcorrencias, OrderCategoriesAreAddedActiveOnlyAndDeleted)
     Script.OnModal([&](TForm *f) {
         auto *w = static_cast<TF_Entidade2_ClienteCateg *>(f);
         EXPECT_EQ(C->Q_Categoria_Pedido_Cliente->State(), dsInsert);
-        Digita(w->dbSequencialCateg, QString::number(venda));
+        Escreve(w->dbSequencialCateg, QString::number(venda));
         Click(w->B_Grava);
     });
     Click(C->btnAdicionaCategoria);
@@ -855,7 +796,7 @@ TEST_F(ClienteOcorrencias, ProductLinesShowTheirRefusedEstablishments)
               QStringList{"77|Embutidos|30|456, 123"});
     Script.OnModal([&](TForm *f) {
         auto *w = static_cast<TF_Entidade2_ClienteLinha *>(f);
-        Digita(w->dbCodigoLinha, QStringLiteral("78"));
+        Escreve(w->dbCodigoLinha, QStringLiteral("78"));
         Click(w->B_Grava);
     });
     Click(C->btnAdicionaLinha);

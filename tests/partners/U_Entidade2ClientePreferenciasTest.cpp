@@ -15,7 +15,7 @@
 #include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 #include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
@@ -33,100 +33,20 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
-const QString JoaoBatista = QStringLiteral("João Batista Ferreira");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
-
-class ClientePreferencias : public Parceiros {
+class ClientePreferencias : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
     void SetUp() override
     {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
+        ClienteFixture::SetUp();
         // The server's clock of the demo's session, fixed.
         Session->Context().Clock = Agora;
     }
-    void TearDown() override
-    {
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    int Codigo(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT C.CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE C"
-                                    " JOIN ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE"
-                                    " WHERE E.NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
-    }
-    TField *Campo(const char *nome) { return C->qryCliente->FieldByName(QLatin1String(nome)); }
-    // The user types over an edit's text in a window and leaves it.
-    static void Digita(TForm *janela, TWinControl *edit, const QString &texto)
-    {
-        if (!janela->Widget()->isActiveWindow()) {
-            janela->Widget()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(janela->Widget()));
-        }
-        edit->SetFocus();
-        QApplication::processEvents();
-        orlex::test::Press(janela, Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty())
-            orlex::test::Press(janela, Qt::Key_Delete);
-        else
-            orlex::test::Type(edit, texto);
-        orlex::test::Press(janela, Qt::Key_Tab);
-    }
-    void Digita(TWinControl *edit, const QString &texto) { Digita(C.get(), edit, texto); }
     // The user clicks a check box's square.
     static void Marca(TWinControl *caixa)
     {
         QTest::mouseClick(caixa->Widget(), Qt::LeftButton, {},
                           QPoint(8, caixa->Widget()->height() / 2));
         QApplication::processEvents();
-    }
-    // The user clicks a tab's caption (of the register or of "Preferências").
-    void ClicaAba(TPageControl *paginas, TTabSheet *aba)
-    {
-        QTabWidget *abas = paginas->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(paginas->ActivePage(), aba);
-    }
-    TTabSheet *Aba(const char *nome)
-    {
-        return dynamic_cast<TTabSheet *>(C->FindComponent(QLatin1String(nome)));
-    }
-    void VaiParaSubAba(const char *nome)
-    {
-        ClicaAba(C->PageControl1, C->tsPreferencias);
-        ClicaAba(C->PgCtrl_Preferencias, Aba(nome));
     }
     // The rows of one of the customer's child tables, as "col|col;" text in key order.
     QString Linhas(const QString &sql, const QString &nome)
@@ -149,27 +69,15 @@ protected:
                                      " ORDER BY ID_ESPECIE_COBRANCA_CLIENTE"),
                       nome);
     }
-    sqlite3 *Banco() { return orlex::engine::SqliteHandleOf(*Session); }
+    // The test's own trigger "recusa" that refuses every row added to the table.
     void Recusa(const char *tabela)
     {
-        const QByteArray sql = QByteArray("CREATE TEMP TRIGGER recusa BEFORE INSERT ON \"") +
-                               tabela + "\" BEGIN SELECT RAISE(ABORT, 'recusado'); END";
-        ASSERT_EQ(sqlite3_exec(Banco(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ClienteFixture::Recusa(
+            "recusa", (QByteArray("BEFORE INSERT ON \"") + tabela + '"').constData(), "recusado");
     }
-    void Aceita()
-    {
-        ASSERT_EQ(sqlite3_exec(Banco(), "DROP TRIGGER recusa", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-    }
-    void Desfaz()
-    {
-        if (Database->InTransaction())
-            Database->Rollback();
-    }
+    void Aceita() { Libera("recusa"); }
 
     const TDateTime Agora = 46373.4375; // 17/12/2026 10:30
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
 };
 
 // The filled head office: what each of the group's tabs shows, a picture of each, and the
@@ -206,18 +114,18 @@ TEST_F(ClientePreferencias, ShowsTheFilledCustomersPreferencesAndCredit)
     EXPECT_EQ(C->DBGrid7->Columns(3)->Title(), QStringLiteral("Padrão"));
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("Preferencias-Especie")).isEmpty());
-    VaiParaSubAba("TsInstrucaoCobranca");
+    ClicaSubAba("TsInstrucaoCobranca");
     ASSERT_EQ(C->Q_Instrucao_Cliente->RecordCount(), 1);
     EXPECT_EQ(C->Q_Instrucao_Cliente->FieldByName(QStringLiteral("DESCRICAO"))->AsString(),
               QStringLiteral("Protestar"));
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("Preferencias-Instrucao")).isEmpty());
-    VaiParaSubAba("tbDiasFixos");
+    ClicaSubAba("tbDiasFixos");
     EXPECT_FALSE(C->chkDiasFixos->Checked());
     EXPECT_FALSE(C->grbDiasFixos->Enabled());
     EXPECT_FALSE(
         orlex::test::SavePicture(C.get(), QStringLiteral("Preferencias-DiasFixos")).isEmpty());
-    VaiParaSubAba("TabSheet5");
+    ClicaSubAba("TabSheet5");
     EXPECT_TRUE(C->chkCobrarFreteVenda->Checked());
     EXPECT_EQ(C->cmdCombobox->Text(),
               QStringLiteral("0 - Contratação do Frete por conta do Remetente (CIF)"));
@@ -263,7 +171,7 @@ TEST_F(ClientePreferencias, ShowsTheFilledCustomersPreferencesAndCredit)
 TEST_F(ClientePreferencias, SpeciesKeepOneDefault)
 {
     Abre(Cerealista);
-    VaiParaSubAba("TsEspecieCobranca");
+    ClicaSubAba("TsEspecieCobranca");
     ASSERT_EQ(Especies(Cerealista), QStringLiteral("1|1;3|0;"));
     Script.Answer(mrOk);
     Script.OnModal([this](TForm *f) {
@@ -330,7 +238,7 @@ TEST_F(ClientePreferencias, SpeciesKeepOneDefault)
 TEST_F(ClientePreferencias, InstructionsTakeTheirComplementByKind)
 {
     Abre(Cerealista);
-    VaiParaSubAba("TsInstrucaoCobranca");
+    ClicaSubAba("TsInstrucaoCobranca");
     Script.OnModal([](TForm *f) {
         auto *j = static_cast<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca *>(f);
         EXPECT_EQ(j->Caption(), QStringLiteral("Itens das Instruções de Cobrança"));
@@ -359,6 +267,69 @@ TEST_F(ClientePreferencias, InstructionsTakeTheirComplementByKind)
     EXPECT_EQ(Linhas(sql, Cerealista), QStringLiteral("1|APÓS 5 DIAS DO VENCIMENTO;"));
 }
 
+// The code's search of the species' and instructions' windows (from its button, and F3 in the
+// code): a cancelled search leaves the row alone; the code chosen fills it and its description.
+TEST_F(ClientePreferencias, TheSpeciesAndInstructionWindowsSearchTheirCode)
+{
+    // The global search's row of the code chosen, or its "Cancela".
+    auto pesquisa = [this](int codigo) {
+        Script.OnModal([codigo](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal *>(f);
+            if (codigo == 0) {
+                Click(p->B_Cancela);
+                return;
+            }
+            ASSERT_TRUE(p->Query->Locate(QString::fromUtf8("Código"), codigo));
+            Click(p->B_OK);
+        });
+    };
+    Abre(Cerealista);
+    ClicaSubAba("TsEspecieCobranca");
+    Script.OnModal([&](TForm *f) {
+        auto *j = static_cast<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca *>(f);
+        TField *codigo = j->MainTable->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
+        pesquisa(0);
+        Click(j->b_especie);
+        EXPECT_TRUE(codigo->IsNull());
+        pesquisa(2);
+        j->DBEdit3->SetFocus();
+        orlex::test::Press(j, Qt::Key_F3);
+        EXPECT_EQ(codigo->AsInteger(), 2);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Cobrança Itaú"));
+        Click(j->B_Grava);
+    });
+    Click(C->B_AdicionaEspecie);
+    EXPECT_EQ(Especies(Cerealista), QStringLiteral("1|1;3|0;2|0;"));
+
+    ClicaSubAba("TsInstrucaoCobranca");
+    Script.OnModal([&](TForm *f) {
+        auto *j = static_cast<TF_Entidade2_Cliente_Itens_Instrucao_Cobranca *>(f);
+        TField *codigo = j->MainTable->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"));
+        pesquisa(0);
+        Click(j->b_familia);
+        EXPECT_TRUE(codigo->IsNull());
+        pesquisa(9);
+        j->DBEdit3->SetFocus();
+        orlex::test::Press(j, Qt::Key_F3);
+        EXPECT_EQ(codigo->AsInteger(), 9);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Pedido de baixa"));
+        EXPECT_TRUE(j->DBEdit5->Enabled());
+        pesquisa(3);
+        Click(j->b_familia);
+        EXPECT_EQ(codigo->AsInteger(), 3);
+        EXPECT_EQ(j->DBEdit4->Text(), QStringLiteral("Conceder abatimento"));
+        EXPECT_FALSE(j->DBEdit5->Enabled());
+        Click(j->B_Grava);
+    });
+    Click(C->B_AdicionaInstrucao);
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA FROM"
+                                    " ORLEX_FIN.INSTRUCAO_CLIENTE WHERE CODIGO_CLIENTE = :C"
+                                    " ORDER BY ID_INSTRUCAO_CLIENTE"),
+                     Cerealista),
+              QStringLiteral("1;3;"));
+    EXPECT_TRUE(Database->InTransaction());
+}
+
 // A new customer's first species or instruction: with a billing postal code that is not
 // registered the customer is not saved and no child row is written (the species action stops
 // after the postal code's message, the instruction's after the save's); once the code is
@@ -380,11 +351,11 @@ TEST_F(ClientePreferencias, ANewCustomersFirstChildRowSavesItFirstOrStops)
         QStringLiteral("SELECT (SELECT COUNT(*) FROM ORLEX_FIN.ESPECIE_COBRANCA_CLIENTE) +"
                        " (SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_CLIENTE) FROM DUAL");
     const int antes = Conta(filhos);
-    VaiParaSubAba("TsEspecieCobranca");
+    ClicaSubAba("TsEspecieCobranca");
     Script.Answer(mrOk);
     Click(C->B_AdicionaEspecie);
     EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("O CEP 99999-999 não está cadastrado."));
-    VaiParaSubAba("TsInstrucaoCobranca");
+    ClicaSubAba("TsInstrucaoCobranca");
     Script.Answer(mrOk);
     Click(C->B_AdicionaInstrucao);
     EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("CEP não encontrado!"));
@@ -393,7 +364,7 @@ TEST_F(ClientePreferencias, ANewCustomersFirstChildRowSavesItFirstOrStops)
     EXPECT_TRUE(C->qryCliente->State() == dsInsert || C->qryCliente->State() == dsEdit);
 
     Campo("CEP_COBRANCA")->SetAsString(cep);
-    VaiParaSubAba("TsEspecieCobranca");
+    ClicaSubAba("TsEspecieCobranca");
     Script.OnModal([](TForm *f) {
         auto *j = static_cast<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca *>(f);
         Digita(j, j->DBEdit3, QStringLiteral("3"));
@@ -416,7 +387,7 @@ TEST_F(ClientePreferencias, ANewCustomersFirstChildRowSavesItFirstOrStops)
 TEST_F(ClientePreferencias, APlantedFailureInAChildsSaveLeavesTheDatabaseAsItWas)
 {
     Abre(Cerealista);
-    VaiParaSubAba("TsEspecieCobranca");
+    ClicaSubAba("TsEspecieCobranca");
     Recusa("ORLEX_FIN.ESPECIE_COBRANCA_CLIENTE");
     Script.OnModal([this](TForm *f) {
         auto *j = static_cast<TF_Entidade2_Cliente_Detalhe_Especie_Cobranca *>(f);
@@ -528,7 +499,7 @@ TEST_F(ClientePreferencias, LayoutsTypedByHandAreChecked)
 TEST_F(ClientePreferencias, FixedDueDaysFollowTheirKind)
 {
     Abre(JoaoBatista);
-    VaiParaSubAba("tbDiasFixos");
+    ClicaSubAba("tbDiasFixos");
     EXPECT_TRUE(C->chkDiasFixos->Checked());
     EXPECT_TRUE(C->grbDiasFixos->Enabled());
     EXPECT_EQ(C->rdgTipoMes->ItemIndex(), 1);

@@ -12,7 +12,7 @@
 #include "partners/PartnersForms.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Detalhe.h"
-#include "tests/partners/PartnersFixture.h"
+#include "tests/partners/ClienteFixture.h"
 
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/ui/Dialogs.h"
@@ -30,49 +30,8 @@ using orlex::test::Click;
 
 namespace {
 
-const QString Cerealista = QStringLiteral("Cerealista Norte do Paraná Ltda");
-const QString NovaParceria = QStringLiteral("NOVA PARCERIA CONSULTORIA LTDA");
-
-class Cliente : public Parceiros {
+class Cliente : public ClienteFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        Parceiros::SetUpTestSuite();
-        orlex::partners::RegisterPartnersFormClasses();
-    }
-    void SetUp() override
-    {
-        Parceiros::SetUp();
-        if (!F_PesquisaGlobal)
-            F_PesquisaGlobal = TF_PesquisaGlobal::Create(nullptr);
-        if (!F_PesquisaGlobal5)
-            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
-        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
-        D.reset(F_Entidade2_Detalhe);
-    }
-    void TearDown() override
-    {
-        C.reset();
-        D.reset();
-        F_Entidade2_Detalhe = nullptr;
-        Parceiros::TearDown();
-    }
-    int Id(const QString &nome)
-    {
-        return Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
-                     {{QStringLiteral("N"), nome}})
-            .toInt();
-    }
-    // The entity detail on the partner, then its customer register, shown as the role button
-    // shows it.
-    void Abre(const QString &nome)
-    {
-        D->PreparaDetalhe(Id(nome), false);
-        Application->CreateForm(F_Entidade2_Cliente);
-        C.reset(F_Entidade2_Cliente);
-        orlex::test::ShowActive(C.get());
-    }
-    TField *Campo(const char *nome) { return C->qryCliente->FieldByName(QLatin1String(nome)); }
     // A column of the partner's customer row as the database holds it.
     QVariant Gravado(const char *coluna, const QString &nome)
     {
@@ -108,48 +67,6 @@ protected:
                         .toString();
         return r;
     }
-    // The user types over an edit's text and leaves it.
-    void Digita(TWinControl *edit, const QString &texto)
-    {
-        // The window back in front after a search window closed over it, as the desktop does.
-        if (!C->Widget()->isActiveWindow()) {
-            C->Widget()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(C->Widget()));
-        }
-        edit->SetFocus();
-        QApplication::processEvents();
-        orlex::test::Press(C.get(), Qt::Key_A, Qt::ControlModifier);
-        if (texto.isEmpty())
-            orlex::test::Press(C.get(), Qt::Key_Delete);
-        else
-            orlex::test::Type(edit, texto);
-        orlex::test::Press(C.get(), Qt::Key_Tab);
-    }
-    // The user clicks the tab's caption.
-    void ClicaAba(TTabSheet *aba)
-    {
-        QTabWidget *abas = C->PageControl1->TabWidget();
-        const int i = abas->indexOf(aba->Widget());
-        ASSERT_GE(i, 0);
-        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
-        QApplication::processEvents();
-        ASSERT_EQ(C->PageControl1->ActivePage(), aba);
-    }
-    // The entity detail's transaction given up, as when it closes without saving.
-    void Desfaz()
-    {
-        if (Database->InTransaction())
-            Database->Rollback();
-    }
-    // A new customer with what its save needs, typed.
-    void PreencheNovo()
-    {
-        Digita(C->dbeRegiaoVenda, QStringLiteral("1"));
-        Digita(C->DBESITUACAO, QStringLiteral("1"));
-        Digita(C->DBEdit20, QStringLiteral("10"));
-    }
-    std::unique_ptr<TF_Entidade2_Detalhe> D;
-    std::unique_ptr<TF_Entidade2_Cliente> C;
 };
 
 // A head office with its personal data and addresses filled: what each control shows, every
