@@ -52,10 +52,10 @@ void ConfereEntidade(TField *codigo, const QString &tabela, const QString &colun
 {
     if (!CodigoInformado(codigo))
         return;
-    const QVariant entidade = Valor(
-        {QStringLiteral("SELECT ID_ENTIDADE FROM ") + tabela,
-         QStringLiteral(" WHERE ") + colunaCodigo + QStringLiteral(" = :CODIGO")},
-        {{QStringLiteral("CODIGO"), codigo->AsVariant()}});
+    const QVariant entidade =
+        Valor({QStringLiteral("SELECT ID_ENTIDADE FROM ") + tabela,
+               QStringLiteral(" WHERE ") + colunaCodigo + QStringLiteral(" = :CODIGO")},
+              {{QStringLiteral("CODIGO"), codigo->AsVariant()}});
     if (entidade.isNull())
         return; // no name found: the detail's look-up reports an unknown code
     if (EntidadeAtiva(entidade.toDouble()) != 1)
@@ -76,7 +76,8 @@ void RegrasTituloReceber::Liga(TQuery *lista)
 
 void RegrasTituloReceber::AfterInsert(TDataSet *lista)
 {
-    Campo(lista, "CHAVE")->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_TITULO_RECEBER")));
+    Campo(lista, "CHAVE")
+        ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_TITULO_RECEBER")));
     double empresa = EmpresaEscolhida ? EmpresaEscolhida() : 0;
     if (empresa <= 0)
         empresa = PegaEmpresa().toDouble();
@@ -101,18 +102,18 @@ void RegrasTituloReceber::AfterInsert(TDataSet *lista)
     }
     Campo(lista, "VALOR_FECHAMENTO_CAMBIO")->SetAsFloat(0);
     Campo(lista, "CIFRA_MOEDA_NACIONAL")
-        ->SetAsVariant(Valor({QStringLiteral("SELECT I.CIFRA"),
-                              QStringLiteral("  FROM ORLEX.CONFIG_ORLEX C"),
-                              QStringLiteral("  JOIN ORLEX_FIN.INDICE I"),
-                              QStringLiteral("    ON I.CODIGO_INDICE = C.MOEDA_NACIONAL")}));
+        ->SetAsVariant(
+            Valor({QStringLiteral("SELECT I.CIFRA"), QStringLiteral("  FROM ORLEX.CONFIG_ORLEX C"),
+                   QStringLiteral("  JOIN ORLEX_FIN.INDICE I"),
+                   QStringLiteral("    ON I.CODIGO_INDICE = C.MOEDA_NACIONAL")}));
     Campo(lista, "NUMERO_TITULO_BANCO")->SetAsString(QStringLiteral("."));
 }
 
 void RegrasTituloReceber::BeforePost(TDataSet *lista)
 {
     TField *marca = lista->FindField(QStringLiteral("check"));
-    if (MudancaMarca || (marca && lista->State() == dsEdit &&
-                         marca->AsFloat() != marca->OldValue().toDouble()))
+    if (MudancaMarca ||
+        (marca && lista->State() == dsEdit && marca->AsFloat() != marca->OldValue().toDouble()))
         return;
     const bool inserindo = lista->State() == dsInsert;
     const QString origem = Campo(lista, "ORIGEM")->AsString();
@@ -123,11 +124,11 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
 
     // 2. The species' key from the code the row shows.
     Campo(lista, "SEQUENCIAL_ESPECIE_TITULO")
-        ->SetAsVariant(Valor({QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO"),
-                              QStringLiteral("  FROM ORLEX_FIN.ESPECIE_TITULO"),
-                              QStringLiteral(" WHERE CODIGO_ESPECIE = :CODIGO_ESPECIE")},
-                             {{QStringLiteral("CODIGO_ESPECIE"),
-                               Campo(lista, "CODIGO_ESPECIE")->AsVariant()}}));
+        ->SetAsVariant(Valor(
+            {QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO"),
+             QStringLiteral("  FROM ORLEX_FIN.ESPECIE_TITULO"),
+             QStringLiteral(" WHERE CODIGO_ESPECIE = :CODIGO_ESPECIE")},
+            {{QStringLiteral("CODIGO_ESPECIE"), Campo(lista, "CODIGO_ESPECIE")->AsVariant()}}));
 
     // 4. Invoicing titles are made by invoicing only.
     if (inserindo && origem == u"F")
@@ -139,14 +140,13 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
     const Parametros porEmpenho = {{QStringLiteral("CODIGO_EMPENHO"), empenho->AsVariant()}};
     TField *cliente = Campo(lista, "CODIGO_CLIENTE");
     Campo(lista, "DESCRICAO_TITULO")
-        ->SetAsVariant(
-            cliente->IsNull()
-                ? Valor({QStringLiteral("SELECT DESCRICAO FROM ORLEX_GER.EMPENHO"),
-                         QStringLiteral(" WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO")},
-                        porEmpenho)
-                : Valor({QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE"),
-                         QStringLiteral(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE")},
-                        {{QStringLiteral("CODIGO_CLIENTE"), cliente->AsVariant()}}));
+        ->SetAsVariant(cliente->IsNull()
+                           ? Valor({QStringLiteral("SELECT DESCRICAO FROM ORLEX_GER.EMPENHO"),
+                                    QStringLiteral(" WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO")},
+                                   porEmpenho)
+                           : Valor({QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE"),
+                                    QStringLiteral(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE")},
+                                   {{QStringLiteral("CODIGO_CLIENTE"), cliente->AsVariant()}}));
 
     // 6. The revenue item's group is of revenues or non-operating items.
     const bool unificado = PegaConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;

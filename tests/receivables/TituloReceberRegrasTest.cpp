@@ -3,6 +3,7 @@
 // of a new title, each check's refusal with its message (the row staying in insert with what was
 // typed), the issue-date window, a due date moved to the next business day after the post, and a
 // change of the "Gerar" mark that checks nothing.
+#include "receivables/TituloReceberRegras.h"
 #include "frame/Consultas.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/DBTypes.h"
@@ -11,7 +12,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "receivables/TituloReceberLista.h"
-#include "receivables/TituloReceberRegras.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
@@ -97,6 +97,13 @@ protected:
         return q->IsEmpty() ? QVariant() : q->Fields(0)->AsVariant();
     }
     void Executa(const QString &sql) { Conexao->Execute(sql, {}); }
+    void SetUpContaDoEmpenho()
+    {
+        // the revenue item 3001 as an analytic account of company 1
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL,"
+                               " CODIGO_EMPRESA, CONTA, CONTA_PAI, DESCRICAO, ATIVA)"
+                               " VALUES (9001, 1, 3001, NULL, 'VENDAS', 1)"));
+    }
     // A new title that passes every check: an active customer of the demo, a revenue item.
     void NovoTituloValido()
     {
@@ -128,8 +135,8 @@ TEST_F(RegrasTitulo, NewTitleTakesItsDefaults)
     const double empresaDaSessao = 1;
     for (const double escolhida : {0.0, 1.0}) {
         Empresa = escolhida;
-        const QVariant antes = Valor(QStringLiteral(
-            "SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"));
+        const QVariant antes = Valor(
+            QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"));
         Lista->Append();
         EXPECT_GT(Campo("CHAVE")->AsFloat(), antes.toDouble());
         EXPECT_EQ(Campo("CODIGO_EMPRESA")->AsFloat(), escolhida ? escolhida : empresaDaSessao);
@@ -187,13 +194,21 @@ TEST_F(RegrasTitulo, ChecksRefuseThePostWithTheirMessage)
         QString Mensagem;
         TMsgDlgType Tipo;
     };
+    SetUpContaDoEmpenho();
     const QString entidadeDoCliente =
         QStringLiteral("(SELECT ID_ENTIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = ") +
         Cliente().toString() + QStringLiteral(")");
+    const QVariant agente = Valor(QStringLiteral(
+        "SELECT MIN(R.CODIGO_REPRESENTANTE) FROM ORLEX_FIN.REPRESENTANTE R"
+        " JOIN ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE WHERE E.ATIVA = 1"));
+    ASSERT_FALSE(agente.isNull());
+    const QString entidadeDoAgente =
+        QStringLiteral("(SELECT ID_ENTIDADE FROM ORLEX_FIN.REPRESENTANTE WHERE "
+                       "CODIGO_REPRESENTANTE = ") +
+        agente.toString() + QStringLiteral(")");
     const Caso casos[] = {
         {"invoicing origin", [&] { Campo("ORIGEM")->SetAsString(QStringLiteral("F")); },
-         QStringLiteral("Não é possível incluir títulos com a Origem Faturamento!"),
-         mtInformation},
+         QStringLiteral("Não é possível incluir títulos com a Origem Faturamento!"), mtInformation},
         {"expense item", [&] { Campo("CODIGO_EMPENHO")->SetAsInteger(4101); },
          QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou "
                         "'Não Operacionais' !"),
@@ -222,8 +237,9 @@ TEST_F(RegrasTitulo, ChecksRefuseThePostWithTheirMessage)
          mtError},
         {"inactive customer",
          [&] {
-             Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = ") +
-                     entidadeDoCliente);
+             Executa(
+                 QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = ") +
+                 entidadeDoCliente);
          },
          QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o "
                         "Cadastro de Entidades! "),
@@ -232,15 +248,42 @@ TEST_F(RegrasTitulo, ChecksRefuseThePostWithTheirMessage)
          [&] {
              Campo("CODIGO_CLIENTE")->Clear();
              Campo("CODIGO_CLIENTE_EMITENTE")->SetAsVariant(Cliente());
-             Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = ") +
-                     entidadeDoCliente);
+             Executa(
+                 QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = ") +
+                 entidadeDoCliente);
          },
          QStringLiteral("Atenção! Esse Emitente encontra-se inativado no Sistema. Verificar o "
                         "Cadastro de Entidades! "),
          mtError},
+        {"inactive agent",
+         [&] {
+             Campo("CODIGO_REPRESENTANTE")->SetAsVariant(agente);
+             Executa(
+                 QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = ") +
+                 entidadeDoAgente);
+         },
+         QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o "
+                        "Cadastro de Entidades! "),
+         mtError},
+        {"unified chart, account with sub-accounts",
+         [&] {
+             Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 1"));
+             Executa(
+                 QStringLiteral("INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL,"
+                                " CODIGO_EMPRESA, CONTA, CONTA_PAI, DESCRICAO, ATIVA)"
+                                " VALUES (9002, 1, 300101, 3001, 'SUB', 1)"));
+         },
+         QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não visível no "
+                        "Módulo Financeiro! É necessário configurá-la no cadastro de Plano de "
+                        "Contas! "),
+         mtError},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.Nome);
+        Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = ") +
+                entidadeDoAgente);
+        Executa(QStringLiteral("DELETE FROM ORLEX_FIS.CONTA_CONTABIL"
+                               " WHERE SEQUENCIAL_CONTA_CONTABIL = 9002"));
         Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 0"));
         Executa(QStringLiteral("UPDATE ORLEX_GER.EMPENHO SET ATIVO = 1"));
         Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = ") +
@@ -261,6 +304,32 @@ TEST_F(RegrasTitulo, ChecksRefuseThePostWithTheirMessage)
     }
 }
 
+// With the unified chart, an active financial revenue item that is an analytic account of the
+// title's company, or of the company the title's company is a branch of, is accepted; a company
+// that is neither has no such account.
+TEST_F(RegrasTitulo, UnifiedChartAcceptsTheCompanysAnalyticAccount)
+{
+    SetUpContaDoEmpenho();
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 1"));
+    orlex::test::TUiScript script;
+    NovoTituloValido();
+    EXPECT_NO_THROW(Lista->Post());
+    // a title of company 7, a branch of company 1
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL)"
+                           " VALUES (1, 7)"));
+    NovoTituloValido();
+    Campo("CODIGO_EMPRESA")->SetAsInteger(7);
+    EXPECT_NO_THROW(Lista->Post());
+    EXPECT_TRUE(script.Shown().empty());
+    // company 8 is no branch of company 1
+    script.Answer(mrOk);
+    NovoTituloValido();
+    Campo("CODIGO_EMPRESA")->SetAsInteger(8);
+    EXPECT_THROW(Lista->Post(), EAbort);
+    EXPECT_EQ(script.Shown().size(), 1u);
+    Lista->Cancel();
+}
+
 // With five days back allowed, a new manual title's issue date lies from five days ago up to
 // today; a title of origin "Previsões" is not limited, and without the parameter neither is any.
 TEST_F(RegrasTitulo, IssueDateWindowOfNewManualTitles)
@@ -272,9 +341,9 @@ TEST_F(RegrasTitulo, IssueDateWindowOfNewManualTitles)
         bool Aceita;
     };
     const Caso casos[] = {
-        {"5", "D", 0, true},  {"5", "D", 5, true},  {"5", "D", 3, true},
+        {"5", "D", 0, true},   {"5", "D", 5, true},  {"5", "D", 3, true},
         {"5", "D", -1, false}, {"5", "D", 6, false}, {"5", "P", 6, true},
-        {"5", "P", -1, true}, {"0", "D", 30, true}, {nullptr, "D", 30, true},
+        {"5", "P", -1, true},  {"0", "D", 30, true}, {nullptr, "D", 30, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.Parametro ? c.Parametro : "none") + " " + c.Origem + " " +
