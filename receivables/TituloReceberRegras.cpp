@@ -112,8 +112,9 @@ void RegrasTituloReceber::AfterInsert(TDataSet *lista)
 void RegrasTituloReceber::BeforePost(TDataSet *lista)
 {
     TField *marca = lista->FindField(QStringLiteral("check"));
-    if (MudancaMarca ||
-        (marca && lista->State() == dsEdit && marca->AsFloat() != marca->OldValue().toDouble()))
+    FSoMarca = MudancaMarca || (marca && lista->State() == dsEdit &&
+                                marca->AsFloat() != marca->OldValue().toDouble());
+    if (FSoMarca)
         return;
     const bool inserindo = lista->State() == dsInsert;
     const QString origem = Campo(lista, "ORIGEM")->AsString();
@@ -243,8 +244,10 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
 
 void RegrasTituloReceber::AfterPost(TDataSet *lista)
 {
-    if (MudancaMarca || FProrrogando)
+    if (MudancaMarca || FSoMarca || FProrrogando)
         return;
+    BancoGravado = Campo(lista, "CODIGO_BANCO")->AsVariant();
+    ContaGravada = Campo(lista, "SEQUENCIAL_CONTA_CORRENTE")->AsVariant();
     TField *vencimento = Campo(lista, "DATA_VENCIMENTO");
     if (vencimento->IsNull())
         return;

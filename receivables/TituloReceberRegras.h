@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -23,6 +24,8 @@ public:
     std::function<double()> EmpresaEscolhida;
     // Set by the list while it posts only a change of the "Gerar" mark: nothing is checked.
     bool MudancaMarca = false;
+    // The bank and current account of the row last saved (for the detail to propose).
+    QVariant BancoGravado, ContaGravada;
 
     // Hooks AfterInsert, BeforePost and AfterPost of the list query on these rules; the rules
     // must outlive the query's use of them.
@@ -34,6 +37,7 @@ public:
 
 private:
     bool FProrrogando = false;
+    bool FSoMarca = false; // the post being made only changes the mark
 };
 
 } // namespace orlex::receivables

@@ -387,9 +387,11 @@ TEST_F(RegrasTitulo, DueDateMovesToTheNextBusinessDayAfterThePost)
     ASSERT_GT(esperado, sabado);
     NovoTituloValido();
     Campo("DATA_VENCIMENTO")->SetAsDateTime(sabado);
+    Campo("CODIGO_BANCO")->SetAsInteger(748);
     Lista->Post();
     EXPECT_EQ(Lista->State(), dsBrowse);
     EXPECT_EQ(Campo("DATA_VENCIMENTO")->AsDateTime(), esperado);
+    EXPECT_EQ(Regras.BancoGravado.toInt(), 748); // the bank of the title last saved
     // an existing title edited onto a Sunday
     Lista->First();
     Lista->Edit();
@@ -413,18 +415,23 @@ TEST_F(RegrasTitulo, MarkChangeChecksNothing)
     Lista->First();
     ASSERT_FALSE(Lista->Eof());
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 0"));
-    const QVariant vencimento = Campo("DATA_VENCIMENTO")->AsVariant();
+    // an expense item, which the checks refuse, and a due date on a Saturday, which a save
+    // moves: ticked, the mark alone changes
+    const TDateTime sabado = EncodeDate(2026, 4, 4);
     Lista->Edit();
-    Campo("CODIGO_EMPENHO")->SetAsInteger(4101); // an expense item: the checks would refuse it
+    Campo("CODIGO_EMPENHO")->SetAsInteger(4101);
+    Campo("DATA_VENCIMENTO")->SetAsDateTime(sabado);
     Campo("check")->SetAsInteger(1);
     EXPECT_NO_THROW(Lista->Post());
     EXPECT_EQ(Campo("check")->AsInteger(), 1);
+    EXPECT_EQ(Campo("DATA_VENCIMENTO")->AsDateTime(), sabado);
+    // unticked back to the value as read: a mark change only because the list says so
     Lista->Edit();
     Campo("check")->SetAsInteger(0);
     Regras.MudancaMarca = true;
     EXPECT_NO_THROW(Lista->Post());
     Regras.MudancaMarca = false;
-    EXPECT_EQ(Campo("DATA_VENCIMENTO")->AsVariant(), vencimento);
+    EXPECT_EQ(Campo("DATA_VENCIMENTO")->AsDateTime(), sabado);
     EXPECT_TRUE(script.Shown().empty());
     // the same row posted without a mark change is checked
     script.Answer(mrOk);
