@@ -37,6 +37,8 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
+    Regras.EmpresaEscolhida = [this] { return EmpresaEscolhida(); };
+    Regras.Liga(Q_Titulo_Receber);
     Q_Empresa = orlex::frame::NovaConsulta(
         this, "Q_Empresa",
         {QStringLiteral("SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),

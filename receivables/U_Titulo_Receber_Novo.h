@@ -9,6 +9,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolEdit.h"
 #include "receivables/TituloReceberLista.h"
+#include "receivables/TituloReceberRegras.h"
 
 #include <QString>
 #include <QVariantList>
@@ -37,6 +38,9 @@ public:
     TQuery *Q_Titulo_Receber = nullptr;
     TDataSource *DS_Titulo_Receber = nullptr;
     TQuery *Q_Empresa = nullptr;
+    // The save rules of Q_Titulo_Receber (defaults of a new title, checks before a post, the
+    // due date moved to a business day after it).
+    orlex::receivables::RegrasTituloReceber Regras;
 
     QString sql_anterior;    // the list query's template
     QString OrdenacaoCxGrid; // the grid's sort expression

@@ -1,0 +1,280 @@
+#include "receivables/TituloReceberRegras.h"
+
+#include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace orlex::receivables {
+
+namespace {
+
+using Parametros = std::vector<std::pair<QString, QVariant>>;
+
+// The first column of the first row of the statement, Null without rows; the values bound.
+QVariant Valor(const QStringList &sql, const Parametros &parametros = {})
+{
+    auto q = orlex::frame::NovaConsulta(sql);
+    for (const auto &[nome, valor] : parametros)
+        q->ParamByName(nome)->SetValue(valor);
+    q->Open();
+    return q->IsEmpty() ? QVariant() : q->Fields(0)->AsVariant();
+}
+
+TField *Campo(TDataSet *lista, const char *nome)
+{
+    return lista->FieldByName(QString::fromLatin1(nome));
+}
+
+// A code on the row that names someone: set and not 0.
+bool CodigoInformado(TField *campo)
+{
+    return !campo->IsNull() && campo->AsFloat() != 0;
+}
+
+[[noreturn]] void Recusa(const QString &mensagem, TMsgDlgType tipo)
+{
+    MessageDlg(mensagem, tipo, {mbOK}, 0);
+    Abort();
+}
+
+// The partner behind a customer (or issuer) or agent code must be active.
+void ConfereEntidade(TField *codigo, const QString &tabela, const QString &colunaCodigo,
+                     const QString &quem)
+{
+    if (!CodigoInformado(codigo))
+        return;
+    const QVariant entidade =
+        Valor({QStringLiteral("SELECT ID_ENTIDADE FROM ") + tabela,
+               QStringLiteral(" WHERE ") + colunaCodigo + QStringLiteral(" = :CODIGO")},
+              {{QStringLiteral("CODIGO"), codigo->AsVariant()}});
+    if (entidade.isNull())
+        return; // no name found: the detail's look-up reports an unknown code
+    if (EntidadeAtiva(entidade.toDouble()) != 1)
+        Recusa(QStringLiteral("Atenção! Esse ") + quem +
+                   QStringLiteral(" encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                  "Entidades! "),
+               mtError);
+}
+
+} // namespace
+
+void RegrasTituloReceber::Liga(TQuery *lista)
+{
+    lista->AfterInsert = [this](TDataSet *d) { AfterInsert(d); };
+    lista->BeforePost = [this](TDataSet *d) { BeforePost(d); };
+    lista->AfterPost = [this](TDataSet *d) { AfterPost(d); };
+}
+
+void RegrasTituloReceber::AfterInsert(TDataSet *lista)
+{
+    Campo(lista, "CHAVE")
+        ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_TITULO_RECEBER")));
+    double empresa = EmpresaEscolhida ? EmpresaEscolhida() : 0;
+    if (empresa <= 0)
+        empresa = PegaEmpresa().toDouble();
+    Campo(lista, "CODIGO_EMPRESA")->SetAsFloat(empresa);
+    Campo(lista, "CODIGO_EMPRESA_LOCAL")->SetAsFloat(empresa);
+    Campo(lista, "ORIGEM")->SetAsString(QStringLiteral("D"));
+    Campo(lista, "MANUAL")->SetAsInteger(1);
+    Campo(lista, "SITUACAO_APROVACAO")->SetAsString(QStringLiteral("P"));
+    Campo(lista, "DESCRICAO_SITUACAO_APROVACAO")->SetAsString(QStringLiteral("Pendente"));
+    Campo(lista, "CODIGO_INDICE")
+        ->SetAsVariant(Valor({QStringLiteral("SELECT CODIGO_INDICE FROM ORLEX_FIS.EMPRESA"),
+                              QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+                             {{QStringLiteral("CODIGO_EMPRESA"), empresa}}));
+    Campo(lista, "DATA_EMISSAO")->SetAsDateTime(Date());
+    auto especie = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT CODIGO_ESPECIE, DESCRICAO FROM ORLEX_FIN.ESPECIE_TITULO"),
+         QStringLiteral(" ORDER BY CODIGO_ESPECIE DESC")});
+    especie->Open();
+    if (!especie->IsEmpty()) {
+        Campo(lista, "CODIGO_ESPECIE")->SetAsVariant(especie->Fields(0)->AsVariant());
+        Campo(lista, "DESCRICAO_ESPECIE_TITULO")->SetAsVariant(especie->Fields(1)->AsVariant());
+    }
+    Campo(lista, "VALOR_FECHAMENTO_CAMBIO")->SetAsFloat(0);
+    Campo(lista, "CIFRA_MOEDA_NACIONAL")
+        ->SetAsVariant(
+            Valor({QStringLiteral("SELECT I.CIFRA"), QStringLiteral("  FROM ORLEX.CONFIG_ORLEX C"),
+                   QStringLiteral("  JOIN ORLEX_FIN.INDICE I"),
+                   QStringLiteral("    ON I.CODIGO_INDICE = C.MOEDA_NACIONAL")}));
+    Campo(lista, "NUMERO_TITULO_BANCO")->SetAsString(QStringLiteral("."));
+}
+
+void RegrasTituloReceber::BeforePost(TDataSet *lista)
+{
+    TField *marca = lista->FindField(QStringLiteral("check"));
+    FSoMarca = MudancaMarca || (marca && lista->State() == dsEdit &&
+                                marca->AsFloat() != marca->OldValue().toDouble());
+    if (FSoMarca)
+        return;
+    const bool inserindo = lista->State() == dsInsert;
+    const QString origem = Campo(lista, "ORIGEM")->AsString();
+
+    // 1. A new title is manual when it is of the origin "Diversos".
+    if (inserindo)
+        Campo(lista, "MANUAL")->SetAsInteger(origem == u"D" ? 1 : 0);
+
+    // 2. The species' key from the code the row shows.
+    Campo(lista, "SEQUENCIAL_ESPECIE_TITULO")
+        ->SetAsVariant(Valor(
+            {QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO"),
+             QStringLiteral("  FROM ORLEX_FIN.ESPECIE_TITULO"),
+             QStringLiteral(" WHERE CODIGO_ESPECIE = :CODIGO_ESPECIE")},
+            {{QStringLiteral("CODIGO_ESPECIE"), Campo(lista, "CODIGO_ESPECIE")->AsVariant()}}));
+
+    // 4. Invoicing titles are made by invoicing only.
+    if (inserindo && origem == u"F")
+        Recusa(QStringLiteral("Não é possível incluir títulos com a Origem Faturamento!"),
+               mtInformation);
+
+    // 5. The title's description: the customer's name, else the revenue item's.
+    TField *empenho = Campo(lista, "CODIGO_EMPENHO");
+    const Parametros porEmpenho = {{QStringLiteral("CODIGO_EMPENHO"), empenho->AsVariant()}};
+    TField *cliente = Campo(lista, "CODIGO_CLIENTE");
+    Campo(lista, "DESCRICAO_TITULO")
+        ->SetAsVariant(cliente->IsNull()
+                           ? Valor({QStringLiteral("SELECT DESCRICAO FROM ORLEX_GER.EMPENHO"),
+                                    QStringLiteral(" WHERE CODIGO_EMPENHO = :CODIGO_EMPENHO")},
+                                   porEmpenho)
+                           : Valor({QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE"),
+                                    QStringLiteral(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE")},
+                                   {{QStringLiteral("CODIGO_CLIENTE"), cliente->AsVariant()}}));
+
+    // 6. The revenue item's group is of revenues or non-operating items.
+    const bool unificado = PegaConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() == 1;
+    const QString tipoGrupo =
+        empenho->IsNull()
+            ? QString()
+            : Valor({QStringLiteral("SELECT G.TIPO"), QStringLiteral("  FROM ORLEX_GER.EMPENHO E"),
+                     QStringLiteral("  JOIN ORLEX_GER.GRUPO_EMPENHO G"),
+                     QStringLiteral("    ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO"),
+                     QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")},
+                    porEmpenho)
+                  .toString();
+    if (tipoGrupo != u"R" && tipoGrupo != u"I")
+        Recusa(unificado ? QStringLiteral("A Conta Contábil deve pertencer a um grupo do tipo "
+                                          "'Receitas' ou 'Não Operacionais' !")
+                         : QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo "
+                                          "'Receitas' ou 'Não Operacionais' !"),
+               mtError);
+
+    // 7. With the unified chart, the revenue item is an active financial item that is an
+    // analytic account of the title's company or of a company the title's company is a branch of.
+    if (unificado && !empenho->IsNull()) {
+        const QVariant contas = Valor(
+            {QStringLiteral("SELECT COUNT(*)"), QStringLiteral("  FROM ORLEX_GER.EMPENHO E"),
+             QStringLiteral("  JOIN ORLEX_FIS.CONTA_CONTABIL CC ON CC.CONTA = E.CODIGO_EMPENHO"),
+             QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO"),
+             QStringLiteral("   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
+             QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+             QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"),
+             QStringLiteral("                                   FROM ORLEX_FIS.FILIAL F"),
+             QStringLiteral("                                  WHERE F.CODIGO_EMPRESA_FILIAL = "
+                            ":CODIGO_EMPRESA))"),
+             QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIS.CONTA_CONTABIL FI"),
+             QStringLiteral("                    WHERE FI.CODIGO_EMPRESA = CC.CODIGO_EMPRESA"),
+             QStringLiteral("                      AND FI.CONTA_PAI = CC.CONTA)")},
+            {{QStringLiteral("CODIGO_EMPENHO"), empenho->AsVariant()},
+             {QStringLiteral("CODIGO_EMPRESA"), Campo(lista, "CODIGO_EMPRESA")->AsVariant()}});
+        if (contas.toDouble() == 0)
+            Recusa(QStringLiteral("Conta Contábil inválida, não pertencente á empresa ou não "
+                                  "visível no Módulo Financeiro! É necessário configurá-la no "
+                                  "cadastro de Plano de Contas! "),
+                   mtError);
+    }
+
+    // 8. The collection type of the row's collection species.
+    Campo(lista, "TIPO_COBRANCA")
+        ->SetAsVariant(Valor({QStringLiteral("SELECT TIPO FROM ORLEX_FIN.ESPECIE_COBRANCA"),
+                              QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA")},
+                             {{QStringLiteral("ID_ESPECIE_COBRANCA"),
+                               Campo(lista, "ID_ESPECIE_COBRANCA")->AsVariant()}}));
+
+    // 11. Customer, issuer and agent are active partners.
+    ConfereEntidade(cliente, QStringLiteral("ORLEX_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"),
+                    QStringLiteral("Cliente"));
+    ConfereEntidade(Campo(lista, "CODIGO_CLIENTE_EMITENTE"), QStringLiteral("ORLEX_FIN.CLIENTE"),
+                    QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Emitente"));
+    ConfereEntidade(Campo(lista, "CODIGO_REPRESENTANTE"), QStringLiteral("ORLEX_FIN.REPRESENTANTE"),
+                    QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("Agente"));
+
+    // 12. A new manual title's issue date lies in the window of the accounting parameter.
+    if (inserindo && origem.startsWith(u'D')) {
+        const double dias =
+            Valor({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
+                   QStringLiteral(" WHERE NOME = :NOME")},
+                  {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
+                .toDouble();
+        if (dias > 0) {
+            const TDateTime hoje = Date();
+            const TDateTime primeira = hoje - dias;
+            TField *emissao = Campo(lista, "DATA_EMISSAO");
+            const TDateTime data = std::floor(emissao->AsDateTime());
+            if (emissao->IsNull() || data < primeira || data > hoje) {
+                Application->MessageBox(
+                    QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre ") +
+                        DateToStr(primeira) + QStringLiteral(" e ") + DateToStr(hoje),
+                    QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
+                Abort();
+            }
+        }
+    }
+
+    // 13. The approval columns shown for a title that was never sent for approval.
+    if (origem != u"F") {
+        TField *usuario = Campo(lista, "USUARIO_APROVA");
+        TField *criador = Campo(lista, "USUARIO_CRIACAO");
+        if (usuario->AsString().isEmpty() && !criador->IsNull())
+            usuario->SetAsVariant(criador->AsVariant());
+        TField *data = Campo(lista, "DATA_APROVA");
+        TField *criacao = Campo(lista, "DATA_CRIACAO");
+        if (data->IsNull() && !criacao->IsNull())
+            data->SetAsVariant(criacao->AsVariant());
+    }
+}
+
+void RegrasTituloReceber::AfterPost(TDataSet *lista)
+{
+    if (MudancaMarca || FSoMarca || FProrrogando)
+        return;
+    BancoGravado = Campo(lista, "CODIGO_BANCO")->AsVariant();
+    ContaGravada = Campo(lista, "SEQUENCIAL_CONTA_CORRENTE")->AsVariant();
+    TField *vencimento = Campo(lista, "DATA_VENCIMENTO");
+    if (vencimento->IsNull())
+        return;
+    const QVariant prorrogado =
+        Valor({QStringLiteral("SELECT ORLEX_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO("
+                              ":CODIGO_EMPRESA_LOCAL, :DATA_VENCIMENTO) FROM DUAL")},
+              {{QStringLiteral("CODIGO_EMPRESA_LOCAL"),
+                Campo(lista, "CODIGO_EMPRESA_LOCAL")->AsVariant()},
+               {QStringLiteral("DATA_VENCIMENTO"), vencimento->AsVariant()}});
+    if (prorrogado.isNull())
+        return;
+    const TDateTime novo = orlex::db::VariantToDateTime(prorrogado);
+    if (novo == vencimento->AsDateTime())
+        return;
+    FProrrogando = true;
+    try {
+        lista->Edit();
+        vencimento->SetAsDateTime(novo);
+        lista->Post();
+    } catch (...) {
+        FProrrogando = false;
+        throw;
+    }
+    FProrrogando = false;
+    auto *consulta = dynamic_cast<TDBDataSet *>(lista);
+    if (consulta && consulta->CachedUpdates() && consulta->UpdateObject())
+        consulta->ApplyUpdates();
+}
+
+} // namespace orlex::receivables
