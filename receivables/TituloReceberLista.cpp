@@ -1,5 +1,6 @@
 #include "receivables/TituloReceberLista.h"
 
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -268,6 +269,16 @@ QStringList BlocosDeStatus(bool abertos, bool liquidados, bool vencidos)
     if (vencidos)
         return {a, c};
     return {};
+}
+
+bool VeSoTitulosQueCriou(const QString &usuario)
+{
+    auto consulta = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT /*PRG #4049*/ NVL(MAX(VISUALIZAR_TITULO_RECEBER), 0) VISUALIZA"),
+         QStringLiteral("  FROM ORLEX_RH.FUNCIONARIO WHERE USERNAME = :USUARIO")});
+    consulta->ParamByName(QStringLiteral("USUARIO"))->SetAsString(usuario.trimmed());
+    consulta->Open();
+    return consulta->FieldByName(QStringLiteral("VISUALIZA"))->AsInteger() != 1;
 }
 
 void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)

@@ -92,6 +92,11 @@ struct PesquisaTitulos {
 // (or the template after an earlier preparation); it is not opened.
 void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &pesquisa);
 
+// True when the user may see only the titles he created: his employee row's
+// VISUALIZAR_TITULO_RECEBER is not 1, or he has no employee row (read from the session's
+// database each time the list searches).
+bool VeSoTitulosQueCriou(const QString &usuario);
+
 // The columns of the list the grid may sort by.
 const QStringList &ColunasOrdenaveisTitulo();
 

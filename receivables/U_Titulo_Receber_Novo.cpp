@@ -204,7 +204,7 @@ void TF_Titulo_Receber_Novo::Abre(double chave)
     }
     p.Hoje = Hoje();
     p.Usuario = PegaUsuario();
-    p.SoTitulosDoUsuario = SoTitulosDoUsuario;
+    p.SoTitulosDoUsuario = VeSoTitulosQueCriou(p.Usuario);
     p.Ordenacao = OrdenacaoCxGrid;
     Q_Titulo_Receber->Close();
     Q_Titulo_Receber->SQL()->SetText(sql_anterior);

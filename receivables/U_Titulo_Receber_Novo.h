@@ -44,10 +44,6 @@ public:
 
     QString sql_anterior;    // the list query's template
     QString OrdenacaoCxGrid; // the grid's sort expression
-    // The user sees only the titles he created (set by whoever opens the window for such a
-    // user: the employee register's right is not part of this suite's schema yet).
-    bool SoTitulosDoUsuario = false;
-
     // The company chosen (0 for "<Todas>").
     double EmpresaEscolhida() const;
     // Runs the search with the controls' criterion.

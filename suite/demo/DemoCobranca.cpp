@@ -415,7 +415,8 @@ DemoCobrancaSummary InsertCollectionDemo(Connection &connection, DemoRandom &ran
         connection,
         QStringLiteral("INSERT INTO ORLEX_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, ID_ENTIDADE, NOME,"
                        " USERNAME, VISUALIZAR_REGIOES, AJUSTAR_LIMITE_CLIENTE,"
-                       " PERMITE_BLOQ_MANUAL_CLIENTE) VALUES (:C, :E, :N, :U, :V, :A, :P)"));
+                       " PERMITE_BLOQ_MANUAL_CLIENTE, VISUALIZAR_TITULO_RECEBER)"
+                       " VALUES (:C, :E, :N, :U, :V, :A, :P, 1)"));
     Insercao tipoBaixaUsuario(
         connection, QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO,"
                                    " CODIGO_TIPO_BAIXA) VALUES (:U, :T)"));

@@ -572,3 +572,34 @@ TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
 }
 
 } // namespace
+
+// Whether a user sees every title is his employee row's right, read from the database at each
+// search: without it (0, or no employee row at all) the window lists only the titles he created.
+TEST_F(ListaTitulos, WithoutTheEmployeesRightTheListShowsOnlyTheUsersOwnTitles)
+{
+    EXPECT_FALSE(VeSoTitulosQueCriou(Usuario)) << "the demo's users see every title";
+    EXPECT_TRUE(VeSoTitulosQueCriou(QStringLiteral("SEM_FUNCIONARIO")));
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET VISUALIZAR_TITULO_RECEBER = 0"
+                                    " WHERE USERNAME = :U"),
+                     {{QStringLiteral("U"), Usuario}});
+    EXPECT_TRUE(VeSoTitulosQueCriou(Usuario));
+    const QString chave = Texto(QStringLiteral(
+        "SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+        " WHERE DATA_BAIXA IS NULL AND DATA_VENCIMENTO >= TRUNC(SYSDATE) + 1"));
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET USUARIO_CRIACAO = :U"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = :C"),
+                     {{QStringLiteral("U"), Usuario}, {QStringLiteral("C"), chave.toLongLong()}});
+
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    orlex::test::ShowActive(f.get());
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Active());
+    Chaves vistas;
+    for (q->First(); !q->Eof(); q->Next())
+        vistas.insert(qint64(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat()));
+    EXPECT_TRUE(vistas.contains(chave.toLongLong()));
+    EXPECT_EQ(vistas, Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"
+                                               " AND T.USUARIO_CRIACAO = '%1'")
+                                    .arg(Usuario)));
+}
