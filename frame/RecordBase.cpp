@@ -145,14 +145,18 @@ void TRecordBase::B_SairClick(TObject *)
     Close();
 }
 
+// The menu twins act as their buttons do: a button the window hides or disables (a window that
+// makes no new row hides "Novo") is not pressed through its twin's shortcut either.
 void TRecordBase::Novo1Click(TObject *)
 {
-    B_Novo->Click();
+    if (B_Novo->Visible() && B_Novo->Enabled())
+        B_Novo->Click();
 }
 
 void TRecordBase::Grava1Click(TObject *)
 {
-    B_Grava->Click();
+    if (B_Grava->Visible() && B_Grava->Enabled())
+        B_Grava->Click();
 }
 
 void TRecordBase::Sair1Click(TObject *)

@@ -144,6 +144,23 @@ TEST_F(RegistroBase, ASaveOverAnotherUsersChangeIsRefusedAndTheWindowStaysOnTheR
               QStringLiteral("Cidade da outra"));
 }
 
+// A window that hides its "Novo" makes no new row through the menu twin's shortcut either.
+TEST_F(RegistroBase, TheMenuTwinOfAHiddenNewButtonDoesNothing)
+{
+    Lista->Q_Clientes->First();
+    const int antes = Clientes();
+    Script.OnModal([this](TForm *f) {
+        auto *r = static_cast<TF_TesteCliente *>(f);
+        r->B_Novo->SetVisible(false);
+        r->Novo1->Click();
+        EXPECT_EQ(Lista->Q_Clientes->State(), dsEdit) << "no new row was started";
+        r->B_Novo->SetVisible(true);
+        Click(r->B_Sair);
+    });
+    Click(Lista->B_Altera);
+    EXPECT_EQ(Clientes(), antes);
+}
+
 // A new row whose write the data set's own error handler aborts (uaAbort: a silent end, its
 // message already shown) is as a failed save: nothing is written and the row is back in
 // editing; dropped at the close question, it is gone from the list as from the database.
