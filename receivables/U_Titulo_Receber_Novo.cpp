@@ -1,5 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTypes.h"
@@ -34,6 +36,8 @@ TDateTime Hoje()
 TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
+    // The title detail edits the list's rows in place; the record base's save applies them.
+    Q_Titulo_Receber->SetCachedUpdates(true);
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
@@ -77,6 +81,10 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
                 : clBlue;
     };
     PreencheEmpresas();
+    // The title detail, created with the list and re-used for every title it opens.
+    Detalhe = TF_Titulo_Receber_Novo_Detalhe::Create(this);
+    Detalhe->Lista = this;
+    F_Titulo_Receber_Novo_Detalhe = Detalhe;
 }
 
 void TF_Titulo_Receber_Novo::PreencheEmpresas()
@@ -183,6 +191,22 @@ void TF_Titulo_Receber_Novo::AbreTitulo(double chave, double empresa)
     Abre(chave);
 }
 
+void TF_Titulo_Receber_Novo::PesquisaParcelas(const QString &numeroTitulo)
+{
+    Q_Titulo_Receber->Close();
+    Combo_Empresa->SetItemIndex(int(FCodigosEmpresa.size()) - 1);
+    FAjustandoStatus = true;
+    CB_Abertos->SetChecked(true);
+    CB_Liquidados->SetChecked(false);
+    CB_Vencidos->SetChecked(false);
+    FAjustandoStatus = false;
+    ComboBox1->SetItemIndex(PesquisaNumeroTitulo);
+    ComboBox1Change(ComboBox1);
+    ComboBox2->SetItemIndex(ComboBox2->Items().indexOf(QStringLiteral("Contendo")));
+    Word_Search->SetText(numeroTitulo);
+    Abre(0);
+}
+
 void TF_Titulo_Receber_Novo::Abre(double chave)
 {
     TCursorGuard ampulheta;
@@ -239,24 +263,55 @@ void TF_Titulo_Receber_Novo::OrdenaPelaColuna(TColumn *coluna)
     Abre(0);
 }
 
-void TF_Titulo_Receber_Novo::SemDetalhe()
+// "Novo": the instalment button enabled, a new row of the list query in the detail.
+void TF_Titulo_Receber_Novo::B_NovoClick(TObject *)
 {
-    ShowMessage(QStringLiteral(
-        "A janela de detalhe do título ainda não está disponível nesta versão."));
+    Detalhe->b_parcela->SetEnabled(true);
+    Detalhe->NovoRegistro(Q_Titulo_Receber);
 }
 
-void TF_Titulo_Receber_Novo::B_NovoClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Novo1Click(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Altera1Click(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Exclui1Click(TObject *) { SemDetalhe(); }
+// "Altera" (also a double click on the grid): the current row in the detail, without the
+// instalment button.
+void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *)
+{
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty())
+        return;
+    Detalhe->b_parcela->SetEnabled(false);
+    Detalhe->AlteraRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *)
+{
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty())
+        return;
+    Detalhe->ExcluiRegistro(Q_Titulo_Receber);
+}
+
+void TF_Titulo_Receber_Novo::Novo1Click(TObject *Sender)
+{
+    if (B_Novo->Visible() && B_Novo->Enabled())
+        B_NovoClick(Sender);
+}
+
+void TF_Titulo_Receber_Novo::Altera1Click(TObject *Sender)
+{
+    if (B_Altera->Visible() && B_Altera->Enabled())
+        B_AlteraClick(Sender);
+}
+
+void TF_Titulo_Receber_Novo::Exclui1Click(TObject *Sender)
+{
+    if (B_Exclui->Visible() && B_Exclui->Enabled())
+        B_ExcluiClick(Sender);
+}
 
 namespace orlex::receivables {
 
 void RegisterReceivablesFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
+    RegistraConsultaTituloReceber();
 }
 
 } // namespace orlex::receivables

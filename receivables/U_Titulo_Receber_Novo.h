@@ -1,8 +1,8 @@
 // The receivable title list "Títulos a Receber": the titles of the chosen company (or of every
 // company the user may use) found by a column criterion and the status boxes "Abertos",
 // "Liquidados" and "Vencidos", in a grid the user may sort by a column's title. The query and
-// its criteria are TituloReceberLista's; this window holds the controls. The title detail is
-// not part of this version: its buttons say so.
+// its criteria are TituloReceberLista's; this window holds the controls. "Novo", "Altera" and
+// "Exclui" open the title detail on the list query's row.
 #pragma once
 
 #include "frame/C_EntryGrid2.h"
@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+
+class TF_Titulo_Receber_Novo_Detalhe;
 
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
     ORLEX_FORM(TF_Titulo_Receber_Novo, TF_EntryGrid2)
@@ -38,6 +40,8 @@ public:
     TQuery *Q_Titulo_Receber = nullptr;
     TDataSource *DS_Titulo_Receber = nullptr;
     TQuery *Q_Empresa = nullptr;
+    // The title detail this list created (also kept in F_Titulo_Receber_Novo_Detalhe).
+    TF_Titulo_Receber_Novo_Detalhe *Detalhe = nullptr;
     // The save rules of Q_Titulo_Receber (defaults of a new title, checks before a post, the
     // due date moved to a business day after it).
     orlex::receivables::RegrasTituloReceber Regras;
@@ -50,6 +54,9 @@ public:
     void Pesquisa();
     // Opens the list on one title, whatever the status boxes (the openers' road).
     void AbreTitulo(double chave, double empresa);
+    // After instalments were generated: the open titles of every company whose number
+    // contains that text.
+    void PesquisaParcelas(const QString &numeroTitulo);
 
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
@@ -73,7 +80,6 @@ private:
     void Abre(double chave);
     void PreencheEmpresas();
     void OrdenaPelaColuna(TColumn *coluna);
-    void SemDetalhe();
 
     QVariantList FCodigosEmpresa;
     QVector<orlex::receivables::OrdemColuna> FOrdem;

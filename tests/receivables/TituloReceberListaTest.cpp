@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/TituloReceberLista.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -458,7 +459,7 @@ TEST(ListaTitulosTexto, StatusOperatorsWordAndMarker)
 // listed at once, the search's controls following the column, at least one status box ticked,
 // F9 searching, a title's column sorting, and the detail's buttons saying the detail is not
 // available yet.
-TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
+TEST_F(ListaTitulos, WindowSearchesSortsAndOpensTheDetail)
 {
     orlex::test::TUiScript script;
     std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
@@ -559,16 +560,22 @@ TEST_F(ListaTitulos, WindowSearchesSortsAndAnnouncesTheMissingDetail)
     f->AbreTitulo(double(liquidado), 0);
     EXPECT_EQ(chaves(), Chaves{liquidado});
 
-    // the detail's buttons
-    for (TSpeedButton *b : {f->B_Novo, f->B_Altera, f->B_Exclui}) {
-        if (!b->Visible() || !b->Enabled())
-            continue;
-        script.Answer(mrOk);
+    // "Novo" and "Altera" open the title detail on the list query's row; "Exclui" asks first
+    for (TSpeedButton *b : {f->B_Novo, f->B_Altera}) {
+        script.OnModal([](TForm *d) {
+            auto *tela = static_cast<TF_Titulo_Receber_Novo_Detalhe *>(d);
+            tela->MainTable->Cancel();
+            tela->B_SairClick(tela->B_Sair);
+        });
         orlex::test::Click(b);
-        EXPECT_EQ(script.Last().Request.Text,
-                  QString::fromUtf8("A janela de detalhe do título ainda não está disponível nesta versão."));
     }
-    EXPECT_EQ(script.Shown().size(), 3u);
+    EXPECT_EQ(script.ModalForms(),
+              (std::vector<QString>{QStringLiteral("TF_Titulo_Receber_Novo_Detalhe"),
+                                    QStringLiteral("TF_Titulo_Receber_Novo_Detalhe")}));
+    script.Answer(mrNo);
+    orlex::test::Click(f->B_Exclui);
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Deseja excluir registro?"));
+    EXPECT_EQ(chaves(), Chaves{liquidado});
 }
 
 } // namespace

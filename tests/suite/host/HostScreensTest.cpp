@@ -334,16 +334,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 // The list's record window, opened on its first row as the user opens it.
                 auto *altera =
                     dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Altera")));
-                if (altera && altera->Visible() && altera->Enabled() &&
-                    form->ClassName() == QLatin1String("TF_Titulo_Receber_Novo")) {
-                    // The title list whose detail is not part of this version says so.
-                    script.Answer(mrOk);
-                    orlex::test::Click(altera);
-                    QApplication::processEvents();
-                    EXPECT_EQ(script.Last().Request.Text,
-                              QStringLiteral("A janela de detalhe do título ainda não está "
-                                             "disponível nesta versão."));
-                } else if (altera && altera->Visible() && altera->Enabled()) {
+                if (altera && altera->Visible() && altera->Enabled()) {
                     bool detalhe = false;
                     script.OnModal([&](TForm *registro) {
                         detalhe = true;
