@@ -99,8 +99,8 @@ void TF_Titulo_Receber_Novo_Detalhe::MostraSituacaoCobranca()
             cor = HexParaCor(q->FieldByName(QStringLiteral("HEXACOR_INDICADOR_SITUACAO"))->AsString());
         }
     }
-    L_SituacaoCobranca->SetCaption(texto);
-    Shape_SituacaoCobranca->SetColor(cor);
+    lblSituacaoCobranca->SetCaption(texto);
+    shpSituacaoCobranca->SetColor(cor);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)

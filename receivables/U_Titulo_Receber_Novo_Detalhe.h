@@ -43,8 +43,8 @@ public:
     ORLEX_COMPONENT(TDBEdit, E_UsuarioAprova);
     ORLEX_COMPONENT(TDBEdit, E_DataAprova);
     ORLEX_COMPONENT(TGroupBox, GB_SituacaoCobranca);
-    ORLEX_COMPONENT(TPanel, Shape_SituacaoCobranca);
-    ORLEX_COMPONENT(TLabel, L_SituacaoCobranca);
+    ORLEX_COMPONENT(TPanel, shpSituacaoCobranca);
+    ORLEX_COMPONENT(TLabel, lblSituacaoCobranca);
     ORLEX_COMPONENT(TPanel, Panel_Correspondente);
     ORLEX_COMPONENT(TDBEdit, E_BancoCorrespondente);
     ORLEX_COMPONENT(TDBEdit, E_NomeBancoCorrespondente);

@@ -75,7 +75,7 @@ TEST_F(DetalheTitulo, TheListOpensANewTitleWithTheInstalmentButtonAndAnOldOneWit
         EXPECT_EQ(tela->MainTable->State(), dsInsert);
         EXPECT_TRUE(tela->b_parcela->Enabled());
         EXPECT_EQ(tela->PageControl1->ActivePage(), tela->TabSheet1);
-        EXPECT_EQ(tela->L_SituacaoCobranca->Caption(), QStringLiteral("Nenhuma Ação"));
+        EXPECT_EQ(tela->lblSituacaoCobranca->Caption(), QStringLiteral("Nenhuma Ação"));
         orlex::test::SavePicture(tela, QStringLiteral("titulo-receber-detalhe-novo"));
         tela->MainTable->Cancel();
         tela->B_SairClick(tela->B_Sair);
