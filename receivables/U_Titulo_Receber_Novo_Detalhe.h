@@ -175,6 +175,9 @@ public:
     // (U_Titulo_Receber_Novo_Detalhe_Aprovacao.cpp)
     void AtualizaBotaoAprovacao();
     void PintaSituacaoAprovacao();
+    // Stores the title's one-page report for the approver (the list's single-title report),
+    // called inside the sending's transaction with the server's date and the title's key.
+    std::function<void(TDateTime, double)> RelatorioAprovacao;
     void B_EnviarAprovacaoClick(TObject *Sender);
 
 protected:

@@ -168,4 +168,109 @@ TEST_F(DetalheTitulo, ReloadingTheTitleTakesTheStoredRowWithoutWritingIt)
     q->Cancel();
 }
 
+// A manual title of a company that requires approval: sent (the report stored inside the same
+// transaction), refused while awaiting, returned from approved to editing; a failing report
+// leaves the stored situation and the screen as they were; a settled title is refused before
+// any question.
+TEST_F(DetalheTitulo, ManualTitlesAreSentForApprovalAndReturnedToEditing)
+{
+    const double chave = PrimeiroTitulo();
+    const QString k = QString::number(chave, 'f', 0);
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 1,"
+                                    " SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = ") + k);
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIG_APROV_RECEBER_MANUAIS = 1"
+                                    " WHERE CODIGO_EMPRESA = (SELECT CODIGO_EMPRESA FROM"
+                                    " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                     k + QStringLiteral(")"));
+    auto situacao = [&] {
+        return Le(QStringLiteral("SELECT SITUACAO_APROVACAO FROM ORLEX_FIN.TITULO_RECEBER"
+                                 " WHERE SEQUENCIAL_TITULO_RECEBER = ") + k).toString();
+    };
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    std::vector<double> relatorios;
+    bool falhaRelatorio = false;
+    tela->RelatorioAprovacao = [&](TDateTime, double titulo) {
+        if (falhaRelatorio)
+            throw Exception(QStringLiteral("disco cheio"));
+        relatorios.push_back(titulo);
+    };
+    lista->AbreTitulo(chave, 0);
+    ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+    script.OnModal([&](TForm *) {
+        ASSERT_TRUE(tela->B_EnviarAprovacao->Visible());
+        ASSERT_TRUE(tela->pnlSituacaoAprovacao->Visible());
+        EXPECT_EQ(tela->B_EnviarAprovacao->Caption(), QStringLiteral("Enviar Aprovação"));
+        EXPECT_EQ(tela->B_EnviarAprovacao->Hint(), QStringLiteral("Enviar Título para Aprovação"));
+
+        // a failing report: nothing stored, the screen unchanged
+        falhaRelatorio = true;
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        EXPECT_EQ(script.Shown()[script.Shown().size() - 2].Request.Text,
+                  QStringLiteral("Deseja Enviar para Aprovação o Título à Receber?"));
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Falha ao enviar o Título à Receber para Aprovação. Erro: disco cheio"));
+        EXPECT_EQ(situacao(), QStringLiteral("P"));
+        EXPECT_EQ(tela->B_EnviarAprovacao->Caption(), QStringLiteral("Enviar Aprovação"));
+
+        // sent: stored "N" with its report, the panel yellow, the caption swapped
+        falhaRelatorio = false;
+        script.Answer(mrYes);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        EXPECT_EQ(situacao(), QStringLiteral("N"));
+        EXPECT_EQ(relatorios, std::vector<double>{chave});
+        EXPECT_EQ(tela->B_EnviarAprovacao->Caption(), QStringLiteral("Retornar Edição"));
+        EXPECT_EQ(tela->pnlSituacaoAprovacao->Caption(), QStringLiteral("Aguardando Aprovação"));
+        EXPECT_EQ(tela->pnlSituacaoAprovacao->Color(), clYellow);
+        EXPECT_TRUE(tela->E_UsuarioAprova->Text().isEmpty());
+
+        // awaiting approval: refused before any question
+        script.Answer(mrOk);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        EXPECT_TRUE(script.Last().Request.Text.startsWith(
+            QStringLiteral("Existem Solicitações Pendentes de Aprovação para este Título!")));
+        EXPECT_EQ(situacao(), QStringLiteral("N"));
+
+        // approved outside: the button takes the approval back
+        tela->MainTable->SetFieldAsRead(
+            tela->MainTable->FieldByName(QStringLiteral("SITUACAO_APROVACAO")), QStringLiteral("A"));
+        conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'A'"
+                                        " WHERE SEQUENCIAL_TITULO_RECEBER = ") + k);
+        script.Answer(mrYes);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Título a Receber já Aprovado! Deseja Deseja remover a aprovação?"));
+        EXPECT_EQ(situacao(), QStringLiteral("P"));
+        EXPECT_EQ(tela->B_EnviarAprovacao->Caption(), QStringLiteral("Enviar Aprovação"));
+        EXPECT_EQ(relatorios.size(), 1u) << "returning stores no report";
+
+        // a settled title moves no more
+        tela->MainTable->SetFieldAsRead(tela->MainTable->FieldByName(QStringLiteral("DATA_BAIXA")),
+                                        tela->MainTable->FieldByName(QStringLiteral("DATA_EMISSAO"))->Value());
+        script.Answer(mrOk);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Operação não permitida! O Título já foi baixado."));
+        tela->MainTable->Cancel();
+        tela->B_SairClick(tela->B_Sair);
+    });
+    lista->B_AlteraClick(lista->B_Altera);
+}
+
+// Without the company's obligation, or for a title that is not manual, neither button nor panel.
+TEST_F(DetalheTitulo, NoApprovalButtonWithoutTheObligationOrForABilledTitle)
+{
+    const double chave = PrimeiroTitulo();
+    lista->AbreTitulo(chave, 0);
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    script.OnModal([&](TForm *) {
+        EXPECT_FALSE(tela->B_EnviarAprovacao->Visible());
+        EXPECT_FALSE(tela->pnlSituacaoAprovacao->Visible());
+        tela->MainTable->Cancel();
+        tela->B_SairClick(tela->B_Sair);
+    });
+    lista->B_AlteraClick(lista->B_Altera);
+}
+
 } // namespace
