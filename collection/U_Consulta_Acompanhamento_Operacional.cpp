@@ -2,6 +2,7 @@
 
 #include "collection/AcompanhamentoCampos.h"
 #include "collection/AcompanhamentoSql.h"
+#include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Inadimplente.h"
 #include "frame/Consultas.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/TituloReceberInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,7 @@ TF_Consulta_Acompanhamento_Operacional *F_Consulta_Acompanhamento_Operacional = 
 ORLEX_HANDLERS(
     TF_Consulta_Acompanhamento_Operacional, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
     ORLEX_HANDLER(FormDestroy), ORLEX_HANDLER(FormResize), ORLEX_HANDLER(CBCriterioChange),
-    ORLEX_HANDLER(b_LocalizaClick), ORLEX_HANDLER(Executa1Click), ORLEX_HANDLER(b_legendaClick),
+    ORLEX_HANDLER(b_LocalizaClick), ORLEX_HANDLER(Executa1Click), ORLEX_HANDLER(b_legendaClick), ORLEX_HANDLER(SpeedButton3Click),
     ORLEX_HANDLER(edtEmpresaKeyPress), ORLEX_HANDLER(edtEmpresaExit),
     ORLEX_HANDLER(btnEmpresaClick), ORLEX_HANDLER(CodigoKeyDown), ORLEX_HANDLER(b_regiaoClick),
     ORLEX_HANDLER(CEdit3Exit), ORLEX_HANDLER(b_equipeClick), ORLEX_HANDLER(CEdit4Exit),
@@ -323,11 +325,11 @@ void TF_Consulta_Acompanhamento_Operacional::AbreLista()
 
 void TF_Consulta_Acompanhamento_Operacional::HabilitaBotoesLista(bool habilita)
 {
-    // The e-mail, history and document buttons open screens that are not part of this desk
-    // yet; they stay disabled.
+    // The e-mail and history buttons open screens that are not part of this desk yet; they
+    // stay disabled.
     SpeedButton1->SetEnabled(false);
     btnHistorico->SetEnabled(false);
-    SpeedButton3->SetEnabled(false);
+    SpeedButton3->SetEnabled(habilita);
     btnAdiciona->SetEnabled(habilita);
     btnModifica->SetEnabled(habilita);
     btnExclui->SetEnabled(habilita);
@@ -460,6 +462,25 @@ void TF_Consulta_Acompanhamento_Operacional::Q_Acompanhamento_OperacionalBeforeS
     if (ds->RecNo() != 1 && ds->RecNo() != ds->RecordCount()) {
         Q_Resumo->Close();
         Q_ResumoRede->Close();
+    }
+}
+
+// "&Título" / "&Cheque": the current row's title or cheque, read-only, through the screen that
+// owns it (borrowed unseen and released when its record screen closes).
+void TF_Consulta_Acompanhamento_Operacional::SpeedButton3Click(TObject *)
+{
+    TDataSet *ds = Q_Acompanhamento_Operacional;
+    if (!SpeedButton3->Enabled() || !ds->Active() || ds->IsEmpty())
+        return;
+    if (SpeedButton3->Caption() == u"&Título") {
+        if (IConsultaTituloReceber *consulta = orlex::receivables::ConsultaTituloReceberRegistrada())
+            consulta->ConsultaTituloReceber(
+                this, ds->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat());
+    } else if (SpeedButton3->Caption() == u"&Cheque") {
+        orlex::collection::ConsultaCheque(
+            ds->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value(),
+            ds->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->Value(),
+            orlex::collection::TOrigemConsultaCheque::Acompanhamento);
     }
 }
 

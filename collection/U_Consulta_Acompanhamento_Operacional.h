@@ -167,6 +167,7 @@ public:
     void b_LocalizaClick(TObject *Sender);
     void Executa1Click(TObject *Sender);
     void b_legendaClick(TObject *Sender);
+    void SpeedButton3Click(TObject *Sender);
     void edtEmpresaKeyPress(TObject *Sender, QChar &Key);
     void edtEmpresaExit(TObject *Sender);
     void btnEmpresaClick(TObject *Sender);

@@ -7,6 +7,7 @@
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "frame/U_Login_Confirmacao.h"
+#include "receivables/TituloReceberInterface.h"
 
 #include "tests/collection/CobrancaTestDatabase.h"
 #include "tests/support/UiTest.h"
@@ -108,6 +109,31 @@ TEST_F(Acompanhamento, DaysCriterionListsTheWindowBothEndsIncludedWithTheUsersVi
     EXPECT_EQ(F->lblAtrasoDias->Caption(), u"Em Atraso 030 Dias:");
     EXPECT_TRUE(F->btnAdiciona->Enabled());
     EXPECT_TRUE(F->EnviarJurdico1->Enabled());
+}
+
+// "&Título" opens the current title through the receivables' registered opening, with the row's
+// key; the button follows the list's rows.
+TEST_F(Acompanhamento, TheTitleButtonOpensTheRowsTitleThroughTheReceivablesOpening)
+{
+    struct Registro final : IConsultaTituloReceber {
+        std::vector<double> Chaves;
+        void ConsultaTituloReceber(TComponent *, double chave) override { Chaves.push_back(chave); }
+    } registro;
+    IConsultaTituloReceber *anterior = orlex::receivables::ConsultaTituloReceberRegistrada();
+    orlex::receivables::ConsultaTituloReceberRegistrada() = &registro;
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    TDataSet *ds = F->Q_Acompanhamento_Operacional;
+    ASSERT_FALSE(ds->IsEmpty());
+    EXPECT_TRUE(F->SpeedButton3->Enabled());
+    for (ds->First(); !ds->Eof(); ds->Next())
+        if (ds->FieldByName(QStringLiteral("ESPECIE"))->AsString() != u"CHE")
+            break;
+    ASSERT_FALSE(ds->Eof());
+    EXPECT_EQ(F->SpeedButton3->Caption(), u"&Título");
+    const double chave = ds->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+    F->SpeedButton3Click(F->SpeedButton3);
+    orlex::receivables::ConsultaTituloReceberRegistrada() = anterior;
+    EXPECT_EQ(registro.Chaves, std::vector<double>{chave});
 }
 
 TEST_F(Acompanhamento, PeriodWithoutChequesAndTheCompanyMemoTakesOnlyItsNumbers)
