@@ -272,9 +272,8 @@ void RegrasTituloReceber::AfterPost(TDataSet *lista)
         throw;
     }
     FProrrogando = false;
-    auto *consulta = dynamic_cast<TDBDataSet *>(lista);
-    if (consulta && consulta->CachedUpdates() && consulta->UpdateObject())
-        consulta->ApplyUpdates();
+    // The moved date stays in the cache with the row: the save that made this post applies it
+    // once with the rest (applying it here as well would write the row twice).
 }
 
 } // namespace orlex::receivables

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormClasses.h"
 #include "platform/ui/ScopeGuards.h"
+#include "receivables/TituloReceberGravacao.h"
 
 #include <cmath>
 
@@ -34,6 +35,7 @@ TDateTime Hoje()
 TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
+    UPD_Titulo_Receber = NovaAtualizacaoTitulo(this, Q_Titulo_Receber);
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);

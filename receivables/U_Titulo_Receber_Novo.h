@@ -36,6 +36,8 @@ public:
     ORLEX_COMPONENT(TDBGrid, DBGrid1);
 
     TQuery *Q_Titulo_Receber = nullptr;
+    // The title record's statements the list query's cached updates apply.
+    TUpdateSQL *UPD_Titulo_Receber = nullptr;
     TDataSource *DS_Titulo_Receber = nullptr;
     TQuery *Q_Empresa = nullptr;
     // The save rules of Q_Titulo_Receber (defaults of a new title, checks before a post, the
