@@ -5,21 +5,27 @@
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormClasses.h"
 #include "platform/ui/ScopeGuards.h"
+#include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberGravacao.h"
+#include "receivables/TituloReceberReabertura.h"
 
 #include <cmath>
 
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(B_NovoClick),
                ORLEX_HANDLER(B_AlteraClick), ORLEX_HANDLER(B_ExcluiClick),
-               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
-               ORLEX_HANDLER(Exclui1Click), ORLEX_HANDLER(ComboBox1Change),
-               ORLEX_HANDLER(Combo_EmpresaChange), ORLEX_HANDLER(CheckBoxClick),
-               ORLEX_HANDLER(Word_SearchExit), ORLEX_HANDLER(FormKeyDown))
+               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click), ORLEX_HANDLER(Exclui1Click),
+               ORLEX_HANDLER(ComboBox1Change), ORLEX_HANDLER(Combo_EmpresaChange),
+               ORLEX_HANDLER(CheckBoxClick), ORLEX_HANDLER(Word_SearchExit),
+               ORLEX_HANDLER(FormKeyDown), ORLEX_HANDLER(b_exportarClick),
+               ORLEX_HANDLER(B_BoletoClick), ORLEX_HANDLER(b_reaberturaClick),
+               ORLEX_HANDLER(B_SelecionarTodosClick), ORLEX_HANDLER(B_DesmarcarTodosClick),
+               ORLEX_HANDLER(B_InverterSelecaoClick), ORLEX_HANDLER(DBGrid1CellClick))
 
 using namespace orlex::receivables;
 
@@ -43,9 +49,9 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid
     Regras.Liga(Q_Titulo_Receber);
     Q_Empresa = orlex::frame::NovaConsulta(
         this, "Q_Empresa",
-        {QStringLiteral("SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),
-         QStringLiteral("       CODIGO_EMPRESA"),
-         QStringLiteral("  FROM ORLEX_FIS.EMPRESA"),
+        {QStringLiteral(
+             "SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),
+         QStringLiteral("       CODIGO_EMPRESA"), QStringLiteral("  FROM ORLEX_FIS.EMPRESA"),
          QStringLiteral(" WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
          QStringLiteral(" ORDER BY 1")});
 }
@@ -243,16 +249,124 @@ void TF_Titulo_Receber_Novo::OrdenaPelaColuna(TColumn *coluna)
 
 void TF_Titulo_Receber_Novo::SemDetalhe()
 {
-    ShowMessage(QStringLiteral(
-        "A janela de detalhe do título ainda não está disponível nesta versão."));
+    ShowMessage(
+        QStringLiteral("A janela de detalhe do título ainda não está disponível nesta versão."));
 }
 
-void TF_Titulo_Receber_Novo::B_NovoClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Novo1Click(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Altera1Click(TObject *) { SemDetalhe(); }
-void TF_Titulo_Receber_Novo::Exclui1Click(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::B_NovoClick(TObject *)
+{
+    SemDetalhe();
+}
+void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *)
+{
+    SemDetalhe();
+}
+void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *)
+{
+    SemDetalhe();
+}
+void TF_Titulo_Receber_Novo::Novo1Click(TObject *)
+{
+    SemDetalhe();
+}
+void TF_Titulo_Receber_Novo::Altera1Click(TObject *)
+{
+    SemDetalhe();
+}
+void TF_Titulo_Receber_Novo::Exclui1Click(TObject *)
+{
+    SemDetalhe();
+}
+
+// ---- Export, boleto, reopening -------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
+{
+    const QString escolhido = orlex::frame::EscolheArquivoSalvar(
+        QStringLiteral("Exportar"), QStringLiteral("Arquivo CSV (*.csv)"));
+    if (escolhido.isEmpty())
+        return; // cancelled
+    if (escolhido.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("ATENÇÃO: Escolha um arquivo de saída válido !"), mtError, {mbOK},
+                   0);
+        Abort();
+    }
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty()) {
+        MessageDlg(QStringLiteral("Não há dados para serem gerados !"), mtInformation, {mbOK}, 0);
+        Abort();
+    }
+    GravaCsvTitulos(Q_Titulo_Receber, ArquivoCsvTitulos(escolhido));
+    MessageDlg(QStringLiteral("Arquivo gerado !"), mtInformation, {mbOK}, 0);
+}
+
+void TF_Titulo_Receber_Novo::B_BoletoClick(TObject *)
+{
+    ShowMessage(
+        QStringLiteral("A emissão de boletos em lote ainda não está disponível nesta versão."));
+}
+
+void TF_Titulo_Receber_Novo::b_reaberturaClick(TObject *)
+{
+    if (!ReabreTitulo(Q_Titulo_Receber))
+        return;
+    // The detail opens on the new row for change; a row it leaves unsaved is dropped.
+    B_AlteraClick(b_reabertura);
+    if (Q_Titulo_Receber->State() == dsInsert)
+        Q_Titulo_Receber->Cancel();
+}
+
+// ---- Marks ------------------------------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo::MarcaLinha(const std::function<bool(bool marcado)> &novo)
+{
+    TField *marca = Q_Titulo_Receber->FieldByName(QStringLiteral("check"));
+    const bool marcado = marca->AsFloat() != 0;
+    const bool fica = novo(marcado);
+    if (fica == marcado)
+        return;
+    Regras.MudancaMarca = true;
+    TScopeExit fim([this] { Regras.MudancaMarca = false; });
+    Q_Titulo_Receber->Edit();
+    marca->SetAsInteger(fica ? 1 : 0);
+    Q_Titulo_Receber->Post();
+}
+
+void TF_Titulo_Receber_Novo::MarcaTodas(const std::function<bool(bool marcado)> &novo)
+{
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty())
+        return;
+    TCursorGuard ampulheta;
+    const TBookmark linha = Q_Titulo_Receber->GetBookmark();
+    Q_Titulo_Receber->DisableControls();
+    TScopeExit fim([&] {
+        Q_Titulo_Receber->GotoBookmark(linha);
+        Q_Titulo_Receber->EnableControls();
+    });
+    for (Q_Titulo_Receber->First(); !Q_Titulo_Receber->Eof(); Q_Titulo_Receber->Next())
+        MarcaLinha(novo);
+}
+
+void TF_Titulo_Receber_Novo::B_SelecionarTodosClick(TObject *)
+{
+    MarcaTodas([](bool) { return true; });
+}
+
+void TF_Titulo_Receber_Novo::B_DesmarcarTodosClick(TObject *)
+{
+    MarcaTodas([](bool) { return false; });
+}
+
+void TF_Titulo_Receber_Novo::B_InverterSelecaoClick(TObject *)
+{
+    MarcaTodas([](bool marcado) { return !marcado; });
+}
+
+void TF_Titulo_Receber_Novo::DBGrid1CellClick(TColumn *Column)
+{
+    if (Column && Column->FieldName() == u"check" && Q_Titulo_Receber->Active() &&
+        !Q_Titulo_Receber->IsEmpty())
+        MarcaLinha([](bool marcado) { return !marcado; });
+}
 
 namespace orlex::receivables {
 

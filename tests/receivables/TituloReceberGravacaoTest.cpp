@@ -3,7 +3,8 @@
 // server): a title inserted, changed and deleted through the list query's cached updates writes
 // exactly its row, with the empty money columns as 0, the day columns without their time, the
 // agent left NULL, MANUAL by the origin on insert and never changed afterwards, the columns
-// written only on insert kept, and the creator and creation moment the database's.
+// written only on insert kept, and the creator and creation moment the database's; the CSV
+// export of the listed titles and the reopening of a title under its number with "-1".
 #include "receivables/TituloReceberGravacao.h"
 #include "frame/Consultas.h"
 #include "platform/db/DBTables.h"
@@ -11,7 +12,9 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberLista.h"
+#include "receivables/TituloReceberReabertura.h"
 #include "receivables/TituloReceberRegras.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -20,6 +23,9 @@
 #include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <memory>
@@ -317,6 +323,129 @@ TEST_F(GravacaoTitulo, SaveOfATitleAnotherSessionChangedIsRefused)
     auto linha = Linha(chave);
     EXPECT_EQ(linha->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), u"NF-77/1");
     EXPECT_EQ(linha->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 99);
+}
+
+} // namespace
+
+namespace {
+
+// The export's lines: the header as the format has it, each title's fields in order, a field
+// with a comma or a quote quoted (RFC 4180), the settlement type followed by ", ".
+TEST_F(GravacaoTitulo, CsvExportWritesTheHeaderAndOneQuotedLinePerTitle)
+{
+    orlex::test::TUiScript script;
+    const double chave = NovoTitulo(QStringLiteral("D"));
+    Grava();
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = DATE "
+                                    "'2026-04-20', VALOR_RECEBIDO = 150.25, CODIGO_TIPO_BAIXA = 1"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                         QString::number(qint64(chave)),
+                     {});
+    Reabre(chave);
+    struct Caso {
+        QString Descricao, Campo;
+    };
+    for (const Caso &caso :
+         {Caso{QStringLiteral("AGRO SUL LTDA"), QStringLiteral("AGRO SUL LTDA")},
+          Caso{QStringLiteral("AGRO SUL, FILIAL 2"), QStringLiteral("\"AGRO SUL, FILIAL 2\"")},
+          Caso{QStringLiteral("O \"BOM\" GADO"), QStringLiteral("\"O \"\"BOM\"\" GADO\"")}}) {
+        SCOPED_TRACE(caso.Descricao.toStdString());
+        Lista->Edit();
+        Lista->FieldByName(QStringLiteral("DESCRICAO_TITULO"))->SetAsString(caso.Descricao);
+        Regras.MudancaMarca = true; // a change of what is shown only: no rule runs
+        Lista->Post();
+        Regras.MudancaMarca = false;
+        const QString arquivo = ArquivoCsvTitulos(QStringLiteral("titulos-teste-csv"));
+        GravaCsvTitulos(Lista.get(), arquivo);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        f.close();
+        QFile::remove(arquivo);
+        const QString texto = QString::fromLatin1(conteudo);
+        const QStringList linhas = texto.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(linhas.size(), 3); // header, the title, the empty rest after the last line end
+        EXPECT_EQ(linhas[0], QStringLiteral("Empresa ,Chave ,Espécie ,Titulo ,Descrição ,Cliente ,"
+                                            "Empenho ,Emissão ,Vencimento ,Vencimento Original ,"
+                                            "Valor ,Data Baixa ,Valor Baixa ,Tipo Baixa, Espécie "
+                                            "Cobrança "));
+        EXPECT_TRUE(conteudo.contains("Esp\xe9"
+                                      "cie")); // Latin-1, one byte a letter
+        const QString especie = Lista->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->AsString();
+        EXPECT_EQ(linhas[1],
+                  QStringLiteral("1,%1,%2,NF-77/1,%3,%4,3001,16/03/2026,15/04/2026,"
+                                 "15/04/2026,150.25,20/04/2026,150.25,1, %5")
+                      .arg(qint64(chave))
+                      .arg(especie, caso.Campo, Cliente().toString(),
+                           CampoCsv(Lista->FieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA"))
+                                        ->AsString())));
+    }
+}
+
+TEST(ExportacaoCsvTitulos, FileIsNamedOnceWithItsExtension)
+{
+    struct Caso {
+        QString Escolhido, Esperado;
+    };
+    for (const Caso &caso :
+         {Caso{QStringLiteral("/tmp/x/titulos"), QStringLiteral("/tmp/x/titulos.csv")},
+          Caso{QStringLiteral("/tmp/x/titulos.csv"), QStringLiteral("/tmp/x/titulos.csv")},
+          Caso{QStringLiteral("/tmp/x/titulos.CSV"), QStringLiteral("/tmp/x/titulos.CSV")},
+          Caso{QStringLiteral("/tmp/x/titulos.txt"), QStringLiteral("/tmp/x/titulos.txt.csv")}})
+        EXPECT_EQ(ArquivoCsvTitulos(caso.Escolhido), caso.Esperado);
+    // a name without a folder goes into the user's private folder
+    const QString privado = ArquivoCsvTitulos(QStringLiteral("lista"));
+    EXPECT_TRUE(privado.endsWith(QStringLiteral("/lista.csv")));
+    EXPECT_EQ(QFileInfo(QFileInfo(privado).absolutePath()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+// Reopening title 123 gives a new manual title 123-1, dated today, pointing back to the old
+// key, with the old bank number; saving it writes the new row through the list's insert.
+TEST_F(GravacaoTitulo, ReopeningAppendsTheTitleUnderItsNumberWithSuffix)
+{
+    orlex::test::TUiScript script;
+    const double antigo = NovoTitulo(QStringLiteral("P"));
+    Campo("NUMERO_TITULO")->SetAsString(QStringLiteral("123"));
+    Campo("MULTA")->SetAsFloat(2.5);
+    Grava();
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = "
+                                    "'00012345', DATA_EMISSAO = DATE '2026-01-05'"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                         QString::number(qint64(antigo)),
+                     {});
+    Reabre(antigo);
+    ASSERT_TRUE(ReabreTitulo(Lista.get()));
+    ASSERT_EQ(Lista->State(), dsInsert);
+    const double novo = Campo("CHAVE")->AsFloat();
+    EXPECT_NE(novo, antigo);
+    EXPECT_EQ(Campo("NUMERO_TITULO")->AsString(), u"123-1");
+    EXPECT_EQ(Campo("SEQUENCIAL_TITULO_ANTERIOR")->AsFloat(), antigo);
+    EXPECT_EQ(Campo("ORIGEM")->AsString(), u"D");
+    EXPECT_EQ(Campo("DATA_EMISSAO")->AsDateTime(), Hoje);
+    EXPECT_EQ(Campo("DATA_REABERTURA")->AsDateTime(), Hoje);
+    EXPECT_EQ(Campo("SITUACAO_APROVACAO")->AsString(), u"P");
+    Grava();
+    auto linha = Linha(novo);
+    ASSERT_FALSE(linha->IsEmpty());
+    const auto coluna = [&](const char *nome) {
+        return linha->FieldByName(QString::fromLatin1(nome));
+    };
+    EXPECT_EQ(coluna("NUMERO_TITULO")->AsString(), u"123-1");
+    EXPECT_EQ(coluna("NUMERO_TITULO_BANCO")->AsString(), u"00012345");
+    EXPECT_EQ(coluna("SEQUENCIAL_TITULO_ANTERIOR")->AsFloat(), antigo);
+    EXPECT_EQ(coluna("MANUAL")->AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(coluna("VALOR")->AsFloat(), 150.25);
+    EXPECT_DOUBLE_EQ(coluna("MULTA")->AsFloat(), 2.5);
+    EXPECT_EQ(coluna("DATA_EMISSAO")->AsDateTime(), Hoje);
+    EXPECT_EQ(coluna("DATA_VENCIMENTO")->AsDateTime(), Hoje + 30);
+    EXPECT_EQ(coluna("CODIGO_EMPRESA")->AsInteger(), 1);
+    EXPECT_FALSE(coluna("USUARIO_REABERTURA")->AsString().isEmpty());
+    // the old title is as it was
+    EXPECT_EQ(Linha(antigo)->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString(), u"123");
+    EXPECT_TRUE(script.Shown().empty());
 }
 
 } // namespace
