@@ -82,187 +82,114 @@ bool SoComparacoes(int coluna)
     }
 }
 
-QString L(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+QString L(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 
 QStringList SqlTituloReceber()
 {
     QStringList sql;
-    sql << QStringLiteral("/*PRG #4049*/") << QStringLiteral("SELECT TITULO_RECEBER.*,")
+    sql << QStringLiteral("/*PRG #4049*/")
+        << QStringLiteral("SELECT TITULO_RECEBER.*,")
         << QStringLiteral("       :ABERTO P_ABERTO, :VENCIDO P_VENCIDO, :LIQUIDADO P_LIQUIDADO,")
         << QStringLiteral("       :CHAVE P_CHAVE, :EMPRESA P_EMPRESA, :USUARIO P_USUARIO")
         << QStringLiteral("  FROM (SELECT 0 \"check\", T.*,")
         << QStringLiteral("               T.SEQUENCIAL_TITULO_RECEBER CHAVE,")
-        << QStringLiteral(
-               "               ET.CODIGO_ESPECIE, ET.DESCRICAO DESCRICAO_ESPECIE_TITULO,")
-        << QStringLiteral(
-               "               SUBSTR(NVL(C.RAZAO_SOCIAL, EMP.DESCRICAO), 1, 40) DESCRICAO_TITULO,")
-        << QStringLiteral(
-               "               SUBSTR(NVL(C.RAZAO_SOCIAL, EMP.DESCRICAO), 1, 40) FAVORECIDO,")
-        << QStringLiteral("               C.NOME_FANTAZIA NOME_FANTASIA_CLIENTE, C.RAZAO_SOCIAL "
-                          "RAZAO_SOCIAL_CLIENTE,")
-        << QStringLiteral(
-               "               C.ID_ENTIDADE, C.CGC CLIENTE_CNPJ, CID.DESCRICAO CIDADE_CLIENTE,")
-        << QStringLiteral("               CE.RAZAO_SOCIAL EMITENTE, R.RAZAO_SOCIAL "
-                          "RAZAO_SOCIAL_REPRESENTANTE,")
-        << QStringLiteral("               EMP.DESCRICAO DESCRICAO_EMPENHO, E.RAZAO_SOCIAL "
-                          "RAZAO_SOCIAL_EMPRESA,")
+        << QStringLiteral("               ET.CODIGO_ESPECIE, ET.DESCRICAO DESCRICAO_ESPECIE_TITULO,")
+        << QStringLiteral("               SUBSTR(NVL(C.RAZAO_SOCIAL, EMP.DESCRICAO), 1, 40) DESCRICAO_TITULO,")
+        << QStringLiteral("               SUBSTR(NVL(C.RAZAO_SOCIAL, EMP.DESCRICAO), 1, 40) FAVORECIDO,")
+        << QStringLiteral("               C.NOME_FANTAZIA NOME_FANTASIA_CLIENTE, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,")
+        << QStringLiteral("               C.ID_ENTIDADE, C.CGC CLIENTE_CNPJ, CID.DESCRICAO CIDADE_CLIENTE,")
+        << QStringLiteral("               CE.RAZAO_SOCIAL EMITENTE, R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,")
+        << QStringLiteral("               EMP.DESCRICAO DESCRICAO_EMPENHO, E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,")
         << QStringLiteral("               EL.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA_ORIGEM,")
-        << QStringLiteral(
-               "               EC.TIPO TIPO_COBRANCA, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,")
+        << QStringLiteral("               EC.TIPO TIPO_COBRANCA, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,")
         << QStringLiteral("               I.DESCRICAO DESCRICAO_INDICE, I.MASCARA, I.CIFRA,")
         << QStringLiteral("               T.VALOR - NVL(T.VALOR_RECEBIDO, 0) VALOR_LIQUIDO,")
-        << QStringLiteral("               "
-                          "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(T.SEQUENCIAL_TITULO_"
-                          "RECEBER) VALOR_CANCELADO,");
+        << QStringLiteral("               ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_CANCELADO,");
     for (const QString &coluna : ColunasDerivadasTitulo())
-        sql << QStringLiteral("               ") + coluna +
-                   (coluna.endsWith(u',') ? QString() : QStringLiteral(","));
+        sql << QStringLiteral("               ") + coluna + (coluna.endsWith(u',') ? QString() : QStringLiteral(","));
     sql << QStringLiteral("               CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE,")
-        << QStringLiteral(
-               "               CCR.NUMERO_CONTA NUMERO_CONTA_CORRES, CCR.NOME NOME_CONTA_CORRES,")
+        << QStringLiteral("               CCR.NUMERO_CONTA NUMERO_CONTA_CORRES, CCR.NOME NOME_CONTA_CORRES,")
         << QStringLiteral("               B.NOME NOME_BANCO, BR.NOME NOME_BANCO_CORRESPONDENTE,")
         // The invoice and order registers are not part of this suite's schema: their columns
         // stand empty, so that the grid and the criteria on them find nothing.
-        << QStringLiteral("               CAST(NULL AS NUMBER(10)) NOTA_SAIDA, CAST(NULL AS "
-                          "VARCHAR2(5)) ESPECIE_NOTA,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(5)) SERIE_NOTA, CAST(NULL AS "
-                          "NUMBER(10)) NOTA_ENTRADA,")
-        << QStringLiteral(
-               "               CAST(NULL AS VARCHAR2(5)) ESPECIE, CAST(NULL AS VARCHAR2(5)) SERIE,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_INVOICE, CAST(NULL AS "
-                          "NUMBER(10)) NUMERO_ORDEM_VENDA,")
-        << QStringLiteral(
-               "               CAST(NULL AS VARCHAR2(30)) NUMERO_REFERENCIA_FRIGORIFICO,")
+        << QStringLiteral("               CAST(NULL AS NUMBER(10)) NOTA_SAIDA, CAST(NULL AS VARCHAR2(5)) ESPECIE_NOTA,")
+        << QStringLiteral("               CAST(NULL AS VARCHAR2(5)) SERIE_NOTA, CAST(NULL AS NUMBER(10)) NOTA_ENTRADA,")
+        << QStringLiteral("               CAST(NULL AS VARCHAR2(5)) ESPECIE, CAST(NULL AS VARCHAR2(5)) SERIE,")
+        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_INVOICE, CAST(NULL AS NUMBER(10)) NUMERO_ORDEM_VENDA,")
+        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_REFERENCIA_FRIGORIFICO,")
         << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_REFERENCIA_CLIENTE,")
-        << L("               CASE T.SITUACAO_APROVACAO WHEN 'P' THEN 'Pendente' WHEN 'N' THEN "
-             "'Aguardando Aprovação'")
-        << QStringLiteral("                    WHEN 'R' THEN 'Reprovado' ELSE 'Aprovado' END "
-                          "DESCRICAO_SITUACAO_APROVACAO,")
+        << L("               CASE T.SITUACAO_APROVACAO WHEN 'P' THEN 'Pendente' WHEN 'N' THEN 'Aguardando Aprovação'")
+        << QStringLiteral("                    WHEN 'R' THEN 'Reprovado' ELSE 'Aprovado' END DESCRICAO_SITUACAO_APROVACAO,")
         << QStringLiteral("               NVL(T.SITUACAO_APROVACAO, 'A') SITUACAO_APROVA,")
-        << QStringLiteral(
-               "               CASE WHEN T.SITUACAO_APROVACAO IS NULL THEN T.DATA_CRIACAO")
-        << QStringLiteral("                    WHEN T.SITUACAO_APROVACAO = 'P' THEN NULL ELSE "
-                          "T.DATA_APROVACAO END DATA_APROVA,")
-        << QStringLiteral(
-               "               CASE WHEN T.SITUACAO_APROVACAO IS NULL THEN T.USUARIO_CRIACAO")
-        << QStringLiteral("                    WHEN T.SITUACAO_APROVACAO = 'P' THEN NULL ELSE "
-                          "T.USUARIO_APROVACAO END USUARIO_APROVA,")
-        << QStringLiteral(
-               "               NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) RETORNADO_CARTEIRA_COBRANC,")
+        << QStringLiteral("               CASE WHEN T.SITUACAO_APROVACAO IS NULL THEN T.DATA_CRIACAO")
+        << QStringLiteral("                    WHEN T.SITUACAO_APROVACAO = 'P' THEN NULL ELSE T.DATA_APROVACAO END DATA_APROVA,")
+        << QStringLiteral("               CASE WHEN T.SITUACAO_APROVACAO IS NULL THEN T.USUARIO_CRIACAO")
+        << QStringLiteral("                    WHEN T.SITUACAO_APROVACAO = 'P' THEN NULL ELSE T.USUARIO_APROVACAO END USUARIO_APROVA,")
+        << QStringLiteral("               NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) RETORNADO_CARTEIRA_COBRANC,")
         // The batch issue's inconsistency log is not part of this suite's schema yet: a title
         // has none, and counts as generated once it has a boleto.
         << L("               CASE WHEN EXISTS (SELECT 1 FROM ORLEX_FIN.TITULO_RECEBER_BOLETO TB")
-        << QStringLiteral("                                  WHERE TB.SEQUENCIAL_TITULO_RECEBER = "
-                          "T.SEQUENCIAL_TITULO_RECEBER)")
+        << QStringLiteral("                                  WHERE TB.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
         << L("                    THEN 'Sim' ELSE 'Não' END GERADO,")
         << QStringLiteral("               0 QTDE_INCONSISTENCIAS,")
         << QStringLiteral("               (SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO TB")
-        << QStringLiteral("                 WHERE TB.SEQUENCIAL_TITULO_RECEBER = "
-                          "T.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,")
+        << QStringLiteral("                 WHERE TB.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,")
         << QStringLiteral("               SC.DESCRICAO DESCRICAO_SITUACAO_COBRANCA,")
-        << QStringLiteral("               E.CGC EMPRESA_CNPJ, E.RAZAO_SOCIAL EMPRESA_RAZAO_SOCIAL, "
-                          "E.ENDERECO EMPRESA_ENDERECO,")
-        << QStringLiteral(
-               "               E.CEP EMPRESA_CEP, E.UF EMPRESA_UF, E.CIDADE EMPRESA_CIDADE")
+        << QStringLiteral("               E.CGC EMPRESA_CNPJ, E.RAZAO_SOCIAL EMPRESA_RAZAO_SOCIAL, E.ENDERECO EMPRESA_ENDERECO,")
+        << QStringLiteral("               E.CEP EMPRESA_CEP, E.UF EMPRESA_UF, E.CIDADE EMPRESA_CIDADE")
         << QStringLiteral("          FROM ORLEX_FIN.TITULO_RECEBER T")
         << QStringLiteral("         CROSS JOIN ORLEX.CONFIG_ORLEX CFG")
-        << QStringLiteral(
-               "          JOIN ORLEX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA")
-        << QStringLiteral("          JOIN ORLEX_FIN.ESPECIE_TITULO ET ON "
-                          "ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIS.EMPRESA EL ON EL.CODIGO_EMPRESA = "
-                          "T.CODIGO_EMPRESA_LOCAL")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_GER.EMPENHO EMP ON EMP.CODIGO_EMPENHO = T.CODIGO_EMPENHO")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CLIENTE CE ON CE.CODIGO_CLIENTE = "
-                          "T.CODIGO_CLIENTE_EMITENTE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE "
-                          "= T.CODIGO_REPRESENTANTE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.ESPECIE_COBRANCA EC ON "
-                          "EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CONTA_CORRENTE CC ON "
-                          "CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CONTA_CORRENTE CCR ON "
-                          "CCR.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_FIN.BANCO BR ON BR.CODIGO_BANCO = T.BANCO_CORRESPONDENTE")
+        << QStringLiteral("          JOIN ORLEX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA")
+        << QStringLiteral("          JOIN ORLEX_FIN.ESPECIE_TITULO ET ON ET.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIS.EMPRESA EL ON EL.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL")
+        << QStringLiteral("          LEFT JOIN ORLEX_GER.EMPENHO EMP ON EMP.CODIGO_EMPENHO = T.CODIGO_EMPENHO")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CLIENTE CE ON CE.CODIGO_CLIENTE = T.CODIGO_CLIENTE_EMITENTE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CONTA_CORRENTE CCR ON CCR.SEQUENCIAL_CONTA_CORRENTE = T.SEQ_CONTA_CORRESPONDENTE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = T.CODIGO_BANCO")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.BANCO BR ON BR.CODIGO_BANCO = T.BANCO_CORRESPONDENTE")
         << QStringLiteral("          LEFT JOIN ORLEX_FIN.CEP CP ON CP.CEP = C.CEP")
-        << QStringLiteral(
-               "          LEFT JOIN ORLEX_FIN.CIDADE CID ON CID.ID_CIDADE = CP.CODIGO_CIDADE")
-        << QStringLiteral("          LEFT JOIN ORLEX_FIN.SITUACAO_COBRANCA SC ON "
-                          "SC.ID_SITUACAO_COBRANCA = T.ID_SITUACAO_COBRANCA")
-        << QStringLiteral("         WHERE T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
-                          "ORLEX.EMPRESAS_PERMITIDAS EP)")
-        << QStringLiteral(
-               "           /*CRITERIO-E(R) AND T.CODIGO_EMPRESA = ::EMPRESA CRITERIO-E(R)*/")
-        << QStringLiteral(
-               "           /*CRITERIO-U(R) AND T.USUARIO_CRIACAO = ::USUARIO CRITERIO-U(R)*/")
-        << QStringLiteral("           /*CRITERIO-01(R) AND T.SEQUENCIAL_TITULO_RECEBER == ::CHAVE "
-                          "CRITERIO-01(R)*/")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.CIDADE CID ON CID.ID_CIDADE = CP.CODIGO_CIDADE")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.SITUACAO_COBRANCA SC ON SC.ID_SITUACAO_COBRANCA = T.ID_SITUACAO_COBRANCA")
+        << QStringLiteral("         WHERE T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ORLEX.EMPRESAS_PERMITIDAS EP)")
+        << QStringLiteral("           /*CRITERIO-E(R) AND T.CODIGO_EMPRESA = ::EMPRESA CRITERIO-E(R)*/")
+        << QStringLiteral("           /*CRITERIO-U(R) AND T.USUARIO_CRIACAO = ::USUARIO CRITERIO-U(R)*/")
+        << QStringLiteral("           /*CRITERIO-01(R) AND T.SEQUENCIAL_TITULO_RECEBER == ::CHAVE CRITERIO-01(R)*/")
         << QStringLiteral("           /*CRITERIO-A(R) AND T.DATA_BAIXA IS NULL CRITERIO-A(R)*/")
-        << QStringLiteral(
-               "           /*CRITERIO-B(R) AND T.DATA_VENCIMENTO >= ::HOJE CRITERIO-B(R)*/")
-        << QStringLiteral(
-               "           /*CRITERIO-C(R) AND T.DATA_VENCIMENTO < ::HOJE CRITERIO-C(R)*/")
-        << QStringLiteral("           /*CRITERIO-D(R) AND T.DATA_BAIXA > TO_DATE('01/01/1500', "
-                          "'DD/MM/YYYY') CRITERIO-D(R)*/")
+        << QStringLiteral("           /*CRITERIO-B(R) AND T.DATA_VENCIMENTO >= ::HOJE CRITERIO-B(R)*/")
+        << QStringLiteral("           /*CRITERIO-C(R) AND T.DATA_VENCIMENTO < ::HOJE CRITERIO-C(R)*/")
+        << QStringLiteral("           /*CRITERIO-D(R) AND T.DATA_BAIXA > TO_DATE('01/01/1500', 'DD/MM/YYYY') CRITERIO-D(R)*/")
         << QStringLiteral("           /*CRITERIO-F(R) AND (T.DATA_VENCIMENTO >= ::HOJE OR")
-        << QStringLiteral("                T.DATA_BAIXA > TO_DATE('01/01/1500', 'DD/MM/YYYY')) "
-                          "CRITERIO-F(R)*/")
-        << QStringLiteral("       ) TITULO_RECEBER") << QStringLiteral(" WHERE 1 = 1")
-        << QStringLiteral("   /*CRITERIO-00(R) AND TITULO_RECEBER.NUMERO_TITULO == ::NUMERO_TITULO "
-                          "CRITERIO-00(R)*/")
-        << QStringLiteral("   /*CRITERIO-02(R) AND TITULO_RECEBER.CODIGO_ESPECIE == "
-                          "::CODIGO_ESPECIE CRITERIO-02(R)*/")
-        << QStringLiteral("   /*CRITERIO-03(R) AND TITULO_RECEBER.NUMERO_TITULO_BANCO == "
-                          "::NUMERO_TITULO_BANCO CRITERIO-03(R)*/")
-        << QStringLiteral("   /*CRITERIO-04(R) AND TITULO_RECEBER.RAZAO_SOCIAL_CLIENTE == "
-                          "::FAVORECIDO CRITERIO-04(R)*/")
-        << QStringLiteral("   /*CRITERIO-05(R) AND TITULO_RECEBER.NOME_FANTASIA_CLIENTE == "
-                          "::NOME_FANTAZIA CRITERIO-05(R)*/")
-        << QStringLiteral(
-               "   /*CRITERIO-06(R) AND TITULO_RECEBER.NOTA_SAIDA == ::NOTA_SAIDA CRITERIO-06(R)*/")
-        << QStringLiteral("   /*CRITERIO-07(R) AND TITULO_RECEBER.DATA_EMISSAO == ::DATA_EMISSAO "
-                          "CRITERIO-07(R)*/")
-        << QStringLiteral("   /*CRITERIO-08(R) AND TITULO_RECEBER.DATA_VENCIMENTO == "
-                          "::DATA_VENCIMENTO CRITERIO-08(R)*/")
-        << QStringLiteral("   /*CRITERIO-09(R) AND TITULO_RECEBER.DATA_VENCIMENTO_ORIGINAL == "
-                          "::DATA_VENCIMENTO_ORIGINAL CRITERIO-09(R)*/")
-        << QStringLiteral(
-               "   /*CRITERIO-10(R) AND TITULO_RECEBER.DATA_BAIXA == ::DATA_BAIXA CRITERIO-10(R)*/")
-        << QStringLiteral(
-               "   /*CRITERIO-11(R) AND TITULO_RECEBER.VALOR == ::VALOR CRITERIO-11(R)*/")
-        << QStringLiteral("   /*CRITERIO-12(R) AND TITULO_RECEBER.RAZAO_SOCIAL_REPRESENTANTE == "
-                          "::AGENTE CRITERIO-12(R)*/")
-        << QStringLiteral("   /*CRITERIO-13(R) AND TITULO_RECEBER.DESCRICAO_EMPENHO == ::EMPENHO "
-                          "CRITERIO-13(R)*/")
-        << QStringLiteral("   /*CRITERIO-14(R) AND TITULO_RECEBER.SEQUENCIAL_BORDERO == ::BORDERO "
-                          "CRITERIO-14(R)*/")
-        << QStringLiteral("   /*CRITERIO-15(R) AND TITULO_RECEBER.CODIGO_CLIENTE == "
-                          "::CODIGO_CLIENTE CRITERIO-15(R)*/")
-        << QStringLiteral("   /*CRITERIO-16(R) AND TITULO_RECEBER.NUMERO_INVOICE == "
-                          "::NUMERO_INVOICE CRITERIO-16(R)*/")
-        << QStringLiteral("   /*CRITERIO-17(R) AND TITULO_RECEBER.NUMERO_ORDEM_VENDA == "
-                          "::NUMERO_ORDEM_VENDA CRITERIO-17(R)*/")
-        << QStringLiteral("   /*CRITERIO-18(R) AND TITULO_RECEBER.NUMERO_REFERENCIA_FRIGORIFICO == "
-                          "::NUMERO_REFERENCIA_FRIGORIFICO CRITERIO-18(R)*/")
-        << QStringLiteral("   /*CRITERIO-19(R) AND TITULO_RECEBER.NUMERO_REFERENCIA_CLIENTE == "
-                          "::NUMERO_REFERENCIA_CLIENTE CRITERIO-19(R)*/")
-        << QStringLiteral(
-               "   /*CRITERIO-20(R) AND TITULO_RECEBER.GERADO == ::GERADO CRITERIO-20(R)*/")
-        << QStringLiteral("   /*CRITERIO-21(R) AND TITULO_RECEBER.DATA_VENCIMENTO BETWEEN "
-                          "::DATA_INICIAL AND ::DATA_FINAL CRITERIO-21(R)*/")
+        << QStringLiteral("                T.DATA_BAIXA > TO_DATE('01/01/1500', 'DD/MM/YYYY')) CRITERIO-F(R)*/")
+        << QStringLiteral("       ) TITULO_RECEBER")
+        << QStringLiteral(" WHERE 1 = 1")
+        << QStringLiteral("   /*CRITERIO-00(R) AND TITULO_RECEBER.NUMERO_TITULO == ::NUMERO_TITULO CRITERIO-00(R)*/")
+        << QStringLiteral("   /*CRITERIO-02(R) AND TITULO_RECEBER.CODIGO_ESPECIE == ::CODIGO_ESPECIE CRITERIO-02(R)*/")
+        << QStringLiteral("   /*CRITERIO-03(R) AND TITULO_RECEBER.NUMERO_TITULO_BANCO == ::NUMERO_TITULO_BANCO CRITERIO-03(R)*/")
+        << QStringLiteral("   /*CRITERIO-04(R) AND TITULO_RECEBER.RAZAO_SOCIAL_CLIENTE == ::FAVORECIDO CRITERIO-04(R)*/")
+        << QStringLiteral("   /*CRITERIO-05(R) AND TITULO_RECEBER.NOME_FANTASIA_CLIENTE == ::NOME_FANTAZIA CRITERIO-05(R)*/")
+        << QStringLiteral("   /*CRITERIO-06(R) AND TITULO_RECEBER.NOTA_SAIDA == ::NOTA_SAIDA CRITERIO-06(R)*/")
+        << QStringLiteral("   /*CRITERIO-07(R) AND TITULO_RECEBER.DATA_EMISSAO == ::DATA_EMISSAO CRITERIO-07(R)*/")
+        << QStringLiteral("   /*CRITERIO-08(R) AND TITULO_RECEBER.DATA_VENCIMENTO == ::DATA_VENCIMENTO CRITERIO-08(R)*/")
+        << QStringLiteral("   /*CRITERIO-09(R) AND TITULO_RECEBER.DATA_VENCIMENTO_ORIGINAL == ::DATA_VENCIMENTO_ORIGINAL CRITERIO-09(R)*/")
+        << QStringLiteral("   /*CRITERIO-10(R) AND TITULO_RECEBER.DATA_BAIXA == ::DATA_BAIXA CRITERIO-10(R)*/")
+        << QStringLiteral("   /*CRITERIO-11(R) AND TITULO_RECEBER.VALOR == ::VALOR CRITERIO-11(R)*/")
+        << QStringLiteral("   /*CRITERIO-12(R) AND TITULO_RECEBER.RAZAO_SOCIAL_REPRESENTANTE == ::AGENTE CRITERIO-12(R)*/")
+        << QStringLiteral("   /*CRITERIO-13(R) AND TITULO_RECEBER.DESCRICAO_EMPENHO == ::EMPENHO CRITERIO-13(R)*/")
+        << QStringLiteral("   /*CRITERIO-14(R) AND TITULO_RECEBER.SEQUENCIAL_BORDERO == ::BORDERO CRITERIO-14(R)*/")
+        << QStringLiteral("   /*CRITERIO-15(R) AND TITULO_RECEBER.CODIGO_CLIENTE == ::CODIGO_CLIENTE CRITERIO-15(R)*/")
+        << QStringLiteral("   /*CRITERIO-16(R) AND TITULO_RECEBER.NUMERO_INVOICE == ::NUMERO_INVOICE CRITERIO-16(R)*/")
+        << QStringLiteral("   /*CRITERIO-17(R) AND TITULO_RECEBER.NUMERO_ORDEM_VENDA == ::NUMERO_ORDEM_VENDA CRITERIO-17(R)*/")
+        << QStringLiteral("   /*CRITERIO-18(R) AND TITULO_RECEBER.NUMERO_REFERENCIA_FRIGORIFICO == ::NUMERO_REFERENCIA_FRIGORIFICO CRITERIO-18(R)*/")
+        << QStringLiteral("   /*CRITERIO-19(R) AND TITULO_RECEBER.NUMERO_REFERENCIA_CLIENTE == ::NUMERO_REFERENCIA_CLIENTE CRITERIO-19(R)*/")
+        << QStringLiteral("   /*CRITERIO-20(R) AND TITULO_RECEBER.GERADO == ::GERADO CRITERIO-20(R)*/")
+        << QStringLiteral("   /*CRITERIO-21(R) AND TITULO_RECEBER.DATA_VENCIMENTO BETWEEN ::DATA_INICIAL AND ::DATA_FINAL CRITERIO-21(R)*/")
         << QStringLiteral("/*ORDENACAO*/");
     return sql;
 }
@@ -365,8 +292,8 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
         ligados << QStringLiteral("CRITERIO-E");
     const int coluna = p.Coluna;
     const bool porChave = p.Chave != 0;
-    const bool porPalavra = !porChave && !p.Palavra.trimmed().isEmpty() && coluna >= 0 &&
-                            coluna < PesquisaPeriodoVencimento;
+    const bool porPalavra = !porChave && !p.Palavra.trimmed().isEmpty() &&
+                            coluna >= 0 && coluna < PesquisaPeriodoVencimento;
     const bool porPeriodo = !porChave && coluna == PesquisaPeriodoVencimento;
     if (porChave)
         ligados << BlocoDaColuna(PesquisaChave);
@@ -395,8 +322,7 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
                     QStringLiteral("Ordenação inválida da lista de títulos: %1").arg(p.Ordenacao));
         }
     }
-    const bool like =
-        operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
+    const bool like = operador == u"Contendo" || operador == u"Iniciado" || operador == u"Finalizado";
     if (porChave || porPalavra) {
         const QString bloco = BlocoDaColuna(indiceColuna);
         const QString abre = QStringLiteral("/*") + bloco + QStringLiteral("(I)*/");
@@ -425,8 +351,7 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
     if (TParam *hoje = query->Params()->FindParam(QStringLiteral("HOJE")))
         hoje->SetAsDateTime(std::floor(p.Hoje));
     if (porPeriodo) {
-        query->ParamByName(QStringLiteral("DATA_INICIAL"))
-            ->SetAsDateTime(std::floor(p.DataInicial));
+        query->ParamByName(QStringLiteral("DATA_INICIAL"))->SetAsDateTime(std::floor(p.DataInicial));
         query->ParamByName(QStringLiteral("DATA_FINAL"))->SetAsDateTime(std::floor(p.DataFinal));
     }
     if (!porPalavra)
@@ -467,45 +392,41 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
 
 const QStringList &ColunasOrdenaveisTitulo()
 {
-    static const QStringList colunas =
-        QStringLiteral(
-            // the title record's columns
-            "SEQUENCIAL_TITULO_RECEBER CODIGO_EMPRESA CODIGO_EMPRESA_LOCAL CODIGO_CLIENTE "
-            "CODIGO_REPRESENTANTE DATA_BAIXA DATA_VENCIMENTO VALOR MORA_DIARIA MULTA CODIGO_INDICE "
-            "VALOR_RECEBIDO NUMERO_TITULO DATA_EMISSAO SEQUENCIAL_ESPECIE_TITULO "
-            "ID_ESPECIE_COBRANCA "
-            "CODIGO_EMPRESA_ORIGEM ORIGEM MANUAL OBSERVACAO JUSTIFICATIVA CODIGO_CEDENTE "
-            "CODIGO_CLIENTE_EMITENTE CODIGO_REPRESENTANTE_BAIXA CODIGO_EMPENHO CODIGO_OBJETO_CUSTO "
-            "DATA_VENCIMENTO_ORIGINAL DATA_DESCONTO DATA_LUCRO_PERDA DATA_FECHAMENTO_CAMBIO "
-            "DATA_BAIXA_PERDA DATA_REABERTURA DATA_COMISSAO DATA_CRIACAO DATA_APROVACAO "
-            "DATA_INTEGRACAO DESCONTO ABATIMENTO DESPESAS ACRESCIMO1 DESCONTO1 VALOR_LUCRO_PERDA "
-            "VALOR_FECHAMENTO_CAMBIO VALOR_CAMBIO_FATURAMENTO COMISSAO TERMO_RESPONSABILIDADE "
-            "NUMERO_COBRANCA CODIGO_INDICE_LUCRO_PERDA CODIGO_BANCO SEQUENCIAL_CONTA_CORRENTE "
-            "BANCO_CORRESPONDENTE SEQ_CONTA_CORRESPONDENTE NUMERO_TITULO_BANCO "
-            "NOSSO_NUMERO_BCOCORRESPONDENTE SEQUENCIAL_BORDERO RETORNADO_CARTEIRA_COBRANCA "
-            "SEQUENCIAL_COBRANCA ID_INTEGRACAO_PLUGBOLETO TIPO_REMESSA SUPPLIER_CODIGO_AUTORIZACAO "
-            "ID_SITUACAO_COBRANCA CODIGO_TIPO_BAIXA USUARIO_BAIXA USUARIO_REABERTURA "
-            "SITUACAO_APROVACAO USUARIO_APROVACAO USUARIO_CRIACAO SEQUENCIAL_NOTA_SAIDA "
-            "SEQUENCIAL_ROMANEIO SEQUENCIAL_TRANSPORTADORA SEQUENCIAL_TITULO_ANTERIOR "
-            "SEQUENCIAL_AD "
-            "ID_CONTRATO NUMERO_RECNO_DATAFLEX "
-            // the list's own
-            "CHAVE CODIGO_ESPECIE DESCRICAO_ESPECIE_TITULO DESCRICAO_TITULO FAVORECIDO "
-            "NOME_FANTASIA_CLIENTE RAZAO_SOCIAL_CLIENTE ID_ENTIDADE CLIENTE_CNPJ CIDADE_CLIENTE "
-            "EMITENTE RAZAO_SOCIAL_REPRESENTANTE DESCRICAO_EMPENHO RAZAO_SOCIAL_EMPRESA "
-            "RAZAO_SOCIAL_EMPRESA_ORIGEM TIPO_COBRANCA DESCRICAO_ESPECIE_COBRANCA DESCRICAO_INDICE "
-            "MASCARA CIFRA CIFRA_MOEDA_NACIONAL VALOR_LIQUIDO VALOR_CANCELADO VALOR_CONVERTIDO "
-            "VALOR_ATUALIZADO VALOR_ABERTO VALOR_ATUALIZADO_DOLAR VALOR_ABERTO_DOLAR VALOR_CAMBIO "
-            "COTACAO_HOJE COTACAO_DIA COTACAO_EMISSAO VALOR_TOTAL_CONVERTIDO VALOR_RECEBIDO_GRID "
-            "NUMERO_CONTA NOME_CONTA_CORRENTE NUMERO_CONTA_CORRES NOME_CONTA_CORRES NOME_BANCO "
-            "NOME_BANCO_CORRESPONDENTE NOTA_SAIDA ESPECIE_NOTA SERIE_NOTA NOTA_ENTRADA ESPECIE "
-            "SERIE "
-            "NUMERO_INVOICE NUMERO_ORDEM_VENDA NUMERO_REFERENCIA_FRIGORIFICO "
-            "NUMERO_REFERENCIA_CLIENTE DESCRICAO_SITUACAO_APROVACAO SITUACAO_APROVA DATA_APROVA "
-            "USUARIO_APROVA RETORNADO_CARTEIRA_COBRANC GERADO QTDE_INCONSISTENCIAS QTDE_BOLETOS "
-            "DESCRICAO_SITUACAO_COBRANCA EMPRESA_CNPJ EMPRESA_RAZAO_SOCIAL EMPRESA_ENDERECO "
-            "EMPRESA_CEP EMPRESA_UF EMPRESA_CIDADE")
-            .split(u' ', Qt::SkipEmptyParts);
+    static const QStringList colunas = QStringLiteral(
+        // the title record's columns
+        "SEQUENCIAL_TITULO_RECEBER CODIGO_EMPRESA CODIGO_EMPRESA_LOCAL CODIGO_CLIENTE "
+        "CODIGO_REPRESENTANTE DATA_BAIXA DATA_VENCIMENTO VALOR MORA_DIARIA MULTA CODIGO_INDICE "
+        "VALOR_RECEBIDO NUMERO_TITULO DATA_EMISSAO SEQUENCIAL_ESPECIE_TITULO ID_ESPECIE_COBRANCA "
+        "CODIGO_EMPRESA_ORIGEM ORIGEM MANUAL OBSERVACAO JUSTIFICATIVA CODIGO_CEDENTE "
+        "CODIGO_CLIENTE_EMITENTE CODIGO_REPRESENTANTE_BAIXA CODIGO_EMPENHO CODIGO_OBJETO_CUSTO "
+        "DATA_VENCIMENTO_ORIGINAL DATA_DESCONTO DATA_LUCRO_PERDA DATA_FECHAMENTO_CAMBIO "
+        "DATA_BAIXA_PERDA DATA_REABERTURA DATA_COMISSAO DATA_CRIACAO DATA_APROVACAO "
+        "DATA_INTEGRACAO DESCONTO ABATIMENTO DESPESAS ACRESCIMO1 DESCONTO1 VALOR_LUCRO_PERDA "
+        "VALOR_FECHAMENTO_CAMBIO VALOR_CAMBIO_FATURAMENTO COMISSAO TERMO_RESPONSABILIDADE "
+        "NUMERO_COBRANCA CODIGO_INDICE_LUCRO_PERDA CODIGO_BANCO SEQUENCIAL_CONTA_CORRENTE "
+        "BANCO_CORRESPONDENTE SEQ_CONTA_CORRESPONDENTE NUMERO_TITULO_BANCO "
+        "NOSSO_NUMERO_BCOCORRESPONDENTE SEQUENCIAL_BORDERO RETORNADO_CARTEIRA_COBRANCA "
+        "SEQUENCIAL_COBRANCA ID_INTEGRACAO_PLUGBOLETO TIPO_REMESSA SUPPLIER_CODIGO_AUTORIZACAO "
+        "ID_SITUACAO_COBRANCA CODIGO_TIPO_BAIXA USUARIO_BAIXA USUARIO_REABERTURA "
+        "SITUACAO_APROVACAO USUARIO_APROVACAO USUARIO_CRIACAO SEQUENCIAL_NOTA_SAIDA "
+        "SEQUENCIAL_ROMANEIO SEQUENCIAL_TRANSPORTADORA SEQUENCIAL_TITULO_ANTERIOR SEQUENCIAL_AD "
+        "ID_CONTRATO NUMERO_RECNO_DATAFLEX "
+        // the list's own
+        "CHAVE CODIGO_ESPECIE DESCRICAO_ESPECIE_TITULO DESCRICAO_TITULO FAVORECIDO "
+        "NOME_FANTASIA_CLIENTE RAZAO_SOCIAL_CLIENTE ID_ENTIDADE CLIENTE_CNPJ CIDADE_CLIENTE "
+        "EMITENTE RAZAO_SOCIAL_REPRESENTANTE DESCRICAO_EMPENHO RAZAO_SOCIAL_EMPRESA "
+        "RAZAO_SOCIAL_EMPRESA_ORIGEM TIPO_COBRANCA DESCRICAO_ESPECIE_COBRANCA DESCRICAO_INDICE "
+        "MASCARA CIFRA CIFRA_MOEDA_NACIONAL VALOR_LIQUIDO VALOR_CANCELADO VALOR_CONVERTIDO "
+        "VALOR_ATUALIZADO VALOR_ABERTO VALOR_ATUALIZADO_DOLAR VALOR_ABERTO_DOLAR VALOR_CAMBIO "
+        "COTACAO_HOJE COTACAO_DIA COTACAO_EMISSAO VALOR_TOTAL_CONVERTIDO VALOR_RECEBIDO_GRID "
+        "NUMERO_CONTA NOME_CONTA_CORRENTE NUMERO_CONTA_CORRES NOME_CONTA_CORRES NOME_BANCO "
+        "NOME_BANCO_CORRESPONDENTE NOTA_SAIDA ESPECIE_NOTA SERIE_NOTA NOTA_ENTRADA ESPECIE SERIE "
+        "NUMERO_INVOICE NUMERO_ORDEM_VENDA NUMERO_REFERENCIA_FRIGORIFICO "
+        "NUMERO_REFERENCIA_CLIENTE DESCRICAO_SITUACAO_APROVACAO SITUACAO_APROVA DATA_APROVA "
+        "USUARIO_APROVA RETORNADO_CARTEIRA_COBRANC GERADO QTDE_INCONSISTENCIAS QTDE_BOLETOS "
+        "DESCRICAO_SITUACAO_COBRANCA EMPRESA_CNPJ EMPRESA_RAZAO_SOCIAL EMPRESA_ENDERECO "
+        "EMPRESA_CEP EMPRESA_UF EMPRESA_CIDADE")
+                                            .split(u' ', Qt::SkipEmptyParts);
     return colunas;
 }
 
@@ -516,8 +437,7 @@ QString OrdenacaoDaGrade(const QVector<OrdemColuna> &colunas)
         const QString campo = c.Campo.toUpper();
         if (!ColunasOrdenaveisTitulo().contains(campo))
             throw EDatabaseError(
-                QStringLiteral("A lista de títulos não pode ser ordenada pela coluna %1.")
-                    .arg(c.Campo));
+                QStringLiteral("A lista de títulos não pode ser ordenada pela coluna %1.").arg(c.Campo));
         partes << campo + (c.Descendente ? QStringLiteral(" DESC ") : QStringLiteral(" ASC"));
     }
     return partes.join(u',');
@@ -533,8 +453,7 @@ QString AplicaOrdenacao(const QString &sql, const QString &ordenacao)
             texto += marcador;
         } else {
             // A wrapping ") X" after the ordering stays after the marker.
-            static const QRegularExpression envolve(
-                QStringLiteral("\\)\\s*[A-Za-z_][A-Za-z0-9_]*"));
+            static const QRegularExpression envolve(QStringLiteral("\\)\\s*[A-Za-z_][A-Za-z0-9_]*"));
             const QRegularExpressionMatch m = envolve.match(texto, orderBy);
             const QString resto = m.hasMatch() ? texto.mid(m.capturedStart()) : QString();
             texto = texto.left(orderBy) + marcador + resto;
@@ -547,20 +466,14 @@ QString AplicaOrdenacao(const QString &sql, const QString &ordenacao)
 
 const QStringList &ColunasMonetariasLista()
 {
-    static const QStringList colunas = {QStringLiteral("VALOR"),
-                                        QStringLiteral("VALOR_CONVERTIDO"),
-                                        QStringLiteral("VALOR_CANCELADO"),
-                                        QStringLiteral("VALOR_RECEBIDO"),
-                                        QStringLiteral("VALOR_LUCRO_PERDA"),
-                                        QStringLiteral("ABATIMENTO"),
-                                        QStringLiteral("DESCONTO"),
-                                        QStringLiteral("MULTA"),
-                                        QStringLiteral("VALOR_ATUALIZADO"),
-                                        QStringLiteral("VALOR_ABERTO"),
-                                        QStringLiteral("VALOR_RECEBIDO_GRID"),
-                                        QStringLiteral("VALOR_TOTAL_CONVERTIDO"),
-                                        QStringLiteral("VALOR_ATUALIZADO_DOLAR"),
-                                        QStringLiteral("VALOR_ABERTO_DOLAR")};
+    static const QStringList colunas = {
+        QStringLiteral("VALOR"),           QStringLiteral("VALOR_CONVERTIDO"),
+        QStringLiteral("VALOR_CANCELADO"), QStringLiteral("VALOR_RECEBIDO"),
+        QStringLiteral("VALOR_LUCRO_PERDA"), QStringLiteral("ABATIMENTO"),
+        QStringLiteral("DESCONTO"),        QStringLiteral("MULTA"),
+        QStringLiteral("VALOR_ATUALIZADO"), QStringLiteral("VALOR_ABERTO"),
+        QStringLiteral("VALOR_RECEBIDO_GRID"), QStringLiteral("VALOR_TOTAL_CONVERTIDO"),
+        QStringLiteral("VALOR_ATUALIZADO_DOLAR"), QStringLiteral("VALOR_ABERTO_DOLAR")};
     return colunas;
 }
 

@@ -72,15 +72,15 @@ struct PesquisaTitulos {
     bool Liquidados = false;
     bool Vencidos = false;
     int Coluna = PesquisaNumeroTitulo;
-    QString Operador; // one of OperadoresDaColuna(Coluna); empty: the first
-    QString Palavra;  // blank: no column criterion
+    QString Operador;   // one of OperadoresDaColuna(Coluna); empty: the first
+    QString Palavra;    // blank: no column criterion
     CaixaPesquisa Caixa = CaixaPesquisa::Maiusculas;
     TDateTime DataInicial = 0; // the period column's dates
     TDateTime DataFinal = 0;
-    TDateTime Hoje = 0;              // the server's date
-    QString Usuario;                 // the database user
+    TDateTime Hoje = 0;        // the server's date
+    QString Usuario;           // the database user
     bool SoTitulosDoUsuario = false; // the user sees only the titles he created
-    QString Ordenacao; // the grid's sort (OrdenacaoDaGrade), empty: the template's order
+    QString Ordenacao;         // the grid's sort (OrdenacaoDaGrade), empty: the template's order
 };
 
 // Prepares the list query for opening: every block off, then the blocks of the search on, the
@@ -88,8 +88,8 @@ struct PesquisaTitulos {
 // ":VENCIDO" "S" or "N", ":CHAVE", ":EMPRESA", ":HOJE", ":USUARIO" and the criterion's). A
 // number or date typed for a column that wants one raises the platform's conversion error; on
 // "Borderô" and "No. Ordem Venda" such a word searches for 0. An operator the column does not
-// offer, or a sort not of OrdenacaoDaGrade's form, raises EDatabaseError. The query's SQL is the
-// template (or the template after an earlier preparation); it is not opened.
+// offer, or a sort not of OrdenacaoDaGrade's form, raises EDatabaseError. The query's SQL is the template
+// (or the template after an earlier preparation); it is not opened.
 void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &pesquisa);
 
 // True when the user may see only the titles he created: his employee row's

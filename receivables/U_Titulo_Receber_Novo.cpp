@@ -5,10 +5,10 @@
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormClasses.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ScopeGuards.h"
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberGravacao.h"
@@ -19,13 +19,14 @@
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(B_NovoClick),
                ORLEX_HANDLER(B_AlteraClick), ORLEX_HANDLER(B_ExcluiClick),
-               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click), ORLEX_HANDLER(Exclui1Click),
-               ORLEX_HANDLER(ComboBox1Change), ORLEX_HANDLER(Combo_EmpresaChange),
-               ORLEX_HANDLER(CheckBoxClick), ORLEX_HANDLER(Word_SearchExit),
-               ORLEX_HANDLER(FormKeyDown), ORLEX_HANDLER(b_exportarClick),
-               ORLEX_HANDLER(B_BoletoClick), ORLEX_HANDLER(b_reaberturaClick),
-               ORLEX_HANDLER(B_SelecionarTodosClick), ORLEX_HANDLER(B_DesmarcarTodosClick),
-               ORLEX_HANDLER(B_InverterSelecaoClick), ORLEX_HANDLER(DBGrid1CellClick))
+               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
+               ORLEX_HANDLER(Exclui1Click), ORLEX_HANDLER(ComboBox1Change),
+               ORLEX_HANDLER(Combo_EmpresaChange), ORLEX_HANDLER(CheckBoxClick),
+               ORLEX_HANDLER(Word_SearchExit), ORLEX_HANDLER(FormKeyDown),
+               ORLEX_HANDLER(b_exportarClick), ORLEX_HANDLER(B_BoletoClick),
+               ORLEX_HANDLER(b_reaberturaClick), ORLEX_HANDLER(B_SelecionarTodosClick),
+               ORLEX_HANDLER(B_DesmarcarTodosClick), ORLEX_HANDLER(B_InverterSelecaoClick),
+               ORLEX_HANDLER(DBGrid1CellClick))
 
 using namespace orlex::receivables;
 
@@ -49,9 +50,9 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid
     Regras.Liga(Q_Titulo_Receber);
     Q_Empresa = orlex::frame::NovaConsulta(
         this, "Q_Empresa",
-        {QStringLiteral(
-             "SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),
-         QStringLiteral("       CODIGO_EMPRESA"), QStringLiteral("  FROM ORLEX_FIS.EMPRESA"),
+        {QStringLiteral("SELECT '(' || TO_CHAR(CODIGO_EMPRESA, 'FM00') || ') ' || RAZAO_SOCIAL TEXTO,"),
+         QStringLiteral("       CODIGO_EMPRESA"),
+         QStringLiteral("  FROM ORLEX_FIS.EMPRESA"),
          QStringLiteral(" WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
          QStringLiteral(" ORDER BY 1")});
 }
@@ -249,34 +250,16 @@ void TF_Titulo_Receber_Novo::OrdenaPelaColuna(TColumn *coluna)
 
 void TF_Titulo_Receber_Novo::SemDetalhe()
 {
-    ShowMessage(
-        QStringLiteral("A janela de detalhe do título ainda não está disponível nesta versão."));
+    ShowMessage(QStringLiteral(
+        "A janela de detalhe do título ainda não está disponível nesta versão."));
 }
 
-void TF_Titulo_Receber_Novo::B_NovoClick(TObject *)
-{
-    SemDetalhe();
-}
-void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *)
-{
-    SemDetalhe();
-}
-void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *)
-{
-    SemDetalhe();
-}
-void TF_Titulo_Receber_Novo::Novo1Click(TObject *)
-{
-    SemDetalhe();
-}
-void TF_Titulo_Receber_Novo::Altera1Click(TObject *)
-{
-    SemDetalhe();
-}
-void TF_Titulo_Receber_Novo::Exclui1Click(TObject *)
-{
-    SemDetalhe();
-}
+void TF_Titulo_Receber_Novo::B_NovoClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::B_AlteraClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::B_ExcluiClick(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Novo1Click(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Altera1Click(TObject *) { SemDetalhe(); }
+void TF_Titulo_Receber_Novo::Exclui1Click(TObject *) { SemDetalhe(); }
 
 // ---- Export, boleto, reopening -------------------------------------------------------------
 
