@@ -1,6 +1,7 @@
 #include "receivables/TituloReceberGravacao.h"
 
 #include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
 
 namespace orlex::receivables {
 
@@ -115,6 +116,20 @@ QString Expressao(const ColunaTitulo &c)
     }
 }
 
+// Whether the row's only change since it was read is its "Gerar" mark (or nothing).
+bool SoMarcaMudou(TDataSet *lista)
+{
+    for (int i = 0; i < lista->FieldCount(); ++i) {
+        TField *campo = lista->Fields(i);
+        if (campo->FieldName().compare(QLatin1String("check"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QVariant novo = campo->AsVariant(), antigo = campo->OldValue();
+        if (novo.isNull() != antigo.isNull() || (!novo.isNull() && novo != antigo))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList SqlInsereTitulo()
@@ -162,6 +177,15 @@ TUpdateSQL *NovaAtualizacaoTitulo(TComponent *owner, TQuery *lista)
     u->DeleteSQL()->SetText(SqlExcluiTitulo().join(u'\n'));
     lista->SetCachedUpdates(true);
     lista->SetUpdateObject(u);
+    // The "Gerar" mark lives in the list alone: a row whose only change is its mark is not
+    // written (its entry is dropped with the rest when the save clears the cache).
+    lista->OnUpdateRecord = [u](TDataSet *d, TUpdateKind kind, TUpdateAction &acao) {
+        if (kind != ukModify || !SoMarcaMudou(d)) {
+            u->SetDataSet(dynamic_cast<TDBDataSet *>(d));
+            u->Apply(kind);
+        }
+        acao = uaApplied;
+    };
     return u;
 }
 

@@ -19,7 +19,8 @@ QStringList SqlAlteraTitulo();
 QStringList SqlExcluiTitulo();
 
 // Gives the list query cached updates written through a new update object named
-// "UPD_Titulo_Receber", owned by owner.
+// "UPD_Titulo_Receber", owned by owner; a row whose only change is its "Gerar" mark ("check",
+// in memory only) is not written.
 TUpdateSQL *NovaAtualizacaoTitulo(TComponent *owner, TQuery *lista);
 
 } // namespace orlex::receivables

@@ -346,7 +346,8 @@ void TF_Titulo_Receber_Novo::B_InverterSelecaoClick(TObject *)
 
 void TF_Titulo_Receber_Novo::DBGrid1CellClick(TColumn *Column)
 {
-    if (Column && Column->FieldName() == u"check" && Q_Titulo_Receber->Active() &&
+    if (Column && Column->FieldName().compare(QLatin1String("check"), Qt::CaseInsensitive) == 0 &&
+        Q_Titulo_Receber->Active() &&
         !Q_Titulo_Receber->IsEmpty())
         MarcaLinha([](bool marcado) { return !marcado; });
 }

@@ -449,3 +449,30 @@ TEST_F(GravacaoTitulo, ReopeningAppendsTheTitleUnderItsNumberWithSuffix)
 }
 
 } // namespace
+
+namespace {
+
+// A row whose only change is its "Gerar" mark is not written by the save of another row: a
+// change another session made to the marked title meanwhile stays, and refuses nothing.
+TEST_F(GravacaoTitulo, MarkedRowsAreNotWrittenBySaves)
+{
+    orlex::test::TUiScript script;
+    Lista->First();
+    ASSERT_FALSE(Lista->Eof());
+    const double marcado = Campo("CHAVE")->AsFloat();
+    Regras.MudancaMarca = true;
+    Lista->Edit();
+    Campo("check")->SetAsInteger(1);
+    Lista->Post();
+    Regras.MudancaMarca = false;
+    Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 77.7"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                         QString::number(qint64(marcado)),
+                     {});
+    const double chave = NovoTitulo(QStringLiteral("D"));
+    EXPECT_NO_THROW(Grava());
+    EXPECT_FALSE(Linha(chave)->IsEmpty());
+    EXPECT_DOUBLE_EQ(Linha(marcado)->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 77.7);
+}
+
+} // namespace

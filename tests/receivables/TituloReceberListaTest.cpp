@@ -4,6 +4,7 @@
 // rule, the opener's key wins over the status boxes, bad words raise the conversion error, and
 // the grid's sort reaches the query only through the list of sortable columns.
 #include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -16,7 +17,12 @@
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractItemModel>
+#include <QFile>
 #include <QFileInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -603,3 +609,71 @@ TEST_F(ListaTitulos, WithoutTheEmployeesRightTheListShowsOnlyTheUsersOwnTitles)
                                                " AND T.USUARIO_CRIACAO = '%1'")
                                     .arg(Usuario)));
 }
+
+namespace {
+
+// The marks, the export and "&Boleto" as a user meets them on the window: "Selecionar Todos"
+// ticks every row's "Gerar", "Inverter Seleção" turns each over, a click on a row's box turns
+// that one; "E&xportar" writes the listed titles to the file chosen, with ".csv"; "&Boleto"
+// says the batch issue is not available; "&Reabertura" stands hidden and disabled.
+TEST_F(ListaTitulos, MarksExportAndBoletoFromTheWindow)
+{
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Active());
+    ASSERT_GT(q->RecordCount(), 2);
+    const auto marcadas = [q] {
+        int n = 0;
+        TField *marca = q->FieldByName(QStringLiteral("check"));
+        for (int i = 1; i <= q->RecordCount(); ++i)
+            n += q->RowValue(i, marca).toInt() != 0;
+        return n;
+    };
+    EXPECT_EQ(marcadas(), 0);
+    orlex::test::Click(f->B_SelecionarTodos);
+    EXPECT_EQ(marcadas(), q->RecordCount());
+    orlex::test::Click(f->B_InverterSelecao);
+    EXPECT_EQ(marcadas(), 0);
+    // a click on the first row's box
+    QTableView *grade = f->DBGrid1->View();
+    int coluna = -1;
+    for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+        if (f->DBGrid1->VisibleColumns(i)->FieldName() == u"check")
+            coluna = i;
+    ASSERT_GE(coluna, 0);
+    const QRect celula = grade->visualRect(grade->model()->index(0, coluna));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(marcadas(), 1);
+    orlex::test::Click(f->B_InverterSelecao);
+    EXPECT_EQ(marcadas(), q->RecordCount() - 1);
+    orlex::test::Click(f->B_DesmarcarTodos);
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(script.Shown().empty());
+
+    // the export, into a folder of the test's own
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    orlex::frame::SetEscolheArquivo(
+        [&](const QString &, const QString &) { return pasta.filePath(QStringLiteral("titulos")); });
+    script.Answer(mrOk);
+    orlex::test::Click(f->b_exportar);
+    orlex::frame::SetEscolheArquivo({});
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Arquivo gerado !"));
+    QFile csv(pasta.filePath(QStringLiteral("titulos.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().count("\r\n"), q->RecordCount() + 1);
+
+    script.Answer(mrOk);
+    orlex::test::Click(f->B_Boleto);
+    EXPECT_EQ(script.Last().Request.Text,
+              QString::fromUtf8("A emissão de boletos em lote ainda não está disponível nesta versão."));
+    EXPECT_FALSE(f->b_reabertura->Visible());
+    EXPECT_FALSE(f->b_reabertura->Enabled());
+    orlex::test::SavePicture(f.get(), QStringLiteral("titulos-receber-marcas"));
+}
+
+} // namespace
