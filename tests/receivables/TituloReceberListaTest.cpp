@@ -677,3 +677,86 @@ TEST_F(ListaTitulos, MarksExportAndBoletoFromTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The list's columns from the invoice, its latest return note and the related order's export
+// references, and the criteria on them; "Gerado" and the count of inconsistencies from the
+// batch issue's log.
+TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
+{
+    const qint64 chave = Texto(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM"
+                                              " ORLEX_FIN.TITULO_RECEBER WHERE CODIGO_EMPRESA = 1"))
+                             .toLongLong();
+    const QString c = QString::number(chave);
+    for (const QString &sql : {
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA,"
+                            " NOTA_SAIDA, ESPECIE_NOTA, SERIE_NOTA) VALUES (900, 1, 45123, 'NFE', '1')"),
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
+                            " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (70, 811, 'NFE', '2', 900)"),
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
+                            " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (71, 812, 'NFE', '3', 900)"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.INVOICE VALUES (5, 'INV-2026/77')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.CONTAINER VALUES (6, 5, 'MSCU1234567')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.ORDEM_VENDA VALUES (7, 3301, 'FRI-9', 'CLI-4')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
+                            " ID_ORDEM_VENDA, ID_CONTAINER) VALUES (88001, 1, 7, 6)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (1, ") + c +
+                 QStringLiteral(", 88001, 900)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2, ") + c +
+                 QStringLiteral(", NULL, NULL)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
+                            " SEQUENCIAL_TITULO_RECEBER) VALUES (9100, ") + c + QStringLiteral(")"),
+         })
+        Conexao->Execute(sql, {});
+    PesquisaTitulos p = Pesquisa();
+    p.Chave = double(chave);
+    ASSERT_EQ(Abre(p), QVector<qint64>{chave}); // one row though the title has two relations
+    const auto campo = [this](const char *nome) {
+        return Lista->FieldByName(QString::fromLatin1(nome))->AsString();
+    };
+    EXPECT_EQ(campo("NOTA_SAIDA"), u"45123");
+    EXPECT_EQ(campo("SERIE_NOTA"), u"1");
+    EXPECT_EQ(campo("NOTA_ENTRADA"), u"812"); // the latest return note
+    EXPECT_EQ(campo("SERIE"), u"3");
+    EXPECT_EQ(campo("NUMERO_INVOICE"), u"INV-2026/77");
+    EXPECT_EQ(campo("NUMERO_ORDEM_VENDA"), u"3301");
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_FRIGORIFICO"), u"FRI-9");
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_CLIENTE"), u"CLI-4");
+    EXPECT_EQ(campo("GERADO"), u"Sim");
+    EXPECT_EQ(campo("QTDE_INCONSISTENCIAS"), u"0");
+
+    // the criteria on those columns
+    struct Caso {
+        int Coluna;
+        QString Palavra;
+    };
+    for (const Caso &k : {Caso{PesquisaNotaSaida, QStringLiteral("45123")},
+                          Caso{PesquisaInvoice, QStringLiteral("INV-2026")},
+                          Caso{PesquisaOrdemVenda, QStringLiteral("3301")},
+                          Caso{PesquisaReferenciaFrigorifico, QStringLiteral("fri")},
+                          Caso{PesquisaReferenciaCliente, QStringLiteral("CLI-4")}}) {
+        SCOPED_TRACE(k.Coluna);
+        PesquisaTitulos q = Pesquisa();
+        q.Abertos = q.Liquidados = q.Vencidos = true;
+        q.Coluna = k.Coluna;
+        q.Palavra = k.Palavra;
+        EXPECT_EQ(Encontra(q), Chaves{chave});
+    }
+
+    // an inconsistency logged: no longer generated, counted
+    InsereInconsistencia(QStringLiteral("Somente é permitido gerar boletos para títulos de "
+                                        "Espécie Cobrança do Tipo Cobrança!"),
+                         double(chave));
+    Abre(p);
+    EXPECT_EQ(campo("GERADO"), QString::fromUtf8("Não"));
+    EXPECT_EQ(campo("QTDE_INCONSISTENCIAS"), u"1");
+    PesquisaTitulos g = Pesquisa();
+    g.Abertos = g.Liquidados = g.Vencidos = true;
+    g.Coluna = PesquisaBoletoGerado;
+    g.Operador = QStringLiteral("=");
+    g.Palavra = QStringLiteral("sim");
+    EXPECT_EQ(Encontra(g).count(chave), 0u);
+}
+
+} // namespace
