@@ -13,8 +13,10 @@
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberGravacao.h"
 #include "receivables/TituloReceberReabertura.h"
+#include "receivables/U_Titulo_Receber_Inconsistencias.h"
 
 #include <cmath>
+#include <memory>
 
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(B_NovoClick),
@@ -346,6 +348,17 @@ void TF_Titulo_Receber_Novo::B_InverterSelecaoClick(TObject *)
 
 void TF_Titulo_Receber_Novo::DBGrid1CellClick(TColumn *Column)
 {
+    // A title not generated that has logged inconsistencies: its "Gerado" cell opens them.
+    if (Column && Column->FieldName().compare(QLatin1String("GERADO"), Qt::CaseInsensitive) == 0 &&
+        Q_Titulo_Receber->Active() && !Q_Titulo_Receber->IsEmpty() &&
+        Q_Titulo_Receber->FieldByName(QStringLiteral("GERADO"))->AsString() != u"Sim" &&
+        Q_Titulo_Receber->FieldByName(QStringLiteral("QTDE_INCONSISTENCIAS"))->AsFloat() > 0) {
+        std::unique_ptr<TF_Titulo_Receber_Inconsistencias> detalhes(
+            TF_Titulo_Receber_Inconsistencias::Create(this));
+        detalhes->MostraInconsistencias(
+            Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE"))->AsFloat());
+        return;
+    }
     if (Column && Column->FieldName().compare(QLatin1String("check"), Qt::CaseInsensitive) == 0 &&
         Q_Titulo_Receber->Active() &&
         !Q_Titulo_Receber->IsEmpty())
@@ -357,6 +370,7 @@ namespace orlex::receivables {
 void RegisterReceivablesFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
 }
 
 } // namespace orlex::receivables

@@ -10,6 +10,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/TituloReceberLista.h"
+#include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -674,6 +675,31 @@ TEST_F(ListaTitulos, MarksExportAndBoletoFromTheWindow)
     EXPECT_FALSE(f->b_reabertura->Visible());
     EXPECT_FALSE(f->b_reabertura->Enabled());
     orlex::test::SavePicture(f.get(), QStringLiteral("titulos-receber-marcas"));
+
+    // a title with a logged inconsistency: its "Gerado" cell opens "Detalhes Inconsistência"
+    q->First();
+    const double chave = q->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
+    InsereInconsistencia(QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"), chave);
+    orlex::test::Click(f->B_Pesquisa);
+    ASSERT_EQ(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat(), chave);
+    int gerado = -1;
+    for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+        if (f->DBGrid1->VisibleColumns(i)->FieldName() == u"GERADO")
+            gerado = i;
+    ASSERT_GE(gerado, 0);
+    QStringList mensagens;
+    script.OnModal([&](TForm *janela) {
+        EXPECT_EQ(janela->Caption(), QString::fromUtf8("Detalhes Inconsistência"));
+        auto *d = static_cast<TF_Titulo_Receber_Inconsistencias *>(janela);
+        for (d->Q_Inconsistencia->First(); !d->Q_Inconsistencia->Eof(); d->Q_Inconsistencia->Next())
+            mensagens << d->Q_Inconsistencia->FieldByName(QStringLiteral("MENSAGEM"))->AsString();
+        orlex::test::SavePicture(janela, QStringLiteral("titulos-receber-inconsistencias"));
+        janela->SetModalResult(mrCancel);
+    });
+    const QRect celulaGerado = grade->visualRect(grade->model()->index(0, gerado));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celulaGerado.center());
+    EXPECT_EQ(mensagens,
+              QStringList{QString::fromUtf8("Não é permitido gerar boleto de títulos liquidados!")});
 }
 
 } // namespace
