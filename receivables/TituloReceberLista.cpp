@@ -112,14 +112,12 @@ QStringList SqlTituloReceber()
     sql << QStringLiteral("               CC.NUMERO_CONTA, CC.NOME NOME_CONTA_CORRENTE,")
         << QStringLiteral("               CCR.NUMERO_CONTA NUMERO_CONTA_CORRES, CCR.NOME NOME_CONTA_CORRES,")
         << QStringLiteral("               B.NOME NOME_BANCO, BR.NOME NOME_BANCO_CORRESPONDENTE,")
-        // The invoice and order registers are not part of this suite's schema: their columns
-        // stand empty, so that the grid and the criteria on them find nothing.
-        << QStringLiteral("               CAST(NULL AS NUMBER(10)) NOTA_SAIDA, CAST(NULL AS VARCHAR2(5)) ESPECIE_NOTA,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(5)) SERIE_NOTA, CAST(NULL AS NUMBER(10)) NOTA_ENTRADA,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(5)) ESPECIE, CAST(NULL AS VARCHAR2(5)) SERIE,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_INVOICE, CAST(NULL AS NUMBER(10)) NUMERO_ORDEM_VENDA,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_REFERENCIA_FRIGORIFICO,")
-        << QStringLiteral("               CAST(NULL AS VARCHAR2(30)) NUMERO_REFERENCIA_CLIENTE,")
+        // The related invoice (the title's own, else its relation's), the latest return note
+        // of that invoice, and the export references of the related order.
+        << QStringLiteral("               NS.NOTA_SAIDA, NS.ESPECIE_NOTA, NS.SERIE_NOTA,")
+        << QStringLiteral("               NE.NOTA_ENTRADA, NE.ESPECIE, NE.SERIE,")
+        << QStringLiteral("               INV.NUMERO_INVOICE, OV.NUMERO_ORDEM_VENDA,")
+        << QStringLiteral("               OV.NUMERO_REFERENCIA_FRIGORIFICO, OV.NUMERO_REFERENCIA_CLIENTE,")
         << L("               CASE T.SITUACAO_APROVACAO WHEN 'P' THEN 'Pendente' WHEN 'N' THEN 'Aguardando Aprovação'")
         << QStringLiteral("                    WHEN 'R' THEN 'Reprovado' ELSE 'Aprovado' END DESCRICAO_SITUACAO_APROVACAO,")
         << QStringLiteral("               NVL(T.SITUACAO_APROVACAO, 'A') SITUACAO_APROVA,")
@@ -128,12 +126,14 @@ QStringList SqlTituloReceber()
         << QStringLiteral("               CASE WHEN T.SITUACAO_APROVACAO IS NULL THEN T.USUARIO_CRIACAO")
         << QStringLiteral("                    WHEN T.SITUACAO_APROVACAO = 'P' THEN NULL ELSE T.USUARIO_APROVACAO END USUARIO_APROVA,")
         << QStringLiteral("               NVL(T.RETORNADO_CARTEIRA_COBRANCA, 0) RETORNADO_CARTEIRA_COBRANC,")
-        // The batch issue's inconsistency log is not part of this suite's schema yet: a title
-        // has none, and counts as generated once it has a boleto.
-        << L("               CASE WHEN EXISTS (SELECT 1 FROM ORLEX_FIN.TITULO_RECEBER_BOLETO TB")
+        // Generated: a boleto stored and no inconsistency logged by the batch issue.
+        << L("               CASE WHEN NOT EXISTS (SELECT 1 FROM ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA TI")
+        << QStringLiteral("                                      WHERE TI.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
+        << QStringLiteral("                     AND EXISTS (SELECT 1 FROM ORLEX_FIN.TITULO_RECEBER_BOLETO TB")
         << QStringLiteral("                                  WHERE TB.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
         << L("                    THEN 'Sim' ELSE 'Não' END GERADO,")
-        << QStringLiteral("               0 QTDE_INCONSISTENCIAS,")
+        << QStringLiteral("               (SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA TI")
+        << QStringLiteral("                 WHERE TI.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) QTDE_INCONSISTENCIAS,")
         << QStringLiteral("               (SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO TB")
         << QStringLiteral("                 WHERE TB.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER) QTDE_BOLETOS,")
         << QStringLiteral("               SC.DESCRICAO DESCRICAO_SITUACAO_COBRANCA,")
@@ -157,6 +157,20 @@ QStringList SqlTituloReceber()
         << QStringLiteral("          LEFT JOIN ORLEX_FIN.CEP CP ON CP.CEP = C.CEP")
         << QStringLiteral("          LEFT JOIN ORLEX_FIN.CIDADE CID ON CID.ID_CIDADE = CP.CODIGO_CIDADE")
         << QStringLiteral("          LEFT JOIN ORLEX_FIN.SITUACAO_COBRANCA SC ON SC.ID_SITUACAO_COBRANCA = T.ID_SITUACAO_COBRANCA")
+        << QStringLiteral("          LEFT JOIN ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER REL")
+        << QStringLiteral("            ON REL.ID_RELACIONAMENTO_TITULO_RECEB = (SELECT MIN(R2.ID_RELACIONAMENTO_TITULO_RECEB)")
+        << QStringLiteral("                 FROM ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R2")
+        << QStringLiteral("                WHERE R2.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
+        << QStringLiteral("          LEFT JOIN ORLEX_VEN.PEDIDO PED ON PED.SEQUENCIAL_PEDIDO = REL.SEQUENCIAL_PEDIDO")
+        << QStringLiteral("          LEFT JOIN ORLEX_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = PED.ID_ORDEM_VENDA")
+        << QStringLiteral("          LEFT JOIN ORLEX_VEN.CONTAINER CT ON CT.ID_CONTAINER = PED.ID_CONTAINER")
+        << QStringLiteral("          LEFT JOIN ORLEX_VEN.INVOICE INV ON INV.ID_INVOICE = CT.ID_INVOICE")
+        << QStringLiteral("          LEFT JOIN ORLEX_MAT.NOTA_SAIDA NS")
+        << QStringLiteral("            ON NS.SEQUENCIAL_NOTA_SAIDA = NVL(T.SEQUENCIAL_NOTA_SAIDA, REL.SEQUENCIAL_NOTA_SAIDA)")
+        << QStringLiteral("          LEFT JOIN ORLEX_MAT.NOTA_ENTRADA NE")
+        << QStringLiteral("            ON NE.SEQUENCIAL_NOTA_ENTRADA = (SELECT MAX(N2.SEQUENCIAL_NOTA_ENTRADA)")
+        << QStringLiteral("                 FROM ORLEX_MAT.NOTA_ENTRADA N2")
+        << QStringLiteral("                WHERE N2.SEQUENCIAL_NOTA_SAIDA = NS.SEQUENCIAL_NOTA_SAIDA)")
         << QStringLiteral("         WHERE T.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM ORLEX.EMPRESAS_PERMITIDAS EP)")
         << QStringLiteral("           /*CRITERIO-E(R) AND T.CODIGO_EMPRESA = ::EMPRESA CRITERIO-E(R)*/")
         << QStringLiteral("           /*CRITERIO-U(R) AND T.USUARIO_CRIACAO = ::USUARIO CRITERIO-U(R)*/")
@@ -279,6 +293,18 @@ bool VeSoTitulosQueCriou(const QString &usuario)
     consulta->ParamByName(QStringLiteral("USUARIO"))->SetAsString(usuario.trimmed());
     consulta->Open();
     return consulta->FieldByName(QStringLiteral("VISUALIZA"))->AsInteger() != 1;
+}
+
+void InsereInconsistencia(const QString &msg, double sequencialTituloReceber)
+{
+    auto insere = orlex::frame::NovaConsulta(
+        {QStringLiteral("INSERT /*PRG #4049*/ INTO ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"),
+         QStringLiteral("  (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)"),
+         QStringLiteral("VALUES (ORLEX_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL,"),
+         QStringLiteral("        :SEQUENCIAL_TITULO_RECEBER, :MENSAGEM)")});
+    insere->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetAsFloat(sequencialTituloReceber);
+    insere->ParamByName(QStringLiteral("MENSAGEM"))->SetAsString(msg);
+    insere->ExecSQL();
 }
 
 void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)

@@ -97,6 +97,11 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &pesquisa);
 // database each time the list searches).
 bool VeSoTitulosQueCriou(const QString &usuario);
 
+// Logs one inconsistency of the batch boleto issue for the title: one row of
+// ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA with the next key, by one statement inside whatever
+// transaction is open; a database error propagates.
+void InsereInconsistencia(const QString &msg, double sequencialTituloReceber);
+
 // The columns of the list the grid may sort by.
 const QStringList &ColunasOrdenaveisTitulo();
 

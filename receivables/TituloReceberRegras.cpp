@@ -65,7 +65,55 @@ void ConfereEntidade(TField *codigo, const QString &tabela, const QString &colun
                mtError);
 }
 
+// The supplier advance the title reimburses, if any, checked: the title's value, what was paid
+// of the advance's payable title and the values of the advance's other reimbursing titles,
+// to the cent, may not exceed the advance.
+void ConfereAdiantamento(TDataSet *lista)
+{
+    const QVariant chave = Campo(lista, "CHAVE")->AsVariant();
+    auto adiantamento = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT /*PRG #4049*/ A.ID_ADIANTAMENTO_FORNECEDOR, A.VALOR_ADIANTAMENTO,"),
+         QStringLiteral("       A.DATA_CRIACAO,"),
+         QStringLiteral("       (SELECT NVL(SUM(V.VALOR_PAGO), 0) FROM ORLEX_MAT.VENCIMENTOS_NOTA V"),
+         QStringLiteral("         WHERE V.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR) PAGO,"),
+         QStringLiteral("       (SELECT NVL(SUM(T.VALOR), 0)"),
+         QStringLiteral("          FROM ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO O"),
+         QStringLiteral("          JOIN ORLEX_FIN.TITULO_RECEBER T"),
+         QStringLiteral("            ON T.SEQUENCIAL_TITULO_RECEBER = O.SEQUENCIAL_TITULO_RECEBER"),
+         QStringLiteral("         WHERE O.ID_ADIANTAMENTO_FORNECEDOR = A.ID_ADIANTAMENTO_FORNECEDOR"),
+         QStringLiteral("           AND O.SEQUENCIAL_TITULO_RECEBER <> :CHAVE) OUTROS"),
+         QStringLiteral("  FROM ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO R"),
+         QStringLiteral("  JOIN ORLEX_FIN.ADIANTAMENTO_FORNECEDOR A"),
+         QStringLiteral("    ON A.ID_ADIANTAMENTO_FORNECEDOR = R.ID_ADIANTAMENTO_FORNECEDOR"),
+         QStringLiteral(" WHERE R.SEQUENCIAL_TITULO_RECEBER = :CHAVE")});
+    adiantamento->ParamByName(QStringLiteral("CHAVE"))->SetValue(chave);
+    adiantamento->Open();
+    if (adiantamento->IsEmpty())
+        return;
+    const double valor = Campo(lista, "VALOR")->AsFloat();
+    const double pago = adiantamento->FieldByName(QStringLiteral("PAGO"))->AsFloat();
+    const double outros = adiantamento->FieldByName(QStringLiteral("OUTROS"))->AsFloat();
+    const double limite = adiantamento->FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"))->AsFloat();
+    if (ArredondaValor(2, valor + pago + outros) <= ArredondaValor(2, limite))
+        return;
+    const QString formato = QStringLiteral("####0.00");
+    ShowMessage(
+        QStringLiteral("Este título pertence a um Adiantamento de Fornecedores do dia ") +
+        DateTimeToStr(adiantamento->FieldByName(QStringLiteral("DATA_CRIACAO"))->AsDateTime()) +
+        QStringLiteral(".A somatória dos ressarcimentos: ") + FormatFloat(formato, valor + outros) +
+        QStringLiteral(" com valor compensado :") + FormatFloat(formato, pago) +
+        QStringLiteral(", ultrapassa o valor do adiantamento:") + FormatFloat(formato, limite) +
+        QStringLiteral(". Por Favor, verifique!"));
+    Abort();
+}
+
 } // namespace
+
+double ArredondaValor(int casas, double valor)
+{
+    const double escala = std::pow(10.0, casas);
+    return std::nearbyint(valor * escala) / escala;
+}
 
 void RegrasTituloReceber::Liga(TQuery *lista)
 {
@@ -192,12 +240,26 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
                    mtError);
     }
 
+    // 7. Without the unified chart, a new title of a company that requires it has a cost object.
+    if (!unificado && inserindo && Campo(lista, "CODIGO_OBJETO_CUSTO")->IsNull() &&
+        Valor({QStringLiteral("SELECT OBRIGATORIO_OBJETO_CUSTO FROM ORLEX_FIN.PARAMETROS"),
+               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+              {{QStringLiteral("CODIGO_EMPRESA"), Campo(lista, "CODIGO_EMPRESA")->AsVariant()}})
+                .toInt() == 1) {
+        ShowMessage(QStringLiteral("Objeto de Custo Obrigatório"));
+        Abort();
+    }
+
     // 8. The collection type of the row's collection species.
     Campo(lista, "TIPO_COBRANCA")
         ->SetAsVariant(Valor({QStringLiteral("SELECT TIPO FROM ORLEX_FIN.ESPECIE_COBRANCA"),
                               QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA")},
                              {{QStringLiteral("ID_ESPECIE_COBRANCA"),
                                Campo(lista, "ID_ESPECIE_COBRANCA")->AsVariant()}}));
+
+    // 10. A title that reimburses a supplier advance keeps, with what was paid of the advance's
+    // payable title and the advance's other reimbursing titles, within the advance.
+    ConfereAdiantamento(lista);
 
     // 11. Customer, issuer and agent are active partners.
     ConfereEntidade(cliente, QStringLiteral("ORLEX_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"),
@@ -272,9 +334,8 @@ void RegrasTituloReceber::AfterPost(TDataSet *lista)
         throw;
     }
     FProrrogando = false;
-    auto *consulta = dynamic_cast<TDBDataSet *>(lista);
-    if (consulta && consulta->CachedUpdates() && consulta->UpdateObject())
-        consulta->ApplyUpdates();
+    // The moved date stays in the cache with the row: the save that made this post applies it
+    // once with the rest (applying it here as well would write the row twice).
 }
 
 } // namespace orlex::receivables

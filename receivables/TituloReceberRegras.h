@@ -18,6 +18,10 @@ class TQuery;
 
 namespace orlex::receivables {
 
+// The value to that number of decimal places (2 or 4): the whole number nearest to value times
+// ten to the places, a tie going to the even neighbour, divided back.
+double ArredondaValor(int casas, double valor);
+
 class RegrasTituloReceber {
 public:
     // The company chosen on the list (0 for "<Todas>": the session's company is used).

@@ -10,9 +10,15 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FormClasses.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ScopeGuards.h"
+#include "receivables/TituloReceberExportacao.h"
+#include "receivables/TituloReceberGravacao.h"
+#include "receivables/TituloReceberReabertura.h"
+#include "receivables/U_Titulo_Receber_Inconsistencias.h"
 
 #include <cmath>
+#include <memory>
 
 ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(B_NovoClick),
@@ -20,7 +26,11 @@ ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(
                ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
                ORLEX_HANDLER(Exclui1Click), ORLEX_HANDLER(ComboBox1Change),
                ORLEX_HANDLER(Combo_EmpresaChange), ORLEX_HANDLER(CheckBoxClick),
-               ORLEX_HANDLER(Word_SearchExit), ORLEX_HANDLER(FormKeyDown))
+               ORLEX_HANDLER(Word_SearchExit), ORLEX_HANDLER(FormKeyDown),
+               ORLEX_HANDLER(b_exportarClick), ORLEX_HANDLER(B_BoletoClick),
+               ORLEX_HANDLER(b_reaberturaClick), ORLEX_HANDLER(B_SelecionarTodosClick),
+               ORLEX_HANDLER(B_DesmarcarTodosClick), ORLEX_HANDLER(B_InverterSelecaoClick),
+               ORLEX_HANDLER(DBGrid1CellClick))
 
 using namespace orlex::receivables;
 
@@ -36,8 +46,7 @@ TDateTime Hoje()
 TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
-    // The title detail edits the list's rows in place; the record base's save applies them.
-    Q_Titulo_Receber->SetCachedUpdates(true);
+    UPD_Titulo_Receber = NovaAtualizacaoTitulo(this, Q_Titulo_Receber);
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
@@ -305,6 +314,108 @@ void TF_Titulo_Receber_Novo::Exclui1Click(TObject *Sender)
         B_ExcluiClick(Sender);
 }
 
+// ---- Export, boleto, reopening -------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
+{
+    const QString escolhido = orlex::frame::EscolheArquivoSalvar(
+        QStringLiteral("Exportar"), QStringLiteral("Arquivo CSV (*.csv)"));
+    if (escolhido.isEmpty())
+        return; // cancelled
+    if (escolhido.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("ATENÇÃO: Escolha um arquivo de saída válido !"), mtError, {mbOK},
+                   0);
+        Abort();
+    }
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty()) {
+        MessageDlg(QStringLiteral("Não há dados para serem gerados !"), mtInformation, {mbOK}, 0);
+        Abort();
+    }
+    GravaCsvTitulos(Q_Titulo_Receber, ArquivoCsvTitulos(escolhido));
+    MessageDlg(QStringLiteral("Arquivo gerado !"), mtInformation, {mbOK}, 0);
+}
+
+void TF_Titulo_Receber_Novo::B_BoletoClick(TObject *)
+{
+    ShowMessage(
+        QStringLiteral("A emissão de boletos em lote ainda não está disponível nesta versão."));
+}
+
+void TF_Titulo_Receber_Novo::b_reaberturaClick(TObject *)
+{
+    if (!ReabreTitulo(Q_Titulo_Receber))
+        return;
+    // The detail opens on the new row for change; a row it leaves unsaved is dropped.
+    B_AlteraClick(b_reabertura);
+    if (Q_Titulo_Receber->State() == dsInsert)
+        Q_Titulo_Receber->Cancel();
+}
+
+// ---- Marks ------------------------------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo::MarcaLinha(const std::function<bool(bool marcado)> &novo)
+{
+    TField *marca = Q_Titulo_Receber->FieldByName(QStringLiteral("check"));
+    const bool marcado = marca->AsFloat() != 0;
+    const bool fica = novo(marcado);
+    if (fica == marcado)
+        return;
+    Regras.MudancaMarca = true;
+    TScopeExit fim([this] { Regras.MudancaMarca = false; });
+    Q_Titulo_Receber->Edit();
+    marca->SetAsInteger(fica ? 1 : 0);
+    Q_Titulo_Receber->Post();
+}
+
+void TF_Titulo_Receber_Novo::MarcaTodas(const std::function<bool(bool marcado)> &novo)
+{
+    if (!Q_Titulo_Receber->Active() || Q_Titulo_Receber->IsEmpty())
+        return;
+    TCursorGuard ampulheta;
+    const TBookmark linha = Q_Titulo_Receber->GetBookmark();
+    Q_Titulo_Receber->DisableControls();
+    TScopeExit fim([&] {
+        Q_Titulo_Receber->GotoBookmark(linha);
+        Q_Titulo_Receber->EnableControls();
+    });
+    for (Q_Titulo_Receber->First(); !Q_Titulo_Receber->Eof(); Q_Titulo_Receber->Next())
+        MarcaLinha(novo);
+}
+
+void TF_Titulo_Receber_Novo::B_SelecionarTodosClick(TObject *)
+{
+    MarcaTodas([](bool) { return true; });
+}
+
+void TF_Titulo_Receber_Novo::B_DesmarcarTodosClick(TObject *)
+{
+    MarcaTodas([](bool) { return false; });
+}
+
+void TF_Titulo_Receber_Novo::B_InverterSelecaoClick(TObject *)
+{
+    MarcaTodas([](bool marcado) { return !marcado; });
+}
+
+void TF_Titulo_Receber_Novo::DBGrid1CellClick(TColumn *Column)
+{
+    // A title not generated that has logged inconsistencies: its "Gerado" cell opens them.
+    if (Column && Column->FieldName().compare(QLatin1String("GERADO"), Qt::CaseInsensitive) == 0 &&
+        Q_Titulo_Receber->Active() && !Q_Titulo_Receber->IsEmpty() &&
+        Q_Titulo_Receber->FieldByName(QStringLiteral("GERADO"))->AsString() != u"Sim" &&
+        Q_Titulo_Receber->FieldByName(QStringLiteral("QTDE_INCONSISTENCIAS"))->AsFloat() > 0) {
+        std::unique_ptr<TF_Titulo_Receber_Inconsistencias> detalhes(
+            TF_Titulo_Receber_Inconsistencias::Create(this));
+        detalhes->MostraInconsistencias(
+            Q_Titulo_Receber->FieldByName(QStringLiteral("CHAVE"))->AsFloat());
+        return;
+    }
+    if (Column && Column->FieldName().compare(QLatin1String("check"), Qt::CaseInsensitive) == 0 &&
+        Q_Titulo_Receber->Active() &&
+        !Q_Titulo_Receber->IsEmpty())
+        MarcaLinha([](bool marcado) { return !marcado; });
+}
+
 namespace orlex::receivables {
 
 void RegisterReceivablesFormClasses()
@@ -312,6 +423,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
     RegistraConsultaTituloReceber();
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
 }
 
 } // namespace orlex::receivables

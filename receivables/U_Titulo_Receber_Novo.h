@@ -16,6 +16,7 @@
 #include <QVector>
 
 class TF_Titulo_Receber_Novo_Detalhe;
+#include <functional>
 
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
     ORLEX_FORM(TF_Titulo_Receber_Novo, TF_EntryGrid2)
@@ -36,8 +37,17 @@ public:
     ORLEX_COMPONENT(TCheckBox, CB_Vencidos);
     ORLEX_COMPONENT(TSpeedButton, B_Pesquisa);
     ORLEX_COMPONENT(TDBGrid, DBGrid1);
+    ORLEX_COMPONENT(TSpeedButton, b_exportar);
+    ORLEX_COMPONENT(TSpeedButton, B_Boleto);
+    ORLEX_COMPONENT(TSpeedButton, b_reabertura);
+    ORLEX_COMPONENT(TCheckBox, CB_OpcoesFiltragem);
+    ORLEX_COMPONENT(TButton, B_SelecionarTodos);
+    ORLEX_COMPONENT(TButton, B_DesmarcarTodos);
+    ORLEX_COMPONENT(TButton, B_InverterSelecao);
 
     TQuery *Q_Titulo_Receber = nullptr;
+    // The title record's statements the list query's cached updates apply.
+    TUpdateSQL *UPD_Titulo_Receber = nullptr;
     TDataSource *DS_Titulo_Receber = nullptr;
     TQuery *Q_Empresa = nullptr;
     // The title detail this list created (also kept in F_Titulo_Receber_Novo_Detalhe).
@@ -72,6 +82,17 @@ public:
     void CheckBoxClick(TObject *Sender);
     void Word_SearchExit(TObject *Sender);
     void FormKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    // The CSV export of the listed titles ("E&xportar" and the pop-up item "Exportar").
+    void b_exportarClick(TObject *Sender);
+    // The batch boleto issue's dialog is not part of this version: says so.
+    void B_BoletoClick(TObject *Sender);
+    // The current title reopened as a new manual title under its number with "-1" appended.
+    void b_reaberturaClick(TObject *Sender);
+    // The "Gerar" marks: every row, none, each turned over; a click on a row's box turns it.
+    void B_SelecionarTodosClick(TObject *Sender);
+    void B_DesmarcarTodosClick(TObject *Sender);
+    void B_InverterSelecaoClick(TObject *Sender);
+    void DBGrid1CellClick(TColumn *Column);
 
 protected:
     explicit TF_Titulo_Receber_Novo(TComponent *owner);
@@ -80,6 +101,9 @@ private:
     void Abre(double chave);
     void PreencheEmpresas();
     void OrdenaPelaColuna(TColumn *coluna);
+    // Sets the "Gerar" mark of the current row (or of every row) as the post of a mark alone.
+    void MarcaLinha(const std::function<bool(bool marcado)> &novo);
+    void MarcaTodas(const std::function<bool(bool marcado)> &novo);
 
     QVariantList FCodigosEmpresa;
     QVector<orlex::receivables::OrdemColuna> FOrdem;

@@ -4,12 +4,14 @@
 // rule, the opener's key wins over the status boxes, bad words raise the conversion error, and
 // the grid's sort reaches the query only through the list of sortable columns.
 #include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/TituloReceberLista.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -17,7 +19,12 @@
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractItemModel>
+#include <QFile>
 #include <QFileInfo>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -610,3 +617,179 @@ TEST_F(ListaTitulos, WithoutTheEmployeesRightTheListShowsOnlyTheUsersOwnTitles)
                                                " AND T.USUARIO_CRIACAO = '%1'")
                                     .arg(Usuario)));
 }
+
+namespace {
+
+// The marks, the export and "&Boleto" as a user meets them on the window: "Selecionar Todos"
+// ticks every row's "Gerar", "Inverter Seleção" turns each over, a click on a row's box turns
+// that one; "E&xportar" writes the listed titles to the file chosen, with ".csv"; "&Boleto"
+// says the batch issue is not available; "&Reabertura" stands hidden and disabled.
+TEST_F(ListaTitulos, MarksExportAndBoletoFromTheWindow)
+{
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_TRUE(q->Active());
+    ASSERT_GT(q->RecordCount(), 2);
+    const auto marcadas = [q] {
+        int n = 0;
+        TField *marca = q->FieldByName(QStringLiteral("check"));
+        for (int i = 1; i <= q->RecordCount(); ++i)
+            n += q->RowValue(i, marca).toInt() != 0;
+        return n;
+    };
+    EXPECT_EQ(marcadas(), 0);
+    orlex::test::Click(f->B_SelecionarTodos);
+    EXPECT_EQ(marcadas(), q->RecordCount());
+    orlex::test::Click(f->B_InverterSelecao);
+    EXPECT_EQ(marcadas(), 0);
+    // a click on the first row's box
+    QTableView *grade = f->DBGrid1->View();
+    int coluna = -1;
+    for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+        if (f->DBGrid1->VisibleColumns(i)->FieldName() == u"check")
+            coluna = i;
+    ASSERT_GE(coluna, 0);
+    const QRect celula = grade->visualRect(grade->model()->index(0, coluna));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(marcadas(), 1);
+    orlex::test::Click(f->B_InverterSelecao);
+    EXPECT_EQ(marcadas(), q->RecordCount() - 1);
+    orlex::test::Click(f->B_DesmarcarTodos);
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_TRUE(script.Shown().empty());
+
+    // the export, into a folder of the test's own
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    orlex::frame::SetEscolheArquivo(
+        [&](const QString &, const QString &) { return pasta.filePath(QStringLiteral("titulos")); });
+    script.Answer(mrOk);
+    orlex::test::Click(f->b_exportar);
+    orlex::frame::SetEscolheArquivo({});
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Arquivo gerado !"));
+    QFile csv(pasta.filePath(QStringLiteral("titulos.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().count("\r\n"), q->RecordCount() + 1);
+
+    script.Answer(mrOk);
+    orlex::test::Click(f->B_Boleto);
+    EXPECT_EQ(script.Last().Request.Text,
+              QString::fromUtf8("A emissão de boletos em lote ainda não está disponível nesta versão."));
+    EXPECT_FALSE(f->b_reabertura->Visible());
+    EXPECT_FALSE(f->b_reabertura->Enabled());
+    orlex::test::SavePicture(f.get(), QStringLiteral("titulos-receber-marcas"));
+
+    // a title with a logged inconsistency: its "Gerado" cell opens "Detalhes Inconsistência"
+    q->First();
+    const double chave = q->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
+    InsereInconsistencia(QStringLiteral("Não é permitido gerar boleto de títulos liquidados!"), chave);
+    orlex::test::Click(f->B_Pesquisa);
+    ASSERT_EQ(q->FieldByName(QStringLiteral("CHAVE"))->AsFloat(), chave);
+    int gerado = -1;
+    for (int i = 0; i < f->DBGrid1->VisibleColumnCount(); ++i)
+        if (f->DBGrid1->VisibleColumns(i)->FieldName() == u"GERADO")
+            gerado = i;
+    ASSERT_GE(gerado, 0);
+    QStringList mensagens;
+    script.OnModal([&](TForm *janela) {
+        EXPECT_EQ(janela->Caption(), QString::fromUtf8("Detalhes Inconsistência"));
+        auto *d = static_cast<TF_Titulo_Receber_Inconsistencias *>(janela);
+        for (d->Q_Inconsistencia->First(); !d->Q_Inconsistencia->Eof(); d->Q_Inconsistencia->Next())
+            mensagens << d->Q_Inconsistencia->FieldByName(QStringLiteral("MENSAGEM"))->AsString();
+        orlex::test::SavePicture(janela, QStringLiteral("titulos-receber-inconsistencias"));
+        janela->SetModalResult(mrCancel);
+    });
+    const QRect celulaGerado = grade->visualRect(grade->model()->index(0, gerado));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celulaGerado.center());
+    EXPECT_EQ(mensagens,
+              QStringList{QString::fromUtf8("Não é permitido gerar boleto de títulos liquidados!")});
+}
+
+} // namespace
+
+namespace {
+
+// The list's columns from the invoice, its latest return note and the related order's export
+// references, and the criteria on them; "Gerado" and the count of inconsistencies from the
+// batch issue's log.
+TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
+{
+    const qint64 chave = Texto(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM"
+                                              " ORLEX_FIN.TITULO_RECEBER WHERE CODIGO_EMPRESA = 1"))
+                             .toLongLong();
+    const QString c = QString::number(chave);
+    for (const QString &sql : {
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA,"
+                            " NOTA_SAIDA, ESPECIE_NOTA, SERIE_NOTA) VALUES (900, 1, 45123, 'NFE', '1')"),
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
+                            " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (70, 811, 'NFE', '2', 900)"),
+             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
+                            " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (71, 812, 'NFE', '3', 900)"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.INVOICE VALUES (5, 'INV-2026/77')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.CONTAINER VALUES (6, 5, 'MSCU1234567')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.ORDEM_VENDA VALUES (7, 3301, 'FRI-9', 'CLI-4')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
+                            " ID_ORDEM_VENDA, ID_CONTAINER) VALUES (88001, 1, 7, 6)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (1, ") + c +
+                 QStringLiteral(", 88001, 900)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2, ") + c +
+                 QStringLiteral(", NULL, NULL)"),
+             QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
+                            " SEQUENCIAL_TITULO_RECEBER) VALUES (9100, ") + c + QStringLiteral(")"),
+         })
+        Conexao->Execute(sql, {});
+    PesquisaTitulos p = Pesquisa();
+    p.Chave = double(chave);
+    ASSERT_EQ(Abre(p), QVector<qint64>{chave}); // one row though the title has two relations
+    const auto campo = [this](const char *nome) {
+        return Lista->FieldByName(QString::fromLatin1(nome))->AsString();
+    };
+    EXPECT_EQ(campo("NOTA_SAIDA"), u"45123");
+    EXPECT_EQ(campo("SERIE_NOTA"), u"1");
+    EXPECT_EQ(campo("NOTA_ENTRADA"), u"812"); // the latest return note
+    EXPECT_EQ(campo("SERIE"), u"3");
+    EXPECT_EQ(campo("NUMERO_INVOICE"), u"INV-2026/77");
+    EXPECT_EQ(campo("NUMERO_ORDEM_VENDA"), u"3301");
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_FRIGORIFICO"), u"FRI-9");
+    EXPECT_EQ(campo("NUMERO_REFERENCIA_CLIENTE"), u"CLI-4");
+    EXPECT_EQ(campo("GERADO"), u"Sim");
+    EXPECT_EQ(campo("QTDE_INCONSISTENCIAS"), u"0");
+
+    // the criteria on those columns
+    struct Caso {
+        int Coluna;
+        QString Palavra;
+    };
+    for (const Caso &k : {Caso{PesquisaNotaSaida, QStringLiteral("45123")},
+                          Caso{PesquisaInvoice, QStringLiteral("INV-2026")},
+                          Caso{PesquisaOrdemVenda, QStringLiteral("3301")},
+                          Caso{PesquisaReferenciaFrigorifico, QStringLiteral("fri")},
+                          Caso{PesquisaReferenciaCliente, QStringLiteral("CLI-4")}}) {
+        SCOPED_TRACE(k.Coluna);
+        PesquisaTitulos q = Pesquisa();
+        q.Abertos = q.Liquidados = q.Vencidos = true;
+        q.Coluna = k.Coluna;
+        q.Palavra = k.Palavra;
+        EXPECT_EQ(Encontra(q), Chaves{chave});
+    }
+
+    // an inconsistency logged: no longer generated, counted
+    InsereInconsistencia(QStringLiteral("Somente é permitido gerar boletos para títulos de "
+                                        "Espécie Cobrança do Tipo Cobrança!"),
+                         double(chave));
+    Abre(p);
+    EXPECT_EQ(campo("GERADO"), QString::fromUtf8("Não"));
+    EXPECT_EQ(campo("QTDE_INCONSISTENCIAS"), u"1");
+    PesquisaTitulos g = Pesquisa();
+    g.Abertos = g.Liquidados = g.Vencidos = true;
+    g.Coluna = PesquisaBoletoGerado;
+    g.Operador = QStringLiteral("=");
+    g.Palavra = QStringLiteral("sim");
+    EXPECT_EQ(Encontra(g).count(chave), 0u);
+}
+
+} // namespace

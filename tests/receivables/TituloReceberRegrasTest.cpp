@@ -442,3 +442,94 @@ TEST_F(RegrasTitulo, MarkChangeChecksNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ArredondaValor, NearestWithTiesToTheEvenNeighbour)
+{
+    struct Caso {
+        int Casas;
+        double Valor, Esperado;
+    };
+    for (const Caso c : {Caso{2, 1.005, 1.0}, Caso{2, 0.125, 0.12}, Caso{2, 0.135, 0.14},
+                         Caso{2, 10.0, 10.0}, Caso{2, -0.125, -0.12}, Caso{4, 0.00005, 0.0},
+                         Caso{4, 1.23456, 1.2346}, Caso{2, 150.256, 150.26}})
+        EXPECT_DOUBLE_EQ(ArredondaValor(c.Casas, c.Valor), c.Esperado) << c.Valor;
+}
+
+// A title that reimburses a supplier advance: its value, the paid instalments of the advance's
+// payable title and the advance's other reimbursing titles may reach the advance to the cent;
+// one cent more is refused with the message, the row staying in insert.
+TEST_F(RegrasTitulo, SupplierAdvanceLimitsTheReimbursingTitles)
+{
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR,"
+                           " SEQUENCIAL_TITULO_PAGAR, VALOR_ADIANTAMENTO, DATA_CRIACAO)"
+                           " VALUES (1, 500, 1000, DATE '2026-03-02')"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO_NOTA,"
+                           " SEQUENCIAL_TITULO_PAGAR, VALOR_PAGO) VALUES (1, 500, 300)"));
+    const QString outro = Valor(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM"
+                                               " ORLEX_FIN.TITULO_RECEBER WHERE CODIGO_EMPRESA = 1"))
+                              .toString();
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 200.10"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") + outro);
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO VALUES (1, 1, ") +
+            outro + QStringLiteral(")"));
+    struct Caso {
+        double Valor;
+        bool Aceito;
+    };
+    for (const Caso c : {Caso{499.90, true}, Caso{499.91, false}}) {
+        SCOPED_TRACE(c.Valor);
+        orlex::test::TUiScript script;
+        if (!c.Aceito)
+            script.Answer(mrOk);
+        NovoTituloValido();
+        Campo("VALOR")->SetAsFloat(c.Valor);
+        Executa(QStringLiteral("DELETE FROM ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO WHERE"
+                               " ID_ADIANTAMENTO_RESARCIMENTO = 2"));
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO VALUES (2, 1, ") +
+                Campo("CHAVE")->AsString() + QStringLiteral(")"));
+        if (c.Aceito) {
+            EXPECT_NO_THROW(Lista->Post());
+            EXPECT_TRUE(script.Shown().empty());
+            continue;
+        }
+        EXPECT_THROW(Lista->Post(), EAbort);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Este título pertence a um Adiantamento de Fornecedores do dia "
+                                 "02/03/2026.A somatória dos ressarcimentos: 700,01 com valor "
+                                 "compensado :300,00, ultrapassa o valor do adiantamento:1000,00. "
+                                 "Por Favor, verifique!"));
+        EXPECT_EQ(Lista->State(), dsInsert);
+        Lista->Cancel();
+    }
+}
+
+// Without the unified chart, a new title of a company whose parameters require a cost object
+// is refused without one; a change of an existing title is not.
+TEST_F(RegrasTitulo, CostObjectRequiredOnNewTitlesOfTheCompany)
+{
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 0"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"
+                           " WHERE CODIGO_EMPRESA = 1"));
+    ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.PARAMETROS WHERE"
+                                   " CODIGO_EMPRESA = 1 AND OBRIGATORIO_OBJETO_CUSTO = 1"))
+                  .toInt(),
+              1);
+    orlex::test::TUiScript script;
+    script.Answer(mrOk);
+    NovoTituloValido();
+    EXPECT_THROW(Lista->Post(), EAbort);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Objeto de Custo Obrigatório"));
+    const QVariant objeto = Valor(QStringLiteral("SELECT MIN(CODIGO_OBJETO_CUSTO) FROM ORLEX_GER.OBJETO_CUSTO"));
+    if (!objeto.isNull()) {
+        Campo("CODIGO_OBJETO_CUSTO")->SetAsVariant(objeto);
+        EXPECT_NO_THROW(Lista->Post());
+    } else {
+        Lista->Cancel();
+    }
+}
+
+} // namespace
