@@ -237,10 +237,9 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
         {"TF_Consulta_Acompanhamento_Operacional",
          {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"), QStringLiteral("b_imprime"),
           QStringLiteral("Imprime1"), QStringLiteral("btnHistorico"),
-          QStringLiteral("SpeedButton3"), QStringLiteral("SpeedButton1"),
-          QStringLiteral("EnviarEMail1")},
-         "no chart or detail on the desk; its reports, the customer history, the title and "
-         "cheque screens and the e-mail to representatives are not built (disabled)"},
+          QStringLiteral("SpeedButton1"), QStringLiteral("EnviarEMail1")},
+         "no chart or detail on the desk; its reports, the customer history and the e-mail to "
+         "representatives are not built (disabled)"},
     };
     return lista;
 }
