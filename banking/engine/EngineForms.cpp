@@ -1,6 +1,7 @@
 #include "banking/engine/EngineForms.h"
 
 #include "banking/engine/U_MensagemNossoNumero.h"
+#include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::banking {
@@ -9,6 +10,7 @@ void RegisterEngineFormClasses()
 {
     using orlex::ui::RegisterFormClass;
     RegisterFormClass<TF_MensagemNossoNumero>();
+    RegisterFormClass<TF_Rel_DivergenciaHomologacao>();
 }
 
 } // namespace orlex::banking
