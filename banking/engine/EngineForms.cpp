@@ -1,5 +1,7 @@
 #include "banking/engine/EngineForms.h"
 
+#include "banking/DivergenciaHomologacaoInterface.h"
+
 #include "banking/engine/U_MensagemNossoNumero.h"
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 #include "platform/ui/FormClasses.h"
@@ -11,6 +13,7 @@ void RegisterEngineFormClasses()
     using orlex::ui::RegisterFormClass;
     RegisterFormClass<TF_MensagemNossoNumero>();
     RegisterFormClass<TF_Rel_DivergenciaHomologacao>();
+    RegistraDivergenciaHomologacao();
 }
 
 } // namespace orlex::banking

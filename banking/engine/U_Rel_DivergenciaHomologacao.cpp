@@ -1,11 +1,16 @@
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 
+#include "banking/DivergenciaHomologacaoInterface.h"
+#include "banking/engine/HomologacaoBoleto.h"
+
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Preview.h"
 #include "frame/U_Relatorio_Default.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/ScopeGuard.h"
+
+#include <memory>
 
 ORLEX_HANDLERS(TF_Rel_DivergenciaHomologacao, ORLEX_HANDLER(ppR_DivergenciaHomologacaoBeforePrint))
 
@@ -65,3 +70,31 @@ void TF_Rel_DivergenciaHomologacao::ppR_DivergenciaHomologacaoBeforePrint(TObjec
     ppLbl_Emissao->SetCaption(FormatDateTime(QStringLiteral("dd/mm/yyyy h:nn"), Now()));
     orlex::frame::CarregaLogotipo(ppLogoEmpresa);
 }
+
+namespace orlex::banking {
+
+namespace {
+
+class TDivergenciaHomologacao : public IDivergenciaHomologacao {
+public:
+    bool ExisteDivergenciaHomologacao() override
+    {
+        return orlex::banking::ExisteDivergenciaHomologacao();
+    }
+    void ImprimeDivergenciaHomologacao(TComponent *dono) override
+    {
+        std::unique_ptr<TF_Rel_DivergenciaHomologacao> relatorio(
+            TF_Rel_DivergenciaHomologacao::Create(dono));
+        relatorio->Pr_ImprimeDivergenciaHomologacao();
+    }
+};
+
+} // namespace
+
+void RegistraDivergenciaHomologacao()
+{
+    static TDivergenciaHomologacao divergencia;
+    DivergenciaHomologacaoRegistrada() = &divergencia;
+}
+
+} // namespace orlex::banking

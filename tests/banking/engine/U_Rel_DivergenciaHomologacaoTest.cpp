@@ -3,6 +3,7 @@
 // the header, shown in the preview window; the query closed again afterwards.
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 
+#include "banking/DivergenciaHomologacaoInterface.h"
 #include "banking/engine/HomologacaoBoleto.h"
 #include "frame/U_Preview.h"
 #include "platform/db/DBTables.h"
@@ -130,6 +131,32 @@ TEST_F(RelatorioDivergencia, ListsTheSessionsDivergencesInThePreview)
     // ordered by the changed field
     EXPECT_LT(textos.indexOf(QStringLiteral("Carteira")),
               textos.indexOf(QStringLiteral("Observação")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelatorioDivergencia, OtherSubsystemsReachTheReportThroughTheRegisteredInterface)
+{
+    orlex::banking::RegistraDivergenciaHomologacao();
+    IDivergenciaHomologacao *divergencia = orlex::banking::DivergenciaHomologacaoRegistrada();
+    ASSERT_NE(divergencia, nullptr);
+    EXPECT_FALSE(divergencia->ExisteDivergenciaHomologacao());
+    Sessao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.DIVERGENCIA_HOMOLOGACAO_BOLETO"
+                                   " (SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA,"
+                                   " SEQUENCIAL_TITULO_RECEBER, CAMPO_ALTERADO, VALOR_ANTIGO,"
+                                   " VALOR_NOVO) VALUES (12, 3, 5001, 'Multa', '2', '5')"),
+                    {});
+    EXPECT_TRUE(divergencia->ExisteDivergenciaHomologacao());
+    orlex::test::TUiScript script;
+    script.OnModal([&](TForm *form) {
+        auto *preview = dynamic_cast<TF_Preview *>(form);
+        ASSERT_NE(preview, nullptr);
+        orlex::test::Click(preview->B_Sair);
+    });
+    divergencia->ImprimeDivergenciaHomologacao(nullptr);
+    EXPECT_EQ(script.ModalForms(), std::vector<QString>{QStringLiteral("TF_Preview")});
 }
 
 } // namespace
