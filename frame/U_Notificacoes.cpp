@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace orlex::frame {
+
 TEntidade::TEntidade() : ListaTags(new TStringList) {}
 
 TEntidade::~TEntidade()
@@ -53,8 +55,6 @@ TNotificacoes::~TNotificacoes()
     delete ListaAnexos;
     delete Entidade;
 }
-
-namespace orlex::frame {
 
 namespace {
 

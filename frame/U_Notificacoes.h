@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 
+// The classes live in the frame's namespace: the partner register has a TEntidade of its own.
+namespace orlex::frame {
+
 // One placeholder of a template ("<EMPRESA_CNPJ>") and the text that replaces it.
 class TTag : public TObject {
 public:
@@ -57,8 +60,6 @@ public:
     TStringList *ListaAnexos = nullptr;
     TEntidade *Entidade = nullptr;
 };
-
-namespace orlex::frame {
 
 // The template with each tag's placeholder replaced by its value, tag after tag in list order,
 // without regard to letter case; placeholders without a tag stay.

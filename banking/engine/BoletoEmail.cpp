@@ -17,6 +17,10 @@
 
 namespace orlex::banking {
 
+using orlex::frame::TAnexo;
+using orlex::frame::TEntidade;
+using orlex::frame::TNotificacoes;
+
 namespace {
 
 const QString SemParametros =
