@@ -118,7 +118,18 @@ bool EnviaEmailBoleto(TDatabase &database, const EnvioEmailBoleto &envio)
 {
     if (!envio.Enviar)
         return true;
-    if (!EnvioLigado(database, envio.CodigoEmpresa))
+    double empresa = envio.CodigoEmpresa;
+    if (empresa <= 0) {
+        auto titulo = Consulta(database, {QStringLiteral("SELECT /*PRG# 9070*/ CODIGO_EMPRESA"),
+                                          QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER"),
+                                          QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = "
+                                                         ":SEQUENCIAL_TITULO_RECEBER")});
+        titulo->ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+            ->SetAsFloat(envio.SequencialTitulo);
+        titulo->Open();
+        empresa = titulo->IsEmpty() ? 0 : titulo->Fields(0)->AsFloat();
+    }
+    if (!EnvioLigado(database, empresa))
         return true;
 
     auto dados = DadosEmail(database, envio.SequencialTitulo);

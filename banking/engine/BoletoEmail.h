@@ -13,7 +13,8 @@ namespace orlex::banking {
 
 struct EnvioEmailBoleto {
     double SequencialTitulo = 0;
-    // The title's company, whose ORLEX_FIN.PARAMETROS switch the e-mail (ENVIAR_EMAIL_BOLETO).
+    // The title's company, whose ORLEX_FIN.PARAMETROS switch the e-mail (ENVIAR_EMAIL_BOLETO);
+    // 0: read from the title.
     double CodigoEmpresa = 0;
     // The PDF to attach; when empty the newest stored boleto of the title, by CarregarBoleto.
     QString Caminho;

@@ -258,6 +258,16 @@ TEST_F(EmailBoleto, TheSwitchOffSendsNothing)
     envio.Enviar = true;
     envio.CodigoEmpresa = 1; // ENVIAR_EMAIL_BOLETO 0
     EXPECT_TRUE(Envia(envio).first);
+    EXPECT_EQ(Fila(), 0);
+    envio.CodigoEmpresa = 0; // the title's own company, whose switch is on
+    envio.CarregarBoleto = [](double) { return QString(); };
+    EXPECT_TRUE(Envia(envio).first);
+    EXPECT_EQ(Fila(), 1);
+    Executa("DELETE FROM ORLEX.NOTIFICACAO");
+    envio.CarregarBoleto = [&](double) {
+        leuOArmazem = true;
+        return QString();
+    };
     Executa("DELETE FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 2");
     envio.CodigoEmpresa = 2; // no parameters at all
     EXPECT_TRUE(Envia(envio).first);
