@@ -359,3 +359,58 @@ TEST_F(HomologacaoBoleto, TheDivergencesOfOneSessionAreNotSeenByAnother)
 }
 
 } // namespace
+
+namespace {
+
+// The values read from the engine's three queries: each part from its column, the delivery
+// receipt from the financial parameters and the abatement from the sales parameters.
+TEST_F(HomologacaoBoleto, TheValuesAreReadFromTheEnginesQueries)
+{
+    QStringList colunas{QStringLiteral("5001 SEQUENCIAL_TITULO_RECEBER"),
+                        QStringLiteral("3 ID_ESPECIE_COBRANCA")};
+    const auto &nomes = ColunasChaveHomologacao();
+    for (size_t i = 0; i < nomes.size(); ++i) {
+        const QString nome = QString::fromLatin1(nomes[i]);
+        if (nome.isEmpty() || i == 41 || i == 52)
+            continue;
+        colunas << (nome == u"SEQ_CONTA_CORRESPONDENTE"
+                        ? QStringLiteral("NULL %1").arg(nome)
+                        : QStringLiteral("'p%1' %2").arg(i).arg(nome));
+    }
+    auto consulta = [](const QString &sql) {
+        auto q = std::make_unique<TQuery>();
+        q->SetDatabaseName(QStringLiteral("Data_Base"));
+        q->SQL()->SetText(sql);
+        q->Open();
+        return q;
+    };
+    auto titulo = consulta(QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM DUAL"));
+    auto financeiro = consulta(QStringLiteral("SELECT 1 IMPRIME_COMPROVANTE_ENTREGA FROM DUAL"));
+    auto parametros = consulta(QStringLiteral("SELECT 'S' DESCONTO_ABATIMENTO_BOLETO FROM DUAL"));
+    const TituloHomologacao lido =
+        LeTituloHomologacao(titulo.get(), financeiro.get(), parametros.get(), QStringLiteral("obs"),
+                            QStringLiteral("07"), QStringLiteral("1|2|3|4|5|6"));
+    EXPECT_TRUE(lido.TemTitulo);
+    EXPECT_EQ(lido.SequencialTituloReceber, "5001");
+    EXPECT_EQ(lido.SeqContaCorrenteDefault, "p24");
+    EXPECT_EQ(lido.SeqContaCorrespondente, "");
+    EXPECT_EQ(lido.IdEspecieCobranca, "3");
+    const QStringList partes = MontaChaveHomologacao(lido).split(u'|');
+    ASSERT_EQ(partes.size(), PartesChaveHomologacao);
+    EXPECT_EQ(partes[0], "p0");
+    EXPECT_EQ(partes[40], "p40");
+    EXPECT_EQ(partes[41], "1");
+    EXPECT_EQ(partes[42], "obs");
+    EXPECT_EQ(partes[43], "07");
+    EXPECT_EQ(partes[44], "");
+    EXPECT_EQ(partes[45], "p45");
+    EXPECT_EQ(partes.mid(46, 6), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(partes[52], "S");
+    EXPECT_EQ(partes[57], "p57");
+
+    auto vazio = consulta(QStringLiteral("SELECT 1 X FROM DUAL WHERE 1 = 0"));
+    EXPECT_FALSE(LeTituloHomologacao(vazio.get(), nullptr, nullptr, {}, {}, {}).TemTitulo);
+}
+
+} // namespace
