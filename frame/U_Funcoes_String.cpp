@@ -1,6 +1,7 @@
 #include "frame/U_Funcoes_String.h"
 
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Settings.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QRandomGenerator>
@@ -222,16 +223,23 @@ void SeparaTexto(const QString &texto, const QString &separadores, TStrings &lis
 namespace {
 
 // Default of the scrambler's fixed key suffix (47 characters). It is a placeholder: the suite's
-// own value is a deployment constant, set through ORLEX_CHAVE_TEXTO where texts written with it
-// must read back. The scrambler is not encryption and the suffix is no secret.
+// own value is a deployment constant, set through ORLEX_CHAVE_TEXTO or the setting
+// "texto/chave_fixa" where texts written with it must read back. The scrambler is not
+// encryption and the suffix is no secret.
 const QString ChaveFixaPadrao = QStringLiteral("Y1gB*vcoRF0b&%#B6tH!GSHq!Nt0+$G4@dkCIFh1ufa@sTk");
+
+// The installation's suffix: the environment's, else the settings file's, else the default.
+QString ChaveFixaConfigurada()
+{
+    const QString ambiente = qEnvironmentVariable("ORLEX_CHAVE_TEXTO");
+    if (!ambiente.isEmpty())
+        return ambiente;
+    return SettingValue(QStringLiteral("texto/chave_fixa"), ChaveFixaPadrao);
+}
 
 QString &ChaveFixaAtual()
 {
-    static QString chave = [] {
-        const QString ambiente = qEnvironmentVariable("ORLEX_CHAVE_TEXTO");
-        return ambiente.isEmpty() ? ChaveFixaPadrao : ambiente;
-    }();
+    static QString chave = ChaveFixaConfigurada();
     return chave;
 }
 
@@ -267,7 +275,7 @@ QString ChaveFixaTexto()
 
 void SetChaveFixaTexto(const QString &chave)
 {
-    ChaveFixaAtual() = chave.isEmpty() ? ChaveFixaPadrao : chave;
+    ChaveFixaAtual() = chave.isEmpty() ? ChaveFixaConfigurada() : chave;
 }
 
 } // namespace orlex::frame

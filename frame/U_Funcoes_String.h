@@ -51,12 +51,14 @@ void SeparaTexto(const QString &texto, const QString &separadores, TStrings &lis
 // The suite's reversible text scrambler, mode "E" (scramble) or "D" (read back); any other mode
 // gives an empty text. It only hides values from casual reading: it is not encryption, and the
 // fixed key is no secret. The caller's key is followed by a fixed key suffix of 47 characters,
-// a deployment setting (environment variable ORLEX_CHAVE_TEXTO or SetChaveFixaTexto) that must be
-// the value the stored texts were written with; its default is a placeholder.
+// a deployment setting (environment variable ORLEX_CHAVE_TEXTO, else "texto/chave_fixa" of the
+// settings file, or SetChaveFixaTexto) that must be the value the stored texts were written
+// with; its default is a placeholder.
 QString CriptografaTexto(const QString &modo, const QString &texto, const QString &chave);
 
 namespace orlex::frame {
 QString ChaveFixaTexto();
-// An empty key restores the default.
+// An empty key restores the installation's (the environment's, the settings file's or the
+// default), read again.
 void SetChaveFixaTexto(const QString &chave);
 } // namespace orlex::frame

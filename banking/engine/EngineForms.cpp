@@ -1,6 +1,9 @@
 #include "banking/engine/EngineForms.h"
 
+#include "banking/DivergenciaHomologacaoInterface.h"
+
 #include "banking/engine/U_MensagemNossoNumero.h"
+#include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::banking {
@@ -9,6 +12,8 @@ void RegisterEngineFormClasses()
 {
     using orlex::ui::RegisterFormClass;
     RegisterFormClass<TF_MensagemNossoNumero>();
+    RegisterFormClass<TF_Rel_DivergenciaHomologacao>();
+    RegistraDivergenciaHomologacao();
 }
 
 } // namespace orlex::banking

@@ -262,8 +262,9 @@ TEST_F(Base, UserRoles)
 
 TEST_F(Base, BoletoHomologationAndOrderCategories)
 {
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, "
-                                 "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (12, 7, 0)"));
+    conn->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, "
+                                 "ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
+                                 "VALUES (1, 12, 7, 0)"));
     EXPECT_TRUE(BoletoHomologado(QStringLiteral("0001 / 12345-6"), true, 7, 12));
     EXPECT_FALSE(BoletoHomologado(QStringLiteral("0001 / 12345-6"), false, 7, 13));
     EXPECT_TRUE(dialogos.empty());

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -233,4 +234,28 @@ TEST(U_Funcoes_String, ScramblerFixedKeyIsASetting)
     orlex::frame::SetChaveFixaTexto(QString());
     EXPECT_EQ(orlex::frame::ChaveFixaTexto(), padrao);
     EXPECT_EQ(CriptografaTexto(QStringLiteral("D"), gravado, QString()), u"AB");
+}
+
+TEST(U_Funcoes_String, ScramblerFixedKeyFromTheSettingsFile)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ini = pasta.filePath(QStringLiteral("orlex.ini"));
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("[texto]\nchave_fixa=chave-da-instalacao\n");
+    arquivo.close();
+    arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray anterior = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", ini.toUtf8());
+    orlex::frame::SetChaveFixaTexto(QString());
+    EXPECT_EQ(orlex::frame::ChaveFixaTexto(), u"chave-da-instalacao");
+    const QString escrito = CriptografaTexto(QStringLiteral("E"), QStringLiteral("AB"), QString());
+    EXPECT_EQ(CriptografaTexto(QStringLiteral("D"), escrito, QString()), u"AB");
+    if (anterior.isEmpty())
+        qunsetenv("ORLEX_CONFIG");
+    else
+        qputenv("ORLEX_CONFIG", anterior);
+    orlex::frame::SetChaveFixaTexto(QString());
+    EXPECT_NE(CriptografaTexto(QStringLiteral("D"), escrito, QString()), u"AB");
 }
