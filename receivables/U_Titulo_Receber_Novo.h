@@ -76,6 +76,8 @@ public:
     void CheckBoxClick(TObject *Sender);
     void Word_SearchExit(TObject *Sender);
     void FormKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    // "Imprime": the listing "Listagem de Títulos a Receber" of the listed titles in the preview.
+    void B_PrintClick(TObject *Sender);
     // The CSV export of the listed titles ("E&xportar" and the pop-up item "Exportar").
     void b_exportarClick(TObject *Sender);
     // The batch boleto issue's dialog is not part of this version: says so.
