@@ -14,6 +14,7 @@
 #include "receivables/TituloReceberGravacao.h"
 #include "receivables/TituloReceberReabertura.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Lista.h"
+#include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 
 #include <cmath>
@@ -284,6 +285,13 @@ void TF_Titulo_Receber_Novo::B_PrintClick(TObject *)
     listagem->QuickRep->Preview();
 }
 
+void TF_Titulo_Receber_Novo::GeraRelatorio(int GeraArquivo, TDateTime Data, double Chave)
+{
+    std::unique_ptr<TF_Relatorio_Titulo_Receber_Manual> relatorio(
+        TF_Relatorio_Titulo_Receber_Manual::Create(this));
+    relatorio->GeraRelatorio(GeraArquivo, Data, Chave);
+}
+
 // ---- Export, boleto, reopening -------------------------------------------------------------
 
 void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
@@ -393,6 +401,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
+    orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
 }
 
 } // namespace orlex::receivables
