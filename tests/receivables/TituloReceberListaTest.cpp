@@ -729,9 +729,9 @@ TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
              QStringLiteral("INSERT INTO ORLEX_VEN.ORDEM_VENDA VALUES (7, 3301, 'FRI-9', 'CLI-4')"),
              QStringLiteral("INSERT INTO ORLEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
                             " ID_ORDEM_VENDA, ID_CONTAINER) VALUES (88001, 1, 7, 6)"),
-             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (1, ") + c +
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (901, ") + c +
                  QStringLiteral(", 88001, 900)"),
-             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2, ") + c +
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (902, ") + c +
                  QStringLiteral(", NULL, NULL)"),
              QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
                             " SEQUENCIAL_TITULO_RECEBER) VALUES (9100, ") + c + QStringLiteral(")"),
