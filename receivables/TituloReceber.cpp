@@ -79,10 +79,11 @@ QStringList ColunasDerivadasTitulo()
         QStringLiteral("DECODE(T.ORIGEM, 'F', NVL(T.VALOR_CAMBIO_FATURAMENTO,"
                        " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(T.DATA_EMISSAO))),"
                        " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(T.DATA_EMISSAO)))");
+    // (VALOR_INDICE answers a number, 0 without a rate: each rate is asked once, the fallback
+    // only when it is 0.)
     const QString hoje =
-        QStringLiteral("DECODE(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE)), 0,"
-                       " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE) - 1),"
-                       " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE)))");
+        QStringLiteral("COALESCE(NULLIF(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE)), 0),"
+                       " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE) - 1))");
     const QString lucroPerda = QStringLiteral("T.CODIGO_INDICE_LUCRO_PERDA IS NOT NULL AND "
                                               "T.CODIGO_INDICE_LUCRO_PERDA <> T.CODIGO_INDICE");
     const QString outroIndice = QStringLiteral(
@@ -92,9 +93,8 @@ QStringList ColunasDerivadasTitulo()
         "ROUND(T.VALOR - ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_RECEBER,"
         " SYSDATE, T.CODIGO_INDICE), 2)");
     const QString taxaEmissao = QStringLiteral(
-        "NULLIF(DECODE(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(T.DATA_EMISSAO)), 0,"
-        " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE)),"
-        " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(T.DATA_EMISSAO))), 0)");
+        "NULLIF(COALESCE(NULLIF(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(T.DATA_EMISSAO)), 0),"
+        " ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE, TRUNC(SYSDATE))), 0)");
     const QString atualizado = QStringLiteral(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE)");
     const QString aberto = QStringLiteral(

@@ -15,6 +15,8 @@
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberGravacao.h"
 #include "receivables/TituloReceberReabertura.h"
+#include "receivables/U_Relatorio_Titulo_Receber_Lista.h"
+#include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 
 #include <cmath>
@@ -30,7 +32,7 @@ ORLEX_HANDLERS(TF_Titulo_Receber_Novo, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(
                ORLEX_HANDLER(b_exportarClick), ORLEX_HANDLER(B_BoletoClick),
                ORLEX_HANDLER(b_reaberturaClick), ORLEX_HANDLER(B_SelecionarTodosClick),
                ORLEX_HANDLER(B_DesmarcarTodosClick), ORLEX_HANDLER(B_InverterSelecaoClick),
-               ORLEX_HANDLER(DBGrid1CellClick))
+               ORLEX_HANDLER(DBGrid1CellClick), ORLEX_HANDLER(B_PrintClick))
 
 using namespace orlex::receivables;
 
@@ -314,6 +316,33 @@ void TF_Titulo_Receber_Novo::Exclui1Click(TObject *Sender)
         B_ExcluiClick(Sender);
 }
 
+// ---- Listing ----------------------------------------------------------------------------------
+
+void TF_Titulo_Receber_Novo::B_PrintClick(TObject *)
+{
+    if (!OrdenacaoCxGrid.isEmpty())
+        Abre(0); // the listing follows the grid's order
+    std::unique_ptr<TF_Relatorio_Titulo_Receber_Lista> listagem(
+        TF_Relatorio_Titulo_Receber_Lista::Create(this));
+    listagem->Prepara(Q_Titulo_Receber, CB_Abertos->Checked(), CB_Liquidados->Checked(),
+                      CB_Vencidos->Checked(), Combo_Empresa->Text(), PegaUsuario());
+    // The list's controls stay disabled while the preview is shown.
+    Panel_Criterio->SetEnabled(false);
+    DBGrid1->SetEnabled(false);
+    TScopeExit reabilita([this] {
+        Panel_Criterio->SetEnabled(true);
+        DBGrid1->SetEnabled(true);
+    });
+    listagem->QuickRep->Preview();
+}
+
+void TF_Titulo_Receber_Novo::GeraRelatorio(int GeraArquivo, TDateTime Data, double Chave)
+{
+    std::unique_ptr<TF_Relatorio_Titulo_Receber_Manual> relatorio(
+        TF_Relatorio_Titulo_Receber_Manual::Create(this));
+    relatorio->GeraRelatorio(GeraArquivo, Data, Chave);
+}
+
 // ---- Export, boleto, reopening -------------------------------------------------------------
 
 void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
@@ -424,6 +453,8 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
     RegistraConsultaTituloReceber();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
+    orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
+    orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
 }
 
 } // namespace orlex::receivables

@@ -82,6 +82,11 @@ public:
     void CheckBoxClick(TObject *Sender);
     void Word_SearchExit(TObject *Sender);
     void FormKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    // "Imprime": the listing "Listagem de Títulos a Receber" of the listed titles in the preview.
+    void B_PrintClick(TObject *Sender);
+    // The one-page report of one title: geraArquivo 1 stores its PDF as the title's attachment
+    // (inside the user action's transaction when one is open), 0 shows it.
+    void GeraRelatorio(int GeraArquivo, TDateTime Data, double Chave);
     // The CSV export of the listed titles ("E&xportar" and the pop-up item "Exportar").
     void b_exportarClick(TObject *Sender);
     // The batch boleto issue's dialog is not part of this version: says so.

@@ -6,6 +6,7 @@
 #include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
+#include "suite/demo/DemoTitulosLista.h"
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -426,6 +427,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
     InsertNotificationDemo(connection, summary.Companies);
+    InsertTitleListDemo(connection);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

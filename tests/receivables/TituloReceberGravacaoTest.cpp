@@ -15,6 +15,10 @@
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberLista.h"
 #include "receivables/TituloReceberReabertura.h"
+#include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
+#include "frame/U_Funcoes.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/OutsideTools.h"
 #include "receivables/TituloReceberRegras.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -26,6 +30,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -473,6 +478,74 @@ TEST_F(GravacaoTitulo, MarkedRowsAreNotWrittenBySaves)
     EXPECT_NO_THROW(Grava());
     EXPECT_FALSE(Linha(chave)->IsEmpty());
     EXPECT_DOUBLE_EQ(Linha(marcado)->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 77.7);
+}
+
+} // namespace
+
+namespace {
+
+// The single-title report stored as the title's attachment: one row per title, the second PDF
+// replacing the first, named "TR" + key + "_" + the server's moment + ".PDF", the file gone from
+// the user's folder afterwards; inside the action's open transaction it is undone with it and
+// commits nothing; a title not found stores nothing, and on screen says so.
+TEST_F(GravacaoTitulo, SingleTitleReportIsStoredOncePerTitle)
+{
+    orlex::test::TUiScript script;
+    const double chave = NovoTitulo(QStringLiteral("D"));
+    Campo("NUMERO_TITULO")->SetAsString(QStringLiteral("RT-445"));
+    Grava();
+    const auto anexos = [&] {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_ANEXO WHERE"
+                                    " SEQUENCIAL_TITULO_RECEBER = ") +
+                     QString::number(qint64(chave)))
+            .toInt();
+    };
+    std::unique_ptr<TF_Relatorio_Titulo_Receber_Manual> relatorio(
+        TF_Relatorio_Titulo_Receber_Manual::Create(nullptr));
+    relatorio->GeraRelatorio(1, Hoje, chave);
+    EXPECT_EQ(anexos(), 1);
+    EXPECT_FALSE(Base.InTransaction());
+    SetNowForTests(Hoje + 11.0 / 24);
+    Conexao->Context().Clock = Hoje + 11.0 / 24;
+    relatorio->GeraRelatorio(1, Hoje, chave);
+    EXPECT_EQ(anexos(), 1);
+    auto anexo = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT NOME_RELATORIO, RELATORIO_APROVACAO FROM ORLEX_FIN.TITULO_RECEBER_ANEXO"
+                        " WHERE SEQUENCIAL_TITULO_RECEBER = :C")});
+    anexo->ParamByName(QStringLiteral("C"))->SetAsFloat(chave);
+    anexo->Open();
+    const QString nome = anexo->Fields(0)->AsString();
+    EXPECT_EQ(nome, QStringLiteral("TR%1_16032026_110000.PDF").arg(qint64(chave)));
+    const QByteArray pdf = anexo->Fields(1)->AsBytes();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_FALSE(QFile::exists(PegaDiretorioTemp() + nome));
+    QTemporaryDir pasta;
+    const QString copia = pasta.filePath(QStringLiteral("r.pdf"));
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf);
+    }
+    const QString texto = orlex::test::PdfText(copia);
+    for (const char *parte : {"Título a Receber Manual", "RT-445", "TAVROLEN Software", "150,25",
+                              "Vencimento Original", "15/04/2026"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
+    orlex::test::KeepPicture(orlex::test::PdfToPng(copia, 80), QStringLiteral("titulo-receber-manual"));
+
+    // inside the user action's transaction: undone with it
+    Conexao->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.TITULO_RECEBER_ANEXO"), {});
+    Base.StartTransaction();
+    relatorio->GeraRelatorio(1, Hoje, chave);
+    EXPECT_TRUE(Base.InTransaction());
+    Base.Rollback();
+    EXPECT_EQ(anexos(), 0);
+
+    // a title not found
+    relatorio->GeraRelatorio(1, Hoje, 987654321);
+    EXPECT_TRUE(script.Shown().empty());
+    script.Answer(mrOk);
+    relatorio->GeraRelatorio(0, Hoje, 987654321);
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Não Existe dados para ser impresso."));
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
+#include "platform/report/QuickRpt.h"
+#include "tests/support/OutsideTools.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
@@ -734,9 +736,9 @@ TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
              QStringLiteral("INSERT INTO ORLEX_VEN.ORDEM_VENDA VALUES (7, 3301, 'FRI-9', 'CLI-4')"),
              QStringLiteral("INSERT INTO ORLEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
                             " ID_ORDEM_VENDA, ID_CONTAINER) VALUES (88001, 1, 7, 6)"),
-             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (1, ") + c +
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (901, ") + c +
                  QStringLiteral(", 88001, 900)"),
-             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (2, ") + c +
+             QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (902, ") + c +
                  QStringLiteral(", NULL, NULL)"),
              QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
                             " SEQUENCIAL_TITULO_RECEBER) VALUES (9100, ") + c + QStringLiteral(")"),
@@ -790,6 +792,60 @@ TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
     g.Operador = QStringLiteral("=");
     g.Palavra = QStringLiteral("sim");
     EXPECT_EQ(Encontra(g).count(chave), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// "Imprime" prints the listing of the listed titles: its title, the status boxes as on the
+// screen, the company chosen, one line per title with its values and the line "Total" with the
+// three sums, the footer with the system's name and the user.
+TEST_F(ListaTitulos, ListingPrintsTheListedTitlesWithTheirTotals)
+{
+    orlex::test::TUiScript script;
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    orlex::test::ShowActive(f.get());
+    TQuery *q = f->Q_Titulo_Receber;
+    // two titles: the period column over one due date of the demo
+    q->First();
+    const TDateTime vencimento = q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime();
+    f->ComboBox1->SetItemIndex(PesquisaPeriodoVencimento);
+    f->ComboBox1Change(f->ComboBox1);
+    f->Data_Inicial->SetDate(vencimento);
+    f->Data_Final->SetDate(vencimento);
+    orlex::test::Click(f->B_Pesquisa);
+    ASSERT_GE(q->RecordCount(), 1);
+    double valor = 0;
+    QStringList numeros;
+    for (q->First(); !q->Eof(); q->Next()) {
+        valor += q->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+        numeros << q->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
+    }
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("listagem.pdf"));
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) {
+        EXPECT_FALSE(f->DBGrid1->Enabled());
+        r->ExportToPdf(pdf);
+    });
+    orlex::test::Click(f->B_Print);
+    orlex::report::SetPreviewHandler(nullptr);
+    EXPECT_TRUE(f->DBGrid1->Enabled());
+    orlex::test::KeepPicture(orlex::test::PdfToPng(pdf, 80), QStringLiteral("titulos-receber-listagem"));
+    QStringList linhas = orlex::test::PdfLines(pdf);
+    for (QString &l : linhas)
+        l = l.simplified();
+    const QString texto = linhas.join(u'\n');
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Listagem de Títulos a Receber"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(X) Abertos ( ) Liquidados ( ) Vencidos")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Empresa: <Todas>"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ORLEX - Sistemas Corporativos")));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Usuário: ") + Usuario)) << texto.toStdString();
+    for (const QString &n : numeros)
+        EXPECT_TRUE(texto.contains(n)) << n.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total ") + FormatFloat(QStringLiteral("##,##0.00"), valor)))
+        << texto.toStdString();
 }
 
 } // namespace
