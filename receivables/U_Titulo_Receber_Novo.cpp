@@ -96,6 +96,10 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
     Detalhe = TF_Titulo_Receber_Novo_Detalhe::Create(this);
     Detalhe->Lista = this;
     F_Titulo_Receber_Novo_Detalhe = Detalhe;
+    // Sending a manual title for approval stores its one-page report for the approver.
+    Detalhe->RelatorioAprovacao = [this](TDateTime data, double chave) {
+        GeraRelatorio(1, data, chave);
+    };
 }
 
 void TF_Titulo_Receber_Novo::PreencheEmpresas()

@@ -273,4 +273,28 @@ TEST_F(DetalheTitulo, NoApprovalButtonWithoutTheObligationOrForABilledTitle)
     lista->B_AlteraClick(lista->B_Altera);
 }
 
+// Sending stores the title's one-page report as its attachment, inside the same transaction.
+TEST_F(DetalheTitulo, SendingStoresTheTitlesReportForTheApprover)
+{
+    const double chave = PrimeiroTitulo();
+    const QString k = QString::number(chave, 'f', 0);
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 1,"
+                                    " SITUACAO_APROVACAO = 'P' WHERE SEQUENCIAL_TITULO_RECEBER = ") + k);
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIG_APROV_RECEBER_MANUAIS = 1"));
+    lista->AbreTitulo(chave, 0);
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    script.OnModal([&](TForm *) {
+        script.Answer(mrYes);
+        tela->B_EnviarAprovacaoClick(tela->B_EnviarAprovacao);
+        tela->MainTable->Cancel();
+        tela->B_SairClick(tela->B_Sair);
+    });
+    lista->B_AlteraClick(lista->B_Altera);
+    EXPECT_EQ(Le(QStringLiteral("SELECT SITUACAO_APROVACAO FROM ORLEX_FIN.TITULO_RECEBER"
+                                " WHERE SEQUENCIAL_TITULO_RECEBER = ") + k).toString(),
+              QStringLiteral("N"));
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_ANEXO"
+                                " WHERE SEQUENCIAL_TITULO_RECEBER = ") + k).toInt(), 1);
+}
+
 } // namespace
