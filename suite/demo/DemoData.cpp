@@ -4,6 +4,7 @@
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
+#include "suite/demo/DemoTituloCabecalho.h"
 #include "suite/demo/DemoEntidade.h"
 
 #include "platform/db/engine/Engine.h"
@@ -424,6 +425,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertChequeDemo(connection);
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
+    InsertTitleHeaderDemo(connection);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();
