@@ -189,7 +189,7 @@ public:
     ORLEX_COMPONENT(TLabel, L_ObjetoCusto);
     ORLEX_COMPONENT(TDBEdit, DBEdit15); // Objeto Custo: CODIGO_OBJETO_CUSTO
     ORLEX_COMPONENT(TSpeedButton, b_objeto_custo);
-    ORLEX_COMPONENT(TDBEdit, E_NomeObjetoCusto);
+    ORLEX_COMPONENT(TEdit, E_NomeObjetoCusto); // the list's row has no column for it
     ORLEX_COMPONENT(TDBEdit, DBEdit8); // Espécie Cobrança: ID_ESPECIE_COBRANCA
     ORLEX_COMPONENT(TSpeedButton, b_Especie_Cobranca);
     ORLEX_COMPONENT(TDBEdit, E_NomeEspecieCobranca);

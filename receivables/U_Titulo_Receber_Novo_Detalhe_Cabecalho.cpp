@@ -476,6 +476,10 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
     E_NomeCedente->SetText(Descricao(campo("CODIGO_CEDENTE")->Value(), "ORLEX_FIN.CLIENTE",
                                      "RAZAO_SOCIAL", "CODIGO_CLIENTE")
                                .toString());
+    E_NomeObjetoCusto->SetText(Descricao(campo("CODIGO_OBJETO_CUSTO")->Value(),
+                                         "ORLEX_GER.OBJETO_CUSTO", "DESCRICAO",
+                                         "CODIGO_OBJETO_CUSTO")
+                                   .toString());
     E_DocumentoOrigem->SetText(Q_Documento->IsEmpty()
                                    ? QString()
                                    : Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))
@@ -558,6 +562,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoNovoRegistro()
 {
     E_CNPJCliente->SetText(QString());
     E_NomeCedente->SetText(QString());
+    E_NomeObjetoCusto->SetText(QString());
     DBEdit30->SetEnabled(true);
     Escrevivel(DBEdit30, true);
     b_empresa->SetEnabled(true);
@@ -955,9 +960,11 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit15Exit(TObject *)
     if (!Editando() || DBEdit15->Text().trimmed().isEmpty())
         return;
     const QVariant objeto = MainTable->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value();
-    MainTable->FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))
-        ->SetAsVariant(Descricao(objeto, "ORLEX_GER.OBJETO_CUSTO", "DESCRICAO",
-                                 "CODIGO_OBJETO_CUSTO"));
+    const QVariant nome =
+        Descricao(objeto, "ORLEX_GER.OBJETO_CUSTO", "DESCRICAO", "CODIGO_OBJETO_CUSTO");
+    E_NomeObjetoCusto->SetText(nome.toString());
+    if (TField *f = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_CUSTO")))
+        f->SetAsVariant(nome);
     if (Descricao(objeto, "ORLEX_GER.OBJETO_CUSTO", "ATIVO", "CODIGO_OBJETO_CUSTO").toInt() == 0)
         Recusa(DBEdit15, QStringLiteral("Objeto de Custo Desativado!!"), mtWarning);
 }
@@ -1032,11 +1039,14 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(const QVariant &cod
                             ? 0
                             : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
     TField *objeto = MainTable->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
-    TField *descricao = MainTable->FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
+    TField *descricao = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
     if (centro == 1 && objetos == 1) {
         if (escreve) {
             objeto->SetAsVariant(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
-            descricao->SetAsVariant(Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+            const QVariant nome = Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value();
+            E_NomeObjetoCusto->SetText(nome.toString());
+            if (descricao)
+                descricao->SetAsVariant(nome);
         }
         Campo(DBEdit15, b_objeto_custo, false);
     } else if (centro != 0) {
@@ -1044,7 +1054,9 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(const QVariant &cod
     } else {
         if (escreve) {
             objeto->Clear();
-            descricao->Clear();
+            E_NomeObjetoCusto->SetText(QString());
+            if (descricao)
+                descricao->Clear();
         }
         Campo(DBEdit15, b_objeto_custo, false);
     }
@@ -1096,6 +1108,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Exit(TObject *)
         ->SetAsVariant(q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value());
     MainTable->FieldByName(QStringLiteral("NUMERO_CONTA"))
         ->SetAsVariant(q->FieldByName(QStringLiteral("NUMERO_CONTA"))->Value());
+    // number and key came together: leaving the number does not look it up again
+    PesquisarConta = false;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Change(TObject *)
