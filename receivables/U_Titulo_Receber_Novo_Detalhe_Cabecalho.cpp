@@ -444,6 +444,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoAntesDasPaginas()
 {
     LigaCabecalho();
     FirstTabField = DBEdit11;
+    Q_Indice->Close();
+    Q_Indice->Open();
     L_Empenho->SetCaption(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil")
                                                       : QStringLiteral("Empenho"));
     const bool movimento =

@@ -771,6 +771,9 @@ TEST_F(DetalheCabecalho, ProfitAndLossAndThePicturesOfTheHeader)
         QApplication::processEvents();
         orlex::test::Press(t, Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(V(t, "VALOR_LUCRO_PERDA").toDouble(), aberto * 4);
+        EXPECT_EQ(t->dblcIndiceLucroPerda->Text(),
+                  Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
+                      .toString());
         EXPECT_FALSE(orlex::test::SavePicture(t, QStringLiteral("titulo-receber-detalhe-lucros-perdas"))
                          .isEmpty());
     });
