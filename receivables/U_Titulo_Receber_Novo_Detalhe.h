@@ -167,7 +167,7 @@ public:
     ORLEX_COMPONENT(TSpeedButton, B_Especie);
     ORLEX_COMPONENT(TDBEdit, E_NomeEspecie);
     ORLEX_COMPONENT(TDBEdit, E_NumeroTitulo); // Número: NUMERO_TITULO
-    ORLEX_COMPONENT(TEdit, E_CNPJCliente);     // the customer's CGC beside "CNPJ"
+    ORLEX_COMPONENT(TEdit, E_CNPJCliente);    // the customer's CGC beside "CNPJ"
     ORLEX_COMPONENT(TLabel, L_DocumentoOrigem);
     ORLEX_COMPONENT(TEdit, E_DocumentoOrigem); // "Documento Origem" of a billed title
     ORLEX_COMPONENT(TDBEdit, DBEdit2);         // Cliente: CODIGO_CLIENTE
@@ -190,7 +190,7 @@ public:
     ORLEX_COMPONENT(TDBEdit, DBEdit15); // Objeto Custo: CODIGO_OBJETO_CUSTO
     ORLEX_COMPONENT(TSpeedButton, b_objeto_custo);
     ORLEX_COMPONENT(TEdit, E_NomeObjetoCusto); // the list's row has no column for it
-    ORLEX_COMPONENT(TDBEdit, DBEdit8); // Espécie Cobrança: ID_ESPECIE_COBRANCA
+    ORLEX_COMPONENT(TDBEdit, DBEdit8);         // Espécie Cobrança: ID_ESPECIE_COBRANCA
     ORLEX_COMPONENT(TSpeedButton, b_Especie_Cobranca);
     ORLEX_COMPONENT(TDBEdit, E_NomeEspecieCobranca);
     ORLEX_COMPONENT(TDBEdit, DBEdit27); // Banco: CODIGO_BANCO

@@ -31,9 +31,15 @@ QVariant Config(const char *coluna)
     }
 }
 
-int ConfigInt(const char *coluna) { return Config(coluna).toInt(); }
+int ConfigInt(const char *coluna)
+{
+    return Config(coluna).toInt();
+}
 
-QString ConfigTexto(const char *coluna) { return Config(coluna).toString().trimmed().toUpper(); }
+QString ConfigTexto(const char *coluna)
+{
+    return Config(coluna).toString().trimmed().toUpper();
+}
 
 // Two codes are the same: both empty, or the same number.
 bool MesmoCodigo(const QVariant &a, const QVariant &b)
@@ -45,7 +51,10 @@ bool MesmoCodigo(const QVariant &a, const QVariant &b)
     return a.toDouble() == b.toDouble();
 }
 
-bool Vazio(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+bool Vazio(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
 
 // An edit the user may type in (window colour) or only read (button-face colour).
 void Escrevivel(TCustomEdit *edit, bool escrevivel)
@@ -150,8 +159,7 @@ QStringList SqlClientes(bool comCgc)
 }
 
 // The name of a code (PegaValorCampo), empty for an empty code.
-QVariant Descricao(const QVariant &codigo, const char *tabela, const char *campo,
-                   const char *chave)
+QVariant Descricao(const QVariant &codigo, const char *tabela, const char *campo, const char *chave)
 {
     if (Vazio(codigo))
         return {};
@@ -183,21 +191,31 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCabecalho()
         evento = [this, handler](TObject *sender) { (this->*handler)(sender); };
     };
     const std::pair<TCustomEdit *, void (Self::*)(TObject *)> saidas[] = {
-        {DBEdit11, &Self::DBEdit11Exit},   {DBEdit30, &Self::DBEdit30Exit},
-        {DBEdit12, &Self::DBEdit12Exit},   {DBEdit2, &Self::DBEdit2Exit},
-        {edtCedente, &Self::edtCedenteExit}, {DBEdit14, &Self::DBEdit14Exit},
-        {DBEdit16, &Self::DBEdit16Exit},   {DBEdit3, &Self::DBEdit3Exit},
-        {DBEdit15, &Self::DBEdit15Exit},   {DBEdit8, &Self::DBEdit8Exit},
-        {DBEdit27, &Self::DBEdit27Exit},   {DBEdit17, &Self::DBEdit17Exit},
-        {E_NotaSaida, &Self::DBEdit17Exit}, {E_EspecieNota, &Self::DBEdit17Exit},
-        {E_SerieNota, &Self::DBEdit17Exit}, {E_Valor, &Self::E_ValorExit},
-        {E_Moeda, &Self::E_MoedaExit},     {E_VencimentoOriginal, &Self::E_VencimentoOriginalExit},
-        {E_Desconto, &Self::E_DescontoExit}, {E_ValorFechamentoCambio, &Self::E_DescontoExit}};
+        {DBEdit11, &Self::DBEdit11Exit},
+        {DBEdit30, &Self::DBEdit30Exit},
+        {DBEdit12, &Self::DBEdit12Exit},
+        {DBEdit2, &Self::DBEdit2Exit},
+        {edtCedente, &Self::edtCedenteExit},
+        {DBEdit14, &Self::DBEdit14Exit},
+        {DBEdit16, &Self::DBEdit16Exit},
+        {DBEdit3, &Self::DBEdit3Exit},
+        {DBEdit15, &Self::DBEdit15Exit},
+        {DBEdit8, &Self::DBEdit8Exit},
+        {DBEdit27, &Self::DBEdit27Exit},
+        {DBEdit17, &Self::DBEdit17Exit},
+        {E_NotaSaida, &Self::DBEdit17Exit},
+        {E_EspecieNota, &Self::DBEdit17Exit},
+        {E_SerieNota, &Self::DBEdit17Exit},
+        {E_Valor, &Self::E_ValorExit},
+        {E_Moeda, &Self::E_MoedaExit},
+        {E_VencimentoOriginal, &Self::E_VencimentoOriginalExit},
+        {E_Desconto, &Self::E_DescontoExit},
+        {E_ValorFechamentoCambio, &Self::E_DescontoExit}};
     for (const auto &[edit, handler] : saidas)
         liga(edit->OnExit, handler);
-    for (TCustomEdit *edit : {DBEdit11, DBEdit30, DBEdit12, DBEdit2, edtCedente, DBEdit14, DBEdit16,
-                              DBEdit3, DBEdit15, DBEdit8, DBEdit27, DBEdit17, E_NotaSaida,
-                              E_EspecieNota, E_SerieNota, E_Moeda})
+    for (TCustomEdit *edit :
+         {DBEdit11, DBEdit30, DBEdit12, DBEdit2, edtCedente, DBEdit14, DBEdit16, DBEdit3, DBEdit15,
+          DBEdit8, DBEdit27, DBEdit17, E_NotaSaida, E_EspecieNota, E_SerieNota, E_Moeda})
         edit->OnKeyDown = [this](TObject *s, int &k, TShiftState sh) { CodigoKeyDown(s, k, sh); };
     for (TCustomEdit *edit : {DBEdit17, E_NotaSaida, E_EspecieNota, E_SerieNota})
         liga(edit->OnChange, &Self::DBEdit17Change);
@@ -241,7 +259,8 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCabecalho()
         QStringLiteral("         WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL"),
         QStringLiteral("        HAVING COUNT(*) = 1) CODIGO_OBJETO_CUSTO,"),
         QStringLiteral("       CC.CODIGO_CONTA_CONTABIL, CC.CONTA,"),
-        QStringLiteral("       (SELECT MIN(OC.DESCRICAO) FROM ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO X"),
+        QStringLiteral(
+            "       (SELECT MIN(OC.DESCRICAO) FROM ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO X"),
         QStringLiteral("          JOIN ORLEX_GER.OBJETO_CUSTO OC"
                        " ON OC.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO"),
         QStringLiteral("         WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL"),
@@ -251,10 +270,10 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCabecalho()
         QStringLiteral(" WHERE E.CODIGO_EMPENHO = :CODIGO_EMPENHO")};
     conta << GrupoEmpresa(QStringLiteral("CC"), QStringLiteral("CODIGO_EMPRESA"));
     Q_ContaContabil = NovaConsulta(this, QStringLiteral("Q_ContaContabil"), conta);
-    Q_Parametro = NovaConsulta(this, QStringLiteral("Q_Parametro"),
-                               {QStringLiteral("SELECT *"),
-                                QStringLiteral("  FROM ORLEX_FIN.PARAMETROS"),
-                                QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+    Q_Parametro =
+        NovaConsulta(this, QStringLiteral("Q_Parametro"),
+                     {QStringLiteral("SELECT *"), QStringLiteral("  FROM ORLEX_FIN.PARAMETROS"),
+                      QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
 }
 
 // ---- Editing rules ------------------------------------------------------------------------
@@ -262,12 +281,10 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaCabecalho()
 void TF_Titulo_Receber_Novo_Detalhe::HabilitaCabecalho(bool abre)
 {
     if (abre) {
-        for (TCustomEdit *e :
-             std::initializer_list<TCustomEdit *>{DBEdit8, DBEdit27, E_Multa, E_MoraDiaria,
-                                                  E_Desconto, E_Despesas, DBEdit30, DBEdit12,
-                                                  E_NumeroTitulo, DBEdit16, DBEdit3, DBEdit15,
-                                                  E_Valor, E_Moeda, AdrockDBDateTimeEdit1,
-                                                  E_VencimentoOriginal, E_Vencimento, DBEdit2})
+        for (TCustomEdit *e : std::initializer_list<TCustomEdit *>{
+                 DBEdit8, DBEdit27, E_Multa, E_MoraDiaria, E_Desconto, E_Despesas, DBEdit30,
+                 DBEdit12, E_NumeroTitulo, DBEdit16, DBEdit3, DBEdit15, E_Valor, E_Moeda,
+                 AdrockDBDateTimeEdit1, E_VencimentoOriginal, E_Vencimento, DBEdit2})
             Escrevivel(e, true);
         E_Moeda->SetEnabled(true);
         DBEdit27->SetEnabled(true);
@@ -376,16 +393,19 @@ bool TF_Titulo_Receber_Novo_Detalhe::ExisteInstrucaoCampo(const QString &codigo)
 {
     if (!MainTable || !MainTable->Active())
         return false;
-    const QVariant titulo = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+    const QVariant titulo =
+        MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
     if (titulo.isNull())
         return false;
     return ValorSql({QStringLiteral("SELECT /*PRG #4050*/ COUNT(*)"),
-                  QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_TITULO IT"),
-                  QStringLiteral("  JOIN ORLEX_FIN.INSTRUCAO_COBRANCA IC"),
-                  QStringLiteral("    ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
-                  QStringLiteral(" WHERE IT.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL"),
-                  QStringLiteral("   AND IC.CAMPO_MODIFICACAO = :CAMPO")},
-                 {{QStringLiteral("SEQUENCIAL"), titulo}, {QStringLiteral("CAMPO"), codigo.toUpper()}})
+                     QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_TITULO IT"),
+                     QStringLiteral("  JOIN ORLEX_FIN.INSTRUCAO_COBRANCA IC"),
+                     QStringLiteral(
+                         "    ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
+                     QStringLiteral(" WHERE IT.SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL"),
+                     QStringLiteral("   AND IC.CAMPO_MODIFICACAO = :CAMPO")},
+                    {{QStringLiteral("SEQUENCIAL"), titulo},
+                     {QStringLiteral("CAMPO"), codigo.toUpper()}})
                .toDouble() > 0;
 }
 
@@ -402,10 +422,27 @@ void TF_Titulo_Receber_Novo_Detalhe::AplicaRegrasInstrucao()
 
 void TF_Titulo_Receber_Novo_Detalhe::FocaPrimeiroCampo()
 {
-    for (TCustomEdit *e : std::initializer_list<TCustomEdit *>{
-             DBEdit11, DBEdit30, DBEdit12, E_NumeroTitulo, DBEdit2, DBEdit14, DBEdit16, DBEdit3,
-             DBEdit15, DBEdit8, DBEdit27, DBEdit17, E_BancoCorrespondente, E_ContaCorrespondente,
-             E_NotaSaida, E_EspecieNota, E_SerieNota, E_Moeda, E_Valor, E_Multa, E_MoraDiaria}) {
+    for (TCustomEdit *e : std::initializer_list<TCustomEdit *>{DBEdit11,
+                                                               DBEdit30,
+                                                               DBEdit12,
+                                                               E_NumeroTitulo,
+                                                               DBEdit2,
+                                                               DBEdit14,
+                                                               DBEdit16,
+                                                               DBEdit3,
+                                                               DBEdit15,
+                                                               DBEdit8,
+                                                               DBEdit27,
+                                                               DBEdit17,
+                                                               E_BancoCorrespondente,
+                                                               E_ContaCorrespondente,
+                                                               E_NotaSaida,
+                                                               E_EspecieNota,
+                                                               E_SerieNota,
+                                                               E_Moeda,
+                                                               E_Valor,
+                                                               E_Multa,
+                                                               E_MoraDiaria}) {
         if (e->Enabled() && e->Visible() && e->CanFocus() && !e->ReadOnly()) {
             e->SetFocus();
             return;
@@ -416,8 +453,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FocaPrimeiroCampo()
 void TF_Titulo_Receber_Novo_Detalhe::HabilitaItensOrigem()
 {
     const QStringList valores = RG_Origem->Values();
-    const bool escolhe = Inserindo() &&
-                         MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() != u"F";
+    const bool escolhe =
+        Inserindo() && MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() != u"F";
     for (int i = 0; i < valores.size(); ++i)
         RG_Origem->SetItemEnabled(i, escolhe && (valores.at(i) == u"D" || valores.at(i) == u"P"));
 }
@@ -429,10 +466,11 @@ void TF_Titulo_Receber_Novo_Detalhe::HabilitaDataEmissao()
     bool habilita = false;
     if (Inserindo() &&
         MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString().startsWith(u'D')) {
-        habilita = ValorSql({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
-                          QStringLiteral(" WHERE NOME = :NOME")},
-                         {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
-                       .toDouble() > 0;
+        habilita =
+            ValorSql({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
+                      QStringLiteral(" WHERE NOME = :NOME")},
+                     {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
+                .toDouble() > 0;
     }
     AdrockDBDateTimeEdit1->SetEnabled(habilita);
     Escrevivel(AdrockDBDateTimeEdit1, habilita);
@@ -482,10 +520,10 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
                                          "ORLEX_GER.OBJETO_CUSTO", "DESCRICAO",
                                          "CODIGO_OBJETO_CUSTO")
                                    .toString());
-    E_DocumentoOrigem->SetText(Q_Documento->IsEmpty()
-                                   ? QString()
-                                   : Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))
-                                         ->AsString());
+    E_DocumentoOrigem->SetText(
+        Q_Documento->IsEmpty()
+            ? QString()
+            : Q_Documento->FieldByName(QStringLiteral("NUMERO_DOCUMENTO"))->AsString());
     OrigemAplicada = campo("ORIGEM")->AsString();
     L_DocumentoOrigem->SetVisible(OrigemAplicada == u"F");
     E_DocumentoOrigem->SetVisible(OrigemAplicada == u"F");
@@ -502,8 +540,9 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
     RegrasPorOrigem(*this);
     const QString origem = campo("ORIGEM")->AsString();
     if (origem == u"D" && !Vazio(campo("ID_ESPECIE_COBRANCA")->Value())) {
-        const QVariant tipo = Descricao(campo("ID_ESPECIE_COBRANCA")->Value(),
-                                        "ORLEX_FIN.ESPECIE_COBRANCA", "TIPO", "ID_ESPECIE_COBRANCA");
+        const QVariant tipo =
+            Descricao(campo("ID_ESPECIE_COBRANCA")->Value(), "ORLEX_FIN.ESPECIE_COBRANCA", "TIPO",
+                      "ID_ESPECIE_COBRANCA");
         const bool fixa = tipo.toString() == u"CO" && Vazio(campo("BANCO_CORRESPONDENTE")->Value());
         Habilita(DBEdit27, b_banco, !fixa);
     }
@@ -523,8 +562,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
     const QVariant titulo = campo("SEQUENCIAL_TITULO_RECEBER")->Value();
     if (alterando && !titulo.isNull() &&
         ValorSql({QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO"),
-               QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL")},
-              {{QStringLiteral("SEQUENCIAL"), titulo}})
+                  QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :SEQUENCIAL")},
+                 {{QStringLiteral("SEQUENCIAL"), titulo}})
                 .toDouble() > 0)
         Campo(DBEdit2, b_cliente, false);
 
@@ -586,7 +625,8 @@ void TF_Titulo_Receber_Novo_Detalhe::PosicionaPaineisMoeda(bool mostra)
 {
     auto *nacional = dynamic_cast<TControl *>(FindComponent(QStringLiteral("pMoedaNacional")));
     auto *cotacao = dynamic_cast<TControl *>(FindComponent(QStringLiteral("pCotacao")));
-    auto *estrangeira = dynamic_cast<TControl *>(FindComponent(QStringLiteral("pMoedaEstrangeira")));
+    auto *estrangeira =
+        dynamic_cast<TControl *>(FindComponent(QStringLiteral("pMoedaEstrangeira")));
     if (nacional)
         nacional->SetVisible(true);
     for (TControl *c : {cotacao, estrangeira})
@@ -616,15 +656,22 @@ void TF_Titulo_Receber_Novo_Detalhe::CodigoKeyDown(TObject *Sender, int &Key, TS
 {
     if (Key != VK_F3)
         return;
-    const std::pair<TObject *, TSpeedButton *> pares[] = {
-        {DBEdit11, b_Local},        {DBEdit30, b_empresa},
-        {DBEdit12, B_Especie},      {DBEdit2, b_cliente},
-        {edtCedente, btnCedente},   {DBEdit14, b_emitente},
-        {DBEdit16, b_representante}, {DBEdit3, b_empenho},
-        {DBEdit15, b_objeto_custo}, {DBEdit8, b_Especie_Cobranca},
-        {DBEdit27, b_banco},        {DBEdit17, b_conta_corrente},
-        {E_NotaSaida, b_conta_corrente}, {E_EspecieNota, b_conta_corrente},
-        {E_SerieNota, b_conta_corrente}, {E_Moeda, b_indice}};
+    const std::pair<TObject *, TSpeedButton *> pares[] = {{DBEdit11, b_Local},
+                                                          {DBEdit30, b_empresa},
+                                                          {DBEdit12, B_Especie},
+                                                          {DBEdit2, b_cliente},
+                                                          {edtCedente, btnCedente},
+                                                          {DBEdit14, b_emitente},
+                                                          {DBEdit16, b_representante},
+                                                          {DBEdit3, b_empenho},
+                                                          {DBEdit15, b_objeto_custo},
+                                                          {DBEdit8, b_Especie_Cobranca},
+                                                          {DBEdit27, b_banco},
+                                                          {DBEdit17, b_conta_corrente},
+                                                          {E_NotaSaida, b_conta_corrente},
+                                                          {E_EspecieNota, b_conta_corrente},
+                                                          {E_SerieNota, b_conta_corrente},
+                                                          {E_Moeda, b_indice}};
     for (const auto &[edit, botao] : pares) {
         if (edit != Sender)
             continue;
@@ -720,9 +767,11 @@ void TF_Titulo_Receber_Novo_Detalhe::b_empenhoClick(TObject *)
 {
     Foca(DBEdit3);
     QStringList sql = {
-        QStringLiteral("SELECT /*PRG #4050*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\""),
+        QStringLiteral(
+            "SELECT /*PRG #4050*/ E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\""),
         QStringLiteral("  FROM ORLEX_GER.EMPENHO E"),
-        QStringLiteral("  JOIN ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO"),
+        QStringLiteral(
+            "  JOIN ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO"),
         QStringLiteral(" WHERE G.TIPO IN ('R', 'I')"),
         QStringLiteral("   AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1"),
         QStringLiteral("   AND UPPER(E.DESCRICAO) LIKE :WordSearch")};
@@ -789,13 +838,13 @@ void TF_Titulo_Receber_Novo_Detalhe::b_bancoClick(TObject *)
 void TF_Titulo_Receber_Novo_Detalhe::b_indiceClick(TObject *)
 {
     Foca(E_Moeda);
-    Escolhe(*this, E_Moeda,
-            Pesquisa({QStringLiteral("SELECT /*PRG #4050*/ DESCRICAO \"Descricao\","
-                                     " CODIGO_INDICE \"Código\""),
-                      QStringLiteral("  FROM ORLEX_FIN.INDICE"),
-                      QStringLiteral(" ORDER BY DESCRICAO")},
-                     2, false),
-            &TF_Titulo_Receber_Novo_Detalhe::E_MoedaExit);
+    Escolhe(
+        *this, E_Moeda,
+        Pesquisa({QStringLiteral("SELECT /*PRG #4050*/ DESCRICAO \"Descricao\","
+                                 " CODIGO_INDICE \"Código\""),
+                  QStringLiteral("  FROM ORLEX_FIN.INDICE"), QStringLiteral(" ORDER BY DESCRICAO")},
+                 2, false),
+        &TF_Titulo_Receber_Novo_Detalhe::E_MoedaExit);
 }
 
 // ---- Leaving the code fields --------------------------------------------------------------
@@ -806,7 +855,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit11Exit(TObject *)
         return;
     TField *f = MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"));
     MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA_ORIGEM"))
-        ->SetAsVariant(Descricao(f->Value(), "ORLEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"));
+        ->SetAsVariant(
+            Descricao(f->Value(), "ORLEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"));
 }
 
 // The company's name, and its parameters: a company that asks for a cost object shows the
@@ -817,7 +867,8 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit30Exit(TObject *)
     const QVariant empresa = MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value();
     if (Editando())
         MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
-            ->SetAsVariant(Descricao(empresa, "ORLEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"));
+            ->SetAsVariant(
+                Descricao(empresa, "ORLEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA"));
     Q_Parametro->Close();
     Q_Parametro->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetValue(empresa);
     Q_Parametro->Open();
@@ -896,10 +947,9 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit16Exit(TObject *)
         return;
     const QVariant agente = MainTable->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->Value();
     MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"))
-        ->SetAsVariant(Descricao(agente, "ORLEX_FIN.REPRESENTANTE", "RAZAO_SOCIAL",
-                                 "CODIGO_REPRESENTANTE"));
-    if (!Vazio(agente) &&
-        !ParceiroAtivo("ORLEX_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", agente))
+        ->SetAsVariant(
+            Descricao(agente, "ORLEX_FIN.REPRESENTANTE", "RAZAO_SOCIAL", "CODIGO_REPRESENTANTE"));
+    if (!Vazio(agente) && !ParceiroAtivo("ORLEX_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", agente))
         Recusa(DBEdit16,
                QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o "
                               "Cadastro de Entidades! "),
@@ -1034,18 +1084,22 @@ void TF_Titulo_Receber_Novo_Detalhe::verifica_conta_contabil(const QVariant &cod
     if (MainTable->State() == dsBrowse && !ModoConsulta && !MainTable->ReadOnly())
         MainTable->Edit();
     const bool escreve = Editando();
-    const int centro = Q_ContaContabil->IsEmpty()
-                           ? 0
-                           : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
-    const int objetos = Q_ContaContabil->IsEmpty()
-                            ? 0
-                            : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
+    const int centro =
+        Q_ContaContabil->IsEmpty()
+            ? 0
+            : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger();
+    const int objetos =
+        Q_ContaContabil->IsEmpty()
+            ? 0
+            : Q_ContaContabil->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger();
     TField *objeto = MainTable->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"));
     TField *descricao = MainTable->FindField(QStringLiteral("DESCRICAO_OBJETO_CUSTO"));
     if (centro == 1 && objetos == 1) {
         if (escreve) {
-            objeto->SetAsVariant(Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
-            const QVariant nome = Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value();
+            objeto->SetAsVariant(
+                Q_ContaContabil->FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->Value());
+            const QVariant nome =
+                Q_ContaContabil->FieldByName(QStringLiteral("DESCRICAO"))->Value();
             E_NomeObjetoCusto->SetText(nome.toString());
             if (descricao)
                 descricao->SetAsVariant(nome);
@@ -1151,8 +1205,9 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit(TObject *)
             {QStringLiteral("NUMERO_CONTA"), texto}};
         if (nUtilizaEmpresaLocal == 1) {
             sql << GrupoEmpresa(QStringLiteral("CC"), QStringLiteral("CODIGO_EMPRESA"));
-            params.emplace_back(QStringLiteral("CODIGO_EMPRESA"),
-                                MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value());
+            params.emplace_back(
+                QStringLiteral("CODIGO_EMPRESA"),
+                MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value());
         }
         if (ValorSql(sql, params).toDouble() < 2) {
             auto q = NovaConsulta({QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE, NOME"),
@@ -1190,19 +1245,24 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit17Exit(TObject *)
 QVariant TF_Titulo_Receber_Novo_Detalhe::pesquisaContaCorrente(const QString &colunaRetorno)
 {
     QStringList sql = {
-        QStringLiteral("SELECT /*PRG #4050*/ TO_CHAR(CC.NUMERO_CONTA) \"Conta\", CC.NOME \"Nome\","),
-        QStringLiteral("       B.NOME \"Banco\", A.NOME \"Agência\", CC.SEQUENCIAL_CONTA_CORRENTE \"ID\""),
+        QStringLiteral(
+            "SELECT /*PRG #4050*/ TO_CHAR(CC.NUMERO_CONTA) \"Conta\", CC.NOME \"Nome\","),
+        QStringLiteral(
+            "       B.NOME \"Banco\", A.NOME \"Agência\", CC.SEQUENCIAL_CONTA_CORRENTE \"ID\""),
         QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE CC"),
-        QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
+        QStringLiteral(
+            "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
         QStringLiteral("  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
         QStringLiteral(" WHERE A.CODIGO_BANCO = :CODIGO_BANCO"),
         QStringLiteral("   AND UPPER(CC.NOME) LIKE :WordSearch")};
     std::vector<std::pair<QString, QVariant>> params = {
-        {QStringLiteral("CODIGO_BANCO"), MainTable->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value()}};
+        {QStringLiteral("CODIGO_BANCO"),
+         MainTable->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value()}};
     if (nUtilizaEmpresaLocal == 1) {
         sql << GrupoEmpresa(QStringLiteral("CC"), QStringLiteral("CODIGO_EMPRESA"));
-        params.emplace_back(QStringLiteral("CODIGO_EMPRESA"),
-                            MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value());
+        params.emplace_back(
+            QStringLiteral("CODIGO_EMPRESA"),
+            MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->Value());
     }
     sql << QStringLiteral(" ORDER BY CC.NOME");
     bool ok = false;
@@ -1223,8 +1283,8 @@ void TF_Titulo_Receber_Novo_Detalhe::b_conta_correnteClick(TObject *)
         ->SetAsVariant(Descricao(chave, "ORLEX_FIN.CONTA_CORRENTE", "NUMERO_CONTA",
                                  "SEQUENCIAL_CONTA_CORRENTE"));
     MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))
-        ->SetAsVariant(Descricao(chave, "ORLEX_FIN.CONTA_CORRENTE", "NOME",
-                                 "SEQUENCIAL_CONTA_CORRENTE"));
+        ->SetAsVariant(
+            Descricao(chave, "ORLEX_FIN.CONTA_CORRENTE", "NOME", "SEQUENCIAL_CONTA_CORRENTE"));
     PesquisarConta = false;
 }
 
@@ -1236,7 +1296,8 @@ bool TF_Titulo_Receber_Novo_Detalhe::BuscarDadosConta(const QVariant &sequencial
         {QStringLiteral("SELECT /*PRG #4050*/ CC.NOME, B.CODIGO_BANCO, B.NOME NOME_BANCO,"),
          QStringLiteral("       A.CODIGO_AGENCIA, A.NOME NOME_AGENCIA"),
          QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE CC"),
-         QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
+         QStringLiteral(
+             "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
          QStringLiteral("  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
          QStringLiteral(" WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL")});
     q->ParamByName(QStringLiteral("SEQUENCIAL"))->SetValue(sequencial_conta_corrente);
@@ -1273,7 +1334,8 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
     };
     if (campo("DATA_BAIXA")->IsNull()) {
         const bool temNumero = !campo("NUMERO_CONTA")->AsString().trimmed().isEmpty();
-        if (temNumero && (!MesmoCodigo(new_conta, old_conta) || !MesmoCodigo(new_banco, old_banco))) {
+        if (temNumero &&
+            (!MesmoCodigo(new_conta, old_conta) || !MesmoCodigo(new_banco, old_banco))) {
             auto q = NovaConsulta(
                 {QStringLiteral("SELECT /*PRG #4050*/ CC.NOME, CC.SEQUENCIAL_CONTA_CORRENTE,"
                                 " CC.NUMERO_CONTA, A.CODIGO_BANCO, CC.CODIGO_EMPRESA,"),
@@ -1282,19 +1344,22 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
                  QStringLiteral("       CR.NUMERO_CONTA NUMERO_CONTA_CORRES, AR.CODIGO_BANCO"
                                 " BANCO_CORRES"),
                  QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE CC"),
-                 QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
+                 QStringLiteral(
+                     "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
                  QStringLiteral("  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
                  QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE CR"
                                 " ON CR.SEQUENCIAL_CONTA_CORRENTE = CC.SEQ_CONTA_CORRESPONDENTE"),
-                 QStringLiteral("  LEFT JOIN ORLEX_FIN.AGENCIA AR ON AR.SEQUENCIAL_AGENCIA = CR.SEQUENCIAL_AGENCIA"),
+                 QStringLiteral("  LEFT JOIN ORLEX_FIN.AGENCIA AR ON AR.SEQUENCIAL_AGENCIA = "
+                                "CR.SEQUENCIAL_AGENCIA"),
                  QStringLiteral(" WHERE CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL"),
                  QStringLiteral("   AND A.CODIGO_BANCO = :CODIGO_BANCO")});
             q->ParamByName(QStringLiteral("SEQUENCIAL"))->SetValue(new_conta);
             q->ParamByName(QStringLiteral("CODIGO_BANCO"))->SetValue(new_banco);
             q->Open();
             if (q->IsEmpty())
-                recusa(QStringLiteral("Conta corrente inválida ou não pertence ao banco informado!"),
-                       mtError, true);
+                recusa(
+                    QStringLiteral("Conta corrente inválida ou não pertence ao banco informado!"),
+                    mtError, true);
             if (nUtilizaEmpresaLocal == 1 &&
                 !MesmoCodigo(campo("CODIGO_EMPRESA_LOCAL")->Value(),
                              q->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Value()))
@@ -1303,37 +1368,47 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
                        mtError, true);
             if (MainTable->State() == dsBrowse)
                 MainTable->Edit();
-            campo("NOME_CONTA_CORRENTE")->SetAsVariant(q->FieldByName(QStringLiteral("NOME"))->Value());
+            campo("NOME_CONTA_CORRENTE")
+                ->SetAsVariant(q->FieldByName(QStringLiteral("NOME"))->Value());
             const bool correspondente =
                 q->FieldByName(QStringLiteral("BANCO_CORRESPONDENTE"))->AsInteger() == 1 &&
                 q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->AsFloat() != 0;
             if (correspondente) {
-                const QVariant escolhidaChave = q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value();
-                const QVariant escolhidoBanco = q->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
-                const QVariant escolhidoNumero = q->FieldByName(QStringLiteral("NUMERO_CONTA"))->Value();
-                const QVariant numeroCorres = q->FieldByName(QStringLiteral("NUMERO_CONTA_CORRES"))->Value();
+                const QVariant escolhidaChave =
+                    q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value();
+                const QVariant escolhidoBanco =
+                    q->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value();
+                const QVariant escolhidoNumero =
+                    q->FieldByName(QStringLiteral("NUMERO_CONTA"))->Value();
+                const QVariant numeroCorres =
+                    q->FieldByName(QStringLiteral("NUMERO_CONTA_CORRES"))->Value();
                 auto nomePorNumero = [](const QVariant &n) {
                     return ValorSql({QStringLiteral("SELECT NOME FROM ORLEX_FIN.CONTA_CORRENTE"),
-                                  QStringLiteral(" WHERE NUMERO_CONTA = :NUMERO"),
-                                  QStringLiteral(" ORDER BY SEQUENCIAL_CONTA_CORRENTE")},
-                                 {{QStringLiteral("NUMERO"), n}});
+                                     QStringLiteral(" WHERE NUMERO_CONTA = :NUMERO"),
+                                     QStringLiteral(" ORDER BY SEQUENCIAL_CONTA_CORRENTE")},
+                                    {{QStringLiteral("NUMERO"), n}});
                 };
                 campo("SEQUENCIAL_CONTA_CORRENTE")
-                    ->SetAsVariant(q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->Value());
-                campo("CODIGO_BANCO")->SetAsVariant(q->FieldByName(QStringLiteral("BANCO_CORRES"))->Value());
+                    ->SetAsVariant(
+                        q->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->Value());
+                campo("CODIGO_BANCO")
+                    ->SetAsVariant(q->FieldByName(QStringLiteral("BANCO_CORRES"))->Value());
                 campo("NUMERO_CONTA")->SetAsVariant(numeroCorres);
                 campo("NOME_CONTA_CORRENTE")->SetAsVariant(nomePorNumero(numeroCorres));
                 campo("NOME_BANCO_CORRESPONDENTE")
-                    ->SetAsVariant(Descricao(escolhidoBanco, "ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO"));
+                    ->SetAsVariant(
+                        Descricao(escolhidoBanco, "ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO"));
                 campo("NOME_CONTA_CORRES")->SetAsVariant(nomePorNumero(escolhidoNumero));
                 campo("SEQ_CONTA_CORRESPONDENTE")->SetAsVariant(escolhidaChave);
                 campo("BANCO_CORRESPONDENTE")->SetAsVariant(escolhidoBanco);
                 campo("NUMERO_CONTA_CORRES")->SetAsVariant(escolhidoNumero);
-                campo("NOME_BANCO")->SetAsVariant(Descricao(campo("CODIGO_BANCO")->Value(),
-                                                            "ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO"));
+                campo("NOME_BANCO")
+                    ->SetAsVariant(Descricao(campo("CODIGO_BANCO")->Value(), "ORLEX_FIN.BANCO",
+                                             "NOME", "CODIGO_BANCO"));
             } else {
                 campo("SEQUENCIAL_CONTA_CORRENTE")
-                    ->SetAsVariant(q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value());
+                    ->SetAsVariant(
+                        q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->Value());
                 campo("SEQ_CONTA_CORRESPONDENTE")->Clear();
                 campo("BANCO_CORRESPONDENTE")->Clear();
             }
@@ -1346,10 +1421,10 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
                 recusa(QStringLiteral("Número da conta inválido! Verifique!"), mtWarning, false);
         }
         if (!temNumero)
-            for (const char *c : {"SEQUENCIAL_CONTA_CORRENTE", "NOME_CONTA_CORRENTE",
-                                  "NOME_BANCO_CORRESPONDENTE", "NOME_CONTA_CORRES",
-                                  "SEQ_CONTA_CORRESPONDENTE", "BANCO_CORRESPONDENTE",
-                                  "NUMERO_CONTA_CORRES"})
+            for (const char *c :
+                 {"SEQUENCIAL_CONTA_CORRENTE", "NOME_CONTA_CORRENTE", "NOME_BANCO_CORRESPONDENTE",
+                  "NOME_CONTA_CORRES", "SEQ_CONTA_CORRESPONDENTE", "BANCO_CORRESPONDENTE",
+                  "NUMERO_CONTA_CORRES"})
                 if (!campo(c)->IsNull())
                     campo(c)->Clear();
     }
@@ -1361,10 +1436,11 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
 
 double TF_Titulo_Receber_Novo_Detalhe::CotacaoIndiceHoje(const QVariant &indice)
 {
-    const QVariant v = ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE)"
-                                             " FROM DUAL")},
-                             {{QStringLiteral("CODIGO_INDICE"), indice},
-                              {QStringLiteral("HOJE"), std::floor(PegaDataServidor())}});
+    const QVariant v =
+        ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE)"
+                                 " FROM DUAL")},
+                 {{QStringLiteral("CODIGO_INDICE"), indice},
+                  {QStringLiteral("HOJE"), std::floor(PegaDataServidor())}});
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -1390,13 +1466,16 @@ void TF_Titulo_Receber_Novo_Detalhe::E_ValorExit(TObject *)
         campo("VALOR_CONVERTIDO")->SetAsFloat(valor * cotacao);
         campo("VALOR_ATUALIZADO")->SetAsFloat(valor * cotacao);
         const QVariant emissao = campo("DATA_EMISSAO")->Value();
-        const QVariant doDia = ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE) FROM DUAL")},
-                                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
-        const QVariant ontem = ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE - 1) FROM DUAL")},
-                                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
+        const QVariant doDia =
+            ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE) FROM DUAL")},
+                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
+        const QVariant ontem =
+            ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE - 1) FROM DUAL")},
+                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
         const QVariant faturamento = campo("VALOR_CAMBIO_FATURAMENTO")->Value();
         campo("VALOR_CAMBIO")
-            ->SetAsVariant(RG_Origem->Value() == u"F" && !faturamento.isNull() ? faturamento : doDia);
+            ->SetAsVariant(RG_Origem->Value() == u"F" && !faturamento.isNull() ? faturamento
+                                                                               : doDia);
         campo("COTACAO_HOJE")->SetAsVariant(doDia.toDouble() != 0 ? doDia : ontem);
     }
     const bool estrangeira = !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
@@ -1409,9 +1488,9 @@ void TF_Titulo_Receber_Novo_Detalhe::E_ValorExit(TObject *)
     const bool escreve = Editando();
     if (mora != 0) {
         if (escreve)
-            campo("MORA_DIARIA")->SetAsFloat(ConfigTexto("CALCULO_MORA") != u"METODO_C"
-                                                 ? valor * mora / 100
-                                                 : mora);
+            campo("MORA_DIARIA")
+                ->SetAsFloat(ConfigTexto("CALCULO_MORA") != u"METODO_C" ? valor * mora / 100
+                                                                        : mora);
         E_MoraDiaria->SetEnabled(false);
         E_MoraDiaria->SetColor(clBtnFace);
     } else {
@@ -1420,9 +1499,8 @@ void TF_Titulo_Receber_Novo_Detalhe::E_ValorExit(TObject *)
     }
     if (multa != 0) {
         if (escreve)
-            campo("MULTA")->SetAsFloat(ConfigTexto("CALCULO_MULTA") == u"METODO_C"
-                                           ? valor * multa / 100
-                                           : multa);
+            campo("MULTA")->SetAsFloat(
+                ConfigTexto("CALCULO_MULTA") == u"METODO_C" ? valor * multa / 100 : multa);
         E_Multa->SetEnabled(false);
         E_Multa->SetColor(clBtnFace);
     } else {
@@ -1504,7 +1582,8 @@ void TF_Titulo_Receber_Novo_Detalhe::dblcIndiceLucroPerdaExit(TObject *)
 {
     if (!Editando())
         return;
-    const QVariant titulo = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+    const QVariant titulo =
+        MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
     if (Vazio(titulo))
         return;
     auto q = NovaConsulta(

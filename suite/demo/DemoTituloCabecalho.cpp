@@ -10,8 +10,9 @@ void InsertTitleHeaderDemo(orlex::engine::Connection &connection)
 {
     connection.Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET ALTERAR_TITULO = 1"
                                       " WHERE USERNAME IS NOT NULL"));
-    connection.Execute(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CONTA_CORRENTE_TITULO_RECEBER = 1"
-                                      " WHERE ID_CONFIG_ORLEX = 1"));
+    connection.Execute(
+        QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CONTA_CORRENTE_TITULO_RECEBER = 1"
+                       " WHERE ID_CONFIG_ORLEX = 1"));
     // A bank's default account: its first account.
     connection.Execute(QStringLiteral(
         "UPDATE ORLEX_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE ="

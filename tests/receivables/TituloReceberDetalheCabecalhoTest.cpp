@@ -56,8 +56,9 @@ protected:
     // The demo's first open title (a billed one).
     double Titulo()
     {
-        return Le(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
-                                 " WHERE DATA_BAIXA IS NULL"))
+        return Le(QStringLiteral(
+                      "SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                      " WHERE DATA_BAIXA IS NULL"))
             .toDouble();
     }
     QString Chave(double chave) { return QString::number(chave, 'f', 0); }
@@ -133,9 +134,10 @@ TEST_F(DetalheCabecalho, TheHeaderOpensByStateOriginApprovalAndTheUsersRight)
         {"monthly fee", false, "M", 0, "", 1, 0, 3, false, false, false, true, true, false},
         {"forecast", false, "P", 0, "", 0, 0, 3, true, false, true, true, true, true},
         {"manual with right", false, "D", 0, "", 1, 0, 3, true, true, true, true, true, true},
-        {"manual without right", false, "D", 0, "", 0, 0, 3, false, false, false, true, true, false},
-        {"bank collection fixes the bank", false, "D", 0, "", 1, 0, 1, true, true, true, true, false,
-         true},
+        {"manual without right", false, "D", 0, "", 0, 0, 3, false, false, false, true, true,
+         false},
+        {"bank collection fixes the bank", false, "D", 0, "", 1, 0, 1, true, true, true, true,
+         false, true},
         {"pending approval with right", false, "D", 1, "P", 1, 0, 3, true, true, true, true, true,
          true},
         {"awaiting approval", false, "D", 1, "N", 1, 0, 3, false, false, false, true, true, false},
@@ -215,7 +217,8 @@ TEST_F(DetalheCabecalho, ShippingListRefundsSettlementsAndInstructionsLockTheirF
     const double chave = Titulo();
     const QString k = Chave(chave);
     Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 0,"
-                           " SEQUENCIAL_ROMANEIO = 55 WHERE SEQUENCIAL_TITULO_RECEBER = ") + k);
+                           " SEQUENCIAL_ROMANEIO = 55 WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+            k);
     Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO"
                            " (ID_ADIANTAMENTO_RESARCIMENTO, SEQUENCIAL_TITULO_RECEBER, VALOR)"
                            " VALUES (1, %1, 10)")
@@ -233,7 +236,8 @@ TEST_F(DetalheCabecalho, ShippingListRefundsSettlementsAndInstructionsLockTheirF
         EXPECT_FALSE(t->DBEdit11->Enabled());
     });
     Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ROMANEIO = 0"
-                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") + k);
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+            k);
     Abre(chave, [&](Tela *t) {
         EXPECT_FALSE(Editavel(t->DBEdit2)) << "the title refunds a supplier advance";
         EXPECT_FALSE(t->b_cliente->Enabled());
@@ -242,8 +246,9 @@ TEST_F(DetalheCabecalho, ShippingListRefundsSettlementsAndInstructionsLockTheirF
     });
 
     // An instruction that changes the discount, one that changes the local company.
-    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA,"
-                           " DESCRICAO, CAMPO_MODIFICACAO) VALUES (9901, 'Conceder desconto', 'T')"));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA,"
+                       " DESCRICAO, CAMPO_MODIFICACAO) VALUES (9901, 'Conceder desconto', 'T')"));
     Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
                            " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER) VALUES (99001,"
                            " 9901, %1)")
@@ -287,18 +292,21 @@ TEST_F(DetalheCabecalho, ChangingTheOriginOfANewTitle)
 
 TEST_F(DetalheCabecalho, TheCodeFieldsRefuseInactivePartnersAndUnusableCommitments)
 {
-    Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE ="
-                           " (SELECT ID_ENTIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 29)"));
-    const QVariant agente = Le(QStringLiteral("SELECT MIN(CODIGO_REPRESENTANTE) FROM"
-                                              " ORLEX_FIN.REPRESENTANTE WHERE ID_ENTIDADE IS NOT NULL"));
+    Executa(
+        QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE ="
+                       " (SELECT ID_ENTIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 29)"));
+    const QVariant agente =
+        Le(QStringLiteral("SELECT MIN(CODIGO_REPRESENTANTE) FROM"
+                          " ORLEX_FIN.REPRESENTANTE WHERE ID_ENTIDADE IS NOT NULL"));
     Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = (SELECT"
                            " ID_ENTIDADE FROM ORLEX_FIN.REPRESENTANTE WHERE CODIGO_REPRESENTANTE"
                            " = %1)")
                 .arg(agente.toInt()));
     Executa(QStringLiteral("INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO,"
                            " TIPO_EMPENHO_FINANCEIRO) VALUES (9801, 'Receita desativada', 0, 1)"));
-    Executa(QStringLiteral("INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO,"
-                           " TIPO_EMPENHO_FINANCEIRO) VALUES (9802, 'Receita sem financeiro', 1, 0)"));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO,"
+                       " TIPO_EMPENHO_FINANCEIRO) VALUES (9802, 'Receita sem financeiro', 1, 0)"));
     Abre(0, [&](Tela *t) {
         struct Caso {
             TCustomDBEdit *Edit;
@@ -314,8 +322,8 @@ TEST_F(DetalheCabecalho, TheCodeFieldsRefuseInactivePartnersAndUnusableCommitmen
                             "Cadastro de Entidades! "),
              mtError},
             {t->DBEdit3, QStringLiteral("9801"), QStringLiteral("Empenho Desativado!!"), mtWarning},
-            {t->DBEdit3, QStringLiteral("9802"), QStringLiteral("Empenho não ativado para Financeiro!!"),
-             mtWarning},
+            {t->DBEdit3, QStringLiteral("9802"),
+             QStringLiteral("Empenho não ativado para Financeiro!!"), mtWarning},
             {t->DBEdit3, QStringLiteral("9899"), QStringLiteral("Empenho Desativado!!"), mtWarning},
         };
         for (const Caso &c : casos) {
@@ -334,7 +342,8 @@ TEST_F(DetalheCabecalho, TheCodeFieldsRefuseInactivePartnersAndUnusableCommitmen
         Digita(t, t->DBEdit2, QStringLiteral("35"));
         EXPECT_EQ(V(t, "CODIGO_CEDENTE").toInt(), 35);
         const QString nome =
-            Le(QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 35"))
+            Le(QStringLiteral(
+                   "SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 35"))
                 .toString();
         EXPECT_EQ(t->E_NomeCedente->Text(), nome);
         EXPECT_EQ(V(t, "RAZAO_SOCIAL_CLIENTE").toString(), nome);
@@ -349,8 +358,9 @@ TEST_F(DetalheCabecalho, TheCodeFieldsRefuseInactivePartnersAndUnusableCommitmen
 // An inactive customer chosen through the search (F3) is refused by the leave check it runs.
 TEST_F(DetalheCabecalho, F3SearchesAndTheirChoiceRunsTheLeaveCheck)
 {
-    Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE ="
-                           " (SELECT ID_ENTIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 29)"));
+    Executa(
+        QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE ="
+                       " (SELECT ID_ENTIDADE FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = 29)"));
     Abre(0, [&](Tela *t) {
         t->DBEdit2->SetFocus();
         QApplication::processEvents();
@@ -364,9 +374,10 @@ TEST_F(DetalheCabecalho, F3SearchesAndTheirChoiceRunsTheLeaveCheck)
         });
         script.Answer(mrOk);
         orlex::test::Press(t, Qt::Key_F3);
-        EXPECT_EQ(script.Last().Request.Text,
-                  QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o "
-                                 "Cadastro de Entidades! "));
+        EXPECT_EQ(
+            script.Last().Request.Text,
+            QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o "
+                           "Cadastro de Entidades! "));
         EXPECT_EQ(V(t, "CODIGO_CLIENTE").toInt(), 29);
         // F3 on a field whose button is disabled does nothing.
         t->DBEdit14->SetEnabled(true);
@@ -383,24 +394,27 @@ TEST_F(DetalheCabecalho, F3SearchesAndTheirChoiceRunsTheLeaveCheck)
 TEST_F(DetalheCabecalho, TheLedgerAccountRulesTheCostObject)
 {
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 1"));
-    Executa(QStringLiteral("INSERT INTO ORLEX_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO)"
-                           " VALUES (9701, 'Loja Centro', 1)"));
-    for (const char *sql :
-         {"INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-          " VALUES (9601, 'Receitas', 1, 1)",
-          "INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-          " VALUES (9602, 'Receita de vendas', 1, 1)",
-          "INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
-          " VALUES (9603, 'Receita de serviços', 1, 1)",
-          "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
-          " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL) VALUES (9601, 1, 9601, NULL, 'Receitas', 9601)",
-          "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
-          " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO) VALUES (9602, 1, 9602,"
-          " 9601, 'Vendas', 9602, 1)",
-          "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
-          " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO) VALUES (9603, 1, 9603,"
-          " 9601, 'Serviços', 9603, 0)",
-          "INSERT INTO ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (1, 9602, 9701)"})
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO)"
+                       " VALUES (9701, 'Loja Centro', 1)"));
+    for (
+        const char *sql :
+        {"INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+         " VALUES (9601, 'Receitas', 1, 1)",
+         "INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+         " VALUES (9602, 'Receita de vendas', 1, 1)",
+         "INSERT INTO ORLEX_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO)"
+         " VALUES (9603, 'Receita de serviços', 1, 1)",
+         "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+         " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL) VALUES (9601, 1, 9601, NULL, 'Receitas', "
+         "9601)",
+         "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+         " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO) VALUES (9602, 1, 9602,"
+         " 9601, 'Vendas', 9602, 1)",
+         "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+         " CONTA_PAI, DESCRICAO, CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO) VALUES (9603, 1, 9603,"
+         " 9601, 'Serviços', 9603, 0)",
+         "INSERT INTO ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO VALUES (1, 9602, 9701)"})
         Executa(QString::fromUtf8(sql));
     Abre(0, [&](Tela *t) {
         EXPECT_EQ(t->L_Empenho->Caption(), QStringLiteral("Conta Contábil"));
@@ -421,8 +435,9 @@ TEST_F(DetalheCabecalho, TheLedgerAccountRulesTheCostObject)
         EXPECT_FALSE(t->b_objeto_custo->Enabled());
         // A company whose parameters ask for a cost object shows the field.
         EXPECT_FALSE(t->DBEdit15->Visible());
-        conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"
-                                        " WHERE CODIGO_EMPRESA = 1"));
+        conexao->Execute(
+            QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"
+                           " WHERE CODIGO_EMPRESA = 1"));
         t->DBEdit30Exit(t->DBEdit30);
         EXPECT_TRUE(t->DBEdit15->Visible());
         EXPECT_TRUE(t->b_objeto_custo->Visible());
@@ -442,7 +457,8 @@ TEST_F(DetalheCabecalho, ABankCollectionSpeciesFixesBankInterestAndFine)
     } casos[] = {{"METODO_A", "METODO_A", 20, 10}, {"METODO_C", "METODO_C", 2, 100}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.Mora);
-        Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = '%1', CALCULO_MULTA = '%2'")
+        Executa(QStringLiteral(
+                    "UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = '%1', CALCULO_MULTA = '%2'")
                     .arg(QLatin1String(c.Mora), QLatin1String(c.Multa)));
         Abre(0, [&](Tela *t) {
             ASSERT_EQ(V(t, "ORIGEM").toString(), QStringLiteral("D"));
@@ -450,9 +466,10 @@ TEST_F(DetalheCabecalho, ABankCollectionSpeciesFixesBankInterestAndFine)
             t->MainTable->FieldByName(QStringLiteral("NUMERO_CONTA"))->SetAsInteger(45678);
             Digita(t, t->DBEdit8, QStringLiteral("90"));
             EXPECT_EQ(V(t, "CODIGO_BANCO").toInt(), 341);
-            EXPECT_EQ(V(t, "NOME_BANCO").toString(),
-                      Le(QStringLiteral("SELECT NOME FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 341"))
-                          .toString());
+            EXPECT_EQ(
+                V(t, "NOME_BANCO").toString(),
+                Le(QStringLiteral("SELECT NOME FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 341"))
+                    .toString());
             EXPECT_FALSE(t->DBEdit27->Enabled());
             EXPECT_FALSE(t->b_banco->Enabled());
             EXPECT_TRUE(V(t, "SEQUENCIAL_CONTA_CORRENTE").isNull()) << "the account is emptied";
@@ -493,17 +510,20 @@ TEST_F(DetalheCabecalho, TheValueOfANewTitleAndItsCurrency)
         EXPECT_FALSE(t->pCotacaoDia->Visible());
     });
     // The dollar has a rate only for yesterday.
-    conexao->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2"));
+    conexao->Execute(
+        QStringLiteral("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2"));
     const double hoje = std::floor(Le(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
-    conexao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
-                                    " VALUES (2, %1, 5.25)")
-                         .arg(hoje - 1));
+    conexao->Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
+                       " VALUES (2, %1, 5.25)")
+            .arg(hoje - 1));
     Abre(0, [&](Tela *t) {
         t->MainTable->FieldByName(QStringLiteral("DATA_EMISSAO"))->SetAsFloat(hoje);
         Digita(t, t->E_Moeda, QStringLiteral("2"));
-        EXPECT_EQ(V(t, "DESCRICAO_INDICE").toString(),
-                  Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
-                      .toString());
+        EXPECT_EQ(
+            V(t, "DESCRICAO_INDICE").toString(),
+            Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
+                .toString());
         EXPECT_TRUE(t->pCotacaoDia->Visible());
         EXPECT_TRUE(t->DBTextMoeda1->Visible());
         Digita(t, t->E_Valor, QStringLiteral("100"));
@@ -541,7 +561,8 @@ TEST_F(DetalheCabecalho, TheDiscountDateFollowsTheDiscountAndTheDueDateTheOrigin
     // An existing title keeps its due date when the original one changes.
     Executa(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET ALTERAR_TITULO = 1"));
     Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 0"
-                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") + Chave(Titulo()));
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+            Chave(Titulo()));
     Abre(Titulo(), [&](Tela *t) {
         const double vencimento = V(t, "DATA_VENCIMENTO").toDouble();
         Digita(t, t->E_VencimentoOriginal, QStringLiteral("15012027"));
@@ -558,24 +579,28 @@ protected:
         DetalheCabecalho::SetUp();
         // Itaú's agency with accounts 1001 (twice at Itaú, once at Bradesco's agency 1), and a
         // correspondent pair: the chosen Caixa account 3003 collects through Bradesco's 45678.
-        for (const char *sql :
-             {"INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME)"
-              " VALUES (901, 341, 1500, 'Itaú Centro')",
-              "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME)"
-              " VALUES (902, 341, 1501, 'Itaú Norte')",
-              "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME)"
-              " VALUES (903, 104, 300, 'Caixa Centro')",
-              "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-              " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (911, 1, 901, 1001, 'Itaú cobrança')",
-              "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-              " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (912, 1, 902, 1001, 'Itaú norte')",
-              "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-              " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (913, 2, 901, 2002, 'Itaú filial')",
-              "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-              " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, SEQ_CONTA_CORRESPONDENTE, ATIVA)"
-              " VALUES (914, 1, 903, 3003, 'Caixa via Bradesco', 1, 1)",
-              "UPDATE ORLEX_FIN.BANCO SET BANCO_CORRESPONDENTE = 1 WHERE CODIGO_BANCO = 104",
-              "UPDATE ORLEX_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 911 WHERE CODIGO_BANCO = 341"})
+        for (
+            const char *sql :
+            {"INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, "
+             "NOME)"
+             " VALUES (901, 341, 1500, 'Itaú Centro')",
+             "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, "
+             "NOME)"
+             " VALUES (902, 341, 1501, 'Itaú Norte')",
+             "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, "
+             "NOME)"
+             " VALUES (903, 104, 300, 'Caixa Centro')",
+             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+             " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (911, 1, 901, 1001, 'Itaú cobrança')",
+             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+             " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (912, 1, 902, 1001, 'Itaú norte')",
+             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+             " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME) VALUES (913, 2, 901, 2002, 'Itaú filial')",
+             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+             " SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, SEQ_CONTA_CORRESPONDENTE, ATIVA)"
+             " VALUES (914, 1, 903, 3003, 'Caixa via Bradesco', 1, 1)",
+             "UPDATE ORLEX_FIN.BANCO SET BANCO_CORRESPONDENTE = 1 WHERE CODIGO_BANCO = 104",
+             "UPDATE ORLEX_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = 911 WHERE CODIGO_BANCO = 341"})
             Executa(QString::fromUtf8(sql));
     }
     static void Conta(Tela *t, int banco, const QVariant &chave, const QVariant &numero)
@@ -604,8 +629,10 @@ TEST_F(DetalheConta, TheAccountCheckRefusesAnAccountOutsideTheBankOrTheLocalComp
         for (const Caso &c : casos) {
             SCOPED_TRACE(c.Nome);
             Conta(t, c.Banco, c.Chave, c.Numero);
-            t->MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))->SetAsString(QStringLiteral("x"));
-            t->MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))->SetAsInteger(c.EmpresaLocal);
+            t->MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))
+                ->SetAsString(QStringLiteral("x"));
+            t->MainTable->FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL"))
+                ->SetAsInteger(c.EmpresaLocal);
             t->PesquisarConta = false;
             script.Answer(mrOk);
             EXPECT_THROW(t->ValidaContaCorrente(), EAbort);
@@ -624,7 +651,8 @@ TEST_F(DetalheConta, TheAccountCheckRefusesAnAccountOutsideTheBankOrTheLocalComp
         EXPECT_EQ(t->old_conta.toInt(), 911);
         EXPECT_EQ(t->old_banco.toInt(), 341);
         // The same pair again is not read again: another name stays.
-        t->MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))->SetAsString(QStringLiteral("y"));
+        t->MainTable->FieldByName(QStringLiteral("NOME_CONTA_CORRENTE"))
+            ->SetAsString(QStringLiteral("y"));
         t->ValidaContaCorrente();
         EXPECT_EQ(V(t, "NOME_CONTA_CORRENTE").toString(), QStringLiteral("y"));
         // Without a number the account and the correspondent columns are emptied.
@@ -663,7 +691,8 @@ TEST_F(DetalheConta, AnAccountAtACorrespondentBankMovesTheTitleOntoTheCorrespond
                                         " WHERE SEQUENCIAL_CONTA_CORRENTE = 911"));
         script.Answer(mrOk);
         EXPECT_THROW(t->ValidaContaCorrente(), EAbort);
-        EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Número da conta inválido! Verifique!"));
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Número da conta inválido! Verifique!"));
         EXPECT_EQ(script.Last().Request.Type, mtWarning);
         EXPECT_TRUE(V(t, "SEQUENCIAL_CONTA_CORRENTE").isNull());
         conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.CONTA_CORRENTE SET ATIVA = 1"
@@ -749,14 +778,17 @@ TEST_F(DetalheCabecalho, ProfitAndLossAndThePicturesOfTheHeader)
     });
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CONTROLA_LUCRO_PERDA = 1"));
     const double hoje = std::floor(Le(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
-    const QVariant vencimento = Le(QStringLiteral("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER"
-                                                  " WHERE SEQUENCIAL_TITULO_RECEBER = ") + Chave(chave));
+    const QVariant vencimento =
+        Le(QStringLiteral("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER"
+                          " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+           Chave(chave));
     conexao->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2"
                                     " AND DATA = %1")
                          .arg(vencimento.toDouble()));
-    conexao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
-                                    " VALUES (2, %1, 4)")
-                         .arg(vencimento.toDouble()));
+    conexao->Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
+                       " VALUES (2, %1, 4)")
+            .arg(vencimento.toDouble()));
     const double aberto = Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(%1)"
                                             " FROM DUAL")
                                  .arg(Chave(chave)))
@@ -771,11 +803,13 @@ TEST_F(DetalheCabecalho, ProfitAndLossAndThePicturesOfTheHeader)
         QApplication::processEvents();
         orlex::test::Press(t, Qt::Key_Tab);
         EXPECT_DOUBLE_EQ(V(t, "VALOR_LUCRO_PERDA").toDouble(), aberto * 4);
-        EXPECT_EQ(t->dblcIndiceLucroPerda->Text(),
-                  Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
-                      .toString());
-        EXPECT_FALSE(orlex::test::SavePicture(t, QStringLiteral("titulo-receber-detalhe-lucros-perdas"))
-                         .isEmpty());
+        EXPECT_EQ(
+            t->dblcIndiceLucroPerda->Text(),
+            Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
+                .toString());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(t, QStringLiteral("titulo-receber-detalhe-lucros-perdas"))
+                .isEmpty());
     });
 }
 

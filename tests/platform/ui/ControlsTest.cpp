@@ -159,8 +159,8 @@ TEST_F(UiControls, RadioGroupProgressBarAndStatusBar)
 TEST_F(UiControls, RadioGroupItemsAreEnabledOneByOne)
 {
     auto *group = Add<TRadioGroup>(8, 8, 240, 90);
-    group->SetItems({QStringLiteral("Diversos"), QStringLiteral("Previsões"),
-                     QStringLiteral("Faturamento")});
+    group->SetItems(
+        {QStringLiteral("Diversos"), QStringLiteral("Previsões"), QStringLiteral("Faturamento")});
     group->SetItemEnabled(2, false);
     group->SetItemEnabled(7, false);
     group->SetItemEnabled(-1, false);
@@ -172,7 +172,7 @@ TEST_F(UiControls, RadioGroupItemsAreEnabledOneByOne)
     Script.OnModal([&](TForm *) {
         EXPECT_FALSE(buttons.at(2)->isEnabled());
         EXPECT_TRUE(buttons.at(1)->isEnabled());
-        buttons.at(2)->click(); // as a user presses it
+        buttons.at(2)->click();            // as a user presses it
         EXPECT_EQ(group->ItemIndex(), -1); // refused
         buttons.at(1)->click();
         EXPECT_EQ(group->ItemIndex(), 1);
