@@ -1436,11 +1436,9 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
 
 double TF_Titulo_Receber_Novo_Detalhe::CotacaoIndiceHoje(const QVariant &indice)
 {
-    const QVariant v =
-        ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:CODIGO_INDICE, :HOJE)"
-                                 " FROM DUAL")},
-                 {{QStringLiteral("CODIGO_INDICE"), indice},
-                  {QStringLiteral("HOJE"), std::floor(PegaDataServidor())}});
+    const QVariant v = ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:CODIGO_INDICE,"
+                                                " TRUNC(SYSDATE)) FROM DUAL")},
+                                {{QStringLiteral("CODIGO_INDICE"), indice}});
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -1465,13 +1463,20 @@ void TF_Titulo_Receber_Novo_Detalhe::E_ValorExit(TObject *)
         }
         campo("VALOR_CONVERTIDO")->SetAsFloat(valor * cotacao);
         campo("VALOR_ATUALIZADO")->SetAsFloat(valor * cotacao);
-        const QVariant emissao = campo("DATA_EMISSAO")->Value();
-        const QVariant doDia =
-            ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE) FROM DUAL")},
-                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
-        const QVariant ontem =
-            ValorSql({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE - 1) FROM DUAL")},
-                     {{QStringLiteral("I"), indice}, {QStringLiteral("HOJE"), emissao}});
+        // the index's rate at the issue date, and the day before's
+        QVariant doDia, ontem;
+        if (!campo("DATA_EMISSAO")->IsNull()) {
+            auto q =
+                NovaConsulta({QStringLiteral("SELECT ORLEX_FIN.VALOR_INDICE(:I, :HOJE),"
+                                             " ORLEX_FIN.VALOR_INDICE(:I, :ONTEM) FROM DUAL")});
+            const TDateTime emissao = std::floor(campo("DATA_EMISSAO")->AsDateTime());
+            q->ParamByName(QStringLiteral("I"))->SetValue(indice);
+            q->ParamByName(QStringLiteral("HOJE"))->SetAsDateTime(emissao);
+            q->ParamByName(QStringLiteral("ONTEM"))->SetAsDateTime(emissao - 1);
+            q->Open();
+            doDia = q->Fields(0)->Value();
+            ontem = q->Fields(1)->Value();
+        }
         const QVariant faturamento = campo("VALOR_CAMBIO_FATURAMENTO")->Value();
         campo("VALOR_CAMBIO")
             ->SetAsVariant(RG_Origem->Value() == u"F" && !faturamento.isNull() ? faturamento

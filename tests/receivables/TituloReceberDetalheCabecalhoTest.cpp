@@ -6,11 +6,16 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
 #include <QAbstractButton>
@@ -25,14 +30,37 @@ namespace {
 
 using Tela = TF_Titulo_Receber_Novo_Detalhe;
 
+// On the server: the demo as orlex-demo makes it (its seed, today's due dates).
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
 class DetalheCabecalho : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
         orlex::receivables::RegisterReceivablesFormClasses();
-        conexao = orlex::test::OpenDemoCopy();
-        usuario = orlex::test::DemoUsers().Users.first().Name;
+        if (orlex::test::OnServer()) {
+            servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demodetalhe"),
+                                                                     FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            conexao = servidor->Open();
+            orlex::suite::CreateSuiteSchema(*conexao);
+            usuario = orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MIN(USERNAME) FROM"
+                                                                    " ORLEX_RH.FUNCIONARIO WHERE"
+                                                                    " USERNAME = 'PGOMES'"))
+                          .toString();
+        } else {
+            conexao = orlex::test::OpenDemoCopy();
+            usuario = orlex::test::DemoUsers().Users.first().Name;
+        }
         conexao->Context().User = usuario;
         conexao->Context().Empresa = 1;
         base.SetDatabaseName(QStringLiteral("Data_Base"));
@@ -50,6 +78,9 @@ protected:
         F_PesquisaGlobal = nullptr;
         F_PesquisaGlobal5 = nullptr;
         QApplication::processEvents();
+        base.SetHandle(nullptr);
+        conexao.reset();
+        servidor.reset();
     }
     QVariant Le(const QString &sql) { return orlex::test::ValueOf(*conexao, sql); }
     void Executa(const QString &sql) { conexao->Execute(sql); }
@@ -104,6 +135,7 @@ protected:
         return f->IsNull() ? QVariant() : f->Value();
     }
 
+    std::unique_ptr<orlex::test::ServerDatabase> servidor;
     std::shared_ptr<orlex::engine::Connection> conexao;
     QString usuario;
     TDatabase base;
@@ -198,7 +230,7 @@ TEST_F(DetalheCabecalho, AnIntegratedBilledTitleKeepsCustomerAgentAndNumberOpen)
         EXPECT_FALSE(Editavel(t->E_MoraDiaria));
         EXPECT_EQ(t->L_Emissao->Caption(), QStringLiteral("Movimento"));
     });
-    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_INTEGRACAO = 46000,"
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_INTEGRACAO = SYSDATE,"
                            " NUMERO_RECNO_DATAFLEX = 77 WHERE SEQUENCIAL_TITULO_RECEBER = ") +
             Chave(chave));
     Abre(chave, [&](Tela *t) {
@@ -512,13 +544,11 @@ TEST_F(DetalheCabecalho, TheValueOfANewTitleAndItsCurrency)
     // The dollar has a rate only for yesterday.
     conexao->Execute(
         QStringLiteral("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2"));
-    const double hoje = std::floor(Le(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
     conexao->Execute(
         QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
-                       " VALUES (2, %1, 5.25)")
-            .arg(hoje - 1));
+                       " VALUES (2, TRUNC(SYSDATE) - 1, 5.25)"));
     Abre(0, [&](Tela *t) {
-        t->MainTable->FieldByName(QStringLiteral("DATA_EMISSAO"))->SetAsFloat(hoje);
+        ASSERT_FALSE(V(t, "DATA_EMISSAO").isNull()) << "a new title is issued today";
         Digita(t, t->E_Moeda, QStringLiteral("2"));
         EXPECT_EQ(
             V(t, "DESCRICAO_INDICE").toString(),
@@ -544,7 +574,8 @@ TEST_F(DetalheCabecalho, TheDiscountDateFollowsTheDiscountAndTheDueDateTheOrigin
         EXPECT_DOUBLE_EQ(V(t, "DESCONTO").toDouble(), 0);
         EXPECT_TRUE(t->E_DataDesconto->ReadOnly());
         EXPECT_EQ(t->E_DataDesconto->Color(), clMenu);
-        t->MainTable->FieldByName(QStringLiteral("DATA_DESCONTO"))->SetAsFloat(46400);
+        t->MainTable->FieldByName(QStringLiteral("DATA_DESCONTO"))
+            ->SetAsDateTime(EncodeDate(2027, 1, 10));
         t->MainTable->FieldByName(QStringLiteral("DESCONTO"))->Clear();
         Escreve(t->E_Desconto, QStringLiteral("5"));
         EXPECT_FALSE(t->E_DataDesconto->ReadOnly()) << "entering the discount unlocks its date";
@@ -704,7 +735,8 @@ TEST_F(DetalheConta, AnAccountAtACorrespondentBankMovesTheTitleOntoTheCorrespond
 
         // A settled title is not checked, but the remembered pair follows it.
         Conta(t, 237, 911, 1001);
-        t->MainTable->FieldByName(QStringLiteral("DATA_BAIXA"))->SetAsFloat(46000);
+        t->MainTable->FieldByName(QStringLiteral("DATA_BAIXA"))
+            ->SetAsDateTime(EncodeDate(2026, 12, 1));
         t->ValidaContaCorrente();
         EXPECT_EQ(V(t, "SEQUENCIAL_CONTA_CORRENTE").toInt(), 911);
         EXPECT_EQ(t->old_conta.toInt(), 911);
@@ -777,23 +809,23 @@ TEST_F(DetalheCabecalho, ProfitAndLossAndThePicturesOfTheHeader)
                          .isEmpty());
     });
     Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CONTROLA_LUCRO_PERDA = 1"));
-    const double hoje = std::floor(Le(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
-    const QVariant vencimento =
-        Le(QStringLiteral("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER"
-                          " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
-           Chave(chave));
+    // The dollar at 4 on the title's due date.
+    const QString vencimento =
+        QStringLiteral("(SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER"
+                       " WHERE SEQUENCIAL_TITULO_RECEBER = %1)")
+            .arg(Chave(chave));
     conexao->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2"
-                                    " AND DATA = %1")
-                         .arg(vencimento.toDouble()));
+                                    " AND DATA = ") +
+                     vencimento);
     conexao->Execute(
         QStringLiteral("INSERT INTO ORLEX_FIN.INDICE_COTACAO (CODIGO_INDICE, DATA, VALOR)"
-                       " VALUES (2, %1, 4)")
-            .arg(vencimento.toDouble()));
+                       " SELECT 2, DATA_VENCIMENTO, 4 FROM ORLEX_FIN.TITULO_RECEBER"
+                       " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+        Chave(chave));
     const double aberto = Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(%1)"
                                             " FROM DUAL")
                                  .arg(Chave(chave)))
                               .toDouble();
-    Q_UNUSED(hoje);
     Abre(chave, [&](Tela *t) {
         ASSERT_TRUE(t->TabSheet7->TabVisible());
         t->PageControl1->SetActivePage(t->TabSheet7);
