@@ -572,8 +572,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
     for (TControl *c : std::initializer_list<TControl *>{DBEdit17, b_conta_corrente,
                                                          E_NomeContaCorrente, L_ContaCorrente})
         c->SetVisible(conta);
-    DBEdit17->SetEnabled(DBEdit27->Enabled());
-    b_conta_corrente->SetEnabled(DBEdit17->Enabled());
     const QVariant indice = campo("CODIGO_INDICE")->Value();
     const bool estrangeira = !Vazio(indice) && !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
     pCotacaoDia->SetVisible(estrangeira);
@@ -585,6 +583,11 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
 
     HabilitaItensOrigem();
     RG_Origem->SetEnabled(true);
+    // The approval's closed header, then the shipping list, which keeps origin, customer,
+    // company and local company fixed whatever the header's rules opened.
+    if (campo("MANUAL")->AsInteger() == 1 && origem == u"D" &&
+        campo("SITUACAO_APROVACAO")->AsString() != u"P")
+        HabilitaCabecalho(false);
     if (campo("SEQUENCIAL_ROMANEIO")->AsFloat() != 0) {
         RG_Origem->SetEnabled(false);
         Habilita(DBEdit2, b_cliente, false);
@@ -592,9 +595,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
         Habilita(DBEdit30, b_empresa, false);
     }
     HabilitaDataEmissao();
-    if (campo("MANUAL")->AsInteger() == 1 && origem == u"D" &&
-        campo("SITUACAO_APROVACAO")->AsString() != u"P")
-        HabilitaCabecalho(false);
     if (!ImpressaoBoletoPelaTelaTituloReceber && !ModoConsulta)
         FocaPrimeiroCampo();
 }
@@ -1063,8 +1063,6 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit(TObject *)
             mora = q->FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA"))->AsFloat();
             multa = q->FieldByName(QStringLiteral("MULTA"))->AsFloat();
         }
-        DBEdit17->SetEnabled(DBEdit27->Enabled());
-        b_conta_corrente->SetEnabled(DBEdit17->Enabled());
     }
     PageControl1Change(PageControl1);
 }

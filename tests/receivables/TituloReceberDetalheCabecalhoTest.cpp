@@ -248,8 +248,9 @@ TEST_F(DetalheCabecalho, ShippingListRefundsSettlementsAndInstructionsLockTheirF
 {
     const double chave = Titulo();
     const QString k = Chave(chave);
-    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 0,"
-                           " SEQUENCIAL_ROMANEIO = 55 WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 1,"
+                           " SITUACAO_APROVACAO = 'N', SEQUENCIAL_ROMANEIO = 55"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
             k);
     Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO"
                            " (ID_ADIANTAMENTO_RESARCIMENTO, SEQUENCIAL_TITULO_RECEBER, VALOR)"
@@ -261,14 +262,14 @@ TEST_F(DetalheCabecalho, ShippingListRefundsSettlementsAndInstructionsLockTheirF
         EXPECT_FALSE(t->DBEdit11->Enabled());
         EXPECT_FALSE(t->b_Local->Enabled());
         EXPECT_FALSE(t->DBEdit30->Enabled());
-        EXPECT_FALSE(t->b_empresa->Enabled());
+        EXPECT_FALSE(t->b_empresa->Enabled()) << "also under the approval's closed header";
         // a page change does not give the local company back
         t->PageControl1->SetActivePage(t->TabSheet5);
         t->PageControl1Change(t->PageControl1);
         EXPECT_FALSE(t->DBEdit11->Enabled());
     });
-    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ROMANEIO = 0"
-                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ROMANEIO = 0,"
+                           " MANUAL = 0 WHERE SEQUENCIAL_TITULO_RECEBER = ") +
             k);
     Abre(chave, [&](Tela *t) {
         EXPECT_FALSE(Editavel(t->DBEdit2)) << "the title refunds a supplier advance";
@@ -504,6 +505,7 @@ TEST_F(DetalheCabecalho, ABankCollectionSpeciesFixesBankInterestAndFine)
                     .toString());
             EXPECT_FALSE(t->DBEdit27->Enabled());
             EXPECT_FALSE(t->b_banco->Enabled());
+            EXPECT_TRUE(t->DBEdit17->Enabled()) << "the species' bank still takes an account";
             EXPECT_TRUE(V(t, "SEQUENCIAL_CONTA_CORRENTE").isNull()) << "the account is emptied";
             EXPECT_TRUE(V(t, "NUMERO_CONTA").isNull());
             Digita(t, t->E_Valor, QStringLiteral("1000"));
