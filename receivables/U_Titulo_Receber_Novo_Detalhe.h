@@ -248,6 +248,12 @@ public:
     void PosicionaPaineisMoeda(bool mostra);
     double CotacaoIndiceHoje(const QVariant &indice);
     QString PegaCifraIndice(const QVariant &indice);
+    // The national-currency symbols beside "Abatimento" and "Valor Atualizado": shown when the
+    // title's index is not the national currency (at showing, leaving the index, and after an
+    // instruction is posted: the instruction query's AfterPost calls it).
+    void MostraCifrasMoedaNacional();
+    // The conversion grids' VALOR as ",0.00" (the AfterOpen of their queries).
+    static void FormataValorConversao(TDataSet *DataSet);
     // The origin items the title may choose: "Diversos" and "Previsões" for a new title not
     // billed, none otherwise.
     void HabilitaItensOrigem();

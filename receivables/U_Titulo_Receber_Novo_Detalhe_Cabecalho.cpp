@@ -575,8 +575,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoDepoisDasPaginas()
     const QVariant indice = campo("CODIGO_INDICE")->Value();
     const bool estrangeira = !Vazio(indice) && !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
     pCotacaoDia->SetVisible(estrangeira);
-    DBTextMoeda1->SetVisible(estrangeira);
-    DBTextMoeda2->SetVisible(estrangeira);
+    MostraCifrasMoedaNacional();
     PosicionaPaineisMoeda(estrangeira);
     old_banco = campo("CODIGO_BANCO")->Value();
     old_conta = campo("SEQUENCIAL_CONTA_CORRENTE")->Value();
@@ -1516,8 +1515,7 @@ void TF_Titulo_Receber_Novo_Detalhe::E_MoedaExit(TObject *)
 {
     const QVariant indice = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();
     const bool estrangeira = !Vazio(indice) && !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
-    DBTextMoeda1->SetVisible(estrangeira);
-    DBTextMoeda2->SetVisible(estrangeira);
+    MostraCifrasMoedaNacional();
     if (Editando()) {
         MainTable->FieldByName(QStringLiteral("DESCRICAO_INDICE"))
             ->SetAsVariant(Descricao(indice, "ORLEX_FIN.INDICE", "DESCRICAO", "CODIGO_INDICE"));
@@ -1636,4 +1634,18 @@ void TF_Titulo_Receber_Novo_Detalhe::RG_OrigemClick(TObject *)
     DBEdit17->SetEnabled(DBEdit27->Enabled());
     DBEdit17->SetColor(DBEdit27->Color());
     b_conta_corrente->SetEnabled(DBEdit17->Enabled());
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::MostraCifrasMoedaNacional()
+{
+    const QVariant indice = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();
+    const bool estrangeira = !Vazio(indice) && !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
+    DBTextMoeda1->SetVisible(estrangeira);
+    DBTextMoeda2->SetVisible(estrangeira);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::FormataValorConversao(TDataSet *DataSet)
+{
+    if (TField *f = DataSet ? DataSet->FindField(QStringLiteral("VALOR")) : nullptr)
+        f->SetDisplayFormat(QStringLiteral(",0.00"));
 }
