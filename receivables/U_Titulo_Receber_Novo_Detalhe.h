@@ -155,6 +155,150 @@ public:
     QVariant pesquisaContaCorrente(const QString &colunaRetorno);
     void verifica_conta_contabil(const QVariant &codigo_empenho);
 
+    // The header's code fields: code edit, search button, name beside it.
+    ORLEX_COMPONENT(TLabel, L_Local);
+    ORLEX_COMPONENT(TDBEdit, DBEdit11); // Local: CODIGO_EMPRESA_LOCAL
+    ORLEX_COMPONENT(TSpeedButton, b_Local);
+    ORLEX_COMPONENT(TDBEdit, E_NomeLocal);
+    ORLEX_COMPONENT(TDBEdit, DBEdit30); // Empresa: CODIGO_EMPRESA
+    ORLEX_COMPONENT(TSpeedButton, b_empresa);
+    ORLEX_COMPONENT(TDBEdit, E_NomeEmpresa);
+    ORLEX_COMPONENT(TDBEdit, DBEdit12); // Espécie: CODIGO_ESPECIE
+    ORLEX_COMPONENT(TSpeedButton, B_Especie);
+    ORLEX_COMPONENT(TDBEdit, E_NomeEspecie);
+    ORLEX_COMPONENT(TDBEdit, E_NumeroTitulo); // Número: NUMERO_TITULO
+    ORLEX_COMPONENT(TEdit, E_CNPJCliente);    // the customer's CGC beside "CNPJ"
+    ORLEX_COMPONENT(TLabel, L_DocumentoOrigem);
+    ORLEX_COMPONENT(TEdit, E_DocumentoOrigem); // "Documento Origem" of a billed title
+    ORLEX_COMPONENT(TDBEdit, DBEdit2);         // Cliente: CODIGO_CLIENTE
+    ORLEX_COMPONENT(TSpeedButton, b_cliente);
+    ORLEX_COMPONENT(TDBEdit, E_NomeCliente);
+    ORLEX_COMPONENT(TDBEdit, edtCedente); // Cedente: CODIGO_CEDENTE
+    ORLEX_COMPONENT(TSpeedButton, btnCedente);
+    ORLEX_COMPONENT(TEdit, E_NomeCedente);
+    ORLEX_COMPONENT(TDBEdit, DBEdit14); // Emitente: CODIGO_CLIENTE_EMITENTE
+    ORLEX_COMPONENT(TSpeedButton, b_emitente);
+    ORLEX_COMPONENT(TDBEdit, E_NomeEmitente);
+    ORLEX_COMPONENT(TDBEdit, DBEdit16); // Agente: CODIGO_REPRESENTANTE
+    ORLEX_COMPONENT(TSpeedButton, b_representante);
+    ORLEX_COMPONENT(TDBEdit, E_NomeAgente);
+    ORLEX_COMPONENT(TLabel, L_Empenho);
+    ORLEX_COMPONENT(TDBEdit, DBEdit3); // Empenho / Conta Contábil: CODIGO_EMPENHO
+    ORLEX_COMPONENT(TSpeedButton, b_empenho);
+    ORLEX_COMPONENT(TDBEdit, E_NomeEmpenho);
+    ORLEX_COMPONENT(TLabel, L_ObjetoCusto);
+    ORLEX_COMPONENT(TDBEdit, DBEdit15); // Objeto Custo: CODIGO_OBJETO_CUSTO
+    ORLEX_COMPONENT(TSpeedButton, b_objeto_custo);
+    ORLEX_COMPONENT(TEdit, E_NomeObjetoCusto); // the list's row has no column for it
+    ORLEX_COMPONENT(TDBEdit, DBEdit8);         // Espécie Cobrança: ID_ESPECIE_COBRANCA
+    ORLEX_COMPONENT(TSpeedButton, b_Especie_Cobranca);
+    ORLEX_COMPONENT(TDBEdit, E_NomeEspecieCobranca);
+    ORLEX_COMPONENT(TDBEdit, DBEdit27); // Banco: CODIGO_BANCO
+    ORLEX_COMPONENT(TSpeedButton, b_banco);
+    ORLEX_COMPONENT(TDBEdit, E_NomeBanco);
+    ORLEX_COMPONENT(TLabel, L_ContaCorrente);
+    ORLEX_COMPONENT(TDBEdit, DBEdit17); // Conta Corrente: NUMERO_CONTA
+    ORLEX_COMPONENT(TSpeedButton, b_conta_corrente);
+    ORLEX_COMPONENT(TDBEdit, E_NomeContaCorrente);
+    // "Documento"
+    ORLEX_COMPONENT(TLabel, L_Emissao);
+    ORLEX_COMPONENT(TDBDateEdit, AdrockDBDateTimeEdit1); // DATA_EMISSAO
+    ORLEX_COMPONENT(TDBDateEdit, E_VencimentoOriginal);
+    ORLEX_COMPONENT(TDBDateEdit, E_Vencimento);
+    ORLEX_COMPONENT(TDBEdit, E_Moeda); // CODIGO_INDICE
+    ORLEX_COMPONENT(TSpeedButton, b_indice);
+    ORLEX_COMPONENT(TDBEdit, E_NomeMoeda);
+    ORLEX_COMPONENT(TDBEdit, E_Valor);
+    ORLEX_COMPONENT(TDBEdit, E_Multa);
+    ORLEX_COMPONENT(TDBEdit, E_MoraDiaria);
+    ORLEX_COMPONENT(TDBEdit, E_Desconto);
+    ORLEX_COMPONENT(TDBDateEdit, E_DataDesconto);
+    ORLEX_COMPONENT(TDBEdit, E_Despesas);
+    ORLEX_COMPONENT(TDBEdit, E_Abatimento);
+    ORLEX_COMPONENT(TDBText, DBTextMoeda1);
+    ORLEX_COMPONENT(TDBEdit, E_ValorAtualizado);
+    ORLEX_COMPONENT(TDBText, DBTextMoeda2);
+    ORLEX_COMPONENT(TDBEdit, E_NumeroTituloBanco);
+    ORLEX_COMPONENT(TDBEdit, E_NossoNumeroCorrespondente);
+    ORLEX_COMPONENT(TPanel, pNotaSaida);
+    ORLEX_COMPONENT(TDBEdit, E_NotaSaida);
+    ORLEX_COMPONENT(TDBEdit, E_EspecieNota);
+    ORLEX_COMPONENT(TDBEdit, E_SerieNota);
+    ORLEX_COMPONENT(TDBDateEdit, E_DataBaixaPerda);
+    ORLEX_COMPONENT(TDBEdit, E_ValorFechamentoCambio);
+    ORLEX_COMPONENT(TDBMemo, E_Observacao);
+    ORLEX_COMPONENT(TPanel, pCotacaoDia);
+    // "Lucros e Perdas"
+    ORLEX_COMPONENT(TDBDateEdit, E_DataLucroPerda);
+    ORLEX_COMPONENT(TDBLookupComboBox, dblcIndiceLucroPerda);
+    ORLEX_COMPONENT(TDBEdit, E_ValorLucroPerda);
+
+    // The indexes the profit-or-loss index offers; the ledger account of the commitment; the
+    // company's parameters (OBRIGATORIO_OBJETO_CUSTO). Made at the first showing.
+    TQuery *Q_Indice = nullptr;
+    TDataSource *DS_Indice = nullptr;
+    TQuery *Q_ContaContabil = nullptr;
+    TQuery *Q_Parametro = nullptr;
+
+    // Binds the header's handlers to its controls (once; the first showing runs it).
+    void LigaCabecalho();
+    void LimpaContaCorrente();
+    void AjustaDataDesconto();
+    void HabilitaDataEmissao();
+    void PosicionaPaineisMoeda(bool mostra);
+    double CotacaoIndiceHoje(const QVariant &indice);
+    QString PegaCifraIndice(const QVariant &indice);
+    // The national-currency symbols beside "Abatimento" and "Valor Atualizado": shown when the
+    // title's index is not the national currency (at showing, leaving the index, and after an
+    // instruction is posted: the instruction query's AfterPost calls it).
+    void MostraCifrasMoedaNacional();
+    // The conversion grids' VALOR as ",0.00" (the AfterOpen of their queries).
+    static void FormataValorConversao(TDataSet *DataSet);
+    // The origin items the title may choose: "Diversos" and "Previsões" for a new title not
+    // billed, none otherwise.
+    void HabilitaItensOrigem();
+
+    // Handlers
+    void CodigoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
+    void b_LocalClick(TObject *Sender);
+    void b_empresaClick(TObject *Sender);
+    void B_EspecieClick(TObject *Sender);
+    void b_clienteClick(TObject *Sender);
+    void btnCedenteClick(TObject *Sender);
+    void b_emitenteClick(TObject *Sender);
+    void b_representanteClick(TObject *Sender);
+    void b_empenhoClick(TObject *Sender);
+    void b_objeto_custoClick(TObject *Sender);
+    void b_Especie_CobrancaClick(TObject *Sender);
+    void b_bancoClick(TObject *Sender);
+    void b_conta_correnteClick(TObject *Sender);
+    void b_indiceClick(TObject *Sender);
+    void DBEdit11Exit(TObject *Sender);
+    void DBEdit30Exit(TObject *Sender);
+    void DBEdit12Exit(TObject *Sender);
+    void DBEdit2Exit(TObject *Sender);
+    void edtCedenteExit(TObject *Sender);
+    void DBEdit14Exit(TObject *Sender);
+    void DBEdit16Exit(TObject *Sender);
+    void DBEdit3Exit(TObject *Sender);
+    void DBEdit15Exit(TObject *Sender);
+    void DBEdit8Exit(TObject *Sender);
+    void DBEdit27Enter(TObject *Sender);
+    void DBEdit27Exit(TObject *Sender);
+    void DBEdit17Change(TObject *Sender);
+    void DBEdit17Exit(TObject *Sender);
+    void E_ValorExit(TObject *Sender);
+    void E_MoedaExit(TObject *Sender);
+    void E_VencimentoOriginalExit(TObject *Sender);
+    void E_DescontoEnter(TObject *Sender);
+    void E_DescontoExit(TObject *Sender);
+    void dblcIndiceLucroPerdaExit(TObject *Sender);
+    void RG_OrigemClick(TObject *Sender);
+    // The origin the header's rules were last applied for (the group also clicks when the row
+    // is shown: only a change of the origin runs the origin's rules).
+    QString OrigemAplicada;
+    bool CabecalhoLigado = false;
+
     // ---- Pages: instructions, boleto, negotiation, settlements, conversion, credit bureau,
     // observations, comments, commission, cancelled settlements ------------------------------
     // (U_Titulo_Receber_Novo_Detalhe_Paginas.cpp)

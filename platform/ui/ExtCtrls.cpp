@@ -281,6 +281,7 @@ void TCustomRadioGroup::SetTextValue(const QString &text)
 void TCustomRadioGroup::SetItems(const QStringList &items)
 {
     FItems = items;
+    FItemEnabled = QVector<bool>(items.size(), true);
     if (FItemIndex >= items.size())
         FItemIndex = -1;
     Rebuild();
@@ -289,6 +290,7 @@ void TCustomRadioGroup::SetItems(const QStringList &items)
 void TCustomRadioGroup::AddItem(const QString &item)
 {
     FItems.append(item);
+    FItemEnabled.append(true);
     Rebuild();
 }
 
@@ -319,6 +321,20 @@ void TCustomRadioGroup::SetReadOnly(bool readOnly)
     FReadOnly = readOnly;
 }
 
+bool TCustomRadioGroup::ItemEnabled(int index) const
+{
+    return index >= 0 && index < FItemEnabled.size() && FItemEnabled.at(index);
+}
+
+void TCustomRadioGroup::SetItemEnabled(int index, bool enabled)
+{
+    if (index < 0 || index >= FItemEnabled.size())
+        return;
+    FItemEnabled[index] = enabled;
+    if (QAbstractButton *b = FGroup->button(index))
+        b->setEnabled(enabled);
+}
+
 void TCustomRadioGroup::Rebuild()
 {
     const auto buttons = FGroup->buttons();
@@ -337,6 +353,7 @@ void TCustomRadioGroup::Rebuild()
     for (int i = 0; i < FItems.size(); ++i) {
         QAbstractButton *b = FGroup->button(i);
         b->setText(FItems.at(i));
+        b->setEnabled(FItemEnabled.value(i, true));
         b->setChecked(i == FItemIndex);
     }
     if (FItemIndex < 0) {

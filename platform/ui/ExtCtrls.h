@@ -6,6 +6,7 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QPixmap>
+#include <QVector>
 
 #include <memory>
 
@@ -108,6 +109,11 @@ public:
     void SetColumns(int columns);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool readOnly);
+    // Items enabled one by one (a new item starts enabled); a disabled item cannot be chosen
+    // by the user, while the program may still set ItemIndex to it. An index out of range
+    // answers false and changes nothing.
+    bool ItemEnabled(int index) const;
+    void SetItemEnabled(int index, bool enabled);
     QRect ClientRectForAlign() const override;
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
@@ -124,6 +130,7 @@ private:
     void Rebuild();
     void Arrange();
     QStringList FItems;
+    QVector<bool> FItemEnabled; // one per item
     int FItemIndex = -1;
     int FColumns = 1;
     bool FReadOnly = false;

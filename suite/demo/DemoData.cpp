@@ -4,6 +4,7 @@
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
+#include "suite/demo/DemoTituloCabecalho.h"
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoTitulosLista.h"
@@ -428,6 +429,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertCustomerDemo(connection, names, summary.Companies);
     InsertNotificationDemo(connection, summary.Companies);
     InsertTitleListDemo(connection);
+    InsertTitleHeaderDemo(connection);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

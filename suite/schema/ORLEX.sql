@@ -96,6 +96,13 @@ CREATE TABLE ORLEX.CONFIG_ORLEX (
   CONDICAO_PAGAMENTO_VISTA       NUMBER(10),
   VALOR_UNITARIO_TABELA_PRECO    VARCHAR2(1),
   LOTES_ABATE_MANUAL_RESERVADOS  NUMBER(1)     DEFAULT 0,
+  -- The receivable title detail's header: the issuer field offered, the title's current account
+  -- shown and proposed from the bank, the "Lucros e Perdas" page shown, the agent search limited
+  -- to the customer's agents (1 = yes).
+  UTILIZA_EMITENTE_TITULO        NUMBER(1)     DEFAULT 0,
+  CONTA_CORRENTE_TITULO_RECEBER  NUMBER(1)     DEFAULT 0,
+  CONTROLA_LUCRO_PERDA           NUMBER(1)     DEFAULT 0,
+  FILTRA_AGENTE_TITULO_RECEBER   NUMBER(1)     DEFAULT 0,
   CONSTRAINT PK_CONFIG_ORLEX PRIMARY KEY (ID_CONFIG_ORLEX),
   CONSTRAINT CK_CONFIG_ORLEX_UNICA CHECK (ID_CONFIG_ORLEX = 1)
 );

@@ -154,6 +154,44 @@ TEST_F(UiControls, RadioGroupProgressBarAndStatusBar)
     EXPECT_EQ(status->Top() + status->Height(), F->ClientHeight()); // aligned to the bottom
 }
 
+// Items switched one by one: the user cannot choose a disabled item, the program still can;
+// new items start enabled, a new list enables every item again, out-of-range indexes are ignored.
+TEST_F(UiControls, RadioGroupItemsAreEnabledOneByOne)
+{
+    auto *group = Add<TRadioGroup>(8, 8, 240, 90);
+    group->SetItems(
+        {QStringLiteral("Diversos"), QStringLiteral("Previsões"), QStringLiteral("Faturamento")});
+    group->SetItemEnabled(2, false);
+    group->SetItemEnabled(7, false);
+    group->SetItemEnabled(-1, false);
+    EXPECT_TRUE(group->ItemEnabled(0));
+    EXPECT_FALSE(group->ItemEnabled(2));
+    EXPECT_FALSE(group->ItemEnabled(7));
+    const auto buttons = group->Widget()->findChildren<QAbstractButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    Script.OnModal([&](TForm *) {
+        EXPECT_FALSE(buttons.at(2)->isEnabled());
+        EXPECT_TRUE(buttons.at(1)->isEnabled());
+        buttons.at(2)->click();            // as a user presses it
+        EXPECT_EQ(group->ItemIndex(), -1); // refused
+        buttons.at(1)->click();
+        EXPECT_EQ(group->ItemIndex(), 1);
+        F->Close();
+    });
+    F->ShowModal();
+    group->SetItemIndex(2); // the program may
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_FALSE(buttons.at(2)->isEnabled()) << "a rebuild keeps the item disabled";
+    group->AddItem(QStringLiteral("Contrato"));
+    EXPECT_TRUE(group->ItemEnabled(3));
+    EXPECT_FALSE(group->ItemEnabled(2));
+    group->SetItemEnabled(2, true);
+    EXPECT_TRUE(group->Widget()->findChildren<QAbstractButton *>().at(2)->isEnabled());
+    group->SetItemEnabled(0, false);
+    group->SetItems({QStringLiteral("A"), QStringLiteral("B")});
+    EXPECT_TRUE(group->ItemEnabled(0)) << "a new list starts enabled";
+}
+
 TEST_F(UiControls, ButtonsKindsAndGroups)
 {
     auto *ok = Add<TBitBtn>();
