@@ -4,6 +4,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/TituloReceber.h"
 
@@ -519,6 +520,15 @@ void FormataColunasLista(TDataSet *lista)
     for (const QString &nome : ColunasTaxasLista())
         if (TField *campo = lista->FindField(nome))
             campo->SetDisplayFormat(QStringLiteral(",0.0000"));
+    // The approval moment is a choice between two date columns, which the embedded engine
+    // gives as a plain number: it is shown as the moment it is.
+    if (TField *aprova = lista->FindField(QStringLiteral("DATA_APROVA")))
+        if (!orlex::db::IsDateType(aprova->DataType()))
+            aprova->OnGetText = [](TField *campo, QString &texto, bool) {
+                texto = campo->IsNull() ? QString()
+                                        : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"),
+                                                         campo->AsFloat());
+            };
 }
 
 } // namespace orlex::receivables

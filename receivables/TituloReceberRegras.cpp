@@ -257,6 +257,10 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
                              {{QStringLiteral("ID_ESPECIE_COBRANCA"),
                                Campo(lista, "ID_ESPECIE_COBRANCA")->AsVariant()}}));
 
+    // 9. The detail's bank-account check, and its correspondent panel.
+    if (ContaCorrenteDoDetalhe)
+        ContaCorrenteDoDetalhe();
+
     // 10. A title that reimburses a supplier advance keeps, with what was paid of the advance's
     // payable title and the advance's other reimbursing titles, within the advance.
     ConfereAdiantamento(lista);

@@ -30,6 +30,9 @@ public:
     bool MudancaMarca = false;
     // The bank and current account of the row last saved (for the detail to propose).
     QVariant BancoGravado, ContaGravada;
+    // The title detail's bank-account check and its correspondent panel, run before a post
+    // while the detail shows the title (empty: nothing to run).
+    std::function<void()> ContaCorrenteDoDetalhe;
 
     // Hooks AfterInsert, BeforePost and AfterPost of the list query on these rules; the rules
     // must outlive the query's use of them.

@@ -100,6 +100,13 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
     Detalhe->RelatorioAprovacao = [this](TDateTime data, double chave) {
         GeraRelatorio(1, data, chave);
     };
+    Regras.ContaCorrenteDoDetalhe = [this] {
+        if (!Detalhe->Visible())
+            return;
+        Detalhe->ValidaContaCorrente();
+        Detalhe->Panel_Correspondente->SetVisible(
+            !Q_Titulo_Receber->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->IsNull());
+    };
 }
 
 void TF_Titulo_Receber_Novo::PreencheEmpresas()

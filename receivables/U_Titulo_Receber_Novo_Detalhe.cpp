@@ -79,6 +79,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormCreate(TObject *Sender)
     }
     RG_Origem->SetItems(itens);
     RG_Origem->SetValues(valores);
+    LigaCabecalho();
+    FirstTabField = DBEdit11;
     ImpressaoBoletoPelaTelaTituloReceber = false;
     vErroHomologacao = false;
 }

@@ -5,6 +5,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "receivables/TituloReceberInterface.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
@@ -75,6 +76,7 @@ TEST_F(DetalheTitulo, TheListOpensANewTitleWithTheInstalmentButtonAndAnOldOneWit
         EXPECT_EQ(tela->MainTable->State(), dsInsert);
         EXPECT_TRUE(tela->b_parcela->Enabled());
         EXPECT_EQ(tela->PageControl1->ActivePage(), tela->TabSheet1);
+
         EXPECT_EQ(tela->lblSituacaoCobranca->Caption(), QStringLiteral("Nenhuma Ação"));
         orlex::test::SavePicture(tela, QStringLiteral("titulo-receber-detalhe-novo"));
         tela->MainTable->Cancel();
@@ -88,6 +90,11 @@ TEST_F(DetalheTitulo, TheListOpensANewTitleWithTheInstalmentButtonAndAnOldOneWit
     abriu = false;
     script.OnModal([&](TForm *) {
         abriu = true;
+        // A title never sent for approval shows its creation moment as the approval's.
+        const TDateTime criado =
+            tela->MainTable->FieldByName(QStringLiteral("DATA_CRIACAO"))->AsDateTime();
+        EXPECT_EQ(tela->E_DataAprova->Text(),
+                  FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), criado));
         EXPECT_EQ(tela->MainTable->State(), dsEdit);
         EXPECT_FALSE(tela->b_parcela->Enabled());
         // No correspondent account on the demo's titles: the panel stays hidden.
