@@ -525,9 +525,7 @@ void FormataColunasLista(TDataSet *lista)
     if (TField *aprova = lista->FindField(QStringLiteral("DATA_APROVA")))
         if (!orlex::db::IsDateType(aprova->DataType()))
             aprova->OnGetText = [](TField *campo, QString &texto, bool) {
-                texto = campo->IsNull() ? QString()
-                                        : FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"),
-                                                         campo->AsFloat());
+                texto = campo->IsNull() ? QString() : DateTimeToStr(campo->AsFloat());
             };
 }
 

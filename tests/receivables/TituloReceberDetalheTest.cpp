@@ -93,8 +93,7 @@ TEST_F(DetalheTitulo, TheListOpensANewTitleWithTheInstalmentButtonAndAnOldOneWit
         // A title never sent for approval shows its creation moment as the approval's.
         const TDateTime criado =
             tela->MainTable->FieldByName(QStringLiteral("DATA_CRIACAO"))->AsDateTime();
-        EXPECT_EQ(tela->E_DataAprova->Text(),
-                  FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), criado));
+        EXPECT_EQ(tela->E_DataAprova->Text(), DateTimeToStr(criado));
         EXPECT_EQ(tela->MainTable->State(), dsEdit);
         EXPECT_FALSE(tela->b_parcela->Enabled());
         // No correspondent account on the demo's titles: the panel stays hidden.
