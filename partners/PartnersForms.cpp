@@ -23,6 +23,9 @@
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "partners/U_Unidade_Medida.h"
+#include "partners/U_Entidade2_AssessorPecuario.h"
+#include "partners/U_Entidade2_Pecuarista.h"
+#include "partners/U_EntidadePecuaristaDocumentos.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -62,6 +65,9 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Relatorio_Cep>();
     RegisterFormClass<TF_Unidade_Medida>();
     RegisterFormClass<TF_Unidade_Medida_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Pecuarista>();
+    RegisterFormClass<TF_EntidadePecuaristaDocumentos>();
+    RegisterFormClass<TF_Entidade2_AssessorPecuario>();
     RegistraConsultaCliente();
 }
 

@@ -784,7 +784,7 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
         orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TabPropriedade"))
             .isEmpty());
     TQuery *q = C->Q_Propriedade;
-    ASSERT_EQ(q->RecordCount(), 1); // the plot without units is left out
+    ASSERT_EQ(q->RecordCount(), 2); // the plot without units is left out, the leased farm listed
     EXPECT_EQ(q->FieldByName(QStringLiteral("Nome"))->AsString(),
               QStringLiteral("SÍTIO BOA ESPERANÇA"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Desc Estado"))->AsString(), QStringLiteral("PARANÁ"));
