@@ -286,6 +286,104 @@ TEST_F(Pecuaria, SignatureCardsAndProcesses)
               0);
 }
 
+// The farmer's documents: an integrated one is not changed and is only marked removed; the
+// required dates and result, and one certificate a day; a new one saved through its window
+// with its PDF. A return file is fetched only from an https address.
+TEST_F(Pecuaria, DocumentsKeepTheMonitoringServicesRules)
+{
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("certidao_nova.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n%%EOF\n");
+    }
+    TF_EntidadePecuaristaDocumentos::EscolheArquivo = [&](const QString &, const QString &) {
+        return pdf;
+    };
+    AbrePapel(Pecuarista, &TF_Entidade2_Detalhe::rbPecuarista, [&](TForm *f) {
+        auto *p = static_cast<TF_Entidade2_Pecuarista *>(f);
+        TQuery *d = p->Q_Documentos;
+        ASSERT_EQ(d->RecordCount(), 2);
+        d->First();
+        ASSERT_NE(d->FieldByName(QStringLiteral("ID_INTEGRACAO"))->AsInteger(), 0);
+        Script.Answer(mrOk);
+        Click(p->btnAlterarDocumentos);
+        EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Já foi integrado a NicePlanet"));
+        Script.Answer(mrYes); // "Deseja excluir registro?"
+        Click(p->btnExcluirDocumento);
+        EXPECT_EQ(d->RecordCount(), 1);
+
+        auto novo = [&](int tipo) {
+            d->Append();
+            d->FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("TESTE"));
+            d->FieldByName(QStringLiteral("TIPO"))->SetAsInteger(tipo);
+        };
+        auto recusa = [&](const char *texto) {
+            Script.Answer(mrOk);
+            EXPECT_THROW(d->Post(), EAbort);
+            EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(texto));
+        };
+        novo(2);
+        recusa("Informe a Data de Validade! ");
+        d->Cancel();
+        novo(1);
+        recusa("Informe a Data de Emissão Certidão! ");
+        d->FieldByName(QStringLiteral("DATA_EMISSAO_CERTIDAO"))
+            ->SetAsDateTime(EncodeDate(2025, 9, 15));
+        recusa("Informe o Resultado! ");
+        d->FieldByName(QStringLiteral("RESULTADO"))->SetAsInteger(2);
+        // The removed certificate of that day no longer counts.
+        EXPECT_NO_THROW(d->Post());
+        novo(1);
+        d->FieldByName(QStringLiteral("DATA_EMISSAO_CERTIDAO"))
+            ->SetAsDateTime(EncodeDate(2025, 9, 15));
+        d->FieldByName(QStringLiteral("RESULTADO"))->SetAsInteger(1);
+        recusa("Não é possível inserir este documento, pois já existe outro documento com a "
+               "mesma data de emissão certidão! ");
+        d->Cancel();
+
+        // Through the window, with its file.
+        Script.OnModal([](TForm *j) {
+            auto *w = dynamic_cast<TF_EntidadePecuaristaDocumentos *>(j);
+            ASSERT_NE(w, nullptr);
+            Digita(w, w->dbeDescricao, QStringLiteral("CAR ATUALIZADO"));
+            w->MainTable->FieldByName(QStringLiteral("TIPO"))->SetAsInteger(4);
+            w->MainTable->FieldByName(QStringLiteral("DATA_VALIDADE"))
+                ->SetAsDateTime(EncodeDate(2030, 6, 30));
+            Click(w->btnArquivo);
+            EXPECT_EQ(w->dbeArquivo->Text(), QStringLiteral("certidao_nova.pdf"));
+            Click(w->B_Grava);
+        });
+        Click(p->btnInserirDocumento);
+        EXPECT_EQ(d->RecordCount(), 3);
+
+        // Only https.
+        EXPECT_THROW(TF_Entidade2_Pecuarista::BaixaRetorno(
+                         QStringLiteral("http://retorno.monitoramento.example/1.pdf"),
+                         QStringLiteral("1.pdf")),
+                     Exception);
+        Script.Answer(IDNO);
+        Click(p->B_Sair);
+    });
+    TF_EntidadePecuaristaDocumentos::EscolheArquivo = nullptr;
+    const QHash<QString, QVariant> e{{QStringLiteral("E"), Id(Pecuarista)}};
+    const QString doPecuarista = QStringLiteral(
+        " AND ID_PECUARISTA = (SELECT ID_PECUARISTA FROM ORLEX_PEC.PECUARISTA WHERE"
+        " ID_ENTIDADE = :E)");
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_PEC.PECUARISTA_DOCUMENTOS"
+                                   " WHERE EXCLUIDO = 1 AND ID_INTEGRACAO = 4471") +
+                        doPecuarista,
+                    e),
+              1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_PEC.PECUARISTA_DOCUMENTOS"
+                                   " WHERE NOME_ARQUIVO = 'certidao_nova.pdf' AND TIPO = 4"
+                                   " AND ARQUIVO IS NOT NULL") +
+                        doPecuarista,
+                    e),
+              1);
+}
+
 // The demo's adviser shows its kinds; a new adviser takes its codes (an unknown one leaves the
 // description empty) and is saved with its link.
 TEST_F(Pecuaria, AdvisersOpenFromTheRoleButton)
