@@ -7,11 +7,17 @@
 #include "partners/U_Entidade2_Pecuarista.h"
 #include "partners/U_EntidadePecuaristaDocumentos.h"
 #include "tests/partners/ClienteFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "frame/U_Funcoes.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 
+#include "NodePeer.h"
+
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using orlex::test::Click;
@@ -368,9 +374,9 @@ TEST_F(Pecuaria, DocumentsKeepTheMonitoringServicesRules)
     });
     TF_EntidadePecuaristaDocumentos::EscolheArquivo = nullptr;
     const QHash<QString, QVariant> e{{QStringLiteral("E"), Id(Pecuarista)}};
-    const QString doPecuarista = QStringLiteral(
-        " AND ID_PECUARISTA = (SELECT ID_PECUARISTA FROM ORLEX_PEC.PECUARISTA WHERE"
-        " ID_ENTIDADE = :E)");
+    const QString doPecuarista =
+        QStringLiteral(" AND ID_PECUARISTA = (SELECT ID_PECUARISTA FROM ORLEX_PEC.PECUARISTA WHERE"
+                       " ID_ENTIDADE = :E)");
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_PEC.PECUARISTA_DOCUMENTOS"
                                    " WHERE EXCLUIDO = 1 AND ID_INTEGRACAO = 4471") +
                         doPecuarista,
@@ -382,6 +388,87 @@ TEST_F(Pecuaria, DocumentsKeepTheMonitoringServicesRules)
                         doPecuarista,
                     e),
               1);
+}
+
+// A return file from a loopback https peer with its own authority: a PDF is written under its
+// base name into the private folder (owner-only) and opened; an HTML page under a PDF name is
+// written but not opened; a body past the cap, an unknown authority and a missing file fail.
+TEST(PecuariaRetorno, ReturnFilesComeOnlyFromAVerifiedHttpsPeer)
+{
+    ORLEX_REQUIRE_NODE_PEER(false);
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "openssl is not installed";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString chave = pasta.filePath(QStringLiteral("key.pem"));
+    const QString certificado = pasta.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0)
+        << openssl.readAll().toStdString();
+    TNodePeer peer;
+    ASSERT_TRUE(
+        peer.Start(orlex::test::SourcePath(QStringLiteral("tests/partners/retorno_peer.js")),
+                   {chave, certificado}))
+        << peer.Error().toStdString();
+    QStringList abertos;
+    orlex::frame::SetManipuladorArquivo([&](const QString &, const QString &a) {
+        abertos << a;
+        return true;
+    });
+    struct TRestaura {
+        ~TRestaura()
+        {
+            orlex::frame::SetManipuladorArquivo(nullptr);
+            TF_Entidade2_Pecuarista::AutoridadesRetorno.clear();
+        }
+    } restaura;
+
+    // Without the peer's authority the file is refused.
+    EXPECT_THROW(
+        TF_Entidade2_Pecuarista::BaixaRetorno(peer.Url(QStringLiteral("/certidao.pdf"), true),
+                                              QStringLiteral("certidao.pdf")),
+        ENetError);
+    TF_Entidade2_Pecuarista::AutoridadesRetorno = certificado;
+
+    const QString arquivo = TF_Entidade2_Pecuarista::BaixaRetorno(
+        peer.Url(QStringLiteral("/certidao.pdf"), true), QStringLiteral("../../sub/certidao.pdf"));
+    EXPECT_EQ(arquivo, PegaDiretorioTemp() + QStringLiteral("certidao.pdf"));
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(), QByteArray("%PDF-1.4\n%%EOF\n"));
+    EXPECT_EQ(lido.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOwner),
+              QFileDevice::Permissions());
+    EXPECT_EQ(abertos, QStringList{arquivo});
+
+    const QString pagina = TF_Entidade2_Pecuarista::BaixaRetorno(
+        peer.Url(QStringLiteral("/pagina.pdf"), true), QStringLiteral("pagina.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(pagina));
+    EXPECT_EQ(abertos.size(), 1); // not opened
+
+    try {
+        TF_Entidade2_Pecuarista::BaixaRetorno(peer.Url(QStringLiteral("/grande.pdf"), true),
+                                              QStringLiteral("grande.pdf"));
+        ADD_FAILURE() << "a body past the cap was accepted";
+    } catch (const ENetError &e) {
+        EXPECT_EQ(e.Failure(), TNetFailure::TooLarge);
+    }
+    try {
+        TF_Entidade2_Pecuarista::BaixaRetorno(peer.Url(QStringLiteral("/falta.pdf"), true),
+                                              QStringLiteral("falta.pdf"));
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(),
+                  QString::fromUtf8("O arquivo de retorno não pôde ser obtido (HTTP 404)."));
+    }
+    EXPECT_EQ(abertos.size(), 1);
 }
 
 // The demo's adviser shows its kinds; a new adviser takes its codes (an unknown one leaves the
