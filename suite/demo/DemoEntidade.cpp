@@ -318,7 +318,8 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
         case 6:
             Run(connection,
                 "INSERT INTO ORLEX_PEC.PECUARISTA (ID_PECUARISTA, ID_ENTIDADE, CPF_CNPJ) SELECT"
-                " ORLEX_PEC.SQ_PECUARISTA.NEXTVAL, ID_ENTIDADE, CPF_CNPJ FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :E",
+                " ORLEX_PEC.SQ_PECUARISTA.NEXTVAL, ID_ENTIDADE, CPF_CNPJ FROM ORLEX_VEN.ENTIDADE "
+                "WHERE ID_ENTIDADE = :E",
                 e);
             break;
         case 7:
