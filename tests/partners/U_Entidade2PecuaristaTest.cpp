@@ -491,7 +491,7 @@ TEST_F(Pecuaria, AdvisersOpenFromTheRoleButton)
                   Click(a->B_Sair);
               });
     ASSERT_EQ(Vinculos(Cerealista, 6), 0);
-    AbrePapel(Cerealista, &TF_Entidade2_Detalhe::rbAssessorPecuario, [](TForm *f) {
+    AbrePapel(Cerealista, &TF_Entidade2_Detalhe::rbAssessorPecuario, [this](TForm *f) {
         auto *a = static_cast<TF_Entidade2_AssessorPecuario *>(f);
         EXPECT_EQ(a->Q_AssessorPecuario->State(), dsInsert);
         Digita(a, a->DBEdit1, QStringLiteral("9"));
@@ -501,6 +501,17 @@ TEST_F(Pecuaria, AdvisersOpenFromTheRoleButton)
         Digita(a, a->DBEdit2, QStringLiteral("2"));
         EXPECT_EQ(a->dbeDescricaoFechamento->Text(), QStringLiteral("POR COMPRA"));
         EXPECT_TRUE(a->B_Grava->Enabled());
+        // A link the database refuses after the adviser's row: nothing is left, the detail's
+        // transaction stays open, and the save goes through once the link is accepted.
+        Recusa("recusa_vinculo", "BEFORE INSERT ON \"ORLEX_VEN.RELACIONAMENTO_ENTIDADE\"");
+        EXPECT_THROW(a->B_GravaClick(a->B_Grava), EDatabaseError);
+        Libera("recusa_vinculo");
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_PEC.ASSESSOR_PECUARIO"
+                                       " WHERE ID_ENTIDADE = :E"),
+                        {{QStringLiteral("E"), Id(Cerealista)}}),
+                  0);
+        EXPECT_EQ(Vinculos(Cerealista, 6), 0);
+        EXPECT_TRUE(Database->InTransaction());
         Click(a->B_Grava);
     });
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_TIPO_COMISSAO || '|' || ID_TIPO_FECHAMENTO_COMISSAO"
