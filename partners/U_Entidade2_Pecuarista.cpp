@@ -764,7 +764,7 @@ void TF_Entidade2_Pecuarista::Q_DocumentosBeforePost(TDataSet *d)
                         {{QStringLiteral("P"), f("ID_PECUARISTA")->Value()},
                          {QStringLiteral("T"), tipo},
                          {QStringLiteral("D"), f("ID_PECUARISTA_DOCUMENTOS")->Value()},
-                         {QStringLiteral("E"), f("DATA_EMISSAO_CERTIDAO")->AsFloat()}})
+                         {QStringLiteral("E"), f("DATA_EMISSAO_CERTIDAO")->Value()}})
             .toInt() > 0)
         recusa("Não é possível inserir este documento, pois já existe outro documento com a "
                "mesma data de emissão certidão! ");
