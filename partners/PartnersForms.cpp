@@ -23,6 +23,15 @@
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "partners/U_Unidade_Medida.h"
+#include "partners/U_Entidade2_AssessorPecuario.h"
+#include "partners/U_Entidade2_Pecuarista.h"
+#include "partners/U_EntidadePecuaristaDocumentos.h"
+#include "partners/U_PropriedadeRuralDetalhe.h"
+#include "partners/U_PropriedadeRuralCulturaDetalhe.h"
+#include "partners/U_PropriedadeRuralTalhaoDetalhe.h"
+#include "partners/U_PropriedadeRuralSocioDetalhe.h"
+#include "partners/U_PropriedadeRuralDetalheArrendatario.h"
+#include "partners/U_PropriedadeRuralDetalheMatricula.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -62,6 +71,15 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Relatorio_Cep>();
     RegisterFormClass<TF_Unidade_Medida>();
     RegisterFormClass<TF_Unidade_Medida_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Pecuarista>();
+    RegisterFormClass<TF_EntidadePecuaristaDocumentos>();
+    RegisterFormClass<TF_Entidade2_AssessorPecuario>();
+    RegisterFormClass<TF_PropriedadeRuralDetalhe>();
+    RegisterFormClass<TF_PropriedadeRuralCulturaDetalhe>();
+    RegisterFormClass<TF_PropriedadeRuralTalhaoDetalhe>();
+    RegisterFormClass<TF_PropriedadeRuralSocioDetalhe>();
+    RegisterFormClass<TF_PropriedadeRuralDetalheArrendatario>();
+    RegisterFormClass<TF_PropriedadeRuralDetalheMatricula>();
     RegistraConsultaCliente();
 }
 

@@ -14,6 +14,7 @@
 #include "partners/NovosComponentes.h"
 #include "partners/RegrasEntidade.h"
 #include "partners/U_Entidade2_Cliente_Informacoes.h"
+#include "partners/U_PropriedadeRuralDetalhe.h"
 #include "platform/db/DBGuards.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
@@ -149,9 +150,6 @@ const char *const ColunasPropriedade[][2] = {
     {"TIPO_POSSE", "Tipo Posse"},
     {"ID_POSTO_COLETA", "ID_POSTO_COLETA"},
 };
-
-const char *const TextoWindowPropriedade =
-    "A janela de propriedade rural ainda não está disponível nesta versão.";
 
 } // namespace cliente_informacoes
 
@@ -653,7 +651,7 @@ void TF_Entidade2_Cliente::PassoInformacoes(TPassoCliente passo)
         F_Entidade2_Cliente_Informacao = TF_Entidade2_Cliente_Informacao::Create(this);
         break;
     case TPassoCliente::CriaPropriedadeRural:
-        // The rural property window comes with the agricultural register.
+        F_PropriedadeRuralDetalhe = TF_PropriedadeRuralDetalhe::Create(this);
         break;
     case TPassoCliente::AbreGrupoCliente:
         ReabreLista(qryGrupoCliente);
@@ -702,6 +700,10 @@ void TF_Entidade2_Cliente::PassoInformacoes(TPassoCliente passo)
         if (F_Entidade2_Cliente_Informacao && F_Entidade2_Cliente_Informacao->Owner() == this) {
             delete F_Entidade2_Cliente_Informacao;
             F_Entidade2_Cliente_Informacao = nullptr;
+        }
+        if (F_PropriedadeRuralDetalhe && F_PropriedadeRuralDetalhe->Owner() == this) {
+            delete F_PropriedadeRuralDetalhe;
+            F_PropriedadeRuralDetalhe = nullptr;
         }
         break;
     default:
@@ -933,21 +935,21 @@ void TF_Entidade2_Cliente::b_add_propriedadeClick(TObject *)
 {
     if (!b_add_propriedade->Enabled() || !GravaClienteAntes())
         return;
-    MessageDlg(QString::fromUtf8(TextoWindowPropriedade), mtInformation, {mbOK}, 0);
+    F_PropriedadeRuralDetalhe->NovoRegistro(Q_Propriedade);
 }
 
 void TF_Entidade2_Cliente::b_mod_propriedadeClick(TObject *)
 {
-    if (!b_add_propriedade->Enabled())
+    if (!b_add_propriedade->Enabled() || Q_Propriedade->IsEmpty())
         return;
-    MessageDlg(QString::fromUtf8(TextoWindowPropriedade), mtInformation, {mbOK}, 0);
+    F_PropriedadeRuralDetalhe->AlteraRegistro(Q_Propriedade);
 }
 
 void TF_Entidade2_Cliente::b_exclui_propriedadeClick(TObject *)
 {
-    if (!b_exclui_propriedade->Enabled())
+    if (!b_exclui_propriedade->Enabled() || Q_Propriedade->IsEmpty())
         return;
-    MessageDlg(QString::fromUtf8(TextoWindowPropriedade), mtInformation, {mbOK}, 0);
+    F_PropriedadeRuralDetalhe->ExcluiRegistro(Q_Propriedade, true, mrNone);
 }
 
 // ---- "Dependentes" ----------------------------------------------------------------------

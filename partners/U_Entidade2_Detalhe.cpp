@@ -10,8 +10,10 @@
 #include "frame/U_Login_Confirmacao.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
+#include "partners/U_Entidade2_AssessorPecuario.h"
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
+#include "partners/U_Entidade2_Pecuarista.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -1403,8 +1405,9 @@ void TF_Entidade2_Detalhe::qryEntidadeBeforePost(TDataSet *)
     };
     if ((falha = ChecaPost(e, 14, 16)))
         Recusa(falha->Mensagem, ControleDoFoco(falha->Foco));
-    // 17: the livestock farmer's own register keeps its document; that register comes with its
-    // own window. 18: an e-mail row being edited is posted.
+    // 17: a livestock farmer's register keeps the document it had: the new one replaces it.
+    AtualizaDocumentoPecuarista();
+    // 18: an e-mail row being edited is posted.
     PostaEmail();
     e.FaltaEmailFaturamento = [this] { return FaltaEmailFaturamento(); };
     if ((falha = ChecaPost(e, 19, 19)))
@@ -1831,6 +1834,10 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
                 rbCliente->SetChecked(false);
             }
             PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
+        } else if (p->Codigo == 5 || p->Codigo == 6) {
+            // The livestock registers write their rows and links inside this transaction.
+            AbreRegistroPecuario(p->Codigo);
+            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
         } else if (p->Codigo == 7 && cbTerceiro->Checked() && PapelEmAtividade(qryTerceiro)) {
             MessageDlg(QStringLiteral("A Entidade %1 já está cadastrada como \"Terceiro\"!")
                            .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
@@ -1849,6 +1856,36 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
         algum = algum || (this->*papel.Caixa)->Checked();
     if (algum)
         Confirma();
+}
+
+void TF_Entidade2_Detalhe::AbreRegistroPecuario(int codigo)
+{
+    if (codigo == 5) {
+        Application->CreateForm(F_Entidade2_Pecuarista);
+        std::unique_ptr<TF_Entidade2_Pecuarista> registro(F_Entidade2_Pecuarista);
+        registro->ShowModal();
+    } else {
+        Application->CreateForm(F_Entidade2_AssessorPecuario);
+        std::unique_ptr<TF_Entidade2_AssessorPecuario> registro(F_Entidade2_AssessorPecuario);
+        registro->ShowModal();
+    }
+}
+
+// A livestock farmer whose document changes: its register, made without showing it, takes the
+// new document when it held the old one, and saves.
+void TF_Entidade2_Detalhe::AtualizaDocumentoPecuarista()
+{
+    TField *doc = qryEntidade->FieldByName(QStringLiteral("CPF_CNPJ"));
+    if (!cbPecuarista->Checked() || qryEntidade->State() != dsEdit ||
+        doc->OldValue().toString() == doc->AsString())
+        return;
+    Application->CreateForm(F_Entidade2_Pecuarista);
+    std::unique_ptr<TF_Entidade2_Pecuarista> registro(F_Entidade2_Pecuarista);
+    TField *doPecuarista = registro->Q_Pecuarista->FieldByName(QStringLiteral("CPF_CNPJ"));
+    if (doPecuarista->AsString() != doc->OldValue().toString())
+        return;
+    doPecuarista->SetAsString(doc->AsString());
+    registro->B_Grava->Click();
 }
 
 void TF_Entidade2_Detalhe::RegistroIndisponivel(const TPapel &papel)

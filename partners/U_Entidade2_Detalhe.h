@@ -273,6 +273,9 @@ private:
     void RecusaFalhaCep(int resposta);
     void PreencheEnderecoDoServico(bool comCep);
     // The role register cannot be opened yet; the partner is reloaded as after a register.
+    // The livestock farmer's (5) or adviser's (6) register, shown modally and released.
+    void AbreRegistroPecuario(int codigo);
+    void AtualizaDocumentoPecuarista();
     void RegistroIndisponivel(const TPapel &papel);
     // The contractor's or employee's row of the partner is not dismissed ("D").
     bool PapelEmAtividade(TQuery *papel) const;

@@ -8,6 +8,7 @@
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoTitulosLista.h"
+#include "suite/demo/DemoRural.h"
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -430,6 +431,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertNotificationDemo(connection, summary.Companies);
     InsertTitleListDemo(connection);
     InsertTitleHeaderDemo(connection);
+    InsertRuralDemo(connection);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

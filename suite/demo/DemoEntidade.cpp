@@ -317,14 +317,15 @@ void InsertEntityDemo(Connection &connection, const QStringList &users)
             break;
         case 6:
             Run(connection,
-                "INSERT INTO ORLEX_PEC.PECUARISTA SELECT ORLEX_PEC.SQ_PECUARISTA.NEXTVAL,"
-                " ID_ENTIDADE, CPF_CNPJ FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :E",
+                "INSERT INTO ORLEX_PEC.PECUARISTA (ID_PECUARISTA, ID_ENTIDADE, CPF_CNPJ) SELECT"
+                " ORLEX_PEC.SQ_PECUARISTA.NEXTVAL, ID_ENTIDADE, CPF_CNPJ FROM ORLEX_VEN.ENTIDADE "
+                "WHERE ID_ENTIDADE = :E",
                 e);
             break;
         case 7:
             Run(connection,
-                "INSERT INTO ORLEX_PEC.ASSESSOR_PECUARIO VALUES"
-                " (ORLEX_PEC.SQ_ASSESSOR_PECUARIO.NEXTVAL, :E, 1)",
+                "INSERT INTO ORLEX_PEC.ASSESSOR_PECUARIO (ID_ASSESSOR_PECUARIO, ID_ENTIDADE,"
+                " ID_TIPO_COMISSAO) VALUES (ORLEX_PEC.SQ_ASSESSOR_PECUARIO.NEXTVAL, :E, 1)",
                 e);
             break;
         case 8:

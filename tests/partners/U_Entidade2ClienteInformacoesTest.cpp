@@ -771,8 +771,8 @@ TEST_F(ClienteInformacoes, AttachmentsAreStoredAndOpenedSafely)
 
 // A farming company shows the entity's properties that have their units and states; a new
 // property row takes its defaults (its code equal to its key) and is written with every column
-// under the field names the property window binds to; the property window itself comes with the
-// agricultural register, and its buttons say so (the add button saving a new customer first).
+// under the field names the property window binds to; the buttons open the property window
+// (its own tests: U_PropriedadeRuralDetalheTest).
 TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
 {
     Executa(QStringLiteral("UPDATE ORLEX_FIS.EMPRESA SET RAMO_ATIVIDADE = 'AGRI'"
@@ -784,7 +784,7 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
         orlex::test::SavePicture(C.get(), QStringLiteral("TF_Entidade2_Cliente_TabPropriedade"))
             .isEmpty());
     TQuery *q = C->Q_Propriedade;
-    ASSERT_EQ(q->RecordCount(), 1); // the plot without units is left out
+    ASSERT_EQ(q->RecordCount(), 2); // the plot without units is left out, the leased farm listed
     EXPECT_EQ(q->FieldByName(QStringLiteral("Nome"))->AsString(),
               QStringLiteral("SÍTIO BOA ESPERANÇA"));
     EXPECT_EQ(q->FieldByName(QStringLiteral("Desc Estado"))->AsString(), QStringLiteral("PARANÁ"));
@@ -816,13 +816,15 @@ TEST_F(ClienteInformacoes, RuralPropertiesOfAFarmingCompany)
               QStringLiteral("FAZENDA SANTA RITA|120,5|UN|1|P|0|%1").arg(id));
     EXPECT_TRUE(Database->InTransaction());
 
-    for (TSpeedButton *b : {C->b_add_propriedade, C->b_mod_propriedade, C->b_exclui_propriedade}) {
-        Script.Answer(mrOk);
-        Click(b);
-        EXPECT_EQ(Script.Last().Request.Text,
-                  QStringLiteral("A janela de propriedade rural ainda não está disponível nesta "
-                                 "versão."));
-    }
+    // The property window opens on the list's row; its delete asks first.
+    Script.OnModal([](TForm *f) {
+        EXPECT_EQ(f->ClassName(), QStringLiteral("TF_PropriedadeRuralDetalhe"));
+        Click(static_cast<TF_DetailGrid5 *>(f)->B_Sair);
+    });
+    Click(C->b_mod_propriedade);
+    Script.Answer(mrNo);
+    Click(C->b_exclui_propriedade);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Deseja excluir registro?"));
 }
 
 // The popup menus offer each action only while its button is enabled, and their item runs the
