@@ -116,22 +116,43 @@ void ExcluiTipoCodBarComCampos(TQuery *tipos, TQuery *excluiCampos)
 }
 
 QVariant CopiaTipoCodBar(const QVariant &idTipoCodBar, const QVariant &bancoDestino,
-                         TQuery *insereTipo, TQuery *insereCampos)
+                         TQuery *insereTipo, TQuery *insereCampo)
 {
     orlex::frame::ExigeDireito(orlex::frame::LeDireitos(), orlex::frame::TDireito::Inclusao);
-    const QVariant existe =
-        Primeiro({QStringLiteral("SELECT /*PRG# 3467*/ COUNT(*) FROM ORLEX_FIN.TIPO_CODBAR"),
-                  QStringLiteral(" WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR")},
-                 {{QStringLiteral("ID_TIPO_CODBAR"), idTipoCodBar}});
-    if (existe.toInt() == 0)
+    auto origem = NovaConsulta({
+        QStringLiteral("SELECT /*PRG# 3467*/ DESCRICAO FROM ORLEX_FIN.TIPO_CODBAR"),
+        QStringLiteral(" WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR"),
+    });
+    origem->ParamByName(QStringLiteral("ID_TIPO_CODBAR"))->SetValue(idTipoCodBar);
+    origem->Open();
+    if (origem->IsEmpty())
         return {};
+    auto campos = NovaConsulta({
+        QStringLiteral("SELECT /*PRG# 3467*/ ORDEM, DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO"),
+        QStringLiteral("  FROM ORLEX_FIN.CONFIG_BOLETO"),
+        QStringLiteral(" WHERE ID_TIPO_CODBAR = :ID_TIPO_CODBAR"),
+        QStringLiteral(" ORDER BY SEQUENCIAL_CONFIG_BOLETO"),
+    });
+    campos->ParamByName(QStringLiteral("ID_TIPO_CODBAR"))->SetValue(idTipoCodBar);
+    campos->Open();
+    // The new layout and every field row, or none of them.
     TSavepointGuard trabalho(insereTipo->Database(), QStringLiteral("orlex_copia_codbar"));
     const QVariant novo = PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_TIPO_CODBAR"));
-    for (TQuery *q : {insereTipo, insereCampos}) {
-        q->ParamByName(QStringLiteral("ID_NOVO"))->SetValue(novo);
-        q->ParamByName(QStringLiteral("CODIGO_BANCO"))->SetValue(bancoDestino);
-        q->ParamByName(QStringLiteral("ID_TIPO_CODBAR"))->SetValue(idTipoCodBar);
-        q->ExecSQL();
+    insereTipo->ParamByName(QStringLiteral("ID_TIPO_CODBAR"))->SetValue(novo);
+    insereTipo->ParamByName(QStringLiteral("CODIGO_BANCO"))->SetValue(bancoDestino);
+    insereTipo->ParamByName(QStringLiteral("DESCRICAO"))
+        ->SetValue(origem->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+    insereTipo->ExecSQL();
+    for (campos->First(); !campos->Eof(); campos->Next()) {
+        insereCampo->ParamByName(QStringLiteral("SEQUENCIAL_CONFIG_BOLETO"))
+            ->SetValue(PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_CONFIG_BOLETO")));
+        insereCampo->ParamByName(QStringLiteral("ID_TIPO_CODBAR"))->SetValue(novo);
+        insereCampo->ParamByName(QStringLiteral("CODIGO_BANCO"))->SetValue(bancoDestino);
+        for (const char *coluna :
+             {"ORDEM", "DESCRICAO", "NOME_CAMPO", "POSICAO", "TAMANHO", "TIPO"})
+            insereCampo->ParamByName(QLatin1String(coluna))
+                ->SetValue(campos->FieldByName(QLatin1String(coluna))->Value());
+        insereCampo->ExecSQL();
     }
     trabalho.Keep();
     return novo;

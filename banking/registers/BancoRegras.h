@@ -40,11 +40,12 @@ void ExcluiTipoCodBarComCampos(TQuery *tipos, TQuery *excluiCampos);
 
 // Copies the layout with its field rows to the destination bank, as a new layout (default
 // flag 0) with new keys; one piece of work as above, refused without the insert right. The
-// two statements are the calling window's (`insereTipo`: parameters ID_NOVO, CODIGO_BANCO,
-// ID_TIPO_CODBAR; `insereCampos`: ID_NOVO, CODIGO_BANCO, ID_TIPO_CODBAR). Answers the new
-// layout's key, or Null when the origin layout does not exist (nothing is written then).
+// two inserts are the calling window's, one row each (`insereTipo`: parameters
+// ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO; `insereCampo`: the nine columns of
+// ORLEX_FIN.CONFIG_BOLETO). Answers the new layout's key, or Null when the origin layout does
+// not exist (nothing is written then).
 QVariant CopiaTipoCodBar(const QVariant &idTipoCodBar, const QVariant &bancoDestino,
-                         TQuery *insereTipo, TQuery *insereCampos);
+                         TQuery *insereTipo, TQuery *insereCampo);
 
 // The movement kind ("C" or "D") of a bank history; Null when the history does not exist.
 QVariant TipoHistoricoBancario(const QVariant &codigoHistorico);

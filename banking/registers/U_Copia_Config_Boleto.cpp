@@ -18,21 +18,17 @@ TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(TComponent *owner) : TFilter(owne
         {
             QStringLiteral("INSERT /*PRG# 3467*/ INTO ORLEX_FIN.TIPO_CODBAR"),
             QStringLiteral("  (ID_TIPO_CODBAR, CODIGO_BANCO, DESCRICAO, CODIGO_BARRA_PADRAO)"),
-            QStringLiteral("SELECT :ID_NOVO, :CODIGO_BANCO, T.DESCRICAO, 0"),
-            QStringLiteral("  FROM ORLEX_FIN.TIPO_CODBAR T"),
-            QStringLiteral(" WHERE T.ID_TIPO_CODBAR = :ID_TIPO_CODBAR"),
+            QStringLiteral("VALUES (:ID_TIPO_CODBAR, :CODIGO_BANCO, :DESCRICAO, 0)"),
         });
-    Q_InsereCampos = orlex::frame::NovaConsulta(
-        this, QStringLiteral("Q_InsereCampos"),
+    Q_InsereCampo = orlex::frame::NovaConsulta(
+        this, QStringLiteral("Q_InsereCampo"),
         {
             QStringLiteral("INSERT /*PRG# 3467*/ INTO ORLEX_FIN.CONFIG_BOLETO"),
             QStringLiteral("  (SEQUENCIAL_CONFIG_BOLETO, ID_TIPO_CODBAR, CODIGO_BANCO, ORDEM,"),
             QStringLiteral("   DESCRICAO, NOME_CAMPO, POSICAO, TAMANHO, TIPO)"),
-            QStringLiteral("SELECT ORLEX_FIN.SQ_CONFIG_BOLETO.NEXTVAL, :ID_NOVO, :CODIGO_BANCO,"),
             QStringLiteral(
-                "       C.ORDEM, C.DESCRICAO, C.NOME_CAMPO, C.POSICAO, C.TAMANHO, C.TIPO"),
-            QStringLiteral("  FROM ORLEX_FIN.CONFIG_BOLETO C"),
-            QStringLiteral(" WHERE C.ID_TIPO_CODBAR = :ID_TIPO_CODBAR"),
+                "VALUES (:SEQUENCIAL_CONFIG_BOLETO, :ID_TIPO_CODBAR, :CODIGO_BANCO, :ORDEM,"),
+            QStringLiteral("   :DESCRICAO, :NOME_CAMPO, :POSICAO, :TAMANHO, :TIPO)"),
         });
 }
 
@@ -108,7 +104,7 @@ void TF_Copia_Config_Boleto::B_OKClick(TObject *)
     }
     try {
         NovoTipoCodBar =
-            orlex::banking::CopiaTipoCodBar(IdTipoCodBar, destino, Q_InsereTipo, Q_InsereCampos);
+            orlex::banking::CopiaTipoCodBar(IdTipoCodBar, destino, Q_InsereTipo, Q_InsereCampo);
     } catch (const EAbort &) {
         throw;
     } catch (const Exception &e) {

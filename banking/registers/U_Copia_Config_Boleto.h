@@ -20,7 +20,7 @@ public:
 
     // The two statements of the copy (see orlex::banking::CopiaTipoCodBar).
     TQuery *Q_InsereTipo = nullptr;
-    TQuery *Q_InsereCampos = nullptr;
+    TQuery *Q_InsereCampo = nullptr;
     QVariant CodigoBancoOrigem;
     QVariant IdTipoCodBar;
     // The new layout's key after a copy; Null otherwise.

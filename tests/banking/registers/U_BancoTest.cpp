@@ -562,9 +562,9 @@ TEST_F(Copia, AFailedCopyLeavesNothingAndNeverEndsTheCallersWork)
                                             " CODIGO_BANCO = 33"));
         }
         CopiaBradesco([this](TF_Copia_Config_Boleto *c) {
-            c->Q_InsereCampos->SQL()->SetText(QStringLiteral(
-                "INSERT INTO ORLEX_FIN.TABELA_QUE_NAO_EXISTE (A, B, C) VALUES (:ID_NOVO,"
-                " :CODIGO_BANCO, :ID_TIPO_CODBAR)"));
+            // The layout's row is written, then the first field row fails.
+            c->Q_InsereCampo->SQL()->SetText(c->Q_InsereCampo->SQL()->Text().replace(
+                QStringLiteral("ORLEX_FIN.CONFIG_BOLETO"), QStringLiteral("ORLEX_FIN.NAO_EXISTE")));
             Type(c->Edit_BancoDestino, QStringLiteral("756"));
             Script.Answer(mrOk);
             Click(c->B_OK);
@@ -599,7 +599,7 @@ TEST_F(Copia, WithoutTheInsertRightNothingIsCopied)
     const QVariant id = Valor(QStringLiteral("SELECT ID_TIPO_CODBAR FROM ORLEX_FIN.TIPO_CODBAR"
                                              " WHERE DESCRICAO = 'Boleto Bradesco'"));
     Script.Answer(mrOk);
-    EXPECT_THROW(orlex::banking::CopiaTipoCodBar(id, 756, c->Q_InsereTipo, c->Q_InsereCampos),
+    EXPECT_THROW(orlex::banking::CopiaTipoCodBar(id, 756, c->Q_InsereTipo, c->Q_InsereCampo),
                  EAbort);
     EXPECT_TRUE(UltimoTexto().startsWith(QStringLiteral("Atenção! Usuário sem permissão para "
                                                         "incluir")));
