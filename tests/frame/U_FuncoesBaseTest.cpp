@@ -20,7 +20,8 @@ namespace {
 // not (yet) hold them.
 const char *const TabelasDeOutros[][2] = {
     {"ORLEX_FIN.HOMOLOGACAO_BOLETO",
-     "CREATE TABLE ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA NUMBER(10),\n"
+     "CREATE TABLE ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO NUMBER(10),\n"
+     "  ID_ESPECIE_COBRANCA NUMBER(10),\n"
      "  SEQUENCIAL_CONTA_CORRENTE NUMBER(10), VERSAO_PATCH VARCHAR2(20), HOMOLOGADO NUMBER(1),\n"
      "  CHAVE_BOLETO VARCHAR2(4000))"},
     {"ORLEX_VEN.CATEGORIA_PEDIDO", "CREATE TABLE ORLEX_VEN.CATEGORIA_PEDIDO (\n"
@@ -262,8 +263,9 @@ TEST_F(Base, UserRoles)
 
 TEST_F(Base, BoletoHomologationAndOrderCategories)
 {
-    conn->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_ESPECIE_COBRANCA, "
-                                 "SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) VALUES (12, 7, 0)"));
+    conn->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO, "
+                                 "ID_ESPECIE_COBRANCA, SEQUENCIAL_CONTA_CORRENTE, HOMOLOGADO) "
+                                 "VALUES (1, 12, 7, 0)"));
     EXPECT_TRUE(BoletoHomologado(QStringLiteral("0001 / 12345-6"), true, 7, 12));
     EXPECT_FALSE(BoletoHomologado(QStringLiteral("0001 / 12345-6"), false, 7, 13));
     EXPECT_TRUE(dialogos.empty());

@@ -264,6 +264,17 @@ TEST_F(Bancos, OnlyOneDefaultLayoutPerBank)
     };
     NoBanco(237, [&](TF_Banco_Detalhe *d) {
         Aba(d, d->TS_TipoCodBar);
+        // The default layout is drawn in blue, the others in black, a selected row in white.
+        const auto cor = [d](const QString &layout, bool selecionada) {
+            EXPECT_TRUE(Localiza(d->Q_TipoCodBar, QStringLiteral("DESCRICAO"), layout));
+            TColor fundo = clWindow, texto = clWindowText;
+            d->DBGrid_TipoCodBar->OnGetCellColors(d->DBGrid_TipoCodBar, d->Q_TipoCodBar->RecNo(),
+                                                  nullptr, selecionada, fundo, texto);
+            return texto;
+        };
+        EXPECT_EQ(cor(QStringLiteral("Boleto Bradesco"), false), clBlue);
+        EXPECT_EQ(cor(QStringLiteral("Boleto FEBRABAN"), false), clBlack);
+        EXPECT_EQ(cor(QStringLiteral("Boleto Bradesco"), true), clWhite);
         Script.Answer(mrOk);
         marca(d, QStringLiteral("Boleto FEBRABAN"));
         const orlex::test::TShownDialog &recusa = Script.Shown().at(Script.Shown().size() - 2);
@@ -660,6 +671,16 @@ TEST_F(Bancos, StatementHistoryDefaultsAndRefusals)
         });
         Click(d->B_AdicionaExtrato);
         EXPECT_EQ(d->Q_HistConcBanco->RecordCount(), 4);
+        // A click on a column title orders the list by it.
+        orlex::test::ClickTitle(d->DBGrid_Extrato, 5); // "Forma Busca"
+        QStringList formas;
+        for (d->Q_HistConcBanco->First(); !d->Q_HistConcBanco->Eof(); d->Q_HistConcBanco->Next())
+            formas
+                << d->Q_HistConcBanco->FieldByName(QStringLiteral("DESC_FORMA_BUSCA"))->AsString();
+        EXPECT_EQ(formas, (QStringList{"Texto Exato", "Texto Exato", "Texto Iniciado Por",
+                                       "Texto Iniciado Por"}));
+        ASSERT_TRUE(Localiza(d->Q_HistConcBanco, QStringLiteral("HISTORICO_CORRESPONDENTE"),
+                             QStringLiteral("PIX RECEBIDO")));
         EXPECT_EQ(d->Q_HistConcBanco->FieldByName(QStringLiteral("DESC_HIST_DEB"))->AsString(),
                   QStringLiteral("IOF"));
     });
