@@ -25,6 +25,8 @@
 
 namespace {
 
+// The server's template of its own ("bancos"): the demo of the other kinds is made for another
+// day.
 void FillDemo(orlex::engine::Connection &c)
 {
     orlex::suite::RegisterSuiteRoutines();
@@ -42,7 +44,7 @@ protected:
     {
         if (orlex::test::OnServer()) {
             Servidor =
-                std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"), FillDemo);
+                std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("bancos"), FillDemo);
             orlex::suite::RegisterSuiteRoutines();
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
