@@ -468,6 +468,41 @@ TEST_F(Bancos, NewFieldRowOrderAndItsColumnCheck)
               5);
 }
 
+// F3 in "Campo" offers the modality table's columns and puts the chosen one in, its
+// description copied into a new row's empty one.
+TEST_F(Bancos, F3InTheFieldSearchesTheModalityColumns)
+{
+    NoBanco(104, [&](TF_Banco_Detalhe *d) {
+        Aba(d, d->TS_TipoCodBar);
+        Script.OnModal([&](TForm *f) {
+            auto *t = static_cast<TF_TipoCodBar *>(f);
+            Script.OnModal([&](TForm *g) {
+                auto *c = static_cast<TF_Config_Boleto *>(g);
+                EXPECT_EQ(orlex::test::Focused(c), c->DBEdit_Campo);
+                QStringList colunas;
+                Script.OnModal([&](TForm *p) {
+                    auto *pesquisa = static_cast<TF_PesquisaGlobal *>(p);
+                    for (pesquisa->Query->First(); !pesquisa->Query->Eof(); pesquisa->Query->Next())
+                        colunas << pesquisa->Query->Fields(0)->AsString();
+                    ASSERT_TRUE(pesquisa->Query->Locate(QStringLiteral("Nome do Campo"),
+                                                        QStringLiteral("CARTEIRA")));
+                    pesquisa->B_OKClick(pesquisa->B_OK);
+                });
+                orlex::test::Press(c, Qt::Key_F3);
+                EXPECT_EQ(colunas.size(), 15);
+                EXPECT_TRUE(colunas.contains(QStringLiteral("NOSSO_NUMERO")));
+                EXPECT_EQ(c->DBEdit_Campo->Text(), QStringLiteral("CARTEIRA"));
+                EXPECT_EQ(c->DBEdit_Descricao->Text(), QStringLiteral("CARTEIRA"));
+                Script.Answer(mrNo);
+                Click(c->B_Sair);
+            });
+            Click(t->B_Adiciona);
+            Click(t->B_Sair);
+        });
+        Click(d->B_ModificaTipo);
+    });
+}
+
 // ---- Copy to another bank ------------------------------------------------------------------
 
 class Copia : public Bancos {
