@@ -2,6 +2,7 @@
 
 #include "banking/boleto/blBancos.h"
 #include "banking/engine/EngineForms.h"
+#include "banking/registers/RegistersForms.h"
 #include "collection/AcompanhamentoForms.h"
 #include "collection/ChequeForms.h"
 #include "collection/CustodiaInterface.h"
@@ -60,6 +61,8 @@ void RegistraUnidades(TUnitInitializations &units)
                [] { orlex::collection::RegisterAcompanhamentoFormClasses(); }, {}});
     units.Add({QStringLiteral("EngineForms"),
                [] { orlex::banking::RegisterEngineFormClasses(); }, {}});
+    units.Add({QStringLiteral("RegistersForms"),
+               [] { orlex::banking::RegisterRegistersFormClasses(); }, {}});
     units.Add({QStringLiteral("U_Preview"), [] { InstalaPreview(); }, {}});
     units.Add({QStringLiteral("WSIntegracaoRavex"), [] { RegisterWSIntegracaoRavex(); }, {}});
     units.Add(

@@ -1,5 +1,6 @@
 #include "suite/demo/DemoData.h"
 
+#include "suite/demo/DemoBanco.h"
 #include "suite/demo/DemoCheque.h"
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
@@ -426,6 +427,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     summary.OpenTitles = cobranca.OpenTitles;
     summary.Cheques = cobranca.Cheques;
     InsertChequeDemo(connection);
+    InsertBancoDemo(connection);
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
     InsertNotificationDemo(connection, summary.Companies);

@@ -15,6 +15,8 @@ const std::vector<THostProgram> &HostPrograms()
         {"&Cadastros", "&Entidades", "TF_Entidade2", TProgramKind::Form},
         {"&Cadastros", "&CEP", "TF_CepCadastro", TProgramKind::Form},
         {"&Cadastros", "&Unidades de Medida", "TF_Unidade_Medida", TProgramKind::Form},
+        // The bank register, with its bar-code layouts (tab "Tipos de Códigos de Barra").
+        {"&Cadastros", "&Bancos", "TF_Banco", TProgramKind::Form},
         // Receivable titles.
         {"Contas a &Receber", "&Títulos a Receber", "TF_Titulo_Receber_Novo", TProgramKind::Form},
         // Collection follow-up, received cheques and check custody.

@@ -3,6 +3,7 @@
 // mistyped name in any layout fails here, whatever later test would have opened the form.
 #include "platform/ui/FormClasses.h"
 #include "banking/engine/EngineForms.h"
+#include "banking/registers/RegistersForms.h"
 #include "collection/AcompanhamentoForms.h"
 #include "collection/ChequeForms.h"
 #include "frame/FrameForms.h"
@@ -32,6 +33,7 @@ void RegisterEveryFormClass()
     orlex::collection::RegisterAcompanhamentoFormClasses();
     orlex::partners::RegisterPartnersFormClasses();
     orlex::banking::RegisterEngineFormClasses();
+    orlex::banking::RegisterRegistersFormClasses();
 }
 
 class FormClasses : public ::testing::Test {
@@ -72,6 +74,17 @@ const QHash<QString, QString> &AbertaAntes()
         {QStringLiteral("TF_Titulo_Receber_Novo_Ocorrencia"),
          QStringLiteral("TF_Consulta_Acompanhamento_Operacional")},
         {QStringLiteral("TF_CepCadastroDetalhe"), QStringLiteral("TF_CepCadastro")},
+        {QStringLiteral("TF_Banco_Detalhe"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_TipoCodBar"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Config_Boleto"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Banco_Detalhe_Extrato_Bancario"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Valores"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Extenso"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Extenso2"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Nominal"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Data"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Ano"), QStringLiteral("TF_Banco")},
+        {QStringLiteral("TF_Detalhe_Banco_Cheque_Vencimento"), QStringLiteral("TF_Banco")},
         {QStringLiteral("TF_Unidade_Medida_Detalhe"), QStringLiteral("TF_Unidade_Medida")},
         {QStringLiteral("TF_Entidade2_Cliente_Detalhe_Historico_Ocorrencia"),
          QStringLiteral("TF_Entidade2_Cliente")},
@@ -159,6 +172,11 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "the base's sub-grid menu and save, which a descendant binds; Sair1 has no action"},
         {"TF_CepCadastroDetalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Unidade_Medida_Detalhe", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Banco_Detalhe", subGrade, "its lists have pop-up menus of their own"},
+        {"TF_TipoCodBar", subGrade, "the field rows are reached by their buttons"},
+        {"TF_Config_Boleto", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Banco_Detalhe_Extrato_Bancario", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Cliente_Local_Entrega", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Cliente_CND", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
@@ -229,6 +247,7 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "cheques are not created from the list (Novo hidden); Permissões has no action"},
         {"TF_Entidade2", permissoes, "Permissões has no action in the list base"},
         {"TF_CepCadastro", permissoes, "Permissões has no action in the list base"},
+        {"TF_Banco", permissoes, "Permissões has no action in the list base"},
         {"TF_Unidade_Medida", permissoes, "Permissões has no action in the list base"},
         {"TF_EntryGrid5", {QStringLiteral("B_Pesquisa_Principal")}, "invisible, no action"},
         {"TF_Historico_Entidade", {QStringLiteral("B_Pesquisa_Principal")}, "invisible, no action"},

@@ -182,6 +182,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
                                "ChequeForms",
                                "AcompanhamentoForms",
                                "EngineForms",
+                               "RegistersForms",
                                "U_Preview",
                                "WSIntegracaoRavex",
                                "WSIntegracaoSafeTrace",
