@@ -1,5 +1,6 @@
 #include "banking/engine/EngineForms.h"
 
+#include "banking/engine/U_EdocImpressaoBoleto.h"
 #include "banking/engine/U_MensagemNossoNumero.h"
 #include "platform/ui/FormClasses.h"
 
@@ -9,6 +10,7 @@ void RegisterEngineFormClasses()
 {
     using orlex::ui::RegisterFormClass;
     RegisterFormClass<TF_MensagemNossoNumero>();
+    RegisterFormClass<TF_eDocImpressaoBoleto>();
 }
 
 } // namespace orlex::banking

@@ -1,5 +1,6 @@
 #include "suite/demo/DemoData.h"
 
+#include "suite/demo/DemoBoleto.h"
 #include "suite/demo/DemoCheque.h"
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
@@ -424,6 +425,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertChequeDemo(connection);
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
+    InsertBoletoDemo(connection, large ? 143 : 3, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

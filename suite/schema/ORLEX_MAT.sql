@@ -72,3 +72,16 @@ CREATE TABLE ORLEX_MAT.ESTADO (
   NOME VARCHAR2(60) NOT NULL,
   CONSTRAINT PK_ESTADO PRIMARY KEY (UF)
 );
+
+-- ---- Boleto print engine ---------------------------------------------------------------------
+-- The outgoing invoices a receivable title comes from (ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER):
+-- the invoice number and series the boleto prints and searches by.
+CREATE TABLE ORLEX_MAT.NOTA_SAIDA (
+  SEQUENCIAL_NOTA_SAIDA NUMBER(10)  NOT NULL,
+  CODIGO_EMPRESA        NUMBER(5),
+  NOTA_SAIDA            NUMBER(10),
+  SERIE                 VARCHAR2(5),
+  DATA_EMISSAO          DATE,
+  SITUACAO              VARCHAR2(1),
+  CONSTRAINT PK_NOTA_SAIDA PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA)
+);

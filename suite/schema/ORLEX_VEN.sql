@@ -872,3 +872,10 @@ CREATE TABLE ORLEX_VEN.CNAE_CLIENTE (
 );
 CREATE SEQUENCE ORLEX_VEN.SQ_CNAE_CLIENTE START WITH 1 INCREMENT BY 1;
 CREATE INDEX ORLEX_VEN.IX_CNAE_CLIENTE_CLIENTE ON ORLEX_VEN.CNAE_CLIENTE (CODIGO_CLIENTE);
+
+-- ---- Boleto print engine ---------------------------------------------------------------------
+-- The sales settings a boleto reads: the minimum value, the additional fee and whether the
+-- title's abatement instructions print as the boleto's discount.
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD VALOR_MINIMO_BOLETO NUMBER(15,2);
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD TAXA_ADICIONAL NUMBER(15,2);
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD DESCONTO_ABATIMENTO_BOLETO NUMBER(1) DEFAULT 0;
