@@ -11,6 +11,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
@@ -39,8 +40,8 @@ namespace {
 const char *const Cadastro[] = {
     "UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = 'METODO_A', CALCULO_MULTA = 'METODO_A'",
     "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC, ENDERECO, NUMERO, BAIRRO,"
-    " CIDADE, UF, CEP) VALUES (1, 'Orlex Comércio de Alimentos Ltda', '12.345.678/0001-95',"
-    " 'Rua das Palmeiras', '450', 'Centro', 'Campinas', 'SP', '13010-100')",
+    " CIDADE, UF, CEP) VALUES (1, 'Orlex Comércio de Alimentos Ltda', '12345678000195',"
+    " 'Rua das Palmeiras', '450', 'Centro', 'Campinas', 'SP', '13010100')",
     "INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, IMPRIME_COMPROVANTE_ENTREGA) VALUES (1, 0)",
     "INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME, TIPO_NUMERACAO_BOLETO, NUMERO_BOLETO)"
     " VALUES (341, 'Itaú Unibanco S.A.', 'C', 0)",
@@ -75,11 +76,11 @@ const char *const Cadastro[] = {
     " 0.0333, 2, 9)",
     "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO,"
     " NUMERO, BAIRRO, CIDADE, UF, CEP, TIPO_TROCA, ESPECIE_PAGAMENTO) VALUES (10,"
-    " 'Mercado Bom Preço Ltda', 'J', '11.222.333/0001-81', 'Avenida Brasil', '1200',"
+    " 'Mercado Bom Preço Ltda', 'J', '11222333000181', 'Avenida Brasil', '1200',"
     " 'Jardim América', 'Ribeirão Preto', 'SP', '14020-260', 'N', 'B')",
     "INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, ENDERECO,"
     " NUMERO, BAIRRO, CIDADE, UF, CEP, TIPO_TROCA, ESPECIE_PAGAMENTO) VALUES (11,"
-    " 'Maria Aparecida Souza', 'F', '123.456.789-09', 'Rua Sete de Setembro', '88', 'Vila Nova',"
+    " 'Maria Aparecida Souza', 'F', '12345678909', 'Rua Sete de Setembro', '88', 'Vila Nova',"
     " 'Sorocaba', 'SP', '18035-000', 'N', 'B')",
 };
 
@@ -143,17 +144,21 @@ QString SemEspacos(QString ATexto)
 
 class MotorBoleto : public ::testing::Test {
 protected:
+    static void Preenche(orlex::engine::Connection &ASessao)
+    {
+        for (const char *sql : Cadastro)
+            ASessao.Execute(QString::fromUtf8(sql));
+        const TDateTime vencimento = Date() + 20;
+        for (const TTituloFixture &t : Titulos)
+            Insere(ASessao, t, vencimento);
+    }
     static void SetUpTestSuite()
     {
         orlex::test::EnsureApplication();
+        if (orlex::test::OnServer())
+            return;
         FModelo = new QTemporaryDir;
-        auto sessao =
-            orlex::suite::OpenSuiteDatabase(FModelo->filePath(QStringLiteral("modelo.db")));
-        for (const char *sql : Cadastro)
-            sessao->Execute(QString::fromUtf8(sql));
-        const TDateTime vencimento = Date() + 20;
-        for (const TTituloFixture &t : Titulos)
-            Insere(*sessao, t, vencimento);
+        Preenche(*orlex::suite::OpenSuiteDatabase(FModelo->filePath(QStringLiteral("modelo.db"))));
     }
     static void TearDownTestSuite()
     {
@@ -162,9 +167,20 @@ protected:
     }
     void SetUp() override
     {
-        FArquivo = FDados.filePath(QStringLiteral("orlex.db"));
-        ASSERT_TRUE(QFile::copy(FModelo->filePath(QStringLiteral("modelo.db")), FArquivo));
-        Abre();
+        // On the server, a database of the test's own with the same rows; on the embedded
+        // engine a copy of the suite's file (the draw opens a second session on it).
+        if (orlex::test::OnServer()) {
+            FServidor = std::make_unique<orlex::test::SuiteOnEngine>();
+            Session = FServidor->Connection();
+            Preenche(*Session);
+        } else {
+            FArquivo = FDados.filePath(QStringLiteral("orlex.db"));
+            ASSERT_TRUE(QFile::copy(FModelo->filePath(QStringLiteral("modelo.db")), FArquivo));
+            Session = orlex::suite::OpenSuiteDatabase(FArquivo);
+        }
+        Database = std::make_unique<TDatabase>();
+        Database->SetDatabaseName(QStringLiteral("Data_Base"));
+        Database->SetHandle(Session);
         orlex::frame::SetManipuladorArquivo([this](const QString &verbo, const QString &arquivo) {
             Entregues.append(verbo + u' ' + arquivo);
             return true;
@@ -176,13 +192,12 @@ protected:
         FMotor.reset();
         Database.reset();
         Session.reset();
+        FServidor.reset();
     }
-    void Abre()
+    // Another session on the test's database.
+    std::shared_ptr<orlex::engine::Connection> OutraSessao()
     {
-        Session = orlex::suite::OpenSuiteDatabase(FArquivo);
-        Database = std::make_unique<TDatabase>();
-        Database->SetDatabaseName(QStringLiteral("Data_Base"));
-        Database->SetHandle(Session);
+        return FServidor ? FServidor->Open() : orlex::suite::OpenSuiteDatabase(FArquivo);
     }
     TF_eDocImpressaoBoleto *Motor()
     {
@@ -217,6 +232,7 @@ protected:
     static QTemporaryDir *FModelo;
     QTemporaryDir FDados;
     QString FArquivo;
+    std::unique_ptr<orlex::test::SuiteOnEngine> FServidor;
     std::shared_ptr<orlex::engine::Connection> Session;
     std::unique_ptr<TDatabase> Database;
     std::unique_ptr<TF_eDocImpressaoBoleto> FMotor;
@@ -325,7 +341,7 @@ TEST_F(MotorBoleto, TheDrawCommitsInItsOwnSessionAndLeavesTheCallersTransactionO
         Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 10")).toInt(),
         2);
     // another session sees the number and the counter at once
-    auto outra = orlex::suite::OpenSuiteDatabase(FArquivo);
+    auto outra = OutraSessao();
     EXPECT_EQ(
         ValueOf(*outra, QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
                                        " WHERE SEQUENCIAL_TITULO_RECEBER = 101"))
@@ -458,6 +474,8 @@ TEST_F(MotorBoleto, EveryTitleStartsFromACleanBoletoAndKeepsItsInterest)
 
 TEST_F(MotorBoleto, AFailedStoreLeavesNeitherTheBoletoNorTheTitlesLine)
 {
+    if (FServidor)
+        GTEST_SKIP() << "the failure is made with a trigger of the embedded engine";
     sqlite3 *db = orlex::engine::SqliteHandleOf(*Session);
     ASSERT_NE(db, nullptr);
     ASSERT_EQ(sqlite3_exec(db,
@@ -507,6 +525,8 @@ TEST(MotorBoletoFilho, LoteDoBancoDado)
 
 TEST_F(MotorBoleto, ABatchKilledAnywhereLeavesEveryTitleWholeOrUntouched)
 {
+    if (FServidor)
+        GTEST_SKIP() << "the batch's child process runs on the embedded engine's file";
     // Twenty titles of both banks, each with its PIX location, so that the PIX columns are
     // written with the line.
     Session->Execute(QStringLiteral(
