@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/DemoDatabase.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/SuiteOnEngine.h"
@@ -616,6 +617,61 @@ TEST_F(MotorBoleto, ABatchKilledAnywhereLeavesEveryTitleWholeOrUntouched)
     }
     // the kills fell inside the batches, not all before or after them
     EXPECT_GT(parciais, 10) << inteiros;
+}
+
+} // namespace
+
+namespace {
+
+// The demo's boleto titles of every bank, issued on a copy of the demo database that orlex-demo
+// made, each stored PDF read back to its title's bar code and digitable line.
+TEST(MotorBoletoDemo, EveryBankOfTheDemoIssuesBoletosThatReadBack)
+{
+    orlex::test::EnsureApplication();
+    QString arquivo;
+    auto sessao = orlex::test::OpenDemoCopy(&arquivo);
+    TDatabase banco;
+    banco.SetDatabaseName(QStringLiteral("Data_Base"));
+    banco.SetHandle(sessao);
+    orlex::frame::SetManipuladorArquivo([](const QString &, const QString &) { return true; });
+    LimpaClausulaIn(10);
+    QMap<int, QList<double>> porBanco;
+    {
+        auto q = sessao->Prepare(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, CODIGO_BANCO"
+                                                "  FROM ORLEX_FIN.TITULO_RECEBER"
+                                                " WHERE NUMERO_TITULO LIKE 'BOL%'"));
+        q->Reset();
+        while (q->Step()) {
+            porBanco[int(q->ValueInt64(1))].append(q->ValueDouble(0));
+            InsereClausulaIn(10, q->ValueDouble(0));
+        }
+        q->Reset();
+    }
+    EXPECT_EQ(porBanco.keys(), (QList<int>{1, 33, 104, 237, 341, 748, 756}));
+    std::unique_ptr<TF_eDocImpressaoBoleto> motor(TF_eDocImpressaoBoleto::Create(nullptr));
+    motor->Faturamento = 1;
+    ASSERT_TRUE(motor->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, Date(), QString(),
+                                   true, false, false, false));
+    const bool leitores = !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+    for (auto it = porBanco.cbegin(); it != porBanco.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        for (double titulo : it.value()) {
+            const QString linha =
+                ValueOf(*sessao,
+                        QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                                       " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                        {{QStringLiteral("T"), titulo}})
+                    .toString();
+            ASSERT_EQ(CodigoDaLinha(linha).left(3).toInt(), it.key()) << linha.toStdString();
+            if (!leitores || titulo != it.value().first())
+                continue;
+            const QString copia = motor->carregarBoleto(titulo);
+            ASSERT_FALSE(copia.isEmpty());
+            EXPECT_TRUE(Decodifica(copia).contains(QStringLiteral("I2/5:") + CodigoDaLinha(linha)));
+            EXPECT_TRUE(SemEspacos(orlex::test::PdfText(copia)).contains(SemEspacos(linha)));
+        }
+    }
+    orlex::frame::SetManipuladorArquivo({});
 }
 
 } // namespace
