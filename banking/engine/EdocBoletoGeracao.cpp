@@ -278,6 +278,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
     return resultado;
 }
 
+bool TF_eDocImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar,
+                                                    bool SomenteLinhaDigitavel, bool SomenteGerado)
+{
+    // Without a host's document monitor (none is attached in this module) the origin is "A".
+    return GerarBoleto(QStringLiteral("A"),
+                       Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N"), 0,
+                       Date(), QString(), false, Enviar, SomenteLinhaDigitavel, SomenteGerado);
+}
+
 // ---- Store -----------------------------------------------------------------------------------
 
 bool TF_eDocImpressaoBoleto::GravaBoletoGerado(const QString &Caminho, const QString &Origem,

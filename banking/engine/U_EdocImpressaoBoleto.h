@@ -29,6 +29,9 @@ struct TPixBoleto {
     QString CopiaCola, IdLocation, Location, IdTX, ChavePIX;
 };
 
+// What the automatic generation is asked for.
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
+
 class TF_eDocImpressaoBoleto : public TFilter {
     ORLEX_FORM(TF_eDocImpressaoBoleto, TFilter)
 public:
@@ -122,6 +125,11 @@ public:
     bool GerarBoleto(const QString &Origem, const QString &Operacao, int OpcaoValor,
                      TDateTime DataBase, const QString &Justificativa, bool regerar, bool Enviar,
                      bool SomenteLinhaDigitavel, bool SomenteGerado);
+    // The automatic generation from invoicing: GerarBoleto of origin "A" for the invoices under
+    // key 9, operation "I" to view and "N" otherwise, the titles' values, today's date, stored
+    // boletos reused.
+    bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel,
+                                bool SomenteGerado);
     // Stores the PDF with its data and writes the title's digitable line and PIX columns, all
     // in one piece of work (a savepoint inside the caller's transaction, else a transaction of
     // its own); a failure undoes the whole store and propagates.

@@ -494,6 +494,197 @@ TEST_F(MotorBoleto, AFailedStoreLeavesNeitherTheBoletoNorTheTitlesLine)
     EXPECT_TRUE(Entregues.isEmpty());
 }
 
+// The titles of the invoices under key 9, by invoice number and title; the species that
+// withholds the invoicing boleto is neither mailed nor printed, and the e-mail goes without path.
+TEST_F(MotorBoleto, OriginAFollowsTheInvoicesAndTheSpeciesThatWithholdsTheBoleto)
+{
+    for (const char *sql :
+         {"INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (10, 5510)",
+          "INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (11, 5511)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 102, 10)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 101, 11)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (3, 104, 10)",
+          "UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET NAO_EMITE_BOLETO_FATURAMENTO = 1"
+          " WHERE ID_ESPECIE_COBRANCA = 2"})
+        Session->Execute(QString::fromUtf8(sql));
+    LimpaClausulaIn(9);
+    InsereClausulaIn(9, 10.0);
+    InsereClausulaIn(9, 11.0);
+    Chaves({103});
+    QStringList emails;
+    Motor()->GerarNotificacaoEnvioBoleto = [&](TF_eDocImpressaoBoleto &, double titulo,
+                                               const QString &caminho, bool enviar) {
+        emails.append(QStringLiteral("%1:%2:%3").arg(titulo).arg(caminho).arg(enviar));
+        return true;
+    };
+    ASSERT_TRUE(Motor()->GerenciarGeracaoBoleto(opEnviar, true, false, false));
+    EXPECT_EQ(emails, (QStringList{"102::0", "104::1", "101::1"}));
+    EXPECT_EQ(Valor(QStringLiteral(
+                        "SELECT MIN(ORIGEM) || MAX(ORIGEM) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"))
+                  .toString(),
+              "AA");
+    EXPECT_EQ(Boletos(103), 0);
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_EQ(orlex::test::PdfPageCount(Entregues[0].mid(6)), 2);
+
+    // a failed e-mail of the last title fails the batch and drops the merged print
+    Entregues.clear();
+    Motor()->GerarNotificacaoEnvioBoleto = [&](TF_eDocImpressaoBoleto &, double titulo,
+                                               const QString &, bool) { return titulo != 101; };
+    EXPECT_FALSE(Motor()->GerarBoleto(QStringLiteral("A"), QStringLiteral("N"), 0, Date(),
+                                      QString(), true, true, false, false));
+    EXPECT_TRUE(Entregues.isEmpty());
+}
+
+TEST_F(MotorBoleto, AnUnauthorisedTitleStopsTheBatchUnlessOnlyTheLineIsAsked)
+{
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SITUACAO_APROVACAO = 'P'"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = 102"));
+    Chaves({101, 102});
+    Motor()->ImpressaoBoletoPelaTelaTituloReceber = true;
+    EXPECT_EQ(orlex::test::ErrorOf([&] { Gera(); }),
+              "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de "
+              "Saída não autorizada!");
+    EXPECT_EQ(Boletos(101), 1);
+    EXPECT_EQ(Boletos(102), 0);
+    EXPECT_TRUE(Motor()->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, Date(), QString(),
+                                     true, false, true, false));
+    EXPECT_EQ(Boletos(102), 1);
+}
+
+// The updated value: due date at the base date, no discount or interest, the two fixed lines
+// last; the eight stored lines are the observation's sentences.
+TEST_F(MotorBoleto, TheUpdatedValueOptionAndTheStoredLines)
+{
+    Session->Execute(QStringLiteral(
+        "UPDATE ORLEX_FIN.CONTA_CORRENTE SET UTILIZA_OBSERVACAO_BOLETO = 1,"
+        " GERAR_OBS_PADRAO_VARIAVEIS = 1, OBSERVACAO_BOLETO = 'Multa de <valor multa> após o"
+        " vencimento. Título <codigo cliente>. <dias protesto>. Sem ponto final'"
+        " WHERE SEQUENCIAL_CONTA_CORRENTE = 1"));
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET DESCONTO = 10,"
+                                    " DATA_DESCONTO = DATA_VENCIMENTO - 5"));
+    TDateTime vencimento = 0;
+    QStringList instrucoes;
+    double desconto = -1, mora = -1;
+    Motor()->GerarNotificacaoEnvioBoleto = [&](TF_eDocImpressaoBoleto &e, double, const QString &,
+                                               bool) {
+        vencimento = e.blBoleto->DataVencimento();
+        for (int i = 0; i < e.blBoleto->Instrucoes()->Count(); ++i)
+            instrucoes.append(e.blBoleto->Instrucoes()->Strings(i));
+        desconto = e.blBoleto->ValorDesconto().ToDouble();
+        mora = e.blBoleto->ValorMoraJuros().ToDouble();
+        return true;
+    };
+    Chaves({101});
+    ASSERT_TRUE(Motor()->GerarBoleto(QStringLiteral("M"), QStringLiteral("V"), 2, Date() + 40,
+                                     QString(), true, true, false, false));
+    EXPECT_EQ(vencimento, Date() + 40);
+    EXPECT_EQ(desconto, 0.0);
+    EXPECT_EQ(mora, 0.0);
+    ASSERT_GE(instrucoes.size(), 4);
+    EXPECT_EQ(instrucoes[0], "  ");
+    EXPECT_EQ(instrucoes[1],
+              "Multa de 24,69 após o vencimento. Título 10. Sujeito a Protesto após 5 dias do "
+              "Vencimento. Sem ponto final");
+    EXPECT_EQ(
+        instrucoes.mid(instrucoes.size() - 2),
+        (QStringList{"ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO "
+                     "VENCIMENTO.",
+                     "VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS."}));
+    auto linha = [&](int i) {
+        return Valor(
+                   QStringLiteral("SELECT LINHA_INSTRUCAO_%1 FROM ORLEX_FIN.TITULO_RECEBER_BOLETO")
+                       .arg(i))
+            .toString();
+    };
+    EXPECT_EQ(linha(1), "Multa de 24,69 após o vencimento.");
+    EXPECT_EQ(linha(2), "Título 10.");
+    EXPECT_EQ(linha(3), "Sujeito a Protesto após 5 dias do Vencimento.");
+    EXPECT_EQ(linha(4), "");
+    EXPECT_EQ(linha(8), "");
+}
+
+TEST_F(MotorBoleto, APixChargeWithoutPayloadLeavesItsTitleOutAndTheBatchGoesOn)
+{
+    Session->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.PARAMETROS_COBRANCA (ID_PARAMETROS_COBRANCA, CODIGO_EMPRESA,"
+        " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, QR_CODE_GERAR) VALUES (1, 1, 1, 1, 1)"));
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET QR_CODE_ID_LOCATION = '77'"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = 101"));
+    Chaves({101, 102});
+    ASSERT_TRUE(Gera());
+    EXPECT_EQ(Boletos(101), 0);
+    EXPECT_EQ(Boletos(102), 1);
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_EQ(orlex::test::PdfPageCount(Entregues[0].mid(6)), 1);
+}
+
+// A stored boleto comes back under its stored name reduced to a safe base name, or a name of
+// the title and the moment; a title without one prints nothing.
+TEST_F(MotorBoleto, AStoredBoletoIsLoadedBackUnderASafeName)
+{
+    EXPECT_FALSE(Motor()->ImprimeBoletoGerado(101, true));
+    EXPECT_TRUE(Entregues.isEmpty());
+    Chaves({101});
+    ASSERT_TRUE(Gera());
+    Session->Execute(
+        QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER_BOLETO SET NOME_ARQUIVO = NULL"));
+    const QString gerado = Motor()->carregarBoleto(101);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("/Tit101[0-9]{14}\\.pdf$")).match(gerado).hasMatch())
+        << gerado.toStdString();
+    EXPECT_TRUE(gerado.startsWith(PegaDiretorioTemp()));
+    Session->Execute(QStringLiteral(
+        "UPDATE ORLEX_FIN.TITULO_RECEBER_BOLETO SET NOME_ARQUIVO = '../../tmp/x:y.pdf'"));
+    EXPECT_EQ(Motor()->carregarBoleto(101), PegaDiretorioTemp() + QStringLiteral("x-y.pdf"));
+    Entregues.clear();
+    EXPECT_TRUE(Motor()->ImprimeBoletoGerado(101, true));
+    EXPECT_EQ(Entregues, (QStringList{QStringLiteral("open ") + PegaDiretorioTemp() +
+                                      QStringLiteral("x-y.pdf")}));
+}
+
+TEST_F(MotorBoleto, ACreditBureauBoletoGoesToItsItemAndLeavesTheTitleAlone)
+{
+    Session->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM,"
+                                    " SEQUENCIAL_TITULO_RECEBER) VALUES (5, 101)"));
+    Motor()->ID_SERASA_PEFIN_ITEM = 5;
+    Motor()->Imprimir = 0;
+    Chaves({101});
+    ASSERT_TRUE(Gera());
+    EXPECT_EQ(Boletos(101), 0);
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT LINHA_DIGITAVEL_BOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                                     " WHERE SEQUENCIAL_TITULO_RECEBER = 101"))
+                    .isNull());
+    EXPECT_EQ(CodigoDaLinha(
+                  Valor(QStringLiteral("SELECT LINHA_DIGITAVEL FROM ORLEX_FIN.SERASA_PEFIN_ITEM"))
+                      .toString())
+                  .size(),
+              44);
+    EXPECT_GT(
+        Valor(QStringLiteral("SELECT LENGTH(BOLETO_IMPRESSO) FROM ORLEX_FIN.SERASA_PEFIN_ITEM"))
+            .toInt(),
+        1000);
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open ")));
+}
+
+TEST_F(MotorBoleto, OnlyBoletosNotStoredBeforePrintWhenAsked)
+{
+    Chaves({101});
+    ASSERT_TRUE(Gera());
+    Entregues.clear();
+    Motor()->EnviaBoletoApenasSeNaoExistir = 1;
+    Chaves({101, 102});
+    ASSERT_TRUE(Gera());
+    EXPECT_EQ(Boletos(101), 2);
+    EXPECT_EQ(Boletos(102), 1);
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_EQ(orlex::test::PdfPageCount(Entregues[0].mid(6)), 1);
+}
+
 // ---- A batch killed at random points -----------------------------------------------------------
 
 // The child: one batch over every title of the database it is given, then the end of the process.
