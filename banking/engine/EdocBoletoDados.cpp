@@ -175,7 +175,7 @@ QString TF_eDocImpressaoBoleto::SubstituiDataProtesto(const QString &Texto, cons
 
 // ---- A title onto the boleto -----------------------------------------------------------------
 
-TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
+TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor, bool Laser)
 {
     TQuery *q = Q_Impressao_Boleto_Laser;
     auto S = [q](const char *c) { return q->FieldByName(QLatin1String(c))->AsString(); };
@@ -219,7 +219,7 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
     QString nome = S("NOME_CEDENTE");
     if (nome.isEmpty())
         nome = Ced("CEDENTE");
-    if (banco == 604 || (banco == 594 && !S("NOME_BENEFICIARIO").isEmpty()))
+    if (!Laser && (banco == 604 || (banco == 594 && !S("NOME_BENEFICIARIO").isEmpty())))
         nome = S("NOME_BENEFICIARIO");
     cedente->SetNome(nome);
     if (I("IMPRIME_ENDERECO_CEDENTE") == 1)
@@ -232,7 +232,11 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
         const double v = t.toDouble(&ok);
         return ok ? FormatFloat(AMascara, v) : t;
     };
-    if (banco == 707) {
+    if (Laser) {
+        cedente->SetCodigoCedente(numero(QStringLiteral("000000000"), S("CODIGO_CEDENTE")));
+        cedente->SetDigitoCodigoCedente(S("DIGITO_CEDENTE"));
+        cedente->SetCodigoConvenio(S("CODIGO_EMPRESA_BANCO"));
+    } else if (banco == 707) {
         cedente->SetCodigoCedente(
             numero(QStringLiteral("000000000"), S("CODIGO_CEDENTE_DAYCOVAL")));
         cedente->SetDigitoCodigoCedente(S("DIGITO_CEDENTE_DAYCOVAL"));
@@ -250,7 +254,7 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
         cedente->SetDigitoCodigoCedente(S("DIGITO_CEDENTE"));
         cedente->SetCodigoConvenio(S("CODIGO_EMPRESA_BANCO"));
     }
-    cedente->SetCedente7posicoes(banco == 104 && S("CODIGO_CEDENTE").size() == 7);
+    cedente->SetCedente7posicoes(!Laser && banco == 104 && S("CODIGO_CEDENTE").size() == 7);
     conta->SetNumeroConta(S("CONTA_CORRENTE_DEFAULT"));
     conta->SetDigitoConta(S("DIGITO_CONTA_CORRENTE_DEFAULT"));
     conta->SetTipoConta(S("TIPO_CONTA"));
@@ -397,10 +401,12 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
     const QString multa = FloatToStr(F("MULTA"));
     if (Metodo_Faturamento == u"METODO_B" && I("EMPRESA_LOCAL") == 1) {
         instrucoes->Add(QStringLiteral("  "));
-        instrucoes->Add(valor > 300
-                            ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
-                            : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
-        instrucoes->Add(QStringLiteral("  "));
+        if (!Laser) {
+            instrucoes->Add(valor > 300
+                                ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
+                                : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
+            instrucoes->Add(QStringLiteral("  "));
+        }
         instrucoes->Add(QStringLiteral("C.N.P.J./CEDENTE - ") + Ced("CGC"));
         instrucoes->Add(QStringLiteral("  "));
         if (!usouObservacao) {
@@ -417,6 +423,14 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor)
                 instrucoes->Add(QStringLiteral("Apos o vencimento cobrar ") + multa +
                                 QStringLiteral("%"));
             instrucoes->Add(QStringLiteral("Sujeito a protesto apos 05 dias do vencimento"));
+        } else if (correspondente != u"320" && Laser) {
+            // The laser print's lines, for every bank.
+            b->SetEspecieDocumento(edFatura);
+            instrucoes->Add(QStringLiteral("Apos o vencimento cobrar ") + multa +
+                            QStringLiteral("%"));
+            if (ObservacaoDiasProtesto == 0)
+                instrucoes->Add(QStringLiteral("Sujeito a protesto apos 03 dias do vencimento"));
+            instrucoes->Add(QStringLiteral("***Ordem de pagamento nao quita o boleto***"));
         } else if (correspondente != u"320") {
             b->SetEspecieDocumento(edFatura);
             if (banco != 1) {

@@ -200,8 +200,7 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
             if (F("UTILIZA_COBREBEMX") == 1) {
                 if (std::lround(Codigo_Banco) == 104)
                     NumeroBoletoTitulo.remove(0, 1);
-                if (ImprimeBoletoActiveX)
-                    ImprimeBoletoActiveX(*this);
+                ImprimeBoletoActiveX();
                 Abort();
             }
 

@@ -38,6 +38,11 @@ const QStringList TextoTitulos = {
     QStringLiteral("                          'P', TO_CHAR(PE.NUMERO_PEDIDO),"),
     QStringLiteral("                          'N', TO_CHAR(NS.NOTA_SAIDA),"),
     QStringLiteral("                          TR.NUMERO_TITULO), TR.NUMERO_TITULO) NUMERO_TITULO,"),
+    QStringLiteral("               NVL(DECODE(B.NUMERO_DOCUMENTO_BOLETO,"),
+    QStringLiteral("                          'P', TO_CHAR(PE.NUMERO_PEDIDO),"),
+    QStringLiteral("                          'N', TO_CHAR(NS.NOTA_SAIDA),"),
+    QStringLiteral(
+        "                          TR.NUMERO_TITULO), TR.NUMERO_TITULO) NUMERO_DOCUMENTO,"),
     QStringLiteral("               CASE WHEN :OPCAO_VALOR = 2 THEN :DATA_BASE"),
     QStringLiteral("                    WHEN E.IMPRESSAO_VENCIMENTO_FAT = 'O'"),
     QStringLiteral("                    THEN TR.DATA_VENCIMENTO_ORIGINAL"),
@@ -356,11 +361,6 @@ void TF_eDocImpressaoBoleto::b_SairClick(TObject *)
     Close();
 }
 
-void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(TObject *)
-{
-    // The laser print is not part of this engine's routes yet: the generation route prints.
-}
-
 void TF_eDocImpressaoBoleto::Para(const QString &Mensagem)
 {
     if (ImpressaoBoletoPelaTelaTituloReceber)
@@ -423,6 +423,16 @@ bool TF_eDocImpressaoBoleto::BoletoJaGerado(double SequencialTitulo)
     q->ParamByName(QStringLiteral("SEQ_BOLETO"))->SetValue(SequencialTitulo);
     q->Open();
     return !q->IsEmpty();
+}
+
+QString TF_eDocImpressaoBoleto::HtmlReciboBanco(double Banco)
+{
+    auto q = NovaConsulta({QStringLiteral("SELECT HTML_BOLETO_COBREBEMX FROM ORLEX_FIN.BANCO"),
+                           QStringLiteral(" WHERE CODIGO_BANCO = :BANCO"),
+                           QStringLiteral("   AND HTML_BOLETO_COBREBEMX IS NOT NULL")});
+    q->ParamByName(QStringLiteral("BANCO"))->SetValue(Banco);
+    q->Open();
+    return q->IsEmpty() ? QString() : q->Fields(0)->AsString();
 }
 
 QString TF_eDocImpressaoBoleto::FormataCPFCNPJ(const QString &Texto)

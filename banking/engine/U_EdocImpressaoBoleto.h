@@ -7,6 +7,7 @@
 #pragma once
 
 #include "banking/boleto/blCobranca.h"
+#include "banking/engine/CobreBemX.h"
 #include "frame/C_Filter.h"
 #include "platform/db/DBTables.h"
 
@@ -79,9 +80,6 @@ public:
     // The homologation comparison of the current title (it records the divergences it finds)
     // and whether divergences are recorded; empty: no divergence.
     std::function<bool(TF_eDocImpressaoBoleto &engine)> VerificaHomologacaoBoleto;
-    // The print of the current title through the account's outside boleto component; empty:
-    // the title is not printed.
-    std::function<void(TF_eDocImpressaoBoleto &engine)> ImprimeBoletoActiveX;
 
     // ---- Handlers ----------------------------------------------------------------------------
     void FormCreate(TObject *Sender);
@@ -97,6 +95,9 @@ public:
     bool BoletoJaGerado(double SequencialTitulo);
     // The digits of a tax number with at least 14 digits; "000000000000000" without digits.
     static QString FormataCPFCNPJ(const QString &Texto);
+
+    // The bank's receipt template for the boleto component; empty when it has none.
+    QString HtmlReciboBanco(double Banco);
 
     // ---- Observation placeholders, in the order they are applied --------------------------------
     QString SubstituiNumeroNota(const QString &Texto, double SequencialTitulo);
@@ -117,9 +118,18 @@ public:
     // Fills blBoleto from the current row of the title query (with the auxiliary queries open),
     // every member a title may set started from its default first; answers what the store
     // keeps beside the PDF.
-    TDadosBoletoArmazenado PreencheBoleto(int OpcaoValor);
+    // The laser print's filling differs in a few rules (the beneficiary's code always of nine
+    // digits, its fixed lines).
+    TDadosBoletoArmazenado PreencheBoleto(int OpcaoValor, bool Laser = false);
     // The PIX settings of the boleto from Q_ParametrosCobranca and the current row.
     void PreencheEmissaoPix();
+
+    // ---- The boleto component's route --------------------------------------------------------
+    // Prints the title on the current row through the account's boleto component (CobreBemX,
+    // made for the account of that title): one document filled by PreencheBoletoActiveX.
+    void ImprimeBoletoActiveX();
+    void PreencheBoletoActiveX();
+    std::unique_ptr<TCobreBemX> CobreBemX;
 
     // ---- Generation and store ------------------------------------------------------------------
     bool GerarBoleto(const QString &Origem, const QString &Operacao, int OpcaoValor,

@@ -6,6 +6,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/engine/SqliteAccess.h"
+#include "platform/report/QuickRpt.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
@@ -30,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <iostream>
 #include <memory>
 
 using orlex::test::ValueOf;
@@ -683,6 +685,130 @@ TEST_F(MotorBoleto, OnlyBoletosNotStoredBeforePrintWhenAsked)
     EXPECT_EQ(Boletos(102), 1);
     ASSERT_EQ(Entregues.size(), 1);
     EXPECT_EQ(orlex::test::PdfPageCount(Entregues[0].mid(6)), 1);
+}
+
+// ---- The laser print and the boleto component
+// ----------------------------------------------------
+
+// Invoices 5510 (titles 101 and 104, Itaú), 5511 (102, Bradesco) and 5512 (103, Bradesco) under
+// key 9 of the laser print.
+void NotasDoLaser(orlex::engine::Connection &ASessao)
+{
+    for (const char *sql :
+         {"INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (10, 5510)",
+          "INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (11, 5511)",
+          "INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA) VALUES (12, 5512)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (1, 101, 10)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (2, 104, 10)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (3, 102, 11)",
+          "INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER (ID_RELACIONAMENTO_TITULO_RECEB,"
+          " SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_NOTA_SAIDA) VALUES (4, 103, 12)"})
+        ASessao.Execute(QString::fromUtf8(sql));
+    LimpaClausulaIn(9);
+    for (double nota : {10.0, 11.0, 12.0})
+        InsereClausulaIn(9, nota);
+}
+
+// The laser print previews (or prints) the library's page of every title of the invoices, each
+// with its own drawn nosso número, and stores nothing.
+TEST_F(MotorBoleto, TheLaserPrintShowsEveryTitleOfTheInvoicesAndStoresNothing)
+{
+    NotasDoLaser(*Session);
+    QStringList textos;
+    QTemporaryDir saida;
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) {
+        const QString pdf = saida.filePath(QStringLiteral("%1.pdf").arg(textos.size()));
+        r->ExportToPdf(pdf);
+        textos.append(SemEspacos(orlex::test::PdfText(pdf)));
+    });
+    Motor()->Imprimir = 0;
+    Motor()->B_ImpressaoLaserClick(nullptr);
+    orlex::report::SetPreviewHandler(nullptr);
+    ASSERT_EQ(textos.size(), 4);
+    for (int titulo : {101, 102, 103, 104}) {
+        SCOPED_TRACE(titulo);
+        EXPECT_EQ(Boletos(titulo), 0);
+        EXPECT_NE(Valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                       " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                        {{QStringLiteral("T"), titulo}})
+                      .toString(),
+                  "."); // drawn
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        // by invoice: 5510 (the two Itaú titles), 5511, 5512; each with its document number,
+        // payer, value and nosso número
+        EXPECT_TRUE(textos[0].contains(QStringLiteral("341-7")));
+        EXPECT_TRUE(textos[1].contains(QStringLiteral("341-7")));
+        EXPECT_TRUE(textos[2].contains(QStringLiteral("4102-1")));
+        EXPECT_TRUE(textos[2].contains(QStringLiteral("MARIAAPARECIDASOUZA")));
+        EXPECT_TRUE(textos[2].contains(QStringLiteral("R$310,00")));
+        EXPECT_TRUE(textos[2].contains(QStringLiteral("09/00000005001-9")));
+        EXPECT_TRUE(textos[3].contains(QStringLiteral("4103-1")));
+        EXPECT_TRUE(textos[3].contains(QStringLiteral("R$89,90")));
+    }
+    EXPECT_TRUE(Entregues.isEmpty());
+    EXPECT_FALSE(Database->InTransaction());
+
+    // without invoices, the message
+    LimpaClausulaIn(9);
+    Motor()->ImpressaoBoletoPelaTelaTituloReceber = true;
+    EXPECT_EQ(orlex::test::ErrorOf([&] { Motor()->B_ImpressaoLaserClick(nullptr); }),
+              "Não há boletos a serem impressos!");
+}
+
+// An account that prints through the boleto component prints its title there, with the payer,
+// values and instructions of the title, and the run ends after it.
+TEST_F(MotorBoleto, AnAccountOfTheComponentPrintsItsTitleThereAndEndsTheRun)
+{
+    NotasDoLaser(*Session);
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1 "
+                                    "WHERE SEQUENCIAL_CONTA_CORRENTE = 2"));
+    struct TImpresso {
+        QString Sacado, Documento, NossoNumero, Banco;
+        double Valor;
+    };
+    std::vector<TImpresso> impressos;
+    TCobreBemX::Saida() = [&](TblTitulo &t) {
+        impressos.push_back({t.Sacado()->Nome(), t.NumeroDocumento(), t.NossoNumero(),
+                             t.Cedente()->ContaBancaria()->Banco()->Codigo(),
+                             t.ValorDocumento().ToDouble()});
+    };
+    int previstos = 0;
+    orlex::report::SetPreviewHandler([&](TQuickRep *) { ++previstos; });
+    Motor()->Imprimir = 0;
+    EXPECT_THROW(Motor()->B_ImpressaoLaserClick(nullptr), EAbort);
+    orlex::report::SetPreviewHandler(nullptr);
+    // the Itaú titles of invoice 5510 were previewed, 102 went to the component, 103 never came
+    EXPECT_EQ(previstos, 2);
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(impressos[0].Sacado, "Maria Aparecida Souza");
+    EXPECT_EQ(impressos[0].Banco, "237");
+    EXPECT_EQ(impressos[0].NossoNumero, "5001");
+    EXPECT_DOUBLE_EQ(impressos[0].Valor, 310.00);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 103"))
+                  .toString(),
+              "."); // none drawn
+    ASSERT_NE(Motor()->CobreBemX, nullptr);
+    EXPECT_EQ(Motor()->CobreBemX->PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto,
+              "CarnetReciboTopo");
+
+    // the bank's own receipt model, when it has one
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.BANCO SET HTML_BOLETO_COBREBEMX ="
+                                    " '<html>recibo</html>' WHERE CODIGO_BANCO = 237"));
+    impressos.clear();
+    Chaves({102});
+    EXPECT_ANY_THROW(Gera());
+    ASSERT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(Motor()->CobreBemX->PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto,
+              "PadraoReciboPersonalizado");
+    EXPECT_EQ(Motor()->CobreBemX->PadroesBoleto.PadroesBoletoImpresso.HTMLReciboPersonalizado,
+              "<html>recibo</html>");
+    EXPECT_EQ(Boletos(102), 0);
+    TCobreBemX::Saida() = nullptr;
 }
 
 // ---- A batch killed at random points -----------------------------------------------------------
