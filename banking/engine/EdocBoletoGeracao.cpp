@@ -196,12 +196,12 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                     : Q_ParametrosCobranca->FieldByName(QStringLiteral("IMPRIME_BOLETO"))
                           ->AsInteger());
 
-            // 8. The account prints through the outside component: that title, then the end.
+            // 8. The account prints through the boleto component: that title, then the end.
             if (F("UTILIZA_COBREBEMX") == 1) {
                 if (std::lround(Codigo_Banco) == 104)
                     NumeroBoletoTitulo.remove(0, 1);
                 ImprimeBoletoActiveX();
-                Abort();
+                TerminaNoComponente(true);
             }
 
             // 9. The title onto the boleto.

@@ -88,7 +88,7 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(TObject *)
             if (std::lround(Codigo_Banco) == 104)
                 NumeroBoletoTitulo.remove(0, 1);
             ImprimeBoletoActiveX();
-            Abort();
+            TerminaNoComponente(false);
         }
         PreencheBoleto(0, true);
         blBoleto->SetTipoImpressaoBoleto(
@@ -116,6 +116,23 @@ void TF_eDocImpressaoBoleto::ImprimeBoletoActiveX()
     CobreBemX = std::make_unique<TCobreBemX>(*blBoleto);
     PreencheBoletoActiveX();
     CobreBemX->ImprimeBoletosSemPreview();
+}
+
+void TF_eDocImpressaoBoleto::TerminaNoComponente(bool ATodosOsOutros)
+{
+    TQuery *q = Q_Impressao_Boleto_Laser;
+    const QString impresso = q->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
+    const int atual = q->RecNo();
+    QStringList faltam;
+    for (ATodosOsOutros ? q->First() : q->Next(); !q->Eof(); q->Next())
+        if (q->RecNo() != atual)
+            faltam.append(q->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString());
+    if (faltam.isEmpty())
+        Abort();
+    Para(QStringLiteral("O título ") + impresso +
+         QStringLiteral(" foi impresso pelo componente de boletos da conta e a impressão terminou"
+                        " nele. Títulos não impressos: ") +
+         faltam.join(QStringLiteral(", ")) + QStringLiteral("."));
 }
 
 void TF_eDocImpressaoBoleto::PreencheBoletoActiveX()

@@ -129,6 +129,10 @@ public:
     // made for the account of that title): one document filled by PreencheBoletoActiveX.
     void ImprimeBoletoActiveX();
     void PreencheBoletoActiveX();
+    // Ends the run after the title on the current row went to the component, telling the user
+    // which titles of the run were not printed: the rows after it, or (ATodosOsOutros, the
+    // generation, whose merged print never comes) every other row. Silent when there are none.
+    [[noreturn]] void TerminaNoComponente(bool ATodosOsOutros);
     std::unique_ptr<TCobreBemX> CobreBemX;
 
     // ---- Generation and store ------------------------------------------------------------------

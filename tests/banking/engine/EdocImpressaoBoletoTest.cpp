@@ -779,7 +779,15 @@ TEST_F(MotorBoleto, AnAccountOfTheComponentPrintsItsTitleThereAndEndsTheRun)
     int previstos = 0;
     orlex::report::SetPreviewHandler([&](TQuickRep *) { ++previstos; });
     Motor()->Imprimir = 0;
-    EXPECT_THROW(Motor()->B_ImpressaoLaserClick(nullptr), EAbort);
+    {
+        orlex::test::TUiScript script;
+        script.Answer(mrOk);
+        EXPECT_THROW(Motor()->B_ImpressaoLaserClick(nullptr), EAbort);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().Request.Text,
+                  "O título 4102/1 foi impresso pelo componente de boletos da conta e a impressão"
+                  " terminou nele. Títulos não impressos: 4103/1.");
+    }
     orlex::report::SetPreviewHandler(nullptr);
     // the Itaú titles of invoice 5510 were previewed, 102 went to the component, 103 never came
     EXPECT_EQ(previstos, 2);
@@ -801,13 +809,30 @@ TEST_F(MotorBoleto, AnAccountOfTheComponentPrintsItsTitleThereAndEndsTheRun)
                                     " '<html>recibo</html>' WHERE CODIGO_BANCO = 237"));
     impressos.clear();
     Chaves({102});
-    EXPECT_ANY_THROW(Gera());
+    {
+        orlex::test::TUiScript script; // the only title: nothing to tell
+        EXPECT_THROW(Gera(), EAbort);
+        EXPECT_TRUE(script.Shown().empty());
+    }
     ASSERT_EQ(impressos.size(), 1u);
     EXPECT_EQ(Motor()->CobreBemX->PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto,
               "PadraoReciboPersonalizado");
     EXPECT_EQ(Motor()->CobreBemX->PadroesBoleto.PadroesBoletoImpresso.HTMLReciboPersonalizado,
               "<html>recibo</html>");
     EXPECT_EQ(Boletos(102), 0);
+
+    // in the generation, every other title of the batch is left unprinted (the merged print
+    // never comes), the one stored before included
+    impressos.clear();
+    Chaves({101, 102, 103});
+    Motor()->ImpressaoBoletoPelaTelaTituloReceber = true;
+    EXPECT_EQ(orlex::test::ErrorOf([&] { Gera(); }),
+              "O título 4102/1 foi impresso pelo componente de boletos da conta e a impressão"
+              " terminou nele. Títulos não impressos: 4101/1, 4103/1.");
+    EXPECT_EQ(impressos.size(), 1u);
+    EXPECT_EQ(Boletos(101), 1);
+    EXPECT_EQ(Boletos(103), 0);
+    EXPECT_TRUE(Entregues.isEmpty());
     TCobreBemX::Saida() = nullptr;
 }
 
