@@ -494,9 +494,11 @@ TDadosBoletoArmazenado TF_eDocImpressaoBoleto::PreencheBoleto(int OpcaoValor, bo
                 ? aSim
                 : aNao);
 
-    // 7. The digitable line and the place of payment for the store.
+    // 7. The digitable line and the place of payment for the store (the laser print and the
+    // boleto component store nothing: the line is made by the page when it prints).
     TDadosBoletoArmazenado dados;
-    dados.LinhaDigitavel = b->CodigoBarra()->LinhaDigitavel();
+    if (!Laser)
+        dados.LinhaDigitavel = b->CodigoBarra()->LinhaDigitavel();
     dados.LocalPagamento = b->LocalPagamento().left(70);
 
     // 8. The eight instruction lines for the store, from this title only.

@@ -1016,4 +1016,60 @@ TEST(MotorBoletoDemo, EveryBankOfTheDemoIssuesBoletosThatReadBack)
     orlex::frame::SetManipuladorArquivo({});
 }
 
+// Caixa's nosso número loses its first digit on the boleto component's route: a one-digit number
+// is left blank and stops with its message; a longer one goes to the component without it.
+TEST(MotorBoletoDemo, CaixasNossoNumeroLosesItsFirstDigitOnTheComponentsRoute)
+{
+    orlex::test::EnsureApplication();
+    auto sessao = orlex::test::OpenDemoCopy(nullptr);
+    TDatabase banco;
+    banco.SetDatabaseName(QStringLiteral("Data_Base"));
+    banco.SetHandle(sessao);
+    orlex::frame::SetManipuladorArquivo([](const QString &, const QString &) { return true; });
+    const QString conta = QStringLiteral(
+        " (SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.BANCO WHERE CODIGO_BANCO = 104)");
+    sessao->Execute(QStringLiteral("UPDATE ORLEX_FIN.CONTA_CORRENTE SET UTILIZA_COBREBEMX = 1"
+                                   " WHERE SEQUENCIAL_CONTA_CORRENTE =") +
+                    conta);
+    const QVariant titulo =
+        ValueOf(*sessao,
+                QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                               " WHERE NUMERO_TITULO = 'BOL104-1'"));
+    QStringList numeros;
+    TCobreBemX::Saida() = [&](TblTitulo &t) { numeros.append(t.NossoNumero()); };
+    auto gera = [&] {
+        LimpaClausulaIn(10);
+        InsereClausulaIn(10, titulo.toDouble());
+        std::unique_ptr<TF_eDocImpressaoBoleto> motor(TF_eDocImpressaoBoleto::Create(nullptr));
+        motor->ImpressaoBoletoPelaTelaTituloReceber = true;
+        return orlex::test::ErrorOf([&] {
+            motor->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 0, Date(), QString(), true,
+                               false, false, false);
+        });
+    };
+    auto desenhado = [&] {
+        return ValueOf(*sessao,
+                       QStringLiteral("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                      " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                       {{QStringLiteral("T"), titulo}})
+            .toString();
+    };
+    EXPECT_EQ(gera(), "Nosso Número em branco ou Inválido ()");
+    EXPECT_EQ(desenhado(), "1");
+    EXPECT_TRUE(numeros.isEmpty());
+
+    sessao->Execute(QStringLiteral("UPDATE ORLEX_FIN.CONTA_CORRENTE SET NUMERO_BOLETO = 2345677"
+                                   " WHERE SEQUENCIAL_CONTA_CORRENTE =") +
+                    conta);
+    // (the title keeps a number once drawn: a new draw only for a title without one)
+    sessao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.'"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                    {{QStringLiteral("T"), titulo}});
+    EXPECT_EQ(gera(), "Operation aborted"); // the silent end after the component's title
+    EXPECT_EQ(desenhado(), "2345678");
+    EXPECT_EQ(numeros, QStringList{QStringLiteral("345678")});
+    TCobreBemX::Saida() = nullptr;
+    orlex::frame::SetManipuladorArquivo({});
+}
+
 } // namespace
