@@ -100,11 +100,14 @@ void InsertBoletoDemo(Connection &connection, int titlesPerBank, double today)
             connection.Execute(
                 QStringLiteral(
                     "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                    " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, NUMERO_TITULO, ORIGEM, MANUAL,"
+                    " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_ESPECIE_TITULO,"
+                    " NUMERO_TITULO, ORIGEM, MANUAL,"
                     " CODIGO_CLIENTE, CODIGO_CEDENTE, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL,"
                     " DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA, CODIGO_INDICE,"
                     " ID_ESPECIE_COBRANCA, CODIGO_BANCO, USUARIO_CRIACAO, DATA_CRIACAO)"
-                    " VALUES (ORLEX_FIN.SQ_TITULO_RECEBER.NEXTVAL, 1, 1, :NT, 'M', 1, :C, :C,"
+                    " VALUES (ORLEX_FIN.SQ_TITULO_RECEBER.NEXTVAL, 1, 1,"
+                    " (SELECT MIN(SEQUENCIAL_ESPECIE_TITULO) FROM ORLEX_FIN.ESPECIE_TITULO"
+                    "   WHERE CODIGO_ESPECIE = 'BOL'), :NT, 'M', 1, :C, :C,"
                     " :DE, :DV, :DV, :V, 2, 1.5, 1, :E, :B, 'ORLEX', :DE)"),
                 {{QStringLiteral("NT"), QStringLiteral("BOL%1-%2").arg(b.Banco).arg(t + 1)},
                  {QStringLiteral("C"), cliente},
