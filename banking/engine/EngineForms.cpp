@@ -1,7 +1,7 @@
 #include "banking/engine/EngineForms.h"
 
 #include "banking/DivergenciaHomologacaoInterface.h"
-
+#include "banking/engine/U_EdocImpressaoBoleto.h"
 #include "banking/engine/U_MensagemNossoNumero.h"
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
 #include "platform/ui/FormClasses.h"
@@ -14,6 +14,7 @@ void RegisterEngineFormClasses()
     RegisterFormClass<TF_MensagemNossoNumero>();
     RegisterFormClass<TF_Rel_DivergenciaHomologacao>();
     RegistraDivergenciaHomologacao();
+    RegisterFormClass<TF_eDocImpressaoBoleto>();
 }
 
 } // namespace orlex::banking

@@ -229,8 +229,10 @@ void InsertReferenceData(Connection &connection, DemoRandom &random, int compani
          "INSERT INTO ORLEX_FIN.SITUACAO_COBRANCA VALUES (1, 'Em cobrança', '2E7D32')",
          "INSERT INTO ORLEX_FIN.SITUACAO_COBRANCA VALUES (2, 'Acordo de pagamento', '1565C0')",
          "INSERT INTO ORLEX_FIN.SITUACAO_COBRANCA VALUES (3, 'Protesto', 'C62828')",
-         "INSERT INTO ORLEX_FIN.CARTEIRA VALUES (1, 'Carteira simples', 1)",
-         "INSERT INTO ORLEX_FIN.CARTEIRA VALUES (2, 'Carteira descontada', 0)",
+         "INSERT INTO ORLEX_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, PADRAO)"
+         " VALUES (1, 'Carteira simples', 1)",
+         "INSERT INTO ORLEX_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, PADRAO)"
+         " VALUES (2, 'Carteira descontada', 0)",
          "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'À "
          "vista', 'D')",
          "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (2, "

@@ -1,6 +1,7 @@
 #include "suite/demo/DemoData.h"
 
 #include "suite/demo/DemoBanco.h"
+#include "suite/demo/DemoBoleto.h"
 #include "suite/demo/DemoCheque.h"
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
@@ -434,6 +435,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertTitleListDemo(connection);
     InsertTitleHeaderDemo(connection);
     InsertRuralDemo(connection);
+    InsertBoletoDemo(connection, large ? 143 : 3, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -59,3 +59,8 @@ CREATE TABLE ORLEX_RH.PARAMETRO_PAGAMENTO_INSS (
 -- The receivable title list: an employee whose VISUALIZAR_TITULO_RECEBER is not 1 (or a user
 -- without an employee row) sees only the titles he created.
 ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (VISUALIZAR_TITULO_RECEBER NUMBER(1) DEFAULT 0);
+
+-- ---- Boleto print engine ---------------------------------------------------------------------
+-- How an employee gets a batch of documents: "V" always opened for viewing, else as the
+-- screen asks (printed).
+ALTER TABLE ORLEX_RH.FUNCIONARIO ADD MODO_EMISSAO_DOCUMENTO_EDOC VARCHAR2(1);

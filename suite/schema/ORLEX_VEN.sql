@@ -902,3 +902,9 @@ CREATE TABLE ORLEX_VEN.ORDEM_VENDA (
 -- The sales order and the container of an order.
 ALTER TABLE ORLEX_VEN.PEDIDO ADD ID_ORDEM_VENDA NUMBER(10);
 ALTER TABLE ORLEX_VEN.PEDIDO ADD ID_CONTAINER NUMBER(10);
+
+-- ---- Boleto print engine ---------------------------------------------------------------------
+-- The sales settings a boleto reads: the minimum value, the additional fee and whether the
+-- title's abatement instructions print as the boleto's discount.
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD VALOR_MINIMO_BOLETO NUMBER(15,2);
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD TAXA_ADICIONAL NUMBER(15,2);

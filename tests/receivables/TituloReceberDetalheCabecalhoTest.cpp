@@ -486,6 +486,9 @@ TEST_F(DetalheCabecalho, ABankCollectionSpeciesFixesBankInterestAndFine)
     Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO,"
                            " TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA)"
                            " VALUES (90, 'Cobrança Itaú 2%', 'CO', 341, 2, 10)"));
+    // the species' bank proposes no account of its own here
+    Executa(QStringLiteral(
+        "UPDATE ORLEX_FIN.BANCO SET SEQUENCIAL_CONTA_CORRENTE = NULL WHERE CODIGO_BANCO = 341"));
     struct Caso {
         const char *Mora, *Multa;
         double MoraDiaria, ValorMulta;
@@ -765,9 +768,14 @@ TEST_F(DetalheConta, TheBankProposesItsAccountAndATypedNumberIsLookedUp)
 
         // A number two accounts of the bank share opens the search; cancelling empties it.
         script.Answer(mrOk);
-        script.OnModal([](TForm *f) {
+        const int contasDoBanco =
+            Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CONTA_CORRENTE C"
+                              "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA ="
+                              " C.SEQUENCIAL_AGENCIA WHERE A.CODIGO_BANCO = 341"))
+                .toInt();
+        script.OnModal([contasDoBanco](TForm *f) {
             auto *p = static_cast<TF_PesquisaGlobal *>(f);
-            EXPECT_EQ(p->Query->RecordCount(), 3); // the bank's accounts
+            EXPECT_EQ(p->Query->RecordCount(), contasDoBanco); // the bank's accounts
             p->SetModalResult(mrCancel);
         });
         Digita(t, t->DBEdit17, QStringLiteral("1001"));

@@ -22,6 +22,32 @@ std::shared_ptr<Connection> Connection::Open(const QString &path, OpenMode mode)
     return conn;
 }
 
+std::shared_ptr<Connection> Connection::OpenAnother()
+{
+    throw EDatabaseError(
+        QStringLiteral("Esta sessão não permite abrir outra sessão no mesmo banco"), 0);
+}
+
+void CopySessionIdentity(const SessionContext &from, SessionContext &to)
+{
+    to.User = from.User;
+    to.Uid = from.Uid;
+    to.Empresa = from.Empresa;
+    to.Workstation = from.Workstation;
+    to.Clock = from.Clock;
+}
+
+namespace session {
+std::shared_ptr<Connection> ConnectionImpl::OpenAnother()
+{
+    if (FPath.isEmpty() || FPath == QLatin1String(":memory:") || FPath.startsWith(u"file::memory"))
+        return Connection::OpenAnother();
+    std::shared_ptr<Connection> other = Connection::Open(FPath, OpenMode::MustExist);
+    CopySessionIdentity(FContext, other->Context());
+    return other;
+}
+} // namespace session
+
 int64_t Connection::Execute(const QString &sql, const QHash<QString, QVariant> &params)
 {
     auto st = Prepare(sql);

@@ -81,6 +81,9 @@ struct ORLEX_PLATFORM_API SessionContext {
     TDateTime Now() const;
 };
 
+// The user, company, workstation and clock of a session given to another (OpenAnother).
+ORLEX_PLATFORM_API void CopySessionIdentity(const SessionContext &from, SessionContext &to);
+
 class Connection;
 
 // One prepared statement in the suite's dialect. Named parameters (":empresa", ":1",
@@ -160,6 +163,12 @@ public:
 
     virtual QString Path() const = 0;
     virtual SessionContext &Context() = 0;
+
+    // A new session on the same database with this one's user, company, workstation and clock
+    // (not its package state), for work that must end on its own whatever becomes of this
+    // session's transaction, such as a number drawn for good. Raises EDatabaseError where the
+    // database has no second session: an in-memory database, a linked database's session.
+    virtual std::shared_ptr<Connection> OpenAnother();
 
     virtual void StartTransaction() = 0;
     // Takes the write lock of the transaction StartTransaction opened now, as its first write

@@ -259,8 +259,10 @@ TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
     EXPECT_EQ(Call(parcela, {{QStringLiteral("K"), 3}}).toString(), u"1/3");
     EXPECT_EQ(Call(parcela, {{QStringLiteral("K"), 4}}).toString(), u"4");
 
-    Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (1, 'Simples', 1)");
-    Run("INSERT INTO ORLEX_FIN.CARTEIRA VALUES (5, 'Descontada', 0)");
+    Run("INSERT INTO ORLEX_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, PADRAO)"
+        " VALUES (1, 'Simples', 1)");
+    Run("INSERT INTO ORLEX_FIN.CARTEIRA (CODIGO_CARTEIRA, DESCRICAO, PADRAO)"
+        " VALUES (5, 'Descontada', 0)");
     Run("INSERT INTO ORLEX_FIN.BORDERO VALUES (1, 1, DATE '2024-03-01', 5)");
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1 WHERE "
         "SEQUENCIAL_TITULO_RECEBER = 2");

@@ -216,6 +216,13 @@ public:
 
     QString Path() const override { return FInfo; }
     SessionContext &Context() override { return FContext; }
+    // A second server session with the same connection string and options.
+    std::shared_ptr<Connection> OpenAnother() override
+    {
+        std::shared_ptr<Connection> other = OpenPostgres(FInfo, FOptions);
+        CopySessionIdentity(FContext, other->Context());
+        return other;
+    }
 
     void StartTransaction() override
     {

@@ -148,6 +148,8 @@ public:
     // Connection
     QString Path() const override { return FPath; }
     SessionContext &Context() override { return FContext; }
+    // The same file opened again (it must exist); an in-memory database has no second session.
+    std::shared_ptr<Connection> OpenAnother() override;
     // The transaction takes the file's write lock at its first write (LockForWrite): until then
     // its statements read the latest committed rows, as Oracle's read-committed statements do,
     // and other sessions write the file as they need (a window that opens a transaction when it

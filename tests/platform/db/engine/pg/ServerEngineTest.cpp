@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 using orlex::engine::FieldKind;
 namespace pg = orlex::engine::pg;
@@ -469,4 +470,45 @@ TEST(ServerTranslation, RewritesWhatTheServerReadsOtherwise)
     EXPECT_TRUE(ErrorOf([] {
                     pg::TranslateForPostgres(QStringLiteral("SELECT DECODE(A, 1) FROM T"));
                 }).startsWith(QStringLiteral("ORA-00938")));
+}
+
+// A second session on the same database (OpenAnother) has the first one's user, company and
+// clock, ends its own transaction whatever the first does with its own, and sees what the
+// first committed; an in-memory database has no second session.
+TEST_F(BothEngines, AnotherSessionEndsItsOwnWorkWhateverTheFirstDoes)
+{
+    QTemporaryDir pasta;
+    if (!OnServer()) {
+        EXPECT_TRUE(ErrorOf([&] { C->OpenAnother(); }).contains(QStringLiteral("outra sessão")));
+        C = orlex::engine::Connection::Open(pasta.filePath(QStringLiteral("dupla.db")));
+        C->Context().Clock = EncodeDateTime(2026, 3, 15, 14, 5, 9, 0);
+    }
+    C->ExecuteScript(QString::fromUtf8(TestTable));
+    C->Context().User = QStringLiteral("CAIXA2");
+    C->Context().Empresa = 7;
+    C->StartTransaction();
+    // the embedded engine writes one session at a time: the first one only reads here
+    if (OnServer())
+        C->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID, NOME) VALUES (1, 'primeira')"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE WHERE ID = 2")), "0");
+
+    std::shared_ptr<orlex::engine::Connection> outra = C->OpenAnother();
+    EXPECT_EQ(outra->Context().User, "CAIXA2");
+    EXPECT_EQ(outra->Context().Empresa, 7);
+    EXPECT_EQ(orlex::test::TextOf(
+                  *outra, QStringLiteral("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL")),
+              "15/03/2026");
+    EXPECT_NE(outra->Context().SessionId, C->Context().SessionId);
+    outra->StartTransaction();
+    outra->Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.T_TESTE (ID, NOME) VALUES (2, 'segunda')"));
+    EXPECT_EQ(orlex::test::TextOf(
+                  *outra, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE WHERE ID = 1")),
+              "0");
+    outra->Commit();
+    EXPECT_TRUE(C->InTransaction());
+    EXPECT_EQ(Text(QStringLiteral("SELECT NOME FROM ORLEX_FIN.T_TESTE WHERE ID = 2")), "segunda");
+    C->Rollback();
+    EXPECT_EQ(Text(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.T_TESTE")), "1");
 }
