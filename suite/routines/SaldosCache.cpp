@@ -644,4 +644,42 @@ void SaldosCache::GuardaProrrogado(double company, TDateTime day, TDateTime pror
         FProrrogados.insert_or_assign(chave, prorrogado);
 }
 
+size_t SaldosCache::HashCotacao::operator()(const ChaveCotacao &k) const noexcept
+{
+    const std::hash<double> h;
+    return h(k.Indice) * 1000003u ^ h(k.Dia) * 31u ^ size_t(k.Tipo);
+}
+
+bool SaldosCache::CotacoesDaExecucao()
+{
+    sqlite3 *db = FSqlite ? FSqlite->Handle() : nullptr;
+    const uint64_t run = FConnection.StatementRuns();
+    if (!db || run == 0) {
+        FCotacoes.clear();
+        FCotacoesRun = 0;
+        return false;
+    }
+    const int64_t escritas = sqlite3_total_changes64(db);
+    if (run != FCotacoesRun || escritas != FCotacoesEscritas) {
+        FCotacoes.clear();
+        FCotacoesRun = run;
+        FCotacoesEscritas = escritas;
+    }
+    return true;
+}
+
+const double *SaldosCache::CotacaoGuardada(Cotacao tipo, double index, TDateTime day)
+{
+    if (!CotacoesDaExecucao())
+        return nullptr;
+    auto it = FCotacoes.find(ChaveCotacao{index, day, tipo});
+    return it == FCotacoes.end() ? nullptr : &it->second;
+}
+
+void SaldosCache::GuardaCotacao(Cotacao tipo, double index, TDateTime day, double rate)
+{
+    if (CotacoesDaExecucao())
+        FCotacoes.insert_or_assign(ChaveCotacao{index, day, tipo}, rate);
+}
+
 } // namespace orlex::suite
