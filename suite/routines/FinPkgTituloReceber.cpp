@@ -426,6 +426,9 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,
         FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+            const double key = Key(a, name("VALOR_CANCELADO"));
+            if (const double *kept = SaldosCache::Of(c).CanceladoGuardado(key))
+                return *kept;
             return RoundMoney(
                 SelectValue(c,
                             QStringLiteral("SELECT NVL(SUM(F.VALOR_BRUTO), 0)"
@@ -434,7 +437,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                            "    ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"
                                            " WHERE F.SEQUENCIAL_TITULO_RECEBER = :CHAVE"
                                            "   AND B.TIPO = 'N'"),
-                            {{QStringLiteral("CHAVE"), Key(a, name("VALOR_CANCELADO"))}})
+                            {{QStringLiteral("CHAVE"), key}})
                     .toDouble());
         }));
     registry.Register(MakeRoutine(

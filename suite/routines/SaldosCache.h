@@ -119,6 +119,11 @@ public:
     enum class Cotacao : uint8_t { Dia, Ate };
     const double *CotacaoGuardada(Cotacao tipo, double index, TDateTime day);
     void GuardaCotacao(Cotacao tipo, double index, TDateTime day, double rate);
+    // VALOR_CANCELADO's answer for a title (the cents of its cancelling settlements) within
+    // the run of one statement, under the same terms as the rates: from the 33rd title asked in
+    // a run, the answers of every title are read at once (0 for a title without such lines);
+    // before that, and outside a run, nullptr (the caller reads the title's own).
+    const double *CanceladoGuardado(double key);
     const FatosTitulo *Titulo(double key) { return Titulo(key, Usavel()); }
     const FatosCheque *Cheque(double key) { return Cheque(key, Usavel()); }
     const ConfiguracaoSaldos &Configuracao() { return Configuracao(Usavel()); }
@@ -199,8 +204,12 @@ private:
     struct HashCotacao {
         size_t operator()(const ChaveCotacao &k) const noexcept;
     };
-    bool CotacoesDaExecucao(); // forgets the rates of another run; false: none may be kept
+    // forgets what was kept for another run (or before a write); false: nothing may be kept
+    bool MemosDaExecucao();
     std::unordered_map<ChaveCotacao, double, HashCotacao> FCotacoes;
+    std::unordered_map<double, double> FCancelados; // by title, those with cancelling lines
+    int FCanceladosPedidos = 0;                     // titles asked in the run before reading all
+    bool FCanceladosLidos = false;
     uint64_t FCotacoesRun = 0;
     int64_t FCotacoesEscritas = -1;
     std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;

@@ -271,6 +271,49 @@ TEST_F(TituloReceber, RatesAskedPerRowFollowTheRatesWritten)
     EXPECT_DOUBLE_EQ(porLinha(), 50.4);
 }
 
+// A list asks the cancelled value of every title: past the first few titles the statement
+// reads every title's at once; a cancellation written since is in the next statement's.
+TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
+{
+    for (int key = 1; key <= 40; ++key)
+        Titulo(key, 100, EncodeDate(2024, 3, 15), 0, 0);
+    const auto cancela = [this](int key, double valor) {
+        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
+                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
+                                    "  VALOR_LIQUIDO, DATA) VALUES (:K, 2, :V, :V, DATE '2024-03-16')"),
+                     {{QStringLiteral("K"), key}, {QStringLiteral("V"), valor}});
+    };
+    // cancellations of titles asked early and late in the statement; a plain settlement of 39
+    cancela(2, 10.1);
+    cancela(2, 0.01);
+    cancela(35, 30);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (39, 1, 50, 50, DATE '2024-03-16')");
+    // each title's value weighted by its key, so that a value given to another title shows
+    const auto lista = [this] {
+        return Scalar(QStringLiteral(
+                          "SELECT ROUND(SUM(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO("
+                          "T.SEQUENCIAL_TITULO_RECEBER) * T.SEQUENCIAL_TITULO_RECEBER), 2)"
+                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+            .toDouble();
+    };
+    // 10.11 × 2 + 30 × 35
+    EXPECT_DOUBLE_EQ(lista(), 1070.22);
+    for (const int key : {2, 35, 39})
+        EXPECT_DOUBLE_EQ(
+            Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(:K)", {{QStringLiteral("K"), key}})
+                .toDouble(),
+            key == 2 ? 10.11 : key == 35 ? 30 : 0)
+            << key;
+    cancela(38, 1);
+    EXPECT_DOUBLE_EQ(lista(), 1108.22);
+    FDb->StartTransaction();
+    Run("DELETE FROM ORLEX_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 35");
+    EXPECT_DOUBLE_EQ(lista(), 58.22);
+    FDb->Rollback();
+    EXPECT_DOUBLE_EQ(lista(), 1108.22);
+}
+
 TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
 {
     const char *const formata =
