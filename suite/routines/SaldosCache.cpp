@@ -659,6 +659,7 @@ bool SaldosCache::MemosDaExecucao()
         return true;
     if (!FCotacoes.empty())
         FCotacoes.clear();
+    FUltimaCotacao = nullptr;
     if (FCanceladosLidos || !FCancelados.empty())
         FCancelados.clear();
     FCanceladosLidos = false;
@@ -713,8 +714,14 @@ const double *SaldosCache::CotacaoGuardada(Cotacao tipo, double index, TDateTime
 {
     if (!MemosDaExecucao())
         return nullptr;
-    auto it = FCotacoes.find(ChaveCotacao{index, day, tipo});
-    return it == FCotacoes.end() ? nullptr : &it->second;
+    const ChaveCotacao chave{index, day, tipo};
+    if (FUltimaCotacao && FUltimaCotacao->first == chave)
+        return &FUltimaCotacao->second;
+    auto it = FCotacoes.find(chave);
+    if (it == FCotacoes.end())
+        return nullptr;
+    FUltimaCotacao = &*it;
+    return &it->second;
 }
 
 void SaldosCache::GuardaCotacao(Cotacao tipo, double index, TDateTime day, double rate)

@@ -213,6 +213,7 @@ private:
     // forgets what was kept for another run (or before a write); false: nothing may be kept
     bool MemosDaExecucao();
     std::unordered_map<ChaveCotacao, double, HashCotacao> FCotacoes;
+    const std::pair<const ChaveCotacao, double> *FUltimaCotacao = nullptr; // of FCotacoes
     std::unordered_map<double, double> FCancelados; // by title, those with cancelling lines
     struct UltimoSaldo {
         double Chave = 0, Momento = 0, Valor = 0;
