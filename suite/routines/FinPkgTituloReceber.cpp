@@ -320,32 +320,21 @@ void GeraNossoNumero(Connection &connection, double key)
 
 double TituloValorAberto(Connection &connection, double key, TDateTime moment)
 {
-    SaldosCache &cache = SaldosCache::Of(connection);
-    if (const double *kept = cache.SaldoGuardado(SaldosCache::Saldo::Aberto, key, moment))
-        return *kept;
     Leitura l(connection);
-    const double open = Aberto(LeTitulo(l, key, moment));
-    cache.GuardaSaldo(SaldosCache::Saldo::Aberto, key, moment, open);
-    return open;
+    return Aberto(LeTitulo(l, key, moment));
 }
 
 double TituloValorAtualizado(Connection &connection, double key, TDateTime moment)
 {
-    SaldosCache &cache = SaldosCache::Of(connection);
-    if (const double *kept = cache.SaldoGuardado(SaldosCache::Saldo::Atualizado, key, moment))
-        return *kept;
     Leitura l(connection);
     const Titulo t = LeTitulo(l, key, moment);
     const double open = Aberto(t);
-    double updated = 0;
-    if (open != 0) {
-        const Metodos &m = l.Cache.Configuracao(l.Usavel);
-        // the days late once, for both the interest and the fine
-        const int days = open > 0 ? DiasAtraso(l, *t.F, moment) : 0;
-        updated = RoundMoney(open + MoraDe(*t.F, open, days, m) + MultaDe(*t.F, open, days, m));
-    }
-    cache.GuardaSaldo(SaldosCache::Saldo::Atualizado, key, moment, updated);
-    return updated;
+    if (open == 0)
+        return 0;
+    const Metodos &m = l.Cache.Configuracao(l.Usavel);
+    // the days late once, for both the interest and the fine
+    const int days = open > 0 ? DiasAtraso(l, *t.F, moment) : 0;
+    return RoundMoney(open + MoraDe(*t.F, open, days, m) + MultaDe(*t.F, open, days, m));
 }
 
 namespace {

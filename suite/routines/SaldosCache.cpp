@@ -664,25 +664,9 @@ bool SaldosCache::MemosDaExecucao()
         FCancelados.clear();
     FCanceladosLidos = false;
     FCanceladosPedidos = 0;
-    for (UltimoSaldo &u : FUltimosSaldos)
-        u.Tem = false;
     FCotacoesRun = escritas >= 0 ? run : 0;
     FCotacoesEscritas = escritas;
     return escritas >= 0;
-}
-
-const double *SaldosCache::SaldoGuardado(Saldo funcao, double key, TDateTime moment)
-{
-    if (!MemosDaExecucao())
-        return nullptr;
-    const UltimoSaldo &u = FUltimosSaldos[size_t(funcao)];
-    return u.Tem && u.Chave == key && u.Momento == moment ? &u.Valor : nullptr;
-}
-
-void SaldosCache::GuardaSaldo(Saldo funcao, double key, TDateTime moment, double value)
-{
-    if (MemosDaExecucao())
-        FUltimosSaldos[size_t(funcao)] = UltimoSaldo{key, moment, value, true};
 }
 
 const double *SaldosCache::CanceladoGuardado(double key)

@@ -124,12 +124,6 @@ public:
     // a run, the answers of every title are read at once (0 for a title without such lines);
     // before that, and outside a run, nullptr (the caller reads the title's own).
     const double *CanceladoGuardado(double key);
-    // The last answer of a title's balance function (VALOR_ABERTO, VALOR_ATUALIZADO) for a
-    // title and moment, under the same terms as the rates: a list whose columns ask the same
-    // balance of a row twice computes it once. nullptr when none is kept.
-    enum class Saldo : uint8_t { Aberto, Atualizado, Quantos };
-    const double *SaldoGuardado(Saldo funcao, double key, TDateTime moment);
-    void GuardaSaldo(Saldo funcao, double key, TDateTime moment, double value);
     const FatosTitulo *Titulo(double key) { return Titulo(key, Usavel()); }
     const FatosCheque *Cheque(double key) { return Cheque(key, Usavel()); }
     const ConfiguracaoSaldos &Configuracao() { return Configuracao(Usavel()); }
@@ -215,11 +209,6 @@ private:
     std::unordered_map<ChaveCotacao, double, HashCotacao> FCotacoes;
     const std::pair<const ChaveCotacao, double> *FUltimaCotacao = nullptr; // of FCotacoes
     std::unordered_map<double, double> FCancelados; // by title, those with cancelling lines
-    struct UltimoSaldo {
-        double Chave = 0, Momento = 0, Valor = 0;
-        bool Tem = false;
-    };
-    UltimoSaldo FUltimosSaldos[size_t(Saldo::Quantos)];
     int FCanceladosPedidos = 0;                     // titles asked in the run before reading all
     bool FCanceladosLidos = false;
     uint64_t FCotacoesRun = 0;

@@ -314,30 +314,6 @@ TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
     EXPECT_DOUBLE_EQ(lista(), 1108.22);
 }
 
-// Columns that ask the same balance of a row twice get it alike, and a settlement written
-// since is in the next statement's.
-TEST_F(TituloReceber, BalancesAskedTwiceInARowFollowTheSettlementsWritten)
-{
-    Titulo(1, 1000, EncodeDate(2024, 3, 15), 0.0333, 2);
-    Titulo(2, 500, EncodeDate(2024, 3, 25), 0, 0);
-    const auto lista = [this] {
-        return Scalar(QStringLiteral(
-                          "SELECT SUM((ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :D)"
-                          " + ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :D)"
-                          " + ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :D)"
-                          " * 10 + ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :D)"
-                          " * 100) * T.SEQUENCIAL_TITULO_RECEBER)"
-                          " FROM ORLEX_FIN.TITULO_RECEBER T"),
-                      {{QStringLiteral("D"), EncodeDate(2024, 3, 20)}})
-            .toDouble();
-    };
-    // title 1: open 1000, updated 1020.17; title 2 (not due): 500 and 500, twice its weight
-    EXPECT_DOUBLE_EQ(lista(), 11 * 1000 + 101 * 1020.17 + 2 * (11 * 500 + 101 * 500));
-    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
-        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (1, 1, 100, 100, DATE '2024-03-18')");
-    EXPECT_DOUBLE_EQ(lista(), 11 * 900 + 101 * 918.17 + 2 * (11 * 500 + 101 * 500));
-}
-
 TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
 {
     const char *const formata =
