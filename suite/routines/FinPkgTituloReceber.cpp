@@ -6,6 +6,7 @@
 #include "suite/routines/SaldosCache.h"
 
 #include <cmath>
+#include <optional>
 
 namespace orlex::suite {
 
@@ -336,28 +337,41 @@ double TituloValorAtualizado(Connection &connection, double key, TDateTime momen
     return RoundMoney(open + MoraDe(*t.F, open, days, m) + MultaDe(*t.F, open, days, m));
 }
 
+namespace {
+
+// A rate as VALOR_INDICE (Dia: that very day) or CotacaoAte (Ate: the latest up to the day)
+// answer it, read once per statement run (SaldosCache::CotacaoGuardada).
+double LeCotacao(Connection &connection, SaldosCache::Cotacao tipo, double index, TDateTime day)
+{
+    const double dia = std::floor(day);
+    SaldosCache &cache = SaldosCache::Of(connection);
+    if (const double *kept = cache.CotacaoGuardada(tipo, index, dia))
+        return *kept;
+    const QVariant rate = SelectValue(
+        connection,
+        tipo == SaldosCache::Cotacao::Dia
+            ? QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
+                             " WHERE CODIGO_INDICE = :INDICE AND DATA = :DIA")
+            : QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
+                             " WHERE CODIGO_INDICE = :INDICE AND DATA <= :DIA ORDER BY DATA DESC"),
+        {{QStringLiteral("INDICE"), index}, {QStringLiteral("DIA"), dia}});
+    const double answer = !rate.isNull()                                     ? rate.toDouble()
+                          : index != 0 && index == NationalIndex(connection) ? 1
+                                                                             : 0;
+    cache.GuardaCotacao(tipo, index, dia, answer);
+    return answer;
+}
+
+} // namespace
+
 double ValorIndice(Connection &connection, double index, TDateTime day)
 {
-    const QVariant rate =
-        SelectValue(connection,
-                    QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
-                                   " WHERE CODIGO_INDICE = :INDICE AND DATA = :DIA"),
-                    {{QStringLiteral("INDICE"), index}, {QStringLiteral("DIA"), std::floor(day)}});
-    if (!rate.isNull())
-        return rate.toDouble();
-    return index != 0 && index == NationalIndex(connection) ? 1 : 0;
+    return LeCotacao(connection, SaldosCache::Cotacao::Dia, index, day);
 }
 
 double CotacaoAte(Connection &connection, double index, TDateTime day)
 {
-    const QVariant rate = SelectValue(
-        connection,
-        QStringLiteral("SELECT VALOR FROM ORLEX_FIN.INDICE_COTACAO"
-                       " WHERE CODIGO_INDICE = :INDICE AND DATA <= :DIA ORDER BY DATA DESC"),
-        {{QStringLiteral("INDICE"), index}, {QStringLiteral("DIA"), std::floor(day)}});
-    if (!rate.isNull())
-        return rate.toDouble();
-    return index != 0 && index == NationalIndex(connection) ? 1 : 0;
+    return LeCotacao(connection, SaldosCache::Cotacao::Ate, index, day);
 }
 
 void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
@@ -412,6 +426,9 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,
         FieldKind::Float, [name](Connection &c, Args &a) -> QVariant {
+            const double key = Key(a, name("VALOR_CANCELADO"));
+            if (const double *kept = SaldosCache::Of(c).CanceladoGuardado(key))
+                return *kept;
             return RoundMoney(
                 SelectValue(c,
                             QStringLiteral("SELECT NVL(SUM(F.VALOR_BRUTO), 0)"
@@ -420,7 +437,7 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                            "    ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"
                                            " WHERE F.SEQUENCIAL_TITULO_RECEBER = :CHAVE"
                                            "   AND B.TIPO = 'N'"),
-                            {{QStringLiteral("CHAVE"), Key(a, name("VALOR_CANCELADO"))}})
+                            {{QStringLiteral("CHAVE"), key}})
                     .toDouble());
         }));
     registry.Register(MakeRoutine(
@@ -463,14 +480,29 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                       return {};
                                   }));
 
-    registry.Register(MakeRoutine("ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2,
-                                  FieldKind::Float, [](Connection &c, Args &a) -> QVariant {
-                                      const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
-                                      if (a.value(0).isNull() || a.value(1).isNull())
-                                          return 0;
-                                      return ValorIndice(c, NumberArgument(a.value(0), n),
-                                                         DateArgument(a.value(1), 0, n));
-                                  }));
+    {
+        orlex::engine::Routine valorIndice = MakeRoutine(
+            "ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2, FieldKind::Float,
+            [](Connection &c, Args &a) -> QVariant {
+                const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
+                if (a.value(0).isNull() || a.value(1).isNull())
+                    return 0;
+                return ValorIndice(c, NumberArgument(a.value(0), n),
+                                   DateArgument(a.value(1), 0, n));
+            });
+        // the same from SQL, reading the arguments where the statement holds them
+        valorIndice.NumberCall = [](Connection &c,
+                                    const orlex::engine::RoutineArgs &a) -> std::optional<double> {
+            if (a.IsNull(0) || a.IsNull(1))
+                return 0.0;
+            static const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
+            const auto finito = [&a](int i) { return a.IsNumber(i) && std::isfinite(a.Number(i)); };
+            const double index = finito(0) ? a.Number(0) : NumberArgument(a.Value(0), n);
+            const double day = finito(1) ? a.Number(1) : DateArgument(a.Value(1), 0, n);
+            return ValorIndice(c, index, day);
+        };
+        registry.Register(valorIndice);
+    }
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PARCELA", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1, FieldKind::String,
         [](Connection &c, Args &a) -> QVariant {

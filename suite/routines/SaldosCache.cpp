@@ -644,4 +644,74 @@ void SaldosCache::GuardaProrrogado(double company, TDateTime day, TDateTime pror
         FProrrogados.insert_or_assign(chave, prorrogado);
 }
 
+size_t SaldosCache::HashCotacao::operator()(const ChaveCotacao &k) const noexcept
+{
+    const std::hash<double> h;
+    return h(k.Indice) * 1000003u ^ h(k.Dia) * 31u ^ size_t(k.Tipo);
+}
+
+bool SaldosCache::MemosDaExecucao()
+{
+    sqlite3 *db = FSqlite ? FSqlite->Handle() : nullptr;
+    const uint64_t run = FConnection.StatementRuns();
+    const int64_t escritas = db && run != 0 ? sqlite3_total_changes64(db) : -1;
+    if (run == FCotacoesRun && escritas == FCotacoesEscritas && escritas >= 0)
+        return true;
+    if (!FCotacoes.empty())
+        FCotacoes.clear();
+    FUltimaCotacao = nullptr;
+    if (FCanceladosLidos || !FCancelados.empty())
+        FCancelados.clear();
+    FCanceladosLidos = false;
+    FCanceladosPedidos = 0;
+    FCotacoesRun = escritas >= 0 ? run : 0;
+    FCotacoesEscritas = escritas;
+    return escritas >= 0;
+}
+
+const double *SaldosCache::CanceladoGuardado(double key)
+{
+    if (!MemosDaExecucao())
+        return nullptr;
+    if (!FCanceladosLidos) {
+        if (++FCanceladosPedidos <= 32)
+            return nullptr;
+        std::shared_ptr<Statement> q = FConnection.Prepare(QStringLiteral(
+            "SELECT F.SEQUENCIAL_TITULO_RECEBER, NVL(SUM(F.VALOR_BRUTO), 0)"
+            "  FROM ORLEX_FIN.RECEBIMENTO_FATURA F"
+            "  JOIN ORLEX_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = F.CODIGO_TIPO_BAIXA"
+            " WHERE B.TIPO = 'N'"
+            " GROUP BY F.SEQUENCIAL_TITULO_RECEBER"));
+        q->Reset();
+        const TScopeExit reset([&q] { q->Reset(); });
+        while (q->Step())
+            if (!q->IsNull(0))
+                FCancelados.insert_or_assign(q->ValueDouble(0), RoundMoney(q->ValueDouble(1)));
+        FCanceladosLidos = true;
+    }
+    static const double nenhum = 0;
+    auto it = FCancelados.find(key);
+    return it == FCancelados.end() ? &nenhum : &it->second;
+}
+
+const double *SaldosCache::CotacaoGuardada(Cotacao tipo, double index, TDateTime day)
+{
+    if (!MemosDaExecucao())
+        return nullptr;
+    const ChaveCotacao chave{index, day, tipo};
+    if (FUltimaCotacao && FUltimaCotacao->first == chave)
+        return &FUltimaCotacao->second;
+    auto it = FCotacoes.find(chave);
+    if (it == FCotacoes.end())
+        return nullptr;
+    FUltimaCotacao = &*it;
+    return &it->second;
+}
+
+void SaldosCache::GuardaCotacao(Cotacao tipo, double index, TDateTime day, double rate)
+{
+    if (MemosDaExecucao())
+        FCotacoes.insert_or_assign(ChaveCotacao{index, day, tipo}, rate);
+}
+
 } // namespace orlex::suite

@@ -110,6 +110,20 @@ public:
     // while the copy's holidays stay as they are; nullptr when none is kept.
     const TDateTime *Prorrogado(double company, TDateTime day) const;
     void GuardaProrrogado(double company, TDateTime day, TDateTime prorrogado);
+    // The rates read within the run of one statement (Cotacao::Dia: VALOR_INDICE's rate of the
+    // day; Cotacao::Ate: the latest rate up to the day), by index and day, so that a list asking
+    // the same rate for every row reads it once. They are kept only while the same run lasts and
+    // the connection has written nothing since they were read (a run's read transaction sees
+    // no other change), and only on the embedded engine; a rate written is read by the next
+    // call after the write and by every later statement. nullptr when none is kept.
+    enum class Cotacao : uint8_t { Dia, Ate };
+    const double *CotacaoGuardada(Cotacao tipo, double index, TDateTime day);
+    void GuardaCotacao(Cotacao tipo, double index, TDateTime day, double rate);
+    // VALOR_CANCELADO's answer for a title (the cents of its cancelling settlements) within
+    // the run of one statement, under the same terms as the rates: from the 33rd title asked in
+    // a run, the answers of every title are read at once (0 for a title without such lines);
+    // before that, and outside a run, nullptr (the caller reads the title's own).
+    const double *CanceladoGuardado(double key);
     const FatosTitulo *Titulo(double key) { return Titulo(key, Usavel()); }
     const FatosCheque *Cheque(double key) { return Cheque(key, Usavel()); }
     const ConfiguracaoSaldos &Configuracao() { return Configuracao(Usavel()); }
@@ -179,6 +193,26 @@ private:
     FatosCheque FChequeLido;
     std::unordered_set<int64_t> FFeriados;               // company * 1,000,000 + day
     std::unordered_map<int64_t, TDateTime> FProrrogados; // by company * 2^32 + due day
+    // The rates of the run FCotacoesRun, read while the connection's changes were
+    // FCotacoesEscritas (CotacaoGuardada).
+    struct ChaveCotacao {
+        double Indice = 0;
+        double Dia = 0;
+        Cotacao Tipo = Cotacao::Dia;
+        bool operator==(const ChaveCotacao &) const = default;
+    };
+    struct HashCotacao {
+        size_t operator()(const ChaveCotacao &k) const noexcept;
+    };
+    // forgets what was kept for another run (or before a write); false: nothing may be kept
+    bool MemosDaExecucao();
+    std::unordered_map<ChaveCotacao, double, HashCotacao> FCotacoes;
+    const std::pair<const ChaveCotacao, double> *FUltimaCotacao = nullptr; // of FCotacoes
+    std::unordered_map<double, double> FCancelados; // by title, those with cancelling lines
+    int FCanceladosPedidos = 0;                     // titles asked in the run before reading all
+    bool FCanceladosLidos = false;
+    uint64_t FCotacoesRun = 0;
+    int64_t FCotacoesEscritas = -1;
     std::unique_ptr<orlex::engine::RowChangeWatch> FVigia;
     bool FSessaoOuvida = false; // whether FVigia hears the session's writes
     int FCargasDeTitulos = 0;

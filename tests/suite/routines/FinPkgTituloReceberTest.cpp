@@ -223,6 +223,97 @@ TEST_F(TituloReceber, CurrencyRatesAndSettledValueInAnotherIndex)
                      522.5);
 }
 
+// A statement that asks the same rates row after row reads each once; a rate written since,
+// by this session or by another one, is what the next statement reads.
+TEST_F(TituloReceber, RatesAskedPerRowFollowTheRatesWritten)
+{
+    // due on the 15th (5.0123), the 16th (no rate), the 20th (5.1) and the 15th again
+    Titulo(1, 100, EncodeDate(2024, 3, 15), 0, 0, 2);
+    Titulo(2, 100, EncodeDate(2024, 3, 16), 0, 0, 2);
+    Titulo(3, 100, EncodeDate(2024, 3, 20), 0, 0, 2);
+    Titulo(4, 100, EncodeDate(2024, 3, 15), 0, 0, 2);
+    // each row's rate weighted by its key, and the latest rate up to the due date in reais
+    // (VALOR_TITULO_LUCRO_PERDA: US$ 100.00 at that rate)
+    const auto porLinha = [this] {
+        return Scalar(QStringLiteral(
+                          "SELECT ROUND(SUM(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE,"
+                          " T.DATA_VENCIMENTO) * T.SEQUENCIAL_TITULO_RECEBER), 4)"
+                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+            .toDouble();
+    };
+    const auto convertidos = [this] {
+        return Scalar(QStringLiteral(
+                          "SELECT SUM(ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA("
+                          "T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO))"
+                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+            .toDouble();
+    };
+    // 5.0123 × (1 + 4) + 5.1 × 3; 501.23 × 3 (the 16th takes the 15th's) + 510.00
+    EXPECT_DOUBLE_EQ(porLinha(), 40.3615);
+    EXPECT_DOUBLE_EQ(convertidos(), 2013.69);
+    // this session writes the 16th's rate: + 5.05 × 2; the 16th converts at 5.05
+    Run("INSERT INTO ORLEX_FIN.INDICE_COTACAO VALUES (2, DATE '2024-03-16', 5.05)");
+    EXPECT_DOUBLE_EQ(porLinha(), 50.4615);
+    EXPECT_DOUBLE_EQ(convertidos(), 2017.46);
+    // another session changes the 15th's rate to 5: 5 × 5 + 10.1 + 15.3
+    auto other = FSuite.Open();
+    other->StartTransaction();
+    other->Execute(QStringLiteral("UPDATE ORLEX_FIN.INDICE_COTACAO SET VALOR = 5"
+                                  " WHERE CODIGO_INDICE = 2 AND DATA = DATE '2024-03-15'"));
+    other->Commit();
+    EXPECT_DOUBLE_EQ(porLinha(), 50.4);
+    EXPECT_DOUBLE_EQ(convertidos(), 2015);
+    // inside this session's open transaction the rate removed is read at once
+    FDb->StartTransaction();
+    Run("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2 AND DATA = DATE '2024-03-20'");
+    EXPECT_DOUBLE_EQ(porLinha(), 35.1);
+    FDb->Rollback();
+    EXPECT_DOUBLE_EQ(porLinha(), 50.4);
+}
+
+// A list asks the cancelled value of every title: past the first few titles the statement
+// reads every title's at once; a cancellation written since is in the next statement's.
+TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
+{
+    for (int key = 1; key <= 40; ++key)
+        Titulo(key, 100, EncodeDate(2024, 3, 15), 0, 0);
+    const auto cancela = [this](int key, double valor) {
+        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
+                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
+                                    "  VALOR_LIQUIDO, DATA) VALUES (:K, 2, :V, :V, DATE '2024-03-16')"),
+                     {{QStringLiteral("K"), key}, {QStringLiteral("V"), valor}});
+    };
+    // cancellations of titles asked early and late in the statement; a plain settlement of 39
+    cancela(2, 10.1);
+    cancela(2, 0.01);
+    cancela(35, 30);
+    Run("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA,"
+        " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (39, 1, 50, 50, DATE '2024-03-16')");
+    // each title's value weighted by its key, so that a value given to another title shows
+    const auto lista = [this] {
+        return Scalar(QStringLiteral(
+                          "SELECT ROUND(SUM(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO("
+                          "T.SEQUENCIAL_TITULO_RECEBER) * T.SEQUENCIAL_TITULO_RECEBER), 2)"
+                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+            .toDouble();
+    };
+    // 10.11 × 2 + 30 × 35
+    EXPECT_DOUBLE_EQ(lista(), 1070.22);
+    for (const int key : {2, 35, 39})
+        EXPECT_DOUBLE_EQ(
+            Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(:K)", {{QStringLiteral("K"), key}})
+                .toDouble(),
+            key == 2 ? 10.11 : key == 35 ? 30 : 0)
+            << key;
+    cancela(38, 1);
+    EXPECT_DOUBLE_EQ(lista(), 1108.22);
+    FDb->StartTransaction();
+    Run("DELETE FROM ORLEX_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = 35");
+    EXPECT_DOUBLE_EQ(lista(), 58.22);
+    FDb->Rollback();
+    EXPECT_DOUBLE_EQ(lista(), 1108.22);
+}
+
 TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
 {
     const char *const formata =

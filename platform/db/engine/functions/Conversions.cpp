@@ -248,6 +248,35 @@ bool IsDayMonthYearMask(sqlite3_value *mask)
     return std::memcmp(m, "DD/MM/YYYY", 10) == 0 || std::memcmp(m, "dd/mm/yyyy", 10) == 0;
 }
 
+// A number's text by a mask that stays the same while the statement runs (SQLite keeps the
+// auxiliary data of such an argument for the run): the last value's text is kept for the call's
+// place, so a list that formats the same rate on every row formats it once.
+struct NumeroFormatado {
+    double Valor = 0;
+    QByteArray Texto; // UTF-8; empty for NULL
+};
+
+void FormataComMemo(sqlite3_context *ctx, double value, const QString &mask)
+{
+    auto *kept = static_cast<NumeroFormatado *>(sqlite3_get_auxdata(ctx, 1));
+    if (kept && std::memcmp(&kept->Valor, &value, sizeof value) == 0) {
+        if (kept->Texto.isEmpty())
+            return sqlite3_result_null(ctx);
+        return sqlite3_result_text(ctx, kept->Texto.constData(), int(kept->Texto.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    const QString text = OraFormatNumber(value, mask);
+    if (kept) {
+        kept->Valor = value;
+        kept->Texto = text.toUtf8();
+    } else {
+        kept = new NumeroFormatado{value, text.toUtf8()};
+        sqlite3_set_auxdata(ctx, 1, kept, [](void *p) { delete static_cast<NumeroFormatado *>(p); });
+        // (set_auxdata frees it at once when the argument is not a constant of the statement)
+    }
+    ResultText(ctx, text);
+}
+
 ORA_FN(FnToChar)
 {
     if (IsNull(argv[0]))
@@ -276,9 +305,11 @@ ORA_FN(FnToChar)
                                        ? QString::number(sqlite3_value_int64(argv[0]))
                                        : OraNumberText(Number(argv[0])));
         const QString mask = RawText(argv[1]);
-        if (IsNumberMask(mask))
+        if (IsNumberMask(mask)) {
+            if (argc == 2 && IsNumeric(argv[0]))
+                return FormataComMemo(ctx, Number(argv[0]), mask);
             ResultText(ctx, OraFormatNumber(Number(argv[0]), mask));
-        else
+        } else
             ResultText(ctx, OraFormatDate(DateArg(ctx, argv[0]), mask));
     });
 }

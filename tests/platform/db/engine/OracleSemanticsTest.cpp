@@ -268,6 +268,40 @@ TEST_F(OracleSemantics, ATextStoredEmptyIsNullToCountMinAndCoalesce)
 
 // LIKE reads a number or a date as the text Oracle makes of it (decimal ',', the session's
 // date format), not as SQLite's text of the stored value.
+// A number mask that stays for the statement formats each row's own value, whether it repeats
+// the row before's or not.
+TEST_F(OracleSemantics, NumberMaskOfAStatementFormatsEachRowsValue)
+{
+    C->ExecuteScript(QStringLiteral(
+        "CREATE TABLE ORLEX_FIN.COTACAO_TESTE (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER(15,5));\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (1, 5.0123);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (2, 5.0123);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (3, 1);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (4, NULL);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (5, 5.0123);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (6, 0);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (7, -1.5);\n"
+        "INSERT INTO ORLEX_FIN.COTACAO_TESTE VALUES (8, -1.5);\n"));
+    const char *const expected[] = {"5,01230", "5,01230", "1,00000", nullptr,
+                                    "5,01230", "0,00000", "-1,50000", "-1,50000"};
+    for (int run = 0; run < 2; ++run) {
+        auto q = C->Prepare(QStringLiteral("SELECT TO_CHAR(VALOR, 'FM9990D00000')"
+                                           "  FROM ORLEX_FIN.COTACAO_TESTE ORDER BY ID"));
+        q->Reset();
+        int row = 0;
+        while (q->Step()) {
+            ASSERT_LT(row, 8);
+            if (expected[row])
+                EXPECT_EQ(q->ValueText(0), QLatin1String(expected[row])) << row << " of run " << run;
+            else
+                EXPECT_TRUE(q->IsNull(0)) << row;
+            ++row;
+        }
+        q->Reset();
+        EXPECT_EQ(row, 8);
+    }
+}
+
 TEST_F(OracleSemantics, LikeReadsNumbersAndDatesAsOracleWritesThem)
 {
     for (const char *sql : {"select count(*) from dual where 'ab' like 'a\\' escape '\\'",
