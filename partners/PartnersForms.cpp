@@ -23,6 +23,7 @@
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "partners/U_Unidade_Medida.h"
+#include "partners/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -62,6 +63,8 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Relatorio_Cep>();
     RegisterFormClass<TF_Unidade_Medida>();
     RegisterFormClass<TF_Unidade_Medida_Detalhe>();
+    RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito>();
+    RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito_Detalhe>();
     RegistraConsultaCliente();
 }
 

@@ -15,6 +15,8 @@ const std::vector<THostProgram> &HostPrograms()
         {"&Cadastros", "&Entidades", "TF_Entidade2", TProgramKind::Form},
         {"&Cadastros", "&CEP", "TF_CepCadastro", TProgramKind::Form},
         {"&Cadastros", "&Unidades de Medida", "TF_Unidade_Medida", TProgramKind::Form},
+        {"&Cadastros", "&Solicitação de Limite de Crédito", "TF_Solicita_Alteracao_Limite_Credito",
+         TProgramKind::Form},
         // Receivable titles.
         {"Contas a &Receber", "&Títulos a Receber", "TF_Titulo_Receber_Novo", TProgramKind::Form},
         // Collection follow-up, received cheques and check custody.

@@ -1,0 +1,287 @@
+// The credit-limit request list and detail, offscreen on a copy of the demo database: the
+// period and customer filters, the credit right, a decision recorded in the database as seen
+// by the list and the detail, the customer's credit figures, the delete rule, and DadosCliente
+// on its own and inside a caller's open transaction.
+#include "frame/C_PesquisaGlobal5.h"
+#include "partners/U_Solicita_Alteracao_Limite_Credito.h"
+#include "tests/partners/PartnersFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+class Solicitacoes : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        if (!F_PesquisaGlobal5)
+            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
+        Cerealista =
+            Valor(QStringLiteral("SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE"
+                                 " WHERE RAZAO_SOCIAL = 'Cerealista Norte do Paraná Ltda'"))
+                .toDouble();
+        Joao = Valor(QStringLiteral("SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE"
+                                    " WHERE RAZAO_SOCIAL = 'João Batista Ferreira'"))
+                   .toDouble();
+        Application->CreateForm(F_Solicita_Alteracao_Limite_Credito);
+        L.reset(F_Solicita_Alteracao_Limite_Credito);
+    }
+    void TearDown() override
+    {
+        L.reset();
+        Parceiros::TearDown();
+    }
+    // The list shown for the period, its permission check answered as the user holds it.
+    void Mostra(TDateTime inicio, TDateTime fim)
+    {
+        L->edtDataInicial->SetDate(inicio);
+        L->edtDataFinal->SetDate(fim);
+        orlex::test::ShowActive(L.get());
+        QApplication::processEvents();
+    }
+    // A request of the customer at that moment (days), in situation s.
+    void Pedido(int id, double cliente, double quando, const char *s)
+    {
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO,"
+                               " CODIGO_CLIENTE, DATA, USUARIO, VALOR_SOLICITADO, MOTIVO, SITUACAO,"
+                               " ORIGEM) VALUES (:I, :C, :D, 'TESTE', 1000, 'TESTE', :S, 'MA')"),
+                {{QStringLiteral("I"), id},
+                 {QStringLiteral("C"), cliente},
+                 {QStringLiteral("D"), quando},
+                 {QStringLiteral("S"), QLatin1String(s)}});
+    }
+    QStringList Ids()
+    {
+        QStringList ids;
+        TQuery *q = L->MainTable;
+        for (q->First(); !q->Eof(); q->Next())
+            ids << q->FieldByName(QStringLiteral("ID_LIMITE_SOLICITACAO"))->AsString();
+        return ids;
+    }
+    double Cerealista = 0, Joao = 0;
+    std::unique_ptr<TF_Solicita_Alteracao_Limite_Credito> L;
+};
+
+} // namespace
+
+// The period's upper bound is the end date + 1 inclusive: a request at midnight after the end
+// day is listed, one a second later is not; a customer code of 0 lists every customer's.
+TEST_F(Solicitacoes, PeriodEndsAtMidnightAfterTheEndDateAndCustomerZeroListsAll)
+{
+    const double dia = 46000; // 2025-12-09
+    Pedido(901, Cerealista, dia + 0.5, "P");
+    Pedido(902, Cerealista, dia + 1, "P");
+    Pedido(903, Cerealista, dia + 1 + 1.0 / 86400, "P");
+    Pedido(904, Joao, dia - 1.0 / 86400, "P");
+    Pedido(905, Joao, dia, "E");
+    Mostra(dia, dia);
+    EXPECT_EQ(Ids(), (QStringList{"905", "901", "902"}));
+    EXPECT_EQ(L->lblCliente->Caption(), QStringLiteral("< Todos >"));
+    L->edtCliente->SetValue(Joao);
+    L->B_Localiza->Click();
+    EXPECT_EQ(Ids(), QStringList{"905"});
+    EXPECT_EQ(L->lblCliente->Caption(), QStringLiteral("João Batista Ferreira"));
+    // A code of no customer: the warning, the filter cleared.
+    L->edtCliente->SetValue(999999);
+    Script.Answer(mrOk);
+    L->edtClienteExit(L->edtCliente);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Cliente não Cadastrado no Sistema!"));
+    EXPECT_EQ(L->edtCliente->Value(), 0);
+    EXPECT_EQ(L->lblCliente->Caption(), QStringLiteral("< Todos >"));
+}
+
+// Without the parameter (no permission row for the user at all) the parameter's message; with
+// the parameter but without the right the user's; either way the list closes by itself.
+TEST_F(Solicitacoes, CreditRightIsCheckedWhenTheListShowsAndOnEveryRoadOfDadosCliente)
+{
+    const struct {
+        QString Usuario;
+        const char *Mensagem;
+    } casos[] = {
+        {Auditor(), "Atenção! Só é permitido utilizar esse programa se o Parâmetro de Vendas "
+                    "\"Ativar Controle de Análise de Crédito\" estiver marcado. Por favor, "
+                    "verifique!"},
+        {orlex::test::DemoUsers().Users.value(1).Name,
+         "Atenção! Usuário concectado não possui permissão para Solicitar Crédito! Por favor, "
+         "verifique em Parâmetros de Vendas, abas Crédito e Cobrança, Análise de Crédito."},
+    };
+    Executa(QStringLiteral("UPDATE ORLEX_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = 0"
+                           " WHERE USUARIO = :U"),
+            {{QStringLiteral("U"), casos[1].Usuario}});
+    const int antes = Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.Usuario.toStdString());
+        Session->Context().User = c.Usuario;
+        Script.Answer(mrOk);
+        Mostra(Date(), Date());
+        QTRY_VERIFY(!L->Visible());
+        EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+        // The register's road refuses as well, and opens nothing.
+        Script.Answer(mrOk);
+        F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(Cerealista, QStringLiteral("ES"));
+        EXPECT_EQ(Script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+        EXPECT_TRUE(Script.ModalForms().empty());
+    }
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")), antes);
+}
+
+// No screen records a decision: it is written here as the process outside would, and the list
+// and the detail show it; an approved request opens with its value, reason and "&Grava"
+// disabled, cannot be deleted, and a new request afterwards has them enabled again.
+TEST_F(Solicitacoes, DecisionRecordedInTheDatabaseIsShownAndFreezesTheRequest)
+{
+    const double dia = 46000;
+    Pedido(911, Joao, dia + 0.4, "P");
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.LIMITE_SOLICITACAO SET SITUACAO = 'A',"
+                           " VALOR_APROVADO = 800, DATA_APROVACAO = :D, USUARIO_APROVACAO ="
+                           " 'ANALISTA', DATA_SITUACAO = :D WHERE ID_LIMITE_SOLICITACAO = 911"),
+            {{QStringLiteral("D"), dia + 0.6}});
+    Mostra(dia, dia);
+    TQuery *q = L->MainTable;
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID_LIMITE_SOLICITACAO"), 911));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("INFO_SITUACAO"))->AsString(),
+              QStringLiteral("Aprovada"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("VALOR_APROVADO"))->DisplayText(),
+              QStringLiteral("800,00"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("USUARIO_APROVACAO"))->AsString(),
+              QStringLiteral("ANALISTA"));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("ORIGEM_SOLICITACAO"))->AsString(),
+              QStringLiteral("Manual"));
+    auto *d = F_Solicita_Alteracao_Limite_Credito_Detalhe;
+    bool grava = true, valor = true, motivo = true;
+    QString situacao, aprovador, nome;
+    Script.OnModal([&](TForm *) {
+        grava = d->B_Grava->Enabled();
+        valor = d->DBE_LimiteSolicitado->Enabled();
+        motivo = d->DBM_Motivo->Enabled();
+        situacao = d->DBT_Situacao->Caption();
+        aprovador = d->DBT_UsuarioAprovacao->Caption();
+        nome = d->lblNome->Caption();
+        orlex::test::SavePicture(d, QStringLiteral("solicitacao-limite-aprovada"));
+        d->B_Sair->Click();
+    });
+    L->B_Altera->Click();
+    EXPECT_FALSE(grava);
+    EXPECT_FALSE(valor);
+    EXPECT_FALSE(motivo);
+    EXPECT_EQ(situacao, QStringLiteral("Aprovada"));
+    EXPECT_EQ(aprovador, QStringLiteral("ANALISTA"));
+    EXPECT_EQ(nome, QStringLiteral("Nome ")); // a natural person
+    EXPECT_EQ(q->FieldByName(QStringLiteral("CGC"))->EditMask(),
+              QStringLiteral("999.999.999-99;0;_"));
+    // Deleting it is refused, and nothing is asked or written.
+    Script.Answer(mrOk);
+    L->B_Exclui->Click();
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("Atenção! Uma solicitação aprovada não pode ser excluída."));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ID_LIMITE_SOLICITACAO = 911")),
+              1);
+    // A new request from the same list: everything enabled again.
+    Script.OnModal([&](TForm *) {
+        grava = d->B_Grava->Enabled();
+        valor = d->DBE_LimiteSolicitado->Enabled();
+        d->B_Sair->Click();
+    });
+    Script.Answer(mrNo); // the new row's close question: nothing saved
+    L->B_Novo->Click();
+    EXPECT_TRUE(grava);
+    EXPECT_TRUE(valor);
+}
+
+// A pending request can be changed and deleted; the situation box shows the customer's figures:
+// the credit limit and the balance left after its debt, the tolerance 0 without a category.
+TEST_F(Solicitacoes, CustomerFiguresAndDeleteOfAPendingRequest)
+{
+    const double dia = 46000;
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET LIMITE_CREDITO = 25000, LIMITE_PEDIDO ="
+                           " 4000 WHERE CODIGO_CLIENTE = :C"),
+            {{QStringLiteral("C"), Cerealista}});
+    const double debito =
+        Valor(QStringLiteral("SELECT NVL(ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(:C), 0) FROM DUAL"),
+              {{QStringLiteral("C"), Cerealista}})
+            .toDouble();
+    Pedido(921, Cerealista, dia + 0.4, "P");
+    Mostra(dia, dia);
+    auto *d = F_Solicita_Alteracao_Limite_Credito_Detalhe;
+    QString limite, rede, tolerancia, saldo, documento;
+    bool redeVisivel = false;
+    Script.OnModal([&](TForm *) {
+        limite = d->DBT_CreditoTotal->Caption();
+        rede = d->DBT_LimitePedidoRede->Caption();
+        tolerancia = d->DBT_Tolerancia->Caption();
+        saldo = d->DBT_Saldo->Caption();
+        redeVisivel = d->DBT_SaldoRede->Visible();
+        documento = d->lblDocumento->Caption();
+        orlex::test::SavePicture(d, QStringLiteral("solicitacao-limite-pendente"));
+        d->B_Sair->Click();
+    });
+    L->B_Altera->Click();
+    EXPECT_EQ(limite, QStringLiteral("25.000,00"));
+    EXPECT_EQ(rede, QStringLiteral("4.000,00")); // its own head office's limit per order
+    EXPECT_EQ(tolerancia, QStringLiteral("0,00"));
+    EXPECT_EQ(saldo, FormatFloat(QStringLiteral("#,###,###,##0.00"), 25000 - debito));
+    EXPECT_TRUE(redeVisivel);
+    EXPECT_EQ(documento, QStringLiteral("CNPJ "));
+    Script.Answer(mrYes);
+    L->B_Exclui->Click();
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ID_LIMITE_SOLICITACAO = 921")),
+              0);
+}
+
+// DadosCliente on a list never shown saves the new request with the origin passed; inside a
+// caller's open transaction (the customer register's) it commits nothing: the caller's
+// rollback undoes it.
+TEST_F(Solicitacoes, DadosClienteSavesWithItsOriginWithinTheCallersTransaction)
+{
+    auto *d = F_Solicita_Alteracao_Limite_Credito_Detalhe;
+    const auto pedidoNovo = [&](const QString &origem) {
+        Script.OnModal([&](TForm *) {
+            EXPECT_FALSE(d->DBE_Codigo->Enabled());
+            EXPECT_FALSE(d->B_Novo->Enabled());
+            d->MainTable->FieldByName(QStringLiteral("VALOR_SOLICITADO"))->SetAsFloat(30000);
+            d->MainTable->FieldByName(QStringLiteral("MOTIVO"))
+                ->SetAsString(QStringLiteral("AUMENTO"));
+            orlex::test::SavePicture(d, QStringLiteral("solicitacao-limite-nova"));
+            d->B_Grava->Click();
+        });
+        d->DadosCliente(Cerealista, origem);
+    };
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                         " WHERE ORIGEM = :O AND MOTIVO = 'AUMENTO'");
+    pedidoNovo(QStringLiteral("FC"));
+    EXPECT_EQ(Conta(conta, {{QStringLiteral("O"), QStringLiteral("FC")}}), 1);
+    EXPECT_FALSE(Database->InTransaction());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO || USUARIO FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ORIGEM = 'FC' AND MOTIVO = 'AUMENTO'")),
+              QStringLiteral("P") + Session->Context().User.toUpper());
+
+    Database->StartTransaction();
+    pedidoNovo(QStringLiteral("ES"));
+    EXPECT_TRUE(Database->InTransaction());
+    EXPECT_EQ(Conta(conta, {{QStringLiteral("O"), QStringLiteral("ES")}}), 1);
+    Database->Rollback();
+    EXPECT_EQ(Conta(conta, {{QStringLiteral("O"), QStringLiteral("ES")}}), 0);
+    EXPECT_EQ(Conta(conta, {{QStringLiteral("O"), QStringLiteral("FC")}}), 1);
+}
+
+// The demo's list of today: a request of each situation, the pending ones red.
+TEST_F(Solicitacoes, DemoListShowsEverySituation)
+{
+    Mostra(Date(), Date());
+    QStringList situacoes;
+    TQuery *q = L->MainTable;
+    for (q->First(); !q->Eof(); q->Next())
+        situacoes << q->FieldByName(QStringLiteral("INFO_SITUACAO"))->AsString();
+    for (const char *s : {"Pendente", "Em Avaliação", "Aprovada", "Recusada"})
+        EXPECT_TRUE(situacoes.contains(QString::fromUtf8(s))) << s;
+    q->First();
+    TColor fundo = clWhite, texto = clBlack;
+    L->gridManutencaoCreditoDBBandedTableView1CustomDrawCell(nullptr, 1, nullptr, false, fundo,
+                                                             texto);
+    EXPECT_EQ(texto, situacoes.value(0) == u"Pendente" ? clRed : clBlack);
+    orlex::test::SavePicture(L.get(), QStringLiteral("solicitacao-limite-lista"));
+}
