@@ -24,6 +24,7 @@
 #include "partners/U_SEFAZ.h"
 #include "partners/U_Unidade_Medida.h"
 #include "partners/U_Solicita_Alteracao_Limite_Credito.h"
+#include "partners/U_Simulador_Credito.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -65,6 +66,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Unidade_Medida_Detalhe>();
     RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito>();
     RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito_Detalhe>();
+    RegisterFormClass<TF_Simulador_Credito>();
     RegistraConsultaCliente();
 }
 

@@ -37,11 +37,11 @@ struct TPedido {
     double Valor, Aprovado, Horas; // Horas: from today's midnight (negative: days before)
 };
 const TPedido Pedidos[] = {
-    {"Cerealista Norte do Paraná Ltda", "P", "MA", "AMPLIAÇÃO PARA A SAFRA DE VERÃO", 40000, 0, 9},
-    {"Cerealista Norte do Paraná Ltda", "E", "ES", "NOVA LINHA DE PRODUTOS", 32000, 0, 10.5},
-    {"João Batista Ferreira", "A", "FC", "COMPRAS DE INSUMOS", 12000, 10000, 11},
-    {"Agropecuária Vale do Ivaí Ltda", "C", "TE", "PEDIDO ACIMA DA CAPACIDADE", 90000, 0, 14},
-    {"Agropecuária Vale do Ivaí Ltda", "P", "PW", "PEDIDO PELO PORTAL", 15000, 0, -72},
+    {"Agropecuária Vale do Ivaí Ltda", "P", "MA", "AMPLIAÇÃO PARA A SAFRA DE VERÃO", 40000, 0, 9},
+    {"Agropecuária Vale do Ivaí Ltda", "E", "ES", "NOVA LINHA DE PRODUTOS", 32000, 0, 10.5},
+    {"Maria Aparecida de Souza", "A", "FC", "COMPRAS DE INSUMOS", 12000, 10000, 11},
+    {"SUPERMERCADO SÃO PEDRO LTDA", "C", "TE", "PEDIDO ACIMA DA CAPACIDADE", 90000, 0, 14},
+    {"CEREALISTA IPÊ LTDA", "P", "PW", "PEDIDO PELO PORTAL", 15000, 0, -72},
 };
 
 } // namespace

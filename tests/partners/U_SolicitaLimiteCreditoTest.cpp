@@ -285,3 +285,128 @@ TEST_F(Solicitacoes, DemoListShowsEverySituation)
     EXPECT_EQ(texto, situacoes.value(0) == u"Pendente" ? clRed : clBlack);
     orlex::test::SavePicture(L.get(), QStringLiteral("solicitacao-limite-lista"));
 }
+
+// ---- The credit simulator -------------------------------------------------------------------
+
+#include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
+#include "partners/U_Simulador_Credito.h"
+
+namespace {
+
+// Wheat (code 50) in 60 kg bags at a yield of 60 bags per hectare, priced 120.00 from
+// 2026-01-01 and 150.00 from 2026-03-01; oats (code 51) in 40 kg bags without a yield on
+// record, priced 100.00.
+class Simulador : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        if (!F_PesquisaGlobal5)
+            F_PesquisaGlobal5 = TF_PesquisaGlobal5::Create(nullptr);
+        for (const char *sql : {
+                 "INSERT INTO ORLEX_AGR.CULTURA VALUES (50, 50, 'TRIGO', 'SC', 60, 60)",
+                 "INSERT INTO ORLEX_AGR.CULTURA VALUES (51, 51, 'AVEIA', 'SC40', 0, 40)",
+                 "INSERT INTO ORLEX_AGR.CULTURA_PRECO VALUES (50, 50,"
+                 " TO_DATE('2026-01-01', 'YYYY-MM-DD'), 120)",
+                 "INSERT INTO ORLEX_AGR.CULTURA_PRECO VALUES (51, 50,"
+                 " TO_DATE('2026-03-01', 'YYYY-MM-DD'), 150)",
+                 "INSERT INTO ORLEX_AGR.CULTURA_PRECO VALUES (52, 51,"
+                 " TO_DATE('2026-01-01', 'YYYY-MM-DD'), 100)",
+             })
+            Executa(QString::fromUtf8(sql));
+    }
+};
+
+} // namespace
+
+// The crop's quantity for the value at the base date, in hectares (whole; 0 without a yield)
+// and kilograms, as the user fills the dialog in; a quantity typed by hand is converted too.
+TEST_F(Simulador, ValueBecomesBagsHectaresAndKilograms)
+{
+    const struct {
+        double Valor;
+        const char *Cultura;
+        TDateTime Data;
+        double Quantidade, Hectares, Quilos;
+        const char *Descricao, *Unidade;
+    } casos[] = {
+        {30000, "50", EncodeDate(2026, 2, 15), 250, 4, 15000, "TRIGO", "SC"}, // 250 / 60 = 4.17
+        {30000, "50", EncodeDate(2026, 3, 1), 200, 3, 12000, "TRIGO", "SC"},  // 200 / 60 = 3.33
+        {33000, "50", EncodeDate(2026, 3, 10), 220, 4, 13200, "TRIGO", "SC"}, // 220 / 60 = 3.67
+        {5000, "51", EncodeDate(2026, 2, 15), 50, 0, 2000, "AVEIA", "SC40"},  // no yield: 0 ha
+        {30000, "99", EncodeDate(2026, 2, 15), 0, 0, 0, "", ""},              // no such crop
+    };
+    std::unique_ptr<TF_Simulador_Credito> s(TF_Simulador_Credito::Create(nullptr));
+    s->valor = 1234.5;
+    Script.OnModal([&](TForm *) {
+        EXPECT_EQ(s->edValor->Value(), 1234.5);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.Valor);
+            s->edValor->SetValue(c.Valor);
+            s->edDataBase->SetDate(c.Data);
+            orlex::test::Type(s->edCultura, QString::fromLatin1(c.Cultura));
+            orlex::test::Press(s.get(), Qt::Key_Tab); // leaves the crop
+            EXPECT_EQ(s->lbCultura->Caption(), QString::fromUtf8(c.Descricao));
+            EXPECT_EQ(s->lbUnidade->Caption(), QString::fromUtf8(c.Unidade));
+            EXPECT_DOUBLE_EQ(s->edQuantidade->Value(), c.Quantidade);
+            EXPECT_DOUBLE_EQ(s->edQuantidadeHA->Value(), c.Hectares);
+            EXPECT_DOUBLE_EQ(s->edQuantidadeKG->Value(), c.Quilos);
+        }
+        // 300 bags typed by hand: 5 hectares, 18,000 kilograms.
+        s->edDataBase->SetDate(EncodeDate(2026, 2, 15));
+        orlex::test::Type(s->edCultura, QStringLiteral("50"));
+        orlex::test::Type(s->edQuantidade, QStringLiteral("300"));
+        orlex::test::Press(s.get(), Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(s->edQuantidadeHA->Value(), 5);
+        EXPECT_DOUBLE_EQ(s->edQuantidadeKG->Value(), 18000);
+        EXPECT_EQ(s->edQuantidadeKG->Text(), QStringLiteral("18.000,000"));
+        orlex::test::SavePicture(s.get(), QStringLiteral("simulador-credito"));
+        s->B_Cancela->Click();
+    });
+    s->ShowModal();
+    EXPECT_EQ(s->valor, 1234.5); // "&Cancela" leaves the value as it was
+}
+
+// From a customer's new credit request: "&OK" writes the value shown into the request,
+// "&Cancela" leaves it; with the request not being written the dialog only calculates.
+TEST_F(Simulador, TheRequestTakesTheConfirmedValueOnly)
+{
+    TQuery q;
+    q.SetDatabaseName(QStringLiteral("Data_Base"));
+    q.SetCachedUpdates(true);
+    q.SQL()->SetText(QStringLiteral("SELECT * FROM ORLEX_FIN.LIMITE_SOLICITACAO WHERE 1 = 0"));
+    q.Open();
+    std::unique_ptr<TF_Entidade2_Cliente_Solicitacao_Credito> j(
+        TF_Entidade2_Cliente_Solicitacao_Credito::Create(nullptr));
+    j->dsLimite->SetDataSet(&q);
+    j->MainTable = &q;
+    q.Insert();
+    q.FieldByName(QStringLiteral("VALOR_SOLICITADO"))->SetAsFloat(1000);
+    const struct {
+        bool Confirma;
+        double Esperado;
+    } casos[] = {{false, 1000}, {true, 30000}};
+    for (const auto &c : casos) {
+        bool ok = false;
+        Script.OnModal([&](TForm *f) {
+            auto *s = dynamic_cast<TF_Simulador_Credito *>(f);
+            ASSERT_NE(s, nullptr);
+            ok = s->B_OK->Enabled();
+            EXPECT_EQ(s->edValor->Value(), 1000);
+            s->edValor->SetValue(30000);
+            (c.Confirma ? s->B_OK : s->B_Cancela)->Click();
+        });
+        j->B_Simulador->Click();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR_SOLICITADO"))->AsFloat(), c.Esperado);
+        q.FieldByName(QStringLiteral("VALOR_SOLICITADO"))->SetAsFloat(1000);
+    }
+    q.Cancel();
+    bool ok = true;
+    Script.OnModal([&](TForm *f) {
+        ok = dynamic_cast<TF_Simulador_Credito *>(f)->B_OK->Enabled();
+        dynamic_cast<TF_Simulador_Credito *>(f)->B_Cancela->Click();
+    });
+    j->B_Simulador->Click();
+    EXPECT_FALSE(ok);
+}
