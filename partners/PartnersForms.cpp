@@ -25,6 +25,7 @@
 #include "partners/U_Unidade_Medida.h"
 #include "partners/U_Solicita_Alteracao_Limite_Credito.h"
 #include "partners/U_Simulador_Credito.h"
+#include "partners/U_Tipo_Tabela.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -67,6 +68,8 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito>();
     RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito_Detalhe>();
     RegisterFormClass<TF_Simulador_Credito>();
+    RegisterFormClass<TF_Tipo_Tabela>();
+    RegisterFormClass<TF_Tipo_Tabela_Detalhe>();
     RegistraConsultaCliente();
 }
 

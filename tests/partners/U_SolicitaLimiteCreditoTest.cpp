@@ -410,3 +410,101 @@ TEST_F(Simulador, TheRequestTakesTheConfirmedValueOnly)
     j->B_Simulador->Click();
     EXPECT_FALSE(ok);
 }
+
+// ---- The price-table kinds ------------------------------------------------------------------
+
+#include "partners/U_Tipo_Tabela.h"
+
+namespace {
+
+class TiposTabela : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        Application->CreateForm(F_Tipo_Tabela);
+        T.reset(F_Tipo_Tabela);
+        orlex::test::ShowActive(T.get());
+    }
+    void TearDown() override
+    {
+        T.reset();
+        F_Tipo_Tabela = nullptr;
+        Parceiros::TearDown();
+    }
+    QString Texto(const char *campo)
+    {
+        return T->Q_Tipo_Tabela->FieldByName(QLatin1String(campo))->AsString();
+    }
+    std::unique_ptr<TF_Tipo_Tabela> T;
+};
+
+} // namespace
+
+// A new kind starts as a sales table whose price may be changed, the other flags clear; the
+// grid's texts follow the flags at once; the flags without a control keep their values.
+TEST_F(TiposTabela, NewKindDefaultsAndTextsFollowTheFlags)
+{
+    const int antes = T->Q_Tipo_Tabela->RecordCount();
+    EXPECT_EQ(Texto("VENDA"), QStringLiteral("Sim")); // the demo's sales table
+    bool ok = false;
+    Script.OnModal([&](TForm *f) {
+        auto *d = dynamic_cast<TF_Tipo_Tabela_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        ok = d->DBCB_PermitirAlterarPreco->Checked() && d->DBCB_TabelaVenda->Checked() &&
+             !d->DBCB_NecessitaAprovacao->Checked() && !d->DBCB_TabelaCusto->Checked() &&
+             !d->DBCB_CampanhaVenda->Checked();
+        EXPECT_EQ(orlex::test::Focused(d), d->DBE_Descricao);
+        orlex::test::Type(d->DBE_Descricao, QStringLiteral("PROMOÇÃO DE NATAL"));
+        orlex::test::Click(d->DBCB_TabelaCusto);
+        orlex::test::Click(d->DBCB_TabelaVenda);
+        orlex::test::SavePicture(d, QStringLiteral("tipo-tabela-detalhe"));
+        d->B_Grava->Click();
+    });
+    T->B_Novo->Click();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(T->Q_Tipo_Tabela->RecordCount(), antes + 1);
+    EXPECT_EQ(Texto("CUSTO"), QStringLiteral("Sim"));
+    EXPECT_EQ(Texto("VENDA"), QStringLiteral("Não"));
+    EXPECT_EQ(Texto("ALTERACAO"), QStringLiteral("Sim"));
+    EXPECT_EQ(Texto("CONFIRMAR"), QStringLiteral("Não"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NECESSITA_APROVACAO || NECESSITA_PERMISSAO ||"
+                                   " PERMITIR_ALTERAR_PRECO || TABELA_CUSTO || TABELA_VENDA ||"
+                                   " CAMPANHA_VENDA FROM ORLEX_VEN.TIPO_TABELA"
+                                   " WHERE DESCRICAO = 'PROMOÇÃO DE NATAL'"))
+                  .toString(),
+              QStringLiteral("001100"));
+    // A change keeps the approval level and the permission flag it was loaded with.
+    ASSERT_TRUE(
+        T->Q_Tipo_Tabela->Locate(QStringLiteral("DESCRICAO"), QStringLiteral("CAMPANHA DE SAFRA")));
+    EXPECT_EQ(Texto("DESCRICAO_TIPO_ALCADA"), QStringLiteral("DIRETORIA"));
+    Script.OnModal([&](TForm *f) {
+        auto *d = dynamic_cast<TF_Tipo_Tabela_Detalhe *>(f);
+        orlex::test::Click(d->DBCB_NecessitaAprovacao);
+        d->B_Grava->Click();
+    });
+    orlex::test::DoubleClick(T->DBGrid1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT NECESSITA_APROVACAO || NECESSITA_PERMISSAO || '-' ||"
+                                   " ID_TIPO_ALCADA FROM ORLEX_VEN.TIPO_TABELA"
+                                   " WHERE DESCRICAO = 'CAMPANHA DE SAFRA'"))
+                  .toString(),
+              QStringLiteral("01-2"));
+    orlex::test::SavePicture(T.get(), QStringLiteral("tipo-tabela-lista"));
+}
+
+// Deleting from the menu twin asks the record base's question, as the button does.
+TEST_F(TiposTabela, DeleteFromTheMenuTwinAsksTheSameQuestion)
+{
+    ASSERT_TRUE(T->Q_Tipo_Tabela->Locate(QStringLiteral("DESCRICAO"),
+                                         QStringLiteral("CUSTO DE REPOSIÇÃO")));
+    Script.Answer(mrNo);
+    T->B_Exclui->Click();
+    const QString pergunta = Script.Last().Request.Text;
+    EXPECT_EQ(pergunta, QStringLiteral("Deseja excluir registro?"));
+    Script.Answer(mrYes);
+    T->Exclui1->Click();
+    EXPECT_EQ(Script.Last().Request.Text, pergunta);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.TIPO_TABELA"
+                                   " WHERE DESCRICAO = 'CUSTO DE REPOSIÇÃO'")),
+              0);
+}
