@@ -26,6 +26,7 @@
 #include "partners/U_Solicita_Alteracao_Limite_Credito.h"
 #include "partners/U_Simulador_Credito.h"
 #include "partners/U_Tipo_Tabela.h"
+#include "partners/U_Entidade2_Cooperado.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -70,6 +71,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Simulador_Credito>();
     RegisterFormClass<TF_Tipo_Tabela>();
     RegisterFormClass<TF_Tipo_Tabela_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Cooperado>();
     RegistraConsultaCliente();
 }
 

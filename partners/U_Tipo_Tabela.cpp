@@ -14,9 +14,10 @@ TF_Tipo_Tabela_Detalhe *F_Tipo_Tabela_Detalhe = nullptr;
 
 namespace {
 
-const char *const Colunas = "ID_TIPO_TABELA, DESCRICAO, NECESSITA_APROVACAO, NECESSITA_PERMISSAO,"
-                            " ID_TIPO_ALCADA, PERMITIR_ALTERAR_PRECO, TABELA_CUSTO, TABELA_VENDA,"
-                            " CAMPANHA_VENDA";
+const char *const ColunasTipoTabela =
+    "ID_TIPO_TABELA, DESCRICAO, NECESSITA_APROVACAO, NECESSITA_PERMISSAO,"
+    " ID_TIPO_ALCADA, PERMITIR_ALTERAR_PRECO, TABELA_CUSTO, TABELA_VENDA,"
+    " CAMPANHA_VENDA";
 
 } // namespace
 
@@ -43,7 +44,7 @@ TF_Tipo_Tabela::TF_Tipo_Tabela(TComponent *owner) : TF_EntryGrid2(owner)
         "/* Clausula ORDER BY */"));
     Upd_Tipo_Tabela = new TUpdateSQL(this);
     Upd_Tipo_Tabela->SetName(QStringLiteral("Upd_Tipo_Tabela"));
-    const QString colunas = QLatin1String(Colunas);
+    const QString colunas = QLatin1String(ColunasTipoTabela);
     QStringList valores, atribuicoes;
     for (const QString &c : colunas.split(u',')) {
         valores << QLatin1Char(':') + c.trimmed();

@@ -508,3 +508,155 @@ TEST_F(TiposTabela, DeleteFromTheMenuTwinAsksTheSameQuestion)
                                    " WHERE DESCRICAO = 'CUSTO DE REPOSIÇÃO'")),
               0);
 }
+
+// ---- The cooperative members ----------------------------------------------------------------
+
+#include "frame/C_PesquisaGlobal2.h"
+#include "partners/U_Entidade2_Cooperado.h"
+#include "partners/U_Entidade2_Detalhe.h"
+
+namespace {
+
+class Cooperados : public Parceiros {
+protected:
+    void SetUp() override
+    {
+        Parceiros::SetUp();
+        F_Entidade2_Detalhe = TF_Entidade2_Detalhe::Create(nullptr);
+        D.reset(F_Entidade2_Detalhe);
+        Entidade = Valor(QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_VEN.ENTIDADE"
+                                        " WHERE NOME = 'TRANSPORTES RODOVIA SUL LTDA'"))
+                       .toInt();
+        TipoCooperado = Valor(QStringLiteral("SELECT ID_TIPO_ENTIDADE FROM ORLEX_VEN.TIPO_ENTIDADE"
+                                             " WHERE CODIGO_TIPO_ENTIDADE = 9"))
+                            .toInt();
+    }
+    void TearDown() override
+    {
+        D.reset();
+        F_Entidade2_Detalhe = nullptr;
+        Parceiros::TearDown();
+    }
+    void Abre()
+    {
+        D->PreparaDetalhe(Entidade, false);
+        D->situacao = QStringLiteral("A");
+        D->FormShow(D.get());
+    }
+    // The member window from the entity detail's role button, the action run in it.
+    void AbreCooperado(const std::function<void(TF_Entidade2_Cooperado *)> &acao)
+    {
+        D->rbCooperado->SetChecked(true);
+        bool aberta = false;
+        Script.OnModal([&](TForm *f) {
+            aberta = true;
+            auto *c = dynamic_cast<TF_Entidade2_Cooperado *>(f);
+            ASSERT_NE(c, nullptr);
+            acao(c);
+        });
+        D->bbEditTipoEntidadeClick(D->bbEditTipoEntidade);
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(F_Entidade2_Cooperado, nullptr);
+    }
+    int Links()
+    {
+        return Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.RELACIONAMENTO_ENTIDADE"
+                                    " WHERE ID_ENTIDADE = :E AND ID_TIPO_ENTIDADE = :T"),
+                     {{QStringLiteral("E"), Entidade}, {QStringLiteral("T"), TipoCooperado}});
+    }
+    int Entidade = 0, TipoCooperado = 0;
+    std::unique_ptr<TF_Entidade2_Detalhe> D;
+};
+
+} // namespace
+
+// A legal person's new member row starts as "Pessoa Jurídica em Geral", paid by cheque; a bank
+// deposit shows the bank fields, a cheque hides and clears them; an account with children is
+// refused and nothing is written; the save writes the row and the role link once, inside the
+// entity detail's transaction.
+TEST_F(Cooperados, NewMemberIsSavedWithItsRoleLinkOnce)
+{
+    Abre();
+    ASSERT_TRUE(Database->InTransaction());
+    const int antes = Links();
+    AbreCooperado([&](TF_Entidade2_Cooperado *c) {
+        EXPECT_EQ(c->Caption(), QStringLiteral("Detalhes Cooperado"));
+        EXPECT_FALSE(c->B_Novo->Visible());
+        EXPECT_FALSE(c->B_Grava->Enabled());
+        orlex::test::Type(c->DBDataAdmissao, QStringLiteral("01032020"));
+        TQuery *q = c->QryCooperado;
+        EXPECT_EQ(q->State(), dsInsert);
+        EXPECT_TRUE(c->B_Grava->Enabled());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_PESSOA"))->AsString(), QStringLiteral("J"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("FORMA_PAGAMENTO"))->AsString(),
+                  QStringLiteral("C"));
+        EXPECT_FALSE(c->DBEdit2->Visible());
+        q->FieldByName(QStringLiteral("FORMA_PAGAMENTO"))->SetAsString(QStringLiteral("B"));
+        c->AdrockDBRadioGroup1Click(c->AdrockDBRadioGroup1);
+        EXPECT_TRUE(c->DBEdit2->Visible());
+        q->FieldByName(QStringLiteral("CODIGO_BANCO"))->SetAsInteger(1);
+        q->FieldByName(QStringLiteral("AGENCIA"))->SetAsString(QStringLiteral("1234"));
+        q->FieldByName(QStringLiteral("CONTA_CORRENTE"))->SetAsString(QStringLiteral("99887"));
+        orlex::test::SavePicture(c, QStringLiteral("cooperado"));
+        q->FieldByName(QStringLiteral("FORMA_PAGAMENTO"))->SetAsString(QStringLiteral("C"));
+        c->AdrockDBRadioGroup1Click(c->AdrockDBRadioGroup1);
+        EXPECT_FALSE(c->DBEdit2->Visible());
+        for (const char *campo : {"CODIGO_BANCO", "AGENCIA", "CONTA_CORRENTE", "CODIGO_AGENCIA"})
+            EXPECT_TRUE(q->FieldByName(QLatin1String(campo))->IsNull()) << campo;
+        // A synthetic account: refused, nothing written, still in insert.
+        q->FieldByName(QStringLiteral("NUMERO_CONTA"))->SetAsFloat(112);
+        Script.Answer(mrOk);
+        EXPECT_THROW(c->B_Grava->Click(), EAbort);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QStringLiteral("A conta contábil não é do último nível !"));
+        EXPECT_EQ(q->State(), dsInsert);
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_COOP.COOPERADO"
+                                       " WHERE ID_ENTIDADE = :E"),
+                        {{QStringLiteral("E"), Entidade}}),
+                  0);
+        EXPECT_EQ(Links(), antes);
+        q->FieldByName(QStringLiteral("NUMERO_CONTA"))->SetAsFloat(112001);
+        c->B_Grava->Click();
+    });
+    EXPECT_EQ(Valor(QStringLiteral("SELECT TIPO_PESSOA || FORMA_PAGAMENTO || TIPO_CARRETO || '-' ||"
+                                   " CODIGO_CONTA_CONTABIL || '-' || CODIGO_COOPERADO"
+                                   " FROM ORLEX_COOP.COOPERADO WHERE ID_ENTIDADE = :E"),
+                    {{QStringLiteral("E"), Entidade}})
+                  .toString(),
+              QStringLiteral("JCC-112001-") +
+                  Valor(QStringLiteral("SELECT CODIGO_ENTIDADE FROM ORLEX_VEN.ENTIDADE"
+                                       " WHERE ID_ENTIDADE = :E"),
+                        {{QStringLiteral("E"), Entidade}})
+                      .toString());
+    EXPECT_EQ(Links(), 1);
+    EXPECT_TRUE(D->cbCooperado->Checked());
+    // Saved again: no second role link; an empty account number stores no account.
+    AbreCooperado([&](TF_Entidade2_Cooperado *c) {
+        TQuery *q = c->QryCooperado;
+        ASSERT_FALSE(q->IsEmpty());
+        q->Edit();
+        q->FieldByName(QStringLiteral("NUMERO_CONTA"))->Clear();
+        q->FieldByName(QStringLiteral("FAVORECIDO"))->SetAsString(QStringLiteral("O PRÓPRIO"));
+        c->B_Grava->Click();
+    });
+    EXPECT_EQ(Links(), 1);
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT CODIGO_CONTA_CONTABIL FROM ORLEX_COOP.COOPERADO"
+                                     " WHERE ID_ENTIDADE = :E"),
+                      {{QStringLiteral("E"), Entidade}})
+                    .isNull());
+}
+
+// An inactive partner's member record is only shown: every control disabled but "&Sair".
+TEST_F(Cooperados, InactivePartnerIsViewOnly)
+{
+    Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = :E"),
+            {{QStringLiteral("E"), Entidade}});
+    Abre();
+    AbreCooperado([&](TF_Entidade2_Cooperado *c) {
+        EXPECT_FALSE(c->DBDataAdmissao->Enabled());
+        EXPECT_FALSE(c->B_Grava->Enabled());
+        EXPECT_TRUE(c->B_Sair->Enabled());
+        c->B_Sair->Click();
+    });
+    EXPECT_EQ(Links(), 0);
+}
