@@ -102,6 +102,10 @@ TF_Entidade2_Cooperado::TF_Entidade2_Cooperado(TComponent *owner) : TF_DetailGri
                        " WHERE ID_COOPERADO = :OLD_ID_COOPERADO"));
     QryCooperado->SetUpdateObject(UpdQryCooperado);
     QryCooperado->AfterInsert = [this](TDataSet *d) { QryCooperadoAfterInsert(d); };
+    QryCooperado->AfterOpen = [](TDataSet *d) {
+        d->FieldByName(QStringLiteral("VALOR_COTA_CAPITAL_SOCIAL"))
+            ->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    };
     QryCooperado->BeforePost = [this](TDataSet *d) { QryCooperadoBeforePost(d); };
     DsqryCooperado = new TDataSource(this);
     DsqryCooperado->SetName(QStringLiteral("DsqryCooperado"));
