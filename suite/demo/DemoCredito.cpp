@@ -48,6 +48,8 @@ const char *const Cadastros[] = {
 };
 
 // One request of each situation, today's first (in the list's default period), then older.
+// Only on customers 2 and 4 (fixtures delete customers above 4; the preferences tests count
+// customer 1's requests); a demo without them gets none.
 struct TPedido {
     const char *Razao, *Situacao, *Origem, *Motivo;
     double Valor, Aprovado, Horas; // Horas: from today's midnight (negative: days before)
@@ -56,8 +58,8 @@ const TPedido Pedidos[] = {
     {"Agropecuária Vale do Ivaí Ltda", "P", "MA", "AMPLIAÇÃO PARA A SAFRA DE VERÃO", 40000, 0, 9},
     {"Agropecuária Vale do Ivaí Ltda", "E", "ES", "NOVA LINHA DE PRODUTOS", 32000, 0, 10.5},
     {"Maria Aparecida de Souza", "A", "FC", "COMPRAS DE INSUMOS", 12000, 10000, 11},
-    {"SUPERMERCADO SÃO PEDRO LTDA", "C", "TE", "PEDIDO ACIMA DA CAPACIDADE", 90000, 0, 14},
-    {"CEREALISTA IPÊ LTDA", "P", "PW", "PEDIDO PELO PORTAL", 15000, 0, -72},
+    {"Maria Aparecida de Souza", "C", "TE", "PEDIDO ACIMA DA CAPACIDADE", 90000, 0, 14},
+    {"Agropecuária Vale do Ivaí Ltda", "P", "PW", "PEDIDO PELO PORTAL", 15000, 0, -72},
 };
 
 } // namespace
@@ -84,11 +86,10 @@ void InsertCreditDemo(orlex::engine::Connection &connection, const QStringList &
                 " DATA, USUARIO, VALOR_SOLICITADO, MOTIVO, SITUACAO, ORIGEM, DATA_SITUACAO,"
                 " VALOR_ANTERIOR, VALOR_APROVADO, VALOR_RECOMENDADO, DATA_APROVACAO,"
                 " USUARIO_APROVACAO)"
-                " VALUES (ORLEX_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL,"
-                " (SELECT CODIGO_CLIENTE FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R),"
-                " :DATA, :U, :V, :M, :S, :O, :DATA,"
-                " (SELECT LIMITE_CREDITO FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R),"
-                " :APROVADO, :RECOMENDADO, :DATA_APROVACAO, :ANALISTA)"),
+                " SELECT ORLEX_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL, CODIGO_CLIENTE,"
+                " :DATA, :U, :V, :M, :S, :O, :DATA, LIMITE_CREDITO,"
+                " :APROVADO, :RECOMENDADO, :DATA_APROVACAO, :ANALISTA"
+                " FROM ORLEX_FIN.CLIENTE WHERE RAZAO_SOCIAL = :R"),
             {{QStringLiteral("DATA"), hoje + quando},
              {QStringLiteral("U"), usuario},
              {QStringLiteral("V"), p.Valor},
