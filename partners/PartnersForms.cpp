@@ -32,6 +32,10 @@
 #include "partners/U_PropriedadeRuralSocioDetalhe.h"
 #include "partners/U_PropriedadeRuralDetalheArrendatario.h"
 #include "partners/U_PropriedadeRuralDetalheMatricula.h"
+#include "partners/U_Solicita_Alteracao_Limite_Credito.h"
+#include "partners/U_Simulador_Credito.h"
+#include "partners/U_Tipo_Tabela.h"
+#include "partners/U_Entidade2_Cooperado.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -80,6 +84,12 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_PropriedadeRuralSocioDetalhe>();
     RegisterFormClass<TF_PropriedadeRuralDetalheArrendatario>();
     RegisterFormClass<TF_PropriedadeRuralDetalheMatricula>();
+    RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito>();
+    RegisterFormClass<TF_Solicita_Alteracao_Limite_Credito_Detalhe>();
+    RegisterFormClass<TF_Simulador_Credito>();
+    RegisterFormClass<TF_Tipo_Tabela>();
+    RegisterFormClass<TF_Tipo_Tabela_Detalhe>();
+    RegisterFormClass<TF_Entidade2_Cooperado>();
     RegistraConsultaCliente();
 }
 

@@ -11,11 +11,14 @@
 #include "partners/NovosComponentes.h"
 #include "partners/U_CEP.h"
 #include "partners/U_Entidade2_Cliente.h"
+#include "partners/U_Solicita_Alteracao_Limite_Credito.h"
 #include "platform/db/DBGuards.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QRegularExpression>
+
+#include <memory>
 
 using namespace orlex::partners;
 
@@ -574,10 +577,13 @@ void TF_Entidade2_Cliente::InsereLimiteCredito(TQuery *AQuery)
 
 void TF_Entidade2_Cliente::B_SolicitarCreditoClick(TObject *)
 {
-    // The credit-request screens are built with the credit desk.
-    MessageDlg(QStringLiteral("A solicitação de alteração de limite de crédito ainda não está "
-                              "disponível nesta versão."),
-               mtInformation, {mbOK}, 0);
+    // A new request of origin "ES" for this customer, saved within the register's open work.
+    Application->CreateForm(F_Solicita_Alteracao_Limite_Credito);
+    std::unique_ptr<TF_Solicita_Alteracao_Limite_Credito> lista(
+        F_Solicita_Alteracao_Limite_Credito);
+    TScopeExit esquece([] { F_Solicita_Alteracao_Limite_Credito = nullptr; });
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(
+        qryCliente->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat(), QStringLiteral("ES"));
 }
 
 // ---- Database errors ------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "partners/U_Entidade2_Cliente_Documento_Credito.h"
 #include "partners/U_Entidade2_Cliente_Itens_Instrucao_Cobranca.h"
 #include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
+#include "partners/U_Tipo_Tabela.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -379,10 +381,10 @@ void TF_Entidade2_Cliente::DBETIPOTABExit(TObject *)
 
 void TF_Entidade2_Cliente::b_cad_tipo_tabelaClick(TObject *)
 {
-    // The register of price-table kinds is built with the price tables.
-    MessageDlg(QStringLiteral("A janela de tipos de tabela de preço ainda não está disponível "
-                              "nesta versão."),
-               mtInformation, {mbOK}, 0);
+    Application->CreateForm(F_Tipo_Tabela);
+    std::unique_ptr<TF_Tipo_Tabela> lista(F_Tipo_Tabela);
+    TScopeExit esquece([] { F_Tipo_Tabela = nullptr; });
+    lista->ShowModal();
 }
 
 void TF_Entidade2_Cliente::b_TipoFaturamentoClick(TObject *)

@@ -1,8 +1,13 @@
 #include "partners/U_Entidade2_Cliente_Solicitacao_Credito.h"
 
+#include "frame/BaseFormKeys.h"
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
+#include "partners/U_Simulador_Credito.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Dialogs.h"
+
+#include <memory>
 
 ORLEX_HANDLERS(TF_Entidade2_Cliente_Solicitacao_Credito, ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(sbPesquisaSituacaoClick), ORLEX_HANDLER(DBEdit2Exit),
@@ -74,8 +79,21 @@ void TF_Entidade2_Cliente_Solicitacao_Credito::DBEdit2Exit(TObject *)
 
 void TF_Entidade2_Cliente_Solicitacao_Credito::B_SimuladorClick(TObject *)
 {
-    // The credit simulator is built with the credit desk.
-    MessageDlg(QStringLiteral("A janela do simulador de crédito ainda não está disponível nesta "
-                              "versão."),
-               mtInformation, {mbOK}, 0);
+    // A pending edit reaches its field first; the simulator gives back a value only while the
+    // request is being written and its value may be typed, else it is a pure calculator.
+    orlex::frame::TiraFoco(this);
+    const auto escreve = [this] {
+        return MainTable && (MainTable->State() == dsInsert || MainTable->State() == dsEdit) &&
+               DBEdit1->Enabled();
+    };
+    std::unique_ptr<TF_Simulador_Credito> simulador(TF_Simulador_Credito::Create(this));
+    F_Simulador_Credito = simulador.get();
+    TScopeExit esquece([] { F_Simulador_Credito = nullptr; });
+    TField *valor =
+        MainTable ? MainTable->FieldByName(QStringLiteral("VALOR_SOLICITADO")) : nullptr;
+    simulador->valor = valor ? valor->AsFloat() : 0;
+    simulador->B_OK->SetEnabled(escreve());
+    simulador->ShowModal();
+    if (escreve())
+        valor->SetAsFloat(simulador->valor);
 }

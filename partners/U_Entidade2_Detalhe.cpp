@@ -1,4 +1,5 @@
 #include "partners/U_Entidade2_Detalhe.h"
+#include "partners/U_Entidade2_Cooperado.h"
 
 #include "partners/NovosComponentes.h"
 
@@ -1847,6 +1848,13 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
             MessageDlg(QString::fromUtf8("A Entidade %1 já está cadastrada como \"Funcionário\"!")
                            .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
                        mtInformation, {mbOK}, 0);
+        } else if (p->Codigo == 9) {
+            // The member's register writes inside this window's transaction, committed below.
+            Application->CreateForm(F_Entidade2_Cooperado);
+            std::unique_ptr<TF_Entidade2_Cooperado> registro(F_Entidade2_Cooperado);
+            registro->ShowModal();
+            registro.reset();
+            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
         } else {
             RegistroIndisponivel(*p);
         }

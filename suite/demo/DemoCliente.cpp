@@ -1,4 +1,5 @@
 #include "suite/demo/DemoCliente.h"
+#include "suite/demo/DemoCredito.h"
 #include "suite/demo/DemoClienteContabilidade.h"
 
 #include "suite/demo/DemoClienteEntrega.h"
@@ -243,6 +244,7 @@ void InsertCustomerDemo(Connection &connection, const QStringList &users, int co
     InsertCustomerOccurrencesDemo(connection, users);
     // After the price tables of the occurrence group's demo, which its sections refer to.
     InsertCustomerInformationDemo(connection);
+    InsertCreditDemo(connection, users);
 }
 
 } // namespace orlex::suite

@@ -17,10 +17,7 @@ void Executa(Connection &connection, const char *sql, const QHash<QString, QVari
 }
 
 const char *const Tabelas[] = {
-    "INSERT INTO ORLEX_AGR.CULTURA VALUES (1, 1, 'SOJA')",
-    "INSERT INTO ORLEX_AGR.CULTURA VALUES (2, 2, 'MILHO')",
-    "INSERT INTO ORLEX_AGR.CULTURA VALUES (3, 3, 'TRIGO')",
-    "INSERT INTO ORLEX_AGR.CULTURA VALUES (4, 4, 'CAFÉ')",
+    // the crops are the credit desk's (InsertCreditDemo runs first)
     "INSERT INTO ORLEX_AGR.VARIEDADE VALUES (1, 101, 'BRS 1010 IPRO')",
     "INSERT INTO ORLEX_AGR.VARIEDADE VALUES (2, 102, 'NS 5959 IPRO')",
     "INSERT INTO ORLEX_AGR.VARIEDADE VALUES (3, 201, 'AG 8088 PRO2')",

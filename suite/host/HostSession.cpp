@@ -17,6 +17,8 @@ const std::vector<THostProgram> &HostPrograms()
         {"&Cadastros", "&Unidades de Medida", "TF_Unidade_Medida", TProgramKind::Form},
         // The bank register, with its bar-code layouts (tab "Tipos de Códigos de Barra").
         {"&Cadastros", "&Bancos", "TF_Banco", TProgramKind::Form},
+        {"&Cadastros", "&Solicitação de Limite de Crédito", "TF_Solicita_Alteracao_Limite_Credito",
+         TProgramKind::Form},
         // Receivable titles.
         {"Contas a &Receber", "&Títulos a Receber", "TF_Titulo_Receber_Novo", TProgramKind::Form},
         // Collection follow-up, received cheques and check custody.

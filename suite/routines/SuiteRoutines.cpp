@@ -1,5 +1,6 @@
 #include "suite/routines/SuiteRoutines.h"
 
+#include "suite/routines/AgrPkgCpr.h"
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
@@ -203,6 +204,7 @@ void RegisterAll()
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
+    RegisterAgrPkgCpr(registry);
 }
 
 } // namespace

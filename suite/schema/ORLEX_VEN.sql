@@ -908,3 +908,7 @@ ALTER TABLE ORLEX_VEN.PEDIDO ADD ID_CONTAINER NUMBER(10);
 -- title's abatement instructions print as the boleto's discount.
 ALTER TABLE ORLEX_VEN.PARAMETROS ADD VALOR_MINIMO_BOLETO NUMBER(15,2);
 ALTER TABLE ORLEX_VEN.PARAMETROS ADD TAXA_ADICIONAL NUMBER(15,2);
+
+-- The tolerance (percent) over a customer's credit limit that an order of the category is
+-- allowed.
+ALTER TABLE ORLEX_VEN.CATEGORIA_PEDIDO ADD (TOLERANCIA NUMBER(7,4) DEFAULT 0);

@@ -60,7 +60,8 @@ protected:
                                                   " R.ID_ENTIDADE WHERE E.NOME = :N"),
                                    n));
         r += u'|' + QString::number(
-                        Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")));
+                        Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                             " WHERE ORIGEM = 'EN'")));
         r += u'|' + Valor(QStringLiteral("SELECT IGNORAR_CONSULTA_SEFAZ || '/' || OBSERVACAO FROM"
                                          " ORLEX_VEN.ENTIDADE WHERE NOME = :N"),
                           n)
@@ -151,7 +152,9 @@ TEST_F(Cliente, OpensAFilledCustomerVisitsEveryTabAndSaves)
     EXPECT_EQ(Gravado("SEQUENCIAL_TABELA_PRECO", Cerealista).toInt(), 1);
     EXPECT_EQ(Gravado("CODIGO_CONTA_CONTABIL", Cerealista).toInt(), 112001);
     EXPECT_EQ(Gravado("ID_JANELA_ENTREGA", Cerealista).toInt(), 1);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ORIGEM = 'EN'")),
+              2);
     EXPECT_TRUE(Database->InTransaction()); // the entity detail commits it
     EXPECT_FALSE(C->qryCliente->UpdatesPending());
 }
@@ -220,7 +223,9 @@ TEST_F(Cliente, ANewCustomerTakesTheDefaultsAndItsFirstSaveRequestsTheLimit)
     EXPECT_EQ(Conta(links, n), 1);
     EXPECT_EQ(Gravado("CONTATO", NovaParceria), QStringLiteral("MARCOS"));
     EXPECT_TRUE(Gravado("INSCRICAO_ESTADUAL", NovaParceria).isNull());
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")), 3);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                   " WHERE ORIGEM = 'EN'")),
+              3);
 }
 
 // The close question on a new customer with a typed limit: Yes saves the row and its request,
@@ -248,7 +253,8 @@ TEST_F(Cliente, TheCloseQuestionSavesTheTypedLimitWithTheRow)
                                        " WHERE E.NOME = :N"),
                         {{QStringLiteral("N"), NovaParceria}}),
                   caso.Linhas);
-        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO")),
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LIMITE_SOLICITACAO"
+                                       " WHERE ORIGEM = 'EN'")),
                   caso.Pedidos);
         C.reset();
         Desfaz();
