@@ -1,5 +1,7 @@
 #include "banking/engine/U_EdocImpressaoBoleto.h"
 
+#include "banking/engine/BoletoEmail.h"
+#include "banking/engine/HomologacaoBoleto.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
@@ -12,6 +14,10 @@
 ORLEX_HANDLERS(TF_eDocImpressaoBoleto, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
                ORLEX_HANDLER(b_SairClick), ORLEX_HANDLER(B_ImpressaoLaserClick))
 
+using orlex::banking::EnviaEmailBoleto;
+using orlex::banking::EnvioEmailBoleto;
+using orlex::banking::ExisteDivergenciaHomologacao;
+using orlex::banking::LeTituloHomologacao;
 using orlex::frame::NovaConsulta;
 
 namespace {
@@ -28,7 +34,9 @@ const QStringList TextoTitulos = {
     QStringLiteral("       END DATA_PROTESTO,"),
     QStringLiteral("       ROUND(T.VALOR * NVL(T.DESCONTO, 0) / 100, 2) VALOR_DESCONTO,"),
     QStringLiteral("       TO_CHAR(T.DATA_VENCIMENTO, 'DDD') ||"),
-    QStringLiteral("       SUBSTR(TO_CHAR(T.DATA_VENCIMENTO, 'YYYY'), 4, 1) VENCIMENTO_JULIANO"),
+    QStringLiteral("       SUBSTR(TO_CHAR(T.DATA_VENCIMENTO, 'YYYY'), 4, 1) VENCIMENTO_JULIANO,"),
+    // the beneficiary code as the homologation key compares it: the code and its digit
+    QStringLiteral("       T.CODIGO_CEDENTE || T.DIGITO_CEDENTE CODIGO_CEDENTE_FORMATADO"),
     QStringLiteral("  FROM (SELECT DISTINCT TR.SEQUENCIAL_TITULO_RECEBER, TR.DATA_EMISSAO,"),
     QStringLiteral("               TR.NUMERO_TITULO_BANCO, TR.DESCONTO, TR.DATA_DESCONTO,"),
     QStringLiteral("               TR.MORA_DIARIA, TR.SEQ_CONTA_CORRESPONDENTE,"),
@@ -349,6 +357,29 @@ void TF_eDocImpressaoBoleto::FormCreate(TObject *)
     }
     Calculo_Mora = PegaConfiguracao(QStringLiteral("calculo_mora")).toString();
     Calculo_Multa = PegaConfiguracao(QStringLiteral("calculo_multa")).toString();
+
+    // The boleto's e-mail goes through the notification queue of the title's company; the PDF
+    // is the one just generated or, without one, the title's newest stored boleto.
+    GerarNotificacaoEnvioBoleto = [](TF_eDocImpressaoBoleto &engine, double SequencialTitulo,
+                                     const QString &Caminho, bool Enviar) {
+        TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+        if (!banco)
+            throw EDatabaseError(QStringLiteral("Banco de dados \"Data_Base\" não encontrado"), 0);
+        EnvioEmailBoleto envio;
+        envio.SequencialTitulo = SequencialTitulo;
+        envio.Caminho = Caminho;
+        envio.Enviar = Enviar;
+        envio.ImpressaoBoletoPelaTelaTituloReceber = engine.ImpressaoBoletoPelaTelaTituloReceber;
+        envio.CarregarBoleto = [&engine](double titulo) { return engine.carregarBoleto(titulo); };
+        return EnviaEmailBoleto(*banco, envio);
+    };
+    // The homologation comparison of the current title against its account's stored key.
+    VerificaHomologacaoBoleto = [](TF_eDocImpressaoBoleto &engine) {
+        orlex::banking::VerificaHomologacaoBoleto(LeTituloHomologacao(
+            engine.Q_Impressao_Boleto_Laser, engine.Q_ParametrosFinanceiro, engine.Q_Parametros,
+            engine.V_ObservacaoBoleto, engine.V_PostoAgencia, engine.V_DadosAgenciaBoleto));
+        return ExisteDivergenciaHomologacao();
+    };
 }
 
 void TF_eDocImpressaoBoleto::FormShow(TObject *)

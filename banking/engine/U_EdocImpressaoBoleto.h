@@ -71,9 +71,9 @@ public:
     QString sql_boleto_laser, sql_boleto_avulso;
 
     // ---- Seams to the routines other units of the engine provide ----------------------------
-    // Each is empty until the library connects it. The e-mail of a title's boleto (the PDF's
-    // path, empty for the newest stored one; whether to send): its answer; empty: true, nothing
-    // queued.
+    // FormCreate connects both to the engine's e-mail and homologation units; a test may replace
+    // them. The e-mail of a title's boleto (the PDF's path, empty for the newest stored one;
+    // whether to send): its answer; empty: true, nothing queued.
     std::function<bool(TF_eDocImpressaoBoleto &engine, double SequencialTitulo,
                        const QString &Caminho, bool Enviar)>
         GerarNotificacaoEnvioBoleto;

@@ -406,6 +406,54 @@ TEST_F(MotorBoleto, ABatchIssuesStoresAndPrintsBoletosThatReadBackToTheirCodes)
     EXPECT_FALSE(Database->InTransaction());
 }
 
+// The engine as the library builds it queues the boleto's e-mail and runs the homologation
+// comparison of the title's account: in homologation the key is stored, once homologated a
+// changed setting of the account is a divergence.
+TEST_F(MotorBoleto, TheEngineQueuesTheEmailAndComparesTheHomologatedAccount)
+{
+    for (const char *sql : {
+             "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ)"
+             " VALUES (70, 70, 'Mercado Bom Preço Ltda', '11222333000181')",
+             "UPDATE ORLEX_FIN.CLIENTE SET ID_ENTIDADE = 70 WHERE CODIGO_CLIENTE = 10",
+             "INSERT INTO ORLEX_VEN.ENTIDADE_EMAIL (ID_ENTIDADE_EMAIL, ID_ENTIDADE, TIPO_MAIL,"
+             " EMAIL) VALUES (1, 70, 'FI', 'financeiro@bompreco.com.br')",
+             "INSERT INTO ORLEX.PROCESSO_NOTIFICACAO (ID_PROCESSO_NOTIFICACAO, DESCRICAO,"
+             " REMETENTE_DEFAULT) VALUES (1, 'Financeiro', 'cobranca@orlex.com.br')",
+             "INSERT INTO ORLEX.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, NOME, ASSUNTO,"
+             " MENSAGEM) VALUES (7, 1, 'Boleto', 'Seu boleto', 'Segue o boleto: <LISTA_ANEXO>')",
+             "UPDATE ORLEX_FIN.PARAMETROS SET ENVIAR_EMAIL_BOLETO = 1, ID_AUTO_TEXTO = 7",
+             "INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
+             " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO) VALUES (1, 1, 1, 0)",
+         })
+        Session->Execute(QString::fromUtf8(sql));
+    Motor()->ImpressaoBoletoPelaTelaTituloReceber = true;
+    Chaves({101});
+    {
+        orlex::test::TUiScript script;
+        script.Answer(IDOK);
+        ASSERT_TRUE(Gera());
+        bool avisou = false;
+        for (const auto &d : script.Shown())
+            avisou = avisou || d.Request.Text == QStringLiteral(
+                                                    "ATENÇÃO! Conta Corrente em Homologação!");
+        EXPECT_TRUE(avisou);
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT DESTINATARIO FROM ORLEX.NOTIFICACAO")).toString(),
+              QStringLiteral("financeiro@bompreco.com.br"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO_ANEXO")).toInt(), 1);
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT CHAVE_BOLETO FROM ORLEX_FIN.HOMOLOGACAO_BOLETO"))
+                     .toString()
+                     .isEmpty());
+    EXPECT_FALSE(Motor()->VDivergenciaHomologacao);
+
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.HOMOLOGACAO_BOLETO SET HOMOLOGADO = 1"));
+    Session->Execute(QStringLiteral("UPDATE ORLEX_FIN.CONTA_CORRENTE SET ACEITE_COBRANCA = 'S'"
+                                    " WHERE SEQUENCIAL_CONTA_CORRENTE = 1"));
+    ASSERT_TRUE(Gera());
+    EXPECT_TRUE(Motor()->VDivergenciaHomologacao) << "the account's acceptance changed";
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO")).toInt(), 2);
+}
+
 TEST_F(MotorBoleto, AStoredBoletoIsReusedAndOnlyStoredOnesPrintWhenAsked)
 {
     Chaves({101});
