@@ -57,3 +57,6 @@ CREATE TABLE ORLEX_RH.PARAMETRO_PAGAMENTO_INSS (
 -- The receivable title list: an employee whose VISUALIZAR_TITULO_RECEBER is not 1 (or a user
 -- without an employee row) sees only the titles he created.
 ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (VISUALIZAR_TITULO_RECEBER NUMBER(1) DEFAULT 0);
+-- The receivable title detail: an employee whose PERMITE_EXCLUIR_INSTRUCOES is not 1 (or a
+-- user without an employee row) may not delete a title's collection instructions.
+ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (PERMITE_EXCLUIR_INSTRUCOES NUMBER(1) DEFAULT 0);
