@@ -1463,10 +1463,15 @@ void TF_Titulo_Receber_Novo_Detalhe::LayoutResumoMoeda()
     for (TControl *c :
          std::initializer_list<TControl *>{L_LiquidadoE2, E_ResumoLiquidadoE2, E_ResumoDolarE2})
         c->SetVisible(linha2);
-    // "Em Aberto" under the last line shown.
+    // "Em Aberto" (and its foreign twin) in the row of the settled lines, moved up or down to
+    // stand under the last line shown.
     const int topo = linha2   ? E_ResumoLiquidadoE2->Top()
                      : linha1 ? E_ResumoLiquidadoE1->Top()
                               : E_ResumoLiquidadoN->Top();
-    L_EmAberto->SetTop(topo + 26);
-    E_ResumoAberto->SetTop(topo + 24);
+    L_EmAberto->SetLeft(L_Liquidado->Left());
+    L_EmAberto->SetTop(topo + 28);
+    E_ResumoAberto->SetLeft(E_ResumoLiquidadoN->Left());
+    E_ResumoAberto->SetTop(topo + 26);
+    E_ResumoAbertoDolar->SetLeft(E_ResumoDolarE1->Left());
+    E_ResumoAbertoDolar->SetTop(topo + 26);
 }
