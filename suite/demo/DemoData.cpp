@@ -5,6 +5,7 @@
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
 #include "suite/demo/DemoEntidade.h"
+#include "suite/demo/DemoTituloPaginas.h"
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -424,6 +425,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertChequeDemo(connection);
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
+    InsertTitlePagesDemo(connection, names);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();
