@@ -346,6 +346,7 @@ private:
     void GravaTituloNoTrabalho();
     void GravaTitulo(orlex::frame::TFimEscrita fim);
     void MarcaBordero();
+    void MostraCifrasNacionais();
 
 public:
 

@@ -143,15 +143,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
         d->FieldByName(QStringLiteral("DATA_CRIACAO"))->SetAsDateTime(agora);
     };
     Q_Instrucao->BeforePost = [this](TDataSet *) { VerificaInstrucaoAntesGravar(); };
-    Q_Instrucao->AfterPost = [this](TDataSet *) {
-        // The national-currency symbols beside the rebate and the updated value (header).
-        const bool estrangeira =
-            MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->AsFloat() !=
-            PegaConfiguracao(QStringLiteral("MOEDA_NACIONAL")).toDouble();
-        for (const char *nome : {"DBTextMoeda1", "DBTextMoeda2"})
-            if (auto *c = dynamic_cast<TControl *>(FindComponent(QLatin1String(nome))))
-                c->SetVisible(estrangeira);
-    };
+    Q_Instrucao->AfterPost = [this](TDataSet *) { MostraCifrasNacionais(); };
     Q_Instrucao->BeforeDelete = [this](TDataSet *) { VerificaInstrucaoAntesExcluir(); };
 
     // Observations.
@@ -835,12 +827,25 @@ void TF_Titulo_Receber_Novo_Detalhe::ReabrePaginas()
     reabre(Q_HistCancelamentoBaixa, "CHAVE", chave);
     LayoutResumoMoeda();
     reabre(qryTituloReceberBoleto, nullptr, {});
+    MostraCifrasNacionais();
     reabre(Q_Comentario, "CHAVE", chave);
     if (!F_Acompanhamento_Titulo_Receber)
         F_Acompanhamento_Titulo_Receber = TF_Acompanhamento_Titulo_Receber::Create(this);
     BloqueiaBotoesBoletoSupplier();
     pnlComissaoTransferida->SetAlign(alNone);
     pnlComissaoTransferida->SetHeight(0);
+    pnlComissaoTransferida->SetVisible(false);
+}
+
+// The national-currency symbols beside the rebate and the updated value of the header, shown
+// only for a title in another currency.
+void TF_Titulo_Receber_Novo_Detalhe::MostraCifrasNacionais()
+{
+    const bool estrangeira = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->AsFloat() !=
+                             PegaConfiguracao(QStringLiteral("MOEDA_NACIONAL")).toDouble();
+    for (const char *nome : {"DBTextMoeda1", "DBTextMoeda2"})
+        if (auto *c = dynamic_cast<TControl *>(FindComponent(QLatin1String(nome))))
+            c->SetVisible(estrangeira);
 }
 
 bool TF_Titulo_Receber_Novo_Detalhe::TemBaixas() const
@@ -1282,6 +1287,7 @@ void TF_Titulo_Receber_Novo_Detalhe::PaginaMudou()
 {
     pnlComissaoTransferida->SetAlign(alNone);
     pnlComissaoTransferida->SetHeight(0);
+    pnlComissaoTransferida->SetVisible(false);
     TTabSheet *pagina = PageControl1->ActivePage();
     const QVariant chave = MainTable->FieldByName(QStringLiteral("CHAVE"))->Value();
     if (pagina == TabSheet6) {
@@ -1337,6 +1343,7 @@ void TF_Titulo_Receber_Novo_Detalhe::PaginaMudou()
         Q_Comissao_Transferida->ParamByName(QStringLiteral("CHAVE"))->SetValue(chave);
         Q_Comissao_Transferida->Open();
         if (!Q_Comissao_Transferida->IsEmpty()) {
+            pnlComissaoTransferida->SetVisible(true);
             pnlComissaoTransferida->SetAlign(alClient);
             lblComissaoTransferida->SetCaption(
                 QStringLiteral("Comissão transferida para o(s) Título(s)"));
