@@ -835,6 +835,7 @@ void TF_Titulo_Receber_Novo_Detalhe::ReabrePaginas()
     pnlComissaoTransferida->SetAlign(alNone);
     pnlComissaoTransferida->SetHeight(0);
     pnlComissaoTransferida->SetVisible(false);
+    DBGridComissao->SetVisible(true);
 }
 
 // The national-currency symbols beside the rebate and the updated value of the header, shown
@@ -1288,6 +1289,7 @@ void TF_Titulo_Receber_Novo_Detalhe::PaginaMudou()
     pnlComissaoTransferida->SetAlign(alNone);
     pnlComissaoTransferida->SetHeight(0);
     pnlComissaoTransferida->SetVisible(false);
+    DBGridComissao->SetVisible(true);
     TTabSheet *pagina = PageControl1->ActivePage();
     const QVariant chave = MainTable->FieldByName(QStringLiteral("CHAVE"))->Value();
     if (pagina == TabSheet6) {
@@ -1343,6 +1345,8 @@ void TF_Titulo_Receber_Novo_Detalhe::PaginaMudou()
         Q_Comissao_Transferida->ParamByName(QStringLiteral("CHAVE"))->SetValue(chave);
         Q_Comissao_Transferida->Open();
         if (!Q_Comissao_Transferida->IsEmpty()) {
+            // the panel takes the page in place of the grid
+            DBGridComissao->SetVisible(false);
             pnlComissaoTransferida->SetVisible(true);
             pnlComissaoTransferida->SetAlign(alClient);
             lblComissaoTransferida->SetCaption(
