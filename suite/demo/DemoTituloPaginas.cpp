@@ -2,6 +2,8 @@
 
 #include "platform/db/engine/Engine.h"
 
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -43,10 +45,14 @@ void InsertTitlePagesDemo(orlex::engine::Connection &c, const QStringList &users
         return;
     const QString t = Num(titulo), d = Num(destino);
     const QString autor = users.isEmpty() ? QStringLiteral("ORLEX") : users.first().toUpper();
-    const QString dia =
-        Num(Value(c, QStringLiteral("SELECT TRUNC(DATA_EMISSAO) FROM ORLEX_FIN.TITULO_RECEBER"
-                                    " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
-                         t));
+    // the day the rows count from; written as a token the loop below turns into bound dates,
+    // since PostgreSQL takes no number for a date in the text of a statement.
+    const double base =
+        Value(c, QStringLiteral("SELECT TRUNC(DATA_EMISSAO) FROM ORLEX_FIN.TITULO_RECEBER"
+                                " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                     t)
+            .toDouble();
+    const QString dia = QStringLiteral("@DIA@");
     const QStringList linhas = {
         QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CODIGO_COOPERATIVA = 1"),
         QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1 WHERE "
@@ -178,8 +184,20 @@ void InsertTitlePagesDemo(orlex::engine::Connection &c, const QStringList &users
         QStringLiteral("INSERT INTO ORLEX_FIN.SERASA_PEFIN_ITEM_DOCUMENTO VALUES (101, 101, %1)")
             .arg(t),
     };
-    for (const QString &linha : linhas)
-        c.Execute(linha);
+    static const QRegularExpression data(QStringLiteral("@DIA@(\\s*\\+\\s*([0-9.]+))?"));
+    for (QString linha : linhas) {
+        QList<double> dias;
+        for (QRegularExpressionMatch m = data.match(linha); m.hasMatch(); m = data.match(linha)) {
+            const double soma = m.captured(2).isEmpty() ? 0.0 : m.captured(2).toDouble();
+            linha.replace(m.capturedStart(), m.capturedLength(),
+                          QStringLiteral(":D%1").arg(dias.size()));
+            dias.append(base + soma);
+        }
+        auto st = c.Prepare(linha);
+        for (int i = 0; i < dias.size(); ++i)
+            st->Bind(QStringLiteral("D%1").arg(i), dias.at(i));
+        st->Step();
+    }
 }
 
 } // namespace orlex::suite
