@@ -315,6 +315,181 @@ public:
     // Destruction: the pages' sub-forms released.
     void LiberaPaginas();
 
+    // Page "Instruções".
+    ORLEX_COMPONENT(TPanel, Panel_Instrucao);
+    ORLEX_COMPONENT(TSpeedButton, b_add_instrucao);
+    ORLEX_COMPONENT(TSpeedButton, b_mod_Instrucao);
+    ORLEX_COMPONENT(TSpeedButton, b_del_instrucao);
+    ORLEX_COMPONENT(TDBGrid, DBGridInstrucao);
+    // Page "Boleto" (its buttons act in a later step; here their enabling only).
+    ORLEX_COMPONENT(TPanel, pnlBoletoBotao);
+    ORLEX_COMPONENT(TSpeedButton, btnVisualizaBoleto);
+    ORLEX_COMPONENT(TSpeedButton, btnEnvia);
+    ORLEX_COMPONENT(TSpeedButton, btnNovoBoleto);
+    ORLEX_COMPONENT(TSpeedButton, btnComplementar);
+    ORLEX_COMPONENT(TSpeedButton, btnSubstituirBoleto);
+    ORLEX_COMPONENT(TDBGrid, DBGridBoleto);
+    // Page "Negociação".
+    ORLEX_COMPONENT(TDBEdit, E_Bordero);
+    ORLEX_COMPONENT(TDBEdit, E_DataBordero);
+    ORLEX_COMPONENT(TDBEdit, E_Carteira);
+    ORLEX_COMPONENT(TDBEdit, E_QuantidadeTitulos);
+    ORLEX_COMPONENT(TRadioButton, rbFactoring);
+    ORLEX_COMPONENT(TRadioButton, rbBanco);
+    ORLEX_COMPONENT(TDBEdit, E_Factoring);
+    ORLEX_COMPONENT(TDBEdit, E_TaxaFactoring);
+    ORLEX_COMPONENT(TDBEdit, E_CustoRegistro);
+    ORLEX_COMPONENT(TDBEdit, E_BancoBordero);
+    ORLEX_COMPONENT(TDBEdit, E_ContaBordero);
+    ORLEX_COMPONENT(TDBEdit, E_ProdutoFinanceiro);
+    ORLEX_COMPONENT(TDBEdit, E_ValorBruto);
+    ORLEX_COMPONENT(TDBEdit, E_TaxaBanco);
+    ORLEX_COMPONENT(TDBEdit, E_Juros);
+    ORLEX_COMPONENT(TDBEdit, E_Tarifa);
+    ORLEX_COMPONENT(TDBEdit, E_Recompra);
+    ORLEX_COMPONENT(TDBEdit, E_OutrasTaxas);
+    ORLEX_COMPONENT(TDBEdit, E_ValorLiquidoBordero);
+    ORLEX_COMPONENT(TDBCheckBox, cbRetornadoCarteira);
+    // Page "Histórico Recebimento" with its currency summary.
+    ORLEX_COMPONENT(TDBGrid, DBGridBaixa);
+    ORLEX_COMPONENT(TPanel, pMoedaNacional);
+    ORLEX_COMPONENT(TPanel, pMoedaEstrangeira);
+    ORLEX_COMPONENT(TPanel, pCotacao);
+    ORLEX_COMPONENT(TLabel, L_MoedaNacional);
+    ORLEX_COMPONENT(TLabel, L_MoedaEstrangeira);
+    ORLEX_COMPONENT(TLabel, L_Liquidado);
+    ORLEX_COMPONENT(TLabel, L_LiquidadoE1);
+    ORLEX_COMPONENT(TLabel, L_LiquidadoE2);
+    ORLEX_COMPONENT(TLabel, L_EmAberto);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoOriginal);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoLiquidadoN);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoLiquidadoE1);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoLiquidadoE2);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoDolarE1);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoDolarE2);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoAberto);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoAtualizado);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoTotalConvertido);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoAbertoDolar);
+    ORLEX_COMPONENT(TDBEdit, E_ResumoAtualizadoDolar);
+    ORLEX_COMPONENT(TDBEdit, E_CotacaoHoje);
+    ORLEX_COMPONENT(TDBEdit, E_ValorCambio);
+    // Page "Conversão".
+    ORLEX_COMPONENT(TDBGrid, DBGridOrigem);
+    ORLEX_COMPONENT(TDBGrid, DBGridDestino);
+    // Page "Serasa/PEFIN".
+    ORLEX_COMPONENT(TDBGrid, DBGridOrigemSerasa);
+    ORLEX_COMPONENT(TDBGrid, DBGridBoletoSerasa);
+    ORLEX_COMPONENT(TSpeedButton, btnVisualizaBoletoSerasa);
+    // Page "Observações".
+    ORLEX_COMPONENT(TSpeedButton, b_add_pagar);
+    ORLEX_COMPONENT(TSpeedButton, b_modifica_pagar);
+    ORLEX_COMPONENT(TSpeedButton, b_exclui_pagar);
+    ORLEX_COMPONENT(TDBGrid, DBGridObservacao);
+    // Page "Comentários".
+    ORLEX_COMPONENT(TSpeedButton, b_add_adiciona);
+    ORLEX_COMPONENT(TSpeedButton, b_Mod_Comentario);
+    ORLEX_COMPONENT(TSpeedButton, b_Del_comentario);
+    ORLEX_COMPONENT(TDBGrid, DBGridComentario);
+    // Page "Comissão" with the commission-transfer panel.
+    ORLEX_COMPONENT(TPanel, pnlComissaoTransferida);
+    ORLEX_COMPONENT(TLabel, lblComissaoTransferida);
+    ORLEX_COMPONENT(TMemo, mmComissaoTransferida);
+    ORLEX_COMPONENT(TDBGrid, DBGridComissao);
+    // Page "Hist. Cancelamento Baixa".
+    ORLEX_COMPONENT(TDBGrid, DBGridHistCancelamentoBaixa);
+
+    // The pages' queries (each follows the title; the instructions, observations and comments
+    // in cached updates written by their update objects).
+    TQuery *Q_Instrucao = nullptr;
+    TUpdateSQL *UPD_Instrucao = nullptr;
+    TDataSource *DSQ_Instrucao_Titulo = nullptr;
+    TQuery *Q_Observacao = nullptr;
+    TUpdateSQL *UPD_Observacao = nullptr;
+    TDataSource *DS_Observacao = nullptr;
+    TQuery *Q_Comentario = nullptr;
+    TUpdateSQL *UPD_Comentario = nullptr;
+    TDataSource *Ds_Comentario = nullptr;
+    TQuery *QParametroVenda = nullptr;
+    TQuery *Q_Baixa = nullptr;
+    TDataSource *DS_Baixa = nullptr;
+    TQuery *Q_ConfigOrlex = nullptr;
+    TQuery *Q_Resumo = nullptr;
+    TDataSource *DS_Resumo = nullptr;
+    TQuery *Q_Bordero = nullptr;
+    TDataSource *DS_Bordero = nullptr;
+    TQuery *Q_Conversao = nullptr;
+    TQuery *Q_Origem = nullptr;
+    TDataSource *DS_Origem = nullptr;
+    TQuery *Q_Destino = nullptr;
+    TDataSource *DS_Destino = nullptr;
+    TQuery *Q_OrigemSerasa = nullptr;
+    TDataSource *DS_OrigemSerasa = nullptr;
+    TQuery *Q_BoletoSerasa = nullptr;
+    TDataSource *DS_BoletoSerasa = nullptr;
+    TQuery *qryTituloReceberBoleto = nullptr;
+    TDataSource *DS_TituloReceberBoleto = nullptr;
+    TQuery *Q_Comissao = nullptr;
+    TDataSource *DS_Comissao = nullptr;
+    TQuery *Q_HistCancelamentoBaixa = nullptr;
+    TDataSource *DS_HistCancelamentoBaixa = nullptr;
+    TQuery *Q_Comissao_Transferida = nullptr;
+    // The instruction grid's pop-up menu ("Adiciona" Insert, "Exclui" Ctrl+Delete).
+    TPopupMenu *PopupInstrucao = nullptr;
+    TMenuItem *AdicionaInstrucao1 = nullptr;
+    TMenuItem *ExcluiInstrucao1 = nullptr;
+
+    // The instruction line dialog (made with the screen) and the follow-up entry (made at the
+    // first showing), both owned by the screen.
+    class TF_Titulo_Receber_Novo_Detalhe_Instrucao *F_Titulo_Receber_Novo_Detalhe_Instrucao = nullptr;
+    class TF_Acompanhamento_Titulo_Receber *F_Acompanhamento_Titulo_Receber = nullptr;
+
+    // The page change (steps before and after the lead's instruction rules): the screen's
+    // page-change handler runs PaginaMudou; until it does, the hook chains itself there.
+    void PaginaMudou();
+    void PaginaMudouDepois();
+    // The title saved by a page action (the title and its observations in one transaction;
+    // in return mode inside the wizard's) and put back into edit.
+    void GravaTituloPagina();
+    // The boleto buttons of a title with a supplier authorisation: only "Visualiza" and "Envia".
+    void BloqueiaBotoesBoletoSupplier();
+    // The currency summary's lines and captions laid out.
+    void LayoutResumoMoeda();
+
+    void b_add_instrucaoClick(TObject *Sender);
+    void b_mod_InstrucaoClick(TObject *Sender);
+    void b_del_instrucaoClick(TObject *Sender);
+    void DBGridInstrucaoDblClick(TObject *Sender);
+    void b_add_pagarClick(TObject *Sender);
+    void b_modifica_pagarClick(TObject *Sender);
+    void b_exclui_pagarClick(TObject *Sender);
+    void b_add_adicionaClick(TObject *Sender);
+    void b_Mod_ComentarioClick(TObject *Sender);
+    void b_Del_comentarioClick(TObject *Sender);
+    void DBGridComentarioDblClick(TObject *Sender);
+
+    // The first and second currency other than the national one in which the title's
+    // settlement lines were received (null when none).
+    QVariant MoedaInternacional1, MoedaInternacional2;
+
+private:
+    bool PaginasLigadas = false;
+    void LigaPaginas();
+    void CriaPaginasInformacao();
+    void RegraInstrucao();
+    void PreparaDialogoInstrucao();
+    void DepoisInstrucao();
+    void VerificaInstrucaoAntesGravar();
+    void VerificaInstrucaoAntesExcluir();
+    void ComentarioAntesGravar();
+    void ReabreComentarios();
+    void GravaTituloNoTrabalho();
+    void GravaTitulo(orlex::frame::TFimEscrita fim);
+    void MarcaBordero();
+    void MostraCifrasNacionais();
+
+public:
+
     // ---- Approval of manual titles ---------------------------------------------------------
     // (U_Titulo_Receber_Novo_Detalhe_Aprovacao.cpp)
     void AtualizaBotaoAprovacao();

@@ -11,6 +11,7 @@
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoRural.h"
+#include "suite/demo/DemoTituloPaginas.h"
 
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -436,6 +437,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertTitleHeaderDemo(connection);
     InsertRuralDemo(connection);
     InsertBoletoDemo(connection, large ? 143 : 3, today);
+    InsertTitlePagesDemo(connection, names);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

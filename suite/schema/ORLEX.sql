@@ -288,3 +288,5 @@ CREATE TABLE ORLEX.AUTO_TEXTO (
   MENSAGEM                CLOB,
   CONSTRAINT PK_AUTO_TEXTO PRIMARY KEY (ID_AUTO_TEXTO)
 );
+-- The installation's cooperative (0: none); the title detail shows "Observações" only with one.
+ALTER TABLE ORLEX.CONFIG_ORLEX ADD (CODIGO_COOPERATIVA NUMBER(10) DEFAULT 0);

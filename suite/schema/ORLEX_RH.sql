@@ -64,3 +64,7 @@ ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (VISUALIZAR_TITULO_RECEBER NUMBER(1) DEFAUL
 -- How an employee gets a batch of documents: "V" always opened for viewing, else as the
 -- screen asks (printed).
 ALTER TABLE ORLEX_RH.FUNCIONARIO ADD MODO_EMISSAO_DOCUMENTO_EDOC VARCHAR2(1);
+
+-- The receivable title detail: an employee whose PERMITE_EXCLUIR_INSTRUCOES is not 1 (or a
+-- user without an employee row) may not delete a title's collection instructions.
+ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (PERMITE_EXCLUIR_INSTRUCOES NUMBER(1) DEFAULT 0);

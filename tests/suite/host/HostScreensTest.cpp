@@ -73,6 +73,10 @@ bool ColunasEmVista(TDBGrid *grade)
 const std::map<QString, const char *> RolamDeLado = {
     {QStringLiteral("DBGridBaixa"),
      "the cheque's settlement history: fifteen columns, a page of a record window"},
+    {QStringLiteral("DBGridInstrucao"),
+     "a receivable title's instructions: sixteen columns, a page of a record window"},
+    {QStringLiteral("DBGridComissao"),
+     "a receivable title's commissions: twenty-two columns, a page of a record window"},
 };
 
 // The grids of a window with a column beyond the right edge of their view, by name.
