@@ -2,6 +2,7 @@
 // title's bank account: which fields may be changed, the look-ups of its codes, the account
 // check, the values and the currency.
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/TituloReceberRegras.h"
 
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
@@ -459,19 +460,10 @@ void TF_Titulo_Receber_Novo_Detalhe::HabilitaItensOrigem()
         RG_Origem->SetItemEnabled(i, escolhe && (valores.at(i) == u"D" || valores.at(i) == u"P"));
 }
 
-// The issue date may be typed only for a new title of origin "D" while the window of days
-// before today (parameter p$dias_emissao_titulo_avulso) is set, as the list's save rules check.
+// The issue date may be typed only while the list's save rules hold it to its window.
 void TF_Titulo_Receber_Novo_Detalhe::HabilitaDataEmissao()
 {
-    bool habilita = false;
-    if (Inserindo() &&
-        MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString().startsWith(u'D')) {
-        habilita =
-            ValorSql({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
-                      QStringLiteral(" WHERE NOME = :NOME")},
-                     {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
-                .toDouble() > 0;
-    }
+    const bool habilita = MainTable && orlex::receivables::HabilitarDataEmissao(MainTable);
     AdrockDBDateTimeEdit1->SetEnabled(habilita);
     Escrevivel(AdrockDBDateTimeEdit1, habilita);
 }
