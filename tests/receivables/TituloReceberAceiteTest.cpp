@@ -3,7 +3,7 @@
 // its leave check runs), "&Grava", and the row in the database with the new title's defaults and
 // the columns the save rules derive; then a save the database refuses at its last step (the
 // title's write), which leaves the database as it was and the row in edit with what was typed,
-// and goes through once the refusal is gone.
+// and goes through once the refused number is corrected.
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
@@ -86,7 +86,7 @@ protected:
     QVariant Le(const QString &sql) { return orlex::test::ValueOf(*conexao, sql); }
     void Executa(const QString &sql) { conexao->Execute(sql); }
     // The database refuses a title numbered "RECUSADO" (a trigger on the embedded database, a
-    // check on the server); Libera takes the refusal away.
+    // check on the server).
     void PlantaRecusa()
     {
         if (orlex::test::OnServer()) {
@@ -101,18 +101,25 @@ protected:
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
     }
-    void Libera()
-    {
-        if (orlex::test::OnServer())
-            Executa(QStringLiteral(
-                "ALTER TABLE ORLEX_FIN.TITULO_RECEBER DROP CONSTRAINT CK_TESTE_RECUSA"));
-        else
-            ASSERT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*conexao),
-                                   "DROP TRIGGER recusa_titulo", nullptr, nullptr, nullptr),
-                      SQLITE_OK);
-    }
+    // Whatever the action left, the detail is closed without saving (a failure must not leave
+    // its modal loop running).
+    struct Fecha {
+        Tela *T;
+        ~Fecha()
+        {
+            if (T->ModalResult() != mrNone)
+                return;
+            if (T->MainTable->State() != dsBrowse)
+                T->MainTable->Cancel();
+            T->MainTable->CancelUpdates();
+            T->SetModalResult(mrCancel);
+        }
+    };
+    // Types into the emptied edit and leaves it with Tab, as the user does.
     static void Digita(Tela *tela, TWinControl *edit, const QString &texto)
     {
+        if (auto *db = dynamic_cast<TCustomDBEdit *>(edit); db && db->Field() && !db->Field()->IsNull())
+            db->Field()->Clear();
         tela->Widget()->activateWindow();
         edit->SetFocus();
         QApplication::processEvents();
@@ -180,6 +187,7 @@ TEST_F(AceiteTitulo, ANewTitleTypedInTheDetailIsSavedWithItsDefaultsAndDerivedCo
     bool abriu = false;
     double chave = 0;
     script.OnModal([&](TForm *) {
+        Fecha fecha{tela};
         abriu = true;
         ASSERT_EQ(tela->MainTable->State(), dsInsert);
         chave = tela->MainTable->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
@@ -236,6 +244,7 @@ TEST_F(AceiteTitulo, ATitleTheDatabaseRefusesLeavesItAsItWasAndTheRowInEdit)
     Tela *tela = lista->Detalhe;
     bool abriu = false;
     script.OnModal([&](TForm *) {
+        Fecha fecha{tela};
         abriu = true;
         PreencheNovo(tela, QStringLiteral("RECUSADO"));
         EXPECT_ANY_THROW(tela->B_GravaClick(tela->B_Grava));
@@ -248,8 +257,8 @@ TEST_F(AceiteTitulo, ATitleTheDatabaseRefusesLeavesItAsItWasAndTheRowInEdit)
                   QStringLiteral("RECUSADO"));
         EXPECT_EQ(d->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger(), cliente);
         EXPECT_DOUBLE_EQ(d->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 1234.56);
-        // the refusal gone, the same row is saved as typed, once
-        Libera();
+        // the number corrected, the same row is saved, once
+        Digita(tela, tela->E_NumeroTitulo, QStringLiteral("ACEITE-2"));
         tela->B_GravaClick(tela->B_Grava);
     });
     lista->B_NovoClick(lista->B_Novo);
@@ -257,7 +266,7 @@ TEST_F(AceiteTitulo, ATitleTheDatabaseRefusesLeavesItAsItWasAndTheRowInEdit)
     EXPECT_FALSE(tela->Visible()) << "a save closes the detail";
     EXPECT_EQ(Titulos(), antes + 1);
     EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER WHERE"
-                                " NUMERO_TITULO = 'RECUSADO'"))
+                                " NUMERO_TITULO = 'ACEITE-2' AND VALOR = 1234.56"))
                   .toInt(),
               1);
 }
