@@ -271,4 +271,60 @@ TEST_F(AceiteTitulo, ATitleTheDatabaseRefusesLeavesItAsItWasAndTheRowInEdit)
               1);
 }
 
+// The issue date: typed only on a new "Diversos" title while the window of days is set, and
+// read-only (button face) once a save found it inside the window, also when the save then fails;
+// an existing title's never, and a new one's neither without the window.
+TEST_F(AceiteTitulo, TheIssueDateOpensOnlyForANewManualTitleWithItsWindow)
+{
+    EscolheDados();
+    PlantaRecusa();
+    Tela *tela = lista->Detalhe;
+    auto editavel = [tela] {
+        return tela->AdrockDBDateTimeEdit1->Enabled() && !tela->AdrockDBDateTimeEdit1->ReadOnly();
+    };
+    bool abriu = false;
+    script.OnModal([&](TForm *) {
+        Fecha fecha{tela};
+        abriu = true;
+        EXPECT_FALSE(editavel()) << "no window";
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    ASSERT_TRUE(abriu);
+
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N)"
+                           " VALUES ('p$dias_emissao_titulo_avulso', 5)"));
+    abriu = false;
+    script.OnModal([&](TForm *) {
+        Fecha fecha{tela};
+        abriu = true;
+        ASSERT_TRUE(editavel());
+        EXPECT_EQ(tela->AdrockDBDateTimeEdit1->Color(), clWindow);
+        PreencheNovo(tela, QStringLiteral("RECUSADO"));
+        EXPECT_ANY_THROW(tela->B_GravaClick(tela->B_Grava));
+        EXPECT_TRUE(tela->AdrockDBDateTimeEdit1->ReadOnly());
+        EXPECT_EQ(tela->AdrockDBDateTimeEdit1->Color(), clBtnFace);
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    ASSERT_TRUE(abriu);
+
+    const double chave =
+        Le(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                          " WHERE DATA_BAIXA IS NULL"))
+            .toDouble();
+    ASSERT_GT(chave, 0);
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', MANUAL = 0"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+            QString::number(chave, 'f', 0));
+    lista->AbreTitulo(chave, 0);
+    ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+    abriu = false;
+    script.OnModal([&](TForm *) {
+        Fecha fecha{tela};
+        abriu = true;
+        EXPECT_FALSE(editavel()) << "an existing title";
+    });
+    lista->B_AlteraClick(lista->B_Altera);
+    EXPECT_TRUE(abriu);
+}
+
 } // namespace
