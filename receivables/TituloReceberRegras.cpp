@@ -135,9 +135,11 @@ void ConfereObjetoCusto(TDataSet *lista, bool inserindo, bool obrigatorio)
          QStringLiteral("  FROM ORLEX_FIS.CONTA_CONTABIL CC"),
          QStringLiteral(" WHERE CC.CONTA = :CODIGO_EMPENHO"),
          QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-         QStringLiteral("        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"
-                        " FROM ORLEX_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"),
-         QStringLiteral(" ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN 0 ELSE 1 END")});
+         QStringLiteral(
+             "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"
+             " FROM ORLEX_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"),
+         QStringLiteral(
+             " ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN 0 ELSE 1 END")});
     conta->ParamByName(QStringLiteral("CODIGO_EMPENHO"))->SetValue(empenho->AsVariant());
     conta->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
         ->SetValue(Campo(lista, "CODIGO_EMPRESA")->AsVariant());
@@ -247,8 +249,7 @@ void RegrasTituloReceber::AfterEdit(TDataSet *lista)
     // the row has just gone into edit: the origin it holds is the one the detail shows
     const bool academico =
         Valor({QStringLiteral("SELECT UTILIZA_ACADEMICO FROM ORLEX.CONFIG_ORLEX")}).toInt() == 1;
-    OrigensDoDetalhe(
-        OrigensNaAlteracao(academico ? 7 : 6, Campo(lista, "ORIGEM")->AsString()));
+    OrigensDoDetalhe(OrigensNaAlteracao(academico ? 7 : 6, Campo(lista, "ORIGEM")->AsString()));
 }
 
 void RegrasTituloReceber::BeforePost(TDataSet *lista)
@@ -409,8 +410,8 @@ void RegrasTituloReceber::AfterPost(TDataSet *lista)
         return;
     // With data replication the company of a saved title is fixed in the detail.
     if (TravaEmpresaDoDetalhe && CodigoInformado(Campo(lista, "CODIGO_EMPRESA")) &&
-        Valor({QStringLiteral("SELECT UTILIZA_REPLICACAO_DADOS FROM ORLEX.CONFIG_ORLEX")}).toInt() ==
-            1)
+        Valor({QStringLiteral("SELECT UTILIZA_REPLICACAO_DADOS FROM ORLEX.CONFIG_ORLEX")})
+                .toInt() == 1)
         TravaEmpresaDoDetalhe();
     BancoGravado = Campo(lista, "CODIGO_BANCO")->AsVariant();
     ContaGravada = Campo(lista, "SEQUENCIAL_CONTA_CORRENTE")->AsVariant();

@@ -2,7 +2,6 @@
 // title's bank account: which fields may be changed, the look-ups of its codes, the account
 // check, the values and the currency.
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
-#include "receivables/TituloReceberRegras.h"
 
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
@@ -11,6 +10,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/TituloReceberRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include <QWidget>

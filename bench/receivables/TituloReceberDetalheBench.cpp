@@ -43,9 +43,9 @@ struct Lista {
         F->SetWindowState(wsNormal);
         F->SetBounds(0, 0, 1366, 768);
         F->Show();
-        auto q = conn->Prepare(QStringLiteral(
-            "SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
-            " WHERE DATA_BAIXA IS NULL"));
+        auto q = conn->Prepare(
+            QStringLiteral("SELECT MAX(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                           " WHERE DATA_BAIXA IS NULL"));
         if (q->Step())
             Chave = q->ValueDouble(0);
         q.reset();
@@ -95,8 +95,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const double ms = r.GetAdjustedCPUTime();
-            std::printf("  %s: %.0f ms (goal 200 ms, %.2f of it)\n", r.benchmark_name().c_str(),
-                        ms, ms / 200.0);
+            std::printf("  %s: %.0f ms (goal 200 ms, %.2f of it)\n", r.benchmark_name().c_str(), ms,
+                        ms / 200.0);
         }
     }
 };

@@ -118,7 +118,8 @@ protected:
     // Types into the emptied edit and leaves it with Tab, as the user does.
     static void Digita(Tela *tela, TWinControl *edit, const QString &texto)
     {
-        if (auto *db = dynamic_cast<TCustomDBEdit *>(edit); db && db->Field() && !db->Field()->IsNull())
+        if (auto *db = dynamic_cast<TCustomDBEdit *>(edit);
+            db && db->Field() && !db->Field()->IsNull())
             db->Field()->Clear();
         tela->Widget()->activateWindow();
         edit->SetFocus();
@@ -136,15 +137,19 @@ protected:
         Digita(t, t->E_Vencimento, vencimentoTexto);
         Digita(t, t->E_Valor, QStringLiteral("1234,56"));
     }
-    int Titulos() { return Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER")).toInt(); }
+    int Titulos()
+    {
+        return Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER")).toInt();
+    }
     // The demo's customer of an active partner, a revenue item of a revenue group and a
     // business day ahead as the due date.
     void EscolheDados()
     {
-        cliente = Le(QStringLiteral(
-                         "SELECT MIN(C.CODIGO_CLIENTE) FROM ORLEX_FIN.CLIENTE C JOIN"
-                         " ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE WHERE E.ATIVA = 1"))
-                      .toInt();
+        cliente =
+            Le(QStringLiteral(
+                   "SELECT MIN(C.CODIGO_CLIENTE) FROM ORLEX_FIN.CLIENTE C JOIN"
+                   " ORLEX_VEN.ENTIDADE E ON E.ID_ENTIDADE = C.ID_ENTIDADE WHERE E.ATIVA = 1"))
+                .toInt();
         empenho = Le(QStringLiteral(
                          "SELECT MIN(E.CODIGO_EMPENHO) FROM ORLEX_GER.EMPENHO E"
                          " JOIN ORLEX_GER.GRUPO_EMPENHO G"
@@ -225,8 +230,7 @@ TEST_F(AceiteTitulo, ANewTitleTypedInTheDetailIsSavedWithItsDefaultsAndDerivedCo
                                 " WHERE CODIGO_ESPECIE = (SELECT MAX(CODIGO_ESPECIE) FROM"
                                 " ORLEX_FIN.ESPECIE_TITULO)"))
                   .toInt());
-    EXPECT_EQ(std::floor(orlex::db::VariantToDateTime(coluna("DATA_EMISSAO"))),
-              std::floor(Date()));
+    EXPECT_EQ(std::floor(orlex::db::VariantToDateTime(coluna("DATA_EMISSAO"))), std::floor(Date()));
     EXPECT_EQ(std::floor(orlex::db::VariantToDateTime(coluna("DATA_VENCIMENTO"))), vencimento);
     EXPECT_EQ(lista->Q_Titulo_Receber->FieldByName(QStringLiteral("DESCRICAO_TITULO"))->AsString(),
               Le(QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE"

@@ -415,7 +415,8 @@ TEST_F(RegrasTitulo, IssueDateConditionAndTheAcceptedDatesHook)
 TEST(OrigensNaAlteracao, OnlyTheFirstTwoAndTheSeventhOutsideInvoicing)
 {
     using V = std::vector<bool>;
-    EXPECT_EQ(OrigensNaAlteracao(6, QStringLiteral("D")), (V{true, true, false, false, false, false}));
+    EXPECT_EQ(OrigensNaAlteracao(6, QStringLiteral("D")),
+              (V{true, true, false, false, false, false}));
     EXPECT_EQ(OrigensNaAlteracao(7, QStringLiteral("P")),
               (V{true, true, false, false, false, false, true}));
     EXPECT_EQ(OrigensNaAlteracao(7, QStringLiteral("F")), V(7, false));
@@ -428,7 +429,9 @@ TEST(OrigensNaAlteracao, OnlyTheFirstTwoAndTheSeventhOutsideInvoicing)
 TEST_F(RegrasTitulo, DetailHooksRunAtTheirMoments)
 {
     QVariant empresaLocal;
-    Regras.EmpresaLocalDoDetalhe = [&] { empresaLocal = Campo("CODIGO_EMPRESA_LOCAL")->AsVariant(); };
+    Regras.EmpresaLocalDoDetalhe = [&] {
+        empresaLocal = Campo("CODIGO_EMPRESA_LOCAL")->AsVariant();
+    };
     std::vector<bool> origens;
     Regras.OrigensDoDetalhe = [&](const std::vector<bool> &o) { origens = o; };
     int travas = 0;
@@ -478,7 +481,7 @@ TEST_F(RegrasTitulo, UnifiedChartCostObjectFollowsTheAccount)
     Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"
                            " WHERE CODIGO_EMPRESA = 1"));
     struct Caso {
-        int Objeto; // 0: none
+        int Objeto;           // 0: none
         const char *Mensagem; // nullptr: accepted
     };
     const Caso casos[] = {
