@@ -198,6 +198,7 @@ TEST_F(AceiteTitulo, ANewTitleTypedInTheDetailIsSavedWithItsDefaultsAndDerivedCo
         chave = tela->MainTable->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
         PreencheNovo(tela, QStringLiteral("ACEITE-1"));
         EXPECT_TRUE(script.Shown().empty()) << script.Last().Request.Text.toStdString();
+        orlex::test::SavePicture(tela, QStringLiteral("titulo-receber-aceite-digitado"));
         tela->B_GravaClick(tela->B_Grava);
     });
     lista->B_NovoClick(lista->B_Novo);
