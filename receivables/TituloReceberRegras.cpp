@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -107,7 +108,88 @@ void ConfereAdiantamento(TDataSet *lista)
     Abort();
 }
 
+// The days back a manual title's issue date may go (0: no window).
+double DiasEmissaoAvulso()
+{
+    return Valor({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
+                  QStringLiteral(" WHERE NOME = :NOME")},
+                 {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
+        .toDouble();
+}
+
+// The unified chart's cost-object rules for the revenue item's ledger account of the title's
+// company (or of the company it is a branch of): a required cost object on a new title, a cost
+// object on the row that is active and linked to the account, none on an account without a
+// cost centre.
+void ConfereObjetoCusto(TDataSet *lista, bool inserindo, bool obrigatorio)
+{
+    TField *empenho = Campo(lista, "CODIGO_EMPENHO");
+    if (empenho->IsNull())
+        return;
+    auto conta = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT CC.CODIGO_CONTA_CONTABIL, NVL(CC.POSSUI_CENTRO_CUSTO, 0)"
+                        " POSSUI_CENTRO_CUSTO,"),
+         QStringLiteral("       (SELECT COUNT(*) FROM ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO X"),
+         QStringLiteral("         WHERE X.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL)"
+                        " POSSUI_OBJETO_CUSTO"),
+         QStringLiteral("  FROM ORLEX_FIS.CONTA_CONTABIL CC"),
+         QStringLiteral(" WHERE CC.CONTA = :CODIGO_EMPENHO"),
+         QStringLiteral("   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+         QStringLiteral(
+             "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA"
+             " FROM ORLEX_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))"),
+         QStringLiteral(
+             " ORDER BY CASE WHEN CC.CODIGO_EMPRESA = :CODIGO_EMPRESA THEN 0 ELSE 1 END")});
+    conta->ParamByName(QStringLiteral("CODIGO_EMPENHO"))->SetValue(empenho->AsVariant());
+    conta->ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+        ->SetValue(Campo(lista, "CODIGO_EMPRESA")->AsVariant());
+    conta->Open();
+    if (conta->IsEmpty())
+        return; // no account: the analytic-account check refuses the revenue item
+    TField *objeto = Campo(lista, "CODIGO_OBJETO_CUSTO");
+    if (conta->FieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->AsInteger() > 0) {
+        if (inserindo && obrigatorio && objeto->IsNull()) {
+            ShowMessage(QStringLiteral("Objeto de Custo Obrigatório"));
+            Abort();
+        }
+        if (!objeto->IsNull() &&
+            Valor({QStringLiteral("SELECT COUNT(*)"),
+                   QStringLiteral("  FROM ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO X"),
+                   QStringLiteral("  JOIN ORLEX_GER.OBJETO_CUSTO O"),
+                   QStringLiteral("    ON O.CODIGO_OBJETO_CUSTO = X.CODIGO_OBJETO_CUSTO"),
+                   QStringLiteral(" WHERE X.CODIGO_CONTA_CONTABIL = :CODIGO_CONTA_CONTABIL"),
+                   QStringLiteral("   AND X.CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO"),
+                   QStringLiteral("   AND O.ATIVO = 1")},
+                  {{QStringLiteral("CODIGO_CONTA_CONTABIL"),
+                    conta->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->AsVariant()},
+                   {QStringLiteral("CODIGO_OBJETO_CUSTO"), objeto->AsVariant()}})
+                    .toDouble() == 0)
+            Recusa(QStringLiteral("Objeto de Custo não permitido para esta Conta Contábil! "
+                                  "Verificar Tabela de Rateio! "),
+                   mtError);
+    }
+    if (conta->FieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->AsInteger() == 0 &&
+        !objeto->IsNull())
+        objeto->Clear();
+}
+
 } // namespace
+
+bool HabilitarDataEmissao(TDataSet *lista)
+{
+    if (lista->State() != dsInsert || !Campo(lista, "ORIGEM")->AsString().startsWith(u'D'))
+        return false;
+    return DiasEmissaoAvulso() > 0;
+}
+
+std::vector<bool> OrigensNaAlteracao(int opcoes, const QString &origemMostrada)
+{
+    const bool faturamento = origemMostrada == u"F";
+    std::vector<bool> habilitadas(std::size_t(std::max(opcoes, 0)), false);
+    for (int i = 0; i < opcoes; ++i)
+        habilitadas[std::size_t(i)] = i < 2 ? !faturamento : i >= 6 && !faturamento;
+    return habilitadas;
+}
 
 double ArredondaValor(int casas, double valor)
 {
@@ -118,6 +200,7 @@ double ArredondaValor(int casas, double valor)
 void RegrasTituloReceber::Liga(TQuery *lista)
 {
     lista->AfterInsert = [this](TDataSet *d) { AfterInsert(d); };
+    lista->AfterEdit = [this](TDataSet *d) { AfterEdit(d); };
     lista->BeforePost = [this](TDataSet *d) { BeforePost(d); };
     lista->AfterPost = [this](TDataSet *d) { AfterPost(d); };
 }
@@ -131,6 +214,8 @@ void RegrasTituloReceber::AfterInsert(TDataSet *lista)
         empresa = PegaEmpresa().toDouble();
     Campo(lista, "CODIGO_EMPRESA")->SetAsFloat(empresa);
     Campo(lista, "CODIGO_EMPRESA_LOCAL")->SetAsFloat(empresa);
+    if (EmpresaLocalDoDetalhe)
+        EmpresaLocalDoDetalhe();
     Campo(lista, "ORIGEM")->SetAsString(QStringLiteral("D"));
     Campo(lista, "MANUAL")->SetAsInteger(1);
     Campo(lista, "SITUACAO_APROVACAO")->SetAsString(QStringLiteral("P"));
@@ -155,6 +240,16 @@ void RegrasTituloReceber::AfterInsert(TDataSet *lista)
                    QStringLiteral("  JOIN ORLEX_FIN.INDICE I"),
                    QStringLiteral("    ON I.CODIGO_INDICE = C.MOEDA_NACIONAL")}));
     Campo(lista, "NUMERO_TITULO_BANCO")->SetAsString(QStringLiteral("."));
+}
+
+void RegrasTituloReceber::AfterEdit(TDataSet *lista)
+{
+    if (MudancaMarca || FProrrogando || !OrigensDoDetalhe)
+        return;
+    // the row has just gone into edit: the origin it holds is the one the detail shows
+    const bool academico =
+        Valor({QStringLiteral("SELECT UTILIZA_ACADEMICO FROM ORLEX.CONFIG_ORLEX")}).toInt() == 1;
+    OrigensDoDetalhe(OrigensNaAlteracao(academico ? 7 : 6, Campo(lista, "ORIGEM")->AsString()));
 }
 
 void RegrasTituloReceber::BeforePost(TDataSet *lista)
@@ -215,6 +310,16 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
                                           "'Receitas' ou 'Não Operacionais' !"),
                mtError);
 
+    const bool obrigatorio =
+        Valor({QStringLiteral("SELECT OBRIGATORIO_OBJETO_CUSTO FROM ORLEX_FIN.PARAMETROS"),
+               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+              {{QStringLiteral("CODIGO_EMPRESA"), Campo(lista, "CODIGO_EMPRESA")->AsVariant()}})
+            .toInt() == 1;
+
+    // 7. With the unified chart, the cost object follows the revenue item's ledger account.
+    if (unificado)
+        ConfereObjetoCusto(lista, inserindo, obrigatorio);
+
     // 7. With the unified chart, the revenue item is an active financial item that is an
     // analytic account of the title's company or of a company the title's company is a branch of.
     if (unificado && !empenho->IsNull()) {
@@ -241,11 +346,7 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
     }
 
     // 7. Without the unified chart, a new title of a company that requires it has a cost object.
-    if (!unificado && inserindo && Campo(lista, "CODIGO_OBJETO_CUSTO")->IsNull() &&
-        Valor({QStringLiteral("SELECT OBRIGATORIO_OBJETO_CUSTO FROM ORLEX_FIN.PARAMETROS"),
-               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
-              {{QStringLiteral("CODIGO_EMPRESA"), Campo(lista, "CODIGO_EMPRESA")->AsVariant()}})
-                .toInt() == 1) {
+    if (!unificado && inserindo && Campo(lista, "CODIGO_OBJETO_CUSTO")->IsNull() && obrigatorio) {
         ShowMessage(QStringLiteral("Objeto de Custo Obrigatório"));
         Abort();
     }
@@ -274,25 +375,20 @@ void RegrasTituloReceber::BeforePost(TDataSet *lista)
                     QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("Agente"));
 
     // 12. A new manual title's issue date lies in the window of the accounting parameter.
-    if (inserindo && origem.startsWith(u'D')) {
-        const double dias =
-            Valor({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
-                   QStringLiteral(" WHERE NOME = :NOME")},
-                  {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
-                .toDouble();
-        if (dias > 0) {
-            const TDateTime hoje = Date();
-            const TDateTime primeira = hoje - dias;
-            TField *emissao = Campo(lista, "DATA_EMISSAO");
-            const TDateTime data = std::floor(emissao->AsDateTime());
-            if (emissao->IsNull() || data < primeira || data > hoje) {
-                Application->MessageBox(
-                    QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre ") +
-                        DateToStr(primeira) + QStringLiteral(" e ") + DateToStr(hoje),
-                    QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
-                Abort();
-            }
+    if (HabilitarDataEmissao(lista)) {
+        const TDateTime hoje = Date();
+        const TDateTime primeira = hoje - DiasEmissaoAvulso();
+        TField *emissao = Campo(lista, "DATA_EMISSAO");
+        const TDateTime data = std::floor(emissao->AsDateTime());
+        if (emissao->IsNull() || data < primeira || data > hoje) {
+            Application->MessageBox(
+                QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre ") +
+                    DateToStr(primeira) + QStringLiteral(" e ") + DateToStr(hoje),
+                QStringLiteral("Atenção"), MB_OK | MB_ICONWARNING);
+            Abort();
         }
+        if (DataEmissaoAceita)
+            DataEmissaoAceita();
     }
 
     // 13. The approval columns shown for a title that was never sent for approval.
@@ -312,6 +408,11 @@ void RegrasTituloReceber::AfterPost(TDataSet *lista)
 {
     if (MudancaMarca || FSoMarca || FProrrogando)
         return;
+    // With data replication the company of a saved title is fixed in the detail.
+    if (TravaEmpresaDoDetalhe && CodigoInformado(Campo(lista, "CODIGO_EMPRESA")) &&
+        Valor({QStringLiteral("SELECT UTILIZA_REPLICACAO_DADOS FROM ORLEX.CONFIG_ORLEX")})
+                .toInt() == 1)
+        TravaEmpresaDoDetalhe();
     BancoGravado = Campo(lista, "CODIGO_BANCO")->AsVariant();
     ContaGravada = Campo(lista, "SEQUENCIAL_CONTA_CORRENTE")->AsVariant();
     TField *vencimento = Campo(lista, "DATA_VENCIMENTO");

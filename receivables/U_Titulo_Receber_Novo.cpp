@@ -107,6 +107,23 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
         Detalhe->Panel_Correspondente->SetVisible(
             !Q_Titulo_Receber->FieldByName(QStringLiteral("SEQ_CONTA_CORRESPONDENTE"))->IsNull());
     };
+    Regras.EmpresaLocalDoDetalhe = [this] {
+        Detalhe->MainTable = Q_Titulo_Receber;
+        Detalhe->DBEdit11Exit(Detalhe->DBEdit11);
+    };
+    Regras.DataEmissaoAceita = [this] {
+        Detalhe->AdrockDBDateTimeEdit1->SetReadOnly(true);
+        Detalhe->AdrockDBDateTimeEdit1->SetColor(clBtnFace);
+    };
+    Regras.TravaEmpresaDoDetalhe = [this] {
+        Detalhe->DBEdit30->SetReadOnly(true);
+        Detalhe->DBEdit30->SetColor(clBtnFace);
+        Detalhe->b_empresa->SetEnabled(false);
+    };
+    Regras.OrigensDoDetalhe = [this](const std::vector<bool> &habilitadas) {
+        for (std::size_t i = 0; i < habilitadas.size(); ++i)
+            Detalhe->RG_Origem->SetItemEnabled(int(i), habilitadas[i]);
+    };
 }
 
 void TF_Titulo_Receber_Novo::PreencheEmpresas()

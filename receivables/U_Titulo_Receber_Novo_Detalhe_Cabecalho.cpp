@@ -10,6 +10,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/TituloReceberRegras.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include <QWidget>
@@ -459,19 +460,10 @@ void TF_Titulo_Receber_Novo_Detalhe::HabilitaItensOrigem()
         RG_Origem->SetItemEnabled(i, escolhe && (valores.at(i) == u"D" || valores.at(i) == u"P"));
 }
 
-// The issue date may be typed only for a new title of origin "D" while the window of days
-// before today (parameter p$dias_emissao_titulo_avulso) is set, as the list's save rules check.
+// The issue date may be typed only while the list's save rules hold it to its window.
 void TF_Titulo_Receber_Novo_Detalhe::HabilitaDataEmissao()
 {
-    bool habilita = false;
-    if (Inserindo() &&
-        MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString().startsWith(u'D')) {
-        habilita =
-            ValorSql({QStringLiteral("SELECT VALOR_N FROM ORLEX_FIS.PARAMETRO_CONTABIL"),
-                      QStringLiteral(" WHERE NOME = :NOME")},
-                     {{QStringLiteral("NOME"), QStringLiteral("p$dias_emissao_titulo_avulso")}})
-                .toDouble() > 0;
-    }
+    const bool habilita = MainTable && orlex::receivables::HabilitarDataEmissao(MainTable);
     AdrockDBDateTimeEdit1->SetEnabled(habilita);
     Escrevivel(AdrockDBDateTimeEdit1, habilita);
 }

@@ -376,6 +376,153 @@ TEST_F(RegrasTitulo, IssueDateWindowOfNewManualTitles)
     }
 }
 
+// The issue-date condition the detail shares: a new row of an origin beginning with "D" while
+// the parameter is above 0; the detail's edit is made read-only only by a date that passed.
+TEST_F(RegrasTitulo, IssueDateConditionAndTheAcceptedDatesHook)
+{
+    int aceitas = 0;
+    Regras.DataEmissaoAceita = [&aceitas] { ++aceitas; };
+    Executa(QStringLiteral("DELETE FROM ORLEX_FIS.PARAMETRO_CONTABIL"
+                           " WHERE NOME = 'p$dias_emissao_titulo_avulso'"));
+    NovoTituloValido();
+    EXPECT_FALSE(HabilitarDataEmissao(Lista.get()));
+    Lista->Cancel();
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N)"
+                           " VALUES ('p$dias_emissao_titulo_avulso', 5)"));
+    NovoTituloValido();
+    EXPECT_TRUE(HabilitarDataEmissao(Lista.get()));
+    Campo("ORIGEM")->SetAsString(QStringLiteral("P"));
+    EXPECT_FALSE(HabilitarDataEmissao(Lista.get()));
+    Campo("ORIGEM")->SetAsString(QStringLiteral("D"));
+    {
+        orlex::test::TUiScript script;
+        script.Answer(IDOK);
+        Campo("DATA_EMISSAO")->SetAsDateTime(Hoje + 1);
+        EXPECT_THROW(Lista->Post(), EAbort);
+        EXPECT_EQ(aceitas, 0);
+    }
+    Campo("DATA_EMISSAO")->SetAsDateTime(Hoje - 2);
+    EXPECT_NO_THROW(Lista->Post());
+    EXPECT_EQ(aceitas, 1);
+    // an existing row is not held to the window
+    Lista->Edit();
+    EXPECT_FALSE(HabilitarDataEmissao(Lista.get()));
+    Lista->Cancel();
+}
+
+// The origin options left to a change, by position: "Diversos" and "Previsões" (and the seventh,
+// "Conversão", of the list with "Mensalidades"); an invoicing title keeps its origin.
+TEST(OrigensNaAlteracao, OnlyTheFirstTwoAndTheSeventhOutsideInvoicing)
+{
+    using V = std::vector<bool>;
+    EXPECT_EQ(OrigensNaAlteracao(6, QStringLiteral("D")),
+              (V{true, true, false, false, false, false}));
+    EXPECT_EQ(OrigensNaAlteracao(7, QStringLiteral("P")),
+              (V{true, true, false, false, false, false, true}));
+    EXPECT_EQ(OrigensNaAlteracao(7, QStringLiteral("F")), V(7, false));
+    EXPECT_EQ(OrigensNaAlteracao(6, QStringLiteral("F")), V(6, false));
+}
+
+// The detail's hooks: a new row refreshes the local company's derived values once its company
+// is set; a change hands the detail its origin options; a post with data replication fixes the
+// company, without it leaves it.
+TEST_F(RegrasTitulo, DetailHooksRunAtTheirMoments)
+{
+    QVariant empresaLocal;
+    Regras.EmpresaLocalDoDetalhe = [&] {
+        empresaLocal = Campo("CODIGO_EMPRESA_LOCAL")->AsVariant();
+    };
+    std::vector<bool> origens;
+    Regras.OrigensDoDetalhe = [&](const std::vector<bool> &o) { origens = o; };
+    int travas = 0;
+    Regras.TravaEmpresaDoDetalhe = [&travas] { ++travas; };
+    Empresa = 2;
+    NovoTituloValido();
+    EXPECT_EQ(empresaLocal.toDouble(), 2);
+    Empresa = 0;
+    Campo("CODIGO_EMPRESA")->SetAsInteger(1);
+    Campo("CODIGO_EMPRESA_LOCAL")->SetAsInteger(1);
+    ASSERT_NO_THROW(Lista->Post());
+    EXPECT_EQ(travas, 0);
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_REPLICACAO_DADOS = 1"));
+    Lista->Edit();
+    EXPECT_EQ(origens, (std::vector<bool>{true, true, false, false, false, false}));
+    Campo("ORIGEM")->SetAsString(QStringLiteral("F")); // a change may keep an invoicing origin
+    ASSERT_NO_THROW(Lista->Post());
+    EXPECT_EQ(travas, 1);
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_ACADEMICO = 1"));
+    origens.clear();
+    Lista->Edit();
+    EXPECT_EQ(origens, std::vector<bool>(7, false));
+    Lista->Cancel();
+}
+
+// With the unified chart the cost object follows the revenue item's account: required on a new
+// title of a company that asks for it when the account has cost objects, active and linked to
+// the account, and cleared when the account has no cost centre.
+TEST_F(RegrasTitulo, UnifiedChartCostObjectFollowsTheAccount)
+{
+    SetUpContaDoEmpenho();
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET PLANO_CONTAS_UNIFICADO = 1"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIS.CONTA_CONTABIL SET CODIGO_CONTA_CONTABIL = 9001,"
+                           " POSSUI_CENTRO_CUSTO = 1 WHERE SEQUENCIAL_CONTA_CONTABIL = 9001"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO,"
+                           " ATIVO) VALUES (9101, 'LOJA', 1)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO,"
+                           " ATIVO) VALUES (9102, 'FECHADA', 0)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO,"
+                           " ATIVO) VALUES (9103, 'OUTRA', 1)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO"
+                           " (ID_CONTA_CONTABIL_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL,"
+                           " CODIGO_OBJETO_CUSTO) VALUES (1, 9001, 9101)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO"
+                           " (ID_CONTA_CONTABIL_OBJETO_CUSTO, CODIGO_CONTA_CONTABIL,"
+                           " CODIGO_OBJETO_CUSTO) VALUES (2, 9001, 9102)"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET OBRIGATORIO_OBJETO_CUSTO = 1"
+                           " WHERE CODIGO_EMPRESA = 1"));
+    struct Caso {
+        int Objeto;           // 0: none
+        const char *Mensagem; // nullptr: accepted
+    };
+    const Caso casos[] = {
+        {0, "Objeto de Custo Obrigatório"},
+        {9102, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de "
+               "Rateio! "},
+        {9103, "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de "
+               "Rateio! "},
+        {9101, nullptr},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Objeto);
+        orlex::test::TUiScript script;
+        NovoTituloValido();
+        if (c.Objeto)
+            Campo("CODIGO_OBJETO_CUSTO")->SetAsInteger(c.Objeto);
+        if (!c.Mensagem) {
+            EXPECT_NO_THROW(Lista->Post());
+            EXPECT_TRUE(script.Shown().empty());
+            EXPECT_EQ(Campo("CODIGO_OBJETO_CUSTO")->AsInteger(), c.Objeto);
+            continue;
+        }
+        script.Answer(mrOk);
+        EXPECT_THROW(Lista->Post(), EAbort);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().Request.Text, QString::fromUtf8(c.Mensagem));
+        EXPECT_EQ(Lista->State(), dsInsert);
+        Lista->Cancel();
+    }
+    // an account without a cost centre takes no cost object, and none is required
+    Executa(QStringLiteral("UPDATE ORLEX_FIS.CONTA_CONTABIL SET POSSUI_CENTRO_CUSTO = 0"
+                           " WHERE SEQUENCIAL_CONTA_CONTABIL = 9001"));
+    Executa(QStringLiteral("DELETE FROM ORLEX_FIS.CONTA_CONTABIL_OBJETO_CUSTO"));
+    orlex::test::TUiScript script;
+    NovoTituloValido();
+    Campo("CODIGO_OBJETO_CUSTO")->SetAsInteger(9103);
+    EXPECT_NO_THROW(Lista->Post());
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_TRUE(Campo("CODIGO_OBJETO_CUSTO")->IsNull());
+}
+
 // A due date on a Saturday ends on the Monday after, without a question; a business day stays.
 TEST_F(RegrasTitulo, DueDateMovesToTheNextBusinessDayAfterThePost)
 {
