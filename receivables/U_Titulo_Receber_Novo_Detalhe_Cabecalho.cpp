@@ -603,11 +603,11 @@ void TF_Titulo_Receber_Novo_Detalhe::CabecalhoNovoRegistro()
 // The captions the settlements page changes for the title's currencies, given back.
 void TF_Titulo_Receber_Novo_Detalhe::CabecalhoAoFechar()
 {
-    for (const char *nome : {"lbLiquidadoN", "lbLiquidadoE1", "lbLiquidadoE2"})
+    for (const char *nome : {"L_Liquidado", "L_LiquidadoE1", "L_LiquidadoE2"})
         if (auto *l = dynamic_cast<TLabel *>(FindComponent(QLatin1String(nome))))
             l->SetCaption(QStringLiteral("Liquidado"));
-    if (auto *p = dynamic_cast<TPanel *>(FindComponent(QStringLiteral("pMoedaNacional"))))
-        p->SetCaption(QStringLiteral("Moeda Nacional"));
+    if (auto *l = dynamic_cast<TLabel *>(FindComponent(QStringLiteral("L_MoedaNacional"))))
+        l->SetCaption(QStringLiteral("Moeda Nacional"));
 }
 
 // The foreign-currency panels of the settlements page: the national one always, the quotation
@@ -1475,7 +1475,7 @@ void TF_Titulo_Receber_Novo_Detalhe::E_ValorExit(TObject *)
     const bool estrangeira = !MesmoCodigo(indice, Config("MOEDA_NACIONAL"));
     PosicionaPaineisMoeda(estrangeira);
     if (estrangeira)
-        if (auto *l = dynamic_cast<TLabel *>(FindComponent(QStringLiteral("lbMoedaEstrangeira"))))
+        if (auto *l = dynamic_cast<TLabel *>(FindComponent(QStringLiteral("L_MoedaEstrangeira"))))
             l->SetCaption(PegaCifraIndice(indice));
     if (RG_Origem->ItemIndex() != 0)
         return;

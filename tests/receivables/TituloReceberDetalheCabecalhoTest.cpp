@@ -568,9 +568,18 @@ TEST_F(DetalheCabecalho, TheValueOfANewTitleAndItsCurrency)
         EXPECT_DOUBLE_EQ(V(t, "VALOR_CONVERTIDO").toDouble(), 0);
         EXPECT_DOUBLE_EQ(V(t, "VALOR_TOTAL_CONVERTIDO").toDouble(), 100);
         EXPECT_DOUBLE_EQ(V(t, "COTACAO_HOJE").toDouble(), 5.25);
+        // the settlements page's foreign panel takes the currency's symbol
+        EXPECT_EQ(t->L_MoedaEstrangeira->Caption(),
+                  Le(QStringLiteral("SELECT CIFRA FROM ORLEX_FIN.INDICE WHERE CODIGO_INDICE = 2"))
+                      .toString());
+        EXPECT_TRUE(t->pMoedaEstrangeira->Visible());
         Digita(t, t->E_Moeda, QStringLiteral("1"));
         EXPECT_FALSE(t->pCotacaoDia->Visible());
         EXPECT_FALSE(t->DBTextMoeda1->Visible());
+        t->L_LiquidadoE1->SetCaption(QStringLiteral("Liquidado (US$) "));
+        t->CabecalhoAoFechar();
+        EXPECT_EQ(t->L_LiquidadoE1->Caption(), QStringLiteral("Liquidado"))
+            << "closing gives the settlements page's captions back";
     });
 }
 
