@@ -186,9 +186,11 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString &Origem, const QString &O
                   {"SEQUENCIAL_CONTA", sequencial_conta},
                   {"ID_ESPECIE_COBRANCA",
                    q->FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"))->Value()}});
-            // A finished range has been told to the user; the bank would refuse the boleto, so
-            // the batch ends here (the drawn number stays drawn).
-            if (VerificaFaixaNossoNumero(banco_NN, sequencial_conta))
+            // A finished range has been told to the user; a number drawn past its end would be
+            // refused by the bank, so the batch ends here (the drawn number stays drawn).
+            bool foraDaFaixa = false;
+            VerificaFaixaNossoNumero(banco_NN, sequencial_conta, &foraDaFaixa);
+            if (foraDaFaixa)
                 Abort();
             blBoleto->SetTipoImpressaoBoleto(
                 Q_ParametrosCobranca->IsEmpty()

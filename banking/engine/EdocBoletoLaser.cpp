@@ -81,8 +81,11 @@ void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(TObject *)
         AbreLaser(Q_ParametrosCobranca, {{"CODIGO_EMPRESA", V("EMPRESA_LOCAL")},
                                          {"SEQUENCIAL_CONTA", sequencial_conta},
                                          {"ID_ESPECIE_COBRANCA", V("ID_ESPECIE_COBRANCA")}});
-        // A finished range, told to the user, ends the run: the bank would refuse the boleto.
-        if (VerificaFaixaNossoNumero(banco_NN, sequencial_conta))
+        // A number drawn past the range's end, told to the user, ends the run: the bank would
+        // refuse the boleto.
+        bool foraDaFaixa = false;
+        VerificaFaixaNossoNumero(banco_NN, sequencial_conta, &foraDaFaixa);
+        if (foraDaFaixa)
             Abort();
         if (F("UTILIZA_COBREBEMX") == 1) {
             if (std::lround(Codigo_Banco) == 104)

@@ -23,8 +23,11 @@ void MostraMensagem(const QString &AMensagem, const QVariant &ASeqConta)
 
 } // namespace
 
-bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqContaCorrente)
+bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqContaCorrente,
+                              bool *ForaDaFaixa)
 {
+    if (ForaDaFaixa)
+        *ForaDaFaixa = false;
     try {
         auto q = orlex::frame::NovaConsulta({QStringLiteral(
             "/*PRG# 4405*/\n"
@@ -51,6 +54,8 @@ bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqCo
         const double atual = q->FieldByName(QStringLiteral("NUMERO_BOLETO"))->AsFloat();
         const double proximo = atual + 1;
         const double limite = fim->AsFloat();
+        if (ForaDaFaixa)
+            *ForaDaFaixa = limite < atual;
         const QString conta = QStringLiteral("da conta corrente ") +
                               q->FieldByName(QStringLiteral("NOME_CONTA"))->AsString();
         QString primeira;

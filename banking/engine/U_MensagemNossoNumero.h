@@ -21,7 +21,9 @@ protected:
 
 // Answers true when the range of the bank's account is finished (its end lies below the next
 // number), after showing the end message; shows the end message also when the next number is
-// the range's last, and the warning when the end is near and the account asks for it. A title
-// whose range is finished must not be issued: the bank refuses the boleto. Any failure of the
-// check answers false and shows nothing.
-bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqContaCorrente);
+// the range's last, and the warning when the end is near and the account asks for it. Any
+// failure of the check answers false and shows nothing. ForaDaFaixa, when given, is set true
+// only when the counter itself (the number the title just drew) lies past the range's end: that
+// title must not be issued, the bank refuses the boleto; the range's last number is still valid.
+bool VerificaFaixaNossoNumero(const QVariant &CodigoBanco, const QVariant &SeqContaCorrente,
+                              bool *ForaDaFaixa = nullptr);

@@ -69,12 +69,13 @@ protected:
                 EXPECT_EQ(janela->B_Sair->Caption(), "&Ok");
                 orlex::test::Click(janela->B_Sair);
             });
-        const bool acabou = VerificaFaixaNossoNumero(341, AConta);
+        const bool acabou = VerificaFaixaNossoNumero(341, AConta, &ForaDaFaixa);
         return {mensagem, acabou};
     }
 
     std::shared_ptr<orlex::engine::Connection> Session;
     std::unique_ptr<TDatabase> Database;
+    bool ForaDaFaixa = false;
 };
 
 TEST_F(FaixaNossoNumero, EndAndWarningMessagesByTheCounterAndTheRange)
@@ -84,10 +85,15 @@ TEST_F(FaixaNossoNumero, EndAndWarningMessagesByTheCounterAndTheRange)
         "Entre em contato com o Banco Banco Itaú S.A., para obter uma nova faixa.");
     Faixa("B", 99, 100, QVariant(), 0);
     EXPECT_EQ(Verifica(true), std::make_pair(fim, false));
+    EXPECT_FALSE(ForaDaFaixa);
     Faixa("B", 100, 100, QVariant(), 0);
     const auto [mensagem, acabou] = Verifica(true);
     EXPECT_TRUE(acabou);
     EXPECT_TRUE(mensagem.contains(" Atual  -> 101\r"));
+    EXPECT_FALSE(ForaDaFaixa) << "the number drawn last is the range's last: still valid";
+    Faixa("B", 101, 100, QVariant(), 0);
+    EXPECT_TRUE(Verifica(true).second);
+    EXPECT_TRUE(ForaDaFaixa) << "the number drawn last lies past the range";
     Faixa(nullptr, 90, 100, 10, 1);
     EXPECT_EQ(Verifica(true).first.section(u'\r', 0, 0),
               "A faixa de nosso-número atual está acabando!!");
