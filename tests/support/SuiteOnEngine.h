@@ -1,14 +1,17 @@
-// The suite's database on the engine of the test run: the embedded engine's (in memory, or a
-// file the test names), or (ORLEX_TEST_ENGINE=postgresql) a database of its own on the test
-// run's server, copied from a template that holds the suite's whole schema
-// (ServerDatabase.h), opened as the host opens a server: OpenSuiteDatabase with the settings of
-// the server engine.
+// The suite's database on the engine of the test run: the embedded engine's (a private file in
+// memory-backed scratch space, or a file the test names), or (ORLEX_TEST_ENGINE=postgresql) a
+// database of its own on the test run's server, copied from a template that holds the suite's
+// whole schema (ServerDatabase.h), opened as the host opens a server: OpenSuiteDatabase with the
+// settings of the server engine. On the embedded engine a new database starts as a copy of the
+// suite's schema made once per test program (making the schema takes seconds, a copy
+// milliseconds); a file that already exists is opened as it is.
 #pragma once
 
 #include "platform/db/engine/Engine.h"
 #include "tests/support/ServerDatabase.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -16,7 +19,8 @@ namespace orlex::test {
 
 class SuiteOnEngine {
 public:
-    // path: the embedded engine's file (":memory:" by default); on the server, unused
+    // path: the embedded engine's file (":memory:" by default: a private file of the object's,
+    // removed with it); on the server, unused
     explicit SuiteOnEngine(const QString &path = QStringLiteral(":memory:"));
     ~SuiteOnEngine();
 
@@ -29,6 +33,7 @@ public:
     const ServerDatabase *Database() const { return FServer.get(); }
 
 private:
+    std::unique_ptr<QTemporaryDir> FScratch;
     QString FPath;
     std::unique_ptr<ServerDatabase> FServer;
     std::shared_ptr<orlex::engine::Connection> FFirst;
