@@ -11,6 +11,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
         } else {
-            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            Conexao = orlex::test::NewSuiteDatabase();
             FillDemo(*Conexao);
         }
         // the demo's first collector (its users: the manager, the collectors, the auditor)

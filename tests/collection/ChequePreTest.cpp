@@ -3,6 +3,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ class ChequePre : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        FDb = orlex::test::NewSuiteDatabase();
         QFile f(orlex::test::TestData(QStringLiteral("collection/cheque-base.sql")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         FDb->ExecuteScript(QString::fromUtf8(f.readAll()));

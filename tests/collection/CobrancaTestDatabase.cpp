@@ -4,12 +4,13 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFile>
 
 void TCobrancaTestDatabase::SetUp()
 {
-    FConexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    FConexao = orlex::test::NewSuiteDatabase();
     QFile fixture(orlex::test::TestData(QStringLiteral("collection/cobranca-base.sql")));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     FConexao->ExecuteScript(QString::fromUtf8(fixture.readAll()));

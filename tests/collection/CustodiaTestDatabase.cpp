@@ -4,6 +4,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFile>
 
@@ -30,7 +31,7 @@ bool TabelaExiste(orlex::engine::Connection &conexao, const QString &tabela)
 
 void TCustodiaTestDatabase::SetUp()
 {
-    FConexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    FConexao = orlex::test::NewSuiteDatabase();
     // Until the suite's schema loads the custody tables, the test loads their file itself.
     if (!TabelaExiste(*FConexao, QStringLiteral("ORLEX_FIN.CUSTODIA_CHEQUE")))
         FConexao->ExecuteScript(LeTexto(

@@ -14,6 +14,7 @@
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,7 +40,7 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
-        Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Conexao = orlex::test::NewSuiteDatabase();
         Conexao->ExecuteScript(
             LeTexto(orlex::test::TestData(QStringLiteral("collection/cheque-base.sql"))));
         for (int i = 0; i < 4; ++i) // the fixture's cheques took the first keys

@@ -15,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <QTest>
@@ -233,7 +234,7 @@ TEST_F(Bases, EnterLeavesListsAndComboBoxesAndGridViewsWhereTheBaseSaysSo)
 
 TEST_F(Bases, EnterInADataGridSelectsTheNextColumnWrappingToTheFirst)
 {
-    auto session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto session = orlex::test::NewSuiteDatabase();
     TDatabase database;
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);
@@ -383,7 +384,7 @@ TEST(CliqueTitulo, KeepsOnlyTheLastOrdering)
 
 TEST_F(Bases, CliqueTituloReopensTheGridsQueryOrdered)
 {
-    auto session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto session = orlex::test::NewSuiteDatabase();
     TDatabase database;
     database.SetDatabaseName(QStringLiteral("Data_Base"));
     database.SetHandle(session);

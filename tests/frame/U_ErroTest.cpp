@@ -9,6 +9,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,7 +28,7 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
-        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session = orlex::test::NewSuiteDatabase();
         Session->Execute(QStringLiteral(
             "INSERT INTO ORLEX.ERRO_CONHECIDO (ID_ERRO_CONHECIDO, TEXTO_ERRO, MENSAGEM)"
             " VALUES (1, 'ORA-00001', 'Registro já cadastrado.')"));

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ bool TabelaExiste(Connection &conn, const QString &tabela)
 }
 
 struct Base : ::testing::Test {
-    std::shared_ptr<Connection> conn = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    std::shared_ptr<Connection> conn = orlex::test::NewSuiteDatabase();
     TDatabase database;
     std::vector<orlex::ui::TDialogRequest> dialogos;
     orlex::ui::TDialogHandler anterior;

@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ namespace {
 
 struct Preferencias : Janela {
     std::shared_ptr<orlex::engine::Connection> conn =
-        orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        orlex::test::NewSuiteDatabase();
     TDatabase database;
 
     void SetUp() override

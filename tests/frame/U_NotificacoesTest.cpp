@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Pasta.isValid());
-        Sessao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Sessao = orlex::test::NewSuiteDatabase();
         Sessao->Context().User = QStringLiteral("  CAIXA1 ");
         Base.SetDatabaseName(QStringLiteral("Data_Base"));
         Base.SetHandle(Sessao);

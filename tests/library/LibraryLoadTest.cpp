@@ -6,6 +6,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(Biblioteca().Handle, nullptr) << dlerror();
-        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session = orlex::test::NewSuiteDatabase();
     }
     void Escreve(const QString &nome, const QString &valor, int ordem)
     {
@@ -114,7 +115,7 @@ TEST_F(CargaDaBiblioteca, ReattachReadsTheTableAgain)
     Biblioteca().DBSync(nullptr, &Session, nullptr);
     EXPECT_TRUE(Restantes().isEmpty());
     // Another session: the library moves to it.
-    auto outra = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto outra = orlex::test::NewSuiteDatabase();
     const long antes = Session.use_count();
     Biblioteca().DBSync(nullptr, &outra, nullptr);
     EXPECT_EQ(Session.use_count(), antes - 1);
@@ -190,7 +191,7 @@ TEST(CargaDaBibliotecaSemDBSync, TheCustodyExportsRaiseBeforeDBSync)
     TBiblioteca biblioteca;
     if (!biblioteca.Handle)
         std::exit(2);
-    auto sessao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto sessao = orlex::test::NewSuiteDatabase();
     biblioteca.DBSync(nullptr, &sessao, nullptr);
     if (destroiAplicacao)
         delete aplicacao;

@@ -15,6 +15,7 @@
 #include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ struct TCaso {
 class Biblioteca : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
-    void SetUp() override { Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:")); }
+    void SetUp() override { Session = orlex::test::NewSuiteDatabase(); }
 
     void Escreve(const std::vector<TLinha> &linhas)
     {

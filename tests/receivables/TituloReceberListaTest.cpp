@@ -20,6 +20,7 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -63,7 +64,7 @@ protected:
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
         } else {
-            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            Conexao = orlex::test::NewSuiteDatabase();
             FillDemo(*Conexao);
         }
         // the demo's manager

@@ -17,6 +17,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
         } else {
-            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            Conexao = orlex::test::NewSuiteDatabase();
             FillDemo(*Conexao);
         }
         auto usuarios = Conexao->Prepare(

@@ -3,6 +3,7 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(TituloReceber, InterestAndFineOfTheCollectionSpecies)
 
 TEST(TituloReceber, DerivedColumnsInOtherCurrencies)
 {
-    auto db = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto db = orlex::test::NewSuiteDatabase();
     db->Context().Clock = EncodeDateTime(2024, 4, 14, 10, 0, 0, 0);
     const char *setup[] = {
         "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'EMPRESA')",

@@ -5,6 +5,7 @@
 #include "platform/db/DBTables.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
-        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session = orlex::test::NewSuiteDatabase();
         Session->Execute(QStringLiteral(
             "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Matriz')"));
         Session->Execute(

@@ -3,6 +3,7 @@
 #include "suite/routines/SuiteUsers.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ TEST(DemoData, CnpjCheckDigitsOfPublishedNumbers)
 // the cheque's own; some carry instructions.
 TEST(DemoData, ChequesAreCompleteForTheirScreens)
 {
-    auto db = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto db = orlex::test::NewSuiteDatabase();
     const auto summary = orlex::suite::FillDemoDatabase(*db, Options(1));
     auto valor = [&](const char *sql) {
         auto q = db->Prepare(QString::fromUtf8(sql));
@@ -107,9 +108,9 @@ TEST(DemoData, ChequesAreCompleteForTheirScreens)
 
 TEST(DemoData, TheSameSeedGivesTheSameData)
 {
-    auto first = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
-    auto second = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
-    auto other = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto first = orlex::test::NewSuiteDatabase();
+    auto second = orlex::test::NewSuiteDatabase();
+    auto other = orlex::test::NewSuiteDatabase();
     const auto summary = orlex::suite::FillDemoDatabase(*first, Options(7));
     orlex::suite::FillDemoDatabase(*second, Options(7));
     orlex::suite::FillDemoDatabase(*other, Options(8));
@@ -218,7 +219,7 @@ TEST(OrlexDemo, RecordsTheDatabaseOfALink)
 
 TEST(DemoData, AnOpenTitlesReceivedValueIsWhatItsSettlementLinesPaid)
 {
-    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto connection = orlex::test::NewSuiteDatabase();
     orlex::suite::FillDemoDatabase(*connection, Options(7));
     const auto count = [&](const QString &condition) {
         auto query =

@@ -13,6 +13,7 @@
 #include "tests/support/QueryValue.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +87,7 @@ protected:
 
     void SetUp() override
     {
-        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session = orlex::test::NewSuiteDatabase();
         orlex::suite::DemoOptions opcoes;
         opcoes.RolePassword = QStringLiteral("senha-de-teste");
         orlex::suite::FillDemoDatabase(*Session, opcoes);

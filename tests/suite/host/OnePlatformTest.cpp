@@ -11,6 +11,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -100,7 +101,7 @@ protected:
     void SetUp() override
     {
         Saved = FormatSettings;
-        Session = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        Session = orlex::test::NewSuiteDatabase();
         WriteSessionParameters(Session, DefaultSessionParameters(Session, 1, 1));
         QString error;
         ASSERT_TRUE(

@@ -2,6 +2,7 @@
 #include "platform/db/engine/Engine.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ class FisPkgContaContabil : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDb = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        FDb = orlex::test::NewSuiteDatabase();
         for (const char *sql : {
                  "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'UM')",
                  "INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'DOIS')",

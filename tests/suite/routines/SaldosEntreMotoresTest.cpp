@@ -7,6 +7,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/suite/routines/SaldosAmostra.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(SaldosEntreMotores, TheServersFunctionsAnswerAsTheCppRoutines)
     if (!orlex::test::OnServer())
         GTEST_SKIP() << "both engines are compared in the postgresql stage";
     orlex::test::SuiteOnEngine servidor;
-    auto embutido = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto embutido = orlex::test::NewSuiteDatabase();
     orlex::test::SaldosAmostra(*servidor.Connection(), false);
     orlex::test::SaldosAmostra(*embutido, false);
     const char *const escritas[] = {

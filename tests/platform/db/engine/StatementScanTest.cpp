@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +141,7 @@ protected:
             settings.setValue(QStringLiteral("database_links/MASTER"), master);
         }
         qputenv("ORLEX_CONFIG", Dir->filePath(QStringLiteral("orlex.ini")).toUtf8());
-        C = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+        C = orlex::test::NewSuiteDatabase();
     }
     static void TearDownTestSuite()
     {
