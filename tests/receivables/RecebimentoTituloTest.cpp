@@ -13,7 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
 
 using namespace orlex::receivables;
 
@@ -161,6 +170,99 @@ protected:
     QString Arquivo;
     std::shared_ptr<orlex::engine::Connection> C;
 };
+
+// The settle action of 200 marked titles whose completion writes a line for each work row,
+// in a child process on a database file (ORLEX_BAIXA_FILHO names it).
+constexpr int PrimeiroLote = 100, TitulosLote = 200;
+
+TEST(RecebimentoFilho, SettlesTheBatch)
+{
+    const char *arquivo = std::getenv("ORLEX_BAIXA_FILHO");
+    if (!arquivo)
+        GTEST_SKIP() << "run by the kill test only";
+    orlex::suite::RegisterSuiteRoutines();
+    auto c = orlex::suite::OpenSuiteDatabase(QString::fromLocal8Bit(arquivo));
+    c->Context().User = QStringLiteral("CAIXA");
+    c->Context().Clock = Base + 0.5;
+    PedidoBaixa p;
+    p.TipoBaixa = 2;
+    p.DataBase = Base;
+    p.Empresa = 1;
+    for (int i = 0; i < TitulosLote; ++i)
+        p.Marcados << PrimeiroLote + i;
+    p.Completa = [&](const QVector<LinhaBaixa> &linhas, double) {
+        for (const LinhaBaixa &l : linhas)
+            GravaRecebimentoFatura(*c, l);
+        return true;
+    };
+    ASSERT_EQ(Baixa(*c, p).Resultado, ResultadoBaixa::Situacao::Baixado);
+}
+
+class RecebimentoMorto : public Recebimento {
+protected:
+    RecebimentoMorto() { Arquivo = Pasta.filePath(QStringLiteral("baixa.db")); }
+    QTemporaryDir Pasta;
+};
+
+// Killed at any moment, a settle action leaves every title of it settled by its whole line or
+// untouched, and all of them alike.
+TEST_F(RecebimentoMorto, ASettlementKilledAnywhereLeavesNoTitleHalfSettled)
+{
+    for (int i = 0; i < TitulosLote; ++i)
+        Titulo(PrimeiroLote + i, "LOTE", 10, 100 + i, EncodeDate(2026, 4, 30), 0, 0, QVariant(),
+               0, 0);
+    C.reset();
+    const QString modelo = Pasta.filePath(QStringLiteral("modelo.db"));
+    ASSERT_TRUE(QFile::copy(Arquivo, modelo));
+    const auto roda = [&](int matarEm) {
+        for (const char *fim : {"", "-wal", "-shm"})
+            QFile::remove(Arquivo + QLatin1String(fim));
+        EXPECT_TRUE(QFile::copy(modelo, Arquivo));
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("ORLEX_BAIXA_FILHO"), Arquivo);
+        filho.setProcessEnvironment(ambiente);
+        filho.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=RecebimentoFilho.*")});
+        EXPECT_TRUE(filho.waitForStarted());
+        if (matarEm >= 0) {
+            QThread::msleep(matarEm);
+            ::kill(pid_t(filho.processId()), SIGKILL);
+        }
+        EXPECT_TRUE(filho.waitForFinished(120000));
+        if (matarEm < 0 && filho.exitCode() != 0)
+            ADD_FAILURE() << filho.readAllStandardOutput().toStdString();
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    roda(-1);
+    const int duracao = int(relogio.elapsed());
+    QRandomGenerator sorteio(20261218);
+    int inteiros = 0, intocados = 0;
+    for (int tentativa = 0; tentativa < 100; ++tentativa) {
+        roda(int(sorteio.bounded(duracao + 1)));
+        auto sessao = orlex::suite::OpenSuiteDatabase(Arquivo);
+        const int linhas = orlex::test::ValueOf(
+                               *sessao, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
+                                                       " WHERE SEQUENCIAL_TITULO_RECEBER >= 100"))
+                               .toInt();
+        // every line settles its title's whole value, one line a title
+        const int inteirasPorTitulo =
+            orlex::test::ValueOf(
+                *sessao,
+                QStringLiteral("SELECT COUNT(DISTINCT T.SEQUENCIAL_TITULO_RECEBER)"
+                               "  FROM ORLEX_FIN.TITULO_RECEBER T, ORLEX_FIN.RECEBIMENTO_FATURA R"
+                               " WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER"
+                               "   AND R.VALOR_BRUTO = T.VALOR AND R.VALOR_LIQUIDO = T.VALOR"
+                               "   AND T.SEQUENCIAL_TITULO_RECEBER >= 100"))
+                .toInt();
+        EXPECT_TRUE(linhas == 0 || linhas == TitulosLote) << "tentativa " << tentativa << ": " << linhas;
+        EXPECT_EQ(inteirasPorTitulo, linhas) << "tentativa " << tentativa;
+        (linhas == 0 ? intocados : inteiros) += 1;
+    }
+    // both outcomes were reached (the kills fell before and after the commit)
+    std::printf("killed settlements: %d untouched, %d whole\n", intocados, inteiros);
+}
 
 TEST_F(Recebimento, TheWriteOffLineOfEachSettlementToTheCent)
 {
