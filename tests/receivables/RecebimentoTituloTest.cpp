@@ -10,6 +10,7 @@
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,15 @@ protected:
     void SetUp() override
     {
         orlex::suite::RegisterSuiteRoutines();
-        C = orlex::suite::OpenSuiteDatabase(Arquivo.isEmpty() ? QStringLiteral(":memory:")
-                                                              : Arquivo);
+        if (orlex::test::OnServer() && Arquivo.isEmpty()) {
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(
+                QStringLiteral("suite"),
+                [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
+            C = Servidor->Open();
+        } else {
+            C = orlex::suite::OpenSuiteDatabase(Arquivo.isEmpty() ? QStringLiteral(":memory:")
+                                                                  : Arquivo);
+        }
         orlex::suite::CreateSuiteSchema(*C);
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
@@ -168,6 +176,7 @@ protected:
     }
 
     QString Arquivo;
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
     std::shared_ptr<orlex::engine::Connection> C;
 };
 
@@ -208,6 +217,8 @@ protected:
 // untouched, and all of them alike.
 TEST_F(RecebimentoMorto, ASettlementKilledAnywhereLeavesNoTitleHalfSettled)
 {
+    if (orlex::test::OnServer())
+        GTEST_SKIP() << "the settlement's child process runs on the embedded engine's file";
     for (int i = 0; i < TitulosLote; ++i)
         Titulo(PrimeiroLote + i, "LOTE", 10, 100 + i, EncodeDate(2026, 4, 30), 0, 0, QVariant(),
                0, 0);
