@@ -1,5 +1,6 @@
 #include "receivables/RecebimentoTitulo.h"
 
+#include "platform/db/DBTypes.h"
 #include "platform/db/engine/Engine.h"
 
 #include <QHash>
@@ -231,7 +232,7 @@ std::optional<TituloAberto> LeTituloAberto(Connection &c, double chave, TDateTim
             " :DATA_BASE) VALOR_ATUALIZADO\n"
             "  FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO V\n"
             " WHERE V.SEQUENCIAL_TITULO_RECEBER = :CHAVE"),
-        {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DATA_BASE"), dataBase}});
+        {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DATA_BASE"), orlex::db::DateTimeToVariant(dataBase)}});
     if (!st->Step()) {
         st->Reset();
         return std::nullopt;
@@ -307,7 +308,7 @@ void GravaTrabalho(Connection &c, const LinhaBaixa &l)
             "VALUES (1, 1, :TITULO, :CA1, :TIPO, CAST(:BRUTO AS NUMBER(12,2)),\n"
             "  CAST(:LIQUIDO AS NUMBER(12,2)), CAST(:A1 AS NUMBER(8,2)),\n"
             "  CAST(:A2 AS NUMBER(8,2)), CAST(:D1 AS NUMBER(8,2)), CAST(:D2 AS NUMBER(8,2)),\n"
-            "  TRUNC(:DATA), :CA2, :CD1, :CD2, :OBSERVACAO)"),
+            "  :DATA, :CA2, :CD1, :CD2, :OBSERVACAO)"),
         {{QStringLiteral("TITULO"), l.Titulo},
          {QStringLiteral("CA1"), ContaDoValor(l.ChaveAcrescimo1, l.Acrescimo1)},
          {QStringLiteral("TIPO"), l.TipoBaixa},
@@ -317,7 +318,7 @@ void GravaTrabalho(Connection &c, const LinhaBaixa &l)
          {QStringLiteral("A2"), Centavos(l.Acrescimo2)},
          {QStringLiteral("D1"), Centavos(l.Desconto1)},
          {QStringLiteral("D2"), Centavos(l.Desconto2)},
-         {QStringLiteral("DATA"), l.Data},
+         {QStringLiteral("DATA"), orlex::db::DateTimeToVariant(std::floor(l.Data))},
          {QStringLiteral("CA2"), ContaDoValor(l.ChaveAcrescimo2, l.Acrescimo2)},
          {QStringLiteral("CD1"), ContaDoValor(l.ChaveDesconto1, l.Desconto1)},
          {QStringLiteral("CD2"), ContaDoValor(l.ChaveDesconto2, l.Desconto2)},
@@ -373,7 +374,7 @@ void GravaRecebimentoFatura(Connection &c, const LinhaBaixa &l)
             "  CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1,\n"
             "  ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1,\n"
             "  CONTA_DESCONTO2, OBSERVACAO)\n"
-            "VALUES (:TITULO, :CA1, :TIPO, :BRUTO, :LIQUIDO, :A1, :A2, :D1, :D2, TRUNC(:DATA),\n"
+            "VALUES (:TITULO, :CA1, :TIPO, :BRUTO, :LIQUIDO, :A1, :A2, :D1, :D2, :DATA,\n"
             "  :CA2, :CD1, :CD2, :OBSERVACAO)"),
         {{QStringLiteral("TITULO"), l.Titulo},
          {QStringLiteral("CA1"), ZeroSeVazia(l.ChaveAcrescimo1)},
@@ -384,7 +385,7 @@ void GravaRecebimentoFatura(Connection &c, const LinhaBaixa &l)
          {QStringLiteral("A2"), Centavos(l.Acrescimo2)},
          {QStringLiteral("D1"), Centavos(l.Desconto1)},
          {QStringLiteral("D2"), Centavos(l.Desconto2)},
-         {QStringLiteral("DATA"), l.Data},
+         {QStringLiteral("DATA"), orlex::db::DateTimeToVariant(std::floor(l.Data))},
          {QStringLiteral("CA2"), ZeroSeVazia(l.ChaveAcrescimo2)},
          {QStringLiteral("CD1"), ZeroSeVazia(l.ChaveDesconto1)},
          {QStringLiteral("CD2"), ZeroSeVazia(l.ChaveDesconto2)},

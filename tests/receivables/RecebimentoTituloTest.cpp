@@ -5,6 +5,7 @@
 // rows kept when the completion is left).
 #include "receivables/RecebimentoTitulo.h"
 
+#include "platform/db/DBTypes.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -28,6 +29,8 @@
 using namespace orlex::receivables;
 
 namespace {
+
+QVariant Dia(TDateTime d) { return orlex::db::DateTimeToVariant(d); }
 
 const TDateTime Base = EncodeDate(2026, 3, 12); // a Thursday
 
@@ -106,7 +109,7 @@ protected:
         C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
                                   " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
                                   " VALOR_LIQUIDO, DATA) VALUES (3, 1, 200, 200, :D)"),
-                   {{QStringLiteral("D"), EncodeDate(2026, 3, 1)}});
+                   {{QStringLiteral("D"), Dia(EncodeDate(2026, 3, 1))}});
         // 4: US$ 250.00 (the amounts stay in the title's index), 1.5 % off: 3.75.
         Titulo(4, "NF-4", 10, 250, EncodeDate(2026, 4, 30), 0, 0, Base, 1.5, 0, 2);
         // 5: 333.33 with 1.5 % off (4.99995: 5.00 once stored), of another customer.
@@ -132,14 +135,14 @@ protected:
              {QStringLiteral("CL"), cliente},
              {QStringLiteral("N"), QString::fromLatin1(numero)},
              {QStringLiteral("V"), valor},
-             {QStringLiteral("VE"), vencimento},
+             {QStringLiteral("VE"), Dia(vencimento)},
              {QStringLiteral("MO"), mora},
              {QStringLiteral("MU"), multa},
-             {QStringLiteral("DD"), dataDesconto},
+             {QStringLiteral("DD"), dataDesconto.isNull() ? QVariant() : Dia(dataDesconto.toDouble())},
              {QStringLiteral("DE"), desconto},
              {QStringLiteral("AB"), abatimento},
              {QStringLiteral("I"), indice == 0 ? QVariant() : QVariant(indice)},
-             {QStringLiteral("EM"), EncodeDate(2026, 2, 1)}});
+             {QStringLiteral("EM"), Dia(EncodeDate(2026, 2, 1))}});
     }
 
     void Flags(const char *a1, const char *a2, const char *d1, const char *d2)
@@ -340,7 +343,7 @@ TEST_F(Recebimento, TheWriteOffLineOfEachSettlementToTheCent)
         EXPECT_DOUBLE_EQ(coluna("DATA"), c.Base);
         C->Execute(QStringLiteral("DELETE FROM ORLEX_FIN.RECEBIMENTO_FATURA"
                                   " WHERE SEQUENCIAL_TITULO_RECEBER = :K AND DATA = :D"),
-                   {{QStringLiteral("K"), c.Titulo}, {QStringLiteral("D"), c.Base}});
+                   {{QStringLiteral("K"), c.Titulo}, {QStringLiteral("D"), Dia(c.Base)}});
     }
 }
 
