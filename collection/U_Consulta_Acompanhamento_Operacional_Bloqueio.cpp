@@ -290,12 +290,15 @@ void TF_Consulta_Acompanhamento_Operacional::baixa_titulo()
         hoje <= DateOf(t->FieldByName(QStringLiteral("DATA_DESCONTO"))->AsDateTime());
     const double descontoAte = aberto * Real(t.get(), "DESCONTO") / 100.0;
     const double abatimento = Real(t.get(), "ABATIMENTO");
+    // The early-payment discount only up to the discount date; the rebate whatever the
+    // dates, as the settle action adds it.
     const auto desconto = [&](const char *base, const char *ate, const char *abat) {
-        if (!comDesconto)
-            return 0.0;
-        double d = Real(t.get(), base);
-        if (flag(ate))
-            d += descontoAte;
+        double d = 0.0;
+        if (comDesconto) {
+            d += Real(t.get(), base);
+            if (flag(ate))
+                d += descontoAte;
+        }
         if (flag(abat))
             d += abatimento;
         return d;

@@ -18,6 +18,7 @@
 #include "receivables/U_Relatorio_Titulo_Receber_Lista.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
+#include "receivables/U_Recebimento_Titulo.h"
 
 #include <cmath>
 #include <memory>
@@ -481,6 +482,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
     RegistraConsultaTituloReceber();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
 }

@@ -6,6 +6,7 @@
 #include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
+#include "suite/routines/FinPkgTipoBaixa.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
 #include "suite/routines/FisPkgContaContabil.h"
@@ -201,6 +202,7 @@ void RegisterAll()
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
+    RegisterFinPkgTipoBaixa(registry);
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);

@@ -346,6 +346,35 @@ TEST_F(Acompanhamento, LegalTransferWritesTheOccurrenceAndTheWriteOffLineInOneSt
         1);
 }
 
+// The rebate goes into the write-off's discount whatever the dates, as in the settle
+// action: title 3 has no discount date, so only the rebate is there.
+TEST_F(Acompanhamento, LegalTransferAddsTheRebateOutsideTheDiscountDate)
+{
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ABATIMENTO = 15"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = 3"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET REC_DESCONTO1_ABATIMENTO = 1,"
+                           " REC_DESCONTO2_ABATIMENTO = 0"));
+    PesquisaDias(30, 999, EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(
+        F->Q_Acompanhamento_Operacional->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 3.0));
+    TUiScript script;
+    ConfirmaComo(script, QStringLiteral("RLIMA"));
+    script.OnModal([](TForm *f) {
+        auto *o = dynamic_cast<TF_Titulo_Receber_Novo_Ocorrencia *>(f);
+        ASSERT_NE(o, nullptr);
+        o->MainTable->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->SetAsInteger(900);
+        o->MainTable->FieldByName(QStringLiteral("OCORRENCIA"))
+            ->SetAsString(QStringLiteral("Ação de cobrança"));
+        o->B_GravaClick(o->B_Grava);
+    });
+    F->EnviarJurdico1Click(nullptr);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 3 AND DESCONTO1 = 15"
+                                   "   AND DESCONTO2 = 0"))
+                  .toInt(),
+              1);
+}
+
 TEST_F(Acompanhamento, ModifyingALongCommentKeepsItsWholeText)
 {
     const QString longo = QString(150, u'a') + QString(350, u'b');

@@ -528,6 +528,36 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_instrucao_cobranca$permissao_usuario(
      WHERE i.codigo_instrucao_cobranca = coalesce(p_codigo_instrucao_cobranca, 0)), 0)::numeric
 $$;
 
+-- ---- ORLEX_FIN.PKG_TIPO_BAIXA ---------------------------------------------------------
+
+-- PERMISSAO_USUARIO(type): 1 when the session's user has a row of the type in
+-- TIPO_BAIXA_USUARIO, else 0.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_tipo_baixa$permissao_usuario(
+    p_codigo_tipo_baixa numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM orlex_fin.tipo_baixa_usuario u
+                            WHERE u.codigo_tipo_baixa = p_codigo_tipo_baixa
+                              AND upper(u.usuario)
+                                  = upper(btrim(orlex_engine.session_user_name())))
+              THEN 1 ELSE 0 END::numeric
+$$;
+
+-- PERMISSAO_CONTA_CORRENTE(type, account): 1 when the account is active and the type has no
+-- fixed default account (none, or one the user may replace) or the account is its default.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_tipo_baixa$permissao_conta_corrente(
+    p_codigo_tipo_baixa numeric, p_sequencial_conta_corrente numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN EXISTS (
+           SELECT 1 FROM orlex_fin.tipo_baixa t, orlex_fin.conta_corrente c
+            WHERE t.codigo_tipo_baixa = p_codigo_tipo_baixa
+              AND c.sequencial_conta_corrente = p_sequencial_conta_corrente
+              AND c.ativa = 1
+              AND (t.sequencial_conta_corrente IS NULL
+                   OR coalesce(t.permite_alterar_conta, 0) = 1
+                   OR t.sequencial_conta_corrente = c.sequencial_conta_corrente))
+              THEN 1 ELSE 0 END::numeric
+$$;
+
 -- ---- ORLEX_FIN.PKG_CLIENTE.SIF_BLOQUEADO (the customer register's product lines) ---------
 
 -- SIF_BLOQUEADO(product-line preference): the refused SIF numbers in the order of their keys,
