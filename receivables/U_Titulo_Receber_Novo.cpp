@@ -16,6 +16,7 @@
 #include "receivables/TituloReceberGravacao.h"
 #include "receivables/TituloReceberReabertura.h"
 #include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_RRelatorioNotaPromissoria.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Lista.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
@@ -489,6 +490,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
     orlex::ui::RegisterFormClass<TF_GerarParcelasContasReceber>();
+    orlex::ui::RegisterFormClass<TF_RRelatorioNotaPromissoria>();
     RegistraConsultaTituloReceber();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
