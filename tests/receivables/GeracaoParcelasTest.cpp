@@ -279,6 +279,12 @@ TEST_F(JanelaParcelas, TheDetailsButtonRunsTheGenerator)
         g->B_OKClick(g->B_OK);
         EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Digite a quantidade de parcelas !"));
 
+        // A count that is not a whole number is the conversion error, nothing written.
+        g->Edit1->SetText(QStringLiteral("3a"));
+        script.Answer(mrYes);
+        EXPECT_ANY_THROW(g->B_OKClick(g->B_OK));
+        EXPECT_EQ(Titulos(), antes);
+
         g->Edit1->SetText(QStringLiteral("3"));
         script.Answer(mrYes);
         script.Answer(mrOk);

@@ -176,6 +176,42 @@ TEST_F(NotaPromissoria, ANoteReadsBackWithItsValueInWordsAndPaperSize)
     orlex::test::KeepPicture(orlex::test::PdfToPng(arquivo, 110), QStringLiteral("nota_promissoria"));
 }
 
+// Three titles settled into the note: one band each, the reference text on the first only.
+TEST_F(NotaPromissoria, LinkedTitlesAreListedWithTheReferenceTextOnce)
+{
+    conexao->Execute(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_EMPRESA,"
+        " SEQUENCIAL_CONTA_CORRENTE, DATA) SELECT 99990001, 1, MIN(SEQUENCIAL_CONTA_CORRENTE),"
+        " CURRENT_DATE FROM ORLEX_FIN.CONTA_CORRENTE"));
+    const double liquidos[] = {100.10, 2000.20, 30000.30};
+    for (int i = 0; i < 3; ++i) {
+        const QString outro = QString::number(titulo + 1 + i, 'f', 0);
+        conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO = 'LIG-%1', VALOR = %2"
+                                        " WHERE SEQUENCIAL_TITULO_RECEBER = %3")
+                             .arg(i + 1).arg(liquidos[i] + 1, 0, 'f', 2).arg(outro));
+        conexao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_MOVIMENTO_BANCARIO,"
+                                        " SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_LIQUIDO, DATA,"
+                                        " ID_RECEBIMENTO_TITULO) VALUES (99990001, %1, 1, %2, CURRENT_DATE, %3)")
+                             .arg(outro).arg(liquidos[i], 0, 'f', 2).arg(88880001 + i));
+        conexao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.LINK_RECEBIMENTO_NOTA (SEQUENCIAL_TITULO_RECEBER,"
+                                        " ID_RECEBIMENTO_TITULO) VALUES (%1, %2)")
+                             .arg(chave).arg(88880001 + i));
+    }
+    LimpaClausulaIn(0);
+    InsereClausulaIn(0, titulo);
+    const QStringList linhas = orlex::test::PdfLines(Pdf(QStringLiteral("ligados.pdf")));
+    const QString referencia = QStringLiteral("Nota Promissória referente ao(s) Título(s) :");
+    QStringList bandas;
+    for (const QString &l : linhas)
+        if (l.contains(QStringLiteral("LIG-")))
+            bandas << l.simplified();
+    ASSERT_EQ(bandas.size(), 3) << linhas.join(u'\n').toStdString();
+    EXPECT_EQ(bandas[0], referencia + QStringLiteral(" LIG-1 101,10 100,10"));
+    EXPECT_EQ(bandas[1], QStringLiteral("LIG-2 2.001,20 2.000,20"));
+    EXPECT_EQ(bandas[2], QStringLiteral("LIG-3 30.001,30 30.000,30"));
+    EXPECT_EQ(linhas.join(u' ').count(referencia), 1);
+}
+
 TEST_F(NotaPromissoria, AShortValueLeavesOnlyAsterisksOnTheSecondLine)
 {
     conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 10 WHERE SEQUENCIAL_TITULO_RECEBER = ") + chave);
