@@ -26,6 +26,9 @@ double TF_GerarParcelasContasReceber::Executa(TF_Titulo_Receber_Novo_Detalhe &de
 {
     Detalhe = &detalhe;
     Edit1->SetText(QStringLiteral("1"));
+    // The value shows once "Parcelas" is left with a count.
+    Label4->SetVisible(false);
+    Label7->SetVisible(false);
     AdrockRadioGroup1->SetItemIndex(1);
     AdrockRadioGroup1Click(AdrockRadioGroup1);
     ShowModal();

@@ -8,12 +8,17 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "receivables/GeracaoParcelas.h"
 #include "receivables/U_GerarParcelasContasReceber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -25,6 +30,17 @@ using namespace orlex::receivables;
 using orlex::frame::NovaConsulta;
 
 namespace {
+
+// On the server: the demo as orlex-demo makes it.
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    orlex::suite::FillDemoDatabase(c, options);
+}
 
 TEST(DivideNumeroTitulo, SplitsPrefixAndInstalment)
 {
@@ -65,8 +81,19 @@ protected:
     void SetUp() override
     {
         orlex::receivables::RegisterReceivablesFormClasses();
-        conexao = orlex::test::OpenDemoCopy();
-        conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        if (orlex::test::OnServer()) {
+            servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demoparcelas"), FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            conexao = servidor->Open();
+            orlex::suite::CreateSuiteSchema(*conexao);
+            conexao->Context().User =
+                orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MIN(USERNAME) FROM ORLEX_RH.FUNCIONARIO"
+                                                              " WHERE USERNAME = 'PGOMES'"))
+                    .toString();
+        } else {
+            conexao = orlex::test::OpenDemoCopy();
+            conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        }
         conexao->Context().Empresa = 1;
         base.SetDatabaseName(QStringLiteral("Data_Base"));
         base.SetHandle(conexao);
@@ -113,6 +140,7 @@ protected:
         return linhas;
     }
 
+    std::unique_ptr<orlex::test::ServerDatabase> servidor;
     std::shared_ptr<orlex::engine::Connection> conexao;
     TDatabase base;
     double origem = 0;
@@ -267,6 +295,11 @@ TEST_F(JanelaParcelas, TheDetailsButtonRunsTheGenerator)
         g->AdrockRadioGroup1->SetItemIndex(1);
         g->AdrockRadioGroup1Click(g->AdrockRadioGroup1);
         g->Edit1->SetText(QStringLiteral("3"));
+        EXPECT_FALSE(g->Label7->Visible());
+        g->Edit1Exit(g->Edit1);
+        EXPECT_TRUE(g->Label7->Visible());
+        EXPECT_EQ(g->Label7->Caption(),
+                  FormatFloat(QStringLiteral("##,###,##0.00"), valor));
         orlex::test::SavePicture(g, QStringLiteral("gerar_parcelas"));
 
         script.Answer(mrNo);

@@ -9,9 +9,13 @@
 #include "platform/rtl/DateUtils.h"
 #include "receivables/U_RRelatorioNotaPromissoria.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
 #include <QRegularExpression>
@@ -23,6 +27,17 @@
 using namespace orlex::receivables;
 
 namespace {
+
+// On the server: the demo as orlex-demo makes it.
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    orlex::suite::FillDemoDatabase(c, options);
+}
 
 TEST(Extenso, ValuesInPortugueseWords)
 {
@@ -96,8 +111,19 @@ protected:
     void SetUp() override
     {
         orlex::receivables::RegisterReceivablesFormClasses();
-        conexao = orlex::test::OpenDemoCopy();
-        conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        if (orlex::test::OnServer()) {
+            servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demonota"), FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            conexao = servidor->Open();
+            orlex::suite::CreateSuiteSchema(*conexao);
+            conexao->Context().User =
+                orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MIN(USERNAME) FROM ORLEX_RH.FUNCIONARIO"
+                                                              " WHERE USERNAME = 'PGOMES'"))
+                    .toString();
+        } else {
+            conexao = orlex::test::OpenDemoCopy();
+            conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        }
         conexao->Context().Empresa = 1;
         base.SetDatabaseName(QStringLiteral("Data_Base"));
         base.SetHandle(conexao);
@@ -106,13 +132,13 @@ protected:
             orlex::test::ValueOf(*conexao, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.LINK_RECEBIMENTO_NOTA"));
         } catch (const std::exception &) {
             conexao->Execute(QStringLiteral("CREATE TABLE ORLEX_FIN.LINK_RECEBIMENTO_NOTA ("
-                                            " SEQUENCIAL_TITULO_RECEBER NUMBER(10) NOT NULL,"
-                                            " ID_RECEBIMENTO_TITULO NUMBER(10) NOT NULL)"));
+                                            " SEQUENCIAL_TITULO_RECEBER NUMERIC(10) NOT NULL,"
+                                            " ID_RECEBIMENTO_TITULO NUMERIC(10) NOT NULL)"));
         }
         try {
             orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MAX(ID_RECEBIMENTO_TITULO) FROM ORLEX_FIN.RECEBIMENTO_TITULO"));
         } catch (const std::exception &) {
-            conexao->Execute(QStringLiteral("ALTER TABLE ORLEX_FIN.RECEBIMENTO_TITULO ADD ID_RECEBIMENTO_TITULO NUMBER(10)"));
+            conexao->Execute(QStringLiteral("ALTER TABLE ORLEX_FIN.RECEBIMENTO_TITULO ADD ID_RECEBIMENTO_TITULO NUMERIC(10)"));
         }
         titulo = orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"))
                      .toDouble();
@@ -131,6 +157,7 @@ protected:
         return texto.simplified();
     }
 
+    std::unique_ptr<orlex::test::ServerDatabase> servidor;
     std::shared_ptr<orlex::engine::Connection> conexao;
     TDatabase base;
     QTemporaryDir pasta;
