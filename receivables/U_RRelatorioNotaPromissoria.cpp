@@ -179,20 +179,20 @@ void TF_RRelatorioNotaPromissoria::Monta()
     QRBandCabecalhoTitulos = new TQRBand(this, rbGroupHeader);
     QRBandCabecalhoTitulos->SetParentReport(QuickRep);
     QRBandCabecalhoTitulos->SetHeight(20);
-    Rotulo(this, QRBandCabecalhoTitulos, 300, 2, 130, QStringLiteral("Número Título"), 9, true);
-    Rotulo(this, QRBandCabecalhoTitulos, 440, 2, 130, QStringLiteral("Valor Título"), 9, true,
+    Rotulo(this, QRBandCabecalhoTitulos, 300, 2, 130, QStringLiteral("Número Título"), 10, true);
+    Rotulo(this, QRBandCabecalhoTitulos, 440, 2, 130, QStringLiteral("Valor Título"), 10, true,
            taRightJustify);
-    Rotulo(this, QRBandCabecalhoTitulos, 580, 2, 130, QStringLiteral("Valor Liquidado"), 9, true,
+    Rotulo(this, QRBandCabecalhoTitulos, 580, 2, 130, QStringLiteral("Valor Liquidado"), 10, true,
            taRightJustify);
     QRSubDetailTitulos = new TQRSubDetail(this);
     QRSubDetailTitulos->SetParentReport(QuickRep);
     QRSubDetailTitulos->SetHeight(18);
     QRSubDetailTitulos->SetHeaderBand(QRBandCabecalhoTitulos);
     QRLabelReferente = Rotulo(this, QRSubDetailTitulos, 0, 1, 290,
-                              QStringLiteral("Nota Promissória referente ao(s) Título(s) :"), 9);
-    QRLabelNumeroTitulo = Rotulo(this, QRSubDetailTitulos, 300, 1, 130, {}, 9);
-    QRLabelValorTitulo = Rotulo(this, QRSubDetailTitulos, 440, 1, 130, {}, 9, false, taRightJustify);
-    QRLabelValorLiquido = Rotulo(this, QRSubDetailTitulos, 580, 1, 130, {}, 9, false, taRightJustify);
+                              QStringLiteral("Nota Promissória referente ao(s) Título(s) :"));
+    QRLabelNumeroTitulo = Rotulo(this, QRSubDetailTitulos, 300, 1, 130);
+    QRLabelValorTitulo = Rotulo(this, QRSubDetailTitulos, 440, 1, 130, {}, 10, false, taRightJustify);
+    QRLabelValorLiquido = Rotulo(this, QRSubDetailTitulos, 580, 1, 130, {}, 10, false, taRightJustify);
     QRBandFimTitulos = new TQRBand(this, rbGroupFooter);
     QRBandFimTitulos->SetParentReport(QuickRep);
     QRBandFimTitulos->SetHeight(8);

@@ -226,7 +226,9 @@ TEST_F(NotaPromissoria, LinkedTitlesAreListedWithTheReferenceTextOnce)
     }
     LimpaClausulaIn(0);
     InsereClausulaIn(0, titulo);
-    const QStringList linhas = orlex::test::PdfLines(Pdf(QStringLiteral("ligados.pdf")));
+    const QString arquivo = Pdf(QStringLiteral("ligados.pdf"));
+    orlex::test::KeepPicture(orlex::test::PdfToPng(arquivo, 110), QStringLiteral("nota_promissoria_titulos"));
+    const QStringList linhas = orlex::test::PdfLines(arquivo);
     const QString referencia = QStringLiteral("Nota Promissória referente ao(s) Título(s) :");
     QStringList bandas;
     for (const QString &l : linhas)
