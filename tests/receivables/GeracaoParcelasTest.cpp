@@ -241,6 +241,45 @@ TEST_F(Parcelas, ADuplicateNumberKeepsNothingOfTheRun)
     EXPECT_EQ(Titulos(), total);
 }
 
+// An insert the database refuses on the second copy (a unique index on the bank number and the
+// due date, which a title of another customer holds for the second due date): the error
+// propagates and the first copy is not kept.
+TEST_F(Parcelas, AnInsertRefusedByTheDatabaseKeepsNothingOfTheRun)
+{
+    const QString k = QString::number(origem, 'f', 0);
+    const QString outro = Le(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                                            " WHERE CODIGO_CLIENTE <> (SELECT CODIGO_CLIENTE FROM"
+                                            " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                             k + QStringLiteral(")"))
+                              .toString();
+    ASSERT_FALSE(outro.isEmpty());
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = NULL"));
+    conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = 'BANCO-1'"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER IN (") + k + u',' + outro + u')');
+    auto vence = NovaConsulta({QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_VENCIMENTO = :D"
+                                              " WHERE SEQUENCIAL_TITULO_RECEBER = ") + outro});
+    vence->ParamByName(QStringLiteral("D"))->SetAsDateTime(EncodeDate(2023, 3, 11));
+    vence->ExecSQL();
+    conexao->Execute(QStringLiteral("CREATE UNIQUE INDEX ORLEX_FIN.UX_TESTE_PARCELA ON ORLEX_FIN.TITULO_RECEBER"
+                                    " (NUMERO_TITULO_BANCO, DATA_VENCIMENTO)"));
+    const TDateTime vencimento = EncodeDate(2023, 1, 10);
+    Numera(QStringLiteral("9876/1"), vencimento);
+    LimpaClausulaIn(33);
+    PedidoParcelas pedido;
+    pedido.chaveOrigem = origem;
+    pedido.copias = 3;
+    pedido.vencimento = vencimento; // copies due 09/02, 11/03 (refused), 10/04/2023
+    EXPECT_ANY_THROW(GeraParcelas(pedido));
+    EXPECT_EQ(Titulos(), antes);
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER WHERE NUMERO_TITULO = '9876-2'")).toInt(), 0);
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 33")).toInt(), 0);
+    EXPECT_FALSE(base.InTransaction());
+    // The first copy alone is accepted: the run failed at the second.
+    pedido.copias = 1;
+    EXPECT_EQ(GeraParcelas(pedido).escritas, 1);
+    EXPECT_EQ(Titulos(), antes + 1);
+}
+
 class JanelaParcelas : public Parcelas {
 protected:
     void SetUp() override
