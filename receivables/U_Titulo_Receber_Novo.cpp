@@ -15,6 +15,8 @@
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberGravacao.h"
 #include "receivables/TituloReceberReabertura.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
+#include "receivables/U_RRelatorioNotaPromissoria.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Lista.h"
 #include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
@@ -100,6 +102,14 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
     // Sending a manual title for approval stores its one-page report for the approver.
     Detalhe->RelatorioAprovacao = [this](TDateTime data, double chave) {
         GeraRelatorio(1, data, chave);
+    };
+    // "G&erar Parcelas": the generator window, owned by the detail, shown for each run; the
+    // detail reopens the key it answers. The key list of the instalments written starts empty.
+    LimpaClausulaIn(33);
+    Detalhe->GeradorParcelas = [](TF_Titulo_Receber_Novo_Detalhe &detalhe) {
+        auto *gerador = TF_GerarParcelasContasReceber::Create(&detalhe);
+        TScopeExit libera([gerador] { delete gerador; });
+        return gerador->Executa(detalhe);
     };
     Regras.ContaCorrenteDoDetalhe = [this] {
         if (!Detalhe->Visible())
@@ -480,6 +490,8 @@ void RegisterReceivablesFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe>();
+    orlex::ui::RegisterFormClass<TF_GerarParcelasContasReceber>();
+    orlex::ui::RegisterFormClass<TF_RRelatorioNotaPromissoria>();
     RegistraConsultaTituloReceber();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
     orlex::ui::RegisterFormClass<TF_Recebimento_Titulo>();

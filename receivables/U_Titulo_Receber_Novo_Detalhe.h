@@ -111,8 +111,8 @@ public:
     void AtualizaTituloReceber();
     void RecarregaTituloReceber();
     // The instalment generator of a title; the screen calls it with the value, the original due
-    // date and the current key, and takes the key it answers (0: the current one). Empty until
-    // the generator is part of this suite: the button then says so.
+    // date and the current key, and takes the key it answers (0: the current one). The title
+    // list sets it to the instalment window; a detail without it says so on the button.
     std::function<double(TF_Titulo_Receber_Novo_Detalhe &)> GeradorParcelas;
 
     void FormCreate(TObject *Sender);

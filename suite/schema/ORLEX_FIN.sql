@@ -2509,3 +2509,14 @@ CREATE GLOBAL TEMPORARY TABLE ORLEX_FIN.WORK_RECEBIMENTO (
   CONTA_DESCONTO2               NUMBER,
   OBSERVACAO                    VARCHAR2(512)
 ) ON COMMIT PRESERVE ROWS;
+
+-- ---- Promissory notes ----------------------------------------------------------------------
+
+-- A bank settlement line's own key, by which a promissory note names the lines settled into it.
+ALTER TABLE ORLEX_FIN.RECEBIMENTO_TITULO ADD ID_RECEBIMENTO_TITULO NUMBER(10);
+-- The bank settlement lines settled into the promissory note of a title.
+CREATE TABLE ORLEX_FIN.LINK_RECEBIMENTO_NOTA (
+  SEQUENCIAL_TITULO_RECEBER NUMBER(10) NOT NULL,
+  ID_RECEBIMENTO_TITULO     NUMBER(10) NOT NULL,
+  CONSTRAINT PK_LINK_RECEBIMENTO_NOTA PRIMARY KEY (SEQUENCIAL_TITULO_RECEBER, ID_RECEBIMENTO_TITULO)
+);
