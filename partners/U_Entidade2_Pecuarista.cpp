@@ -66,6 +66,22 @@ bool Zero(const QVariant &v)
     Abort();
 }
 
+// A signature card is opened only when its first bytes are of the kind its name says: a PDF,
+// a document or spreadsheet in the office formats' compound file, or a text without NUL bytes.
+bool CartaoDoTipoDoNome(const QString &nome, const QByteArray &bytes)
+{
+    const QString tipo = nome.section(u'.', -1).toLower();
+    if (!nome.contains(u'.'))
+        return false;
+    if (tipo == u"pdf")
+        return bytes.startsWith("%PDF-");
+    if (tipo == u"doc" || tipo == u"xls")
+        return bytes.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    if (tipo == u"txt")
+        return !bytes.contains('\0');
+    return false;
+}
+
 } // namespace pecuarista
 
 namespace orlex::partners {
@@ -579,6 +595,12 @@ void TF_Entidade2_Pecuarista::AbreCartaoAssinatura()
     try {
         const QString arquivo = ArquivoLocal(cartao->Fields(0)->AsString());
         const QByteArray bytes = cartao->Fields(1)->AsBytes();
+        if (!pecuarista::CartaoDoTipoDoNome(arquivo, bytes)) {
+            MessageDlg(QString::fromUtf8("O arquivo do Cartão de Assinatura não é do tipo que o "
+                                         "seu nome indica e não foi aberto."),
+                       mtWarning, {mbOK}, 0);
+            return;
+        }
         QFile::remove(arquivo);
         QFile f(arquivo);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||

@@ -262,6 +262,16 @@ TEST_F(Pecuaria, SignatureCardsAndProcesses)
         QFile lido(PegaDiretorioTemp() + QStringLiteral("cartao_novo.txt"));
         ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
         EXPECT_EQ(lido.readAll(), QByteArray("ASSINATURA NOVA\n"));
+        // A card whose bytes are not of the kind its name says is not opened.
+        Executa(QStringLiteral("UPDATE ORLEX_PEC.PECUARISTA_ASSINATURA SET"
+                               " CARTAO_ASSINATURA_NOME = 'cartao_novo.pdf'"
+                               " WHERE CARTAO_ASSINATURA_NOME = 'cartao_novo.txt'"));
+        Script.Answer(mrOk);
+        Click(p->btnArquivo);
+        EXPECT_EQ(abertos.size(), 1);
+        EXPECT_EQ(Script.Last().Request.Text,
+                  QString::fromUtf8("O arquivo do Cartão de Assinatura não é do tipo que o seu "
+                                    "nome indica e não foi aberto."));
 
         // A process with the validity of the linked one is refused.
         ClicaAba(p->tsProcessos);
