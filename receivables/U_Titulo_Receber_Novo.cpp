@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -483,6 +484,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
 }
 
 } // namespace orlex::receivables

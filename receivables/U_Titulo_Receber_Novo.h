@@ -113,6 +113,18 @@ private:
     QVariantList FCodigosEmpresa;
     QVector<orlex::receivables::OrdemColuna> FOrdem;
     bool FAjustandoStatus = false;
+
+public:
+    // ---- Batch boleto issue (i41-bol)
+    // Marked titles without a boleto when the run started.
+    int BoletosNovos = 0;
+    // The inputs of the run's first boleto issue dialog, reused for the later titles.
+    QString ImprimeVisualiza;
+    TDateTime ImpressaoBoletoDataBase = 0;
+    QString ImpressaoBoletoJustificativa;
+    int ImpressaoBoletoValorDocumento = 0;
+    // The plural endings of the run's question for that many marked titles.
+    static QString PerguntaGeracaoBoletos(int marcados);
 };
 
 namespace orlex::receivables {

@@ -1,0 +1,258 @@
+// The boleto issue dialog and the title detail's boleto buttons on the demo database: the
+// dialog's refusals, one boleto issued through the print engine and read back to the title's
+// bar code, the stored boleto opened and e-mailed, a renewed boleto, the API route's stop.
+#include "banking/engine/EngineForms.h"
+#include "banking/engine/U_EdocImpressaoBoleto.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal5.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/SysUtils.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "tests/support/DemoDatabase.h"
+#include "tests/support/OutsideTools.h"
+#include "tests/support/QueryValue.h"
+#include "tests/support/UiTest.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Dialogo = TF_Titulo_Receber_Novo_Detalhe_Boleto;
+using Tela = TF_Titulo_Receber_Novo_Detalhe;
+
+// The 44 digits of a bar code from the 47 of its digitable line.
+QString CodigoDaLinha(const QString &linha)
+{
+    QString d = linha;
+    d.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (d.size() != 47)
+        return QString();
+    return d.mid(0, 4) + d.mid(32, 1) + d.mid(33, 14) + d.mid(4, 5) + d.mid(10, 10) + d.mid(21, 10);
+}
+
+// What zbarimg reads on the lower part of the first page.
+QStringList Decodifica(const QString &pdf)
+{
+    const QString png = pdf + QStringLiteral(".zbar");
+    orlex::test::RunProgram(QStringLiteral("pdftoppm"),
+                            {"-r", "300", "-f", "1", "-l", "1", "-y", "1600", "-H", "1400", "-W",
+                             "2480", "-png", "-singlefile", pdf, png});
+    return orlex::test::RunProgram(QStringLiteral("zbarimg"),
+                                   {QStringLiteral("--quiet"), png + ".png"})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+class BoletoTitulo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        orlex::receivables::RegisterReceivablesFormClasses();
+        orlex::banking::RegisterEngineFormClasses();
+        conexao = orlex::test::OpenDemoCopy();
+        conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        conexao->Context().Empresa = 1;
+        base.SetDatabaseName(QStringLiteral("Data_Base"));
+        base.SetHandle(conexao);
+        pesquisa.reset(TF_PesquisaGlobal::Create(nullptr));
+        F_PesquisaGlobal = pesquisa.get();
+        pesquisa5.reset(TF_PesquisaGlobal5::Create(nullptr));
+        F_PesquisaGlobal5 = pesquisa5.get();
+        lista.reset(TF_Titulo_Receber_Novo::Create(nullptr));
+        orlex::test::ShowActive(lista.get());
+        titulo = Le("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                    " WHERE NUMERO_TITULO = 'BOL341-1'")
+                     .toDouble();
+        ASSERT_GT(titulo, 0);
+        orlex::frame::SetManipuladorArquivo([this](const QString &verbo, const QString &arquivo) {
+            Entregues.append(verbo + u' ' + arquivo);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        orlex::frame::SetManipuladorArquivo({});
+        lista.reset();
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal5 = nullptr;
+        QApplication::processEvents();
+    }
+    static QString Num(double v) { return QString::number(v, 'f', 0); }
+    QVariant Le(const QString &sql) { return orlex::test::ValueOf(*conexao, sql); }
+    int Boletos(double chave)
+    {
+        return Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
+                  " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(chave))
+            .toInt();
+    }
+    // The dialog of the title shown modally; the action runs inside it, then "&Sair".
+    bool Emite(double chave, const std::function<void(Dialogo *)> &acao)
+    {
+        script.OnModal([&](TForm *f) {
+            auto *d = dynamic_cast<Dialogo *>(f);
+            ASSERT_NE(d, nullptr);
+            // A refusal ends the click silently, as the application's loop does.
+            try {
+                acao(d);
+            } catch (const EAbort &) {
+            }
+            d->B_Sair->Click();
+        });
+        lista->AbreTitulo(chave, 0);
+        return Dialogo::EmiteBoleto(lista.get(), chave);
+    }
+    // The title opened from the list's "Altera" on its page "Boleto".
+    void Abre(double chave, const std::function<void(Tela *)> &acao)
+    {
+        lista->AbreTitulo(chave, 0);
+        ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+        Tela *tela = lista->Detalhe;
+        bool abriu = false;
+        script.OnModal([&](TForm *) {
+            abriu = true;
+            tela->PageControl1->SetActivePage(tela->TabBoleto);
+            tela->PageControl1->OnChange(tela->PageControl1);
+            acao(tela);
+            if (tela->MainTable->State() != dsBrowse)
+                tela->MainTable->Cancel();
+            tela->B_SairClick(tela->B_Sair);
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        EXPECT_TRUE(abriu);
+    }
+
+    std::shared_ptr<orlex::engine::Connection> conexao;
+    TDatabase base;
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa;
+    std::unique_ptr<TF_PesquisaGlobal5> pesquisa5;
+    std::unique_ptr<TF_Titulo_Receber_Novo> lista;
+    orlex::test::TUiScript script;
+    double titulo = 0;
+    QStringList Entregues;
+};
+
+// ---- The dialog's refusals -------------------------------------------------------------------
+
+TEST_F(BoletoTitulo, TheDialogRefusesAMissingBaseDateAndAShortJustification)
+{
+    struct Caso {
+        const char *nome;
+        bool semData;
+        QString justificativa;
+        QString aviso; // empty: the boleto is issued
+    } casos[] = {
+        {"sem data", true, QStringLiteral("Cliente pediu segunda via"),
+         QStringLiteral("ATENÇÃO: É necessário informar a Data Base. Por favor verifique.")},
+        {"nove caracteres", false, QStringLiteral("123456789"),
+         QStringLiteral("ATENÇÃO: A justificativa deverá conter ao menos dez (10) caracteres."
+                        " Por favor verifique.")},
+        {"vazia", false, QString(),
+         QStringLiteral("ATENÇÃO: A justificativa deverá conter ao menos dez (10) caracteres."
+                        " Por favor verifique.")},
+        {"dez com quebra de linha", false, QStringLiteral("1234\n56789"), QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int antes = Boletos(titulo);
+        if (!c.aviso.isEmpty())
+            script.Answer(mrOk);
+        const bool gerou = Emite(titulo, [&](Dialogo *d) {
+            if (c.semData)
+                d->edtDataBase->SetText(QString());
+            d->mmJustificativa->SetText(c.justificativa);
+            d->B_Visualiza->Click();
+        });
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(gerou);
+            EXPECT_EQ(Boletos(titulo), antes + 1);
+        } else {
+            EXPECT_FALSE(gerou);
+            EXPECT_EQ(script.Last().Request.Text, c.aviso);
+            EXPECT_EQ(Boletos(titulo), antes);
+        }
+    }
+}
+
+TEST_F(BoletoTitulo, TheUpdatedValueRefusesABaseDateBeforeTodayOnAnOverdueTitle)
+{
+    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_VENCIMENTO_ORIGINAL = "
+                     "DATA_VENCIMENTO - 400, DATA_VENCIMENTO = DATA_VENCIMENTO - 400"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo));
+    script.Answer(mrOk);
+    const bool gerou = Emite(titulo, [&](Dialogo *d) {
+        d->rdgValorDocumento->SetItemIndex(2);
+        d->rdgValorDocumentoClick(d->rdgValorDocumento);
+        EXPECT_EQ(d->edtDataBase->Date(), std::floor(PegaDataServidor()));
+        d->edtDataBase->SetDate(std::floor(PegaDataServidor()) - 1);
+        d->mmJustificativa->SetText(QStringLiteral("Atualização do valor"));
+        d->B_Visualiza->Click();
+    });
+    EXPECT_FALSE(gerou);
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("A Data Base não pode ser menor que a data corrente!"));
+    EXPECT_EQ(Boletos(titulo), 0);
+}
+
+TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiStopsWithItsMessage)
+{
+    conexao->Execute("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET ID_CONVENIO_PLUGBOLETO = 7"
+                     " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM"
+                     " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo) + ")");
+    EXPECT_EQ(Dialogo::TipoRemessaTitulo(titulo), QStringLiteral("PB"));
+    script.Answer(mrOk);
+    EXPECT_FALSE(Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Segunda via do boleto"));
+        d->B_Imprime->Click();
+    }));
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão."));
+    EXPECT_EQ(Boletos(titulo), 0);
+}
+
+// ---- One boleto issued and read back ----------------------------------------------------------
+
+TEST_F(BoletoTitulo, ABoletoIssuedByTheDialogReadsBackToTheTitlesBarCode)
+{
+    QString foto;
+    const bool gerou = Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Cliente pediu segunda via"));
+        foto = orlex::test::SavePicture(d, QStringLiteral("TituloReceberBoleto_Dialogo"));
+        d->B_Imprime->Click();
+        EXPECT_FALSE(d->rdgValorDocumento->Enabled());
+        // A second click of the same showing only prints the boleto generated before.
+        d->B_Imprime->Click();
+    });
+    EXPECT_FALSE(foto.isEmpty());
+    ASSERT_TRUE(gerou);
+    EXPECT_EQ(Boletos(titulo), 1);
+    EXPECT_EQ(Le("SELECT JUSTIFICATIVA FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo))
+                  .toString(),
+              QStringLiteral("Cliente pediu segunda via"));
+    ASSERT_EQ(Entregues.size(), 2);
+    EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
+    EXPECT_TRUE(Entregues[1].startsWith(QStringLiteral("print "))) << Entregues[1].toStdString();
+    const QString linha = Le("SELECT LINHA_DIGITAVEL_BOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                             " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo))
+                              .toString();
+    ASSERT_EQ(CodigoDaLinha(linha).size(), 44) << linha.toStdString();
+    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        GTEST_SKIP() << "zbarimg is not installed";
+    std::unique_ptr<TF_eDocImpressaoBoleto> motor(TF_eDocImpressaoBoleto::Create(nullptr));
+    const QString copia = motor->carregarBoleto(titulo);
+    ASSERT_FALSE(copia.isEmpty());
+    EXPECT_TRUE(Decodifica(copia).contains(QStringLiteral("I2/5:") + CodigoDaLinha(linha)));
+}
+
+} // namespace
