@@ -122,7 +122,14 @@ protected:
             abriu = true;
             tela->PageControl1->SetActivePage(tela->TabBoleto);
             tela->PageControl1->OnChange(tela->PageControl1);
-            acao(tela);
+            // Nothing typed: the title is left unchanged, so "Atualizar" has nothing to save.
+            if (tela->MainTable->State() != dsBrowse)
+                tela->MainTable->Cancel();
+            try {
+                acao(tela);
+            } catch (const Exception &e) {
+                ADD_FAILURE() << e.Message().toStdString();
+            }
             if (tela->MainTable->State() != dsBrowse)
                 tela->MainTable->Cancel();
             tela->B_SairClick(tela->B_Sair);
@@ -253,6 +260,92 @@ TEST_F(BoletoTitulo, ABoletoIssuedByTheDialogReadsBackToTheTitlesBarCode)
     const QString copia = motor->carregarBoleto(titulo);
     ASSERT_FALSE(copia.isEmpty());
     EXPECT_TRUE(Decodifica(copia).contains(QStringLiteral("I2/5:") + CodigoDaLinha(linha)));
+}
+
+// ---- The page "Boleto" -----------------------------------------------------------------------
+
+TEST_F(BoletoTitulo, ViewAndSendOfferToIssueWhenTheTitleHasNoBoleto)
+{
+    Abre(titulo, [&](Tela *tela) {
+        script.Answer(mrNo);
+        tela->btnVisualizaBoleto->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"));
+        script.Answer(mrNo);
+        tela->btnEnvia->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("ATENÇÃO: Não existe Boleto Gerado. Deseja gerar?"));
+    });
+    EXPECT_TRUE(Entregues.isEmpty());
+    EXPECT_EQ(Boletos(titulo), 0);
+}
+
+TEST_F(BoletoTitulo, RenewIssuesANewBoletoThenViewOpensItAndSendQueuesItsEmail)
+{
+    const QString contaEmails = QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO");
+    // The title on its bank's collection account, homologated for its species.
+    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = (SELECT"
+                     " B.SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.BANCO B WHERE B.CODIGO_BANCO ="
+                     " ORLEX_FIN.TITULO_RECEBER.CODIGO_BANCO) WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo));
+    conexao->Execute("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
+                     " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO)"
+                     " SELECT 9901, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 1"
+                     " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo));
+    Abre(titulo, [&](Tela *tela) {
+        // "Atualizar": the dialog issues the boleto and the history shows it.
+        script.OnModal([&](TForm *f) {
+            auto *d = dynamic_cast<Dialogo *>(f);
+            ASSERT_NE(d, nullptr);
+            d->mmJustificativa->SetText(QStringLiteral("Renovação do boleto"));
+            d->B_Visualiza->Click();
+            d->B_Sair->Click();
+        });
+        tela->btnNovoBoleto->Click();
+        EXPECT_EQ(tela->qryTituloReceberBoleto->RecordCount(), 1);
+        orlex::test::SavePicture(tela, QStringLiteral("TituloReceberBoleto_PaginaBoleto"));
+        ASSERT_EQ(Entregues.size(), 1);
+        Entregues.clear();
+        // "Visualiza": the stored PDF to the file handler under its safe name.
+        tela->btnVisualizaBoleto->Click();
+        ASSERT_EQ(Entregues.size(), 1);
+        EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open ") + PegaDiretorioTemp()))
+            << Entregues[0].toStdString();
+        // "Envia": the e-mail of the stored boleto queued.
+        const int antes = Le(contaEmails).toInt();
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        tela->btnEnvia->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!"));
+        EXPECT_EQ(Le(contaEmails).toInt(), antes + 1);
+    });
+    EXPECT_EQ(Boletos(titulo), 1);
+}
+
+TEST_F(BoletoTitulo, RenewIsRefusedForAValueChangedByAnInstructionAfterTheBoleto)
+{
+    Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Primeira emissão"));
+        d->B_Visualiza->Click();
+    });
+    ASSERT_EQ(Boletos(titulo), 1);
+    conexao->Execute("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA,"
+                     " DESCRICAO, CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO,"
+                     " ATUALIZA_TITULO) VALUES (911, 'ALTERA VALOR', 'V', 1, 'N', 1)");
+    conexao->Execute("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
+                     " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, COMPLEMENTO)"
+                     " VALUES (99001, " + Num(titulo) + ", 911, CURRENT_DATE, '10')");
+    Abre(titulo, [&](Tela *tela) {
+        script.Answer(mrOk);
+        tela->btnNovoBoleto->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Operação não permitida porque o valor original do título já "
+                                 "foi modificado. Por favor utilize a opção Substituir ou "
+                                 "Complementar!"));
+    });
+    EXPECT_EQ(Boletos(titulo), 1);
 }
 
 } // namespace
