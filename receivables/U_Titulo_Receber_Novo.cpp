@@ -393,12 +393,6 @@ void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
     MessageDlg(QStringLiteral("Arquivo gerado !"), mtInformation, {mbOK}, 0);
 }
 
-void TF_Titulo_Receber_Novo::B_BoletoClick(TObject *)
-{
-    ShowMessage(
-        QStringLiteral("A emissão de boletos em lote ainda não está disponível nesta versão."));
-}
-
 void TF_Titulo_Receber_Novo::b_reaberturaClick(TObject *)
 {
     if (!ReabreTitulo(Q_Titulo_Receber))

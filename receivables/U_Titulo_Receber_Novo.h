@@ -89,7 +89,7 @@ public:
     void GeraRelatorio(int GeraArquivo, TDateTime Data, double Chave);
     // The CSV export of the listed titles ("E&xportar" and the pop-up item "Exportar").
     void b_exportarClick(TObject *Sender);
-    // The batch boleto issue's dialog is not part of this version: says so.
+    // The batch boleto issue over the marked titles (TituloReceberBoletoLote.cpp).
     void B_BoletoClick(TObject *Sender);
     // The current title reopened as a new manual title under its number with "-1" appended.
     void b_reaberturaClick(TObject *Sender);

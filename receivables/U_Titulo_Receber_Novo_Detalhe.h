@@ -524,9 +524,6 @@ public:
     // Whether the title has a stored boleto; the title's value changed by an instruction.
     bool TemBoletoArmazenado(double chave);
     bool ValorAlteradoPorInstrucao(double chave);
-
-private:
-    void NovoBoletoLote();
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

@@ -284,7 +284,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::B_VisualizaClick(TObject *Sender)
         }
         if (detalhe)
             detalhe->vErroHomologacao = motor.DivergenciaHomologacao();
-        orlex::receivables::InsereInconsistencia(e.Message(), SequencialTitulo);
+        RegistraInconsistencia(e.Message(), SequencialTitulo);
         Close();
     }
 }

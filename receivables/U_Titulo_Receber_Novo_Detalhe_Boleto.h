@@ -52,6 +52,10 @@ public:
     // own account's TIPO_REMESSA; empty without an account.
     static QString TipoRemessaTitulo(double sequencialTitulo);
 
+    // One inconsistency row of the title, written inside the open transaction or in one of
+    // its own (never left to the connection's autocommit).
+    static void RegistraInconsistencia(const QString &mensagem, double sequencialTitulo);
+
     ~TF_Titulo_Receber_Novo_Detalhe_Boleto() override;
 
 protected:

@@ -199,7 +199,6 @@ void TF_Titulo_Receber_Novo_Detalhe::btnNovoBoletoClick(TObject *)
     }
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::NovoBoletoLote() {}
 
 // The credit-bureau boleto: a temporary title made for the item, its boleto issued and stored
 // with the item, the temporary title removed, all in one piece of work (a savepoint inside an

@@ -348,4 +348,114 @@ TEST_F(BoletoTitulo, RenewIsRefusedForAValueChangedByAnInstructionAfterTheBoleto
     EXPECT_EQ(Boletos(titulo), 1);
 }
 
+// ---- The list's batch issue ------------------------------------------------------------------
+
+TEST_F(BoletoTitulo, TheQuestionTakesPluralEndingsFromTwoTitles)
+{
+    EXPECT_EQ(TF_Titulo_Receber_Novo::PerguntaGeracaoBoletos(1),
+              QStringLiteral("Confirma a geração do boleto do Título selecionado?"));
+    EXPECT_EQ(TF_Titulo_Receber_Novo::PerguntaGeracaoBoletos(2),
+              QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"));
+}
+
+TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFirstInputs)
+{
+    auto chaveDe = [&](const char *numero) {
+        return Le(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER"
+                                 " WHERE NUMERO_TITULO = '%1'")
+                      .arg(QLatin1String(numero)))
+            .toDouble();
+    };
+    const double bom1 = chaveDe("BOL341-1"), bom2 = chaveDe("BOL341-2");
+    const double semConta = chaveDe("BOL341-3"), outraEspecie = chaveDe("BOL237-1");
+    ASSERT_GT(outraEspecie, 0);
+    for (double c : {bom1, bom2, outraEspecie})
+        conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = (SELECT"
+                         " B.SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.BANCO B WHERE"
+                         " B.CODIGO_BANCO = ORLEX_FIN.TITULO_RECEBER.CODIGO_BANCO)"
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(c));
+    conexao->Execute("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
+                     " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO)"
+                     " SELECT 9901, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 1"
+                     " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(bom1));
+    conexao->Execute("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO,"
+                     " TIPO, CODIGO_BANCO) VALUES (990, 'Carteira Bradesco', 'CA', 237)");
+    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 990"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(outraEspecie));
+    // A collection species without homologation on the account.
+    conexao->Execute("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO,"
+                     " TIPO, CODIGO_BANCO, CODIGO_CARTEIRA) SELECT 991, 'Cobrança nova', 'CO',"
+                     " CODIGO_BANCO, CODIGO_CARTEIRA FROM ORLEX_FIN.ESPECIE_COBRANCA"
+                     " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM"
+                     " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom1) + ")");
+    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 991"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom2));
+    // A row of an earlier run is replaced.
+    conexao->Execute("INSERT INTO ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"
+                     " (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)"
+                     " VALUES (ORLEX_FIN.SQ_TITULO_RECEB_INCONSISTENCIA.NEXTVAL, " +
+                     Num(bom1) + ", 'antiga')");
+    lista->PesquisaParcelas(QStringLiteral("BOL"));
+    lista->B_SelecionarTodosClick(lista->B_SelecionarTodos);
+    // Only the four titles stay marked.
+    TColumn *marca = nullptr;
+    for (int i = 0; i < lista->DBGrid1->ColumnCount(); ++i)
+        if (lista->DBGrid1->Columns(i)->FieldName().compare(QLatin1String("check"),
+                                                            Qt::CaseInsensitive) == 0)
+            marca = lista->DBGrid1->Columns(i);
+    ASSERT_NE(marca, nullptr);
+    TQuery *q = lista->Q_Titulo_Receber;
+    int marcados = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double c = q->FieldByName(QStringLiteral("CHAVE"))->AsFloat();
+        if (c != bom1 && c != bom2 && c != semConta && c != outraEspecie)
+            lista->DBGrid1CellClick(marca);
+        else
+            ++marcados;
+    }
+    ASSERT_EQ(marcados, 4);
+    int mostrados = 0;
+    script.Answer(mrYes);
+    script.OnModal([&](TForm *f) {
+        ++mostrados;
+        auto *d = dynamic_cast<Dialogo *>(f);
+        ASSERT_NE(d, nullptr);
+        d->mmJustificativa->SetText(QStringLiteral("Emissão em lote de dezembro"));
+        d->B_Imprime->Click();
+    });
+    // The engine's own homologation check finds this test's row without a key: its message,
+    // then (with the title that failed the account check) the divergence report at the end.
+    script.Answer(mrOk);
+    bool relatorio = false;
+    script.OnModal([&](TForm *f) {
+        relatorio = true;
+        f->Close();
+    });
+    lista->B_BoletoClick(lista->B_Boleto);
+    EXPECT_TRUE(relatorio);
+    EXPECT_EQ(mostrados, 1);
+    auto mensagens = [&](double c) {
+        return orlex::test::TextOf(
+            *conexao, "SELECT MENSAGEM FROM ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"
+                      " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(c));
+    };
+    EXPECT_EQ(mensagens(bom1), QStringLiteral("<no row>")); // the earlier run's row is gone
+    EXPECT_EQ(Boletos(bom1), 1);
+    EXPECT_TRUE(mensagens(bom2).startsWith(
+        QStringLiteral("ATENÇÃO: Não está homologada a impressão de boleto para a conta")))
+        << mensagens(bom2).toStdString();
+    EXPECT_EQ(Boletos(bom2), 0);
+    EXPECT_EQ(mensagens(semConta),
+              QStringLiteral("Não foi informado a Conta Corrente no Título a Receber!"));
+    EXPECT_EQ(mensagens(outraEspecie),
+              QStringLiteral("Somente é permitido gerar boletos para títulos de Espécie "
+                             "Cobrança do Tipo Cobrança!"));
+    EXPECT_EQ(Boletos(outraEspecie), 0);
+    EXPECT_EQ(Le("SELECT JUSTIFICATIVA FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom1))
+                  .toString(),
+              QStringLiteral("Emissão em lote de dezembro"));
+}
+
 } // namespace
