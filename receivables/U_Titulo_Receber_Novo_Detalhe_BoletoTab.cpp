@@ -200,9 +200,12 @@ void TF_Titulo_Receber_Novo_Detalhe::btnNovoBoletoClick(TObject *)
 }
 
 
-// The credit-bureau boleto: a temporary title made for the item, its boleto issued and stored
-// with the item, the temporary title removed, all in one piece of work (a savepoint inside an
-// open transaction, else a transaction of its own): after an error nothing of it remains.
+// The credit-bureau boleto: a temporary title made for the item (a copy of the shown title
+// with the item's company, species, number, dates and value), committed so that the engine's
+// nosso-número session sees it; the engine stores the boleto with the item and opens it; the
+// temporary title and the item's link to it are removed afterwards, also after an error, in a
+// piece of work of their own. An open transaction of the window is never committed here: the
+// boleto is then refused.
 void TF_Titulo_Receber_Novo_Detalhe::btnVisualizaBoletoSerasaClick(TObject *)
 {
     if (!Q_BoletoSerasa->Active() || Q_BoletoSerasa->IsEmpty())
@@ -215,6 +218,88 @@ void TF_Titulo_Receber_Novo_Detalhe::btnVisualizaBoletoSerasaClick(TObject *)
                    mtError, {mbOK}, 0);
         Abort();
     }
-    throw Exception(QStringLiteral(
-        "A emissão do boleto do Serasa/PEFIN ainda não está disponível nesta versão."));
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    if (!banco)
+        return;
+    if (banco->InTransaction())
+        throw Exception(QStringLiteral("Grave ou cancele as alterações pendentes antes de "
+                                       "visualizar o boleto do Serasa/PEFIN."));
+    const double item =
+        Q_BoletoSerasa->FieldByName(QStringLiteral("ID_SERASA_PEFIN_ITEM"))->AsFloat();
+    TField *campoBase = Q_BoletoSerasa->FieldByName(QStringLiteral("DATA_BASE"));
+    const TDateTime dataBase = campoBase->IsNull() ? 0 : campoBase->AsDateTime();
+    const double origem = Chave(MainTable);
+    const double temporario = PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_TITULO_RECEBER"));
+    auto executa = [](const QStringList &sql, const QList<QPair<QString, QVariant>> &valores) {
+        auto q = orlex::frame::NovaConsulta(sql);
+        for (const auto &[nome, valor] : valores)
+            q->ParamByName(nome)->SetValue(valor);
+        q->ExecSQL();
+    };
+    const QPair<QString, QVariant> pTemporario{QStringLiteral("TEMPORARIO"), temporario};
+    const QPair<QString, QVariant> pItem{QStringLiteral("ITEM"), item};
+    const QPair<QString, QVariant> pOrigem{QStringLiteral("ORIGEM"), origem};
+    banco->StartTransaction();
+    try {
+        executa(
+            {QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"),
+             QStringLiteral("  CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, SEQUENCIAL_ESPECIE_TITULO,"),
+             QStringLiteral("  NUMERO_TITULO, NUMERO_TITULO_BANCO, ORIGEM, MANUAL, CODIGO_CLIENTE,"),
+             QStringLiteral("  CODIGO_CEDENTE, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL,"),
+             QStringLiteral("  DATA_VENCIMENTO, VALOR, MULTA, MORA_DIARIA, CODIGO_INDICE,"),
+             QStringLiteral("  ID_ESPECIE_COBRANCA, CODIGO_BANCO, SEQUENCIAL_CONTA_CORRENTE,"),
+             QStringLiteral("  USUARIO_CRIACAO, DATA_CRIACAO)"),
+             QStringLiteral("SELECT :TEMPORARIO, NVL(I.CODIGO_EMPRESA, T.CODIGO_EMPRESA),"),
+             QStringLiteral("  T.CODIGO_EMPRESA_LOCAL, T.SEQUENCIAL_ESPECIE_TITULO,"),
+             QStringLiteral("  NVL(I.NUMERO_TITULO, T.NUMERO_TITULO), I.NUMERO_TITULO_BANCO, 'M', 1,"),
+             QStringLiteral("  T.CODIGO_CLIENTE, T.CODIGO_CEDENTE, NVL(I.DATA_EMISSAO, T.DATA_EMISSAO),"),
+             QStringLiteral("  NVL(I.DATA_VENCIMENTO, T.DATA_VENCIMENTO),"),
+             QStringLiteral("  NVL(I.DATA_VENCIMENTO, T.DATA_VENCIMENTO), I.VALOR_BOLETO, 0, 0,"),
+             QStringLiteral("  T.CODIGO_INDICE, NVL(I.ID_ESPECIE_COBRANCA, T.ID_ESPECIE_COBRANCA),"),
+             QStringLiteral("  NVL(E.CODIGO_BANCO, T.CODIGO_BANCO), T.SEQUENCIAL_CONTA_CORRENTE,"),
+             QStringLiteral("  T.USUARIO_CRIACAO, T.DATA_CRIACAO"),
+             QStringLiteral("  FROM ORLEX_FIN.SERASA_PEFIN_ITEM I"),
+             QStringLiteral("  JOIN ORLEX_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = :ORIGEM"),
+             QStringLiteral("  LEFT JOIN ORLEX_FIN.ESPECIE_COBRANCA E"),
+             QStringLiteral("    ON E.ID_ESPECIE_COBRANCA = I.ID_ESPECIE_COBRANCA"),
+             QStringLiteral(" WHERE I.ID_SERASA_PEFIN_ITEM = :ITEM")},
+            {pTemporario, pOrigem, pItem});
+        executa({QStringLiteral("UPDATE ORLEX_FIN.SERASA_PEFIN_ITEM SET SEQUENCIAL_TITULO_GERADO ="),
+                 QStringLiteral("  :TEMPORARIO WHERE ID_SERASA_PEFIN_ITEM = :ITEM")},
+                {pTemporario, pItem});
+        banco->Commit();
+    } catch (...) {
+        banco->Rollback();
+        throw;
+    }
+    // Whatever happens next, the temporary title and the item's link go.
+    TScopeExit remove([&] {
+        try {
+            banco->StartTransaction();
+            executa({QStringLiteral("UPDATE ORLEX_FIN.SERASA_PEFIN_ITEM SET SEQUENCIAL_TITULO_GERADO"),
+                     QStringLiteral("  = NULL WHERE ID_SERASA_PEFIN_ITEM = :ITEM")},
+                    {pItem});
+            executa({QStringLiteral("DELETE FROM ORLEX_FIN.TITULO_RECEBER"),
+                     QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :TEMPORARIO")},
+                    {pTemporario});
+            banco->Commit();
+        } catch (...) {
+            if (banco->InTransaction())
+                banco->Rollback();
+        }
+        Q_BoletoSerasa->Close();
+        Q_BoletoSerasa->Open();
+    });
+    LimpaClausulaIn(10);
+    InsereClausulaIn(10, temporario);
+    const orlex::banking::TCriaMotorBoleto &cria = orlex::banking::MotorBoletoRegistrado();
+    if (!cria)
+        throw Exception(QStringLiteral("O motor de impressão de boletos não está disponível."));
+    std::unique_ptr<IMotorBoleto> motor = cria();
+    motor->SetImpressaoBoletoPelaTelaTituloReceber(ImpressaoBoletoPelaTelaTituloReceber);
+    motor->SetIdSerasaPefinItem(item);
+    motor->SetImprimir(0);
+    motor->GerarBoleto(QStringLiteral("M"), QStringLiteral("N"), 0,
+                       dataBase, QString(), true, true, false,
+                       false);
 }

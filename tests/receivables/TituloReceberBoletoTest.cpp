@@ -458,4 +458,54 @@ TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFir
               QStringLiteral("Emissão em lote de dezembro"));
 }
 
+// ---- The page "Serasa/PEFIN" -------------------------------------------------------------------
+
+TEST_F(BoletoTitulo, ACreditBureauBoletoIsStoredWithItsItemAndNoTemporaryTitleRemains)
+{
+    const int titulosAntes = Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER").toInt();
+    conexao->Execute("INSERT INTO ORLEX_FIN.SERASA_PEFIN (ID_SERASA_PEFIN, NUMERO_REMESSA)"
+                     " VALUES (9901, 4711)");
+    conexao->Execute("INSERT INTO ORLEX_FIN.SERASA_PEFIN_ITEM (ID_SERASA_PEFIN_ITEM,"
+                     " ID_SERASA_PEFIN, SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA,"
+                     " INDICADOR_TIPO_COMUNICADO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR_BOLETO,"
+                     " ID_ESPECIE_COBRANCA, NUMERO_TITULO, DATA_BASE) SELECT 9905, 9901,"
+                     " SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, 'B', CURRENT_DATE,"
+                     " CURRENT_DATE + 10, 97.35, ID_ESPECIE_COBRANCA, 'PEFIN-1', CURRENT_DATE"
+                     " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo));
+    conexao->Execute("INSERT INTO ORLEX_FIN.SERASA_PEFIN_ITEM_DOCUMENTO"
+                     " (ID_SERASA_PEFIN_ITEM_DOCUMENTO, ID_SERASA_PEFIN_ITEM,"
+                     " SEQUENCIAL_TITULO_RECEBER) VALUES (9905, 9905, " + Num(titulo) + ")");
+    auto pagina = [](Tela *tela) {
+        tela->PageControl1->SetActivePage(tela->TabSerasa);
+        tela->PageControl1->OnChange(tela->PageControl1);
+    };
+    // An open remittance refuses the boleto with its number.
+    Abre(titulo, [&](Tela *tela) {
+        pagina(tela);
+        ASSERT_TRUE(tela->btnVisualizaBoletoSerasa->Enabled());
+        script.Answer(mrOk);
+        EXPECT_THROW(tela->btnVisualizaBoletoSerasa->Click(), EAbort);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Atenção! Não é possivel visualizar o boleto pois a remessa 4711"
+                                 " ainda não foi fechada. Por favor, verifique!"));
+    });
+    EXPECT_TRUE(Entregues.isEmpty());
+    conexao->Execute("UPDATE ORLEX_FIN.SERASA_PEFIN SET USUARIO_FECHAMENTO = 'ORLEX'"
+                     " WHERE ID_SERASA_PEFIN = 9901");
+    Abre(titulo, [&](Tela *tela) {
+        pagina(tela);
+        tela->btnVisualizaBoletoSerasa->Click();
+    });
+    EXPECT_GT(Le("SELECT LENGTH(BOLETO_IMPRESSO) FROM ORLEX_FIN.SERASA_PEFIN_ITEM"
+                 " WHERE ID_SERASA_PEFIN_ITEM = 9905").toInt(),
+              1000);
+    EXPECT_TRUE(Le("SELECT SEQUENCIAL_TITULO_GERADO FROM ORLEX_FIN.SERASA_PEFIN_ITEM"
+                   " WHERE ID_SERASA_PEFIN_ITEM = 9905").isNull());
+    EXPECT_EQ(Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER").toInt(), titulosAntes);
+    EXPECT_EQ(Boletos(titulo), 0);
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open ")));
+}
+
 } // namespace
