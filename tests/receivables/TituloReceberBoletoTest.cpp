@@ -11,9 +11,13 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
 #include "tests/support/DemoDatabase.h"
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -52,6 +56,17 @@ QStringList Decodifica(const QString &pdf)
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
+// On the server: the demo as orlex-demo makes it (its seed, today's due dates).
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
 class BoletoTitulo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
@@ -59,8 +74,17 @@ protected:
     {
         orlex::receivables::RegisterReceivablesFormClasses();
         orlex::banking::RegisterEngineFormClasses();
-        conexao = orlex::test::OpenDemoCopy();
-        conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        if (orlex::test::OnServer()) {
+            servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demoboleto"),
+                                                                     FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            conexao = servidor->Open();
+            orlex::suite::CreateSuiteSchema(*conexao);
+            conexao->Context().User = QStringLiteral("PGOMES");
+        } else {
+            conexao = orlex::test::OpenDemoCopy();
+            conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        }
         conexao->Context().Empresa = 1;
         base.SetDatabaseName(QStringLiteral("Data_Base"));
         base.SetHandle(conexao);
@@ -138,6 +162,7 @@ protected:
         EXPECT_TRUE(abriu);
     }
 
+    std::unique_ptr<orlex::test::ServerDatabase> servidor;
     std::shared_ptr<orlex::engine::Connection> conexao;
     TDatabase base;
     std::unique_ptr<TF_PesquisaGlobal> pesquisa;
