@@ -533,4 +533,40 @@ TEST_F(BoletoTitulo, ACreditBureauBoletoIsStoredWithItsItemAndNoTemporaryTitleRe
     EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open ")));
 }
 
+TEST_F(BoletoTitulo, AnUnauthorisedInvoiceStopsViewAndRenewButNotTheEmail)
+{
+    Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Primeira emissão"));
+        d->B_Visualiza->Click();
+    });
+    ASSERT_EQ(Boletos(titulo), 1);
+    conexao->Execute("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA,"
+                     " ID_NOTA_FISCAL) VALUES (99001, 4512, 99001)");
+    conexao->Execute("INSERT INTO ORLEX_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SITUACAO,"
+                     " NUMERO_DOCUMENTO) VALUES (99001, 'P', '4512')");
+    conexao->Execute("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                     " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
+                     " SEQUENCIAL_NOTA_SAIDA) VALUES (99001, " + Num(titulo) + ", 99001)");
+    const QString recusa = QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 4512"
+                                          " estiver Autorizada! Por favor, verifique!");
+    Entregues.clear();
+    Abre(titulo, [&](Tela *tela) {
+        for (TSpeedButton *botao : {tela->btnVisualizaBoleto, tela->btnNovoBoleto}) {
+            script.Answer(mrOk);
+            EXPECT_THROW(botao->Click(), EAbort);
+            EXPECT_EQ(script.Last().Request.Text, recusa);
+        }
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        tela->btnEnvia->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!"));
+    });
+    EXPECT_TRUE(Entregues.isEmpty());
+    EXPECT_EQ(Boletos(titulo), 1);
+    conexao->Execute("UPDATE ORLEX_NFE.NOTA_FISCAL SET SITUACAO = 'A'");
+    Abre(titulo, [&](Tela *tela) { tela->btnVisualizaBoleto->Click(); });
+    EXPECT_EQ(Entregues.size(), 1);
+}
+
 } // namespace
