@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -403,12 +404,6 @@ void TF_Titulo_Receber_Novo::b_exportarClick(TObject *)
     MessageDlg(QStringLiteral("Arquivo gerado !"), mtInformation, {mbOK}, 0);
 }
 
-void TF_Titulo_Receber_Novo::B_BoletoClick(TObject *)
-{
-    ShowMessage(
-        QStringLiteral("A emissão de boletos em lote ainda não está disponível nesta versão."));
-}
-
 void TF_Titulo_Receber_Novo::b_reaberturaClick(TObject *)
 {
     if (!ReabreTitulo(Q_Titulo_Receber))
@@ -497,6 +492,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Recebimento_Titulo>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
 }
 
 } // namespace orlex::receivables

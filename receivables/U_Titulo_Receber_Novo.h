@@ -89,7 +89,7 @@ public:
     void GeraRelatorio(int GeraArquivo, TDateTime Data, double Chave);
     // The CSV export of the listed titles ("E&xportar" and the pop-up item "Exportar").
     void b_exportarClick(TObject *Sender);
-    // The batch boleto issue's dialog is not part of this version: says so.
+    // The batch boleto issue over the marked titles (TituloReceberBoletoLote.cpp).
     void B_BoletoClick(TObject *Sender);
     // The current title reopened as a new manual title under its number with "-1" appended.
     void b_reaberturaClick(TObject *Sender);
@@ -113,6 +113,18 @@ private:
     QVariantList FCodigosEmpresa;
     QVector<orlex::receivables::OrdemColuna> FOrdem;
     bool FAjustandoStatus = false;
+
+public:
+    // ---- Batch boleto issue (i41-bol)
+    // Marked titles without a boleto when the run started.
+    int BoletosNovos = 0;
+    // The inputs of the run's first boleto issue dialog, reused for the later titles.
+    QString ImprimeVisualiza;
+    TDateTime ImpressaoBoletoDataBase = 0;
+    QString ImpressaoBoletoJustificativa;
+    int ImpressaoBoletoValorDocumento = 0;
+    // The plural endings of the run's question for that many marked titles.
+    static QString PerguntaGeracaoBoletos(int marcados);
 };
 
 namespace orlex::receivables {

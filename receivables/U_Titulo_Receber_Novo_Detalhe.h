@@ -504,6 +504,26 @@ protected:
 
 private:
     void MostraSituacaoCobranca();
+
+public:
+    // ---- Boleto issue (i41-bol)
+    // (U_Titulo_Receber_Novo_Detalhe_BoletoTab.cpp)
+    // The issue dialog was already shown in this batch run.
+    bool vMostrouTelaImpressaoBoleto = false;
+    // The batch's issue dialog (owned by the screen), while a batch runs.
+    class TF_Titulo_Receber_Novo_Detalhe_Boleto *F_Titulo_Receber_Novo_Detalhe_Boleto = nullptr;
+    // The buttons of the pages "Boleto" and "Serasa/PEFIN" bound (from LigaPaginas).
+    void LigaBoleto();
+    // The authorised-invoice check: passes without an invoice or with one authorised;
+    // otherwise raises (batch mode) or shows the error and ends silently.
+    void VerificaSituacaoNota(double p_sequencial_titulo_receber);
+    void btnVisualizaBoletoClick(TObject *Sender);
+    void btnEnviaClick(TObject *Sender);
+    void btnNovoBoletoClick(TObject *Sender);
+    void btnVisualizaBoletoSerasaClick(TObject *Sender);
+    // Whether the title has a stored boleto; the title's value changed by an instruction.
+    bool TemBoletoArmazenado(double chave);
+    bool ValorAlteradoPorInstrucao(double chave);
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

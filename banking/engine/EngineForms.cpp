@@ -1,6 +1,7 @@
 #include "banking/engine/EngineForms.h"
 
 #include "banking/DivergenciaHomologacaoInterface.h"
+#include "banking/ImpressaoBoletoInterface.h"
 #include "banking/engine/U_EdocImpressaoBoleto.h"
 #include "banking/engine/U_MensagemNossoNumero.h"
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
@@ -15,6 +16,7 @@ void RegisterEngineFormClasses()
     RegisterFormClass<TF_Rel_DivergenciaHomologacao>();
     RegistraDivergenciaHomologacao();
     RegisterFormClass<TF_eDocImpressaoBoleto>();
+    RegistraMotorBoleto();
 }
 
 } // namespace orlex::banking

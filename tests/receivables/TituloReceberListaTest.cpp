@@ -680,8 +680,8 @@ TEST_F(ListaTitulos, MarksExportAndBoletoFromTheWindow)
 
     script.Answer(mrOk);
     orlex::test::Click(f->B_Boleto);
-    EXPECT_EQ(script.Last().Request.Text,
-              QString::fromUtf8("A emissão de boletos em lote ainda não está disponível nesta versão."));
+    // nothing marked at this point: the batch issue says so and does nothing else
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Nenhum título foi selecionado."));
     EXPECT_FALSE(f->b_reabertura->Visible());
     EXPECT_FALSE(f->b_reabertura->Enabled());
     orlex::test::SavePicture(f.get(), QStringLiteral("titulos-receber-marcas"));
