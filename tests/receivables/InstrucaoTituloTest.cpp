@@ -1,0 +1,489 @@
+// Collection instructions given to receivable titles, on the demo's data and the engine of the
+// test run (with ORLEX_TEST_ENGINE=postgresql a database of its own on the server): each catalogue
+// letter with each complement form written and read back from the title's instruction row, the
+// species change's fine and interest to the cent, a batch written whole or not at all (alone and
+// inside a caller's open transaction), the permission refused with its text, the search condition
+// on the fixed column list, the rebate rounding and the goods return's complement and closing
+// check.
+#include "receivables/InstrucaoTitulo.h"
+#include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/DBGuards.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace orlex::receivables;
+
+namespace {
+
+const TDateTime Hoje = EncodeDate(2026, 3, 16);
+
+void FillDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    options.Today = Hoje;
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
+// Catalogue rows of the fixture: one per letter and complement form.
+struct Catalogo {
+    int Codigo;
+    const char *Letra;
+    int Complemento;
+    const char *Tipo;
+};
+const Catalogo Instrucoes[] = {
+    {9001, "A", 1, "N"}, {9002, "A", 0, "N"}, {9003, "V", 1, "N"}, {9004, "V", 1, "V"},
+    {9005, "L", 1, "C"}, {9006, "T", 1, "D"}, {9007, "I", 1, "C"}, {9008, "T", 0, "D"},
+};
+
+class InstrucaoTitulo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
+    void SetUp() override
+    {
+        if (orlex::test::OnServer()) {
+            Servidor =
+                std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"), FillDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            Conexao = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*Conexao);
+        } else {
+            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            FillDemo(*Conexao);
+        }
+        auto usuarios = Conexao->Prepare(
+            QStringLiteral("SELECT USERNAME FROM ORLEX.USUARIO_BANCO WHERE TIPO = 'U' AND "
+                           "ID_USUARIO > 0 ORDER BY ID_USUARIO"));
+        ASSERT_TRUE(usuarios->Step());
+        Usuario = usuarios->ValueText(0);
+        usuarios.reset();
+        Conexao->Context().User = Usuario;
+        Conexao->Context().Empresa = 1;
+        Conexao->Context().Uid = 77;
+        Conexao->Context().Clock = Hoje + 10.0 / 24;
+        SetNowForTests(Hoje + 10.0 / 24);
+        Base.SetDatabaseName(QStringLiteral("Data_Base"));
+        Base.SetHandle(Conexao);
+
+        for (const Catalogo &i : Instrucoes)
+            Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA"
+                                   " (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, CAMPO_MODIFICACAO,"
+                                   " COMPLEMENTO, TIPO_COMPLEMENTO) VALUES (%1, 'INSTRUCAO %1',"
+                                   " '%2', %3, '%4')")
+                        .arg(i.Codigo)
+                        .arg(QLatin1String(i.Letra))
+                        .arg(i.Complemento)
+                        .arg(QLatin1String(i.Tipo)));
+        // Two banks: the titles' and another one with a bank-collection species.
+        auto bancos = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT CODIGO_BANCO FROM ORLEX_FIN.BANCO ORDER BY CODIGO_BANCO")});
+        bancos->Open();
+        ASSERT_FALSE(bancos->Eof());
+        BancoTitulo = bancos->Fields(0)->AsFloat();
+        bancos->Next();
+        ASSERT_FALSE(bancos->Eof());
+        BancoOutro = bancos->Fields(0)->AsFloat();
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA,"
+                               " DESCRICAO, TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA)"
+                               " VALUES (9101, 'OUTRO BANCO', 'CO', %1, 0.0333, 2),"
+                               " (9102, 'MESMO BANCO', 'CO', %2, 0.05, 3),"
+                               " (9103, 'CARTEIRA', 'CA', %1, 0.05, 3)")
+                    .arg(BancoOutro)
+                    .arg(BancoTitulo));
+        auto titulos = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER"
+                            " WHERE DATA_BAIXA IS NULL ORDER BY SEQUENCIAL_TITULO_RECEBER")});
+        titulos->Open();
+        for (int n = 0; n < 3 && !titulos->Eof(); ++n, titulos->Next())
+            Titulos.append(titulos->Fields(0)->AsFloat());
+        ASSERT_EQ(Titulos.size(), 3);
+        for (double t : Titulos)
+            Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D',"
+                                   " CODIGO_BANCO = %1, VALOR = 1234.57, MULTA = 1.11,"
+                                   " MORA_DIARIA = 0.22 WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                        .arg(BancoTitulo)
+                        .arg(t));
+        Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = NULL,"
+                               " CALCULO_MULTA = NULL"));
+    }
+    void TearDown() override
+    {
+        Base.SetHandle(nullptr);
+        Conexao.reset();
+        Servidor.reset();
+        SetNowForTests(std::nullopt);
+    }
+
+    QVariant Valor(const QString &sql)
+    {
+        auto q = orlex::frame::NovaConsulta({sql});
+        q->Open();
+        return q->IsEmpty() ? QVariant() : q->Fields(0)->AsVariant();
+    }
+    double Numero(const QString &sql) { return Valor(sql).toDouble(); }
+    void Executa(const QString &sql) { Conexao->Execute(sql, {}); }
+    double Instrucoes_(double titulo)
+    {
+        return Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                                     " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                          .arg(titulo));
+    }
+    double Coluna(const char *coluna, double titulo)
+    {
+        return Numero(QStringLiteral("SELECT %1 FROM ORLEX_FIN.TITULO_RECEBER"
+                                     " WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                          .arg(QLatin1String(coluna))
+                          .arg(titulo));
+    }
+    InstrucaoPendente Pendente(double titulo, double codigo, const QString &complemento = ".")
+    {
+        InstrucaoPendente p;
+        p.Titulo = titulo;
+        p.Codigo = codigo;
+        p.Data = Hoje + 0.75; // the time of day is not stored
+        p.Complemento = complemento;
+        return p;
+    }
+
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::shared_ptr<orlex::engine::Connection> Conexao;
+    QString Usuario;
+    TDatabase Base;
+    double BancoTitulo = 0, BancoOutro = 0;
+    QVector<double> Titulos;
+};
+
+// Each letter with each complement form: the form read from the catalogue, the typed text's
+// check, and the row written with its complement, remark, day, uid and no account; only the
+// species change touches the title, and only its fine and interest.
+TEST_F(InstrucaoTitulo, EachLetterWithItsComplementIsWrittenToTheTitle)
+{
+    struct Caso {
+        int Codigo;
+        FormaComplemento Forma;
+        QString Digitado;
+        QString Recusa;    // empty: accepted
+        QString Gravado;   // the stored complement when accepted
+        QVariant Especie;  // the species of a species change
+        double Multa, Mora; // the title's columns afterwards
+    };
+    const QString negativo = QStringLiteral("Não são permitidos valores negativos!");
+    const QString dataInvalida = QStringLiteral("Data inválida. Por favor, verifique!");
+    const Caso casos[] = {
+        {9001, FormaComplemento::Numero, "12,50", {}, "12,50", {}, 1.11, 0.22},
+        {9001, FormaComplemento::Numero, "-1", negativo, {}, {}, 1.11, 0.22},
+        {9001, FormaComplemento::Numero, "abc", "'abc' não é um valor numérico válido", {}, {},
+         1.11, 0.22},
+        {9002, FormaComplemento::Nenhum, "99", {}, ".", {}, 1.11, 0.22},
+        {9003, FormaComplemento::Numero, "0", {}, "0", {}, 1.11, 0.22},
+        {9004, FormaComplemento::Nenhum, "qualquer", {}, ".", {}, 1.11, 0.22},
+        {9005, FormaComplemento::Texto, "FILIAL 2", {}, "FILIAL 2", {}, 1.11, 0.22},
+        {9006, FormaComplemento::Data, "31/03/2026", {}, "31/03/2026", {}, 1.11, 0.22},
+        {9006, FormaComplemento::Data, "31/02/2026", dataInvalida, {}, {}, 1.11, 0.22},
+        {9008, FormaComplemento::Nenhum, "31/03/2026", {}, ".", {}, 1.11, 0.22},
+        // 1234.57 x 2% = 24.6914 of fine; 1234.57 x 0.0333% = 0.41111181 a day
+        {9007, FormaComplemento::Texto, "9101", {}, "9101", 9101.0, 2, 0.41111181},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.Codigo).arg(c.Digitado).toStdString());
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET MULTA = 1.11,"
+                               " MORA_DIARIA = 0.22"));
+        const InstrucaoCatalogo i = LeInstrucaoCobranca(c.Codigo);
+        ASSERT_TRUE(i.Existe);
+        EXPECT_TRUE(i.Permitida());
+        EXPECT_EQ(i.Forma(), c.Forma);
+        EXPECT_EQ(i.AlteraEspecie(), c.Codigo == 9007);
+        EXPECT_EQ(MascaraComplemento(i.Forma()).isEmpty(), c.Forma != FormaComplemento::Data);
+        EXPECT_EQ(RecusaComplemento(i.Forma(), c.Digitado), c.Recusa);
+        if (!c.Recusa.isEmpty())
+            continue;
+        const double antes = Instrucoes_(Titulos[0]);
+        InstrucaoPendente p =
+            Pendente(Titulos[0], c.Codigo, ComplementoGravado(i.Forma(), c.Digitado));
+        p.Especie = c.Especie;
+        const QVector<double> chaves = GravaInstrucoes({p}, false);
+        ASSERT_EQ(chaves.size(), 1);
+        EXPECT_EQ(Instrucoes_(Titulos[0]), antes + 1);
+        auto linha = orlex::frame::NovaConsulta(
+            {QStringLiteral("SELECT CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA,"
+                            " USUARIO, COMPLEMENTO, OBSERVACAO, SEQ_CONTA_CORRENTE"
+                            " FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                            " WHERE SEQUENCIAL_INSTRUCAO_RECEBER = :K")});
+        linha->ParamByName(QStringLiteral("K"))->SetAsFloat(chaves[0]);
+        linha->Open();
+        ASSERT_FALSE(linha->IsEmpty());
+        EXPECT_EQ(linha->Fields(0)->AsInteger(), c.Codigo);
+        EXPECT_EQ(linha->Fields(1)->AsFloat(), Titulos[0]);
+        EXPECT_EQ(linha->Fields(2)->AsDateTime(), Hoje);
+        EXPECT_EQ(linha->Fields(3)->AsInteger(), 77);
+        EXPECT_EQ(linha->Fields(4)->AsString(), c.Gravado);
+        EXPECT_EQ(linha->Fields(5)->AsString(), QStringLiteral("."));
+        EXPECT_TRUE(linha->Fields(6)->IsNull());
+        EXPECT_NEAR(Coluna("MULTA", Titulos[0]), c.Multa, 0.00005);
+        EXPECT_NEAR(Coluna("MORA_DIARIA", Titulos[0]), c.Mora, 0.00005);
+    }
+}
+
+// The species change rewrites fine and interest only for a title of origin "D" changed to a
+// bank-collection species of another bank; the configuration decides percentage or amount,
+// compared in capitals.
+TEST_F(InstrucaoTitulo, SpeciesChangeRewritesFineAndInterest)
+{
+    struct Caso {
+        const char *Origem;
+        double Especie;
+        const char *CalculoMora, *CalculoMulta;
+        bool Reescreve;
+        double Multa, Mora;
+    };
+    const Caso casos[] = {
+        {"D", 9101, nullptr, nullptr, true, 2, 0.41111181},
+        {"D", 9101, "metodo_c", nullptr, true, 2, 0.0333},
+        {"D", 9101, nullptr, "METODO_C", true, 24.6914, 0.41111181},
+        {"D", 9101, "METODO_C", "Metodo_C", true, 24.6914, 0.0333},
+        {"D", 9101, "METODO_B", "METODO_B", true, 2, 0.41111181},
+        {"M", 9101, nullptr, nullptr, false, 1.11, 0.22}, // other origin
+        {"D", 9102, nullptr, nullptr, false, 1.11, 0.22}, // the title's own bank
+        {"D", 9103, nullptr, nullptr, false, 1.11, 0.22}, // not a bank-collection species
+        {"D", 9999, nullptr, nullptr, false, 1.11, 0.22}, // no such species
+    };
+    auto texto = [](const char *s) {
+        return s ? QStringLiteral("'%1'").arg(QLatin1String(s)) : QStringLiteral("NULL");
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
+                         .arg(QLatin1String(c.Origem))
+                         .arg(c.Especie)
+                         .arg(texto(c.CalculoMora), texto(c.CalculoMulta))
+                         .toStdString());
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = '%1', MULTA = 1.11,"
+                               " MORA_DIARIA = 0.22 WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                    .arg(QLatin1String(c.Origem))
+                    .arg(Titulos[1]));
+        Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = %1, CALCULO_MULTA = %2")
+                    .arg(texto(c.CalculoMora), texto(c.CalculoMulta)));
+        InstrucaoPendente p = Pendente(Titulos[1], 9007, QString::number(c.Especie));
+        p.Especie = c.Especie;
+        GravaInstrucoes({p}, false);
+        EXPECT_NEAR(Coluna("MULTA", Titulos[1]), c.Multa, 0.00005);
+        EXPECT_NEAR(Coluna("MORA_DIARIA", Titulos[1]), c.Mora, 0.00005);
+        // In a goods return the rule does not run.
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET MULTA = 1.11,"
+                               " MORA_DIARIA = 0.22 WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                    .arg(Titulos[1]));
+        GravaInstrucoes({p}, true);
+        EXPECT_NEAR(Coluna("MULTA", Titulos[1]), 1.11, 0.00005);
+    }
+}
+
+// A batch is written whole: three rows confirmed together; a batch whose second row fails
+// leaves none of its rows and no fine rewritten, and can be confirmed again.
+TEST_F(InstrucaoTitulo, BatchIsWrittenWholeOrNotAtAll)
+{
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    InstrucaoPendente especie = Pendente(Titulos[0], 9007, QStringLiteral("9101"));
+    especie.Especie = 9101.0;
+    especie.Conta = 0.0; // no account chosen: written as null
+    InstrucaoPendente falha = Pendente(99999999, 9001, QStringLiteral("5"));
+
+    EXPECT_THROW(GravaInstrucoes({especie, falha, Pendente(Titulos[2], 9005, "X")}, false),
+                 Exception);
+    EXPECT_FALSE(banco->InTransaction());
+    for (double t : Titulos)
+        EXPECT_EQ(Instrucoes_(t), 0);
+    EXPECT_NEAR(Coluna("MULTA", Titulos[0]), 1.11, 0.00005);
+
+    const QVector<double> chaves = GravaInstrucoes(
+        {especie, Pendente(Titulos[1], 9001, "10"), Pendente(Titulos[2], 9005, "X")}, false);
+    EXPECT_FALSE(banco->InTransaction());
+    ASSERT_EQ(chaves.size(), 3);
+    EXPECT_LT(chaves[0], chaves[1]);
+    EXPECT_LT(chaves[1], chaves[2]);
+    for (double t : Titulos)
+        EXPECT_EQ(Instrucoes_(t), 1);
+    EXPECT_NEAR(Coluna("MULTA", Titulos[0]), 2, 0.00005);
+    EXPECT_TRUE(Valor(QStringLiteral("SELECT SEQ_CONTA_CORRENTE FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                                     " WHERE SEQUENCIAL_INSTRUCAO_RECEBER = %1")
+                          .arg(chaves[0]))
+                    .isNull());
+}
+
+// In a goods return the batch joins the wizard's transaction: a failure halfway undoes the
+// batch only, keeps the wizard's earlier work and its transaction open; a good batch is linked
+// row by row and left uncommitted for the wizard.
+TEST_F(InstrucaoTitulo, ReturnBatchJoinsTheCallersTransaction)
+{
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    banco->StartTransaction();
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ABATIMENTO = 7.5"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                .arg(Titulos[2]));
+    QVector<double> ligadas;
+    int chamadas = 0;
+    auto relacionaFalhando = [&](double) {
+        if (++chamadas == 2)
+            throw Exception(QStringLiteral("falha do vínculo"));
+    };
+    EXPECT_THROW(GravaInstrucoes({Pendente(Titulos[0], 9001, "1"),
+                                  Pendente(Titulos[1], 9001, "2")},
+                                 true, relacionaFalhando),
+                 Exception);
+    ASSERT_TRUE(banco->InTransaction());
+    EXPECT_EQ(Instrucoes_(Titulos[0]), 0);
+    EXPECT_NEAR(Coluna("ABATIMENTO", Titulos[2]), 7.5, 0.001);
+
+    const QVector<double> chaves =
+        GravaInstrucoes({Pendente(Titulos[0], 9001, "1"), Pendente(Titulos[1], 9001, "2")}, true,
+                        [&](double k) { ligadas.append(k); });
+    EXPECT_EQ(ligadas, chaves);
+    ASSERT_TRUE(banco->InTransaction());
+    banco->Rollback();
+    EXPECT_EQ(Instrucoes_(Titulos[0]), 0);
+    EXPECT_NEAR(Coluna("ABATIMENTO", Titulos[2]), 0, 0.001);
+}
+
+// A user left out of an instruction's users is refused with the instruction's name.
+TEST_F(InstrucaoTitulo, PermissionIsRefusedWithItsMessage)
+{
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"
+                           " (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (9001, 'OUTRO')"));
+    const InstrucaoCatalogo restrita = LeInstrucaoCobranca(9001);
+    EXPECT_TRUE(restrita.Existe);
+    EXPECT_FALSE(restrita.Permitida());
+    EXPECT_EQ(MensagemSemPermissao(PegaUsuario(), restrita.Descricao),
+              QStringLiteral("Operação não permitida! Usuário: \"") + PegaUsuario() +
+                  QStringLiteral("\", não tem permissão na instrução de cobrança: "
+                                 "\"INSTRUCAO 9001\".  Por favor, verifique"));
+    EXPECT_TRUE(LeInstrucaoCobranca(9003).Permitida());
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"
+                           " (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (9001, '%1')")
+                .arg(Usuario.toUpper()));
+    EXPECT_TRUE(LeInstrucaoCobranca(9001).Permitida());
+    EXPECT_FALSE(LeInstrucaoCobranca(123456).Existe);
+    EXPECT_EQ(MensagemInstrucaoInvalida(), QStringLiteral("Instrução cobrança inválida !"));
+}
+
+// The search condition quotes only a column of the list; the word travels bound.
+TEST(InstrucaoTituloPesquisa, ConditionOnTheFixedColumnList)
+{
+    struct Caso {
+        QString Coluna, Operador, Palavra, Condicao, Valor;
+    };
+    const Caso casos[] = {
+        {"Favorecido", "Contendo", "ACME", "\"Favorecido\" LIKE :WORD", "%ACME%"},
+        {"Favorecido", "Contendo", "", "\"Favorecido\" LIKE :WORD", "%%"},
+        {"Numero", "Iniciado", "12", "\"Numero\" LIKE :WORD", "12%"},
+        {"Numero", "Finalizado", "/1", "\"Numero\" LIKE :WORD", "%/1"},
+        {"Valor", ">=", "100", "\"Valor\" >= :WORD", "100"},
+        {"Data Emissão", "<>", "x", "\"Data Emissão\" <> :WORD", "x"},
+    };
+    for (const Caso &c : casos) {
+        QString valor = c.Palavra;
+        EXPECT_EQ(PredicadoInstrucao(c.Coluna, c.Operador, valor), c.Condicao);
+        EXPECT_EQ(valor, c.Valor);
+    }
+    QString v = QStringLiteral("x");
+    EXPECT_THROW(PredicadoInstrucao(QStringLiteral("Favorecido\" = 1 OR \"Chave"),
+                                    QStringLiteral("="), v),
+                 Exception);
+    EXPECT_THROW(PredicadoInstrucao(QStringLiteral("Favorecido"), QStringLiteral("; DROP"), v),
+                 Exception);
+}
+
+TEST(InstrucaoTituloDevolucao, TruncarRoundsTheThirdDecimal)
+{
+    const std::pair<double, double> casos[] = {
+        {10.125, 10.13}, {10.124, 10.12}, {0.005, 0.01}, {7, 7}, {1234.994, 1234.99}};
+    for (auto [valor, esperado] : casos)
+        EXPECT_NEAR(Truncar(valor), esperado, 1e-9) << valor;
+}
+
+TEST(InstrucaoTituloDevolucao, ComplementOfTheReturnByItsKind)
+{
+    DadosDevolucao d;
+    d.Tipo = QStringLiteral("Devolução");
+    d.Extensao = QStringLiteral("Integral");
+    d.TotalDesconto2 = 1000;
+    d.TotalValorIcmsSt = 234.5;
+    d.TotalGeral = 88.8;
+    d.TotalDesconto = 40;
+    d.DescontoSobrepreco = 10.125;
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 5000, 0), FormatFloat("#,##0.00", 1234.5));
+    EXPECT_EQ(ComplementoDevolucao(d, 900.25, 5000, 0), FloatToStr(900.25));
+    d.Extensao = QStringLiteral("Parcial");
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 5000, 0), FloatToStr(88.8));
+    d.Tipo = QStringLiteral("Bonificação");
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 5000, 0), FormatFloat("#,##0.00", 1234.5));
+    d.PedidoPlataforma = true;
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 50, 20), FloatToStr(30)); // 50 < 20 + 40
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 60, 20), FloatToStr(40));
+    d.ComposicaoComissao = QStringLiteral("O");
+    EXPECT_EQ(ComplementoDevolucao(d, 5000, 60, 20), FloatToStr(10.13));
+}
+
+// Closing a return: matching amounts close without a question; a mismatch asks, and No deletes
+// the order's integral instructions; returns of other kinds close at once.
+TEST_F(InstrucaoTitulo, ReturnClosingChecksTheIntegralAmount)
+{
+    const double pedido = 987654;
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                           " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
+                           " SEQUENCIAL_PEDIDO) VALUES (987001, %1, %3), (987002, %2, %3)")
+                .arg(Titulos[0])
+                .arg(Titulos[1])
+                .arg(pedido));
+    GravaInstrucoes({Pendente(Titulos[0], 9001, FloatToStr(100.25)),
+                     Pendente(Titulos[1], 9001, FloatToStr(50)),
+                     Pendente(Titulos[1], 9003, FloatToStr(1000))},
+                    true);
+    DadosDevolucao d;
+    d.Tipo = QStringLiteral("Devolução");
+    d.Extensao = QStringLiteral("Integral");
+    d.SequencialPedido = pedido;
+    d.CodigoInstrucaoIntegral = 9001;
+    d.TotalDesconto = 150.25;
+    int perguntas = 0;
+    QString texto;
+    auto pergunta = [&](bool resposta) {
+        return [&, resposta](const QString &t) {
+            ++perguntas;
+            texto = t;
+            return resposta;
+        };
+    };
+    EXPECT_TRUE(PodeFecharDevolucao(d, pergunta(false)));
+    EXPECT_EQ(perguntas, 0);
+    d.TotalDesconto = 1500.5;
+    EXPECT_TRUE(PodeFecharDevolucao(d, pergunta(true)));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(texto, QStringLiteral("Valor da Instrução (R$ ") + FormatFloat("###,###,##0.00", 150.25) +
+                         QStringLiteral(") não confere com o Valor Total da Devolução (R$ ") +
+                         FormatFloat("###,###,##0.00", 1500.5) +
+                         QStringLiteral("). Deseja Continuar!"));
+    d.Extensao = QStringLiteral("Parcial");
+    EXPECT_TRUE(PodeFecharDevolucao(d, pergunta(false)));
+    EXPECT_EQ(perguntas, 1);
+    d.Extensao = QStringLiteral("Integral");
+    EXPECT_FALSE(PodeFecharDevolucao(d, pergunta(false)));
+    EXPECT_EQ(Instrucoes_(Titulos[0]), 0);
+    EXPECT_EQ(Instrucoes_(Titulos[1]), 1); // the other instruction stays
+}
+
+} // namespace
