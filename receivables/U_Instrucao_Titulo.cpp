@@ -1,0 +1,556 @@
+#include "receivables/U_Instrucao_Titulo.h"
+
+#include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace orlex::receivables;
+
+ORLEX_HANDLERS(TF_Instrucao_Titulo)
+
+namespace {
+
+const QString SqlTitulos = QStringLiteral(
+    "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\",\n"
+    "       T.CODIGO_EMPRESA \"Codigo Empresa\", T.CODIGO_ESPECIE \"Especie\",\n"
+    "       T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
+    "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM \"Origem\",\n"
+    "       T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       T.SEQUENCIAL_BORDERO \"Borderô\",\n"
+    "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM ORLEX_FIN.V_TITULO_RECEBER T\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND (T.CODIGO_EMPRESA = :empresa\n"
+    "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))");
+
+template <class T> T *Cria(TWinControl *pai, const char *nome, int x, int y, int w, int h)
+{
+    auto *c = new T(pai);
+    c->SetName(QString::fromLatin1(nome));
+    c->SetParent(pai);
+    c->SetBounds(x, y, w, h);
+    return c;
+}
+
+TLabel *Rotulo(TWinControl *pai, const QString &texto, int x, int y, int w = 120)
+{
+    auto *l = new TLabel(pai);
+    l->SetParent(pai);
+    l->SetBounds(x, y, w, 16);
+    l->SetCaption(texto);
+    return l;
+}
+
+} // namespace
+
+TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *owner) : TF_Single_Form(owner)
+{
+    Cria();
+}
+
+void TF_Instrucao_Titulo::Cria()
+{
+    Panel_Dados = ::Cria<TPanel>(this, "Panel_Dados", 0, 0, 900, 600);
+    Panel_Dados->SetAlign(alClient);
+    Panel_Dados->SetBevelOuter(bvNone);
+    TWinControl *p = Panel_Dados;
+
+    Rotulo(p, QStringLiteral("Ins&trução"), 8, 8);
+    Edit_Instrucao = ::Cria<TEdit>(p, "Edit_Instrucao", 8, 24, 70, 22);
+    Lb_Instrucao = ::Cria<TLabel>(p, "Lb_Instrucao", 84, 28, 330, 16);
+    Rotulo(p, QStringLiteral("Espécie Co&brança"), 430, 8);
+    Edit_Especie = ::Cria<TEdit>(p, "Edit_Especie", 430, 24, 70, 22);
+    Lb_Especie = ::Cria<TLabel>(p, "Lb_Especie", 506, 28, 220, 16);
+    pnlMoraMulta = ::Cria<TPanel>(p, "pnlMoraMulta", 730, 4, 160, 46);
+    Rotulo(pnlMoraMulta, QStringLiteral("Mora Diária"), 4, 4, 70);
+    lblMoraDiaria = ::Cria<TLabel>(pnlMoraMulta, "lblMoraDiaria", 80, 4, 76, 16);
+    Rotulo(pnlMoraMulta, QStringLiteral("Multa"), 4, 24, 70);
+    lblMulta = ::Cria<TLabel>(pnlMoraMulta, "lblMulta", 80, 24, 76, 16);
+
+    Rotulo(p, QStringLiteral("E&mpresa"), 8, 54);
+    DBLookupComboBox1 = ::Cria<TComboBox>(p, "DBLookupComboBox1", 8, 70, 300, 22);
+    DBLookupComboBox1->SetStyle(csDropDownList);
+    Rotulo(p, QStringLiteral("Filtro"), 320, 54);
+    ComboBox1 = ::Cria<TComboBox>(p, "ComboBox1", 320, 70, 150, 22);
+    ComboBox1->SetStyle(csDropDownList);
+    ComboBox2 = ::Cria<TComboBox>(p, "ComboBox2", 476, 70, 100, 22);
+    ComboBox2->SetStyle(csDropDownList);
+    ComboBox2->SetItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
+                         QStringLiteral("Finalizado"), QStringLiteral("="), QStringLiteral("<"),
+                         QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                         QStringLiteral("<>")});
+    Word_Search = ::Cria<TEdit>(p, "Word_Search", 582, 70, 200, 22);
+    Word_Search->SetCharCase(ecUpperCase);
+    B_Pesquisa = ::Cria<TButton>(p, "B_Pesquisa", 790, 68, 100, 26);
+    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
+    rbMaiusculas = ::Cria<TRadioButton>(p, "rbMaiusculas", 582, 96, 100, 20);
+    rbMaiusculas->SetCaption(QStringLiteral("&Maiúsculas"));
+    rbMaiusculas->SetChecked(true);
+    rbMinusculas = ::Cria<TRadioButton>(p, "rbMinusculas", 684, 96, 100, 20);
+    rbMinusculas->SetCaption(QStringLiteral("Mi&núsculas"));
+    rbIdentico = ::Cria<TRadioButton>(p, "rbIdentico", 786, 96, 100, 20);
+    rbIdentico->SetCaption(QStringLiteral("&Idêntico"));
+
+    Rotulo(p, QStringLiteral(" Títulos "), 8, 118);
+    DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 134, 884, 200);
+    b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 340, 140, 26);
+    b_seleciona->SetCaption(QStringLiteral("Selecionar &Todos"));
+    b_adiciona = ::Cria<TButton>(p, "b_adiciona", 680, 340, 100, 26);
+    b_adiciona->SetCaption(QStringLiteral("&Adiciona"));
+    b_remove = ::Cria<TButton>(p, "b_remove", 790, 340, 100, 26);
+    b_remove->SetCaption(QStringLiteral("&Remove"));
+
+    Rotulo(p, QStringLiteral("Instruções"), 8, 372);
+    DBGrid2 = ::Cria<TDBGrid>(p, "DBGrid2", 8, 388, 884, 170);
+    Rotulo(p, QStringLiteral("Total"), 600, 566, 50);
+    Label6 = ::Cria<TLabel>(p, "Label6", 650, 566, 120, 16);
+    b_confirmar = ::Cria<TButton>(p, "b_confirmar", 790, 562, 100, 26);
+    b_confirmar->SetCaption(QStringLiteral("&Confirmar"));
+
+    Q_Titulo = orlex::frame::NovaConsulta(this, QStringLiteral("Q_Titulo"), {SqlTitulos});
+    DS_Titulo = new TDataSource(this);
+    DS_Titulo->SetDataSet(Q_Titulo);
+    DBGrid1->SetDataSource(DS_Titulo);
+    DBGrid1->SetReadOnly(true);
+    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
+                        dgRowSelect | dgMultiSelect);
+    DBGrid1->AddColumn(QStringLiteral("Codigo Empresa"), QStringLiteral("Empresa"), 60);
+    DBGrid1->AddColumn(QStringLiteral("Chave"), QStringLiteral("Chave"), 70);
+    DBGrid1->AddColumn(QStringLiteral("Especie"), QStringLiteral("Esp."), 50);
+    DBGrid1->AddColumn(QStringLiteral("Numero"), QStringLiteral("Número"), 110);
+    DBGrid1->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Titulo Banco"), 110);
+    DBGrid1->AddColumn(QStringLiteral("Favorecido"), QStringLiteral("Favorecido"), 250);
+    DBGrid1->AddColumn(QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 90);
+    DBGrid1->AddColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 100)
+        ->SetAlignment(taRightJustify);
+    DBGrid1->SetColumnAutoWidth(true);
+    sql_anterior_titulo = SqlTitulos;
+    sql_apos_pesquisa = SqlTitulos;
+
+    Pendentes = new TClientDataSet(this);
+    Pendentes->FieldDefs().Add(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), ftFloat);
+    Pendentes->FieldDefs().Add(QStringLiteral("NUMERO_TITULO"), ftString, 30);
+    Pendentes->FieldDefs().Add(QStringLiteral("NUMERO_TITULO_BANCO"), ftString, 30);
+    Pendentes->FieldDefs().Add(QStringLiteral("DATA_VENCIMENTO"), ftDateTime);
+    Pendentes->FieldDefs().Add(QStringLiteral("VALOR"), ftFloat);
+    Pendentes->FieldDefs().Add(QStringLiteral("FAVORECIDO"), ftString, 40);
+    Pendentes->FieldDefs().Add(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), ftFloat);
+    Pendentes->FieldDefs().Add(QStringLiteral("DATA"), ftDateTime);
+    Pendentes->FieldDefs().Add(QStringLiteral("COMPLEMENTO"), ftString, 30);
+    Pendentes->FieldDefs().Add(QStringLiteral("DESCRICAO_INSTRUCAO"), ftString, 40);
+    Pendentes->FieldDefs().Add(QStringLiteral("ID_ESPECIE_COBRANCA"), ftFloat);
+    Pendentes->FieldDefs().Add(QStringLiteral("OBSERVACAO"), ftString, 1024);
+    Pendentes->FieldDefs().Add(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), ftFloat);
+    Pendentes->CreateDataSet();
+    DS_Pendentes = new TDataSource(this);
+    DS_Pendentes->SetDataSet(Pendentes);
+    DBGrid2->SetDataSource(DS_Pendentes);
+    DBGrid2->SetReadOnly(true);
+    DBGrid2->AddColumn(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Chave"), 70);
+    DBGrid2->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Número"), 110);
+    DBGrid2->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Título Banco"), 110);
+    DBGrid2->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 90);
+    DBGrid2->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90)
+        ->SetAlignment(taRightJustify);
+    DBGrid2->AddColumn(QStringLiteral("DESCRICAO_INSTRUCAO"), QStringLiteral("Instrução"), 180);
+    DBGrid2->AddColumn(QStringLiteral("COMPLEMENTO"), QStringLiteral("Complemento"), 100);
+    DBGrid2->AddColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 150);
+    DBGrid2->SetColumnAutoWidth(true);
+
+    // The companies the user may see, and "<Todas>".
+    auto empresas = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"),
+         QStringLiteral(" WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1")});
+    empresas->Open();
+    QList<std::pair<QString, double>> itens = {{QStringLiteral("<Todas>"), 0}};
+    for (; !empresas->Eof(); empresas->Next()) {
+        const double codigo = empresas->Fields(0)->AsFloat();
+        itens.append({QStringLiteral("(") + FormatFloat(QStringLiteral("00"), codigo) +
+                          QStringLiteral(") ") + empresas->Fields(1)->AsString(),
+                      codigo});
+    }
+    std::sort(itens.begin(), itens.end(), [](auto &a, auto &b) { return a.first < b.first; });
+    QStringList nomes;
+    for (auto &i : itens) {
+        nomes << i.first;
+        FEmpresas.append(i.second);
+    }
+    DBLookupComboBox1->SetItems(nomes);
+    DBLookupComboBox1->SetItemIndex(int(nomes.indexOf(QStringLiteral("<Todas>"))));
+
+    Edit_Instrucao->OnExit = [this](TObject *s) { Edit_InstrucaoExit(s); };
+    Edit_Especie->OnExit = [this](TObject *s) { Edit_EspecieExit(s); };
+    B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
+    b_seleciona->OnClick = [this](TObject *s) { b_selecionaClick(s); };
+    b_adiciona->OnClick = [this](TObject *s) { b_adicionaClick(s); };
+    b_remove->OnClick = [this](TObject *s) { b_removeClick(s); };
+    b_confirmar->OnClick = [this](TObject *s) { b_confirmarClick(s); };
+    OnClose = [this](TObject *, TCloseAction &acao) {
+        if (devolucao &&
+            !PodeFecharDevolucao(Devolucao, [](const QString &texto) {
+                return MessageDlg(texto, mtInformation, {mbYes, mbNo}, 0) == mrYes;
+            }))
+            acao = caNone;
+    };
+}
+
+double TF_Instrucao_Titulo::EmpresaEscolhida() const
+{
+    const int i = DBLookupComboBox1->ItemIndex();
+    return i >= 0 && i < FEmpresas.size() ? FEmpresas[i] : 0;
+}
+
+void TF_Instrucao_Titulo::FormShow(TObject *Sender)
+{
+    TF_Single_Form::FormShow(Sender);
+    LimpaClausulaIn(5);
+    LimpaClausulaIn(6);
+    ComboBox1->SetItems(ColunasPesquisaInstrucao());
+    ComboBox1->SetItemIndex(4); // "Favorecido"
+    ComboBox2->SetItemIndex(0); // "Contendo"
+    Lb_Especie->SetCaption(QStringLiteral("< Nenhum >"));
+    Pendentes->EmptyDataSet();
+    valor_total = 0;
+    Label6->SetCaption(FormatFloat(QStringLiteral("0.00"), valor_total));
+    if (!devolucao) {
+        Lb_Instrucao->SetCaption(QStringLiteral("< Nenhum >"));
+        sql_apos_pesquisa = sql_anterior_titulo;
+        FPalavra.clear();
+        Montar_SQL_Titulo();
+    } else {
+        for (TControl *c : std::initializer_list<TControl *>{DBLookupComboBox1, ComboBox1,
+                                                             ComboBox2, B_Pesquisa, b_seleciona})
+            c->SetEnabled(false);
+    }
+    Edit_Especie->SetEnabled(InstrucaoAlteraEspecie());
+    MostraMoraMultaEspecie(InstrucaoAlteraEspecie(), StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
+    Botoes();
+}
+
+bool TF_Instrucao_Titulo::InstrucaoAlteraEspecie()
+{
+    double codigo = 0;
+    if (!TryStrToFloat(Edit_Instrucao->Text().trimmed(), codigo) || codigo <= 0)
+        return false;
+    return LeInstrucaoCobranca(codigo).AlteraEspecie();
+}
+
+void TF_Instrucao_Titulo::MostraMoraMultaEspecie(bool altera, double especie)
+{
+    lblMoraDiaria->SetCaption(QString());
+    lblMulta->SetCaption(QString());
+    if (!altera || especie <= 0) {
+        pnlMoraMulta->SetVisible(false);
+        return;
+    }
+    pnlMoraMulta->SetVisible(true);
+    auto q = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT PERCENTUAL_MORA_DIARIA, MULTA FROM ORLEX_FIN.ESPECIE_COBRANCA"),
+         QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ESPECIE")});
+    q->ParamByName(QStringLiteral("ESPECIE"))->SetAsFloat(especie);
+    q->Open();
+    if (q->IsEmpty()) {
+        lblMoraDiaria->SetCaption(QStringLiteral("0,00"));
+        lblMulta->SetCaption(QStringLiteral("0,00"));
+        return;
+    }
+    lblMoraDiaria->SetCaption(FloatToStr(q->Fields(0)->AsFloat()));
+    lblMulta->SetCaption(FormatFloat(QStringLiteral(",0.00"), q->Fields(1)->AsFloat()));
+}
+
+void TF_Instrucao_Titulo::Edit_InstrucaoExit(TObject *)
+{
+    Lb_Instrucao->SetCaption(QStringLiteral("< Nenhum >"));
+    const QString texto = Edit_Instrucao->Text().trimmed();
+    if (texto.isEmpty())
+        return;
+    const InstrucaoCatalogo i = LeInstrucaoCobranca(StrToFloatDef(texto, -1));
+    if (!i.Existe) {
+        MessageDlg(MensagemInstrucaoInvalida(), mtError, {mbOK}, 0);
+        if (Edit_Instrucao->CanFocus())
+            Edit_Instrucao->SetFocus();
+        Abort();
+    }
+    if (!i.Permitida()) {
+        MessageDlg(MensagemSemPermissao(PegaUsuario(), i.Descricao), mtInformation, {mbOK}, 0);
+        Abort();
+    }
+    Lb_Instrucao->SetCaption(i.Descricao);
+    Edit_Especie->SetEnabled(i.AlteraEspecie());
+    if (i.AlteraEspecie()) {
+        if (Edit_Especie->CanFocus())
+            Edit_Especie->SetFocus();
+    } else {
+        Edit_Especie->Clear();
+        Lb_Especie->SetCaption(QStringLiteral("< Nenhum >"));
+    }
+    MostraMoraMultaEspecie(i.AlteraEspecie(), StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
+}
+
+void TF_Instrucao_Titulo::Edit_EspecieExit(TObject *)
+{
+    if (!Edit_Especie->Enabled())
+        return;
+    if (Edit_Especie->Text().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário selecionar uma Espécie Cobrança!"), mtWarning,
+                   {mbOK}, 0);
+        Abort();
+    }
+    const double especie = StrToFloatDef(Edit_Especie->Text().trimmed(), 0);
+    MostraMoraMultaEspecie(InstrucaoAlteraEspecie(), especie);
+    const QVariant descricao =
+        PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("ID_ESPECIE_COBRANCA"), QString(), especie);
+    Lb_Especie->SetCaption(descricao.isNull() ? QString() : descricao.toString());
+}
+
+// The word by the case radios, bound; the column from the list's fixed columns.
+void TF_Instrucao_Titulo::B_PesquisaClick(TObject *)
+{
+    if (devolucao)
+        return;
+    QString palavra = Word_Search->Text().trimmed();
+    if (rbMaiusculas->Checked())
+        palavra = palavra.toUpper();
+    else if (rbMinusculas->Checked())
+        palavra = palavra.toLower();
+    const QString condicao =
+        PredicadoInstrucao(ComboBox1->Text(), ComboBox2->Text(), palavra);
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + sql_anterior_titulo +
+                        QStringLiteral(")\n/* Clausula WHERE */\nWHERE ") + condicao +
+                        QStringLiteral("\n/* Clausula ORDER BY */");
+    FPalavra = palavra;
+    Montar_SQL_Titulo();
+}
+
+// The list of the last search without the pending titles (key list 6).
+void TF_Instrucao_Titulo::Montar_SQL_Titulo()
+{
+    if (devolucao) {
+        if (!Pendentes->IsEmpty() && Q_Titulo->Active())
+            Q_Titulo->Locate(QStringLiteral("Chave"),
+                             Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value(),
+                             {});
+        return;
+    }
+    LimpaClausulaIn(6);
+    for (Pendentes->First(); !Pendentes->Eof(); Pendentes->Next())
+        InsereClausulaIn(6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
+    QString sql = QStringLiteral("SELECT * FROM ( ") + sql_apos_pesquisa + QStringLiteral(" ) X");
+    if (!Pendentes->IsEmpty())
+        sql += QStringLiteral("\n WHERE \"Chave\" NOT IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
+                              " WHERE CHAVE = 6)");
+    Q_Titulo->Close();
+    Q_Titulo->SQL()->SetText(sql);
+    Q_Titulo->ParamByName(QStringLiteral("empresa"))->SetAsFloat(EmpresaEscolhida());
+    if (sql.contains(QStringLiteral(":WORD")))
+        Q_Titulo->ParamByName(QStringLiteral("WORD"))->SetAsString(FPalavra);
+    Q_Titulo->Open();
+    b_adiciona->SetEnabled(!Q_Titulo->IsEmpty());
+}
+
+void TF_Instrucao_Titulo::b_selecionaClick(TObject *)
+{
+    DBGrid1->View()->selectAll();
+    Q_Titulo->First();
+}
+
+QVector<int> TF_Instrucao_Titulo::Selecionados() const
+{
+    QVector<int> linhas;
+    if (auto *selecao = DBGrid1->View()->selectionModel())
+        for (const QModelIndex &i : selecao->selectedRows())
+            linhas.append(DBGrid1->RecNoAt(i.row()));
+    std::sort(linhas.begin(), linhas.end());
+    linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
+    return linhas;
+}
+
+bool TF_Instrucao_Titulo::DetalhePadrao(InstrucaoPendente &linha, FormaComplemento forma)
+{
+    // The complement by its form, asked until it is accepted; an empty answer cancels.
+    if (forma == FormaComplemento::Nenhum) {
+        linha.Complemento = QStringLiteral(".");
+    } else {
+        for (;;) {
+            const QString valor = InputBox(QStringLiteral("Detalhes Instrução"),
+                                           QStringLiteral("Complemento"), QString());
+            if (valor.trimmed().isEmpty())
+                return false;
+            const QString recusa = RecusaComplemento(forma, valor);
+            if (recusa.isEmpty()) {
+                linha.Complemento = ComplementoGravado(forma, valor);
+                break;
+            }
+            MessageDlg(recusa, mtError, {mbOK}, 0);
+        }
+    }
+    const QString observacao =
+        InputBox(QStringLiteral("Detalhes Instrução"), QStringLiteral("Observação"), QString());
+    linha.Observacao = observacao.trimmed().isEmpty() ? QStringLiteral(".") : observacao.left(1024);
+    return true;
+}
+
+void TF_Instrucao_Titulo::b_adicionaClick(TObject *)
+{
+    if (!Q_Titulo->Active() || Q_Titulo->IsEmpty())
+        return;
+    const InstrucaoCatalogo i = LeInstrucaoCobranca(StrToFloatDef(Edit_Instrucao->Text().trimmed(), -1));
+    if (!i.Existe) {
+        MessageDlg(MensagemInstrucaoInvalida(), mtError, {mbOK}, 0);
+        if (Edit_Instrucao->CanFocus())
+            Edit_Instrucao->SetFocus();
+        Abort();
+    }
+    if (!i.Permitida()) {
+        MessageDlg(MensagemSemPermissao(PegaUsuario(), i.Descricao), mtInformation, {mbOK}, 0);
+        Abort();
+    }
+    const bool especie = i.AlteraEspecie();
+    if (especie && Edit_Especie->Text().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário selecionar uma Espécie Cobrança!"), mtWarning,
+                   {mbOK}, 0);
+        Abort();
+    }
+    InstrucaoPendente comum;
+    comum.Codigo = i.Codigo;
+    comum.Data = std::floor(Date());
+    comum.DescricaoInstrucao = i.Descricao;
+    if (especie) {
+        comum.Complemento = Edit_Especie->Text().trimmed();
+        comum.Observacao = QStringLiteral(".");
+        comum.Especie = StrToFloatDef(comum.Complemento, 0);
+    } else {
+        if (devolucao)
+            comum.Complemento = ComplementoDevolucao(
+                Devolucao, Q_Titulo->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(),
+                Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat(),
+                Q_Titulo->FieldByName(QStringLiteral("ABATIMENTO"))->AsFloat());
+        const auto pede = PedeDetalhe ? PedeDetalhe
+                                      : [this](InstrucaoPendente &l, FormaComplemento f) {
+                                            return DetalhePadrao(l, f);
+                                        };
+        if (!pede(comum, i.Forma())) {
+            if (!devolucao)
+                Montar_SQL_Titulo();
+            return;
+        }
+    }
+    QVector<int> linhas = Selecionados();
+    if (linhas.size() < 2)
+        linhas = {Q_Titulo->RecNo()};
+    for (int recNo : linhas) {
+        Q_Titulo->SetRecNo(recNo);
+        auto campo = [this](const char *n) { return Q_Titulo->FieldByName(QString::fromUtf8(n)); };
+        Pendentes->Append();
+        auto f = [this](const char *n) { return Pendentes->FieldByName(QString::fromLatin1(n)); };
+        f("SEQUENCIAL_TITULO_RECEBER")->SetValue(campo("Chave")->Value());
+        f("NUMERO_TITULO")->SetAsString(campo("Numero")->AsString());
+        f("NUMERO_TITULO_BANCO")->SetAsString(campo("NUMERO_TITULO_BANCO")->AsString());
+        f("DATA_VENCIMENTO")->SetValue(campo("Vencimento")->Value());
+        f("VALOR")->SetAsFloat(campo("Valor")->AsFloat());
+        f("FAVORECIDO")->SetAsString(campo("Favorecido")->AsString().left(40));
+        f("CODIGO_INSTRUCAO_COBRANCA")->SetAsFloat(comum.Codigo);
+        f("DATA")->SetAsDateTime(comum.Data);
+        f("COMPLEMENTO")->SetAsString(comum.Complemento);
+        f("DESCRICAO_INSTRUCAO")->SetAsString(comum.DescricaoInstrucao.left(40));
+        if (especie)
+            f("ID_ESPECIE_COBRANCA")->SetAsFloat(comum.Especie.toDouble());
+        f("OBSERVACAO")->SetAsString(comum.Observacao);
+        Pendentes->Post();
+        valor_total += campo("Valor")->AsFloat();
+    }
+    if (!devolucao)
+        Montar_SQL_Titulo();
+    Botoes();
+}
+
+void TF_Instrucao_Titulo::b_removeClick(TObject *)
+{
+    if (!Pendentes->IsEmpty()) {
+        valor_total -= Pendentes->FieldByName(QStringLiteral("VALOR"))->AsFloat();
+        Pendentes->Delete();
+    }
+    if (!devolucao)
+        Montar_SQL_Titulo();
+    Botoes();
+}
+
+void TF_Instrucao_Titulo::Botoes()
+{
+    if (std::fabs(valor_total) < 0.005)
+        valor_total = 0;
+    Label6->SetCaption(FormatFloat(QStringLiteral("0.00"), valor_total));
+    b_remove->SetEnabled(!Pendentes->IsEmpty());
+    b_confirmar->SetEnabled(!Pendentes->IsEmpty());
+}
+
+// Every pending row in one piece of work: all written or, on any error, none (the pending list
+// stays for another try and the error goes on to the error window).
+void TF_Instrucao_Titulo::b_confirmarClick(TObject *)
+{
+    QVector<InstrucaoPendente> linhas;
+    for (Pendentes->First(); !Pendentes->Eof(); Pendentes->Next()) {
+        auto f = [this](const char *n) { return Pendentes->FieldByName(QString::fromLatin1(n)); };
+        InstrucaoPendente l;
+        l.Titulo = f("SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+        l.Codigo = f("CODIGO_INSTRUCAO_COBRANCA")->AsFloat();
+        l.Data = f("DATA")->AsDateTime();
+        l.Complemento = f("COMPLEMENTO")->AsString();
+        l.Observacao = f("OBSERVACAO")->AsString();
+        if (!f("ID_ESPECIE_COBRANCA")->IsNull())
+            l.Especie = f("ID_ESPECIE_COBRANCA")->AsFloat();
+        if (!f("SEQUENCIAL_CONTA_CORRENTE")->IsNull())
+            l.Conta = f("SEQUENCIAL_CONTA_CORRENTE")->AsFloat();
+        linhas.append(l);
+    }
+    GravaInstrucoes(linhas, devolucao, [this](double chave) {
+        if (RelacionaInstrucao)
+            RelacionaInstrucao(chave);
+    });
+    if (devolucao)
+        for (const InstrucaoPendente &l : linhas)
+            InsereClausulaIn(5, l.Titulo);
+    Atualiza_Dados();
+    if (devolucao) {
+        QString sql = Q_Titulo->SQL()->Text();
+        if (!sql.contains(QStringLiteral("CHAVE = 5"))) {
+            Q_Titulo->Close();
+            Q_Titulo->SQL()->SetText(sql + QStringLiteral(
+                "\nAND T.SEQUENCIAL_TITULO_RECEBER NOT IN(SELECT NUMERO FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 5)"));
+        } else {
+            Q_Titulo->Close();
+        }
+        Q_Titulo->Open();
+    } else {
+        Montar_SQL_Titulo();
+        if (Edit_Instrucao->CanFocus())
+            Edit_Instrucao->SetFocus();
+    }
+    MessageDlg(QStringLiteral("Operação confirmada !"), mtInformation, {mbOK}, 0);
+}
+
+void TF_Instrucao_Titulo::Atualiza_Dados()
+{
+    Pendentes->EmptyDataSet();
+    if (!devolucao) {
+        Edit_Instrucao->Clear();
+        Lb_Instrucao->SetCaption(QStringLiteral("< Nenhum >"));
+    }
+    Edit_Especie->Clear();
+    Lb_Especie->SetCaption(QStringLiteral("< Nenhum >"));
+    pnlMoraMulta->SetVisible(false);
+    lblMoraDiaria->SetCaption(QString());
+    lblMulta->SetCaption(QString());
+    valor_total = 0;
+    Botoes();
+}
