@@ -15,7 +15,7 @@
 
 using namespace orlex::receivables;
 
-ORLEX_HANDLERS(TF_Instrucao_Titulo)
+ORLEX_HANDLERS(TF_Instrucao_Titulo, ORLEX_HANDLER(FormShow))
 
 namespace {
 
@@ -151,6 +151,10 @@ void TF_Instrucao_Titulo::Cria()
     Pendentes->FieldDefs().Add(QStringLiteral("OBSERVACAO"), ftString, 1024);
     Pendentes->FieldDefs().Add(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), ftFloat);
     Pendentes->CreateDataSet();
+    Pendentes->FieldByName(QStringLiteral("VALOR"))->SetDisplayFormat(QStringLiteral(",0.00"));
+    Q_Titulo->AfterOpen = [](TDataSet *d) {
+        d->FieldByName(QStringLiteral("Valor"))->SetDisplayFormat(QStringLiteral(",0.00"));
+    };
     DS_Pendentes = new TDataSource(this);
     DS_Pendentes->SetDataSet(Pendentes);
     DBGrid2->SetDataSource(DS_Pendentes);

@@ -6,6 +6,7 @@
 // on the fixed column list, the rebate rounding and the goods return's complement and closing
 // check.
 #include "receivables/InstrucaoTitulo.h"
+#include "receivables/U_Instrucao_Titulo.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
@@ -19,6 +20,8 @@
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/UiTest.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -484,6 +487,130 @@ TEST_F(InstrucaoTitulo, ReturnClosingChecksTheIntegralAmount)
     EXPECT_FALSE(PodeFecharDevolucao(d, pergunta(false)));
     EXPECT_EQ(Instrucoes_(Titulos[0]), 0);
     EXPECT_EQ(Instrucoes_(Titulos[1]), 1); // the other instruction stays
+}
+
+// The batch screen as the user drives it: the instruction typed, every title listed by an empty
+// "Contendo" word, titles added (each leaving the list), one removed (coming back), the total,
+// a permission refused, and the confirmation writing the pending rows and starting again at
+// "0.00"; a picture of the window.
+TEST_F(InstrucaoTitulo, BatchScreenAddsRemovesAndConfirms)
+{
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    int detalhes = 0;
+    tela->PedeDetalhe = [&](InstrucaoPendente &l, FormaComplemento forma) {
+        ++detalhes;
+        EXPECT_EQ(forma, FormaComplemento::Numero);
+        l.Complemento = QStringLiteral("12,5");
+        l.Observacao = QStringLiteral("lote de teste");
+        return true;
+    };
+    orlex::test::TUiScript script;
+    tela->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->Lb_Instrucao->Caption(), QStringLiteral("< Nenhum >"));
+    EXPECT_FALSE(tela->b_confirmar->Enabled());
+    EXPECT_EQ(tela->ComboBox1->Text(), QStringLiteral("Favorecido"));
+    EXPECT_EQ(tela->ComboBox2->Text(), QStringLiteral("Contendo"));
+
+    tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    EXPECT_EQ(tela->Lb_Instrucao->Caption(), QStringLiteral("INSTRUCAO 9001"));
+    EXPECT_FALSE(tela->Edit_Especie->Enabled());
+
+    tela->Word_Search->SetText(QString());
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    const int listados = tela->Q_Titulo->RecordCount();
+    ASSERT_GT(listados, 2);
+    const double primeiro = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
+    const double valor = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(detalhes, 1);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 1);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), listados - 1);
+    EXPECT_FALSE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), primeiro, {}));
+    EXPECT_EQ(tela->Label6->Caption(), FormatFloat(QStringLiteral("0.00"), valor));
+    EXPECT_TRUE(tela->b_confirmar->Enabled());
+
+    // Two titles selected: the dialog once, both rows with the same complement.
+    tela->Q_Titulo->First();
+    tela->DBGrid1->View()->selectionModel()->clearSelection();
+    tela->DBGrid1->View()->selectRow(0);
+    tela->DBGrid1->View()->selectionModel()->select(
+        tela->DBGrid1->View()->model()->index(1, 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(detalhes, 2);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 3);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), listados - 3);
+    EXPECT_FALSE(orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-lote"))
+                     .isEmpty());
+
+    // The last pending row removed: its title is listed again.
+    tela->Pendentes->Last();
+    tela->b_removeClick(tela->b_remove);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 2);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), listados - 2);
+
+    // A user without the permission cannot add.
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"
+                           " (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (9001, 'OUTRO')"));
+    script.Answer(mrOk);
+    EXPECT_THROW(tela->b_adicionaClick(tela->b_adiciona), EAbort);
+    EXPECT_EQ(script.Last().Request.Text, MensagemSemPermissao(PegaUsuario(),
+                                                               QStringLiteral("INSTRUCAO 9001")));
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 2);
+    Executa(QStringLiteral("DELETE FROM ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"));
+
+    const double antes = Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO"));
+    script.Answer(mrOk);
+    tela->b_confirmarClick(tela->b_confirmar);
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Operação confirmada !"));
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO")), antes + 2);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                                    " WHERE COMPLEMENTO = '12,5' AND OBSERVACAO = 'lote de teste'"
+                                    " AND CODIGO_INSTRUCAO_COBRANCA = 9001")),
+              2);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                         .arg(primeiro)),
+              1);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 0);
+    EXPECT_EQ(tela->Label6->Caption(), FormatFloat(QStringLiteral("0.00"), 0)); // "0,00" in pt-BR
+    EXPECT_FALSE(tela->b_confirmar->Enabled());
+    EXPECT_EQ(tela->Edit_Instrucao->Text(), QString());
+    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    tela->Close();
+}
+
+// A confirmation that fails halfway writes nothing and keeps the pending list for another try.
+TEST_F(InstrucaoTitulo, BatchScreenFailedConfirmationKeepsThePendingList)
+{
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    tela->PedeDetalhe = [](InstrucaoPendente &l, FormaComplemento) {
+        l.Complemento = QStringLiteral("1");
+        return true;
+    };
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    tela->b_selecionaClick(tela->b_seleciona);
+    tela->b_adicionaClick(tela->b_adiciona);
+    const int pendentes = tela->Pendentes->RecordCount();
+    ASSERT_GT(pendentes, 2);
+    // A pending title removed from the database before the confirmation.
+    tela->Pendentes->Last();
+    tela->Pendentes->Edit();
+    tela->Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->SetAsFloat(99999999);
+    tela->Pendentes->Post();
+    const double antes = Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO"));
+    EXPECT_ANY_THROW(tela->b_confirmarClick(tela->b_confirmar));
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.INSTRUCAO_TITULO")), antes);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), pendentes);
+    EXPECT_TRUE(tela->b_confirmar->Enabled());
+    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    tela->Close();
 }
 
 } // namespace
