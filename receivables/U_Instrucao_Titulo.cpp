@@ -1,4 +1,5 @@
 #include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -381,27 +382,9 @@ QVector<int> TF_Instrucao_Titulo::Selecionados() const
 
 bool TF_Instrucao_Titulo::DetalhePadrao(InstrucaoPendente &linha, FormaComplemento forma)
 {
-    // The complement by its form, asked until it is accepted; an empty answer cancels.
-    if (forma == FormaComplemento::Nenhum) {
-        linha.Complemento = QStringLiteral(".");
-    } else {
-        for (;;) {
-            const QString valor = InputBox(QStringLiteral("Detalhes Instrução"),
-                                           QStringLiteral("Complemento"), QString());
-            if (valor.trimmed().isEmpty())
-                return false;
-            const QString recusa = RecusaComplemento(forma, valor);
-            if (recusa.isEmpty()) {
-                linha.Complemento = ComplementoGravado(forma, valor);
-                break;
-            }
-            MessageDlg(recusa, mtError, {mbOK}, 0);
-        }
-    }
-    const QString observacao =
-        InputBox(QStringLiteral("Detalhes Instrução"), QStringLiteral("Observação"), QString());
-    linha.Observacao = observacao.trimmed().isEmpty() ? QStringLiteral(".") : observacao.left(1024);
-    return true;
+    if (!Detalhe)
+        Detalhe = TF_Instrucao_Titulo_Detalhe::Create(this);
+    return Detalhe->Edita(linha, forma);
 }
 
 void TF_Instrucao_Titulo::b_adicionaClick(TObject *)

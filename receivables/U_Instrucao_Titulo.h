@@ -24,6 +24,8 @@
 
 #include <functional>
 
+class TF_Instrucao_Titulo_Detalhe;
+
 class TF_Instrucao_Titulo : public TF_Single_Form {
     ORLEX_FORM(TF_Instrucao_Titulo, TF_Single_Form)
 public:
@@ -52,6 +54,8 @@ public:
     TQuery *Q_Titulo = nullptr;
     TDataSource *DS_Titulo = nullptr;
     TClientDataSet *Pendentes = nullptr;
+    // The detail dialog, made on first use and freed with the screen.
+    TF_Instrucao_Titulo_Detalhe *Detalhe = nullptr;
     TDataSource *DS_Pendentes = nullptr;
 
     bool devolucao = false;

@@ -7,6 +7,7 @@
 // check.
 #include "receivables/InstrucaoTitulo.h"
 #include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
@@ -610,6 +611,65 @@ TEST_F(InstrucaoTitulo, BatchScreenFailedConfirmationKeepsThePendingList)
     EXPECT_EQ(tela->Pendentes->RecordCount(), pendentes);
     EXPECT_TRUE(tela->b_confirmar->Enabled());
     EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    tela->Close();
+}
+
+// The detail dialog: a negative number refused with its message and the dialog kept open, a
+// number with the decimal comma accepted; Cancel drops the row; an instruction without a
+// complement shows "." and cannot be edited.
+TEST_F(InstrucaoTitulo, DetailDialogChecksTheComplement)
+{
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+
+    script.Answer(mrOk); // "Não são permitidos valores negativos!"
+    script.OnModal([](TForm *f) {
+        auto *d = dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Edit_Complemento->Enabled());
+        EXPECT_FALSE(d->Edit_Data->Enabled());
+        EXPECT_EQ(d->Edit_Data->Text(), DateToStr(Hoje));
+        d->Edit_Complemento->SetText(QStringLiteral("-1"));
+        d->B_OK->Click();
+        EXPECT_TRUE(d->Visible());
+        d->Edit_Complemento->SetText(QStringLiteral("7,25"));
+        d->Memo_Observacao->SetText(QStringLiteral("acordo"));
+        d->B_OK->Click();
+    });
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(script.Shown().front().Request.Text,
+              QStringLiteral("Não são permitidos valores negativos!"));
+    ASSERT_EQ(tela->Pendentes->RecordCount(), 1);
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(),
+              QStringLiteral("7,25"));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("OBSERVACAO"))->AsString(),
+              QStringLiteral("acordo"));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("DATA"))->AsDateTime(), Hoje);
+
+    script.OnModal([](TForm *f) {
+        dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f)->B_Cancela->Click();
+    });
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 1);
+
+    tela->Edit_Instrucao->SetText(QStringLiteral("9002"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    script.OnModal([](TForm *f) {
+        auto *d = dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f);
+        EXPECT_FALSE(d->Edit_Complemento->Enabled());
+        EXPECT_EQ(d->Edit_Complemento->Text(), QStringLiteral("."));
+        EXPECT_FALSE(orlex::test::SavePicture(d, QStringLiteral("instrucao-titulo-detalhe"))
+                         .isEmpty());
+        d->B_OK->Click();
+    });
+    tela->b_adicionaClick(tela->b_adiciona);
+    ASSERT_EQ(tela->Pendentes->RecordCount(), 2);
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(),
+              QStringLiteral("."));
     tela->Close();
 }
 
