@@ -29,7 +29,7 @@ InstrucaoCatalogo LeInstrucaoCobranca(double codigo)
     InstrucaoCatalogo i;
     auto q = NovaConsulta(
         {QStringLiteral("SELECT DESCRICAO, CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO,"),
-         QStringLiteral("       GERA_REMESSA, ATUALIZA_TITULO, TIPO_MODIFICACAO,"),
+         QStringLiteral("       GERA_REMESSA, ATUALIZA_TITULO, TIPO_MODIFICACAO, VISIVEL_TITULO_RECEBER,"),
          QStringLiteral("       ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO("
                         "CODIGO_INSTRUCAO_COBRANCA) PERMISSAO_USUARIO"),
          QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_COBRANCA"),
@@ -47,6 +47,8 @@ InstrucaoCatalogo LeInstrucaoCobranca(double codigo)
     i.GeraRemessa = q->FieldByName(QStringLiteral("GERA_REMESSA"))->AsInteger() == 1;
     i.AtualizaTitulo = q->FieldByName(QStringLiteral("ATUALIZA_TITULO"))->AsInteger() == 1;
     i.TipoModificacao = q->FieldByName(QStringLiteral("TIPO_MODIFICACAO"))->AsString().trimmed();
+    TField *visivel = q->FieldByName(QStringLiteral("VISIVEL_TITULO_RECEBER"));
+    i.VisivelTituloReceber = visivel->IsNull() || visivel->AsInteger() == 1;
     i.Permissao = q->FieldByName(QStringLiteral("PERMISSAO_USUARIO"))->AsInteger();
     return i;
 }

@@ -36,6 +36,7 @@ struct InstrucaoCatalogo {
     bool GeraRemessa = false;
     bool AtualizaTitulo = false;
     QString TipoModificacao;
+    bool VisivelTituloReceber = true; // VISIVEL_TITULO_RECEBER: offered on the title detail
     int Permissao = 0; // PERMISSAO_USUARIO
 
     bool Permitida() const { return Permissao == 1; }
