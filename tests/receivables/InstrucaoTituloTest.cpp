@@ -673,4 +673,77 @@ TEST_F(InstrucaoTitulo, DetailDialogChecksTheComplement)
     tela->Close();
 }
 
+// Goods-return mode as the return's wizard drives it: its own list of the order's titles inside
+// its open transaction, the complement proposed from the return's figures, the confirmation
+// linking each row and leaving the transaction open, the confirmed titles leaving the list, and
+// the closing check that asks on a mismatch and, on No, deletes the integral instructions and
+// keeps the screen open.
+TEST_F(InstrucaoTitulo, ReturnModeWorksInsideTheWizardsTransaction)
+{
+    const double pedido = 555001;
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                           " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
+                           " SEQUENCIAL_PEDIDO) VALUES (555101, %1, %3), (555102, %2, %3)")
+                .arg(Titulos[0])
+                .arg(Titulos[1])
+                .arg(pedido));
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    banco->StartTransaction();
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    tela->devolucao = true;
+    tela->Devolucao.Tipo = QStringLiteral("Devolução");
+    tela->Devolucao.Extensao = QStringLiteral("Parcial");
+    tela->Devolucao.TotalGeral = 321.5;
+    tela->Devolucao.SequencialPedido = pedido;
+    tela->Devolucao.CodigoInstrucaoIntegral = 9001;
+    QVector<double> ligadas;
+    tela->RelacionaInstrucao = [&](double k) { ligadas.append(k); };
+    QString proposto;
+    tela->PedeDetalhe = [&](InstrucaoPendente &l, FormaComplemento) {
+        proposto = l.Complemento;
+        return true;
+    };
+    tela->Q_Titulo->SQL()->SetText(tela->sql_anterior_titulo.section(QStringLiteral(" WHERE "), 0, 0) +
+                                   QStringLiteral(" WHERE T.DATA_BAIXA IS NULL AND"
+                                                  " T.SEQUENCIAL_TITULO_RECEBER IN (SELECT"
+                                                  " R.SEQUENCIAL_TITULO_RECEBER FROM"
+                                                  " ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                                                  " WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)"));
+    tela->Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(pedido);
+    tela->Q_Titulo->Open();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    EXPECT_FALSE(tela->B_Pesquisa->Enabled());
+    EXPECT_FALSE(tela->DBLookupComboBox1->Enabled());
+    ASSERT_EQ(tela->Q_Titulo->RecordCount(), 2);
+
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(proposto, FloatToStr(321.5));
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), 2); // the list is the wizard's: the title stays
+
+    script.Answer(mrOk); // "Operação confirmada !"
+    tela->b_confirmarClick(tela->b_confirmar);
+    ASSERT_EQ(ligadas.size(), 1);
+    EXPECT_TRUE(banco->InTransaction());
+    EXPECT_EQ(Instrucoes_(Titulos[0]) + Instrucoes_(Titulos[1]), 1);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), 1); // the confirmed title left the list
+    EXPECT_EQ(tela->Edit_Instrucao->Text(), QStringLiteral("9001")); // kept in return mode
+
+    // Closing an integral return whose instructions do not add up: No deletes and stays open.
+    tela->Devolucao.Extensao = QStringLiteral("Integral");
+    tela->Devolucao.TotalDesconto = 999;
+    script.Answer(mrNo);
+    tela->Close();
+    EXPECT_TRUE(tela->Visible());
+    EXPECT_EQ(Instrucoes_(Titulos[0]) + Instrucoes_(Titulos[1]), 0);
+    EXPECT_TRUE(banco->InTransaction());
+    // Nothing to sum against a total of 0: closes without a question.
+    tela->Devolucao.TotalDesconto = 0;
+    tela->Close();
+    EXPECT_FALSE(tela->Visible());
+    banco->Rollback();
+}
+
 } // namespace
