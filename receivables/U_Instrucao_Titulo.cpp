@@ -1,6 +1,7 @@
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Instrucao_Titulo_Detalhe.h"
 
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
@@ -67,10 +68,14 @@ void TF_Instrucao_Titulo::Cria()
 
     Rotulo(p, QStringLiteral("Ins&trução"), 8, 8);
     Edit_Instrucao = ::Cria<TEdit>(p, "Edit_Instrucao", 8, 24, 70, 22);
-    Lb_Instrucao = ::Cria<TLabel>(p, "Lb_Instrucao", 84, 28, 330, 16);
+    b_instrucao = ::Cria<TSpeedButton>(p, "b_instrucao", 80, 24, 22, 22);
+    b_instrucao->SetCaption(QStringLiteral("..."));
+    Lb_Instrucao = ::Cria<TLabel>(p, "Lb_Instrucao", 108, 28, 310, 16);
     Rotulo(p, QStringLiteral("Espécie Co&brança"), 430, 8);
     Edit_Especie = ::Cria<TEdit>(p, "Edit_Especie", 430, 24, 70, 22);
-    Lb_Especie = ::Cria<TLabel>(p, "Lb_Especie", 506, 28, 220, 16);
+    b_especie = ::Cria<TSpeedButton>(p, "b_especie", 502, 24, 22, 22);
+    b_especie->SetCaption(QStringLiteral("..."));
+    Lb_Especie = ::Cria<TLabel>(p, "Lb_Especie", 530, 28, 196, 16);
     pnlMoraMulta = ::Cria<TPanel>(p, "pnlMoraMulta", 730, 4, 160, 46);
     Rotulo(pnlMoraMulta, QStringLiteral("Mora Diária"), 4, 4, 70);
     lblMoraDiaria = ::Cria<TLabel>(pnlMoraMulta, "lblMoraDiaria", 80, 4, 76, 16);
@@ -101,6 +106,18 @@ void TF_Instrucao_Titulo::Cria()
     rbIdentico = ::Cria<TRadioButton>(p, "rbIdentico", 786, 96, 100, 20);
     rbIdentico->SetCaption(QStringLiteral("&Idêntico"));
 
+    CheckBox1 = ::Cria<TCheckBox>(p, "CheckBox1", 8, 98, 80, 20);
+    CheckBox1->SetCaption(QStringLiteral("Período"));
+    Edit_DataInicial = ::Cria<TDateEdit>(p, "Edit_DataInicial", 90, 96, 100, 22);
+    Edit_DataFinal = ::Cria<TDateEdit>(p, "Edit_DataFinal", 196, 96, 100, 22);
+    rbVencimento = ::Cria<TRadioButton>(p, "rbVencimento", 304, 98, 100, 20);
+    rbVencimento->SetCaption(QStringLiteral("Vencimento"));
+    rbVencimento->SetChecked(true);
+    rbEmissao = ::Cria<TRadioButton>(p, "rbEmissao", 406, 98, 90, 20);
+    rbEmissao->SetCaption(QStringLiteral("Emissão"));
+    for (TControl *c : std::initializer_list<TControl *>{Edit_DataInicial, Edit_DataFinal,
+                                                         rbVencimento, rbEmissao})
+        c->SetVisible(false);
     Rotulo(p, QStringLiteral(" Títulos "), 8, 118);
     DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 134, 884, 200);
     b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 340, 140, 26);
@@ -193,6 +210,17 @@ void TF_Instrucao_Titulo::Cria()
     DBLookupComboBox1->SetItemIndex(int(nomes.indexOf(QStringLiteral("<Todas>"))));
 
     Edit_Instrucao->OnExit = [this](TObject *s) { Edit_InstrucaoExit(s); };
+    b_instrucao->OnClick = [this](TObject *s) { b_instrucaoClick(s); };
+    b_especie->OnClick = [this](TObject *s) { b_especieClick(s); };
+    CheckBox1->OnClick = [this](TObject *s) { CheckBox1Click(s); };
+    Edit_Instrucao->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (key == VK_F3 && b_instrucao->Enabled())
+            b_instrucao->Click();
+    };
+    Edit_Especie->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (key == VK_F3 && b_especie->Enabled())
+            b_especie->Click();
+    };
     Edit_Especie->OnExit = [this](TObject *s) { Edit_EspecieExit(s); };
     B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
     b_seleciona->OnClick = [this](TObject *s) { b_selecionaClick(s); };
@@ -233,10 +261,15 @@ void TF_Instrucao_Titulo::FormShow(TObject *Sender)
         Montar_SQL_Titulo();
     } else {
         for (TControl *c : std::initializer_list<TControl *>{DBLookupComboBox1, ComboBox1,
-                                                             ComboBox2, B_Pesquisa, b_seleciona})
+                                                             ComboBox2, CheckBox1, B_Pesquisa,
+                                                             b_seleciona})
             c->SetEnabled(false);
     }
+    FCodigoInstrucaoMaximo = PegaValorCampo(
+        QStringLiteral("ORLEX_FIN.PARAMETROS"), QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"),
+        QStringLiteral("CODIGO_EMPRESA"), QString(), PegaEmpresa());
     Edit_Especie->SetEnabled(InstrucaoAlteraEspecie());
+    b_especie->SetEnabled(Edit_Especie->Enabled());
     MostraMoraMultaEspecie(InstrucaoAlteraEspecie(), StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
     Botoes();
 }
@@ -291,6 +324,7 @@ void TF_Instrucao_Titulo::Edit_InstrucaoExit(TObject *)
     }
     Lb_Instrucao->SetCaption(i.Descricao);
     Edit_Especie->SetEnabled(i.AlteraEspecie());
+    b_especie->SetEnabled(i.AlteraEspecie());
     if (i.AlteraEspecie()) {
         if (Edit_Especie->CanFocus())
             Edit_Especie->SetFocus();
@@ -330,7 +364,12 @@ void TF_Instrucao_Titulo::B_PesquisaClick(TObject *)
         palavra = palavra.toLower();
     const QString condicao =
         PredicadoInstrucao(ComboBox1->Text(), ComboBox2->Text(), palavra);
-    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + sql_anterior_titulo +
+    QString base = sql_anterior_titulo;
+    if (CheckBox1->Checked())
+        base += rbEmissao->Checked()
+                    ? QStringLiteral("\n   AND T.DATA_EMISSAO BETWEEN :data_inicial AND :data_final")
+                    : QStringLiteral("\n   AND T.DATA_VENCIMENTO BETWEEN :data_inicial AND :data_final");
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
                         QStringLiteral(")\n/* Clausula WHERE */\nWHERE ") + condicao +
                         QStringLiteral("\n/* Clausula ORDER BY */");
     FPalavra = palavra;
@@ -357,10 +396,75 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
     Q_Titulo->Close();
     Q_Titulo->SQL()->SetText(sql);
     Q_Titulo->ParamByName(QStringLiteral("empresa"))->SetAsFloat(EmpresaEscolhida());
+    if (sql.contains(QStringLiteral(":data_inicial"))) {
+        Q_Titulo->ParamByName(QStringLiteral("data_inicial"))
+            ->SetAsDate(std::floor(Edit_DataInicial->Date()));
+        Q_Titulo->ParamByName(QStringLiteral("data_final"))
+            ->SetAsDate(std::floor(Edit_DataFinal->Date()));
+    }
     if (sql.contains(QStringLiteral(":WORD")))
         Q_Titulo->ParamByName(QStringLiteral("WORD"))->SetAsString(FPalavra);
     Q_Titulo->Open();
     b_adiciona->SetEnabled(!Q_Titulo->IsEmpty());
+}
+
+// The permitted instructions by the typed word, up to the company's highest code when it has one.
+void TF_Instrucao_Titulo::b_instrucaoClick(TObject *)
+{
+    if (Edit_Instrucao->CanFocus())
+        Edit_Instrucao->SetFocus();
+    TQuery *q = F_PesquisaGlobal->Query;
+    q->Close();
+    QString sql = QStringLiteral(
+        "SELECT UPPER(DESCRICAO) \"Descrição\", CODIGO_INSTRUCAO_COBRANCA \"Código\"\n"
+        "  FROM ORLEX_FIN.INSTRUCAO_COBRANCA\n"
+        " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
+        "   AND ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(CODIGO_INSTRUCAO_COBRANCA) = 1");
+    if (!FCodigoInstrucaoMaximo.isNull())
+        sql += QStringLiteral("\n   AND CODIGO_INSTRUCAO_COBRANCA <= :MAXIMO");
+    q->SQL()->SetText(sql + QStringLiteral("\n ORDER BY 1"));
+    if (!FCodigoInstrucaoMaximo.isNull())
+        q->ParamByName(QStringLiteral("MAXIMO"))->SetAsFloat(FCodigoInstrucaoMaximo.toDouble());
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant codigo = F_PesquisaGlobal->Open();
+    if (codigo.isNull())
+        return;
+    Edit_Instrucao->SetText(codigo.toString());
+    Edit_InstrucaoExit(Edit_Instrucao);
+}
+
+void TF_Instrucao_Titulo::b_especieClick(TObject *)
+{
+    if (!b_especie->Enabled())
+        return;
+    TQuery *q = F_PesquisaGlobal->Query;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral(
+        "SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\"\n"
+        "  FROM ORLEX_FIN.ESPECIE_COBRANCA\n"
+        " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
+        " ORDER BY DESCRICAO"));
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant especie = F_PesquisaGlobal->Open();
+    if (especie.isNull())
+        return;
+    Edit_Especie->SetText(especie.toString());
+    Edit_EspecieExit(Edit_Especie);
+}
+
+// "Período" shows both dates set to today and the due/issue choice.
+void TF_Instrucao_Titulo::CheckBox1Click(TObject *)
+{
+    const bool periodo = CheckBox1->Checked();
+    for (TControl *c : std::initializer_list<TControl *>{Edit_DataInicial, Edit_DataFinal,
+                                                         rbVencimento, rbEmissao})
+        c->SetVisible(periodo);
+    if (periodo) {
+        Edit_DataInicial->SetDate(Date());
+        Edit_DataFinal->SetDate(Date());
+    }
 }
 
 void TF_Instrucao_Titulo::b_selecionaClick(TObject *)

@@ -20,6 +20,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolEdit.h"
 #include "receivables/InstrucaoTitulo.h"
 
 #include <functional>
@@ -32,12 +33,17 @@ public:
     TPanel *Panel_Dados = nullptr;
     TEdit *Edit_Instrucao = nullptr;
     TLabel *Lb_Instrucao = nullptr;
+    TSpeedButton *b_instrucao = nullptr;
     TEdit *Edit_Especie = nullptr;
+    TSpeedButton *b_especie = nullptr;
     TLabel *Lb_Especie = nullptr;
     TPanel *pnlMoraMulta = nullptr;
     TLabel *lblMoraDiaria = nullptr;
     TLabel *lblMulta = nullptr;
     TComboBox *DBLookupComboBox1 = nullptr; // "E&mpresa"
+    TCheckBox *CheckBox1 = nullptr; // "Período"
+    TDateEdit *Edit_DataInicial = nullptr, *Edit_DataFinal = nullptr;
+    TRadioButton *rbVencimento = nullptr, *rbEmissao = nullptr;
     TComboBox *ComboBox1 = nullptr;         // column
     TComboBox *ComboBox2 = nullptr;         // operator
     TEdit *Word_Search = nullptr;
@@ -75,6 +81,9 @@ public:
     void Edit_InstrucaoExit(TObject *Sender);
     void Edit_EspecieExit(TObject *Sender);
     void B_PesquisaClick(TObject *Sender);
+    void b_instrucaoClick(TObject *Sender);
+    void b_especieClick(TObject *Sender);
+    void CheckBox1Click(TObject *Sender);
     void b_selecionaClick(TObject *Sender);
     void b_adicionaClick(TObject *Sender);
     void b_removeClick(TObject *Sender);
@@ -98,4 +107,5 @@ private:
     double EmpresaEscolhida() const;
     QString FPalavra;
     QVector<double> FEmpresas;
+    QVariant FCodigoInstrucaoMaximo; // ORLEX_FIN.PARAMETROS.CODIGO_INSTRUCAO_COBRANCA
 };

@@ -8,12 +8,14 @@
 #include "receivables/InstrucaoTitulo.h"
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Instrucao_Titulo_Detalhe.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
@@ -744,6 +746,67 @@ TEST_F(InstrucaoTitulo, ReturnModeWorksInsideTheWizardsTransaction)
     tela->Close();
     EXPECT_FALSE(tela->Visible());
     banco->Rollback();
+}
+
+// The instruction search offers only permitted codes up to the company's highest one (0 is a
+// limit, null is none); the period lists only titles due within it.
+TEST_F(InstrucaoTitulo, SearchesFollowTheLimitAndThePeriod)
+{
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"
+                           " (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (9002, 'OUTRO')"));
+    struct Caso {
+        QString Limite;
+        int Oferecidas; // codes of the fixture offered
+    };
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    TScopeExit solta([] { F_PesquisaGlobal = nullptr; });
+    const Caso casos[] = {{QStringLiteral("9004"), 3}, // 9001, 9003, 9004 (9002 not permitted)
+                          {QStringLiteral("0"), 0},
+                          {QStringLiteral("NULL"), 7}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Limite.toStdString());
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET CODIGO_INSTRUCAO_COBRANCA = %1"
+                               " WHERE CODIGO_EMPRESA = 1")
+                    .arg(c.Limite));
+        std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+        orlex::test::TUiScript script;
+        tela->Show();
+        int oferecidas = -1;
+        script.OnModal([&](TForm *f) {
+            TQuery *q = F_PesquisaGlobal->Query;
+            oferecidas = 0;
+            for (q->First(); !q->Eof(); q->Next())
+                if (q->Fields(1)->AsInteger() >= 9001 && q->Fields(1)->AsInteger() <= 9008)
+                    ++oferecidas;
+            f->SetModalResult(mrCancel);
+        });
+        tela->b_instrucaoClick(tela->b_instrucao);
+        EXPECT_EQ(oferecidas, c.Oferecidas);
+        tela->Close();
+    }
+    ASSERT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1")), 0);
+
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->CheckBox1->SetChecked(true);
+    EXPECT_TRUE(tela->Edit_DataInicial->Visible());
+    tela->Edit_DataInicial->SetDate(EncodeDate(2026, 2, 1));
+    tela->Edit_DataFinal->SetDate(EncodeDate(2026, 2, 28));
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    const double esperados = Numero(QStringLiteral(
+        "SELECT COUNT(*) FROM ORLEX_FIN.V_TITULO_RECEBER WHERE DATA_BAIXA IS NULL"
+        " AND DATA_VENCIMENTO BETWEEN DATE '2026-02-01' AND DATE '2026-02-28'"
+        " AND ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"));
+    EXPECT_GT(esperados, 0);
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), esperados);
+    for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next()) {
+        const TDateTime v = tela->Q_Titulo->FieldByName(QStringLiteral("Vencimento"))->AsDateTime();
+        EXPECT_GE(v, EncodeDate(2026, 2, 1));
+        EXPECT_LE(v, EncodeDate(2026, 2, 28));
+    }
+    tela->Close();
 }
 
 } // namespace
