@@ -8,6 +8,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -32,7 +33,8 @@ const QString SqlTitulos = QStringLiteral(
     "  FROM ORLEX_FIN.V_TITULO_RECEBER T\n"
     " WHERE T.DATA_BAIXA IS NULL\n"
     "   AND (T.CODIGO_EMPRESA = :empresa\n"
-    "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))");
+    "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))\n"
+    "   AND (:codigo_empresa_local = 0 OR T.CODIGO_EMPRESA_LOCAL = :codigo_empresa_local)");
 
 template <class T> T *Cria(TWinControl *pai, const char *nome, int x, int y, int w, int h)
 {
@@ -61,7 +63,7 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *owner) : TF_Single_Form(own
 
 void TF_Instrucao_Titulo::Cria()
 {
-    Panel_Dados = ::Cria<TPanel>(this, "Panel_Dados", 0, 0, 900, 600);
+    Panel_Dados = ::Cria<TPanel>(this, "Panel_Dados", 0, 0, 900, 672);
     Panel_Dados->SetAlign(alClient);
     Panel_Dados->SetBevelOuter(bvNone);
     TWinControl *p = Panel_Dados;
@@ -76,62 +78,84 @@ void TF_Instrucao_Titulo::Cria()
     b_especie = ::Cria<TSpeedButton>(p, "b_especie", 502, 24, 22, 22);
     b_especie->SetCaption(QStringLiteral("..."));
     Lb_Especie = ::Cria<TLabel>(p, "Lb_Especie", 530, 28, 196, 16);
+    pnlContaCorrente = ::Cria<TPanel>(p, "pnlContaCorrente", 430, 50, 460, 70);
+    pnlContaCorrente->SetBevelOuter(bvNone);
+    pnlContaCorrente->SetVisible(false);
+    Rotulo(pnlContaCorrente, QStringLiteral("Local "), 0, 3, 100);
+    EdtEmpresaLocal = ::Cria<TEdit>(pnlContaCorrente, "EdtEmpresaLocal", 100, 0, 50, 22);
+    b_pesquisaEmpresaLocal =
+        ::Cria<TSpeedButton>(pnlContaCorrente, "b_pesquisaEmpresaLocal", 152, 0, 22, 22);
+    b_pesquisaEmpresaLocal->SetCaption(QStringLiteral("..."));
+    lblDescricaoEmpresaLocal =
+        ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoEmpresaLocal", 180, 3, 280, 16);
+    Rotulo(pnlContaCorrente, QStringLiteral("Conta Corrente "), 0, 27, 100);
+    EdtContaCorrente = ::Cria<TEdit>(pnlContaCorrente, "EdtContaCorrente", 100, 24, 90, 22);
+    b_pesquisaContaCorrente =
+        ::Cria<TSpeedButton>(pnlContaCorrente, "b_pesquisaContaCorrente", 192, 24, 22, 22);
+    b_pesquisaContaCorrente->SetCaption(QStringLiteral("..."));
+    lblDescricaoContaCorrente =
+        ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoContaCorrente", 220, 27, 240, 16);
+    Rotulo(pnlContaCorrente, QStringLiteral("Banco"), 0, 50, 50);
+    lblDescricaoBanco = ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoBanco", 50, 50, 180, 16);
+    Rotulo(pnlContaCorrente, QStringLiteral("Agência"), 236, 50, 56);
+    lblDescricaoAgencia =
+        ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoAgencia", 292, 50, 168, 16);
     pnlMoraMulta = ::Cria<TPanel>(p, "pnlMoraMulta", 730, 4, 160, 46);
     Rotulo(pnlMoraMulta, QStringLiteral("Mora Diária"), 4, 4, 70);
     lblMoraDiaria = ::Cria<TLabel>(pnlMoraMulta, "lblMoraDiaria", 80, 4, 76, 16);
     Rotulo(pnlMoraMulta, QStringLiteral("Multa"), 4, 24, 70);
     lblMulta = ::Cria<TLabel>(pnlMoraMulta, "lblMulta", 80, 24, 76, 16);
 
-    Rotulo(p, QStringLiteral("E&mpresa"), 8, 54);
-    DBLookupComboBox1 = ::Cria<TComboBox>(p, "DBLookupComboBox1", 8, 70, 300, 22);
+    Rotulo(p, QStringLiteral("E&mpresa"), 8, 126);
+    DBLookupComboBox1 = ::Cria<TComboBox>(p, "DBLookupComboBox1", 8, 142, 300, 22);
     DBLookupComboBox1->SetStyle(csDropDownList);
-    Rotulo(p, QStringLiteral("Filtro"), 320, 54);
-    ComboBox1 = ::Cria<TComboBox>(p, "ComboBox1", 320, 70, 150, 22);
+    Rotulo(p, QStringLiteral("Filtro"), 320, 126);
+    ComboBox1 = ::Cria<TComboBox>(p, "ComboBox1", 320, 142, 150, 22);
     ComboBox1->SetStyle(csDropDownList);
-    ComboBox2 = ::Cria<TComboBox>(p, "ComboBox2", 476, 70, 100, 22);
+    ComboBox2 = ::Cria<TComboBox>(p, "ComboBox2", 476, 142, 100, 22);
     ComboBox2->SetStyle(csDropDownList);
     ComboBox2->SetItems({QStringLiteral("Contendo"), QStringLiteral("Iniciado"),
                          QStringLiteral("Finalizado"), QStringLiteral("="), QStringLiteral("<"),
                          QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
                          QStringLiteral("<>")});
-    Word_Search = ::Cria<TEdit>(p, "Word_Search", 582, 70, 200, 22);
+    Word_Search = ::Cria<TEdit>(p, "Word_Search", 582, 142, 200, 22);
     Word_Search->SetCharCase(ecUpperCase);
-    B_Pesquisa = ::Cria<TButton>(p, "B_Pesquisa", 790, 68, 100, 26);
+    B_Pesquisa = ::Cria<TButton>(p, "B_Pesquisa", 790, 140, 100, 26);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
-    rbMaiusculas = ::Cria<TRadioButton>(p, "rbMaiusculas", 582, 96, 100, 20);
+    rbMaiusculas = ::Cria<TRadioButton>(p, "rbMaiusculas", 582, 168, 100, 20);
     rbMaiusculas->SetCaption(QStringLiteral("&Maiúsculas"));
     rbMaiusculas->SetChecked(true);
-    rbMinusculas = ::Cria<TRadioButton>(p, "rbMinusculas", 684, 96, 100, 20);
+    rbMinusculas = ::Cria<TRadioButton>(p, "rbMinusculas", 684, 168, 100, 20);
     rbMinusculas->SetCaption(QStringLiteral("Mi&núsculas"));
-    rbIdentico = ::Cria<TRadioButton>(p, "rbIdentico", 786, 96, 100, 20);
+    rbIdentico = ::Cria<TRadioButton>(p, "rbIdentico", 786, 168, 100, 20);
     rbIdentico->SetCaption(QStringLiteral("&Idêntico"));
 
-    CheckBox1 = ::Cria<TCheckBox>(p, "CheckBox1", 8, 98, 80, 20);
+    CheckBox1 = ::Cria<TCheckBox>(p, "CheckBox1", 8, 170, 80, 20);
     CheckBox1->SetCaption(QStringLiteral("Período"));
-    Edit_DataInicial = ::Cria<TDateEdit>(p, "Edit_DataInicial", 90, 96, 100, 22);
-    Edit_DataFinal = ::Cria<TDateEdit>(p, "Edit_DataFinal", 196, 96, 100, 22);
-    rbVencimento = ::Cria<TRadioButton>(p, "rbVencimento", 304, 98, 100, 20);
+    Edit_DataInicial = ::Cria<TDateEdit>(p, "Edit_DataInicial", 90, 168, 100, 22);
+    Edit_DataFinal = ::Cria<TDateEdit>(p, "Edit_DataFinal", 196, 168, 100, 22);
+    rbVencimento = ::Cria<TRadioButton>(p, "rbVencimento", 304, 170, 100, 20);
     rbVencimento->SetCaption(QStringLiteral("Vencimento"));
     rbVencimento->SetChecked(true);
-    rbEmissao = ::Cria<TRadioButton>(p, "rbEmissao", 406, 98, 90, 20);
+    rbEmissao = ::Cria<TRadioButton>(p, "rbEmissao", 406, 170, 90, 20);
     rbEmissao->SetCaption(QStringLiteral("Emissão"));
     for (TControl *c : std::initializer_list<TControl *>{Edit_DataInicial, Edit_DataFinal,
                                                          rbVencimento, rbEmissao})
         c->SetVisible(false);
-    Rotulo(p, QStringLiteral(" Títulos "), 8, 118);
-    DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 134, 884, 200);
-    b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 340, 140, 26);
+    Rotulo(p, QStringLiteral(" Títulos "), 8, 190);
+    DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 206, 884, 200);
+    b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 412, 140, 26);
     b_seleciona->SetCaption(QStringLiteral("Selecionar &Todos"));
-    b_adiciona = ::Cria<TButton>(p, "b_adiciona", 680, 340, 100, 26);
+    b_adiciona = ::Cria<TButton>(p, "b_adiciona", 680, 412, 100, 26);
     b_adiciona->SetCaption(QStringLiteral("&Adiciona"));
-    b_remove = ::Cria<TButton>(p, "b_remove", 790, 340, 100, 26);
+    b_remove = ::Cria<TButton>(p, "b_remove", 790, 412, 100, 26);
     b_remove->SetCaption(QStringLiteral("&Remove"));
 
-    Rotulo(p, QStringLiteral("Instruções"), 8, 372);
-    DBGrid2 = ::Cria<TDBGrid>(p, "DBGrid2", 8, 388, 884, 170);
-    Rotulo(p, QStringLiteral("Total"), 600, 566, 50);
-    Label6 = ::Cria<TLabel>(p, "Label6", 650, 566, 120, 16);
-    b_confirmar = ::Cria<TButton>(p, "b_confirmar", 790, 562, 100, 26);
+    Rotulo(p, QStringLiteral("Instruções"), 8, 444);
+    DBGrid2 = ::Cria<TDBGrid>(p, "DBGrid2", 8, 460, 884, 170);
+    Rotulo(p, QStringLiteral("Total"), 600, 638, 50);
+    Label6 = ::Cria<TLabel>(p, "Label6", 650, 638, 120, 16);
+    b_confirmar = ::Cria<TButton>(p, "b_confirmar", 790, 634, 100, 26);
     b_confirmar->SetCaption(QStringLiteral("&Confirmar"));
 
     Q_Titulo = orlex::frame::NovaConsulta(this, QStringLiteral("Q_Titulo"), {SqlTitulos});
@@ -211,6 +235,16 @@ void TF_Instrucao_Titulo::Cria()
 
     Edit_Instrucao->OnExit = [this](TObject *s) { Edit_InstrucaoExit(s); };
     b_instrucao->OnClick = [this](TObject *s) { b_instrucaoClick(s); };
+    EdtEmpresaLocal->OnExit = [this](TObject *) {
+        if (pnlContaCorrente->Visible())
+            ValidaEmpresaLocal(false);
+    };
+    b_pesquisaEmpresaLocal->OnClick = [this](TObject *) { ValidaEmpresaLocal(true); };
+    EdtContaCorrente->OnExit = [this](TObject *) {
+        if (pnlContaCorrente->Visible() && !EdtContaCorrente->Text().trimmed().isEmpty())
+            SelecionaContaCorrente(false);
+    };
+    b_pesquisaContaCorrente->OnClick = [this](TObject *) { SelecionaContaCorrente(true); };
     b_especie->OnClick = [this](TObject *s) { b_especieClick(s); };
     CheckBox1->OnClick = [this](TObject *s) { CheckBox1Click(s); };
     Edit_Instrucao->OnKeyDown = [this](TObject *, int &key, TShiftState) {
@@ -331,6 +365,10 @@ void TF_Instrucao_Titulo::Edit_InstrucaoExit(TObject *)
     } else {
         Edit_Especie->Clear();
         Lb_Especie->SetCaption(QStringLiteral("< Nenhum >"));
+        EdtEmpresaLocal->Clear();
+        lblDescricaoEmpresaLocal->SetCaption(QString());
+        LimpaConta();
+        pnlContaCorrente->SetVisible(false);
     }
     MostraMoraMultaEspecie(i.AlteraEspecie(), StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
 }
@@ -346,6 +384,10 @@ void TF_Instrucao_Titulo::Edit_EspecieExit(TObject *)
     }
     const double especie = StrToFloatDef(Edit_Especie->Text().trimmed(), 0);
     MostraMoraMultaEspecie(InstrucaoAlteraEspecie(), especie);
+    const QVariant tipo =
+        PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_COBRANCA"), QStringLiteral("TIPO"),
+                       QStringLiteral("ID_ESPECIE_COBRANCA"), QString(), especie);
+    pnlContaCorrente->SetVisible(tipo.toString().trimmed() == u"CO");
     const QVariant descricao =
         PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
                        QStringLiteral("ID_ESPECIE_COBRANCA"), QString(), especie);
@@ -396,6 +438,7 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
     Q_Titulo->Close();
     Q_Titulo->SQL()->SetText(sql);
     Q_Titulo->ParamByName(QStringLiteral("empresa"))->SetAsFloat(EmpresaEscolhida());
+    Q_Titulo->ParamByName(QStringLiteral("codigo_empresa_local"))->SetAsFloat(EmpresaLocal());
     if (sql.contains(QStringLiteral(":data_inicial"))) {
         Q_Titulo->ParamByName(QStringLiteral("data_inicial"))
             ->SetAsDate(std::floor(Edit_DataInicial->Date()));
@@ -467,6 +510,165 @@ void TF_Instrucao_Titulo::CheckBox1Click(TObject *)
     }
 }
 
+double TF_Instrucao_Titulo::EmpresaLocal() const
+{
+    if (!pnlContaCorrente->Visible())
+        return 0;
+    return StrToFloatDef(EdtEmpresaLocal->Text().trimmed(), 0);
+}
+
+void TF_Instrucao_Titulo::LimpaConta()
+{
+    FContaCorrente = 0;
+    EdtContaCorrente->Clear();
+    lblDescricaoContaCorrente->SetCaption(QString());
+    lblDescricaoBanco->SetCaption(QString());
+    lblDescricaoAgencia->SetCaption(QString());
+}
+
+void TF_Instrucao_Titulo::ValidaEmpresaLocal(bool pesquisa)
+{
+    if (pesquisa && b_pesquisaEmpresaLocal->Enabled()) {
+        TQuery *q = F_PesquisaGlobal->Query;
+        q->Close();
+        q->SQL()->SetText(QStringLiteral(
+            "SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
+            "  FROM ORLEX_FIS.EMPRESA\n"
+            " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch\n"
+            " ORDER BY CODIGO_EMPRESA"));
+        F_PesquisaGlobal->ResultField = 1;
+        F_PesquisaGlobal->WordSearch = true;
+        const QVariant codigo = F_PesquisaGlobal->Open();
+        if (!codigo.isNull())
+            EdtEmpresaLocal->SetText(codigo.toString());
+    }
+    const QString texto = EdtEmpresaLocal->Text().trimmed();
+    if (texto.isEmpty())
+        return;
+    const QVariant nome =
+        PegaValorCampo(QStringLiteral("ORLEX_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                       QStringLiteral("CODIGO_EMPRESA"), QString(), StrToFloatDef(texto, -1));
+    if (nome.isNull()) {
+        Application->MessageBox(QStringLiteral("Empresa Local não cadastrada!"),
+                                QStringLiteral(".:: Atenção ::."), MB_OK | MB_ICONWARNING);
+        lblDescricaoEmpresaLocal->SetCaption(QString());
+        if (EdtEmpresaLocal->CanFocus())
+            EdtEmpresaLocal->SetFocus();
+        return;
+    }
+    lblDescricaoEmpresaLocal->SetCaption(nome.toString());
+    B_PesquisaClick(B_Pesquisa);
+}
+
+bool TF_Instrucao_Titulo::SelecionaContaCorrente(bool pesquisa)
+{
+    auto aviso = [](const QString &texto, int icone = MB_ICONWARNING) {
+        Application->MessageBox(texto, QStringLiteral(".:: Atenção ::."), MB_OK | icone);
+    };
+    const QString especieTexto = Edit_Especie->Text().trimmed();
+    if (especieTexto.isEmpty()) {
+        aviso(QStringLiteral("Informe a Epécie de Cobrança!"));
+        if (Edit_Especie->CanFocus())
+            Edit_Especie->SetFocus();
+        return false;
+    }
+    auto especie = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT CODIGO_BANCO FROM ORLEX_FIN.ESPECIE_COBRANCA"),
+         QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ESPECIE")});
+    especie->ParamByName(QStringLiteral("ESPECIE"))->SetAsFloat(StrToFloatDef(especieTexto, -1));
+    especie->Open();
+    if (especie->IsEmpty()) {
+        aviso(QStringLiteral("Espécie de Cobrança não cadastrada!"));
+        return false;
+    }
+    if (especie->Fields(0)->IsNull()) {
+        aviso(QStringLiteral("Banco não informado na Epécie de Cobrança!"));
+        return false;
+    }
+    if (EdtEmpresaLocal->Text().trimmed().isEmpty()) {
+        aviso(QStringLiteral("Informe a Empresa Local!"), MB_ICONINFORMATION);
+        return false;
+    }
+    const QString candidatas = QStringLiteral(
+        "SELECT CC.NUMERO_CONTA \"Número\", CC.NOME \"Descrição\", B.CODIGO_BANCO \"Banco\",\n"
+        "       B.NOME \"Nome Banco\", A.CODIGO_AGENCIA \"Agência\", A.NOME \"Nome Agência\",\n"
+        "       CC.SEQUENCIAL_CONTA_CORRENTE \"Chave\"\n"
+        "  FROM ORLEX_FIN.CONTA_CORRENTE CC\n"
+        "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
+        "  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO\n"
+        " WHERE A.CODIGO_BANCO = :BANCO\n"
+        "   AND (CC.CODIGO_EMPRESA = :EMPRESA\n"
+        "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL F\n"
+        "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+    const double banco = especie->Fields(0)->AsFloat();
+    const double empresa = StrToFloatDef(EdtEmpresaLocal->Text().trimmed(), -1);
+    auto procura = [&](bool comPalavra) {
+        TQuery *q = F_PesquisaGlobal->Query;
+        q->Close();
+        q->SQL()->SetText(QStringLiteral("SELECT * FROM (") + candidatas +
+                          QStringLiteral(") X\n WHERE UPPER(\"Descrição\") LIKE :WordSearch\n"
+                                         " ORDER BY \"Banco\", \"Número\""));
+        q->ParamByName(QStringLiteral("BANCO"))->SetAsFloat(banco);
+        q->ParamByName(QStringLiteral("EMPRESA"))->SetAsFloat(empresa);
+        F_PesquisaGlobal->ResultField = 7;
+        F_PesquisaGlobal->WordSearch = comPalavra;
+        const QVariant chave = F_PesquisaGlobal->Open();
+        return chave.isNull() ? 0.0 : chave.toDouble();
+    };
+    double chave = 0;
+    if (pesquisa && b_pesquisaContaCorrente->Enabled())
+        chave = procura(true);
+    const QString numero = EdtContaCorrente->Text().trimmed();
+    if (numero.isEmpty() && !pesquisa) {
+        aviso(QStringLiteral("Conta Corrente não Informada!\nPreenchimento obrigatório para "
+                             "Instruções de alteração de Espécie de Cobrança."));
+        if (EdtContaCorrente->CanFocus())
+            EdtContaCorrente->SetFocus();
+        return false;
+    }
+    auto q = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT \"Chave\" FROM (") + candidatas + QStringLiteral(") X"),
+         QStringLiteral(" WHERE (:NUMERO = 0 OR \"Número\" = :NUMERO)"),
+         QStringLiteral("   AND (:CHAVE = 0 OR \"Chave\" = :CHAVE)")});
+    q->ParamByName(QStringLiteral("BANCO"))->SetAsFloat(banco);
+    q->ParamByName(QStringLiteral("EMPRESA"))->SetAsFloat(empresa);
+    q->ParamByName(QStringLiteral("NUMERO"))->SetAsFloat(pesquisa ? 0 : StrToFloatDef(numero, -1));
+    q->ParamByName(QStringLiteral("CHAVE"))->SetAsFloat(chave);
+    q->Open();
+    if (q->IsEmpty()) {
+        LimpaConta();
+        aviso(QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de "
+                             "Cobrança!"));
+        if (EdtContaCorrente->CanFocus())
+            EdtContaCorrente->SetFocus();
+        return false;
+    }
+    if (q->RecordCount() == 1)
+        chave = q->Fields(0)->AsFloat();
+    else
+        chave = procura(true);
+    auto conta = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT \"Número\", \"Descrição\", \"Banco\", \"Nome Banco\", \"Agência\","),
+         QStringLiteral("       \"Nome Agência\" FROM (") + candidatas + QStringLiteral(") X"),
+         QStringLiteral(" WHERE \"Chave\" = :CHAVE")});
+    conta->ParamByName(QStringLiteral("BANCO"))->SetAsFloat(banco);
+    conta->ParamByName(QStringLiteral("EMPRESA"))->SetAsFloat(empresa);
+    conta->ParamByName(QStringLiteral("CHAVE"))->SetAsFloat(chave);
+    conta->Open();
+    if (chave <= 0 || conta->IsEmpty()) {
+        LimpaConta();
+        return false;
+    }
+    FContaCorrente = chave;
+    EdtContaCorrente->SetText(conta->Fields(0)->AsString());
+    lblDescricaoContaCorrente->SetCaption(conta->Fields(1)->AsString());
+    lblDescricaoBanco->SetCaption(conta->Fields(2)->AsString() + QStringLiteral(" - ") +
+                                  conta->Fields(3)->AsString());
+    lblDescricaoAgencia->SetCaption(conta->Fields(4)->AsString() + QStringLiteral(" - ") +
+                                    conta->Fields(5)->AsString());
+    return true;
+}
+
 void TF_Instrucao_Titulo::b_selecionaClick(TObject *)
 {
     DBGrid1->View()->selectAll();
@@ -494,6 +696,8 @@ bool TF_Instrucao_Titulo::DetalhePadrao(InstrucaoPendente &linha, FormaComplemen
 void TF_Instrucao_Titulo::b_adicionaClick(TObject *)
 {
     if (!Q_Titulo->Active() || Q_Titulo->IsEmpty())
+        return;
+    if (pnlContaCorrente->Visible() && !SelecionaContaCorrente(false))
         return;
     const InstrucaoCatalogo i = LeInstrucaoCobranca(StrToFloatDef(Edit_Instrucao->Text().trimmed(), -1));
     if (!i.Existe) {
@@ -557,6 +761,8 @@ void TF_Instrucao_Titulo::b_adicionaClick(TObject *)
         if (especie)
             f("ID_ESPECIE_COBRANCA")->SetAsFloat(comum.Especie.toDouble());
         f("OBSERVACAO")->SetAsString(comum.Observacao);
+        if (pnlContaCorrente->Visible())
+            f("SEQUENCIAL_CONTA_CORRENTE")->SetAsFloat(FContaCorrente);
         Pendentes->Post();
         valor_total += campo("Valor")->AsFloat();
     }
@@ -637,6 +843,13 @@ void TF_Instrucao_Titulo::Atualiza_Dados()
         Edit_Instrucao->Clear();
         Lb_Instrucao->SetCaption(QStringLiteral("< Nenhum >"));
     }
+    pnlContaCorrente->SetVisible(false);
+    EdtEmpresaLocal->Clear();
+    lblDescricaoEmpresaLocal->SetCaption(QString());
+    LimpaConta();
+    // The species edit follows the instruction that stays (none in free mode).
+    Edit_Especie->SetEnabled(InstrucaoAlteraEspecie());
+    b_especie->SetEnabled(Edit_Especie->Enabled());
     Edit_Especie->Clear();
     Lb_Especie->SetCaption(QStringLiteral("< Nenhum >"));
     pnlMoraMulta->SetVisible(false);

@@ -37,6 +37,14 @@ public:
     TEdit *Edit_Especie = nullptr;
     TSpeedButton *b_especie = nullptr;
     TLabel *Lb_Especie = nullptr;
+    TPanel *pnlContaCorrente = nullptr;
+    TEdit *EdtEmpresaLocal = nullptr;
+    TSpeedButton *b_pesquisaEmpresaLocal = nullptr;
+    TLabel *lblDescricaoEmpresaLocal = nullptr;
+    TEdit *EdtContaCorrente = nullptr;
+    TSpeedButton *b_pesquisaContaCorrente = nullptr;
+    TLabel *lblDescricaoContaCorrente = nullptr, *lblDescricaoBanco = nullptr,
+           *lblDescricaoAgencia = nullptr;
     TPanel *pnlMoraMulta = nullptr;
     TLabel *lblMoraDiaria = nullptr;
     TLabel *lblMulta = nullptr;
@@ -89,6 +97,11 @@ public:
     void b_removeClick(TObject *Sender);
     void b_confirmarClick(TObject *Sender);
 
+    // The local company typed: its name, and the list follows it; a search first with true.
+    void ValidaEmpresaLocal(bool pesquisa);
+    // The bank account of the new species' bank for the local company (or a company it is a
+    // branch of); a search first with true. False, after telling the user, when none is chosen.
+    bool SelecionaContaCorrente(bool pesquisa);
     void Montar_SQL_Titulo();
     void Atualiza_Dados();
     bool InstrucaoAlteraEspecie();
@@ -99,6 +112,8 @@ protected:
 
 private:
     void Cria();
+    void LimpaConta();
+    double EmpresaLocal() const;
     void Botoes();
     void AbreTitulos(const QString &sql, const QString &palavra);
     QVector<int> Selecionados() const;
@@ -107,5 +122,6 @@ private:
     double EmpresaEscolhida() const;
     QString FPalavra;
     QVector<double> FEmpresas;
+    double FContaCorrente = 0; // the loaded account's key
     QVariant FCodigoInstrucaoMaximo; // ORLEX_FIN.PARAMETROS.CODIGO_INSTRUCAO_COBRANCA
 };

@@ -809,4 +809,86 @@ TEST_F(InstrucaoTitulo, SearchesFollowTheLimitAndThePeriod)
     tela->Close();
 }
 
+// A species change entered on the screen: the species' interest and fine shown, the account
+// panel of a bank-collection species asking for the local company and an account of the
+// species' bank, the row added without the dialog (complement the species, remark "."), and the
+// confirmation writing the account and rewriting the title's fine and interest.
+TEST_F(InstrucaoTitulo, SpeciesChangeOnTheScreenTakesTheAccount)
+{
+    auto candidata = orlex::frame::NovaConsulta(
+        {QStringLiteral("SELECT E.ID_ESPECIE_COBRANCA, CC.NUMERO_CONTA, CC.SEQUENCIAL_CONTA_CORRENTE,"),
+         QStringLiteral("       E.MULTA, E.PERCENTUAL_MORA_DIARIA"),
+         QStringLiteral("  FROM ORLEX_FIN.ESPECIE_COBRANCA E"),
+         QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.CODIGO_BANCO = E.CODIGO_BANCO"),
+         QStringLiteral("  JOIN ORLEX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
+         QStringLiteral(" WHERE E.TIPO = 'CO' AND CC.CODIGO_EMPRESA = 1 AND E.ID_ESPECIE_COBRANCA < 9000"),
+         QStringLiteral(" ORDER BY E.ID_ESPECIE_COBRANCA, CC.SEQUENCIAL_CONTA_CORRENTE")});
+    candidata->Open();
+    ASSERT_FALSE(candidata->IsEmpty());
+    const double especie = candidata->Fields(0)->AsFloat();
+    const QString numeroConta = candidata->Fields(1)->AsString();
+    const double conta = candidata->Fields(2)->AsFloat();
+    const double multaEspecie = candidata->Fields(3)->AsFloat();
+    const double moraEspecie = candidata->Fields(4)->AsFloat();
+    // Open titles of local company 1, of origin "D", with no bank.
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET ORIGEM = 'D', CODIGO_BANCO = NULL,"
+                           " MULTA = 1.11, MORA_DIARIA = 0.22 WHERE DATA_BAIXA IS NULL"));
+
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    tela->PedeDetalhe = [](InstrucaoPendente &, FormaComplemento) {
+        ADD_FAILURE() << "a species change shows no dialog";
+        return false;
+    };
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9007"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    EXPECT_TRUE(tela->Edit_Especie->Enabled());
+    tela->Edit_Especie->SetText(FloatToStr(especie));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    EXPECT_TRUE(tela->pnlContaCorrente->Visible());
+    EXPECT_TRUE(tela->pnlMoraMulta->Visible());
+    EXPECT_EQ(tela->lblMulta->Caption(), FormatFloat(QStringLiteral(",0.00"), multaEspecie));
+
+    script.Answer(IDOK); // "Informe a Empresa Local!"
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Informe a Empresa Local!"));
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 0);
+
+    tela->EdtEmpresaLocal->SetText(QStringLiteral("1"));
+    tela->ValidaEmpresaLocal(false);
+    EXPECT_FALSE(tela->lblDescricaoEmpresaLocal->Caption().isEmpty());
+    ASSERT_FALSE(tela->Q_Titulo->IsEmpty());
+    script.Answer(IDOK); // no account typed
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_TRUE(script.Last().Request.Text.startsWith(QStringLiteral("Conta Corrente não Informada!\n")));
+    script.Answer(IDOK); // an account of no such number
+    tela->EdtContaCorrente->SetText(QStringLiteral("999999999"));
+    tela->b_adicionaClick(tela->b_adiciona);
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"));
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 0);
+
+    tela->EdtContaCorrente->SetText(numeroConta);
+    const double titulo = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
+    const double valor = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
+    tela->b_adicionaClick(tela->b_adiciona);
+    ASSERT_EQ(tela->Pendentes->RecordCount(), 1);
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(), FloatToStr(especie));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("OBSERVACAO"))->AsString(), QStringLiteral("."));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat(), conta);
+    EXPECT_FALSE(orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-especie"))
+                     .isEmpty());
+
+    script.Answer(mrOk);
+    tela->b_confirmarClick(tela->b_confirmar);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT SEQ_CONTA_CORRENTE FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(titulo)),
+              conta);
+    EXPECT_NEAR(Coluna("MULTA", titulo), multaEspecie, 0.00005);
+    EXPECT_NEAR(Coluna("MORA_DIARIA", titulo), valor * moraEspecie / 100, 0.00005);
+    EXPECT_FALSE(tela->pnlContaCorrente->Visible());
+    tela->Close();
+}
+
 } // namespace
