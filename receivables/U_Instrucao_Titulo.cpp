@@ -122,6 +122,8 @@ void TF_Instrucao_Titulo::Cria()
     Word_Search->SetCharCase(ecUpperCase);
     B_Pesquisa = ::Cria<TButton>(p, "B_Pesquisa", 790, 140, 100, 26);
     B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
+    SpeedButton2 = ::Cria<TButton>(p, "SpeedButton2", 156, 412, 160, 26);
+    SpeedButton2->SetCaption(QStringLiteral("Pesquisar e &Incluir"));
     rbMaiusculas = ::Cria<TRadioButton>(p, "rbMaiusculas", 582, 168, 100, 20);
     rbMaiusculas->SetCaption(QStringLiteral("&Maiúsculas"));
     rbMaiusculas->SetChecked(true);
@@ -258,6 +260,15 @@ void TF_Instrucao_Titulo::Cria()
     Edit_Especie->OnExit = [this](TObject *s) { Edit_EspecieExit(s); };
     B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
     b_seleciona->OnClick = [this](TObject *s) { b_selecionaClick(s); };
+    SpeedButton2->OnClick = [this](TObject *s) { SpeedButton2Click(s); };
+    DBGrid1->OnKeyDown = [this](TObject *s, int &key, TShiftState) {
+        if (key == VK_INSERT)
+            b_adicionaClick(s);
+    };
+    DBGrid2->OnKeyDown = [this](TObject *s, int &key, TShiftState shift) {
+        if (key == VK_DELETE && shift.Contains(ssCtrl))
+            b_removeClick(s);
+    };
     b_adiciona->OnClick = [this](TObject *s) { b_adicionaClick(s); };
     b_remove->OnClick = [this](TObject *s) { b_removeClick(s); };
     b_confirmar->OnClick = [this](TObject *s) { b_confirmarClick(s); };
@@ -279,6 +290,7 @@ double TF_Instrucao_Titulo::EmpresaEscolhida() const
 void TF_Instrucao_Titulo::FormShow(TObject *Sender)
 {
     TF_Single_Form::FormShow(Sender);
+    LimpaClausulaIn(0);
     LimpaClausulaIn(5);
     LimpaClausulaIn(6);
     ComboBox1->SetItems(ColunasPesquisaInstrucao());
@@ -296,7 +308,7 @@ void TF_Instrucao_Titulo::FormShow(TObject *Sender)
     } else {
         for (TControl *c : std::initializer_list<TControl *>{DBLookupComboBox1, ComboBox1,
                                                              ComboBox2, CheckBox1, B_Pesquisa,
-                                                             b_seleciona})
+                                                             SpeedButton2, b_seleciona})
             c->SetEnabled(false);
     }
     FCodigoInstrucaoMaximo = PegaValorCampo(
@@ -395,27 +407,87 @@ void TF_Instrucao_Titulo::Edit_EspecieExit(TObject *)
 }
 
 // The word by the case radios, bound; the column from the list's fixed columns.
-void TF_Instrucao_Titulo::B_PesquisaClick(TObject *)
+QString TF_Instrucao_Titulo::BaseDaPesquisa() const
 {
-    if (devolucao)
-        return;
-    QString palavra = Word_Search->Text().trimmed();
-    if (rbMaiusculas->Checked())
-        palavra = palavra.toUpper();
-    else if (rbMinusculas->Checked())
-        palavra = palavra.toLower();
-    const QString condicao =
-        PredicadoInstrucao(ComboBox1->Text(), ComboBox2->Text(), palavra);
     QString base = sql_anterior_titulo;
     if (CheckBox1->Checked())
         base += rbEmissao->Checked()
                     ? QStringLiteral("\n   AND T.DATA_EMISSAO BETWEEN :data_inicial AND :data_final")
                     : QStringLiteral("\n   AND T.DATA_VENCIMENTO BETWEEN :data_inicial AND :data_final");
-    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
-                        QStringLiteral(")\n/* Clausula WHERE */\nWHERE ") + condicao +
+    return base;
+}
+
+QString TF_Instrucao_Titulo::CondicaoDaPesquisa(QString &palavra) const
+{
+    palavra = Word_Search->Text().trimmed();
+    if (rbMaiusculas->Checked())
+        palavra = palavra.toUpper();
+    else if (rbMinusculas->Checked())
+        palavra = palavra.toLower();
+    return PredicadoInstrucao(ComboBox1->Text(), ComboBox2->Text(), palavra);
+}
+
+void TF_Instrucao_Titulo::AbreComParametros(TQuery *q, const QString &sql, const QString &palavra)
+{
+    q->Close();
+    q->SQL()->SetText(sql);
+    q->ParamByName(QStringLiteral("empresa"))->SetAsFloat(EmpresaEscolhida());
+    q->ParamByName(QStringLiteral("codigo_empresa_local"))->SetAsFloat(EmpresaLocal());
+    if (sql.contains(QStringLiteral(":data_inicial"))) {
+        q->ParamByName(QStringLiteral("data_inicial"))
+            ->SetAsDate(std::floor(Edit_DataInicial->Date()));
+        q->ParamByName(QStringLiteral("data_final"))
+            ->SetAsDate(std::floor(Edit_DataFinal->Date()));
+    }
+    if (sql.contains(QStringLiteral(":WORD")))
+        q->ParamByName(QStringLiteral("WORD"))->SetAsString(palavra);
+    q->Open();
+}
+
+// The word by the case radios, bound; the column from the list's fixed columns.
+void TF_Instrucao_Titulo::B_PesquisaClick(TObject *)
+{
+    if (devolucao)
+        return;
+    QString palavra;
+    const QString condicao = CondicaoDaPesquisa(palavra);
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + BaseDaPesquisa() +
+                        QStringLiteral(") P\n/* Clausula WHERE */\nWHERE ") + condicao +
                         QStringLiteral("\n/* Clausula ORDER BY */");
     FPalavra = palavra;
     Montar_SQL_Titulo();
+}
+
+// The titles found by this search join those of the earlier ones (key list 0), the list shows
+// them all less the pending ones, and the instruction is added to the title under the cursor.
+void TF_Instrucao_Titulo::SpeedButton2Click(TObject *)
+{
+    if (devolucao)
+        return;
+    QString palavra;
+    const QString condicao = CondicaoDaPesquisa(palavra);
+    const QString base = BaseDaPesquisa();
+    sql_apos_pesquisa2 = QStringLiteral("SELECT * FROM (") + base +
+                         QStringLiteral(") P\nWHERE ") + condicao;
+    LimpaClausulaIn(6);
+    for (Pendentes->First(); !Pendentes->Eof(); Pendentes->Next())
+        InsereClausulaIn(6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
+    auto busca = orlex::frame::NovaConsulta(QStringList{});
+    AbreComParametros(busca.get(),
+                      QStringLiteral("SELECT \"Chave\" FROM ( ") + sql_apos_pesquisa2 +
+                          QStringLiteral(" ) X\n WHERE \"Chave\" NOT IN (SELECT NUMERO FROM"
+                                         " ORLEX.CLAUSULA_IN WHERE CHAVE = 6)"),
+                      palavra);
+    int achados = 0;
+    for (; !busca->Eof(); busca->Next(), ++achados)
+        InsereClausulaIn(0, busca->Fields(0)->Value());
+    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
+                        QStringLiteral(") P\nWHERE \"Chave\" IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
+                                       " WHERE CHAVE = 0)");
+    FPalavra.clear();
+    Montar_SQL_Titulo();
+    if (achados > 0)
+        b_adicionaClick(b_adiciona);
 }
 
 // The list of the last search without the pending titles (key list 6).
@@ -435,19 +507,7 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
     if (!Pendentes->IsEmpty())
         sql += QStringLiteral("\n WHERE \"Chave\" NOT IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
                               " WHERE CHAVE = 6)");
-    Q_Titulo->Close();
-    Q_Titulo->SQL()->SetText(sql);
-    Q_Titulo->ParamByName(QStringLiteral("empresa"))->SetAsFloat(EmpresaEscolhida());
-    Q_Titulo->ParamByName(QStringLiteral("codigo_empresa_local"))->SetAsFloat(EmpresaLocal());
-    if (sql.contains(QStringLiteral(":data_inicial"))) {
-        Q_Titulo->ParamByName(QStringLiteral("data_inicial"))
-            ->SetAsDate(std::floor(Edit_DataInicial->Date()));
-        Q_Titulo->ParamByName(QStringLiteral("data_final"))
-            ->SetAsDate(std::floor(Edit_DataFinal->Date()));
-    }
-    if (sql.contains(QStringLiteral(":WORD")))
-        Q_Titulo->ParamByName(QStringLiteral("WORD"))->SetAsString(FPalavra);
-    Q_Titulo->Open();
+    AbreComParametros(Q_Titulo, sql, FPalavra);
     b_adiciona->SetEnabled(!Q_Titulo->IsEmpty());
 }
 

@@ -57,6 +57,7 @@ public:
     TEdit *Word_Search = nullptr;
     TRadioButton *rbMaiusculas = nullptr, *rbMinusculas = nullptr, *rbIdentico = nullptr;
     TButton *B_Pesquisa = nullptr;
+    TButton *SpeedButton2 = nullptr; // "Pesquisar e &Incluir"
     TButton *b_seleciona = nullptr;
     TDBGrid *DBGrid1 = nullptr;
     TButton *b_adiciona = nullptr;
@@ -78,6 +79,7 @@ public:
     double valor_total = 0;
     QString sql_anterior_titulo;
     QString sql_apos_pesquisa;
+    QString sql_apos_pesquisa2;
 
     // The complement and remark of the row being added: shows the detail dialog and answers
     // false on Cancel. A test may replace it.
@@ -89,6 +91,7 @@ public:
     void Edit_InstrucaoExit(TObject *Sender);
     void Edit_EspecieExit(TObject *Sender);
     void B_PesquisaClick(TObject *Sender);
+    void SpeedButton2Click(TObject *Sender);
     void b_instrucaoClick(TObject *Sender);
     void b_especieClick(TObject *Sender);
     void CheckBox1Click(TObject *Sender);
@@ -113,6 +116,9 @@ protected:
 private:
     void Cria();
     void LimpaConta();
+    QString BaseDaPesquisa() const;
+    QString CondicaoDaPesquisa(QString &palavra) const;
+    void AbreComParametros(TQuery *q, const QString &sql, const QString &palavra);
     double EmpresaLocal() const;
     void Botoes();
     void AbreTitulos(const QString &sql, const QString &palavra);

@@ -891,4 +891,44 @@ TEST_F(InstrucaoTitulo, SpeciesChangeOnTheScreenTakesTheAccount)
     tela->Close();
 }
 
+// "Pesquisar e Incluir": each run's titles join the earlier runs' in the list (less the pending
+// ones), and the instruction is added at once to the title under the cursor.
+TEST_F(InstrucaoTitulo, SearchAndIncludeKeepsEveryRunsTitles)
+{
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    bool aceita = false;
+    int pedidos = 0;
+    tela->PedeDetalhe = [&](InstrucaoPendente &l, FormaComplemento) {
+        ++pedidos;
+        l.Complemento = QStringLiteral("1");
+        return aceita;
+    };
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    tela->ComboBox1->SetItemIndex(int(ColunasPesquisaInstrucao().indexOf(QStringLiteral("Chave"))));
+    tela->ComboBox2->SetItemIndex(3); // "="
+    for (int n = 0; n < 2; ++n) {
+        tela->Word_Search->SetText(FloatToStr(Titulos[n]));
+        tela->SpeedButton2Click(tela->SpeedButton2);
+        EXPECT_EQ(pedidos, n + 1);
+        EXPECT_EQ(tela->Q_Titulo->RecordCount(), n + 1);
+    }
+    EXPECT_TRUE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), Titulos[0], {}));
+    EXPECT_TRUE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), Titulos[1], {}));
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 0); // both dialogs cancelled
+    aceita = true;
+    tela->Word_Search->SetText(FloatToStr(Titulos[2]));
+    tela->SpeedButton2Click(tela->SpeedButton2);
+    EXPECT_EQ(tela->Pendentes->RecordCount(), 1);
+    // the title under the cursor (the list's first row) is the one added, and leaves the list
+    const double adicionado =
+        tela->Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+    EXPECT_TRUE(Titulos.contains(adicionado));
+    EXPECT_EQ(tela->Q_Titulo->RecordCount(), 2);
+    EXPECT_FALSE(tela->Q_Titulo->Locate(QStringLiteral("Chave"), adicionado, {}));
+    tela->Close();
+}
+
 } // namespace
