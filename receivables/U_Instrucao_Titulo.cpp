@@ -6,6 +6,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -261,6 +262,7 @@ void TF_Instrucao_Titulo::Cria()
     B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
     b_seleciona->OnClick = [this](TObject *s) { b_selecionaClick(s); };
     SpeedButton2->OnClick = [this](TObject *s) { SpeedButton2Click(s); };
+    DBGrid1->OnTitleClick = [this](TColumn *coluna) { OrdenaTitulos(coluna->FieldName()); };
     DBGrid1->OnKeyDown = [this](TObject *s, int &key, TShiftState) {
         if (key == VK_INSERT)
             b_adicionaClick(s);
@@ -727,6 +729,32 @@ bool TF_Instrucao_Titulo::SelecionaContaCorrente(bool pesquisa)
     lblDescricaoAgencia->SetCaption(conta->Fields(4)->AsString() + QStringLiteral(" - ") +
                                     conta->Fields(5)->AsString());
     return true;
+}
+
+// The list ordered by a column of its fixed list, ascending, until it is rebuilt.
+void TF_Instrucao_Titulo::OrdenaTitulos(const QString &coluna)
+{
+    if (!ColunasPesquisaInstrucao().contains(coluna) || !Q_Titulo->Active())
+        return;
+    static const QString marca = QStringLiteral("/* Clausula ORDER BY T */");
+    QString sql = Q_Titulo->SQL()->Text();
+    const qsizetype corte = sql.indexOf(marca);
+    if (corte >= 0)
+        sql = sql.left(corte);
+    else
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X\n");
+    sql += marca + QStringLiteral("\nORDER BY \"") + coluna + QLatin1Char('"');
+    TCursor antes = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+    TScopeExit volta([&] { Screen->SetCursor(antes); });
+    TParams valores;
+    valores.Assign(*Q_Titulo->Params());
+    Q_Titulo->Close();
+    Q_Titulo->SQL()->SetText(sql);
+    for (int i = 0; i < valores.Count(); ++i)
+        if (TParam *p = Q_Titulo->Params()->FindParam(valores[i]->Name()))
+            p->SetValue(valores[i]->Value());
+    Q_Titulo->Open();
 }
 
 void TF_Instrucao_Titulo::b_selecionaClick(TObject *)

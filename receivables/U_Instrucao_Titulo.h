@@ -105,6 +105,7 @@ public:
     // The bank account of the new species' bank for the local company (or a company it is a
     // branch of); a search first with true. False, after telling the user, when none is chosen.
     bool SelecionaContaCorrente(bool pesquisa);
+    void OrdenaTitulos(const QString &coluna);
     void Montar_SQL_Titulo();
     void Atualiza_Dados();
     bool InstrucaoAlteraEspecie();

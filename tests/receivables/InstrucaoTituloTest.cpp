@@ -524,6 +524,19 @@ TEST_F(InstrucaoTitulo, BatchScreenAddsRemovesAndConfirms)
     tela->B_PesquisaClick(tela->B_Pesquisa);
     const int listados = tela->Q_Titulo->RecordCount();
     ASSERT_GT(listados, 2);
+    // A title click orders by that column, twice in a row without nesting the order.
+    for (int vez = 0; vez < 2; ++vez) {
+        orlex::test::ClickTitle(tela->DBGrid1, 7); // "Valor"
+        EXPECT_EQ(tela->Q_Titulo->RecordCount(), listados);
+        EXPECT_EQ(tela->Q_Titulo->SQL()->Text().count(QStringLiteral("ORDER BY \"")), 1);
+        double anterior = -1e18;
+        for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next()) {
+            const double v = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
+            EXPECT_GE(v, anterior);
+            anterior = v;
+        }
+    }
+    tela->Q_Titulo->First();
     const double primeiro = tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat();
     const double valor = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
     tela->b_adicionaClick(tela->b_adiciona);
