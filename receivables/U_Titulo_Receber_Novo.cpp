@@ -1,5 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 
@@ -493,6 +494,7 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
+    orlex::ui::RegisterFormClass<TF_Instrucao_Titulo>();
 }
 
 } // namespace orlex::receivables

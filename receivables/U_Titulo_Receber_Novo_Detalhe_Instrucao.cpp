@@ -6,6 +6,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/InstrucaoTitulo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
 #include <cmath>
@@ -107,37 +108,26 @@ void TF_Titulo_Receber_Novo_Detalhe_Instrucao::DBEdit1Exit(TObject *)
         complemento->Clear();
         return;
     }
-    auto instrucao = orlex::frame::NovaConsulta(
-        {QStringLiteral("SELECT TIPO_COMPLEMENTO, DESCRICAO, COMPLEMENTO,"),
-         QStringLiteral("       ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO("
-                        "CODIGO_INSTRUCAO_COBRANCA) PERMISSAO_USUARIO"),
-         QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_COBRANCA"),
-         QStringLiteral(" WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO"),
-         QStringLiteral("   AND VISIVEL_TITULO_RECEBER = 1")});
-    instrucao->ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo->AsFloat());
-    instrucao->Open();
-    if (instrucao->IsEmpty()) {
+    const orlex::receivables::InstrucaoCatalogo instrucao =
+        orlex::receivables::LeInstrucaoCobranca(codigo->AsFloat());
+    if (!instrucao.Existe || !instrucao.VisivelTituloReceber) {
         MessageDlg(QStringLiteral("A instrução de cobrança informada não é válida."), mtError,
                    {mbOK}, 0);
         if (DBEdit1->CanFocus())
             DBEdit1->SetFocus();
         Abort();
     }
-    const QString descricao = instrucao->FieldByName(QStringLiteral("DESCRICAO"))->AsString();
-    if (instrucao->FieldByName(QStringLiteral("PERMISSAO_USUARIO"))->AsInteger() != 1) {
-        MessageDlg(QStringLiteral("Operação não permitida! Usuário: \"") + PegaUsuario() +
-                       QStringLiteral("\", não tem permissão na instrução de cobrança: \"") +
-                       descricao + QStringLiteral("\".  Por favor, verifique"),
+    const QString descricao = instrucao.Descricao;
+    if (!instrucao.Permitida()) {
+        MessageDlg(orlex::receivables::MensagemSemPermissao(PegaUsuario(), descricao),
                    mtInformation, {mbOK}, 0);
         Abort();
     }
-    DBEdit2->SetEditMask(QString());
-    if (instrucao->FieldByName(QStringLiteral("COMPLEMENTO"))->AsInteger() == 1) {
+    const orlex::receivables::FormaComplemento forma = instrucao.Forma();
+    DBEdit2->SetEditMask(orlex::receivables::MascaraComplemento(forma));
+    if (instrucao.Complemento) {
         Complemento(true);
-        const QString tipo = instrucao->FieldByName(QStringLiteral("TIPO_COMPLEMENTO"))->AsString();
-        if (tipo == u"D") {
-            DBEdit2->SetEditMask(QStringLiteral("99/99/0000;1;_"));
-        } else if (tipo == u"V") {
+        if (forma == orlex::receivables::FormaComplemento::Nenhum) {
             complemento->SetAsString(QStringLiteral("."));
             DBEdit2->SetReadOnly(true);
         }

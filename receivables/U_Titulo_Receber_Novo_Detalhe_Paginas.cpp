@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "receivables/U_Acompanhamento_Titulo_Receber.h"
+#include "receivables/InstrucaoTitulo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
 
@@ -1036,23 +1037,15 @@ void TF_Titulo_Receber_Novo_Detalhe::VerificaInstrucaoAntesGravar()
             dialogo->DBEdit1->SetFocus();
         Abort();
     }
-    auto q =
-        NovaConsulta({QStringLiteral("SELECT DESCRICAO, CAMPO_MODIFICACAO,"),
-                      QStringLiteral("       ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO("
-                                     "CODIGO_INSTRUCAO_COBRANCA) PERMISSAO_USUARIO"),
-                      QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_COBRANCA"),
-                      QStringLiteral(" WHERE CODIGO_INSTRUCAO_COBRANCA = :CODIGO")});
-    q->ParamByName(QStringLiteral("CODIGO"))->SetValue(codigo->AsFloat());
-    q->Open();
-    if (q->IsEmpty())
+    const orlex::receivables::InstrucaoCatalogo instrucao =
+        orlex::receivables::LeInstrucaoCobranca(codigo->AsFloat());
+    if (!instrucao.Existe)
         Recusa(QStringLiteral("A instrução de cobrança informada não é válida."));
-    if (q->FieldByName(QStringLiteral("PERMISSAO_USUARIO"))->AsInteger() == 0)
-        Recusa(QStringLiteral("Operação não permitida! Usuário: \"") + PegaUsuario() +
-                   QStringLiteral("\", não tem permissão na instrução de cobrança: \"") +
-                   q->FieldByName(QStringLiteral("DESCRICAO"))->AsString() +
-                   QStringLiteral("\".  Por favor, verifique"),
+    // Anything but a plain 1 from the permission refuses.
+    if (!instrucao.Permitida())
+        Recusa(orlex::receivables::MensagemSemPermissao(PegaUsuario(), instrucao.Descricao),
                mtInformation);
-    if (q->FieldByName(QStringLiteral("CAMPO_MODIFICACAO"))->AsString() == u"I") {
+    if (instrucao.AlteraEspecie()) {
         Application->MessageBox(
             QStringLiteral(
                 "ATENÇÃO: Instrução que altera a espécie de cobrança do titulo deverá ser "

@@ -2525,3 +2525,7 @@ CREATE TABLE ORLEX_FIN.LINK_RECEBIMENTO_NOTA (
 -- and the remittance type of a collection account, which choose the title's issue route.
 ALTER TABLE ORLEX_FIN.ESPECIE_COBRANCA ADD ID_CONVENIO_PLUGBOLETO NUMBER(10);
 ALTER TABLE ORLEX_FIN.CONTA_CORRENTE ADD TIPO_REMESSA VARCHAR2(10);
+
+-- Collection instructions given in batches: the highest instruction code the batch screen's
+-- search offers for the company (null: no limit).
+ALTER TABLE ORLEX_FIN.PARAMETROS ADD CODIGO_INSTRUCAO_COBRANCA NUMBER(10);
