@@ -6,6 +6,7 @@
 #include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
+#include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
 #include "suite/routines/FisPkgContaContabil.h"
@@ -196,6 +197,7 @@ void RegisterAll()
                     [](Connection &c, QVector<QVariant> &) { return ReplicationMode(c, false); }));
     RegisterFinPkgFinanceiro(registry);
     RegisterFinPkgTituloReceber(registry);
+    RegisterFinPkgTituloComplementar(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
     RegisterFinPkgClienteContabilidade(registry);
