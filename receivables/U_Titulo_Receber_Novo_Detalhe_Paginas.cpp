@@ -778,6 +778,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaPaginas()
             mudou(s);
         PaginaMudouDepois();
     };
+    LigaComplementar();
 }
 
 // ---- Showing -------------------------------------------------------------------------------
