@@ -730,10 +730,10 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreComplemento(bool complementar)
         MainTable->Edit();
     if (MainTable->State() == dsEdit || MainTable->State() == dsInsert)
         if (TField *aberto = MainTable->FindField(QStringLiteral("VALOR_ABERTO")))
-            aberto->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.TITULO_RECEBER"),
-                                            QStringLiteral("ORLEX_FIN.PKG_TITULO_RECEBER."
-                                                           "VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER)"),
-                                            QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QString(),
-                                            titulo));
+            aberto->SetValue(Primeiro({QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER."
+                                                      "VALOR_ABERTO(SEQUENCIAL_TITULO_RECEBER)"
+                                                      "  FROM ORLEX_FIN.TITULO_RECEBER"
+                                                      " WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO")},
+                                      {{QStringLiteral("TITULO"), titulo}}));
     FormShow(this);
 }

@@ -21,7 +21,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza::FormShow(TObject *)
         QStringLiteral("       T.NUMERO_TITULO,"),
         QStringLiteral("       T.CODIGO_CLIENTE || ' - ' || C.RAZAO_SOCIAL CLIENTE_TEXTO,"),
         QStringLiteral("       T.CODIGO_CLIENTE_EMITENTE || ' - ' || CE.RAZAO_SOCIAL EMITENTE_TEXTO,"),
-        QStringLiteral("       T.CODIGO_REPRESENTANTE || ' - ' || R.NOME AGENTE_TEXTO,"),
+        QStringLiteral("       T.CODIGO_REPRESENTANTE || ' - ' || R.RAZAO_SOCIAL AGENTE_TEXTO,"),
         QStringLiteral("       T.CODIGO_EMPENHO || ' - ' || EM.DESCRICAO EMPENHO_TEXTO,"),
         QStringLiteral("       T.ID_ESPECIE_COBRANCA || ' - ' || EC.DESCRICAO COBRANCA_TEXTO,"),
         QStringLiteral("       T.CODIGO_BANCO || ' - ' || B.NOME BANCO_TEXTO,"),
