@@ -65,7 +65,8 @@ protected:
             conexao = servidor->Open();
             orlex::suite::CreateSuiteSchema(*conexao);
             usuario = orlex::test::ValueOf(*conexao, QStringLiteral("SELECT MIN(USERNAME) FROM"
-                                                                    " ORLEX_RH.FUNCIONARIO"))
+                                                                    " ORLEX_RH.FUNCIONARIO WHERE"
+                                                                    " USERNAME = 'PGOMES'"))
                           .toString();
         } else {
             conexao = orlex::test::OpenDemoCopy();
