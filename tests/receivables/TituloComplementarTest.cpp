@@ -33,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -556,6 +557,59 @@ TEST_F(TituloComplementar, ComplementaryAndSubstituteTitlesMadeAndUndone)
         if (!caso.Desfaz) {
             EXPECT_EQ(TituloComplementoGerado(titulo), gerado) << "the new title stays";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The proposed number: the next instalment, prefix and suffix kept, passed over while a title
+// of the same company, customer and title species holds it ("/" and "-" read as the company's
+// separator "-").
+TEST_F(TituloComplementar, ProposedNumberSkipsNumbersInUse)
+{
+    struct Caso {
+        const char *Numero;
+        std::vector<const char *> Usados;      // same company, customer and species
+        std::vector<const char *> OutroCliente; // another customer's: no obstacle
+        const char *Proposto;
+    };
+    const Caso casos[] = {
+        {"NUM-1", {}, {}, "NUM-2"},
+        {"NUM-1", {"NUM-2", "NUM-3"}, {}, "NUM-4"},
+        {"NUM-1", {}, {"NUM-2"}, "NUM-2"},
+        {"NUM", {}, {}, "NUM-2"},
+        {"NUM/3-A", {"NUM-4/A"}, {}, "NUM-5/A"},
+        {"NUM-X", {}, {}, "NUM-2"},
+    };
+    int n = 200;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.Numero);
+        NovoTitulo(++n);
+        const QString prefixo = QStringLiteral("P%1").arg(n);
+        auto numero = [&](const char *texto) {
+            return QString::fromUtf8(texto).replace(QStringLiteral("NUM"), prefixo);
+        };
+        Executa("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO = '" + numero(caso.Numero) +
+                "' WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo));
+        auto copia = [&](const char *texto, const QString &cliente) {
+            Executa("INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
+                    " CODIGO_EMPRESA, CODIGO_CLIENTE, SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO,"
+                    " VALOR, DATA_VENCIMENTO) SELECT ORLEX_FIN.SQ_TITULO_RECEBER.NEXTVAL,"
+                    " CODIGO_EMPRESA, " + cliente + ", SEQUENCIAL_ESPECIE_TITULO, '" +
+                    numero(texto) + "', 1, DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER"
+                    " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo));
+        };
+        for (const char *u : caso.Usados)
+            copia(u, QStringLiteral("CODIGO_CLIENTE"));
+        for (const char *u : caso.OutroCliente)
+            copia(u, QStringLiteral("(SELECT MAX(CODIGO_CLIENTE) FROM ORLEX_FIN.CLIENTE"
+                                    " WHERE CODIGO_CLIENTE <> (SELECT CODIGO_CLIENTE FROM"
+                                    " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER"
+                                    " = ") +
+                         Num(titulo) + QStringLiteral("))"));
+        EXPECT_EQ(orlex::receivables::ProximoNumeroTitulo(titulo), numero(caso.Proposto));
     }
 }
 
