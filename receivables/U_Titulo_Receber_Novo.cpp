@@ -3,6 +3,8 @@
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
+#include "banking/ImpressaoBoletoInterface.h"
 
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -112,6 +114,22 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
         auto *gerador = TF_GerarParcelasContasReceber::Create(&detalhe);
         TScopeExit libera([gerador] { delete gerador; });
         return gerador->Executa(detalhe);
+    };
+    // The complementary / substitute title dialog issues the new title's boleto through the
+    // boleto issue dialog and opens a stored one through the boleto engine.
+    Detalhe->PreparaComplemento = [](TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar &d) {
+        d.ImprimeBoleto = [&d](double titulo) {
+            TF_Titulo_Receber_Novo_Detalhe_Boleto::EmiteBoleto(&d, titulo);
+        };
+        d.VisualizaBoletoGerado = [](double titulo) {
+            const orlex::banking::TCriaMotorBoleto &cria = orlex::banking::MotorBoletoRegistrado();
+            if (!cria)
+                throw Exception(
+                    QStringLiteral("O motor de impressão de boletos não está disponível."));
+            std::unique_ptr<IMotorBoleto> motor = cria();
+            motor->SetImpressaoBoletoPelaTelaTituloReceber(false);
+            motor->ImprimeBoletoGerado(titulo, true);
+        };
     };
     Regras.ContaCorrenteDoDetalhe = [this] {
         if (!Detalhe->Visible())

@@ -27,6 +27,7 @@
 #include <functional>
 
 class TF_Titulo_Receber_Novo;
+class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar;
 
 class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
     ORLEX_FORM(TF_Titulo_Receber_Novo_Detalhe, TF_DetailGrid2)
@@ -524,6 +525,20 @@ public:
     // Whether the title has a stored boleto; the title's value changed by an instruction.
     bool TemBoletoArmazenado(double chave);
     bool ValorAlteradoPorInstrucao(double chave);
+    // ---- Complementary and substitute titles (i41-compl) -----------------------------------
+    // (U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.cpp)
+    // The dialog while it is shown (owned by the screen), and what the opener gives it before
+    // it shows (the boleto issue and view, connected by whoever provides them).
+    class TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar
+        *F_Titulo_Receber_Novo_Detalhe_Boleto_Complementar = nullptr;
+    std::function<void(TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar &)> PreparaComplemento;
+    // Binds "Complementar" and "Substituir" of the "Boleto" tab.
+    void LigaComplementar();
+    void btnComplementarClick(TObject *Sender);
+    void btnSubstituirBoletoClick(TObject *Sender);
+
+private:
+    void AbreComplemento(bool complementar);
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;

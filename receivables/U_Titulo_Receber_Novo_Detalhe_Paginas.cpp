@@ -780,6 +780,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaPaginas()
         PaginaMudouDepois();
     };
     LigaBoleto();
+    LigaComplementar();
 }
 
 // ---- Showing -------------------------------------------------------------------------------

@@ -156,7 +156,9 @@ void InsertTitlePagesDemo(orlex::engine::Connection &c, const QStringList &users
             " ORLEX_FIN.RECEBIMENTO_FATURA F WHERE F.SEQUENCIAL_TITULO_RECEBER = %1)"
             " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
             .arg(t),
-        QStringLiteral("INSERT INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER VALUES (101, 700, %1, %2)")
+        QStringLiteral("INSERT INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_ITEM_CONVERSAO,"
+                       " SEQUENCIAL_CONVERSAO, SEQUENCIAL_TITULO_ORIGEM, SEQUENCIAL_TITULO_DESTINO)"
+                       " VALUES (101, 700, %1, %2)")
             .arg(t, d),
         QStringLiteral(
             "INSERT INTO ORLEX_FIN.TITULO_CONTA_CORRENTE_AGENTE (ID_CONTA_CORRENTE_AGENTE, "

@@ -30,8 +30,8 @@
 //   liquidation transaction of the latest ORLEX_FIN.TRANSACAO_TIPO_BAIXA of a type of the kind
 //   asked that effected a settlement of the title (ORLEX_FIN.TRANSACAO_BAIXAS_EFETUADAS).
 //
-// Not kept: the procedures that create and undo complementary titles for boleto issue
-// (GERA_TITULO_COMPLEMENTAR, EXCLUI_TITULO_COMPLEMENTAR), which no screen built here calls.
+// The procedures that create and undo complementary and substitute titles for boleto issue
+// (GERA_TITULO_COMPLEMENTAR, EXCLUI_TITULO_COMPLEMENTAR) are in FinPkgTituloComplementar.h.
 #pragma once
 
 #include "platform/db/engine/Engine.h"

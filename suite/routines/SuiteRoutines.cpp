@@ -7,6 +7,7 @@
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
+#include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
 #include "suite/routines/FisPkgContaContabil.h"
@@ -197,6 +198,7 @@ void RegisterAll()
                     [](Connection &c, QVector<QVariant> &) { return ReplicationMode(c, false); }));
     RegisterFinPkgFinanceiro(registry);
     RegisterFinPkgTituloReceber(registry);
+    RegisterFinPkgTituloComplementar(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
     RegisterFinPkgClienteContabilidade(registry);

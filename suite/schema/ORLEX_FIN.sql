@@ -2522,10 +2522,17 @@ CREATE TABLE ORLEX_FIN.LINK_RECEBIMENTO_NOTA (
 );
 
 -- Boleto issue of a receivable title: the species' agreement with the boleto-registration API
--- and the remittance type of a collection account, which choose the title's issue route.
+-- and the remittance type of a collection account, which choose the title's issue route ("PM"
+-- and "PA" register boletos through the registration API; any other through the boleto engine).
 ALTER TABLE ORLEX_FIN.ESPECIE_COBRANCA ADD ID_CONVENIO_PLUGBOLETO NUMBER(10);
 ALTER TABLE ORLEX_FIN.CONTA_CORRENTE ADD TIPO_REMESSA VARCHAR2(10);
 
 -- Collection instructions given in batches: the highest instruction code the batch screen's
 -- search offers for the company (null: no limit).
 ALTER TABLE ORLEX_FIN.PARAMETROS ADD CODIGO_INSTRUCAO_COBRANCA NUMBER(10);
+
+-- Complementary and substitute boleto titles: the conversion item that links a title to the
+-- title generated from it by a complementary or substitute boleto carries ORIGEM 'B'.
+ALTER TABLE ORLEX_FIN.ITEM_CONVERSAO_RECEBER ADD ORIGEM VARCHAR2(1);
+CREATE INDEX ORLEX_FIN.IX_ITEM_CONVERSAO_REC_ORIGEM ON ORLEX_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_TITULO_ORIGEM);
+CREATE INDEX ORLEX_FIN.IX_ITEM_CONVERSAO_REC_DESTINO ON ORLEX_FIN.ITEM_CONVERSAO_RECEBER (SEQUENCIAL_TITULO_DESTINO);
