@@ -2,6 +2,7 @@
 // titles listed at the base date, two of them marked and settled by a bank type in one press
 // (their work rows written, the marks cleared by the list run again), and the refusal of a
 // type whose letter is not settled here.
+#include "receivables/ListaTrabalhoRecebimento.h"
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
@@ -108,6 +109,40 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
     EXPECT_FALSE(conexao->InTransaction());
     // the list was run again: no marks left
     EXPECT_TRUE(F->Marcados().isEmpty());
+
+    // the work-row list of those titles: the open value and the sums beside each row, and an
+    // account number typed in it written as that account's key of the settlement's company
+    TQuery *lista = orlex::receivables::NovaListaTrabalho(F.get(), [] { return 1.0; });
+    orlex::receivables::AbreListaTrabalho(lista, esperados);
+    ASSERT_EQ(lista->RecordCount(), 2);
+    for (lista->First(); !lista->Eof(); lista->Next()) {
+        const QString k = lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+        EXPECT_NEAR(lista->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(),
+                    Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(") + k +
+                       u')')
+                        .toDouble(),
+                    0.001);
+        EXPECT_NEAR(lista->FieldByName(QStringLiteral("ACRESCIMOS"))->AsFloat(),
+                    lista->FieldByName(QStringLiteral("ACRESCIMO1"))->AsFloat() +
+                        lista->FieldByName(QStringLiteral("ACRESCIMO2"))->AsFloat(),
+                    0.001);
+    }
+    lista->First();
+    const double primeiro =
+        lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+    lista->Edit();
+    lista->FieldByName(QStringLiteral("CONTA_CA1"))->SetAsFloat(311001);
+    lista->FieldByName(QStringLiteral("CONTA_CD2"))->SetAsFloat(999999); // no such account
+    lista->Post();
+    lista->ApplyUpdates();
+    lista->CommitUpdates();
+    const QString onde = QStringLiteral(" FROM ORLEX_FIN.WORK_RECEBIMENTO"
+                                        " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                         QString::number(primeiro, 'f', 0);
+    EXPECT_EQ(Le(QStringLiteral("SELECT CONTA_ACRESCIMO1") + onde).toInt(), 311001);
+    EXPECT_TRUE(Le(QStringLiteral("SELECT CONTA_DESCONTO2") + onde).isNull());
+    orlex::receivables::AbreListaTrabalho(lista, {});
+    EXPECT_TRUE(lista->IsEmpty());
 
     // a letter not settled here
     orlex::test::TUiScript script;
