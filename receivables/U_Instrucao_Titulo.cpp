@@ -39,6 +39,41 @@ const QString SqlTitulos = QStringLiteral(
     "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))\n"
     "   AND (:codigo_empresa_local = 0 OR T.CODIGO_EMPRESA_LOCAL = :codigo_empresa_local)");
 
+// The closed folders: open titles of orders with an item in a closed packing list, of a title
+// species sent to the bank and a bank-collection species, without an instruction that goes to
+// the bank's remittance.
+const QString SqlPastasFechadas = QStringLiteral(
+    "SELECT DISTINCT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\",\n"
+    "       T.CODIGO_EMPRESA \"Codigo Empresa\", E.CODIGO_ESPECIE \"Especie\",\n"
+    "       SUBSTR(ORLEX_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40)"
+    " \"Favorecido\",\n"
+    "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
+    "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM "
+    "\"Origem\",\n"
+    "       T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       T.SEQUENCIAL_BORDERO \"Borderô\",\n"
+    "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM ORLEX_FIN.TITULO_RECEBER T\n"
+    "  JOIN ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    "    ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+    "  JOIN ORLEX_VEN.ITEM_ROMANEIO IR ON IR.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+    "  JOIN ORLEX_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = IR.SEQUENCIAL_ROMANEIO\n"
+    "  JOIN ORLEX_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = "
+    "T.SEQUENCIAL_ESPECIE_TITULO\n"
+    "  JOIN ORLEX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND RO.DATA_BAIXA IS NOT NULL\n"
+    "   AND E.REMESSA_BANCARIA = 1\n"
+    "   AND EC.TIPO = 'CO'\n"
+    "   AND (T.CODIGO_EMPRESA = :empresa\n"
+    "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))\n"
+    "   AND (:codigo_empresa_local = 0 OR T.CODIGO_EMPRESA_LOCAL = :codigo_empresa_local)\n"
+    "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.INSTRUCAO_TITULO I\n"
+    "                     JOIN ORLEX_FIN.INSTRUCAO_COBRANCA C\n"
+    "                       ON C.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA\n"
+    "                    WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+    "                      AND C.GERA_REMESSA = 1)");
+
 template <class T> T *Cria(TWinControl *pai, const char *nome, int x, int y, int w, int h)
 {
     auto *c = new T(pai);
@@ -146,7 +181,18 @@ void TF_Instrucao_Titulo::Cria()
     for (TControl *c : std::initializer_list<TControl *>{Edit_DataInicial, Edit_DataFinal,
                                                          rbVencimento, rbEmissao})
         c->SetVisible(false);
-    Rotulo(p, QStringLiteral(" Títulos "), 8, 190);
+    Rotulo(p, QStringLiteral(" Títulos "), 8, 190, 60);
+    CheckBox2 = ::Cria<TCheckBox>(p, "CheckBox2", 90, 188, 260, 18);
+    CheckBox2->SetCaption(QStringLiteral("Todos os Títulos de Pastas Fechadas"));
+    cbEspecie = ::Cria<TCheckBox>(p, "cbEspecie", 356, 188, 70, 18);
+    cbEspecie->SetCaption(QStringLiteral("Espécie"));
+    edEspecie = ::Cria<TEdit>(p, "edEspecie", 428, 186, 60, 20);
+    SpeedButton1 = ::Cria<TSpeedButton>(p, "SpeedButton1", 490, 186, 20, 20);
+    SpeedButton1->SetCaption(QStringLiteral("..."));
+    lbEspecie = ::Cria<TLabel>(p, "lbEspecie", 516, 189, 280, 16);
+    for (TControl *c :
+         std::initializer_list<TControl *>{cbEspecie, edEspecie, SpeedButton1, lbEspecie})
+        c->SetVisible(false);
     DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 206, 884, 200);
     b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 412, 140, 26);
     b_seleciona->SetCaption(QStringLiteral("Selecionar &Todos"));
@@ -253,6 +299,14 @@ void TF_Instrucao_Titulo::Cria()
     b_pesquisaContaCorrente->OnClick = [this](TObject *) { SelecionaContaCorrente(true); };
     b_especie->OnClick = [this](TObject *s) { b_especieClick(s); };
     CheckBox1->OnClick = [this](TObject *s) { CheckBox1Click(s); };
+    CheckBox2->OnClick = [this](TObject *s) { CheckBox2Click(s); };
+    cbEspecie->OnClick = [this](TObject *s) { cbEspecieClick(s); };
+    SpeedButton1->OnClick = [this](TObject *s) { SpeedButton1Click(s); };
+    edEspecie->OnExit = [this](TObject *s) { edEspecieExit(s); };
+    edEspecie->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (key == VK_F3 && SpeedButton1->Enabled())
+            SpeedButton1->Click();
+    };
     Edit_Instrucao->OnKeyDown = [this](TObject *, int &key, TShiftState) {
         if (key == VK_F3 && b_instrucao->Enabled())
             b_instrucao->Click();
@@ -430,6 +484,11 @@ void TF_Instrucao_Titulo::Edit_EspecieExit(TObject *)
 // The word by the case radios, bound; the column from the list's fixed columns.
 QString TF_Instrucao_Titulo::BaseDaPesquisa() const
 {
+    if (!CheckBox1->Checked() && CheckBox2->Checked())
+        return cbEspecie->Checked()
+                   ? SqlPastasFechadas +
+                         QStringLiteral("\n   AND E.CODIGO_ESPECIE = :CODIGO_ESPECIE")
+                   : SqlPastasFechadas;
     QString base = sql_anterior_titulo;
     if (CheckBox1->Checked())
         base +=
@@ -461,6 +520,8 @@ void TF_Instrucao_Titulo::AbreComParametros(TQuery *q, const QString &sql, const
             ->SetAsDate(std::floor(Edit_DataInicial->Date()));
         q->ParamByName(QStringLiteral("data_final"))->SetAsDate(std::floor(Edit_DataFinal->Date()));
     }
+    if (sql.contains(QStringLiteral(":CODIGO_ESPECIE")))
+        q->ParamByName(QStringLiteral("CODIGO_ESPECIE"))->SetAsString(edEspecie->Text().trimmed());
     if (sql.contains(QStringLiteral(":WORD")))
         q->ParamByName(QStringLiteral("WORD"))->SetAsString(palavra);
     q->Open();
@@ -592,7 +653,62 @@ void TF_Instrucao_Titulo::CheckBox1Click(TObject *)
     if (periodo) {
         Edit_DataInicial->SetDate(Date());
         Edit_DataFinal->SetDate(Date());
+        if (CheckBox2->Checked()) {
+            CheckBox2->SetChecked(false);
+            CheckBox2Click(CheckBox2);
+        }
     }
+}
+
+// The closed folders show the title-species filter (unticked) and leave the period.
+void TF_Instrucao_Titulo::CheckBox2Click(TObject *)
+{
+    const bool pastas = CheckBox2->Checked();
+    cbEspecie->SetChecked(false);
+    cbEspecieClick(cbEspecie);
+    for (TControl *c :
+         std::initializer_list<TControl *>{cbEspecie, edEspecie, SpeedButton1, lbEspecie})
+        c->SetVisible(pastas);
+    if (pastas && CheckBox1->Checked()) {
+        CheckBox1->SetChecked(false);
+        CheckBox1Click(CheckBox1);
+    }
+}
+
+void TF_Instrucao_Titulo::cbEspecieClick(TObject *)
+{
+    const bool especie = cbEspecie->Checked();
+    edEspecie->SetEnabled(especie);
+    edEspecie->SetColor(especie ? clWindow : clBtnFace);
+    SpeedButton1->SetEnabled(especie);
+    if (especie && edEspecie->CanFocus())
+        edEspecie->SetFocus();
+}
+
+void TF_Instrucao_Titulo::SpeedButton1Click(TObject *)
+{
+    if (!SpeedButton1->Enabled())
+        return;
+    TQuery *q = F_PesquisaGlobal->Query;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\"\n"
+                                     "  FROM ORLEX_FIN.ESPECIE_TITULO\n"
+                                     " ORDER BY DESCRICAO"));
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    const QVariant codigo = F_PesquisaGlobal->Open();
+    if (codigo.isNull())
+        return;
+    edEspecie->SetText(codigo.toString());
+    edEspecieExit(edEspecie);
+}
+
+void TF_Instrucao_Titulo::edEspecieExit(TObject *)
+{
+    const QVariant descricao =
+        PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("CODIGO_ESPECIE"), QString(), edEspecie->Text().trimmed());
+    lbEspecie->SetCaption(descricao.isNull() ? QString() : descricao.toString());
 }
 
 double TF_Instrucao_Titulo::EmpresaLocal() const

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1061,4 +1062,103 @@ TEST_F(InstrucaoTitulo, ReturnModeFillsTheProposedInstructionWhenTheSpeciesIsLef
                              QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(), 9004)
                   .toString());
     EXPECT_FALSE(tela->Lb_Instrucao->Caption().isEmpty());
+}
+
+// The closed-folder search lists the open titles of orders in a closed packing list, of a
+// title species sent to the bank and a bank-collection species, without an instruction that
+// goes to the remittance; "Favorecido" is the title's description cut to 40 characters; the
+// "Espécie" box adds the title-species condition.
+TEST_F(InstrucaoTitulo, ClosedFolderSearchListsTheTitlesOfClosedPackingLists)
+{
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO,"
+                       " CODIGO_ESPECIE, DESCRICAO, REMESSA_BANCARIA) VALUES"
+                       " (9201, 'PFA', 'PASTA FECHADA A', 1), (9202, 'PFB', 'PASTA FECHADA B', 1),"
+                       " (9203, 'PFN', 'SEM REMESSA', 0)"));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA)"
+                       " VALUES (99201, 'COOPERATIVA AGROINDUSTRIAL DOS PRODUTORES DO VALE',"
+                       " 'J')"));
+    // Titles 0 and 1 on closed packing lists, title 2 on an open one.
+    const struct {
+        int romaneio;
+        bool fechado;
+        int especieTitulo;
+    } linhas[] = {{99301, true, 9201}, {99302, true, 9202}, {99303, false, 9201}};
+    for (int i = 0; i < 3; ++i) {
+        const auto &l = linhas[i];
+        Executa(QStringLiteral("INSERT INTO ORLEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, DATA_BAIXA)"
+                               " VALUES (%1, %2)")
+                    .arg(l.romaneio)
+                    .arg(l.fechado ? QStringLiteral("SYSDATE") : QStringLiteral("NULL")));
+        Executa(QStringLiteral("INSERT INTO ORLEX_VEN.ITEM_ROMANEIO (ID_ITEM_ROMANEIO,"
+                               " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (%1, %1, %1)")
+                    .arg(l.romaneio));
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                               " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
+                               " SEQUENCIAL_PEDIDO) VALUES (%1, %2, %1)")
+                    .arg(l.romaneio)
+                    .arg(Titulos[i]));
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = %1,"
+                               " ID_ESPECIE_COBRANCA = 9102, CODIGO_CLIENTE = 99201"
+                               " WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                    .arg(l.especieTitulo)
+                    .arg(Titulos[i]));
+    }
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    orlex::test::TUiScript script;
+    tela->Show();
+    auto listados = [&] {
+        QVector<double> chaves;
+        for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next())
+            chaves.append(tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat());
+        std::sort(chaves.begin(), chaves.end());
+        return chaves;
+    };
+    tela->CheckBox1->SetChecked(true);
+    tela->CheckBox1Click(tela->CheckBox1);
+    tela->CheckBox2->SetChecked(true);
+    tela->CheckBox2Click(tela->CheckBox2);
+    EXPECT_FALSE(tela->CheckBox1->Checked()); // the closed folders leave the period
+    EXPECT_TRUE(tela->cbEspecie->Visible());
+    EXPECT_FALSE(tela->edEspecie->Enabled());
+    tela->Word_Search->Clear();
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_EQ(listados(), (QVector<double>{Titulos[0], Titulos[1]}));
+    tela->Q_Titulo->Locate(QStringLiteral("Chave"), Titulos[0], {});
+    EXPECT_EQ(tela->Q_Titulo->FieldByName(QStringLiteral("Favorecido"))->AsString(),
+              QStringLiteral("COOPERATIVA AGROINDUSTRIAL DOS PRODUTORE"));
+    EXPECT_EQ(tela->Q_Titulo->FieldByName(QStringLiteral("Especie"))->AsString(), u"PFA");
+
+    // The title species typed: only its titles.
+    tela->cbEspecie->SetChecked(true);
+    tela->cbEspecieClick(tela->cbEspecie);
+    EXPECT_TRUE(tela->edEspecie->Enabled());
+    tela->edEspecie->SetText(QStringLiteral("PFB"));
+    tela->edEspecieExit(tela->edEspecie);
+    EXPECT_EQ(tela->lbEspecie->Caption(), QStringLiteral("PASTA FECHADA B"));
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_EQ(listados(), (QVector<double>{Titulos[1]}));
+
+    // A title with an instruction that goes to the remittance leaves the closed folders, and so
+    // does one whose title species is not sent to the bank.
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.INSTRUCAO_COBRANCA SET GERA_REMESSA = 1"
+                           " WHERE CODIGO_INSTRUCAO_COBRANCA = 9001"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
+                           " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO)"
+                           " VALUES (99401, 9001, %1, SYSDATE, 1)")
+                .arg(Titulos[1]));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = 9203"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                .arg(Titulos[0]));
+    tela->cbEspecie->SetChecked(false);
+    tela->cbEspecieClick(tela->cbEspecie);
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_TRUE(listados().isEmpty());
+    // Unticked, the list is the open titles' base again.
+    tela->CheckBox2->SetChecked(false);
+    tela->CheckBox2Click(tela->CheckBox2);
+    EXPECT_FALSE(tela->cbEspecie->Visible());
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_TRUE(listados().contains(Titulos[0]));
 }
