@@ -29,7 +29,8 @@ InstrucaoCatalogo LeInstrucaoCobranca(double codigo)
     InstrucaoCatalogo i;
     auto q = NovaConsulta(
         {QStringLiteral("SELECT DESCRICAO, CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO,"),
-         QStringLiteral("       GERA_REMESSA, ATUALIZA_TITULO, TIPO_MODIFICACAO, VISIVEL_TITULO_RECEBER,"),
+         QStringLiteral(
+             "       GERA_REMESSA, ATUALIZA_TITULO, TIPO_MODIFICACAO, VISIVEL_TITULO_RECEBER,"),
          QStringLiteral("       ORLEX_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO("
                         "CODIGO_INSTRUCAO_COBRANCA) PERMISSAO_USUARIO"),
          QStringLiteral("  FROM ORLEX_FIN.INSTRUCAO_COBRANCA"),
@@ -82,7 +83,8 @@ QString RecusaComplemento(FormaComplemento forma, const QString &complemento)
     case FormaComplemento::Numero: {
         double v = 0;
         if (!TryStrToFloat(complemento.trimmed(), v))
-            return QStringLiteral("'") + complemento + QStringLiteral("' não é um valor numérico válido");
+            return QStringLiteral("'") + complemento +
+                   QStringLiteral("' não é um valor numérico válido");
         if (v < 0)
             return QStringLiteral("Não são permitidos valores negativos!");
         return {};
@@ -142,9 +144,10 @@ QVector<double> GravaInstrucoes(const QVector<InstrucaoPendente> &pendentes, boo
 
 bool AplicaMoraMultaEspecie(double titulo, double especie)
 {
-    auto e = NovaConsulta({QStringLiteral("SELECT TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA"),
-                           QStringLiteral("  FROM ORLEX_FIN.ESPECIE_COBRANCA"),
-                           QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ESPECIE")});
+    auto e =
+        NovaConsulta({QStringLiteral("SELECT TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA"),
+                      QStringLiteral("  FROM ORLEX_FIN.ESPECIE_COBRANCA"),
+                      QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ESPECIE")});
     e->ParamByName(QStringLiteral("ESPECIE"))->SetAsFloat(especie);
     e->Open();
     if (e->IsEmpty())
@@ -159,8 +162,9 @@ bool AplicaMoraMultaEspecie(double titulo, double especie)
         return false;
     TField *bancoTitulo = t->FieldByName(QStringLiteral("CODIGO_BANCO"));
     TField *bancoEspecie = e->FieldByName(QStringLiteral("CODIGO_BANCO"));
-    const bool mesmoBanco = bancoTitulo->IsNull() == bancoEspecie->IsNull() &&
-                            (bancoTitulo->IsNull() || bancoTitulo->AsFloat() == bancoEspecie->AsFloat());
+    const bool mesmoBanco =
+        bancoTitulo->IsNull() == bancoEspecie->IsNull() &&
+        (bancoTitulo->IsNull() || bancoTitulo->AsFloat() == bancoEspecie->AsFloat());
     if (t->FieldByName(QStringLiteral("ORIGEM"))->AsString().trimmed() != u"D" ||
         e->FieldByName(QStringLiteral("TIPO"))->AsString().trimmed() != u"CO" || mesmoBanco)
         return false;
@@ -173,7 +177,8 @@ bool AplicaMoraMultaEspecie(double titulo, double especie)
         }
     };
     const double valor = t->FieldByName(QStringLiteral("VALOR"))->AsFloat();
-    const double percentualMora = e->FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA"))->AsFloat();
+    const double percentualMora =
+        e->FieldByName(QStringLiteral("PERCENTUAL_MORA_DIARIA"))->AsFloat();
     const double multaEspecie = e->FieldByName(QStringLiteral("MULTA"))->AsFloat();
     const double mora =
         metodoC(QStringLiteral("CALCULO_MORA")) ? percentualMora : valor * percentualMora / 100;
@@ -191,15 +196,21 @@ bool AplicaMoraMultaEspecie(double titulo, double especie)
 
 const QStringList &ColunasPesquisaInstrucao()
 {
-    static const QStringList colunas = {
-        QStringLiteral("Chave"),          QStringLiteral("Numero"),
-        QStringLiteral("Codigo Empresa"), QStringLiteral("Especie"),
-        QStringLiteral("Favorecido"),     QStringLiteral("Vencimento"),
-        QStringLiteral("Valor"),          QStringLiteral("Codigo Cliente"),
-        QStringLiteral("Data Emissão"),   QStringLiteral("Origem"),
-        QStringLiteral("Codigo Banco"),   QStringLiteral("ABATIMENTO"),
-        QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("Borderô"),
-        QStringLiteral("VALOR_ABERTO")};
+    static const QStringList colunas = {QStringLiteral("Chave"),
+                                        QStringLiteral("Numero"),
+                                        QStringLiteral("Codigo Empresa"),
+                                        QStringLiteral("Especie"),
+                                        QStringLiteral("Favorecido"),
+                                        QStringLiteral("Vencimento"),
+                                        QStringLiteral("Valor"),
+                                        QStringLiteral("Codigo Cliente"),
+                                        QStringLiteral("Data Emissão"),
+                                        QStringLiteral("Origem"),
+                                        QStringLiteral("Codigo Banco"),
+                                        QStringLiteral("ABATIMENTO"),
+                                        QStringLiteral("NUMERO_TITULO_BANCO"),
+                                        QStringLiteral("Borderô"),
+                                        QStringLiteral("VALOR_ABERTO")};
     return colunas;
 }
 
@@ -260,6 +271,44 @@ QString ComplementoDevolucao(const DadosDevolucao &d, double valorAberto, double
     return FloatToStr(d.TotalGeral);
 }
 
+std::optional<QVariant> InstrucaoPropostaDevolucao(const DadosDevolucao &d, double especie,
+                                                   double empresa)
+{
+    auto q = NovaConsulta({QStringLiteral("SELECT NVL(COBRANCA_ELETRONICA, 0) COBRANCA_ELETRONICA"),
+                           QStringLiteral("  FROM ORLEX_FIN.ESPECIE_COBRANCA"),
+                           QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ESPECIE")});
+    q->ParamByName(QStringLiteral("ESPECIE"))->SetAsFloat(especie);
+    q->Open();
+    if (q->IsEmpty())
+        return std::nullopt;
+    const bool eletronica = q->Fields(0)->AsInteger() == 1;
+    const bool devolucaoOuRefaturamento = d.Tipo == u"Devolução" || d.Tipo == u"Refaturamento";
+    // The column of the proposal, from a fixed list; the last rule overrides the others.
+    QString coluna;
+    if ((d.Tipo == u"Devolução" && d.QuebraPeso) || d.Tipo == u"Classificação")
+        coluna = eletronica ? QStringLiteral("CLASSIFICACAO_COM_ENVIO")
+                            : QStringLiteral("CLASSIFICACAO_SEM_ENVIO");
+    else if (devolucaoOuRefaturamento && d.Extensao == u"Parcial")
+        coluna = eletronica ? QStringLiteral("CODIGO_INSTRUCAO_PARCIAL")
+                            : QStringLiteral("INSTRUCAO_PARCIAL_DEPOSITO");
+    else if (devolucaoOuRefaturamento && d.Extensao == u"Integral")
+        coluna = eletronica ? QStringLiteral("CODIGO_INSTRUCAO_INTEGRAL")
+                            : QStringLiteral("INSTRUCAO_INTEGRAL_DEPOSITO");
+    if (d.Tipo == u"Devolução com Abatimento Outra Venda")
+        coluna = eletronica ? QStringLiteral("DEVOLUCAO_OUTRA_VENDA_C_ENVIO")
+                            : QStringLiteral("DEVOLUCAO_OUTRA_VENDA_S_ENVIO");
+    if (coluna.isEmpty())
+        return std::nullopt;
+    auto p = NovaConsulta({QStringLiteral("SELECT ") + coluna,
+                           QStringLiteral("  FROM ORLEX_FIN.PARAMETROS"),
+                           QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+    p->ParamByName(QStringLiteral("CODIGO_EMPRESA"))->SetAsFloat(empresa);
+    p->Open();
+    if (p->IsEmpty() || p->Fields(0)->IsNull())
+        return QVariant();
+    return QVariant(p->Fields(0)->AsFloat());
+}
+
 bool PodeFecharDevolucao(const DadosDevolucao &d,
                          const std::function<bool(const QString &texto)> &pergunta)
 {
@@ -280,7 +329,8 @@ bool PodeFecharDevolucao(const DadosDevolucao &d,
     q->Open();
     double soma = 0;
     for (; !q->Eof(); q->Next())
-        soma += StrToFloatDef(q->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString().trimmed(), 0);
+        soma +=
+            StrToFloatDef(q->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString().trimmed(), 0);
     if (std::round(soma * 100) == std::round(d.TotalDesconto * 100))
         return true;
     const QString texto = QStringLiteral("Valor da Instrução (R$ ") +

@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace orlex::receivables {
 
@@ -37,7 +38,7 @@ struct InstrucaoCatalogo {
     bool AtualizaTitulo = false;
     QString TipoModificacao;
     bool VisivelTituloReceber = true; // VISIVEL_TITULO_RECEBER: offered on the title detail
-    int Permissao = 0; // PERMISSAO_USUARIO
+    int Permissao = 0;                // PERMISSAO_USUARIO
 
     bool Permitida() const { return Permissao == 1; }
     // A change of the title's collection species (letter "I").
@@ -110,8 +111,9 @@ double Truncar(double Valor);
 struct DadosDevolucao {
     double IdDevolucaoPedido = 0;
     double SequencialPedido = 0;
-    QString Tipo;           // "Devolução", "Refaturamento", "Classificação", "Bonificação", ...
-    QString Extensao;       // "Integral" or "Parcial"
+    QString Tipo;     // "Devolução", "Refaturamento", "Classificação", "Bonificação", ...
+    QString Extensao; // "Integral" or "Parcial"
+    bool QuebraPeso = false; // "Quebra de Peso" ticked
     bool PedidoPlataforma = false;
     QString ComposicaoComissao; // "O" or other
     double TotalDesconto = 0;
@@ -121,6 +123,14 @@ struct DadosDevolucao {
     double DescontoSobrepreco = 0;
     double CodigoInstrucaoIntegral = 0;
 };
+
+// The instruction code a return proposes once the collection species is chosen: a column of
+// the company's ORLEX_FIN.PARAMETROS by the return's kind, extent and weight-loss mark, the
+// "com envio" one when the species' COBRANCA_ELETRONICA is 1. No value when nothing is
+// proposed (a species that does not exist, or a kind no rule names); a null value when the
+// company leaves the proposed code empty.
+std::optional<QVariant> InstrucaoPropostaDevolucao(const DadosDevolucao &d, double especie,
+                                                   double empresa);
 
 // The complement a return proposes for a title (its open value, amount and rebate).
 QString ComplementoDevolucao(const DadosDevolucao &d, double valorAberto, double valor,

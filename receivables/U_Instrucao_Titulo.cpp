@@ -26,8 +26,10 @@ namespace {
 const QString SqlTitulos = QStringLiteral(
     "SELECT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\",\n"
     "       T.CODIGO_EMPRESA \"Codigo Empresa\", T.CODIGO_ESPECIE \"Especie\",\n"
-    "       T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
-    "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM \"Origem\",\n"
+    "       T.DESCRICAO_TITULO \"Favorecido\", T.DATA_VENCIMENTO \"Vencimento\", T.VALOR "
+    "\"Valor\",\n"
+    "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM "
+    "\"Origem\",\n"
     "       T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
     "       T.SEQUENCIAL_BORDERO \"Borderô\",\n"
     "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
@@ -36,6 +38,41 @@ const QString SqlTitulos = QStringLiteral(
     "   AND (T.CODIGO_EMPRESA = :empresa\n"
     "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))\n"
     "   AND (:codigo_empresa_local = 0 OR T.CODIGO_EMPRESA_LOCAL = :codigo_empresa_local)");
+
+// The closed folders: open titles of orders with an item in a closed packing list, of a title
+// species sent to the bank and a bank-collection species, without an instruction that goes to
+// the bank's remittance.
+const QString SqlPastasFechadas = QStringLiteral(
+    "SELECT DISTINCT T.SEQUENCIAL_TITULO_RECEBER \"Chave\", T.NUMERO_TITULO \"Numero\",\n"
+    "       T.CODIGO_EMPRESA \"Codigo Empresa\", E.CODIGO_ESPECIE \"Especie\",\n"
+    "       SUBSTR(ORLEX_FIN.DESCRICAO_TITULO_RECEBER(T.SEQUENCIAL_TITULO_RECEBER), 1, 40)"
+    " \"Favorecido\",\n"
+    "       T.DATA_VENCIMENTO \"Vencimento\", T.VALOR \"Valor\",\n"
+    "       T.CODIGO_CLIENTE \"Codigo Cliente\", T.DATA_EMISSAO \"Data Emissão\", T.ORIGEM "
+    "\"Origem\",\n"
+    "       T.CODIGO_BANCO \"Codigo Banco\", T.ABATIMENTO, T.NUMERO_TITULO_BANCO,\n"
+    "       T.SEQUENCIAL_BORDERO \"Borderô\",\n"
+    "       ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) VALOR_ABERTO\n"
+    "  FROM ORLEX_FIN.TITULO_RECEBER T\n"
+    "  JOIN ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R\n"
+    "    ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+    "  JOIN ORLEX_VEN.ITEM_ROMANEIO IR ON IR.SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO\n"
+    "  JOIN ORLEX_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = IR.SEQUENCIAL_ROMANEIO\n"
+    "  JOIN ORLEX_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = "
+    "T.SEQUENCIAL_ESPECIE_TITULO\n"
+    "  JOIN ORLEX_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
+    " WHERE T.DATA_BAIXA IS NULL\n"
+    "   AND RO.DATA_BAIXA IS NOT NULL\n"
+    "   AND E.REMESSA_BANCARIA = 1\n"
+    "   AND EC.TIPO = 'CO'\n"
+    "   AND (T.CODIGO_EMPRESA = :empresa\n"
+    "        OR (:empresa = 0 AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1))\n"
+    "   AND (:codigo_empresa_local = 0 OR T.CODIGO_EMPRESA_LOCAL = :codigo_empresa_local)\n"
+    "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.INSTRUCAO_TITULO I\n"
+    "                     JOIN ORLEX_FIN.INSTRUCAO_COBRANCA C\n"
+    "                       ON C.CODIGO_INSTRUCAO_COBRANCA = I.CODIGO_INSTRUCAO_COBRANCA\n"
+    "                    WHERE I.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+    "                      AND C.GERA_REMESSA = 1)");
 
 template <class T> T *Cria(TWinControl *pai, const char *nome, int x, int y, int w, int h)
 {
@@ -99,8 +136,7 @@ void TF_Instrucao_Titulo::Cria()
     Rotulo(pnlContaCorrente, QStringLiteral("Banco"), 0, 50, 50);
     lblDescricaoBanco = ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoBanco", 50, 50, 180, 16);
     Rotulo(pnlContaCorrente, QStringLiteral("Agência"), 236, 50, 56);
-    lblDescricaoAgencia =
-        ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoAgencia", 292, 50, 168, 16);
+    lblDescricaoAgencia = ::Cria<TLabel>(pnlContaCorrente, "lblDescricaoAgencia", 292, 50, 168, 16);
     pnlMoraMulta = ::Cria<TPanel>(p, "pnlMoraMulta", 730, 4, 160, 46);
     Rotulo(pnlMoraMulta, QStringLiteral("Mora Diária"), 4, 4, 70);
     lblMoraDiaria = ::Cria<TLabel>(pnlMoraMulta, "lblMoraDiaria", 80, 4, 76, 16);
@@ -145,7 +181,18 @@ void TF_Instrucao_Titulo::Cria()
     for (TControl *c : std::initializer_list<TControl *>{Edit_DataInicial, Edit_DataFinal,
                                                          rbVencimento, rbEmissao})
         c->SetVisible(false);
-    Rotulo(p, QStringLiteral(" Títulos "), 8, 190);
+    Rotulo(p, QStringLiteral(" Títulos "), 8, 190, 60);
+    CheckBox2 = ::Cria<TCheckBox>(p, "CheckBox2", 90, 188, 260, 18);
+    CheckBox2->SetCaption(QStringLiteral("Todos os Títulos de Pastas Fechadas"));
+    cbEspecie = ::Cria<TCheckBox>(p, "cbEspecie", 356, 188, 70, 18);
+    cbEspecie->SetCaption(QStringLiteral("Espécie"));
+    edEspecie = ::Cria<TEdit>(p, "edEspecie", 428, 186, 60, 20);
+    SpeedButton1 = ::Cria<TSpeedButton>(p, "SpeedButton1", 490, 186, 20, 20);
+    SpeedButton1->SetCaption(QStringLiteral("..."));
+    lbEspecie = ::Cria<TLabel>(p, "lbEspecie", 516, 189, 280, 16);
+    for (TControl *c :
+         std::initializer_list<TControl *>{cbEspecie, edEspecie, SpeedButton1, lbEspecie})
+        c->SetVisible(false);
     DBGrid1 = ::Cria<TDBGrid>(p, "DBGrid1", 8, 206, 884, 200);
     b_seleciona = ::Cria<TButton>(p, "b_seleciona", 8, 412, 140, 26);
     b_seleciona->SetCaption(QStringLiteral("Selecionar &Todos"));
@@ -172,7 +219,8 @@ void TF_Instrucao_Titulo::Cria()
     DBGrid1->AddColumn(QStringLiteral("Chave"), QStringLiteral("Chave"), 70);
     DBGrid1->AddColumn(QStringLiteral("Especie"), QStringLiteral("Esp."), 50);
     DBGrid1->AddColumn(QStringLiteral("Numero"), QStringLiteral("Número"), 110);
-    DBGrid1->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Titulo Banco"), 110);
+    DBGrid1->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Titulo Banco"),
+                       110);
     DBGrid1->AddColumn(QStringLiteral("Favorecido"), QStringLiteral("Favorecido"), 250);
     DBGrid1->AddColumn(QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 90);
     DBGrid1->AddColumn(QStringLiteral("Valor"), QStringLiteral("Valor"), 100)
@@ -206,7 +254,8 @@ void TF_Instrucao_Titulo::Cria()
     DBGrid2->SetReadOnly(true);
     DBGrid2->AddColumn(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), QStringLiteral("Chave"), 70);
     DBGrid2->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Número"), 110);
-    DBGrid2->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Título Banco"), 110);
+    DBGrid2->AddColumn(QStringLiteral("NUMERO_TITULO_BANCO"), QStringLiteral("No Título Banco"),
+                       110);
     DBGrid2->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 90);
     DBGrid2->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90)
         ->SetAlignment(taRightJustify);
@@ -250,6 +299,14 @@ void TF_Instrucao_Titulo::Cria()
     b_pesquisaContaCorrente->OnClick = [this](TObject *) { SelecionaContaCorrente(true); };
     b_especie->OnClick = [this](TObject *s) { b_especieClick(s); };
     CheckBox1->OnClick = [this](TObject *s) { CheckBox1Click(s); };
+    CheckBox2->OnClick = [this](TObject *s) { CheckBox2Click(s); };
+    cbEspecie->OnClick = [this](TObject *s) { cbEspecieClick(s); };
+    SpeedButton1->OnClick = [this](TObject *s) { SpeedButton1Click(s); };
+    edEspecie->OnExit = [this](TObject *s) { edEspecieExit(s); };
+    edEspecie->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (key == VK_F3 && SpeedButton1->Enabled())
+            SpeedButton1->Click();
+    };
     Edit_Instrucao->OnKeyDown = [this](TObject *, int &key, TShiftState) {
         if (key == VK_F3 && b_instrucao->Enabled())
             b_instrucao->Click();
@@ -275,8 +332,7 @@ void TF_Instrucao_Titulo::Cria()
     b_remove->OnClick = [this](TObject *s) { b_removeClick(s); };
     b_confirmar->OnClick = [this](TObject *s) { b_confirmarClick(s); };
     OnClose = [this](TObject *, TCloseAction &acao) {
-        if (devolucao &&
-            !PodeFecharDevolucao(Devolucao, [](const QString &texto) {
+        if (devolucao && !PodeFecharDevolucao(Devolucao, [](const QString &texto) {
                 return MessageDlg(texto, mtInformation, {mbYes, mbNo}, 0) == mrYes;
             }))
             acao = caNone;
@@ -308,9 +364,9 @@ void TF_Instrucao_Titulo::FormShow(TObject *Sender)
         FPalavra.clear();
         Montar_SQL_Titulo();
     } else {
-        for (TControl *c : std::initializer_list<TControl *>{DBLookupComboBox1, ComboBox1,
-                                                             ComboBox2, CheckBox1, B_Pesquisa,
-                                                             SpeedButton2, b_seleciona})
+        for (TControl *c :
+             std::initializer_list<TControl *>{DBLookupComboBox1, ComboBox1, ComboBox2, CheckBox1,
+                                               B_Pesquisa, SpeedButton2, b_seleciona})
             c->SetEnabled(false);
     }
     FCodigoInstrucaoMaximo = PegaValorCampo(
@@ -318,7 +374,8 @@ void TF_Instrucao_Titulo::FormShow(TObject *Sender)
         QStringLiteral("CODIGO_EMPRESA"), QString(), PegaEmpresa());
     Edit_Especie->SetEnabled(InstrucaoAlteraEspecie());
     b_especie->SetEnabled(Edit_Especie->Enabled());
-    MostraMoraMultaEspecie(InstrucaoAlteraEspecie(), StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
+    MostraMoraMultaEspecie(InstrucaoAlteraEspecie(),
+                           StrToFloatDef(Edit_Especie->Text().trimmed(), 0));
     Botoes();
 }
 
@@ -406,16 +463,39 @@ void TF_Instrucao_Titulo::Edit_EspecieExit(TObject *)
         PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_COBRANCA"), QStringLiteral("DESCRICAO"),
                        QStringLiteral("ID_ESPECIE_COBRANCA"), QString(), especie);
     Lb_Especie->SetCaption(descricao.isNull() ? QString() : descricao.toString());
+    if (!devolucao)
+        return;
+    // The instruction the return proposes for this species.
+    const std::optional<QVariant> proposta =
+        InstrucaoPropostaDevolucao(Devolucao, especie, PegaEmpresa().toDouble());
+    if (!proposta)
+        return;
+    Edit_Instrucao->SetText(proposta->isNull() ? QString() : FloatToStr(proposta->toDouble()));
+    const QVariant descricaoInstrucao =
+        proposta->isNull() ? QVariant()
+                           : PegaValorCampo(QStringLiteral("ORLEX_FIN.INSTRUCAO_COBRANCA"),
+                                            QStringLiteral("DESCRICAO"),
+                                            QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(),
+                                            proposta->toDouble());
+    Lb_Instrucao->SetCaption(descricaoInstrucao.isNull() ? QString()
+                                                         : descricaoInstrucao.toString());
 }
 
 // The word by the case radios, bound; the column from the list's fixed columns.
 QString TF_Instrucao_Titulo::BaseDaPesquisa() const
 {
+    if (!CheckBox1->Checked() && CheckBox2->Checked())
+        return cbEspecie->Checked()
+                   ? SqlPastasFechadas +
+                         QStringLiteral("\n   AND E.CODIGO_ESPECIE = :CODIGO_ESPECIE")
+                   : SqlPastasFechadas;
     QString base = sql_anterior_titulo;
     if (CheckBox1->Checked())
-        base += rbEmissao->Checked()
-                    ? QStringLiteral("\n   AND T.DATA_EMISSAO BETWEEN :data_inicial AND :data_final")
-                    : QStringLiteral("\n   AND T.DATA_VENCIMENTO BETWEEN :data_inicial AND :data_final");
+        base +=
+            rbEmissao->Checked()
+                ? QStringLiteral("\n   AND T.DATA_EMISSAO BETWEEN :data_inicial AND :data_final")
+                : QStringLiteral(
+                      "\n   AND T.DATA_VENCIMENTO BETWEEN :data_inicial AND :data_final");
     return base;
 }
 
@@ -438,9 +518,10 @@ void TF_Instrucao_Titulo::AbreComParametros(TQuery *q, const QString &sql, const
     if (sql.contains(QStringLiteral(":data_inicial"))) {
         q->ParamByName(QStringLiteral("data_inicial"))
             ->SetAsDate(std::floor(Edit_DataInicial->Date()));
-        q->ParamByName(QStringLiteral("data_final"))
-            ->SetAsDate(std::floor(Edit_DataFinal->Date()));
+        q->ParamByName(QStringLiteral("data_final"))->SetAsDate(std::floor(Edit_DataFinal->Date()));
     }
+    if (sql.contains(QStringLiteral(":CODIGO_ESPECIE")))
+        q->ParamByName(QStringLiteral("CODIGO_ESPECIE"))->SetAsString(edEspecie->Text().trimmed());
     if (sql.contains(QStringLiteral(":WORD")))
         q->ParamByName(QStringLiteral("WORD"))->SetAsString(palavra);
     q->Open();
@@ -469,11 +550,12 @@ void TF_Instrucao_Titulo::SpeedButton2Click(TObject *)
     QString palavra;
     const QString condicao = CondicaoDaPesquisa(palavra);
     const QString base = BaseDaPesquisa();
-    sql_apos_pesquisa2 = QStringLiteral("SELECT * FROM (") + base +
-                         QStringLiteral(") P\nWHERE ") + condicao;
+    sql_apos_pesquisa2 =
+        QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") P\nWHERE ") + condicao;
     LimpaClausulaIn(6);
     for (Pendentes->First(); !Pendentes->Eof(); Pendentes->Next())
-        InsereClausulaIn(6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
+        InsereClausulaIn(
+            6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
     auto busca = orlex::frame::NovaConsulta(QStringList{});
     AbreComParametros(busca.get(),
                       QStringLiteral("SELECT \"Chave\" FROM ( ") + sql_apos_pesquisa2 +
@@ -483,9 +565,10 @@ void TF_Instrucao_Titulo::SpeedButton2Click(TObject *)
     int achados = 0;
     for (; !busca->Eof(); busca->Next(), ++achados)
         InsereClausulaIn(0, busca->Fields(0)->Value());
-    sql_apos_pesquisa = QStringLiteral("SELECT * FROM (") + base +
-                        QStringLiteral(") P\nWHERE \"Chave\" IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
-                                       " WHERE CHAVE = 0)");
+    sql_apos_pesquisa =
+        QStringLiteral("SELECT * FROM (") + base +
+        QStringLiteral(") P\nWHERE \"Chave\" IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
+                       " WHERE CHAVE = 0)");
     FPalavra.clear();
     Montar_SQL_Titulo();
     if (achados > 0)
@@ -497,14 +580,15 @@ void TF_Instrucao_Titulo::Montar_SQL_Titulo()
 {
     if (devolucao) {
         if (!Pendentes->IsEmpty() && Q_Titulo->Active())
-            Q_Titulo->Locate(QStringLiteral("Chave"),
-                             Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value(),
-                             {});
+            Q_Titulo->Locate(
+                QStringLiteral("Chave"),
+                Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value(), {});
         return;
     }
     LimpaClausulaIn(6);
     for (Pendentes->First(); !Pendentes->Eof(); Pendentes->Next())
-        InsereClausulaIn(6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
+        InsereClausulaIn(
+            6, Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value());
     QString sql = QStringLiteral("SELECT * FROM ( ") + sql_apos_pesquisa + QStringLiteral(" ) X");
     if (!Pendentes->IsEmpty())
         sql += QStringLiteral("\n WHERE \"Chave\" NOT IN (SELECT NUMERO FROM ORLEX.CLAUSULA_IN"
@@ -545,11 +629,11 @@ void TF_Instrucao_Titulo::b_especieClick(TObject *)
         return;
     TQuery *q = F_PesquisaGlobal->Query;
     q->Close();
-    q->SQL()->SetText(QStringLiteral(
-        "SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\"\n"
-        "  FROM ORLEX_FIN.ESPECIE_COBRANCA\n"
-        " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
-        " ORDER BY DESCRICAO"));
+    q->SQL()->SetText(
+        QStringLiteral("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\"\n"
+                       "  FROM ORLEX_FIN.ESPECIE_COBRANCA\n"
+                       " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
+                       " ORDER BY DESCRICAO"));
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant especie = F_PesquisaGlobal->Open();
@@ -569,7 +653,62 @@ void TF_Instrucao_Titulo::CheckBox1Click(TObject *)
     if (periodo) {
         Edit_DataInicial->SetDate(Date());
         Edit_DataFinal->SetDate(Date());
+        if (CheckBox2->Checked()) {
+            CheckBox2->SetChecked(false);
+            CheckBox2Click(CheckBox2);
+        }
     }
+}
+
+// The closed folders show the title-species filter (unticked) and leave the period.
+void TF_Instrucao_Titulo::CheckBox2Click(TObject *)
+{
+    const bool pastas = CheckBox2->Checked();
+    cbEspecie->SetChecked(false);
+    cbEspecieClick(cbEspecie);
+    for (TControl *c :
+         std::initializer_list<TControl *>{cbEspecie, edEspecie, SpeedButton1, lbEspecie})
+        c->SetVisible(pastas);
+    if (pastas && CheckBox1->Checked()) {
+        CheckBox1->SetChecked(false);
+        CheckBox1Click(CheckBox1);
+    }
+}
+
+void TF_Instrucao_Titulo::cbEspecieClick(TObject *)
+{
+    const bool especie = cbEspecie->Checked();
+    edEspecie->SetEnabled(especie);
+    edEspecie->SetColor(especie ? clWindow : clBtnFace);
+    SpeedButton1->SetEnabled(especie);
+    if (especie && edEspecie->CanFocus())
+        edEspecie->SetFocus();
+}
+
+void TF_Instrucao_Titulo::SpeedButton1Click(TObject *)
+{
+    if (!SpeedButton1->Enabled())
+        return;
+    TQuery *q = F_PesquisaGlobal->Query;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\"\n"
+                                     "  FROM ORLEX_FIN.ESPECIE_TITULO\n"
+                                     " ORDER BY DESCRICAO"));
+    F_PesquisaGlobal->ResultField = 2;
+    F_PesquisaGlobal->WordSearch = false;
+    const QVariant codigo = F_PesquisaGlobal->Open();
+    if (codigo.isNull())
+        return;
+    edEspecie->SetText(codigo.toString());
+    edEspecieExit(edEspecie);
+}
+
+void TF_Instrucao_Titulo::edEspecieExit(TObject *)
+{
+    const QVariant descricao =
+        PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_TITULO"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("CODIGO_ESPECIE"), QString(), edEspecie->Text().trimmed());
+    lbEspecie->SetCaption(descricao.isNull() ? QString() : descricao.toString());
 }
 
 double TF_Instrucao_Titulo::EmpresaLocal() const
@@ -593,11 +732,11 @@ void TF_Instrucao_Titulo::ValidaEmpresaLocal(bool pesquisa)
     if (pesquisa && b_pesquisaEmpresaLocal->Enabled()) {
         TQuery *q = F_PesquisaGlobal->Query;
         q->Close();
-        q->SQL()->SetText(QStringLiteral(
-            "SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
-            "  FROM ORLEX_FIS.EMPRESA\n"
-            " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch\n"
-            " ORDER BY CODIGO_EMPRESA"));
+        q->SQL()->SetText(
+            QStringLiteral("SELECT CODIGO_EMPRESA \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
+                           "  FROM ORLEX_FIS.EMPRESA\n"
+                           " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch\n"
+                           " ORDER BY CODIGO_EMPRESA"));
         F_PesquisaGlobal->ResultField = 1;
         F_PesquisaGlobal->WordSearch = true;
         const QVariant codigo = F_PesquisaGlobal->Open();
@@ -710,7 +849,8 @@ bool TF_Instrucao_Titulo::SelecionaContaCorrente(bool pesquisa)
     else
         chave = procura(true);
     auto conta = orlex::frame::NovaConsulta(
-        {QStringLiteral("SELECT \"Número\", \"Descrição\", \"Banco\", \"Nome Banco\", \"Agência\","),
+        {QStringLiteral(
+             "SELECT \"Número\", \"Descrição\", \"Banco\", \"Nome Banco\", \"Agência\","),
          QStringLiteral("       \"Nome Agência\" FROM (") + candidatas + QStringLiteral(") X"),
          QStringLiteral(" WHERE \"Chave\" = :CHAVE")});
     conta->ParamByName(QStringLiteral("BANCO"))->SetAsFloat(banco);
@@ -787,7 +927,8 @@ void TF_Instrucao_Titulo::b_adicionaClick(TObject *)
         return;
     if (pnlContaCorrente->Visible() && !SelecionaContaCorrente(false))
         return;
-    const InstrucaoCatalogo i = LeInstrucaoCobranca(StrToFloatDef(Edit_Instrucao->Text().trimmed(), -1));
+    const InstrucaoCatalogo i =
+        LeInstrucaoCobranca(StrToFloatDef(Edit_Instrucao->Text().trimmed(), -1));
     if (!i.Existe) {
         MessageDlg(MensagemInstrucaoInvalida(), mtError, {mbOK}, 0);
         if (Edit_Instrucao->CanFocus())
@@ -818,10 +959,10 @@ void TF_Instrucao_Titulo::b_adicionaClick(TObject *)
                 Devolucao, Q_Titulo->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(),
                 Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat(),
                 Q_Titulo->FieldByName(QStringLiteral("ABATIMENTO"))->AsFloat());
-        const auto pede = PedeDetalhe ? PedeDetalhe
-                                      : [this](InstrucaoPendente &l, FormaComplemento f) {
-                                            return DetalhePadrao(l, f);
-                                        };
+        const auto pede =
+            PedeDetalhe ? PedeDetalhe : [this](InstrucaoPendente &l, FormaComplemento f) {
+                return DetalhePadrao(l, f);
+            };
         if (!pede(comum, i.Forma())) {
             if (!devolucao)
                 Montar_SQL_Titulo();
@@ -910,8 +1051,9 @@ void TF_Instrucao_Titulo::b_confirmarClick(TObject *)
         QString sql = Q_Titulo->SQL()->Text();
         if (!sql.contains(QStringLiteral("CHAVE = 5"))) {
             Q_Titulo->Close();
-            Q_Titulo->SQL()->SetText(sql + QStringLiteral(
-                "\nAND T.SEQUENCIAL_TITULO_RECEBER NOT IN(SELECT NUMERO FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 5)"));
+            Q_Titulo->SQL()->SetText(
+                sql + QStringLiteral("\nAND T.SEQUENCIAL_TITULO_RECEBER NOT IN(SELECT NUMERO FROM "
+                                     "ORLEX.CLAUSULA_IN WHERE CHAVE = 5)"));
         } else {
             Q_Titulo->Close();
         }

@@ -49,11 +49,16 @@ public:
     TLabel *lblMoraDiaria = nullptr;
     TLabel *lblMulta = nullptr;
     TComboBox *DBLookupComboBox1 = nullptr; // "E&mpresa"
-    TCheckBox *CheckBox1 = nullptr; // "Período"
+    TCheckBox *CheckBox1 = nullptr;         // "Período"
     TDateEdit *Edit_DataInicial = nullptr, *Edit_DataFinal = nullptr;
     TRadioButton *rbVencimento = nullptr, *rbEmissao = nullptr;
-    TComboBox *ComboBox1 = nullptr;         // column
-    TComboBox *ComboBox2 = nullptr;         // operator
+    TCheckBox *CheckBox2 = nullptr; // "Todos os Títulos de Pastas Fechadas"
+    TCheckBox *cbEspecie = nullptr; // "Espécie": the title-species filter of the closed folders
+    TEdit *edEspecie = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr;
+    TLabel *lbEspecie = nullptr;
+    TComboBox *ComboBox1 = nullptr; // column
+    TComboBox *ComboBox2 = nullptr; // operator
     TEdit *Word_Search = nullptr;
     TRadioButton *rbMaiusculas = nullptr, *rbMinusculas = nullptr, *rbIdentico = nullptr;
     TButton *B_Pesquisa = nullptr;
@@ -95,6 +100,10 @@ public:
     void b_instrucaoClick(TObject *Sender);
     void b_especieClick(TObject *Sender);
     void CheckBox1Click(TObject *Sender);
+    void CheckBox2Click(TObject *Sender);
+    void cbEspecieClick(TObject *Sender);
+    void SpeedButton1Click(TObject *Sender);
+    void edEspecieExit(TObject *Sender);
     void b_selecionaClick(TObject *Sender);
     void b_adicionaClick(TObject *Sender);
     void b_removeClick(TObject *Sender);
@@ -129,6 +138,6 @@ private:
     double EmpresaEscolhida() const;
     QString FPalavra;
     QVector<double> FEmpresas;
-    double FContaCorrente = 0; // the loaded account's key
+    double FContaCorrente = 0;       // the loaded account's key
     QVariant FCodigoInstrucaoMaximo; // ORLEX_FIN.PARAMETROS.CODIGO_INSTRUCAO_COBRANCA
 };

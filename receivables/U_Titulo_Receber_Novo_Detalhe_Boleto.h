@@ -1,12 +1,15 @@
 // "Impressão Boleto": the boleto of one receivable title issued with a base date, a
 // justification of ten characters or more and the value it carries, then opened, printed or
-// e-mailed. A title whose species or account is served by the boleto-registration API stops
-// with a message (that client is not part of this version); every other title goes to the
-// boleto print engine, which draws the nosso número, stores the PDF and queues its e-mail.
+// e-mailed. A title whose species or account is served by the boleto-registration API has its
+// boleto data built (one row of Q_ParametrosPlugBoleto, the bank's observation, the request of
+// its PDF) and handed to the API client; while no client is registered it stops with a message
+// before anything is written. Every other title goes to the boleto print engine, which draws
+// the nosso número, stores the PDF and queues its e-mail.
 // In batch mode (the title list's batch issue) errors become the title's inconsistency rows.
 #pragma once
 
 #include "frame/C_Print_Form5.h"
+#include "platform/db/DBTables.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -24,6 +27,13 @@ public:
     ORLEX_COMPONENT(TDateEdit, edtDataBase);
     ORLEX_COMPONENT(TMemo, mmJustificativa);
     ORLEX_COMPONENT(TRadioGroup, rdgValorDocumento);
+
+    // The API route's data of the title: every datum the registration client maps to its
+    // request (parameters OPCAO_VALOR, DATA_BASE and TITULO_RECEBER, bound before it opens), the
+    // observation of the title's account or bank, and the request of the stored PDF.
+    TQuery *Q_ParametrosPlugBoleto = nullptr;
+    TQuery *Q_Obs_Banco = nullptr;
+    TQuery *Q_SolicitaPlugBoleto = nullptr;
 
     // Batch mode: refusals and errors are written to the title's inconsistency rows.
     bool ImpressaoBoletoPelaTelaTituloReceber = false;
@@ -56,6 +66,14 @@ public:
     // its own (never left to the connection's autocommit).
     static void RegistraInconsistencia(const QString &mensagem, double sequencialTitulo);
 
+    // The three queries of the API route reopened for the title, Q_ParametrosPlugBoleto from its
+    // text as created.
+    void AbreDadosPlugBoleto();
+    void RestauraSQLPlugBoleto();
+    // The title's nosso número drawn in a piece of work of its own (a savepoint inside an open
+    // transaction); a failure is undone and not reported, so the issue goes on.
+    static void GeraNossoNumero(double sequencialTitulo);
+
     ~TF_Titulo_Receber_Novo_Detalhe_Boleto() override;
 
 protected:
@@ -69,12 +87,16 @@ private:
     // ends the click silently).
     bool ConfereEntradas(bool sempre, const QString &avisoJustificativa);
     void ValidaDataBase();
+    // The API route of an issue: data built, nosso número drawn when the title has none,
+    // boleto registered, its PDF fetched and stored, then opened or printed.
+    void EmitePlugBoleto(bool visualiza);
     void Recusa(const QString &mensagem, TMsgDlgType tipo);
     TDateTime HojeServidor() const;
     TDateTime VencimentoOriginal() const;
 
     double SequencialTitulo = 0;
     bool NovoBoletoGerado = false;
+    QString FSQLPlugBoleto;
     std::unique_ptr<IMotorBoleto> FMotor;
 };
 

@@ -141,6 +141,23 @@ double Liquidado(Connection &connection, double key, double index, TDateTime mom
     return RoundMoney(gross * from / to);
 }
 
+// The description of a title as the lists show it ("Favorecido"): its customer's company
+// name; NULL for a title without a customer or no title.
+QVariant DescricaoTituloReceber(Connection &connection, double key)
+{
+    std::shared_ptr<orlex::engine::Statement> query = connection.Prepare(
+        QStringLiteral("SELECT C.RAZAO_SOCIAL FROM ORLEX_FIN.TITULO_RECEBER T"
+                       "  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
+                       " WHERE T.SEQUENCIAL_TITULO_RECEBER = :CHAVE"));
+    query->Reset();
+    query->Bind(QStringLiteral("CHAVE"), key);
+    QVariant result;
+    if (query->Step() && !query->IsNull(0))
+        result = query->ValueText(0);
+    query->Reset();
+    return result;
+}
+
 // The instalment text of a title: for a billed title its place among the invoice's titles
 // by due date ("2/3"); otherwise the part of its number after the last "/" or "-", or "1".
 QString Parcela(Connection &connection, double key)
@@ -481,15 +498,15 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
                                   }));
 
     {
-        orlex::engine::Routine valorIndice = MakeRoutine(
-            "ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2, FieldKind::Float,
-            [](Connection &c, Args &a) -> QVariant {
-                const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
-                if (a.value(0).isNull() || a.value(1).isNull())
-                    return 0;
-                return ValorIndice(c, NumberArgument(a.value(0), n),
-                                   DateArgument(a.value(1), 0, n));
-            });
+        orlex::engine::Routine valorIndice =
+            MakeRoutine("ORLEX_FIN.VALOR_INDICE", true, {"P_CODIGO_INDICE", "P_DATA"}, 2,
+                        FieldKind::Float, [](Connection &c, Args &a) -> QVariant {
+                            const QString n = QStringLiteral("ORLEX_FIN.VALOR_INDICE");
+                            if (a.value(0).isNull() || a.value(1).isNull())
+                                return 0;
+                            return ValorIndice(c, NumberArgument(a.value(0), n),
+                                               DateArgument(a.value(1), 0, n));
+                        });
         // the same from SQL, reading the arguments where the statement holds them
         valorIndice.NumberCall = [](Connection &c,
                                     const orlex::engine::RoutineArgs &a) -> std::optional<double> {
@@ -503,6 +520,13 @@ void RegisterFinPkgTituloReceber(orlex::engine::RoutineRegistry &registry)
         };
         registry.Register(valorIndice);
     }
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.DESCRICAO_TITULO_RECEBER", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1,
+        FieldKind::String, [](Connection &c, Args &a) -> QVariant {
+            return DescricaoTituloReceber(
+                c,
+                NumberArgument(a.value(0), QStringLiteral("ORLEX_FIN.DESCRICAO_TITULO_RECEBER")));
+        }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PARCELA", true, {"P_SEQUENCIAL_TITULO_RECEBER"}, 1, FieldKind::String,
         [](Connection &c, Args &a) -> QVariant {

@@ -6,8 +6,6 @@
 // on the fixed column list, the rebate rounding and the goods return's complement and closing
 // check.
 #include "receivables/InstrucaoTitulo.h"
-#include "receivables/U_Instrucao_Titulo.h"
-#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
@@ -17,6 +15,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
+#include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 #include "suite/demo/DemoData.h"
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
@@ -27,8 +27,11 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace orlex::receivables;
 
@@ -185,9 +188,9 @@ TEST_F(InstrucaoTitulo, EachLetterWithItsComplementIsWrittenToTheTitle)
         int Codigo;
         FormaComplemento Forma;
         QString Digitado;
-        QString Recusa;    // empty: accepted
-        QString Gravado;   // the stored complement when accepted
-        QVariant Especie;  // the species of a species change
+        QString Recusa;     // empty: accepted
+        QString Gravado;    // the stored complement when accepted
+        QVariant Especie;   // the species of a species change
         double Multa, Mora; // the title's columns afterwards
     };
     const QString negativo = QStringLiteral("Não são permitidos valores negativos!");
@@ -195,8 +198,14 @@ TEST_F(InstrucaoTitulo, EachLetterWithItsComplementIsWrittenToTheTitle)
     const Caso casos[] = {
         {9001, FormaComplemento::Numero, "12,50", {}, "12,50", {}, 1.11, 0.22},
         {9001, FormaComplemento::Numero, "-1", negativo, {}, {}, 1.11, 0.22},
-        {9001, FormaComplemento::Numero, "abc", "'abc' não é um valor numérico válido", {}, {},
-         1.11, 0.22},
+        {9001,
+         FormaComplemento::Numero,
+         "abc",
+         "'abc' não é um valor numérico válido",
+         {},
+         {},
+         1.11,
+         0.22},
         {9002, FormaComplemento::Nenhum, "99", {}, ".", {}, 1.11, 0.22},
         {9003, FormaComplemento::Numero, "0", {}, "0", {}, 1.11, 0.22},
         {9004, FormaComplemento::Nenhum, "qualquer", {}, ".", {}, 1.11, 0.22},
@@ -283,8 +292,9 @@ TEST_F(InstrucaoTitulo, SpeciesChangeRewritesFineAndInterest)
                                " MORA_DIARIA = 0.22 WHERE SEQUENCIAL_TITULO_RECEBER = %2")
                     .arg(QLatin1String(c.Origem))
                     .arg(Titulos[1]));
-        Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = %1, CALCULO_MULTA = %2")
-                    .arg(texto(c.CalculoMora), texto(c.CalculoMulta)));
+        Executa(
+            QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MORA = %1, CALCULO_MULTA = %2")
+                .arg(texto(c.CalculoMora), texto(c.CalculoMulta)));
         InstrucaoPendente p = Pendente(Titulos[1], 9007, QString::number(c.Especie));
         p.Especie = c.Especie;
         GravaInstrucoes({p}, false);
@@ -347,8 +357,7 @@ TEST_F(InstrucaoTitulo, ReturnBatchJoinsTheCallersTransaction)
         if (++chamadas == 2)
             throw Exception(QStringLiteral("falha do vínculo"));
     };
-    EXPECT_THROW(GravaInstrucoes({Pendente(Titulos[0], 9001, "1"),
-                                  Pendente(Titulos[1], 9001, "2")},
+    EXPECT_THROW(GravaInstrucoes({Pendente(Titulos[0], 9001, "1"), Pendente(Titulos[1], 9001, "2")},
                                  true, relacionaFalhando),
                  Exception);
     ASSERT_TRUE(banco->InTransaction());
@@ -406,9 +415,9 @@ TEST(InstrucaoTituloPesquisa, ConditionOnTheFixedColumnList)
         EXPECT_EQ(valor, c.Valor);
     }
     QString v = QStringLiteral("x");
-    EXPECT_THROW(PredicadoInstrucao(QStringLiteral("Favorecido\" = 1 OR \"Chave"),
-                                    QStringLiteral("="), v),
-                 Exception);
+    EXPECT_THROW(
+        PredicadoInstrucao(QStringLiteral("Favorecido\" = 1 OR \"Chave"), QStringLiteral("="), v),
+        Exception);
     EXPECT_THROW(PredicadoInstrucao(QStringLiteral("Favorecido"), QStringLiteral("; DROP"), v),
                  Exception);
 }
@@ -479,10 +488,10 @@ TEST_F(InstrucaoTitulo, ReturnClosingChecksTheIntegralAmount)
     d.TotalDesconto = 1500.5;
     EXPECT_TRUE(PodeFecharDevolucao(d, pergunta(true)));
     EXPECT_EQ(perguntas, 1);
-    EXPECT_EQ(texto, QStringLiteral("Valor da Instrução (R$ ") + FormatFloat("###,###,##0.00", 150.25) +
-                         QStringLiteral(") não confere com o Valor Total da Devolução (R$ ") +
-                         FormatFloat("###,###,##0.00", 1500.5) +
-                         QStringLiteral("). Deseja Continuar!"));
+    EXPECT_EQ(texto,
+              QStringLiteral("Valor da Instrução (R$ ") + FormatFloat("###,###,##0.00", 150.25) +
+                  QStringLiteral(") não confere com o Valor Total da Devolução (R$ ") +
+                  FormatFloat("###,###,##0.00", 1500.5) + QStringLiteral("). Deseja Continuar!"));
     d.Extensao = QStringLiteral("Parcial");
     EXPECT_TRUE(PodeFecharDevolucao(d, pergunta(false)));
     EXPECT_EQ(perguntas, 1);
@@ -551,15 +560,15 @@ TEST_F(InstrucaoTitulo, BatchScreenAddsRemovesAndConfirms)
     tela->Q_Titulo->First();
     tela->DBGrid1->View()->selectionModel()->clearSelection();
     tela->DBGrid1->View()->selectRow(0);
-    tela->DBGrid1->View()->selectionModel()->select(
-        tela->DBGrid1->View()->model()->index(1, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tela->DBGrid1->View()->selectionModel()->select(tela->DBGrid1->View()->model()->index(1, 0),
+                                                    QItemSelectionModel::Select |
+                                                        QItemSelectionModel::Rows);
     tela->b_adicionaClick(tela->b_adiciona);
     EXPECT_EQ(detalhes, 2);
     EXPECT_EQ(tela->Pendentes->RecordCount(), 3);
     EXPECT_EQ(tela->Q_Titulo->RecordCount(), listados - 3);
-    EXPECT_FALSE(orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-lote"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-lote")).isEmpty());
 
     // The last pending row removed: its title is listed again.
     tela->Pendentes->Last();
@@ -572,8 +581,8 @@ TEST_F(InstrucaoTitulo, BatchScreenAddsRemovesAndConfirms)
                            " (CODIGO_INSTRUCAO_COBRANCA, USUARIO) VALUES (9001, 'OUTRO')"));
     script.Answer(mrOk);
     EXPECT_THROW(tela->b_adicionaClick(tela->b_adiciona), EAbort);
-    EXPECT_EQ(script.Last().Request.Text, MensagemSemPermissao(PegaUsuario(),
-                                                               QStringLiteral("INSTRUCAO 9001")));
+    EXPECT_EQ(script.Last().Request.Text,
+              MensagemSemPermissao(PegaUsuario(), QStringLiteral("INSTRUCAO 9001")));
     EXPECT_EQ(tela->Pendentes->RecordCount(), 2);
     Executa(QStringLiteral("DELETE FROM ORLEX_FIN.INSTRUCAO_COBRANCA_USUARIO"));
 
@@ -665,9 +674,8 @@ TEST_F(InstrucaoTitulo, DetailDialogChecksTheComplement)
               QStringLiteral("acordo"));
     EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("DATA"))->AsDateTime(), Hoje);
 
-    script.OnModal([](TForm *f) {
-        dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f)->B_Cancela->Click();
-    });
+    script.OnModal(
+        [](TForm *f) { dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f)->B_Cancela->Click(); });
     tela->b_adicionaClick(tela->b_adiciona);
     EXPECT_EQ(tela->Pendentes->RecordCount(), 1);
 
@@ -677,8 +685,8 @@ TEST_F(InstrucaoTitulo, DetailDialogChecksTheComplement)
         auto *d = dynamic_cast<TF_Instrucao_Titulo_Detalhe *>(f);
         EXPECT_FALSE(d->Edit_Complemento->Enabled());
         EXPECT_EQ(d->Edit_Complemento->Text(), QStringLiteral("."));
-        EXPECT_FALSE(orlex::test::SavePicture(d, QStringLiteral("instrucao-titulo-detalhe"))
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(d, QStringLiteral("instrucao-titulo-detalhe")).isEmpty());
         d->B_OK->Click();
     });
     tela->b_adicionaClick(tela->b_adiciona);
@@ -718,12 +726,13 @@ TEST_F(InstrucaoTitulo, ReturnModeWorksInsideTheWizardsTransaction)
         proposto = l.Complemento;
         return true;
     };
-    tela->Q_Titulo->SQL()->SetText(tela->sql_anterior_titulo.section(QStringLiteral(" WHERE "), 0, 0) +
-                                   QStringLiteral(" WHERE T.DATA_BAIXA IS NULL AND"
-                                                  " T.SEQUENCIAL_TITULO_RECEBER IN (SELECT"
-                                                  " R.SEQUENCIAL_TITULO_RECEBER FROM"
-                                                  " ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R"
-                                                  " WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)"));
+    tela->Q_Titulo->SQL()->SetText(
+        tela->sql_anterior_titulo.section(QStringLiteral(" WHERE "), 0, 0) +
+        QStringLiteral(" WHERE T.DATA_BAIXA IS NULL AND"
+                       " T.SEQUENCIAL_TITULO_RECEBER IN (SELECT"
+                       " R.SEQUENCIAL_TITULO_RECEBER FROM"
+                       " ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER R"
+                       " WHERE R.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)"));
     tela->Q_Titulo->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->SetAsFloat(pedido);
     tela->Q_Titulo->Open();
     tela->Edit_Instrucao->SetText(QStringLiteral("9001"));
@@ -798,7 +807,9 @@ TEST_F(InstrucaoTitulo, SearchesFollowTheLimitAndThePeriod)
         EXPECT_EQ(oferecidas, c.Oferecidas);
         tela->Close();
     }
-    ASSERT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1")), 0);
+    ASSERT_GT(Numero(QStringLiteral(
+                  "SELECT COUNT(*) FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1")),
+              0);
 
     std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
     orlex::test::TUiScript script;
@@ -808,10 +819,10 @@ TEST_F(InstrucaoTitulo, SearchesFollowTheLimitAndThePeriod)
     tela->Edit_DataInicial->SetDate(EncodeDate(2026, 2, 1));
     tela->Edit_DataFinal->SetDate(EncodeDate(2026, 2, 28));
     tela->B_PesquisaClick(tela->B_Pesquisa);
-    const double esperados = Numero(QStringLiteral(
-        "SELECT COUNT(*) FROM ORLEX_FIN.V_TITULO_RECEBER WHERE DATA_BAIXA IS NULL"
-        " AND DATA_VENCIMENTO BETWEEN DATE '2026-02-01' AND DATE '2026-02-28'"
-        " AND ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"));
+    const double esperados = Numero(
+        QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.V_TITULO_RECEBER WHERE DATA_BAIXA IS NULL"
+                       " AND DATA_VENCIMENTO BETWEEN DATE '2026-02-01' AND DATE '2026-02-28'"
+                       " AND ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"));
     EXPECT_GT(esperados, 0);
     EXPECT_EQ(tela->Q_Titulo->RecordCount(), esperados);
     for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next()) {
@@ -829,12 +840,15 @@ TEST_F(InstrucaoTitulo, SearchesFollowTheLimitAndThePeriod)
 TEST_F(InstrucaoTitulo, SpeciesChangeOnTheScreenTakesTheAccount)
 {
     auto candidata = orlex::frame::NovaConsulta(
-        {QStringLiteral("SELECT E.ID_ESPECIE_COBRANCA, CC.NUMERO_CONTA, CC.SEQUENCIAL_CONTA_CORRENTE,"),
+        {QStringLiteral(
+             "SELECT E.ID_ESPECIE_COBRANCA, CC.NUMERO_CONTA, CC.SEQUENCIAL_CONTA_CORRENTE,"),
          QStringLiteral("       E.MULTA, E.PERCENTUAL_MORA_DIARIA"),
          QStringLiteral("  FROM ORLEX_FIN.ESPECIE_COBRANCA E"),
          QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.CODIGO_BANCO = E.CODIGO_BANCO"),
-         QStringLiteral("  JOIN ORLEX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
-         QStringLiteral(" WHERE E.TIPO = 'CO' AND CC.CODIGO_EMPRESA = 1 AND E.ID_ESPECIE_COBRANCA < 9000"),
+         QStringLiteral(
+             "  JOIN ORLEX_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
+         QStringLiteral(
+             " WHERE E.TIPO = 'CO' AND CC.CODIGO_EMPRESA = 1 AND E.ID_ESPECIE_COBRANCA < 9000"),
          QStringLiteral(" ORDER BY E.ID_ESPECIE_COBRANCA, CC.SEQUENCIAL_CONTA_CORRENTE")});
     candidata->Open();
     ASSERT_FALSE(candidata->IsEmpty());
@@ -874,12 +888,15 @@ TEST_F(InstrucaoTitulo, SpeciesChangeOnTheScreenTakesTheAccount)
     ASSERT_FALSE(tela->Q_Titulo->IsEmpty());
     script.Answer(IDOK); // no account typed
     tela->b_adicionaClick(tela->b_adiciona);
-    EXPECT_TRUE(script.Last().Request.Text.startsWith(QStringLiteral("Conta Corrente não Informada!\n")));
+    EXPECT_TRUE(
+        script.Last().Request.Text.startsWith(QStringLiteral("Conta Corrente não Informada!\n")));
     script.Answer(IDOK); // an account of no such number
     tela->EdtContaCorrente->SetText(QStringLiteral("999999999"));
     tela->b_adicionaClick(tela->b_adiciona);
-    EXPECT_EQ(script.Last().Request.Text,
-              QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"));
+    EXPECT_EQ(
+        script.Last().Request.Text,
+        QStringLiteral(
+            "Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"));
     EXPECT_EQ(tela->Pendentes->RecordCount(), 0);
 
     tela->EdtContaCorrente->SetText(numeroConta);
@@ -887,16 +904,20 @@ TEST_F(InstrucaoTitulo, SpeciesChangeOnTheScreenTakesTheAccount)
     const double valor = tela->Q_Titulo->FieldByName(QStringLiteral("Valor"))->AsFloat();
     tela->b_adicionaClick(tela->b_adiciona);
     ASSERT_EQ(tela->Pendentes->RecordCount(), 1);
-    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(), FloatToStr(especie));
-    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("OBSERVACAO"))->AsString(), QStringLiteral("."));
-    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat(), conta);
-    EXPECT_FALSE(orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-especie"))
-                     .isEmpty());
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("COMPLEMENTO"))->AsString(),
+              FloatToStr(especie));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("OBSERVACAO"))->AsString(),
+              QStringLiteral("."));
+    EXPECT_EQ(tela->Pendentes->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsFloat(),
+              conta);
+    EXPECT_FALSE(
+        orlex::test::SavePicture(tela.get(), QStringLiteral("instrucao-titulo-especie")).isEmpty());
 
     script.Answer(mrOk);
     tela->b_confirmarClick(tela->b_confirmar);
     EXPECT_EQ(Numero(QStringLiteral("SELECT SEQ_CONTA_CORRENTE FROM ORLEX_FIN.INSTRUCAO_TITULO"
-                                    " WHERE SEQUENCIAL_TITULO_RECEBER = %1").arg(titulo)),
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                         .arg(titulo)),
               conta);
     EXPECT_NEAR(Coluna("MULTA", titulo), multaEspecie, 0.00005);
     EXPECT_NEAR(Coluna("MORA_DIARIA", titulo), valor * moraEspecie / 100, 0.00005);
@@ -945,3 +966,199 @@ TEST_F(InstrucaoTitulo, SearchAndIncludeKeepsEveryRunsTitles)
 }
 
 } // namespace
+
+namespace {
+
+// The company's return codes of the fixture: one distinct code per parameter column.
+void CodigosDevolucao(const std::function<void(const QString &)> &executa)
+{
+    executa(
+        QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET CLASSIFICACAO_SEM_ENVIO = 9001, "
+                       "CLASSIFICACAO_COM_ENVIO = 9002,"
+                       " INSTRUCAO_PARCIAL_DEPOSITO = 9003, CODIGO_INSTRUCAO_PARCIAL = 9004,"
+                       " INSTRUCAO_INTEGRAL_DEPOSITO = 9005, CODIGO_INSTRUCAO_INTEGRAL = 9006,"
+                       " DEVOLUCAO_OUTRA_VENDA_S_ENVIO = 9007, DEVOLUCAO_OUTRA_VENDA_C_ENVIO = 9008"
+                       " WHERE CODIGO_EMPRESA = 1"));
+}
+
+} // namespace
+
+// The proposal by the return's kind, extent and weight-loss mark, with or without electronic
+// collection of the species; the last kind overrides the rows before it.
+TEST_F(InstrucaoTitulo, ReturnProposesTheInstructionOfItsKindForTheSpecies)
+{
+    CodigosDevolucao([this](const QString &sql) { Executa(sql); });
+    const struct {
+        const char *tipo;
+        const char *extensao;
+        bool quebra;
+        double semEnvio, comEnvio; // 0: nothing proposed
+    } casos[] = {
+        {"Devolução", "Parcial", true, 9001, 9002},
+        {"Classificação", "Integral", false, 9001, 9002},
+        {"Refaturamento", "Parcial", true, 9003,
+         9004}, // the weight loss counts for "Devolução" only
+        {"Devolução", "Parcial", false, 9003, 9004},
+        {"Devolução", "Integral", false, 9005, 9006},
+        {"Refaturamento", "Integral", false, 9005, 9006},
+        {"Devolução com Abatimento Outra Venda", "Integral", false, 9007, 9008},
+        {"Bonificação", "Integral", false, 0, 0},
+    };
+    for (const auto &c : casos) {
+        for (int eletronica : {0, 1}) {
+            SCOPED_TRACE(std::string(c.tipo) + " " + c.extensao + " eletrônica " +
+                         std::to_string(eletronica));
+            Executa(QStringLiteral("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET COBRANCA_ELETRONICA = %1"
+                                   " WHERE ID_ESPECIE_COBRANCA = 9101")
+                        .arg(eletronica));
+            DadosDevolucao d;
+            d.Tipo = QString::fromUtf8(c.tipo);
+            d.Extensao = QString::fromUtf8(c.extensao);
+            d.QuebraPeso = c.quebra;
+            const std::optional<QVariant> p = InstrucaoPropostaDevolucao(d, 9101, 1);
+            const double esperado = eletronica ? c.comEnvio : c.semEnvio;
+            if (esperado == 0) {
+                EXPECT_FALSE(p.has_value());
+            } else {
+                ASSERT_TRUE(p.has_value());
+                EXPECT_EQ(p->toDouble(), esperado);
+            }
+        }
+    }
+    // A species that does not exist proposes nothing; an empty parameter proposes no code.
+    DadosDevolucao d;
+    d.Tipo = QStringLiteral("Devolução");
+    d.Extensao = QStringLiteral("Integral");
+    EXPECT_FALSE(InstrucaoPropostaDevolucao(d, 987654, 1).has_value());
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET INSTRUCAO_INTEGRAL_DEPOSITO = NULL,"
+                           " CODIGO_INSTRUCAO_INTEGRAL = NULL WHERE CODIGO_EMPRESA = 1"));
+    const std::optional<QVariant> vazio = InstrucaoPropostaDevolucao(d, 9101, 1);
+    ASSERT_TRUE(vazio.has_value());
+    EXPECT_TRUE(vazio->isNull());
+}
+
+// On the screen in return mode, leaving the chosen species fills the proposed code and its
+// description.
+TEST_F(InstrucaoTitulo, ReturnModeFillsTheProposedInstructionWhenTheSpeciesIsLeft)
+{
+    CodigosDevolucao([this](const QString &sql) { Executa(sql); });
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET COBRANCA_ELETRONICA = 1"
+                           " WHERE ID_ESPECIE_COBRANCA = 9101"));
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    tela->devolucao = true;
+    tela->Devolucao.Tipo = QStringLiteral("Devolução");
+    tela->Devolucao.Extensao = QStringLiteral("Parcial");
+    orlex::test::TUiScript script;
+    tela->Show();
+    tela->Edit_Instrucao->SetText(QStringLiteral("9007")); // the species-change instruction
+    tela->Edit_InstrucaoExit(tela->Edit_Instrucao);
+    ASSERT_TRUE(tela->Edit_Especie->Enabled());
+    tela->Edit_Especie->SetText(QStringLiteral("9101"));
+    tela->Edit_EspecieExit(tela->Edit_Especie);
+    EXPECT_EQ(tela->Edit_Instrucao->Text(), QStringLiteral("9004"));
+    EXPECT_EQ(tela->Lb_Instrucao->Caption(),
+              PegaValorCampo(QStringLiteral("ORLEX_FIN.INSTRUCAO_COBRANCA"),
+                             QStringLiteral("DESCRICAO"),
+                             QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(), 9004)
+                  .toString());
+    EXPECT_FALSE(tela->Lb_Instrucao->Caption().isEmpty());
+}
+
+// The closed-folder search lists the open titles of orders in a closed packing list, of a
+// title species sent to the bank and a bank-collection species, without an instruction that
+// goes to the remittance; "Favorecido" is the title's description cut to 40 characters; the
+// "Espécie" box adds the title-species condition.
+TEST_F(InstrucaoTitulo, ClosedFolderSearchListsTheTitlesOfClosedPackingLists)
+{
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO,"
+                       " CODIGO_ESPECIE, DESCRICAO, REMESSA_BANCARIA) VALUES"
+                       " (9201, 'PFA', 'PASTA FECHADA A', 1), (9202, 'PFB', 'PASTA FECHADA B', 1),"
+                       " (9203, 'PFN', 'SEM REMESSA', 0)"));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA)"
+                       " VALUES (99201, 'COOPERATIVA AGROINDUSTRIAL DOS PRODUTORES DO VALE',"
+                       " 'J')"));
+    // Titles 0 and 1 on closed packing lists, title 2 on an open one.
+    const struct {
+        int romaneio;
+        bool fechado;
+        int especieTitulo;
+    } linhas[] = {{99301, true, 9201}, {99302, true, 9202}, {99303, false, 9201}};
+    for (int i = 0; i < 3; ++i) {
+        const auto &l = linhas[i];
+        Executa(QStringLiteral("INSERT INTO ORLEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, DATA_BAIXA)"
+                               " VALUES (%1, %2)")
+                    .arg(l.romaneio)
+                    .arg(l.fechado ? QStringLiteral("SYSDATE") : QStringLiteral("NULL")));
+        Executa(QStringLiteral("INSERT INTO ORLEX_VEN.ITEM_ROMANEIO (ID_ITEM_ROMANEIO,"
+                               " SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO) VALUES (%1, %1, %1)")
+                    .arg(l.romaneio));
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
+                               " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
+                               " SEQUENCIAL_PEDIDO) VALUES (%1, %2, %1)")
+                    .arg(l.romaneio)
+                    .arg(Titulos[i]));
+        Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = %1,"
+                               " ID_ESPECIE_COBRANCA = 9102, CODIGO_CLIENTE = 99201"
+                               " WHERE SEQUENCIAL_TITULO_RECEBER = %2")
+                    .arg(l.especieTitulo)
+                    .arg(Titulos[i]));
+    }
+    std::unique_ptr<TF_Instrucao_Titulo> tela(TF_Instrucao_Titulo::Create(nullptr));
+    orlex::test::TUiScript script;
+    tela->Show();
+    auto listados = [&] {
+        QVector<double> chaves;
+        for (tela->Q_Titulo->First(); !tela->Q_Titulo->Eof(); tela->Q_Titulo->Next())
+            chaves.append(tela->Q_Titulo->FieldByName(QStringLiteral("Chave"))->AsFloat());
+        std::sort(chaves.begin(), chaves.end());
+        return chaves;
+    };
+    tela->CheckBox1->SetChecked(true);
+    tela->CheckBox1Click(tela->CheckBox1);
+    tela->CheckBox2->SetChecked(true);
+    tela->CheckBox2Click(tela->CheckBox2);
+    EXPECT_FALSE(tela->CheckBox1->Checked()); // the closed folders leave the period
+    EXPECT_TRUE(tela->cbEspecie->Visible());
+    EXPECT_FALSE(tela->edEspecie->Enabled());
+    tela->Word_Search->Clear();
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_EQ(listados(), (QVector<double>{Titulos[0], Titulos[1]}));
+    tela->Q_Titulo->Locate(QStringLiteral("Chave"), Titulos[0], {});
+    EXPECT_EQ(tela->Q_Titulo->FieldByName(QStringLiteral("Favorecido"))->AsString(),
+              QStringLiteral("COOPERATIVA AGROINDUSTRIAL DOS PRODUTORE"));
+    EXPECT_EQ(tela->Q_Titulo->FieldByName(QStringLiteral("Especie"))->AsString(), u"PFA");
+
+    // The title species typed: only its titles.
+    tela->cbEspecie->SetChecked(true);
+    tela->cbEspecieClick(tela->cbEspecie);
+    EXPECT_TRUE(tela->edEspecie->Enabled());
+    tela->edEspecie->SetText(QStringLiteral("PFB"));
+    tela->edEspecieExit(tela->edEspecie);
+    EXPECT_EQ(tela->lbEspecie->Caption(), QStringLiteral("PASTA FECHADA B"));
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_EQ(listados(), (QVector<double>{Titulos[1]}));
+
+    // A title with an instruction that goes to the remittance leaves the closed folders, and so
+    // does one whose title species is not sent to the bank.
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.INSTRUCAO_COBRANCA SET GERA_REMESSA = 1"
+                           " WHERE CODIGO_INSTRUCAO_COBRANCA = 9001"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
+                           " CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA, USUARIO)"
+                           " VALUES (99401, 9001, %1, SYSDATE, 1)")
+                .arg(Titulos[1]));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_ESPECIE_TITULO = 9203"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = %1")
+                .arg(Titulos[0]));
+    tela->cbEspecie->SetChecked(false);
+    tela->cbEspecieClick(tela->cbEspecie);
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_TRUE(listados().isEmpty());
+    // Unticked, the list is the open titles' base again.
+    tela->CheckBox2->SetChecked(false);
+    tela->CheckBox2Click(tela->CheckBox2);
+    EXPECT_FALSE(tela->cbEspecie->Visible());
+    tela->B_PesquisaClick(tela->B_Pesquisa);
+    EXPECT_TRUE(listados().contains(Titulos[0]));
+}

@@ -1,10 +1,12 @@
 // The boleto issue dialog and the title detail's boleto buttons on the demo database: the
 // dialog's refusals, one boleto issued through the print engine and read back to the title's
 // bar code, the stored boleto opened and e-mailed, a renewed boleto, the API route's stop.
+#include "banking/RegistroBoletoApiInterface.h"
 #include "banking/engine/EngineForms.h"
 #include "banking/engine/U_EdocImpressaoBoleto.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
+#include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,7 +23,9 @@
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -116,7 +120,8 @@ protected:
     int Boletos(double chave)
     {
         return Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
-                  " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(chave))
+                  " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                  Num(chave))
             .toInt();
     }
     // The dialog of the title shown modally; the action runs inside it, then "&Sair".
@@ -219,7 +224,8 @@ TEST_F(BoletoTitulo, TheUpdatedValueRefusesABaseDateBeforeTodayOnAnOverdueTitle)
 {
     conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_VENCIMENTO_ORIGINAL = "
                      "DATA_VENCIMENTO - 400, DATA_VENCIMENTO = DATA_VENCIMENTO - 400"
-                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo));
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo));
     script.Answer(mrOk);
     const bool gerou = Emite(titulo, [&](Dialogo *d) {
         d->rdgValorDocumento->SetItemIndex(2);
@@ -235,6 +241,8 @@ TEST_F(BoletoTitulo, TheUpdatedValueRefusesABaseDateBeforeTodayOnAnOverdueTitle)
     EXPECT_EQ(Boletos(titulo), 0);
 }
 
+void PreparaApi(orlex::engine::Connection &c, double titulo, const QString &tipoCobranca);
+
 TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiStopsWithItsMessage)
 {
     conexao->Execute("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET ID_CONVENIO_PLUGBOLETO = 7"
@@ -242,14 +250,395 @@ TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiStopsWithItsMessage)
                      " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
                      Num(titulo) + ")");
     EXPECT_EQ(Dialogo::TipoRemessaTitulo(titulo), QStringLiteral("PB"));
+    // The stop writes nothing: no nosso número is drawn, though the title's data has its row.
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.'"
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(titulo));
+    const QVariant nossoNumero = Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                                    Num(titulo));
     script.Answer(mrOk);
     EXPECT_FALSE(Emite(titulo, [&](Dialogo *d) {
         d->mmJustificativa->SetText(QStringLiteral("Segunda via do boleto"));
         d->B_Imprime->Click();
     }));
-    EXPECT_EQ(script.Last().Request.Text,
-              QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão."));
+    EXPECT_EQ(
+        script.Last().Request.Text,
+        QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão."));
     EXPECT_EQ(Boletos(titulo), 0);
+    EXPECT_EQ(Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                 Num(titulo)),
+              nossoNumero);
+}
+
+// ---- The registration API route's data ---------------------------------------------------------
+
+// The title on its bank's collection account (18325-4, beneficiary 52741-3, remittance type PM),
+// with a collection parameter of type "P" for that account and its species (certificate valid
+// to 2027-03-31, warned 15 days before), homologated for the species.
+void PreparaApi(orlex::engine::Connection &c, double titulo, const QString &tipoCobranca)
+{
+    const QString t = QString::number(titulo, 'f', 0);
+    c.Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = (SELECT"
+              " B.SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.BANCO B WHERE B.CODIGO_BANCO ="
+              " ORLEX_FIN.TITULO_RECEBER.CODIGO_BANCO) WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+    c.Execute(
+        "UPDATE ORLEX_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM', TIPO_IMPRESSAO_PLUGBOLETO = 2"
+        " WHERE SEQUENCIAL_CONTA_CORRENTE = (SELECT SEQUENCIAL_CONTA_CORRENTE FROM"
+        " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+        t + ")");
+    c.Execute(
+        "DELETE FROM ORLEX_FIN.HOMOLOGACAO_BOLETO WHERE ID_ESPECIE_COBRANCA = (SELECT"
+        " ID_ESPECIE_COBRANCA FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+        t + ")");
+    c.Execute("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
+              " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO)"
+              " SELECT 9902, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 1"
+              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+    c.Execute("INSERT INTO ORLEX_FIN.PARAMETROS_COBRANCA (ID_PARAMETROS_COBRANCA, CODIGO_EMPRESA,"
+              " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, TIPO_COBRANCA_CONTA,"
+              " CERTIFICADO_BOLETO_VENCIMENTO, CERTIFICADO_BOLETO_DIAS_AVISO)"
+              " SELECT 9903, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, '" +
+              tipoCobranca +
+              "', TO_DATE('31/03/2027', 'DD/MM/YYYY'), 15"
+              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+}
+
+// A registration client that keeps what it was handed and stores a boleto as the real one does.
+struct ClienteApiFalso : IRegistroBoletoApi {
+    struct Registro {
+        QStringList Titulos, NossosNumeros, Observacoes, Solicitados, Cnpjs;
+        QString Justificativa;
+        int Chamadas = 0;
+    };
+    explicit ClienteApiFalso(Registro &r) : R(r) {}
+    void IncluiBoletosPlugBoleto(TDataSet &parametros, TDataSet &obs) override
+    {
+        ++R.Chamadas;
+        for (parametros.First(); !parametros.Eof(); parametros.Next()) {
+            R.Titulos
+                << parametros.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+            R.NossosNumeros
+                << parametros.FieldByName(QStringLiteral("NUMERO_TITULO_BANCO"))->AsString();
+        }
+        for (obs.First(); !obs.Eof(); obs.Next())
+            R.Observacoes << obs.FieldByName(QStringLiteral("OBSERVACAO_BOLETO"))->AsString();
+    }
+    void ImprimeBoletoPlugBoleto(TDataSet &solicita, const QString &setor, const QString &origem,
+                                 const QString &justificativa) override
+    {
+        EXPECT_EQ(setor, QStringLiteral("FINANCEIRO"));
+        EXPECT_EQ(origem, QStringLiteral("TITULOS_RECEBER"));
+        R.Justificativa = justificativa;
+        for (solicita.First(); !solicita.Eof(); solicita.Next()) {
+            R.Solicitados
+                << solicita.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+            R.Cnpjs << solicita.FieldByName(QStringLiteral("CNPJ"))->AsString();
+            auto grava = orlex::frame::NovaConsulta(
+                {QStringLiteral(
+                     "INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"),
+                 QStringLiteral(
+                     " SEQUENCIAL_TITULO_RECEBER, BOLETO_IMPRESSO, NOME_ARQUIVO, ORIGEM,"),
+                 QStringLiteral(" VALOR_BOLETO, JUSTIFICATIVA, DATA_CRIACAO)"),
+                 QStringLiteral("VALUES (ORLEX_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, :T, :B,"),
+                 QStringLiteral(" 'boleto_api.pdf', 'M', :V, :J, SYSDATE)")});
+            grava->ParamByName(QStringLiteral("T"))
+                ->SetAsFloat(
+                    solicita.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat());
+            grava->ParamByName(QStringLiteral("B"))->SetAsBlob(QByteArray("%PDF-1.4\n%%EOF\n"));
+            grava->ParamByName(QStringLiteral("V"))
+                ->SetAsFloat(solicita.FieldByName(QStringLiteral("VALOR"))->AsFloat());
+            grava->ParamByName(QStringLiteral("J"))->SetAsString(justificativa);
+            grava->ExecSQL();
+        }
+    }
+    Registro &R;
+};
+
+// The dialog of a title, not shown, with the API route's data opened for the value option and
+// base date.
+std::unique_ptr<Dialogo> DadosApi(TComponent *owner, double titulo, int opcao, TDateTime base)
+{
+    std::unique_ptr<Dialogo> d(Dialogo::Create(owner));
+    d->setSequencialTitulo(titulo);
+    d->habilitaOpcaoValorDocumento(false);
+    d->rdgValorDocumento->SetItemIndex(opcao);
+    d->edtDataBase->SetDate(base);
+    d->AbreDadosPlugBoleto();
+    return d;
+}
+
+TEST_F(BoletoTitulo, TheApiRouteDataHoldsItsColumnsInOrderWithTheTitlesValues)
+{
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    const QString t = Num(titulo);
+    conexao->Execute("UPDATE ORLEX.CONFIG_ORLEX SET CALCULO_MULTA = 'METODO_A'");
+    conexao->Execute("UPDATE ORLEX_FIS.EMPRESA SET EMAIL_FINANCEIRO = 'financeiro@orlex.com.br'"
+                     " WHERE CODIGO_EMPRESA = 1");
+    // Two rebates of the title: 12.50 added, "2,5" subtracted.
+    conexao->Execute("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA,"
+                     " DESCRICAO, CAMPO_MODIFICACAO, TIPO_COMPLEMENTO, TIPO_MODIFICACAO)"
+                     " VALUES (9801, 'ABATIMENTO API', 'A', 'N', 'A')");
+    conexao->Execute("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA,"
+                     " DESCRICAO, CAMPO_MODIFICACAO, TIPO_COMPLEMENTO, TIPO_MODIFICACAO)"
+                     " VALUES (9802, 'CANCELA ABATIMENTO API', 'A', 'N', 'S')");
+    int seq = 9811;
+    for (const char *ins : {"9801, '12.50'", "9802, ' 2,5'"})
+        conexao->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO"
+                                        " (SEQUENCIAL_INSTRUCAO_RECEBER, SEQUENCIAL_TITULO_RECEBER,"
+                                        " CODIGO_INSTRUCAO_COBRANCA, COMPLEMENTO, DATA, USUARIO)"
+                                        " VALUES (%1, %2, %3, SYSDATE, 1)")
+                             .arg(seq++)
+                             .arg(t)
+                             .arg(QString::fromLatin1(ins)));
+
+    auto d = DadosApi(lista.get(), titulo, 0, std::floor(PegaDataServidor()));
+    TQuery *q = d->Q_ParametrosPlugBoleto;
+    const QStringList esperadas =
+        QStringLiteral(
+            "SEQUENCIAL_TITULO_RECEBER DATA_EMISSAO NUMERO_TITULO NUMERO_TITULO_BANCO "
+            "DATA_VENCIMENTO "
+            "DATA_VENCIMENTO_HSBC VALOR DESCONTO DATA_DESCONTO MORA_DIARIA EMPRESA_LOCAL "
+            "RAZAO_SOCIAL "
+            "CNPJ_CLIENTE ENDERECO_BAIRRO_CLIENTE CEP_CIDADE_CLIENTE COMPLEMENTO_CEDENTE ENDERECO "
+            "BAIRRO "
+            "CEP TIPO_INSCRICAO NOME_CLIENTE CODIGO_CLIENTE_REPRESENTANTE UF CODIGO_EMPRESA CNPJ "
+            "NOME_EMPRESA CODIGO_REPRESENTANTE CODIGO_CLIENTE CIDADE VALOR_MINIMO_BOLETO "
+            "NAO_EMITE_BOLETO_FATURAMENTO TAXA_ADICIONAL INSTRUCAO OBSERVACAO_ESPECIE MORA "
+            "CODIGO_BANCO "
+            "LOCAL_PAGAMENTO CARTEIRA CARTEIRA_IMPRESSAO ESPECIE_BOLETO NOME_CEDENTE "
+            "IMPRIME_ENDERECO_CEDENTE ENDERECO_CEDENTE IMPRIME_SACADOR_AVALISTA SACADOR_AVALISTA "
+            "USO_BANCO_COBRANCA IMPRIME_DIGITO_VERIFICADOR NOSSO_NUMERO_REGRA_PADRAO "
+            "ACEITE_COBRANCA "
+            "CODIGO_CEDENTE DIGITO_CEDENTE CODIGO_EMPRESA_BANCO IDENTIFICACAO_EMPRESA_COBRANCA "
+            "SEQ_CONTA_CORRENTE_DEFAULT CONTA_CORRENTE_DEFAULT DIGITO_CONTA_CORRENTE_DEFAULT "
+            "TIPO_CONTA "
+            "TIPO_IMPRESSAO_PLUGBOLETO MULTA NOTA_SAIDA SEQUENCIAL_NOTA_SAIDA "
+            "SEQ_CONTA_CORRESPONDENTE "
+            "BANCO_CORRESPONDENTE COMPLEMENTO SACADOENDERECOPAIS ID_INTEGRACAO_PLUGBOLETO "
+            "DESCONTO_ABATIMENTO TIPO_IDENTIFICADOR_BOLETO COBRANCA_REGISTRADA PARCELA "
+            "TIPO_COBRANCA_CARTEIRA UTILIZA_COBREBEMX ID_ESPECIE_COBRANCA EMAIL_FINANCEIRO CIP "
+            "NUMERO_DOCUMENTO VALOR_MULTA BOLETO_RESPONSABILIDADE DIAS_PROTESTO CODIGO_PROTESTO "
+            "CODIGO_CONVENIO_PAGAMENTO LINHA_DIGITAVEL_RECIB_PAGADOR HIBRIDO CONTA_HOMOLOGADA "
+            "CERTIFICADO_BOLETO_VENCIMENTO CERTIFICADO_BOLETO_DIAS_AVISO TITULOVALORMULTATAXA "
+            "TITULOCODIGOMULTA TITULODATAMULTA TITULODOCESPECIE TITULOVALORJUROS TITULOCODIGOJUROS "
+            "TITULODATAJUROS VALOR_DESCONTO VENCIMENTO_JULIANO CODIGO_CEDENTE_FORMATADO")
+            .split(u' ');
+    ASSERT_EQ(esperadas.size(), 96);
+    QStringList colunas;
+    for (int i = 0; i < q->FieldCount(); ++i)
+        colunas << q->Fields(i)->FieldName().toUpper();
+    EXPECT_EQ(colunas, esperadas);
+    ASSERT_EQ(q->RecordCount(), 1);
+
+    // BOL341-1: 155.00 due in 20 days, fine 2 %, daily interest 1.50, on bank 341.
+    const TDateTime vencimento = Le("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER WHERE "
+                                    "SEQUENCIAL_TITULO_RECEBER = " +
+                                    t)
+                                     .toDouble();
+    const QDate dia = QDate(1899, 12, 30).addDays(qint64(vencimento));
+    const QString juliano = QStringLiteral("%1").arg(dia.dayOfYear(), 3, 10, QLatin1Char('0')) +
+                            QString::number(dia.year() % 10);
+    auto S = [&](const char *c) { return q->FieldByName(QString::fromLatin1(c))->AsString(); };
+    auto F = [&](const char *c) { return q->FieldByName(QString::fromLatin1(c))->AsFloat(); };
+    const struct {
+        const char *coluna;
+        QString valor;
+    } textos[] = {
+        {"NUMERO_TITULO", QStringLiteral("BOL341-1")},
+        {"NUMERO_DOCUMENTO", QStringLiteral("BOL341-1")},
+        {"CODIGO_BANCO", QStringLiteral("341")},
+        {"DATA_VENCIMENTO_HSBC", dia.toString(QStringLiteral("ddMMyy"))},
+        {"VENCIMENTO_JULIANO", juliano},
+        {"CODIGO_CEDENTE", QStringLiteral("52741")},
+        {"DIGITO_CEDENTE", QStringLiteral("3")},
+        {"CODIGO_CEDENTE_FORMATADO", QStringLiteral("527413")},
+        {"CIP", QStringLiteral("000")},
+        {"BOLETO_RESPONSABILIDADE", QStringLiteral("B")},
+        {"SacadoEnderecoPais", QStringLiteral("Brasil")},
+        {"hibrido", QStringLiteral("true")},
+        {"INSTRUCAO", QStringLiteral(" ")},
+        {"OBSERVACAO_ESPECIE", QStringLiteral(" ")},
+        {"ESPECIE_BOLETO", QStringLiteral("DM")},
+        {"CARTEIRA_IMPRESSAO", QStringLiteral("109")},
+        {"EMAIL_FINANCEIRO", QStringLiteral("financeiro@orlex.com.br")},
+    };
+    for (const auto &c : textos)
+        EXPECT_EQ(S(c.coluna), c.valor) << c.coluna;
+    const struct {
+        const char *coluna;
+        double valor;
+    } numeros[] = {
+        {"VALOR", 155.00},
+        {"VALOR_MULTA", 3.10},
+        {"DESCONTO_ABATIMENTO", 10.00},
+        {"TIPO_IMPRESSAO_PLUGBOLETO", 2},
+        {"TIPO_IDENTIFICADOR_BOLETO", 4},
+        {"COBRANCA_REGISTRADA", 1},
+        {"conta_homologada", 1},
+        {"certificado_boleto_dias_aviso", 15},
+        {"TituloValorMultaTaxa", 2},
+        {"TituloCodigoMulta", 2},
+        {"TituloDocEspecie", 1},
+        {"TituloValorJuros", 1.5},
+        {"TituloCodigoJuros", 1},
+        {"DIAS_PROTESTO", 5},
+        {"CONTA_CORRENTE_DEFAULT", 18325},
+    };
+    for (const auto &c : numeros)
+        EXPECT_NEAR(F(c.coluna), c.valor, 0.005) << c.coluna;
+    EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime()),
+              vencimento);
+    EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("TituloDataMulta"))->AsDateTime()),
+              vencimento);
+    EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("TituloDataJuros"))->AsDateTime()),
+              vencimento);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("certificado_boleto_vencimento"))->AsDateTime(),
+              double(QDate(1899, 12, 30).daysTo(QDate(2027, 3, 31))));
+    // The observation of the account, which uses its own.
+    ASSERT_FALSE(d->Q_Obs_Banco->IsEmpty());
+    EXPECT_TRUE(d->Q_Obs_Banco->FieldByName(QStringLiteral("OBSERVACAO_BOLETO"))
+                    ->AsString()
+                    .startsWith(QStringLiteral("Após o vencimento cobrar multa")));
+    ASSERT_EQ(d->Q_SolicitaPlugBoleto->RecordCount(), 1);
+    EXPECT_NEAR(d->Q_SolicitaPlugBoleto->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 155.0,
+                0.001);
+    EXPECT_EQ(d->Q_SolicitaPlugBoleto->FieldByName(QStringLiteral("CNPJ"))->AsString(),
+              Le("SELECT CGC FROM ORLEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString());
+}
+
+TEST_F(BoletoTitulo, TheApiRouteDataFollowsTheValueOptionTheInterestRuleAndItsFilters)
+{
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    const QString t = Num(titulo);
+    const TDateTime hoje = std::floor(PegaDataServidor());
+    conexao->Execute("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET PERCENTUAL_MORA_DIARIA = 6"
+                     " WHERE ID_ESPECIE_COBRANCA = 2");
+    // The daily interest: the customer's own when it uses one, else the species'.
+    const struct {
+        const char *nome;
+        int utiliza;
+        double mora;
+    } juros[] = {{"do cliente", 1, 0.03}, {"da espécie", 0, 0.06}};
+    for (const auto &c : juros) {
+        SCOPED_TRACE(c.nome);
+        conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET PERCENTUAL_MORA_DIARIA = 3,"
+                                        " UTILIZA_MORA_DIARIA = %1 WHERE CODIGO_CLIENTE = (SELECT"
+                                        " CODIGO_CLIENTE FROM ORLEX_FIN.TITULO_RECEBER WHERE"
+                                        " SEQUENCIAL_TITULO_RECEBER = %2)")
+                             .arg(c.utiliza)
+                             .arg(t));
+        auto d = DadosApi(lista.get(), titulo, 0, hoje);
+        EXPECT_NEAR(d->Q_ParametrosPlugBoleto->FieldByName(QStringLiteral("MORA"))->AsFloat(),
+                    c.mora, 1e-9);
+    }
+    // The updated value at a base date ten days after the due date, which is then the due date.
+    const TDateTime base = Le("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER WHERE "
+                              "SEQUENCIAL_TITULO_RECEBER = " +
+                              t)
+                               .toDouble() +
+                           10;
+    {
+        auto d = DadosApi(lista.get(), titulo, 2, base);
+        TQuery *q = d->Q_ParametrosPlugBoleto;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime(), base);
+        auto atualizado = orlex::frame::NovaConsulta({QStringLiteral(
+            "SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(:T, :D) V FROM DUAL")});
+        atualizado->ParamByName(QStringLiteral("T"))->SetAsFloat(titulo);
+        atualizado->ParamByName(QStringLiteral("D"))->SetAsDate(base);
+        atualizado->Open();
+        // 155.00 with 2 % fine and 10 days of 1.50 is more than the title's value.
+        EXPECT_GT(q->FieldByName(QStringLiteral("VALOR"))->AsFloat(), 155.0);
+        EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR"))->AsFloat(),
+                    atualizado->Fields(0)->AsFloat(), 0.001);
+    }
+    // Only an open title with a collection parameter of type "P" has a row.
+    const struct {
+        const char *nome;
+        const char *sql;
+        int linhas;
+    } filtros[] = {
+        {"parâmetro de outro tipo",
+         "UPDATE ORLEX_FIN.PARAMETROS_COBRANCA SET TIPO_COBRANCA_CONTA = 'R'"
+         " WHERE ID_PARAMETROS_COBRANCA = 9903",
+         0},
+        {"parâmetro P",
+         "UPDATE ORLEX_FIN.PARAMETROS_COBRANCA SET TIPO_COBRANCA_CONTA = 'P'"
+         " WHERE ID_PARAMETROS_COBRANCA = 9903",
+         1},
+        {"título liquidado",
+         "UPDATE ORLEX_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE"
+         " WHERE NUMERO_TITULO = 'BOL341-1'",
+         0},
+    };
+    for (const auto &c : filtros) {
+        SCOPED_TRACE(c.nome);
+        conexao->Execute(QString::fromUtf8(c.sql));
+        auto d = DadosApi(lista.get(), titulo, 0, hoje);
+        EXPECT_EQ(d->Q_ParametrosPlugBoleto->RecordCount(), c.linhas);
+    }
+}
+
+TEST_F(BoletoTitulo, TheApiRouteDrawsANossoNumeroOnlyForATitleWithoutOneAndHandsTheRowsOver)
+{
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    const QString t = Num(titulo);
+    ClienteApiFalso::Registro registro;
+    orlex::banking::RegistroBoletoApiRegistrado() = [&] {
+        return std::unique_ptr<IRegistroBoletoApi>(new ClienteApiFalso(registro));
+    };
+    auto limpa = qScopeGuard([] { orlex::banking::RegistroBoletoApiRegistrado() = {}; });
+    const QString contador = "SELECT C.NUMERO_BOLETO FROM ORLEX_FIN.CONTA_CORRENTE C JOIN"
+                             " ORLEX_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_CONTA_CORRENTE ="
+                             " C.SEQUENCIAL_CONTA_CORRENTE WHERE T.SEQUENCIAL_TITULO_RECEBER = " +
+                             t;
+    const struct {
+        const char *nome;
+        const char *numero; // nullptr: none yet
+        int sorteados;
+    } casos[] = {
+        {"sem nosso número", nullptr, 1}, {"ponto", ".", 1}, {"com nosso número", "77", 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        registro = {};
+        Entregues.clear();
+        conexao->Execute(
+            QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = ") +
+            (c.numero ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.numero))
+                      : QStringLiteral("NULL")) +
+            " WHERE SEQUENCIAL_TITULO_RECEBER = " + t);
+        const int antes = Le(contador).toInt();
+        const int boletos = Boletos(titulo);
+        Emite(titulo, [&](Dialogo *d) {
+            d->mmJustificativa->SetText(QStringLiteral("Registro na API"));
+            d->B_Visualiza->Click();
+        });
+        EXPECT_EQ(Le(contador).toInt(), antes + c.sorteados);
+        const QString numero = Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
+                                  " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                                  t)
+                                   .toString();
+        if (c.sorteados == 0)
+            EXPECT_EQ(numero, QString::fromLatin1(c.numero));
+        else
+            EXPECT_FALSE(numero.isEmpty() || numero == u".");
+        // The client got the row with the title's number as it now stands, and its request.
+        EXPECT_EQ(registro.Chamadas, 1);
+        EXPECT_EQ(registro.Titulos, QStringList{t});
+        EXPECT_EQ(registro.NossosNumeros, QStringList{numero});
+        EXPECT_EQ(registro.Observacoes.size(), 1);
+        EXPECT_EQ(registro.Solicitados, QStringList{t});
+        EXPECT_EQ(registro.Justificativa, QStringLiteral("Registro na API"));
+        // The stored boleto opened.
+        EXPECT_EQ(Boletos(titulo), boletos + 1);
+        ASSERT_EQ(Entregues.size(), 1);
+        EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
+    }
 }
 
 // ---- One boleto issued and read back ----------------------------------------------------------
@@ -269,14 +658,16 @@ TEST_F(BoletoTitulo, ABoletoIssuedByTheDialogReadsBackToTheTitlesBarCode)
     ASSERT_TRUE(gerou);
     EXPECT_EQ(Boletos(titulo), 1);
     EXPECT_EQ(Le("SELECT JUSTIFICATIVA FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
-                 " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo))
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                 Num(titulo))
                   .toString(),
               QStringLiteral("Cliente pediu segunda via"));
     ASSERT_EQ(Entregues.size(), 2);
     EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
     EXPECT_TRUE(Entregues[1].startsWith(QStringLiteral("print "))) << Entregues[1].toStdString();
     const QString linha = Le("SELECT LINHA_DIGITAVEL_BOLETO FROM ORLEX_FIN.TITULO_RECEBER"
-                             " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(titulo))
+                             " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                             Num(titulo))
                               .toString();
     ASSERT_EQ(CodigoDaLinha(linha).size(), 44) << linha.toStdString();
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
@@ -361,7 +752,8 @@ TEST_F(BoletoTitulo, RenewIsRefusedForAValueChangedByAnInstructionAfterTheBoleto
                      " ATUALIZA_TITULO) VALUES (911, 'ALTERA VALOR', 'V', 1, 'N', 1)");
     conexao->Execute("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER,"
                      " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, DATA, COMPLEMENTO)"
-                     " VALUES (99001, " + Num(titulo) + ", 911, CURRENT_DATE, '10')");
+                     " VALUES (99001, " +
+                     Num(titulo) + ", 911, CURRENT_DATE, '10')");
     Abre(titulo, [&](Tela *tela) {
         script.Answer(mrOk);
         tela->btnNovoBoleto->Click();
@@ -398,7 +790,8 @@ TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFir
         conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_CONTA_CORRENTE = (SELECT"
                          " B.SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.BANCO B WHERE"
                          " B.CODIGO_BANCO = ORLEX_FIN.TITULO_RECEBER.CODIGO_BANCO)"
-                         " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(c));
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                         Num(c));
     conexao->Execute("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
                      " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO)"
                      " SELECT 9901, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 1"
@@ -407,15 +800,18 @@ TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFir
     conexao->Execute("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO,"
                      " TIPO, CODIGO_BANCO) VALUES (990, 'Carteira Bradesco', 'CA', 237)");
     conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 990"
-                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(outraEspecie));
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(outraEspecie));
     // A collection species without homologation on the account.
     conexao->Execute("INSERT INTO ORLEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO,"
                      " TIPO, CODIGO_BANCO, CODIGO_CARTEIRA) SELECT 991, 'Cobrança nova', 'CO',"
                      " CODIGO_BANCO, CODIGO_CARTEIRA FROM ORLEX_FIN.ESPECIE_COBRANCA"
                      " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM"
-                     " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom1) + ")");
+                     " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(bom1) + ")");
     conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET ID_ESPECIE_COBRANCA = 991"
-                     " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom2));
+                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                     Num(bom2));
     // A row of an earlier run is replaced.
     conexao->Execute("INSERT INTO ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"
                      " (ID_TITULO_RECEB_INCONSISTENCIA, SEQUENCIAL_TITULO_RECEBER, MENSAGEM)"
@@ -461,9 +857,10 @@ TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFir
     EXPECT_TRUE(relatorio);
     EXPECT_EQ(mostrados, 1);
     auto mensagens = [&](double c) {
-        return orlex::test::TextOf(
-            *conexao, "SELECT MENSAGEM FROM ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"
-                      " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(c));
+        return orlex::test::TextOf(*conexao,
+                                   "SELECT MENSAGEM FROM ORLEX_FIN.TITULO_RECEB_INCONSISTENCIA"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                                       Num(c));
     };
     EXPECT_EQ(mensagens(bom1), QStringLiteral("<no row>")); // the earlier run's row is gone
     EXPECT_EQ(Boletos(bom1), 1);
@@ -478,7 +875,8 @@ TEST_F(BoletoTitulo, ABatchLogsTheInconsistentTitlesAndIssuesTheOthersWithTheFir
                              "Cobrança do Tipo Cobrança!"));
     EXPECT_EQ(Boletos(outraEspecie), 0);
     EXPECT_EQ(Le("SELECT JUSTIFICATIVA FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
-                 " WHERE SEQUENCIAL_TITULO_RECEBER = " + Num(bom1))
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                 Num(bom1))
                   .toString(),
               QStringLiteral("Emissão em lote de dezembro"));
 }
@@ -500,7 +898,8 @@ TEST_F(BoletoTitulo, ACreditBureauBoletoIsStoredWithItsItemAndNoTemporaryTitleRe
                      Num(titulo));
     conexao->Execute("INSERT INTO ORLEX_FIN.SERASA_PEFIN_ITEM_DOCUMENTO"
                      " (ID_SERASA_PEFIN_ITEM_DOCUMENTO, ID_SERASA_PEFIN_ITEM,"
-                     " SEQUENCIAL_TITULO_RECEBER) VALUES (9905, 9905, " + Num(titulo) + ")");
+                     " SEQUENCIAL_TITULO_RECEBER) VALUES (9905, 9905, " +
+                     Num(titulo) + ")");
     auto pagina = [](Tela *tela) {
         tela->PageControl1->SetActivePage(tela->TabSerasa);
         tela->PageControl1->OnChange(tela->PageControl1);
@@ -523,10 +922,12 @@ TEST_F(BoletoTitulo, ACreditBureauBoletoIsStoredWithItsItemAndNoTemporaryTitleRe
         tela->btnVisualizaBoletoSerasa->Click();
     });
     EXPECT_GT(Le("SELECT LENGTH(BOLETO_IMPRESSO) FROM ORLEX_FIN.SERASA_PEFIN_ITEM"
-                 " WHERE ID_SERASA_PEFIN_ITEM = 9905").toInt(),
+                 " WHERE ID_SERASA_PEFIN_ITEM = 9905")
+                  .toInt(),
               1000);
     EXPECT_TRUE(Le("SELECT SEQUENCIAL_TITULO_GERADO FROM ORLEX_FIN.SERASA_PEFIN_ITEM"
-                   " WHERE ID_SERASA_PEFIN_ITEM = 9905").isNull());
+                   " WHERE ID_SERASA_PEFIN_ITEM = 9905")
+                    .isNull());
     EXPECT_EQ(Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER").toInt(), titulosAntes);
     EXPECT_EQ(Boletos(titulo), 0);
     ASSERT_EQ(Entregues.size(), 1);
@@ -546,7 +947,8 @@ TEST_F(BoletoTitulo, AnUnauthorisedInvoiceStopsViewAndRenewButNotTheEmail)
                      " NUMERO_DOCUMENTO) VALUES (99001, 'P', '4512')");
     conexao->Execute("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER"
                      " (ID_RELACIONAMENTO_TITULO_RECEB, SEQUENCIAL_TITULO_RECEBER,"
-                     " SEQUENCIAL_NOTA_SAIDA) VALUES (99001, " + Num(titulo) + ", 99001)");
+                     " SEQUENCIAL_NOTA_SAIDA) VALUES (99001, " +
+                     Num(titulo) + ", 99001)");
     const QString recusa = QStringLiteral("Só é possível visualizar o boleto se a Nota Fiscal 4512"
                                           " estiver Autorizada! Por favor, verifique!");
     Entregues.clear();

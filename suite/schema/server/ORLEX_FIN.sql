@@ -348,6 +348,16 @@ CREATE OR REPLACE FUNCTION orlex_fin.valor_indice(p_codigo_indice numeric, p_dat
                             orlex_fin._moeda_nacional(p_codigo_indice)) END
 $$;
 
+-- DESCRICAO_TITULO_RECEBER(title): the title's description as the lists show it, its
+-- customer's company name; NULL for a title without a customer or no title.
+CREATE OR REPLACE FUNCTION orlex_fin.descricao_titulo_receber(p_sequencial_titulo_receber numeric)
+  RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT c.razao_social::text
+    FROM orlex_fin.titulo_receber t
+    JOIN orlex_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
+   WHERE t.sequencial_titulo_receber = p_sequencial_titulo_receber
+$$;
+
 -- PARCELA(title): for a billed title its place among the invoice's titles by due date ("2/3");
 -- otherwise the part of its number after the last "/" or "-", or "1"; NULL for no title.
 CREATE OR REPLACE FUNCTION orlex_fin.parcela(p_sequencial_titulo_receber numeric)

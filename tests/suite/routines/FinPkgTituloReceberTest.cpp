@@ -235,17 +235,15 @@ TEST_F(TituloReceber, RatesAskedPerRowFollowTheRatesWritten)
     // each row's rate weighted by its key, and the latest rate up to the due date in reais
     // (VALOR_TITULO_LUCRO_PERDA: US$ 100.00 at that rate)
     const auto porLinha = [this] {
-        return Scalar(QStringLiteral(
-                          "SELECT ROUND(SUM(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE,"
-                          " T.DATA_VENCIMENTO) * T.SEQUENCIAL_TITULO_RECEBER), 4)"
-                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+        return Scalar(QStringLiteral("SELECT ROUND(SUM(ORLEX_FIN.VALOR_INDICE(T.CODIGO_INDICE,"
+                                     " T.DATA_VENCIMENTO) * T.SEQUENCIAL_TITULO_RECEBER), 4)"
+                                     " FROM ORLEX_FIN.TITULO_RECEBER T"))
             .toDouble();
     };
     const auto convertidos = [this] {
-        return Scalar(QStringLiteral(
-                          "SELECT SUM(ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA("
-                          "T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO))"
-                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+        return Scalar(QStringLiteral("SELECT SUM(ORLEX_FIN.VALOR_TITULO_LUCRO_PERDA("
+                                     "T.SEQUENCIAL_TITULO_RECEBER, T.DATA_VENCIMENTO))"
+                                     " FROM ORLEX_FIN.TITULO_RECEBER T"))
             .toDouble();
     };
     // 5.0123 × (1 + 4) + 5.1 × 3; 501.23 × 3 (the 16th takes the 15th's) + 510.00
@@ -265,7 +263,8 @@ TEST_F(TituloReceber, RatesAskedPerRowFollowTheRatesWritten)
     EXPECT_DOUBLE_EQ(convertidos(), 2015);
     // inside this session's open transaction the rate removed is read at once
     FDb->StartTransaction();
-    Run("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2 AND DATA = DATE '2024-03-20'");
+    Run("DELETE FROM ORLEX_FIN.INDICE_COTACAO WHERE CODIGO_INDICE = 2 AND DATA = DATE "
+        "'2024-03-20'");
     EXPECT_DOUBLE_EQ(porLinha(), 35.1);
     FDb->Rollback();
     EXPECT_DOUBLE_EQ(porLinha(), 50.4);
@@ -278,10 +277,11 @@ TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
     for (int key = 1; key <= 40; ++key)
         Titulo(key, 100, EncodeDate(2024, 3, 15), 0, 0);
     const auto cancela = [this](int key, double valor) {
-        FDb->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
-                                    " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
-                                    "  VALOR_LIQUIDO, DATA) VALUES (:K, 2, :V, :V, DATE '2024-03-16')"),
-                     {{QStringLiteral("K"), key}, {QStringLiteral("V"), valor}});
+        FDb->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA"
+                           " (SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO,"
+                           "  VALOR_LIQUIDO, DATA) VALUES (:K, 2, :V, :V, DATE '2024-03-16')"),
+            {{QStringLiteral("K"), key}, {QStringLiteral("V"), valor}});
     };
     // cancellations of titles asked early and late in the statement; a plain settlement of 39
     cancela(2, 10.1);
@@ -291,10 +291,10 @@ TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
         " VALOR_BRUTO, VALOR_LIQUIDO, DATA) VALUES (39, 1, 50, 50, DATE '2024-03-16')");
     // each title's value weighted by its key, so that a value given to another title shows
     const auto lista = [this] {
-        return Scalar(QStringLiteral(
-                          "SELECT ROUND(SUM(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO("
-                          "T.SEQUENCIAL_TITULO_RECEBER) * T.SEQUENCIAL_TITULO_RECEBER), 2)"
-                          " FROM ORLEX_FIN.TITULO_RECEBER T"))
+        return Scalar(
+                   QStringLiteral("SELECT ROUND(SUM(ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO("
+                                  "T.SEQUENCIAL_TITULO_RECEBER) * T.SEQUENCIAL_TITULO_RECEBER), 2)"
+                                  " FROM ORLEX_FIN.TITULO_RECEBER T"))
             .toDouble();
     };
     // 10.11 × 2 + 30 × 35
@@ -303,7 +303,9 @@ TEST_F(TituloReceber, CancelledValuesOfAListFollowTheSettlementsWritten)
         EXPECT_DOUBLE_EQ(
             Call("ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_CANCELADO(:K)", {{QStringLiteral("K"), key}})
                 .toDouble(),
-            key == 2 ? 10.11 : key == 35 ? 30 : 0)
+            key == 2    ? 10.11
+            : key == 35 ? 30
+                        : 0)
             << key;
     cancela(38, 1);
     EXPECT_DOUBLE_EQ(lista(), 1108.22);
@@ -358,6 +360,14 @@ TEST_F(TituloReceber, PrintableNumberInstalmentPortfolioAndWithdrawal)
         "VALUES (1, 1, DATE '2024-03-01', 5)");
     Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET SEQUENCIAL_BORDERO = 1 WHERE "
         "SEQUENCIAL_TITULO_RECEBER = 2");
+    // The description is the customer's name; none without a customer or a title.
+    Run("UPDATE ORLEX_FIN.TITULO_RECEBER SET CODIGO_CLIENTE = NULL WHERE SEQUENCIAL_TITULO_RECEBER "
+        "= 4");
+    const char *const descricao = "ORLEX_FIN.DESCRICAO_TITULO_RECEBER(:K)";
+    EXPECT_EQ(Call(descricao, {{QStringLiteral("K"), 1}}).toString(), u"CLIENTE");
+    EXPECT_TRUE(Call(descricao, {{QStringLiteral("K"), 4}}).isNull());
+    EXPECT_TRUE(Call(descricao, {{QStringLiteral("K"), 99}}).isNull());
+
     const char *const carteira = "ORLEX_FIN.CARTEIRA_ATUAL(:K)";
     EXPECT_EQ(Call(carteira, {{QStringLiteral("K"), 2}}).toInt(), 5);
     EXPECT_EQ(Call(carteira, {{QStringLiteral("K"), 1}}).toInt(), 1);

@@ -1,0 +1,38 @@
+// The boleto-registration API client as the receivable-title screens reach it: the boleto
+// data the issue dialog built for a title (one row per title, with the bank's observation)
+// registered at the API, then the boleto's PDF fetched and stored with the title. One client
+// per use, made by what the banking subsystem registers; none is registered in this version,
+// and the dialog then stops before it writes anything.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+
+class IRegistroBoletoApi {
+public:
+    virtual ~IRegistroBoletoApi() = default;
+    // Registers the boletos of the rows of parametros (the issue dialog's boleto data) with the
+    // observation of obsBanco; a failure is raised.
+    virtual void IncluiBoletosPlugBoleto(TDataSet &parametros, TDataSet &obsBanco) = 0;
+    // Fetches the registered boletos of the rows of solicita and stores each PDF as a row of
+    // ORLEX_FIN.TITULO_RECEBER_BOLETO with the justification; a failure is raised.
+    virtual void ImprimeBoletoPlugBoleto(TDataSet &solicita, const QString &setor,
+                                         const QString &origem, const QString &justificativa) = 0;
+};
+
+namespace orlex::banking {
+
+using TCriaRegistroBoletoApi = std::function<std::unique_ptr<IRegistroBoletoApi>()>;
+
+// What the banking subsystem registered (empty while no client is part of the module).
+inline TCriaRegistroBoletoApi &RegistroBoletoApiRegistrado()
+{
+    static TCriaRegistroBoletoApi cria;
+    return cria;
+}
+
+} // namespace orlex::banking
