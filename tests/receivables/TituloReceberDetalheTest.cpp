@@ -1,7 +1,7 @@
 // The receivable title detail on the demo database, as the list and other screens open it: a
 // new title and an existing one from the list's buttons, a title opened read-only by another
-// screen, the instalment button's refusal of an empty value, the correspondent panel, and the
-// current row read again from the database without writing it.
+// screen, the instalment button's refusal of an empty value, the correspondent panel, the save
+// and leave of return mode, and the current row read again from the database without writing it.
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
@@ -172,6 +172,65 @@ TEST_F(DetalheTitulo, ReloadingTheTitleTakesTheStoredRowWithoutWritingIt)
     EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("DESCONTO"))->AsFloat(), 12.34);
     EXPECT_FALSE(q->UpdatesPending());
     q->Cancel();
+}
+
+// In return mode (a goods-return wizard holds the transaction): "&Grava" writes the title inside
+// the wizard's open transaction, commits nothing and closes; "Sair" leaves a changed title without
+// the save question. The wizard's rollback takes the write back.
+TEST_F(DetalheTitulo, InReturnModeTheSaveCommitsNothingAndSairAsksNothing)
+{
+    const double chave = PrimeiroTitulo();
+    const QString k = QString::number(chave, 'f', 0);
+    // a revenue commitment, so that the save rules let the demo's title through
+    conexao->Execute(QStringLiteral(
+                         "UPDATE ORLEX_FIN.TITULO_RECEBER SET CODIGO_EMPENHO = (SELECT"
+                         " MIN(E.CODIGO_EMPENHO) FROM ORLEX_GER.EMPENHO E JOIN"
+                         " ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO ="
+                         " E.CODIGO_GRUPO_EMPENHO WHERE G.TIPO = 'R')"
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                     k);
+    auto observacao = [&] {
+        return Le(QStringLiteral("SELECT OBSERVACAO FROM ORLEX_FIN.TITULO_RECEBER"
+                                 " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                  k);
+    };
+    const QVariant antes = observacao();
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    tela->ModoDevolucao = [] { return true; };
+    struct Caso {
+        const char *Nome;
+        bool Grava;
+    };
+    for (const Caso &caso : {Caso{"save", true}, Caso{"leave", false}}) {
+        SCOPED_TRACE(caso.Nome);
+        lista->AbreTitulo(chave, 0);
+        ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+        base.StartTransaction(); // the wizard's
+        bool fechou = false;
+        script.OnModal([&](TForm *) {
+            tela->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
+                ->SetAsString(QStringLiteral("DEVOLUCAO DE MERCADORIA"));
+            if (caso.Grava)
+                tela->B_GravaClick(tela->B_Grava);
+            else
+                tela->B_SairClick(tela->B_Sair);
+            fechou = tela->ModalResult() != mrNone;
+            if (!fechou) {
+                tela->MainTable->Cancel();
+                tela->SetModalResult(mrCancel);
+            }
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        EXPECT_TRUE(fechou);
+        EXPECT_TRUE(script.Shown().empty()) << "no question, no message";
+        ASSERT_TRUE(base.InTransaction()) << "the wizard's transaction stays open";
+        EXPECT_EQ(observacao(), caso.Grava ? QVariant(QStringLiteral("DEVOLUCAO DE MERCADORIA"))
+                                           : antes);
+        base.Rollback();
+        EXPECT_EQ(observacao(), antes) << "nothing of it was committed";
+        if (lista->Q_Titulo_Receber->State() != dsBrowse)
+            lista->Q_Titulo_Receber->Cancel();
+    }
 }
 
 // A manual title of a company that requires approval: sent (the report stored inside the same
