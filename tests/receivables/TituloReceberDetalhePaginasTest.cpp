@@ -289,6 +289,50 @@ TEST_F(PaginasTitulo, InstructionButtonsFollowRemittanceReturnAndApproval)
     EXPECT_EQ(script.ModalForms().size(), 2u);
 }
 
+// An instruction after which the title's updated value stands at 0 (the stored title as the
+// instruction left it) makes the closing of the detail search the list again; one that leaves
+// a balance does not.
+TEST_F(PaginasTitulo, AnInstructionLeavingNothingToReceiveSearchesTheListAgainAtClosing)
+{
+    Executa("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO,"
+            " CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO, ATUALIZA_TITULO) VALUES"
+            " (905, 'ABATIMENTO INTEGRAL', 'X', 0, 'V', 0)");
+    struct Caso {
+        const char *Nome;
+        double Titulo;
+        bool Zera;
+    };
+    for (const Caso &caso :
+         {Caso{"nothing left", outro, true}, Caso{"a balance left", terceiro, false}}) {
+        SCOPED_TRACE(caso.Nome);
+        int reaberturas = 0;
+        bool contando = false;
+        lista->Q_Titulo_Receber->AfterOpen = [&](TDataSet *) {
+            if (contando)
+                ++reaberturas;
+        };
+        Abre(caso.Titulo, [&](Tela *tela) {
+            Pagina(tela, tela->TabSheet5);
+            script.OnModal([&](TForm *f) {
+                auto *d = static_cast<TF_Titulo_Receber_Novo_Detalhe_Instrucao *>(f);
+                d->MainTable->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"))
+                    ->SetAsInteger(905);
+                d->DBEdit1Exit(d->DBEdit1);
+                if (caso.Zera)
+                    Executa("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 0"
+                            " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                            Num(caso.Titulo));
+                d->B_Grava->Click();
+            });
+            tela->b_add_instrucao->Click();
+            EXPECT_EQ(tela->gerou_abatimento_integral, caso.Zera);
+            contando = true; // from here on: the closing
+        });
+        EXPECT_EQ(reaberturas > 0, caso.Zera);
+        lista->Q_Titulo_Receber->AfterOpen = nullptr;
+    }
+}
+
 // An instruction produced by a financial return is kept by that program: here its change and its
 // deletion are refused with the return's message and the stored row stays as it was.
 TEST_F(PaginasTitulo, AnInstructionOfAFinancialReturnIsNeitherChangedNorDeleted)
