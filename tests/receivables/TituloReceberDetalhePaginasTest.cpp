@@ -508,6 +508,7 @@ TEST_F(PaginasBaixa, TheSettlementHistoryJoinsItsFiveSources)
         EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_LIQUIDACAO"))->IsNull());
         ASSERT_TRUE(q->Locate(QStringLiteral("ORIGEM"), QStringLiteral("Pagar")));
         EXPECT_EQ(q->FieldByName(QStringLiteral("OBSERVACAO"))->AsString().size(), 240);
+        Pagina(tela, tela->TabSheet2);
         orlex::test::SavePicture(tela, QStringLiteral("titulo-receber-detalhe-recebimentos"));
     });
 
