@@ -3,6 +3,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -103,12 +104,12 @@ QString ArquivoCsvTitulos(const QString &escolhido)
 
 void GravaCsvTitulos(TDataSet *lista, const QString &arquivo)
 {
-    QByteArray conteudo = CabecalhoCsvTitulos().toLatin1() + "\r\n";
+    QByteArray conteudo = EncodeAnsi(CabecalhoCsvTitulos()) + "\r\n";
     const TBookmark marca = lista->GetBookmark();
     lista->DisableControls();
     try {
         for (lista->First(); !lista->Eof(); lista->Next())
-            conteudo += LinhaCsvTitulo(lista).toLatin1() + "\r\n";
+            conteudo += EncodeAnsi(LinhaCsvTitulo(lista)) + "\r\n";
     } catch (...) {
         lista->GotoBookmark(marca);
         lista->EnableControls();

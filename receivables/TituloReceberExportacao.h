@@ -1,7 +1,8 @@
 // The title list's CSV export ("E&xportar"): one header line and one line per listed title,
 // fields separated by commas, lines ended by carriage return and line feed, in the
-// workstation's single-byte code page (Latin-1). A field that holds a comma, a double quote or
-// a line break is quoted as RFC 4180 says, so that a description with a comma stays one field.
+// workstation's ANSI code page (Windows-1252, "?" for a character it cannot hold). A field that
+// holds a comma, a double quote or a line break is quoted as RFC 4180 says, so that a
+// description with a comma stays one field.
 #pragma once
 
 #include <QString>

@@ -250,8 +250,8 @@ public:
     double CotacaoIndiceHoje(const QVariant &indice);
     QString PegaCifraIndice(const QVariant &indice);
     // The national-currency symbols beside "Abatimento" and "Valor Atualizado": shown when the
-    // title's index is not the national currency (at showing, leaving the index, and after an
-    // instruction is posted: the instruction query's AfterPost calls it).
+    // title's index is filled and is not the national currency (at showing, leaving the index,
+    // and after an instruction is posted: the instruction query's AfterPost calls it).
     void MostraCifrasMoedaNacional();
     // The conversion grids' VALOR as ",0.00" (the AfterOpen of their queries).
     static void FormataValorConversao(TDataSet *DataSet);
@@ -487,7 +487,6 @@ private:
     void GravaTituloNoTrabalho();
     void GravaTitulo(orlex::frame::TFimEscrita fim);
     void MarcaBordero();
-    void MostraCifrasNacionais();
 
 public:
 

@@ -144,7 +144,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaPaginas()
         d->FieldByName(QStringLiteral("DATA_CRIACAO"))->SetAsDateTime(agora);
     };
     Q_Instrucao->BeforePost = [this](TDataSet *) { VerificaInstrucaoAntesGravar(); };
-    Q_Instrucao->AfterPost = [this](TDataSet *) { MostraCifrasNacionais(); };
+    Q_Instrucao->AfterPost = [this](TDataSet *) { MostraCifrasMoedaNacional(); };
     Q_Instrucao->BeforeDelete = [this](TDataSet *) { VerificaInstrucaoAntesExcluir(); };
 
     // Observations.
@@ -830,7 +830,7 @@ void TF_Titulo_Receber_Novo_Detalhe::ReabrePaginas()
     reabre(Q_HistCancelamentoBaixa, "CHAVE", chave);
     LayoutResumoMoeda();
     reabre(qryTituloReceberBoleto, nullptr, {});
-    MostraCifrasNacionais();
+    MostraCifrasMoedaNacional();
     reabre(Q_Comentario, "CHAVE", chave);
     if (!F_Acompanhamento_Titulo_Receber)
         F_Acompanhamento_Titulo_Receber = TF_Acompanhamento_Titulo_Receber::Create(this);
@@ -839,17 +839,6 @@ void TF_Titulo_Receber_Novo_Detalhe::ReabrePaginas()
     pnlComissaoTransferida->SetHeight(0);
     pnlComissaoTransferida->SetVisible(false);
     DBGridComissao->SetVisible(true);
-}
-
-// The national-currency symbols beside the rebate and the updated value of the header, shown
-// only for a title in another currency.
-void TF_Titulo_Receber_Novo_Detalhe::MostraCifrasNacionais()
-{
-    const bool estrangeira = MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->AsFloat() !=
-                             PegaConfiguracao(QStringLiteral("MOEDA_NACIONAL")).toDouble();
-    for (const char *nome : {"DBTextMoeda1", "DBTextMoeda2"})
-        if (auto *c = dynamic_cast<TControl *>(FindComponent(QLatin1String(nome))))
-            c->SetVisible(estrangeira);
 }
 
 bool TF_Titulo_Receber_Novo_Detalhe::TemBaixas() const

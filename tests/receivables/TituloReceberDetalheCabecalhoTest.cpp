@@ -532,6 +532,35 @@ TEST_F(DetalheCabecalho, ABankCollectionSpeciesFixesBankInterestAndFine)
     }
 }
 
+// The national-currency symbols beside the rebate and the updated value follow the title's index
+// alike when the index is left and after an instruction is posted: shown for a foreign index
+// only, hidden for the national one and for a title without index.
+TEST_F(DetalheCabecalho, TheNationalSymbolsFollowTheIndexAtEveryStep)
+{
+    Abre(0, [&](Tela *t) {
+        struct Caso {
+            const char *Nome;
+            QVariant Indice;
+            bool Mostra;
+        };
+        for (const Caso &caso : {Caso{"foreign", 2, true}, Caso{"national", 1, false},
+                                 Caso{"no index", QVariant(), false}}) {
+            SCOPED_TRACE(caso.Nome);
+            t->MainTable->FieldByName(QStringLiteral("CODIGO_INDICE"))->SetAsVariant(caso.Indice);
+            for (int passo = 0; passo < 2; ++passo) {
+                t->DBTextMoeda1->SetVisible(!caso.Mostra);
+                t->DBTextMoeda2->SetVisible(!caso.Mostra);
+                if (passo == 0)
+                    t->E_MoedaExit(t->E_Moeda);
+                else
+                    t->Q_Instrucao->AfterPost(t->Q_Instrucao);
+                EXPECT_EQ(t->DBTextMoeda1->Visible(), caso.Mostra) << "step " << passo;
+                EXPECT_EQ(t->DBTextMoeda2->Visible(), caso.Mostra) << "step " << passo;
+            }
+        }
+    });
+}
+
 // A new title's value in the national index sets only the converted and updated values and the
 // rates; in a foreign index without today's rate the values are 0 and the rate is yesterday's.
 TEST_F(DetalheCabecalho, TheValueOfANewTitleAndItsCurrency)

@@ -289,6 +289,102 @@ TEST_F(PaginasTitulo, InstructionButtonsFollowRemittanceReturnAndApproval)
     EXPECT_EQ(script.ModalForms().size(), 2u);
 }
 
+// An instruction after which the title's updated value stands at 0 (the stored title as the
+// instruction left it) makes the closing of the detail search the list again; one that leaves
+// a balance does not.
+TEST_F(PaginasTitulo, AnInstructionLeavingNothingToReceiveSearchesTheListAgainAtClosing)
+{
+    Executa("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO,"
+            " CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO, ATUALIZA_TITULO) VALUES"
+            " (905, 'ABATIMENTO INTEGRAL', 'X', 0, 'V', 0)");
+    struct Caso {
+        const char *Nome;
+        double Titulo;
+        bool Zera;
+    };
+    for (const Caso &caso :
+         {Caso{"nothing left", outro, true}, Caso{"a balance left", terceiro, false}}) {
+        SCOPED_TRACE(caso.Nome);
+        int reaberturas = 0;
+        bool contando = false;
+        lista->Q_Titulo_Receber->AfterOpen = [&](TDataSet *) {
+            if (contando)
+                ++reaberturas;
+        };
+        Abre(caso.Titulo, [&](Tela *tela) {
+            Pagina(tela, tela->TabSheet5);
+            script.OnModal([&](TForm *f) {
+                auto *d = static_cast<TF_Titulo_Receber_Novo_Detalhe_Instrucao *>(f);
+                d->MainTable->FieldByName(QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"))
+                    ->SetAsInteger(905);
+                d->DBEdit1Exit(d->DBEdit1);
+                if (caso.Zera)
+                    Executa("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = 0"
+                            " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                            Num(caso.Titulo));
+                d->B_Grava->Click();
+            });
+            tela->b_add_instrucao->Click();
+            EXPECT_EQ(tela->gerou_abatimento_integral, caso.Zera);
+            contando = true; // from here on: the closing
+        });
+        EXPECT_EQ(reaberturas > 0, caso.Zera);
+        lista->Q_Titulo_Receber->AfterOpen = nullptr;
+    }
+}
+
+// An instruction produced by a financial return is kept by that program: here its change and its
+// deletion are refused with the return's message and the stored row stays as it was.
+TEST_F(PaginasTitulo, AnInstructionOfAFinancialReturnIsNeitherChangedNorDeleted)
+{
+    const QString t = Num(outro);
+    Executa("UPDATE ORLEX_FIN.TITULO_RECEBER SET CODIGO_EMPENHO = (SELECT MIN(E.CODIGO_EMPENHO) "
+            "FROM ORLEX_GER.EMPENHO E"
+            " JOIN ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO "
+            "WHERE G.TIPO = 'R') WHERE SEQUENCIAL_TITULO_RECEBER = " +
+            t);
+    Executa("INSERT INTO ORLEX_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO,"
+            " CAMPO_MODIFICACAO, COMPLEMENTO, TIPO_COMPLEMENTO, ATUALIZA_TITULO) VALUES"
+            " (904, 'ABATIMENTO DEVOLUCAO', 'X', 0, 'V', 0)");
+    Executa("INSERT INTO ORLEX_FIN.INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_RECEBER, "
+            "CODIGO_INSTRUCAO_COBRANCA, SEQUENCIAL_TITULO_RECEBER, DATA, DATA_CRIACAO, COMPLEMENTO,"
+            " OBSERVACAO, ID_BOLETIM_OCORRENCIA_DEV) VALUES (9005, 904, " +
+            t + ", 46000, 46000.1, '.', 'da devolucao', 33)");
+    Executa("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_EXCLUIR_INSTRUCOES = 1");
+    const QString devolucao = QStringLiteral(
+        "Esta instrução foi gerada através da uma devolução financeira, utilize este programa "
+        "(Devolução Financeira) para efetuar a manutenção da instrução.");
+    const QString linha = "SELECT COUNT(*) || '|' || MAX(OBSERVACAO) FROM ORLEX_FIN.INSTRUCAO_TITULO"
+                          " WHERE SEQUENCIAL_INSTRUCAO_RECEBER = 9005";
+    Abre(outro, [&](Tela *tela) {
+        Pagina(tela, tela->TabSheet5);
+        TQuery *q = tela->Q_Instrucao;
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 9005));
+        // changed through the dialog: its save refused
+        script.OnModal([&](TForm *f) {
+            auto *d = static_cast<TF_Titulo_Receber_Novo_Detalhe_Instrucao *>(f);
+            d->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
+                ->SetAsString(QStringLiteral("mudada aqui"));
+            script.Answer(mrOk);
+            EXPECT_ANY_THROW(d->Grava());
+            EXPECT_EQ(script.Last().Request.Text, devolucao);
+            d->MainTable->Cancel();
+            d->B_SairClick(d->B_Sair);
+        });
+        tela->b_mod_Instrucao->Click();
+        EXPECT_EQ(orlex::test::TextOf(*conexao, linha), QStringLiteral("1|da devolucao"));
+        // deleted: refused after the confirmation
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 9005));
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        EXPECT_ANY_THROW(tela->b_del_instrucao->Click()) << "refused with a silent abort";
+        EXPECT_EQ(script.Last().Request.Text, devolucao);
+        EXPECT_EQ(orlex::test::TextOf(*conexao, linha), QStringLiteral("1|da devolucao"));
+        EXPECT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_INSTRUCAO_RECEBER"), 9005));
+    });
+    EXPECT_EQ(script.PendingAnswers(), 0u);
+}
+
 // ---- Settlements and the currency summary --------------------------------------------------
 
 class PaginasBaixa : public PaginasTitulo {
@@ -412,6 +508,7 @@ TEST_F(PaginasBaixa, TheSettlementHistoryJoinsItsFiveSources)
         EXPECT_TRUE(q->FieldByName(QStringLiteral("DATA_LIQUIDACAO"))->IsNull());
         ASSERT_TRUE(q->Locate(QStringLiteral("ORIGEM"), QStringLiteral("Pagar")));
         EXPECT_EQ(q->FieldByName(QStringLiteral("OBSERVACAO"))->AsString().size(), 240);
+        Pagina(tela, tela->TabSheet2);
         orlex::test::SavePicture(tela, QStringLiteral("titulo-receber-detalhe-recebimentos"));
     });
 

@@ -1,7 +1,8 @@
 // The receivable title detail on the demo database, as the list and other screens open it: a
 // new title and an existing one from the list's buttons, a title opened read-only by another
-// screen, the instalment button's refusal of an empty value, the correspondent panel, and the
-// current row read again from the database without writing it.
+// screen, the instalment button's refusal of an empty value, the correspondent and return-note
+// panels, the save and leave of return mode, and the current row read again from the database
+// without writing it.
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "platform/db/Fields.h"
@@ -172,6 +173,111 @@ TEST_F(DetalheTitulo, ReloadingTheTitleTakesTheStoredRowWithoutWritingIt)
     EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("DESCONTO"))->AsFloat(), 12.34);
     EXPECT_FALSE(q->UpdatesPending());
     q->Cancel();
+}
+
+// The panel "Nota Entrada" shows the goods-return entry invoice of the title's invoice, and only
+// for a title that has one.
+TEST_F(DetalheTitulo, TheReturnNotePanelShowsOnlyForATitleWithAReturnNote)
+{
+    const double comNota = PrimeiroTitulo();
+    const double semNota =
+        Le(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER"
+                          " WHERE DATA_BAIXA IS NULL AND SEQUENCIAL_TITULO_RECEBER > ") +
+           QString::number(comNota, 'f', 0))
+            .toDouble();
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA,"
+                         " NOTA_SAIDA, ESPECIE_NOTA, SERIE_NOTA) VALUES (900, 1, 45123, 'NFE', '1')"),
+          QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
+                         " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (70, 811, 'NFE', '2', 900)"),
+          QStringLiteral("INSERT INTO ORLEX_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (901, ") +
+              QString::number(comNota, 'f', 0) + QStringLiteral(", NULL, 900)")})
+        conexao->Execute(sql);
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    struct Caso {
+        const char *Nome;
+        double Titulo;
+        bool Mostra;
+    };
+    for (const Caso &caso : {Caso{"with a return note", comNota, true},
+                             Caso{"without", semNota, false}}) {
+        SCOPED_TRACE(caso.Nome);
+        lista->AbreTitulo(caso.Titulo, 0);
+        ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+        bool abriu = false;
+        script.OnModal([&](TForm *) {
+            abriu = true;
+            QApplication::processEvents(); // the window's activation
+            EXPECT_EQ(tela->Panel_NotaEntrada->Visible(), caso.Mostra);
+            if (caso.Mostra) {
+                EXPECT_EQ(tela->MainTable->FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString(),
+                          QStringLiteral("811"));
+            }
+            tela->MainTable->Cancel();
+            tela->B_SairClick(tela->B_Sair);
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        EXPECT_TRUE(abriu);
+    }
+}
+
+// In return mode (a goods-return wizard holds the transaction): "&Grava" writes the title inside
+// the wizard's open transaction, commits nothing and closes; "Sair" leaves a changed title without
+// the save question. The wizard's rollback takes the write back.
+TEST_F(DetalheTitulo, InReturnModeTheSaveCommitsNothingAndSairAsksNothing)
+{
+    const double chave = PrimeiroTitulo();
+    const QString k = QString::number(chave, 'f', 0);
+    // a revenue commitment, so that the save rules let the demo's title through
+    conexao->Execute(QStringLiteral(
+                         "UPDATE ORLEX_FIN.TITULO_RECEBER SET CODIGO_EMPENHO = (SELECT"
+                         " MIN(E.CODIGO_EMPENHO) FROM ORLEX_GER.EMPENHO E JOIN"
+                         " ORLEX_GER.GRUPO_EMPENHO G ON G.CODIGO_GRUPO_EMPENHO ="
+                         " E.CODIGO_GRUPO_EMPENHO WHERE G.TIPO = 'R')"
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                     k);
+    auto observacao = [&] {
+        return Le(QStringLiteral("SELECT OBSERVACAO FROM ORLEX_FIN.TITULO_RECEBER"
+                                 " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                  k);
+    };
+    const QVariant antes = observacao();
+    TF_Titulo_Receber_Novo_Detalhe *tela = lista->Detalhe;
+    tela->ModoDevolucao = [] { return true; };
+    struct Caso {
+        const char *Nome;
+        bool Grava;
+    };
+    for (const Caso &caso : {Caso{"save", true}, Caso{"leave", false}}) {
+        SCOPED_TRACE(caso.Nome);
+        lista->AbreTitulo(chave, 0);
+        ASSERT_FALSE(lista->Q_Titulo_Receber->IsEmpty());
+        base.StartTransaction(); // the wizard's
+        bool fechou = false;
+        script.OnModal([&](TForm *) {
+            tela->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
+                ->SetAsString(QStringLiteral("DEVOLUCAO DE MERCADORIA"));
+            if (caso.Grava)
+                tela->B_GravaClick(tela->B_Grava);
+            else
+                tela->B_SairClick(tela->B_Sair);
+            fechou = tela->ModalResult() != mrNone;
+            if (!fechou) {
+                tela->MainTable->Cancel();
+                tela->SetModalResult(mrCancel);
+            }
+        });
+        lista->B_AlteraClick(lista->B_Altera);
+        EXPECT_TRUE(fechou);
+        EXPECT_TRUE(script.Shown().empty()) << "no question, no message";
+        ASSERT_TRUE(base.InTransaction()) << "the wizard's transaction stays open";
+        EXPECT_EQ(observacao(), caso.Grava ? QVariant(QStringLiteral("DEVOLUCAO DE MERCADORIA"))
+                                           : antes);
+        base.Rollback();
+        EXPECT_EQ(observacao(), antes) << "nothing of it was committed";
+        if (lista->Q_Titulo_Receber->State() != dsBrowse)
+            lista->Q_Titulo_Receber->Cancel();
+    }
 }
 
 // A manual title of a company that requires approval: sent (the report stored inside the same

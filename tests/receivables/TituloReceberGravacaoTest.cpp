@@ -12,6 +12,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Classes.h"
 #include "receivables/TituloReceberExportacao.h"
 #include "receivables/TituloReceberLista.h"
 #include "receivables/TituloReceberReabertura.h"
@@ -336,7 +337,8 @@ TEST_F(GravacaoTitulo, SaveOfATitleAnotherSessionChangedIsRefused)
 namespace {
 
 // The export's lines: the header as the format has it, each title's fields in order, a field
-// with a comma or a quote quoted (RFC 4180), the settlement type followed by ", ".
+// with a comma or a quote quoted (RFC 4180), the settlement type followed by ", "; the text in
+// the ANSI code page, one byte a character (the euro sign, dashes and curly quotes included).
 TEST_F(GravacaoTitulo, CsvExportWritesTheHeaderAndOneQuotedLinePerTitle)
 {
     orlex::test::TUiScript script;
@@ -350,11 +352,16 @@ TEST_F(GravacaoTitulo, CsvExportWritesTheHeaderAndOneQuotedLinePerTitle)
     Reabre(chave);
     struct Caso {
         QString Descricao, Campo;
+        QByteArray Bytes; // the field as the file holds it
     };
     for (const Caso &caso :
-         {Caso{QStringLiteral("AGRO SUL LTDA"), QStringLiteral("AGRO SUL LTDA")},
-          Caso{QStringLiteral("AGRO SUL, FILIAL 2"), QStringLiteral("\"AGRO SUL, FILIAL 2\"")},
-          Caso{QStringLiteral("O \"BOM\" GADO"), QStringLiteral("\"O \"\"BOM\"\" GADO\"")}}) {
+         {Caso{QStringLiteral("AGRO SUL LTDA"), QStringLiteral("AGRO SUL LTDA"), "AGRO SUL LTDA"},
+          Caso{QStringLiteral("AGRO SUL, FILIAL 2"), QStringLiteral("\"AGRO SUL, FILIAL 2\""),
+               "\"AGRO SUL, FILIAL 2\""},
+          Caso{QStringLiteral("O \"BOM\" GADO"), QStringLiteral("\"O \"\"BOM\"\" GADO\""),
+               "\"O \"\"BOM\"\" GADO\""},
+          Caso{QStringLiteral("CAFÉ – “BOM” €"), QStringLiteral("CAFÉ – “BOM” €"),
+               "CAF\xc9 \x96 \x93" "BOM\x94 \x80"}}) {
         SCOPED_TRACE(caso.Descricao.toStdString());
         Lista->Edit();
         Lista->FieldByName(QStringLiteral("DESCRICAO_TITULO"))->SetAsString(caso.Descricao);
@@ -368,7 +375,8 @@ TEST_F(GravacaoTitulo, CsvExportWritesTheHeaderAndOneQuotedLinePerTitle)
         const QByteArray conteudo = f.readAll();
         f.close();
         QFile::remove(arquivo);
-        const QString texto = QString::fromLatin1(conteudo);
+        EXPECT_TRUE(conteudo.contains("," + caso.Bytes + ","));
+        const QString texto = DecodeAnsi(conteudo);
         const QStringList linhas = texto.split(QStringLiteral("\r\n"));
         ASSERT_EQ(linhas.size(), 3); // header, the title, the empty rest after the last line end
         EXPECT_EQ(linhas[0], QStringLiteral("Empresa ,Chave ,Espécie ,Titulo ,Descrição ,Cliente ,"
@@ -376,7 +384,7 @@ TEST_F(GravacaoTitulo, CsvExportWritesTheHeaderAndOneQuotedLinePerTitle)
                                             "Valor ,Data Baixa ,Valor Baixa ,Tipo Baixa, Espécie "
                                             "Cobrança "));
         EXPECT_TRUE(conteudo.contains("Esp\xe9"
-                                      "cie")); // Latin-1, one byte a letter
+                                      "cie")); // one byte a letter
         const QString especie = Lista->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->AsString();
         EXPECT_EQ(linhas[1],
                   QStringLiteral("1,%1,%2,NF-77/1,%3,%4,3001,16/03/2026,15/04/2026,"
