@@ -98,6 +98,10 @@ bool TF_Recebimento_Titulo_Banco::Completa(const ContextoBaixa &contexto)
     FContexto = &contexto;
     TQuery *lista = contexto.Trabalho;
     DS_Recebimento_Titulo->SetDataSet(lista);
+    if (lista)
+        for (const char *campo : {"VALOR_BRUTO", "ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO"})
+            if (TField *f = lista->FindField(QLatin1String(campo)))
+                f->SetDisplayFormat(QStringLiteral("#,##0.00"));
     // What the settle action gives: date, total, document, currency, operation, the movement
     // query open and empty.
     E_Data->SetDate(std::floor(contexto.DataBase));

@@ -44,6 +44,11 @@ void TF_Recebimento_Titulo_Banco_Detalhe::LigaDados(TDataSource *lista)
                        DBEdit_Conta_CD1, DBEdit_Desconto2, DBEdit_Conta_CD2})
         e->SetDataSource(lista);
     DBEdit_Data->SetDataSource(lista);
+    if (TDataSet *dados = lista ? lista->DataSet() : nullptr)
+        for (const char *campo : {"VALOR", "VALOR_ABERTO", "VALOR_BRUTO", "VALOR_LIQUIDO",
+                                  "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2"})
+            if (TField *f = dados->FindField(QLatin1String(campo)))
+                f->SetDisplayFormat(QStringLiteral("#,##0.00"));
     DBMemo_Observacao->SetDataSource(lista);
 }
 
