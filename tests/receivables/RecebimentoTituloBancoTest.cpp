@@ -5,6 +5,7 @@
 // repeated document), one movement for the net values to the cent with one bank line per work
 // row, lines changed and removed before OK, the movement's company, and a failing write that
 // leaves nothing of it while the work rows stay. Both dialogs are pictured.
+#include "frame/C_PesquisaGlobal.h"
 #include "receivables/ListaTrabalhoRecebimento.h"
 #include "receivables/RecebimentoTitulo.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <QStringList>
 
 #include <memory>
 
@@ -213,6 +216,25 @@ protected:
 };
 
 using Detalhe = TF_Recebimento_Titulo_Banco_Detalhe;
+
+// The first column of every row the search offers; then the row whose first column (or, with
+// `coluna`, that column) is `escolha` is chosen with OK, or the search is cancelled.
+void Pesquisa(orlex::test::TUiScript &script, QStringList &oferecidos, const QString &escolha,
+              int coluna = 0)
+{
+    script.OnModal([&oferecidos, escolha, coluna](TForm *f) {
+        TQuery *q = F_PesquisaGlobal->Query;
+        oferecidos.clear();
+        for (q->First(); !q->Eof(); q->Next())
+            oferecidos << q->Fields(0)->AsString();
+        if (escolha.isEmpty() ||
+            !q->Locate(q->Fields(coluna)->FieldName(), QVariant(escolha.toDouble()))) {
+            f->SetModalResult(mrCancel);
+            return;
+        }
+        Click(F_PesquisaGlobal->B_OK);
+    });
+}
 
 Detalhe *ComoDetalhe(TForm *f)
 {
@@ -627,6 +649,118 @@ TEST_F(RecebimentoBanco, AFailingLineLeavesNoMovementAndTheWorkRowsIntact)
                                    " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = 1")),
               2)
         << "the settle action's work rows stay until the next one";
+}
+
+// F3 on the account opens the search of active accounts the type may move, of the allowed
+// companies when only those are used; the chosen number fills the field and its check runs.
+TEST_F(RecebimentoBanco, TheAccountSearchOffersOnlyPermittedAccounts)
+{
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE,"
+                              " CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, ATIVA)"
+                              " VALUES (3, 1, 1, 55502, 'ENCERRADA', 0)"));
+    const struct {
+        const char *Caso;
+        int EmpresaLocal;
+        QStringList Oferecidas;
+    } casos[] = {
+        {"the local company's only", 1, {QStringLiteral("55501")}},
+        {"any company", 0, {QStringLiteral("77701"), QStringLiteral("55501")}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        C->Execute(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET UTILIZA_EMPRESA_LOCAL = %1")
+                       .arg(caso.EmpresaLocal));
+        QStringList oferecidas;
+        Liquida({1}, [&](TF_Recebimento_Titulo_Banco *d) {
+            d->E_Conta->SetText(QString());
+            d->E_Conta->SetFocus();
+            Pesquisa(Script, oferecidas, QStringLiteral("55501"));
+            orlex::test::Press(d, VK_F3);
+            EXPECT_EQ(d->E_Conta->Text(), u"55501");
+            EXPECT_EQ(d->L_Nome_Agencia->Caption(), u"CENTRO");
+            EXPECT_EQ(d->seq_conta, 1);
+            Click(d->B_Cancela);
+        });
+        EXPECT_EQ(oferecidas, caso.Oferecidas);
+    }
+    F_PesquisaGlobal = nullptr;
+}
+
+// Leaving the history: an empty one is refused with "-" as its description, an unknown code
+// leaves description and species empty and the species fixed, a known one gives its species,
+// editable when the history allows it.
+TEST_F(RecebimentoBanco, LeavingTheHistorySetsItsDescriptionAndSpecies)
+{
+    C->ExecuteScript(QStringLiteral(
+        "INSERT INTO ORLEX_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TIPO)"
+        "  VALUES (3, 'TED', 'C');\n"
+        "INSERT INTO ORLEX_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO,"
+        "  CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE) VALUES (102, 'TRANSFERENCIA', 3, 1);\n"));
+    const struct {
+        const char *Caso, *Historico, *Descricao, *Especie;
+        bool EspecieEditavel, Recusado;
+    } casos[] = {
+        {"empty", "", "-", "1", false, true},
+        {"unknown", "999", "", "", false, false},
+        {"species fixed", "101", "DEPOSITO", "1", false, false},
+        {"species editable", "102", "TRANSFERENCIA", "3", true, false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Caso);
+        const size_t antes = Script.Shown().size();
+        if (caso.Recusado)
+            Script.Answer(mrOk);
+        Liquida({1}, [&](TF_Recebimento_Titulo_Banco *d) {
+            d->E_Historico->SetFocus();
+            d->E_Historico->SetText(QString::fromLatin1(caso.Historico));
+            d->E_Documento->SetFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(d->L_Historico->Caption(), QString::fromLatin1(caso.Descricao));
+            EXPECT_EQ(d->E_Especie->Text(), QString::fromLatin1(caso.Especie));
+            EXPECT_EQ(d->E_Especie->ReadOnly(), !caso.EspecieEditavel);
+            EXPECT_EQ(d->B_Especie->Enabled(), caso.EspecieEditavel);
+            if (caso.Recusado) {
+                EXPECT_EQ(orlex::test::Focused(d), d->E_Historico);
+            }
+            Click(d->B_Cancela);
+        });
+        ASSERT_EQ(Script.Shown().size(), antes + (caso.Recusado ? 1 : 0));
+        if (caso.Recusado) {
+            EXPECT_EQ(Script.Last().Request.Text, u"Histórico Inexistente !");
+        }
+    }
+}
+
+// The line detail's account search offers the ledger accounts of the company and of those it
+// is listed for as a branch; the chosen number shows its description.
+TEST_F(RecebimentoBanco, TheLineAccountSearchOffersTheCompanysAccounts)
+{
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    AbreLinhas({1});
+    QStringList oferecidas;
+    Script.OnModal([&](TForm *f) {
+        Detalhe *d = ComoDetalhe(f);
+        Pesquisa(Script, oferecidas, QStringLiteral("4101"), 1);
+        Click(d->B_Conta_CA2);
+        EXPECT_EQ(d->DBEdit_Conta_CA2->Text(), u"4101");
+        EXPECT_EQ(d->L_Conta_CA2->Caption(), u"DESCONTOS");
+        orlex::test::ShowActive(f); // the search's window gone, the detail's is active again
+        Digita(d->DBEdit_Acrescimo2, QStringLiteral("1,5"), d->DBMemo_Observacao);
+        Click(d->B_Grava);
+    });
+    EXPECT_TRUE(EditaLinhaBaixa(Dono.get(), Fonte, AcaoDetalheLinha::Altera,
+                                OpcoesDetalheLinha{false, false, false, 1}));
+    oferecidas.sort();
+    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("DESCONTOS"), QStringLiteral("MULTAS")}));
+    const std::optional<LinhaBaixa> l = LeTrabalho(*C, 1);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->ChaveAcrescimo2.toInt(), 41);
+    EXPECT_DOUBLE_EQ(l->Acrescimo2, 1.50);
+    EXPECT_DOUBLE_EQ(l->ValorLiquido, 98.50);
+    F_PesquisaGlobal = nullptr;
 }
 
 } // namespace
