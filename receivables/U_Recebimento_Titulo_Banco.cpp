@@ -27,18 +27,21 @@ using namespace orlex::receivables;
 
 namespace {
 
-const QStringList ColunasMovimento = {
-    QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"), QStringLiteral("CODIGO_EMPRESA"),
-    QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),     QStringLiteral("DATA"),
-    QStringLiteral("CODIGO_HISTORICO"),              QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
-    QStringLiteral("DOCUMENTO"),                     QStringLiteral("VALOR"),
-    QStringLiteral("ORIGEM")};
+const QStringList ColunasMovimento = {QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCARIO"),
+                                      QStringLiteral("CODIGO_EMPRESA"),
+                                      QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
+                                      QStringLiteral("DATA"),
+                                      QStringLiteral("CODIGO_HISTORICO"),
+                                      QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
+                                      QStringLiteral("DOCUMENTO"),
+                                      QStringLiteral("VALOR"),
+                                      QStringLiteral("ORIGEM")};
 
 // The bank accounts of the company and of the companies it is listed for as a branch.
-const QString CondicaoEmpresas = QStringLiteral(
-    "   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
-    "        (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL F"
-    " WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+const QString CondicaoEmpresas =
+    QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
+                   "        (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL F"
+                   " WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
 
 void Editavel(TCustomEdit *edit, bool editavel)
 {
@@ -141,14 +144,15 @@ void TF_Recebimento_Titulo_Banco::FormShow(TObject *)
     Editavel(E_Especie, true);
 
     // The type's defaults.
-    std::unique_ptr<TQuery> tipo = Abre(
-        {QStringLiteral("SELECT C.NUMERO_CONTA, T.PERMITE_ALTERAR_CONTA, T.CODIGO_HISTORICO_BANCARIO,"),
-         QStringLiteral("       T.PERMITE_ALTERAR_HISTORICO"),
-         QStringLiteral("  FROM ORLEX_FIN.TIPO_BAIXA T"),
-         QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
-         QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE"),
-         QStringLiteral(" WHERE T.CODIGO_TIPO_BAIXA = :TIPO")},
-        {{QStringLiteral("TIPO"), FContexto ? FContexto->TipoBaixa : 0}});
+    std::unique_ptr<TQuery> tipo =
+        Abre({QStringLiteral(
+                  "SELECT C.NUMERO_CONTA, T.PERMITE_ALTERAR_CONTA, T.CODIGO_HISTORICO_BANCARIO,"),
+              QStringLiteral("       T.PERMITE_ALTERAR_HISTORICO"),
+              QStringLiteral("  FROM ORLEX_FIN.TIPO_BAIXA T"),
+              QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
+              QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE = T.SEQUENCIAL_CONTA_CORRENTE"),
+              QStringLiteral(" WHERE T.CODIGO_TIPO_BAIXA = :TIPO")},
+             {{QStringLiteral("TIPO"), FContexto ? FContexto->TipoBaixa : 0}});
     const auto campo = [&](const char *nome) { return tipo->FieldByName(QLatin1String(nome)); };
     const bool alteraConta = !tipo->IsEmpty() && campo("PERMITE_ALTERAR_CONTA")->AsInteger() == 1;
     const bool alteraHistorico =
@@ -160,9 +164,10 @@ void TF_Recebimento_Titulo_Banco::FormShow(TObject *)
     B_Conta->SetEnabled(alteraConta);
     if (!E_Conta->Text().isEmpty())
         VerificaConta(false);
-    E_Historico->SetText(tipo->IsEmpty() || campo("CODIGO_HISTORICO_BANCARIO")->IsNull()
-                             ? QString()
-                             : QString::number(campo("CODIGO_HISTORICO_BANCARIO")->AsFloat(), 'f', 0));
+    E_Historico->SetText(
+        tipo->IsEmpty() || campo("CODIGO_HISTORICO_BANCARIO")->IsNull()
+            ? QString()
+            : QString::number(campo("CODIGO_HISTORICO_BANCARIO")->AsFloat(), 'f', 0));
     VerificaHistorico(false);
     Editavel(E_Historico, alteraHistorico);
     B_Historico->SetEnabled(alteraHistorico);
@@ -171,20 +176,23 @@ void TF_Recebimento_Titulo_Banco::FormShow(TObject *)
 bool TF_Recebimento_Titulo_Banco::VerificaConta(bool avisa)
 {
     const std::optional<double> numero = Numero(E_Conta->Text());
-    const bool empresaLocal = PegaConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
+    const bool empresaLocal =
+        PegaConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
     std::unique_ptr<TQuery> q;
     if (numero) {
         QStringList sql = {
             QStringLiteral("SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, A.CODIGO_AGENCIA,"
                            " A.NOME NOME_AGENCIA, B.CODIGO_BANCO, B.NOME NOME_BANCO"),
             QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE C"),
-            QStringLiteral("  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+            QStringLiteral(
+                "  JOIN ORLEX_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
             QStringLiteral("  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
             QStringLiteral(" WHERE C.NUMERO_CONTA = :CONTA AND C.ATIVA = 1"),
             QStringLiteral("   AND ORLEX_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO,"
                            " C.SEQUENCIAL_CONTA_CORRENTE) = 1")};
-        QHash<QString, QVariant> valores{{QStringLiteral("CONTA"), *numero},
-                                         {QStringLiteral("TIPO"), FContexto ? FContexto->TipoBaixa : 0}};
+        QHash<QString, QVariant> valores{
+            {QStringLiteral("CONTA"), *numero},
+            {QStringLiteral("TIPO"), FContexto ? FContexto->TipoBaixa : 0}};
         if (empresaLocal) {
             sql << CondicaoEmpresas;
             valores.insert(QStringLiteral("EMPRESA"), FContexto ? FContexto->Empresa : 0);
@@ -194,7 +202,8 @@ bool TF_Recebimento_Titulo_Banco::VerificaConta(bool avisa)
     }
     if (!q || q->IsEmpty()) {
         seq_conta = 0;
-        for (TLabel *l : {L_Nome_Conta, L_Codigo_Banco, L_Nome_Banco, L_Codigo_Agencia, L_Nome_Agencia})
+        for (TLabel *l :
+             {L_Nome_Conta, L_Codigo_Banco, L_Nome_Banco, L_Codigo_Agencia, L_Nome_Agencia})
             l->SetCaption(QString());
         if (avisa) {
             MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), mtError, {mbOK}, 0);
@@ -232,7 +241,8 @@ void TF_Recebimento_Titulo_Banco::B_ContaClick(TObject *)
         return;
     if (E_Conta->CanFocus())
         E_Conta->SetFocus();
-    const bool empresaLocal = PegaConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
+    const bool empresaLocal =
+        PegaConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL")).toInt() == 1;
     TQuery *q = F_PesquisaGlobal->Query;
     q->Close();
     q->SQL()->SetText(
@@ -270,10 +280,11 @@ void TF_Recebimento_Titulo_Banco::VerificaHistorico(bool avisa)
     const std::optional<double> codigo = Numero(texto);
     std::unique_ptr<TQuery> q;
     if (codigo)
-        q = Abre({QStringLiteral("SELECT DESCRICAO, CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE"),
-                  QStringLiteral("  FROM ORLEX_FIN.HISTORICO_BANCARIO"),
-                  QStringLiteral(" WHERE CODIGO_HISTORICO_BANCARIO = :HISTORICO")},
-                 {{QStringLiteral("HISTORICO"), *codigo}});
+        q = Abre(
+            {QStringLiteral("SELECT DESCRICAO, CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE"),
+             QStringLiteral("  FROM ORLEX_FIN.HISTORICO_BANCARIO"),
+             QStringLiteral(" WHERE CODIGO_HISTORICO_BANCARIO = :HISTORICO")},
+            {{QStringLiteral("HISTORICO"), *codigo}});
     if (!q || q->IsEmpty()) {
         L_Historico->SetCaption(QString());
         E_Especie->SetText(QString());
@@ -284,7 +295,8 @@ void TF_Recebimento_Titulo_Banco::VerificaHistorico(bool avisa)
     L_Historico->SetCaption(q->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     TField *especie = q->FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"));
     E_Especie->SetText(especie->IsNull() ? QString() : QString::number(especie->AsFloat(), 'f', 0));
-    const bool alteraEspecie = q->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() == 1;
+    const bool alteraEspecie =
+        q->FieldByName(QStringLiteral("PERMITE_ALTERAR_ESPECIE"))->AsInteger() == 1;
     Editavel(E_Especie, alteraEspecie);
     B_Especie->SetEnabled(alteraEspecie);
 }
@@ -310,11 +322,11 @@ void TF_Recebimento_Titulo_Banco::B_HistoricoClick(TObject *)
         E_Historico->SetFocus();
     TQuery *q = F_PesquisaGlobal->Query;
     q->Close();
-    q->SQL()->SetText(QStringLiteral(
-        "SELECT DESCRICAO \"Descrição\", CODIGO_HISTORICO_BANCARIO \"Código\"\n"
-        "  FROM ORLEX_FIN.HISTORICO_BANCARIO\n"
-        " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
-        " ORDER BY DESCRICAO"));
+    q->SQL()->SetText(
+        QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_HISTORICO_BANCARIO \"Código\"\n"
+                       "  FROM ORLEX_FIN.HISTORICO_BANCARIO\n"
+                       " WHERE UPPER(DESCRICAO) LIKE :WordSearch\n"
+                       " ORDER BY DESCRICAO"));
     F_PesquisaGlobal->ResultField = 2;
     F_PesquisaGlobal->WordSearch = true;
     const QVariant codigo = F_PesquisaGlobal->Open();
@@ -338,11 +350,10 @@ void TF_Recebimento_Titulo_Banco::B_EspecieClick(TObject *)
         E_Especie->SetFocus();
     TQuery *q = F_PesquisaGlobal->Query;
     q->Close();
-    q->SQL()->SetText(QStringLiteral(
-        "SELECT CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\"\n"
-        "  FROM ORLEX_FIN.ESPECIE_MOVIMENTO\n"
-        " WHERE TIPO = 'C'\n"
-        " ORDER BY CODIGO_ESPECIE_MOVIMENTO"));
+    q->SQL()->SetText(QStringLiteral("SELECT CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\"\n"
+                                     "  FROM ORLEX_FIN.ESPECIE_MOVIMENTO\n"
+                                     " WHERE TIPO = 'C'\n"
+                                     " ORDER BY CODIGO_ESPECIE_MOVIMENTO"));
     F_PesquisaGlobal->ResultField = 1;
     F_PesquisaGlobal->WordSearch = false;
     const QVariant especie = F_PesquisaGlobal->Open();
@@ -355,14 +366,14 @@ bool TF_Recebimento_Titulo_Banco::VerificaDocumento()
     if (!DocumentoSequencial())
         return true;
     const std::optional<double> especie = Numero(E_Especie->Text());
-    std::unique_ptr<TQuery> q = Abre(
-        {QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO"),
-         QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"),
-         QStringLiteral("   AND TRIM(DOCUMENTO) = :DOCUMENTO"),
-         QStringLiteral("   AND CODIGO_ESPECIE_MOVIMENTO = :ESPECIE")},
-        {{QStringLiteral("CONTA"), seq_conta},
-         {QStringLiteral("DOCUMENTO"), E_Documento->Text().trimmed()},
-         {QStringLiteral("ESPECIE"), especie ? QVariant(*especie) : QVariant(-1.0)}});
+    std::unique_ptr<TQuery> q =
+        Abre({QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO"),
+              QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :CONTA"),
+              QStringLiteral("   AND TRIM(DOCUMENTO) = :DOCUMENTO"),
+              QStringLiteral("   AND CODIGO_ESPECIE_MOVIMENTO = :ESPECIE")},
+             {{QStringLiteral("CONTA"), seq_conta},
+              {QStringLiteral("DOCUMENTO"), E_Documento->Text().trimmed()},
+              {QStringLiteral("ESPECIE"), especie ? QVariant(*especie) : QVariant(-1.0)}});
     if (q->Fields(0)->AsInteger() == 0)
         return true;
     MessageDlg(QStringLiteral("ATENÇÃO: Já existe este nº de documento para esta espécie e conta "
@@ -385,8 +396,9 @@ void TF_Recebimento_Titulo_Banco::SomaTotal()
     double total = 0;
     if (lista && lista->Active()) {
         const QVariant atual =
-            lista->IsEmpty() ? QVariant()
-                             : lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
+            lista->IsEmpty()
+                ? QVariant()
+                : lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->Value();
         lista->DisableControls();
         for (lista->First(); !lista->Eof(); lista->Next())
             total += Centavos(lista->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat());
@@ -460,9 +472,10 @@ void TF_Recebimento_Titulo_Banco::GravaMovimento()
     TSavepointGuard trabalho(TDatabase::Find(QStringLiteral("Data_Base")),
                              QStringLiteral("BAIXA_BANCO"));
     try {
-        const double chave = DocumentoSequencial()
-                                 ? seq_movimento_bancario
-                                 : PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_MOVIMENTO_BANCARIO"));
+        const double chave =
+            DocumentoSequencial()
+                ? seq_movimento_bancario
+                : PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_MOVIMENTO_BANCARIO"));
         Q_Movimento->Append();
         const auto campo = [this](const char *nome) {
             return Q_Movimento->FieldByName(QLatin1String(nome));

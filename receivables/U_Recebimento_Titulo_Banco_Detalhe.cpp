@@ -19,9 +19,9 @@ using namespace orlex::receivables;
 namespace {
 
 // The company's accounts and those of the companies it is listed for as a branch.
-const QString CondicaoEmpresas = QStringLiteral(
-    "(CODIGO_EMPRESA = :EMPRESA OR CODIGO_EMPRESA IN\n"
-    "   (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
+const QString CondicaoEmpresas = QStringLiteral("(CODIGO_EMPRESA = :EMPRESA OR CODIGO_EMPRESA IN\n"
+                                                "   (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL "
+                                                "F WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
 
 void Habilita(TWinControl *controle, bool habilitado)
 {
@@ -38,10 +38,10 @@ bool ContaVazia(TField *campo)
 
 void TF_Recebimento_Titulo_Banco_Detalhe::LigaDados(TDataSource *lista)
 {
-    for (TDBEdit *e : {DBEdit_Especie, DBEdit_Numero, DBEdit_Vencimento, DBEdit_Valor,
-                       DBEdit_Valor_Aberto, DBEdit_Bruto, DBEdit_Liquido, DBEdit_Acrescimo1,
-                       DBEdit_Conta_CA1, DBEdit_Acrescimo2, DBEdit_Conta_CA2, DBEdit_Desconto1,
-                       DBEdit_Conta_CD1, DBEdit_Desconto2, DBEdit_Conta_CD2})
+    for (TDBEdit *e :
+         {DBEdit_Especie, DBEdit_Numero, DBEdit_Vencimento, DBEdit_Valor, DBEdit_Valor_Aberto,
+          DBEdit_Bruto, DBEdit_Liquido, DBEdit_Acrescimo1, DBEdit_Conta_CA1, DBEdit_Acrescimo2,
+          DBEdit_Conta_CA2, DBEdit_Desconto1, DBEdit_Conta_CD1, DBEdit_Desconto2, DBEdit_Conta_CD2})
         e->SetDataSource(lista);
     DBEdit_Data->SetDataSource(lista);
     if (TDataSet *dados = lista ? lista->DataSet() : nullptr)
@@ -55,10 +55,11 @@ void TF_Recebimento_Titulo_Banco_Detalhe::LigaDados(TDataSource *lista)
 std::vector<TF_Recebimento_Titulo_Banco_Detalhe::TConta>
 TF_Recebimento_Titulo_Banco_Detalhe::ContasLinha() const
 {
-    return {{DBEdit_Acrescimo1, DBEdit_Conta_CA1, B_Conta_CA1, L_Conta_CA1, "CONTA_CA1", "ACRESCIMO1"},
-            {DBEdit_Acrescimo2, DBEdit_Conta_CA2, B_Conta_CA2, L_Conta_CA2, "CONTA_CA2", "ACRESCIMO2"},
-            {DBEdit_Desconto1, DBEdit_Conta_CD1, B_Conta_CD1, L_Conta_CD1, "CONTA_CD1", "DESCONTO1"},
-            {DBEdit_Desconto2, DBEdit_Conta_CD2, B_Conta_CD2, L_Conta_CD2, "CONTA_CD2", "DESCONTO2"}};
+    return {
+        {DBEdit_Acrescimo1, DBEdit_Conta_CA1, B_Conta_CA1, L_Conta_CA1, "CONTA_CA1", "ACRESCIMO1"},
+        {DBEdit_Acrescimo2, DBEdit_Conta_CA2, B_Conta_CA2, L_Conta_CA2, "CONTA_CA2", "ACRESCIMO2"},
+        {DBEdit_Desconto1, DBEdit_Conta_CD1, B_Conta_CD1, L_Conta_CD1, "CONTA_CD1", "DESCONTO1"},
+        {DBEdit_Desconto2, DBEdit_Conta_CD2, B_Conta_CD2, L_Conta_CD2, "CONTA_CD2", "DESCONTO2"}};
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::FormShow(TObject *Sender)
@@ -122,7 +123,8 @@ void TF_Recebimento_Titulo_Banco_Detalhe::MostraDescricao(const TConta &conta)
     std::unique_ptr<TQuery> q = orlex::frame::NovaConsulta(
         {QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIS.CONTA_CONTABIL"),
          QStringLiteral(" WHERE CONTA = :CONTA AND ") + CondicaoEmpresas,
-         QStringLiteral(" ORDER BY DECODE(CODIGO_EMPRESA, :EMPRESA, 0, 1), CODIGO_CONTA_CONTABIL")});
+         QStringLiteral(
+             " ORDER BY DECODE(CODIGO_EMPRESA, :EMPRESA, 0, 1), CODIGO_CONTA_CONTABIL")});
     q->ParamByName(QStringLiteral("CONTA"))->SetAsFloat(numero->AsFloat());
     q->ParamByName(QStringLiteral("EMPRESA"))->SetAsFloat(Opcoes.Empresa);
     q->Open();

@@ -38,7 +38,10 @@ namespace {
 
 const TDateTime Base = EncodeDate(2026, 3, 12);
 
-QVariant Dia(TDateTime d) { return orlex::db::DateTimeToVariant(d); }
+QVariant Dia(TDateTime d)
+{
+    return orlex::db::DateTimeToVariant(d);
+}
 
 // Types over what the edit holds, then leaves it for the next control, as a user does.
 void Digita(TWinControl *edit, const QString &texto, TWinControl *proximo)
@@ -100,9 +103,11 @@ protected:
             "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA, NOME)"
             "  VALUES (1, 237, 1234, 'CENTRO');\n"
             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-            "  SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, ATIVA) VALUES (1, 1, 1, 55501, 'MOVIMENTO', 1);\n"
+            "  SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, ATIVA) VALUES (1, 1, 1, 55501, 'MOVIMENTO', "
+            "1);\n"
             "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-            "  SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, ATIVA) VALUES (2, 3, 1, 77701, 'DA OUTRA', 1);\n"
+            "  SEQUENCIAL_AGENCIA, NUMERO_CONTA, NOME, ATIVA) VALUES (2, 3, 1, 77701, 'DA OUTRA', "
+            "1);\n"
             "INSERT INTO ORLEX_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TIPO)"
             "  VALUES (1, 'CREDITO', 'C');\n"
             "INSERT INTO ORLEX_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO,"
@@ -113,8 +118,10 @@ protected:
             "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO,"
             "  SEQUENCIAL_CONTA_CORRENTE, PERMITE_ALTERAR_CONTA, CODIGO_HISTORICO_BANCARIO,"
             "  PERMITE_ALTERAR_HISTORICO) VALUES (7, 'BANCO FIXO', 'B', 1, 0, 101, 0);\n"
-            "INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO, CODIGO_TIPO_BAIXA) VALUES ('CAIXA', 2);\n"
-            "INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO, CODIGO_TIPO_BAIXA) VALUES ('CAIXA', 7);\n"));
+            "INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO, CODIGO_TIPO_BAIXA) VALUES "
+            "('CAIXA', 2);\n"
+            "INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO, CODIGO_TIPO_BAIXA) VALUES "
+            "('CAIXA', 7);\n"));
         Titulo(1, "NF-1", 1, 97.00);
         Titulo(2, "NF-2", 1, 103.50);
         Titulo(3, "NF-3", 2, 50.00);
@@ -134,16 +141,17 @@ protected:
 
     void Titulo(int chave, const char *numero, int empresa, double valor)
     {
-        C->Execute(QStringLiteral(
-                       "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                       " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, VALOR,"
-                       " DATA_VENCIMENTO, DATA_EMISSAO) VALUES (:K, :E, 1, 10, :N, :V, :VE, :EM)"),
-                   {{QStringLiteral("K"), chave},
-                    {QStringLiteral("E"), empresa},
-                    {QStringLiteral("N"), QString::fromLatin1(numero)},
-                    {QStringLiteral("V"), valor},
-                    {QStringLiteral("VE"), Dia(EncodeDate(2026, 4, 30))},
-                    {QStringLiteral("EM"), Dia(EncodeDate(2026, 2, 1))}});
+        C->Execute(
+            QStringLiteral(
+                "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
+                " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, VALOR,"
+                " DATA_VENCIMENTO, DATA_EMISSAO) VALUES (:K, :E, 1, 10, :N, :V, :VE, :EM)"),
+            {{QStringLiteral("K"), chave},
+             {QStringLiteral("E"), empresa},
+             {QStringLiteral("N"), QString::fromLatin1(numero)},
+             {QStringLiteral("V"), valor},
+             {QStringLiteral("VE"), Dia(EncodeDate(2026, 4, 30))},
+             {QStringLiteral("EM"), Dia(EncodeDate(2026, 2, 1))}});
     }
 
     QVariant Valor(const QString &sql) { return orlex::test::ValueOf(*C, sql); }
@@ -152,8 +160,8 @@ protected:
     // The settle action of the titles by the bank type, completed by the bank settlement on the
     // work-row list; `dialogo` drives the modal dialog.
     ResultadoBaixa Liquida(const QVector<double> &titulos,
-                           std::function<void(TF_Recebimento_Titulo_Banco *)> dialogo,
-                           int tipo = 2, double empresa = 1)
+                           std::function<void(TF_Recebimento_Titulo_Banco *)> dialogo, int tipo = 2,
+                           double empresa = 1)
     {
         PedidoBaixa p;
         p.TipoBaixa = tipo;
@@ -303,11 +311,16 @@ TEST_F(RecebimentoBanco, AnAmountWithoutItsAccountIsRefusedInOrder)
     const struct {
         const char *Caso, *Mensagem;
         TDBEdit *Detalhe::*Valor;
+        TDBEdit *Detalhe::*Tambem; // a later amount also without its account
     } casos[] = {
-        {"increment 1", "Falta Conta Acréscimo 1 !", &Detalhe::DBEdit_Acrescimo1},
-        {"increment 2", "Falta Conta Acréscimo 2 !", &Detalhe::DBEdit_Acrescimo2},
-        {"discount 1", "Falta Conta Desconto 1 !", &Detalhe::DBEdit_Desconto1},
-        {"discount 2", "Falta Conta Desconto 2 !", &Detalhe::DBEdit_Desconto2},
+        {"increment 1", "Falta Conta Acréscimo 1 !", &Detalhe::DBEdit_Acrescimo1, nullptr},
+        {"increment 2", "Falta Conta Acréscimo 2 !", &Detalhe::DBEdit_Acrescimo2, nullptr},
+        {"discount 1", "Falta Conta Desconto 1 !", &Detalhe::DBEdit_Desconto1, nullptr},
+        {"discount 2", "Falta Conta Desconto 2 !", &Detalhe::DBEdit_Desconto2, nullptr},
+        {"increment 2 named before discount 2", "Falta Conta Acréscimo 2 !",
+         &Detalhe::DBEdit_Desconto2, &Detalhe::DBEdit_Acrescimo2},
+        {"discount 1 named before discount 2", "Falta Conta Desconto 1 !",
+         &Detalhe::DBEdit_Desconto2, &Detalhe::DBEdit_Desconto1},
     };
     AbreLinhas({1});
     for (const auto &caso : casos) {
@@ -317,6 +330,8 @@ TEST_F(RecebimentoBanco, AnAmountWithoutItsAccountIsRefusedInOrder)
         Script.OnModal([&](TForm *f) {
             Detalhe *d = ComoDetalhe(f);
             Digita(d->*caso.Valor, QStringLiteral("2"), d->DBMemo_Observacao);
+            if (caso.Tambem)
+                Digita(d->*caso.Tambem, QStringLiteral("1"), d->DBMemo_Observacao);
             Click(d->B_Grava);
             EXPECT_TRUE(f->Widget()->isVisible());
             Click(d->B_Sair);
@@ -452,7 +467,8 @@ TEST_F(RecebimentoBanco, TwoTitlesMakeOneMovementAndTwoLines)
     EXPECT_FALSE(C->InTransaction());
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO")), 1);
     const double chave =
-        Valor(QStringLiteral("SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM ORLEX_FIN.MOVIMENTO_BANCARIO"))
+        Valor(QStringLiteral(
+                  "SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM ORLEX_FIN.MOVIMENTO_BANCARIO"))
             .toDouble();
     EXPECT_EQ(Valor(QStringLiteral(
                         "SELECT CODIGO_EMPRESA || '/' || SEQUENCIAL_CONTA_CORRENTE || '/' ||"
@@ -460,18 +476,20 @@ TEST_F(RecebimentoBanco, TwoTitlesMakeOneMovementAndTwoLines)
                         " || '/' || ORIGEM FROM ORLEX_FIN.MOVIMENTO_BANCARIO"))
                   .toString(),
               u"1/1/101/1/DIVERSOS/R");
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(),
-                     200.50);
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT DATA FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(),
-                     Base);
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_TITULO"
-                                   " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = %1 AND CODIGO_TIPO_BAIXA = 2"
-                                   " AND CONTA_ACRESCIMO1 = 0 AND CONTA_DESCONTO2 = 0")
-                        .arg(chave)),
-              2);
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT SUM(VALOR_LIQUIDO) FROM ORLEX_FIN.RECEBIMENTO_TITULO"))
-                         .toDouble(),
-                     200.50);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(), 200.50);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral("SELECT DATA FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(), Base);
+    EXPECT_EQ(
+        Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_TITULO"
+                             " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = %1 AND CODIGO_TIPO_BAIXA = 2"
+                             " AND CONTA_ACRESCIMO1 = 0 AND CONTA_DESCONTO2 = 0")
+                  .arg(chave)),
+        2);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral("SELECT SUM(VALOR_LIQUIDO) FROM ORLEX_FIN.RECEBIMENTO_TITULO"))
+            .toDouble(),
+        200.50);
     EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR_BRUTO FROM ORLEX_FIN.RECEBIMENTO_TITULO"
                                           " WHERE SEQUENCIAL_TITULO_RECEBER = 2"))
                          .toDouble(),
@@ -567,15 +585,18 @@ TEST_F(RecebimentoBanco, OkRefusesAnAccountOfAnotherCompanyAndMissingData)
 // A type whose account and history are fixed offers them read-only, searches disabled.
 TEST_F(RecebimentoBanco, AFixedTypeKeepsItsAccountAndHistory)
 {
-    Liquida({1}, [](TF_Recebimento_Titulo_Banco *d) {
-        EXPECT_EQ(d->E_Conta->Text(), u"55501");
-        EXPECT_TRUE(d->E_Conta->ReadOnly());
-        EXPECT_EQ(d->E_Conta->Color(), clBtnFace);
-        EXPECT_FALSE(d->B_Conta->Enabled());
-        EXPECT_TRUE(d->E_Historico->ReadOnly());
-        EXPECT_FALSE(d->B_Historico->Enabled());
-        Click(d->B_Cancela);
-    }, 7);
+    Liquida(
+        {1},
+        [](TF_Recebimento_Titulo_Banco *d) {
+            EXPECT_EQ(d->E_Conta->Text(), u"55501");
+            EXPECT_TRUE(d->E_Conta->ReadOnly());
+            EXPECT_EQ(d->E_Conta->Color(), clBtnFace);
+            EXPECT_FALSE(d->B_Conta->Enabled());
+            EXPECT_TRUE(d->E_Historico->ReadOnly());
+            EXPECT_FALSE(d->B_Historico->Enabled());
+            Click(d->B_Cancela);
+        },
+        7);
 }
 
 // A line changed and another removed before OK: the total follows each, and OK writes the
@@ -600,8 +621,8 @@ TEST_F(RecebimentoBanco, LinesChangedAndRemovedBeforeOkAreWrittenAsTheyStand)
         Click(d->B_OK);
     });
     ASSERT_EQ(r.Resultado, ResultadoBaixa::Situacao::Baixado);
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(),
-                     90.00);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(), 90.00);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_TITULO")), 1);
     EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR_BRUTO FROM ORLEX_FIN.RECEBIMENTO_TITULO"
                                           " WHERE SEQUENCIAL_TITULO_RECEBER = 1"))
@@ -614,9 +635,11 @@ TEST_F(RecebimentoBanco, TheMovementTakesTheCompanyOfTheLastRow)
 {
     ASSERT_EQ(Liquida({1, 3}, [](TF_Recebimento_Titulo_Banco *d) { Click(d->B_OK); }).Resultado,
               ResultadoBaixa::Situacao::Baixado);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT CODIGO_EMPRESA FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toInt(), 2);
-    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(),
-                     147.00);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT CODIGO_EMPRESA FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toInt(),
+        2);
+    EXPECT_DOUBLE_EQ(
+        Valor(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toDouble(), 147.00);
 }
 
 // A bank line the database refuses (a work row of a title that does not exist, planted after
@@ -697,7 +720,8 @@ TEST_F(RecebimentoBanco, LeavingTheHistorySetsItsDescriptionAndSpecies)
         "INSERT INTO ORLEX_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TIPO)"
         "  VALUES (3, 'TED', 'C');\n"
         "INSERT INTO ORLEX_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO,"
-        "  CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE) VALUES (102, 'TRANSFERENCIA', 3, 1);\n"));
+        "  CODIGO_ESPECIE_MOVIMENTO, PERMITE_ALTERAR_ESPECIE) VALUES (102, 'TRANSFERENCIA', 3, "
+        "1);\n"));
     const struct {
         const char *Caso, *Historico, *Descricao, *Especie;
         bool EspecieEditavel, Recusado;
