@@ -473,7 +473,7 @@ void TF_Recebimento_Titulo_Banco::GravaMovimento()
                              QStringLiteral("BAIXA_BANCO"));
     try {
         const double chave =
-            DocumentoSequencial()
+            DocumentoSequencial() && seq_movimento_bancario > 0
                 ? seq_movimento_bancario
                 : PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_MOVIMENTO_BANCARIO"));
         Q_Movimento->Append();

@@ -217,10 +217,11 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick(TObject *)
     const auto valor = [this](const char *campo) {
         return MainTable->FieldByName(QLatin1String(campo))->AsFloat();
     };
-    MainTable->FieldByName(QStringLiteral("ACRESCIMOS"))
-        ->SetAsFloat(Centavos(valor("ACRESCIMO1") + valor("ACRESCIMO2")));
-    MainTable->FieldByName(QStringLiteral("DESCONTOS"))
-        ->SetAsFloat(Centavos(valor("DESCONTO1") + valor("DESCONTO2")));
+    // (a settled line's list may carry no sums)
+    if (TField *acrescimos = MainTable->FindField(QStringLiteral("ACRESCIMOS")))
+        acrescimos->SetAsFloat(Centavos(valor("ACRESCIMO1") + valor("ACRESCIMO2")));
+    if (TField *descontos = MainTable->FindField(QStringLiteral("DESCONTOS")))
+        descontos->SetAsFloat(Centavos(valor("DESCONTO1") + valor("DESCONTO2")));
     static const char *const faltas[] = {"Falta Conta Acréscimo 1 !", "Falta Conta Acréscimo 2 !",
                                          "Falta Conta Desconto 1 !", "Falta Conta Desconto 2 !"};
     const std::vector<TConta> contas = ContasLinha();
