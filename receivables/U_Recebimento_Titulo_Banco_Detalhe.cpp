@@ -131,6 +131,16 @@ void TF_Recebimento_Titulo_Banco_Detalhe::MostraDescricao(const TConta &conta)
     conta.Descricao->SetCaption(q->IsEmpty() ? QString() : q->Fields(0)->AsString());
 }
 
+// A number that is no ledger account of the company's counts as missing: the line would
+// keep the amount without an account to book it to.
+bool TF_Recebimento_Titulo_Banco_Detalhe::ContaExiste(TField *numero) const
+{
+    if (ContaVazia(numero))
+        return false;
+    TDatabase *banco = TDatabase::Find(QStringLiteral("Data_Base"));
+    return !ChaveContaContabil(*banco->Handle(), numero->AsFloat(), Opcoes.Empresa).isNull();
+}
+
 void TF_Recebimento_Titulo_Banco_Detalhe::EmEdicao()
 {
     if (MainTable && MainTable->State() != dsEdit && MainTable->State() != dsInsert)
@@ -227,7 +237,7 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick(TObject *)
     const std::vector<TConta> contas = ContasLinha();
     for (size_t i = 0; i < contas.size(); ++i) {
         if (Centavos(valor(contas[i].CampoValor)) > 0 &&
-            ContaVazia(MainTable->FieldByName(QLatin1String(contas[i].Campo)))) {
+            !ContaExiste(MainTable->FieldByName(QLatin1String(contas[i].Campo)))) {
             MessageDlg(QString::fromUtf8(faltas[i]), mtError, {mbOK}, 0);
             if (contas[i].Conta->Enabled() && contas[i].Conta->CanFocus())
                 contas[i].Conta->SetFocus();

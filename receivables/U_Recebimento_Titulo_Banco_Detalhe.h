@@ -77,6 +77,7 @@ private:
     void AplicaPermissoes();
     void MostraDescricao(const TConta &conta);
     void EmEdicao();
+    bool ContaExiste(TField *numero) const;
 };
 
 namespace orlex::receivables {

@@ -312,7 +312,12 @@ TEST_F(RecebimentoBanco, AnAmountWithoutItsAccountIsRefusedInOrder)
         const char *Caso, *Mensagem;
         TDBEdit *Detalhe::*Valor;
         TDBEdit *Detalhe::*Tambem; // a later amount also without its account
+        const char *Conta = "";    // typed into the amount's account
     } casos[] = {
+        {"increment 1 with another company's account", "Falta Conta Acréscimo 1 !",
+         &Detalhe::DBEdit_Acrescimo1, nullptr, "5101"},
+        {"increment 1 with no such account", "Falta Conta Acréscimo 1 !",
+         &Detalhe::DBEdit_Acrescimo1, nullptr, "9999"},
         {"increment 1", "Falta Conta Acréscimo 1 !", &Detalhe::DBEdit_Acrescimo1, nullptr},
         {"increment 2", "Falta Conta Acréscimo 2 !", &Detalhe::DBEdit_Acrescimo2, nullptr},
         {"discount 1", "Falta Conta Desconto 1 !", &Detalhe::DBEdit_Desconto1, nullptr},
@@ -332,6 +337,8 @@ TEST_F(RecebimentoBanco, AnAmountWithoutItsAccountIsRefusedInOrder)
             Digita(d->*caso.Valor, QStringLiteral("2"), d->DBMemo_Observacao);
             if (caso.Tambem)
                 Digita(d->*caso.Tambem, QStringLiteral("1"), d->DBMemo_Observacao);
+            if (*caso.Conta)
+                Digita(d->DBEdit_Conta_CA1, QString::fromLatin1(caso.Conta), d->DBMemo_Observacao);
             Click(d->B_Grava);
             EXPECT_TRUE(f->Widget()->isVisible());
             Click(d->B_Sair);
