@@ -258,11 +258,12 @@ TEST_F(RecebimentoBanco, TheLineDetailRecalculatesEitherWayAndSaves)
     const struct {
         const char *Caso;
         bool Liquido;
-        const char *Digitado;
-        double Bruto, Liquido2;
+        const char *Digitado, *Acrescimo;
+        double Bruto, Liquido2, Acrescimo1;
     } casos[] = {
-        {"Bruto 100.00 + 2.00 - 5.00", false, "100", 100.00, 97.00},
-        {"Líquido 97.00 - 2.00 + 5.00", true, "97", 100.00, 97.00},
+        {"Bruto 100.00 + 2.00 - 5.00", false, "100", "2", 100.00, 97.00, 2.00},
+        {"Líquido 97.00 - 2.00 + 5.00", true, "97", "2", 100.00, 97.00, 2.00},
+        {"typed amounts kept to the cent", false, "100,004", "2,005", 100.00, 97.01, 2.01},
     };
     AbreLinhas({2});
     for (const auto &caso : casos) {
@@ -278,7 +279,7 @@ TEST_F(RecebimentoBanco, TheLineDetailRecalculatesEitherWayAndSaves)
                 EXPECT_FALSE(d->DBEdit_Bruto->Enabled());
                 EXPECT_TRUE(d->DBEdit_Liquido->Enabled());
             }
-            Digita(d->DBEdit_Acrescimo1, QStringLiteral("2"), d->DBEdit_Conta_CA1);
+            Digita(d->DBEdit_Acrescimo1, QString::fromLatin1(caso.Acrescimo), d->DBEdit_Conta_CA1);
             Digita(d->DBEdit_Conta_CA1, QStringLiteral("3101"), d->DBEdit_Desconto1);
             EXPECT_EQ(d->L_Conta_CA1->Caption(), u"MULTAS");
             Digita(d->DBEdit_Desconto1, QStringLiteral("5"), d->DBEdit_Conta_CD1);
@@ -296,7 +297,7 @@ TEST_F(RecebimentoBanco, TheLineDetailRecalculatesEitherWayAndSaves)
         ASSERT_TRUE(l);
         EXPECT_DOUBLE_EQ(l->ValorBruto, caso.Bruto);
         EXPECT_DOUBLE_EQ(l->ValorLiquido, caso.Liquido2);
-        EXPECT_DOUBLE_EQ(l->Acrescimo1, 2.00);
+        EXPECT_DOUBLE_EQ(l->Acrescimo1, caso.Acrescimo1);
         EXPECT_DOUBLE_EQ(l->Desconto1, 5.00);
         EXPECT_EQ(l->ChaveAcrescimo1.toInt(), 31);
         EXPECT_EQ(l->ChaveDesconto1.toInt(), 41);
