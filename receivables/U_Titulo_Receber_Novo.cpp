@@ -25,6 +25,8 @@
 #include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Recebimento_Titulo.h"
+#include "receivables/U_Recebimento_Titulo_Banco.h"
+#include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
 
 #include <cmath>
 #include <memory>
@@ -509,6 +511,8 @@ void RegisterReceivablesFormClasses()
     RegistraConsultaTituloReceber();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Inconsistencias>();
     orlex::ui::RegisterFormClass<TF_Recebimento_Titulo>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Banco>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Banco_Detalhe>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Lista>();
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
