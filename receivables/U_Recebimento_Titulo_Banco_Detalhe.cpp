@@ -221,6 +221,12 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_ContaClick(TObject *Sender)
 
 void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick(TObject *)
 {
+    GravaLinha();
+    Close();
+}
+
+void TF_Recebimento_Titulo_Banco_Detalhe::GravaLinha()
+{
     ExecutaOnExit();
     Atualiza_Valor();
     EmEdicao();
@@ -248,7 +254,6 @@ void TF_Recebimento_Titulo_Banco_Detalhe::B_GravaClick(TObject *)
     // own transaction.
     Grava();
     SetTag(1);
-    Close();
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::B_SairClick(TObject *Sender)
@@ -266,7 +271,13 @@ void TF_Recebimento_Titulo_Banco_Detalhe::FormClose(TObject *Sender, TCloseActio
         return;
     if (Tag() == 1)
         return; // saved by "&Grava"
-    TF_DetailGrid2::FormClose(Sender, Action);
+    // The question of the record base; Yes saves the line as "&Grava" does, and says so.
+    if (!MainTable || NO_Update)
+        return;
+    if (MainTable->State() == dsEdit || MainTable->State() == dsInsert)
+        MainTable->UpdateRecord();
+    PerguntaAoFechar(Action, QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                     [this] { GravaLinha(); });
 }
 
 namespace orlex::receivables {

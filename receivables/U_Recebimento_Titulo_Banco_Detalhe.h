@@ -64,6 +64,8 @@ protected:
     using inherited::inherited;
 
 private:
+    // Checks and saves the line and reports it saved ("&Grava", and "&Sair" answered Yes).
+    void GravaLinha();
     struct TConta {
         TDBEdit *Valor;
         TDBEdit *Conta;

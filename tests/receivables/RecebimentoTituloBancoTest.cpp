@@ -356,9 +356,10 @@ TEST_F(RecebimentoBanco, AnAmountWithoutItsAccountIsRefusedInOrder)
     }
 }
 
-// "&Sair" after a change: Yes saves the row, yet the detail reports it as not saved; in the
-// goods return nothing is asked and the change is dropped.
-TEST_F(RecebimentoBanco, SairSavesOnYesButReportsNotSavedAndAsksNothingInAReturn)
+// "&Sair" after a change: Yes saves the row and reports it saved, with the checks of "&Grava"
+// (a missing account keeps the detail open); in the goods return nothing is asked and the
+// change is dropped.
+TEST_F(RecebimentoBanco, SairAnsweredYesSavesAndReportsSavedAndAsksNothingInAReturn)
 {
     AbreLinhas({1});
     Script.Answer(mrYes);
@@ -367,9 +368,35 @@ TEST_F(RecebimentoBanco, SairSavesOnYesButReportsNotSavedAndAsksNothingInAReturn
         Digita(d->DBEdit_Bruto, QStringLiteral("90"), d->DBMemo_Observacao);
         Click(d->B_Sair);
     });
+    EXPECT_TRUE(EditaLinhaBaixa(Dono.get(), Fonte, AcaoDetalheLinha::Altera,
+                                OpcoesDetalheLinha{false, false, false, 1}));
+    EXPECT_EQ(Script.Last().Request.Text, u"Dados alterados. Deseja gravar o registro?");
+    EXPECT_DOUBLE_EQ(LeTrabalho(*C, 1)->ValorLiquido, 90.00);
+
+    // Yes with an increment and no account: the check of "&Grava" refuses, the detail stays
+    // open; "&Sair" answered No then leaves the row as it was
+    Script.Answer(mrYes);
+    Script.Answer(mrOk); // "Falta Conta Acréscimo 1 !"
+    Script.Answer(mrNo);
+    Script.OnModal([](TForm *f) {
+        Detalhe *d = ComoDetalhe(f);
+        Digita(d->DBEdit_Acrescimo1, QStringLiteral("2"), d->DBMemo_Observacao);
+        Digita(d->DBEdit_Conta_CA1, QString(), d->DBMemo_Observacao);
+        // the close handler itself: the refused save stops the close
+        TCloseAction acao = caHide;
+        bool parou = false;
+        try {
+            d->FormClose(d, acao);
+        } catch (...) {
+            parou = true;
+        }
+        EXPECT_TRUE(parou);
+        EXPECT_EQ(d->Tag(), 0);
+        Click(d->B_Sair);
+    });
     EXPECT_FALSE(EditaLinhaBaixa(Dono.get(), Fonte, AcaoDetalheLinha::Altera,
                                  OpcoesDetalheLinha{false, false, false, 1}));
-    EXPECT_EQ(Script.Last().Request.Text, u"Dados alterados. Deseja gravar o registro?");
+    EXPECT_DOUBLE_EQ(LeTrabalho(*C, 1)->Acrescimo1, 0);
     EXPECT_DOUBLE_EQ(LeTrabalho(*C, 1)->ValorLiquido, 90.00);
 
     const size_t mostrados = Script.Shown().size();
