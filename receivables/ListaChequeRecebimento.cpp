@@ -105,6 +105,10 @@ void TListaChequeRecebimento::Abre(TDateTime data, double marcador)
     Q_Cheque_Pre->ParamByName(QStringLiteral("DATA"))->SetAsDate(data);
     Q_Cheque_Pre->ParamByName(QStringLiteral("ultima_sequence"))->SetAsFloat(marcador);
     Q_Cheque_Pre->Open();
+    // The view's names come from outer joins and are never written; the table's own rules
+    // are the database's.
+    for (int i = 0; i < Q_Cheque_Pre->FieldCount(); ++i)
+        Q_Cheque_Pre->Fields(i)->SetRequired(false);
     if (TField *valor = Q_Cheque_Pre->FindField(QStringLiteral("VALOR")))
         valor->SetDisplayFormat(QStringLiteral("##,###,##0.00"));
 }
@@ -115,7 +119,7 @@ double TListaChequeRecebimento::Total() const
     const TField *valor = Q_Cheque_Pre->FieldByName(QStringLiteral("VALOR"));
     for (int i = 1; i <= Q_Cheque_Pre->RecordCount(); ++i)
         total += Q_Cheque_Pre->RowFloat(i, valor);
-    return Centavos(total);
+    return total;
 }
 
 // A new cheque: its key, company, date, agent, bank account of the settlement and the

@@ -40,7 +40,7 @@ public:
 
     // Opens the list on the cheques of that day whose key is above the marker.
     void Abre(TDateTime data, double marcador);
-    // The sum of VALOR over the list's rows, to the cent.
+    // The sum of VALOR over the list's rows, as held (the screens show it with two decimals).
     double Total() const;
 
 private:

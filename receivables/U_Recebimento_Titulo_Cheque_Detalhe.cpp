@@ -239,6 +239,14 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::B_CodigoBarraClick(TObject *)
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::E_CodigoBarraExit(TObject *)
 {
+    // The reading moves the focus on, which leaves this edit again: that exit is this one.
+    if (FSaindoCodigoBarra)
+        return;
+    FSaindoCodigoBarra = true;
+    struct Fim {
+        bool &Flag;
+        ~Fim() { Flag = false; }
+    } fim{FSaindoCodigoBarra};
     if (utiliza_leitor_cheque == 1 && !E_CodigoBarra->ReadOnly())
         RecebeLeitura(E_CodigoBarra->Text());
     const QString codigo = LimpaCMC7(E_CodigoBarra->Text());
@@ -338,6 +346,9 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::E_VencimentoOriginalExit(TObject *)
     if (!Inserindo())
         return;
     TField *original = MainTable->FieldByName(QStringLiteral("VENCIMENTO_ORIGINAL"));
+    // An empty first due date leaves the current one as typed.
+    if (original->IsNull())
+        return;
     if (!VencimentoPassado(original, E_VencimentoOriginal))
         MainTable->FieldByName(QStringLiteral("VENCIMENTO"))->SetAsVariant(original->AsVariant());
 }

@@ -81,4 +81,5 @@ private:
     bool RegraUmCheque();
     void PreparaLeitor();
     std::unique_ptr<ILeitorChequeSerial> FLeitor;
+    bool FSaindoCodigoBarra = false;
 };
