@@ -129,11 +129,14 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::Propoe()
             PegaValorCampo(QStringLiteral("ORLEX_GER.EMPENHO"), QStringLiteral("DESCRICAO"),
                            QStringLiteral("CODIGO_EMPENHO"), QString(),
                            campo("CODIGO_EMPENHO")->AsVariant()));
-    L_NomeCliente->SetCaption(
+    const QVariant cliente =
         PegaValorCampo(QStringLiteral("ORLEX_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
                        QStringLiteral("CODIGO_CLIENTE"), QString(),
-                       campo("CODIGO_CLIENTE")->AsVariant())
-            .toString());
+                       campo("CODIGO_CLIENTE")->AsVariant());
+    L_NomeCliente->SetCaption(cliente.toString());
+    // the name the cheque grid shows as "Sacado" (never written)
+    if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
+        campo("CLIENTE")->SetAsVariant(cliente);
 }
 
 // A settlement of several titles takes one cheque: once one is in the list, a new cheque is

@@ -313,6 +313,7 @@ TEST_F(RecebimentoCheque, NewChequeDefaults)
             EXPECT_EQ(q->State(), dsInsert);
             EXPECT_EQ(v("CODIGO_CLIENTE").toInt(), 10);
             EXPECT_EQ(e->L_NomeCliente->Caption(), QStringLiteral("ALFA COMERCIO"));
+            EXPECT_EQ(v("CLIENTE").toString(), QStringLiteral("ALFA COMERCIO"));
             EXPECT_EQ(v("CODIGO_EMPENHO").toInt(), 500);
             EXPECT_EQ(v("EMPENHO").toString(), QStringLiteral("VENDAS"));
             EXPECT_EQ(e->L_Empenho->Caption(), QStringLiteral("Empenho"));
