@@ -37,7 +37,8 @@ namespace orlex::collection {
 
 // Makes the reader of a screen (owned by `dono` as far as its components go); registered by
 // the collection subsystem, empty before.
-using NovoLeitorChequeSerial = std::function<std::unique_ptr<ILeitorChequeSerial>(TComponent *dono)>;
+using NovoLeitorChequeSerial =
+    std::function<std::unique_ptr<ILeitorChequeSerial>(TComponent *dono)>;
 
 inline NovoLeitorChequeSerial &LeitorChequeSerialRegistrado()
 {

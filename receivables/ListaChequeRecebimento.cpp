@@ -14,12 +14,30 @@ namespace orlex::receivables {
 namespace {
 
 // The columns every statement writes, and those only an insert writes.
-const char *const ColunasCheque[] = {
-    "SEQUENCIAL_CHEQUE_PRE", "SEQUENCIAL_COBRANCA", "CODIGO_CLIENTE", "CODIGO_EMPENHO",
-    "CODIGO_TIPO_BAIXA", "CODIGO_BANCO", "CODIGO_AGENCIA", "NUMERO_CONTA", "NUMERO_CHEQUE",
-    "TIPO_PESSOA", "CPF", "VALOR", "DATA", "VENCIMENTO_ORIGINAL", "VENCIMENTO", "DATA_DEVOLUCAO",
-    "NUMERO_COBRANCA", "ACRESCIMO", "DESCONTO", "SEQUENCIAL_AGENCIA", "PORTADOR",
-    "CODIGO_REPRESENTANTE", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_BARRA"};
+const char *const ColunasCheque[] = {"SEQUENCIAL_CHEQUE_PRE",
+                                     "SEQUENCIAL_COBRANCA",
+                                     "CODIGO_CLIENTE",
+                                     "CODIGO_EMPENHO",
+                                     "CODIGO_TIPO_BAIXA",
+                                     "CODIGO_BANCO",
+                                     "CODIGO_AGENCIA",
+                                     "NUMERO_CONTA",
+                                     "NUMERO_CHEQUE",
+                                     "TIPO_PESSOA",
+                                     "CPF",
+                                     "VALOR",
+                                     "DATA",
+                                     "VENCIMENTO_ORIGINAL",
+                                     "VENCIMENTO",
+                                     "DATA_DEVOLUCAO",
+                                     "NUMERO_COBRANCA",
+                                     "ACRESCIMO",
+                                     "DESCONTO",
+                                     "SEQUENCIAL_AGENCIA",
+                                     "PORTADOR",
+                                     "CODIGO_REPRESENTANTE",
+                                     "SEQUENCIAL_ESPECIE_TITULO",
+                                     "CODIGO_BARRA"};
 const char *const ColunasInsercao[] = {"CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL",
                                        "SEQUENCIAL_CONTA_CORRENTE"};
 
@@ -41,7 +59,8 @@ QString ValorCheque(const QString &c, bool insercao)
 }
 
 // A first value of a statement of its own (values bound); Null without a row.
-QVariant PrimeiroValor(const QStringList &sql, const std::vector<std::pair<QString, QVariant>> &params)
+QVariant PrimeiroValor(const QStringList &sql,
+                       const std::vector<std::pair<QString, QVariant>> &params)
 {
     std::unique_ptr<TQuery> q = orlex::frame::NovaConsulta(sql);
     for (const auto &[nome, valor] : params)
@@ -54,8 +73,7 @@ QVariant PrimeiroValor(const QStringList &sql, const std::vector<std::pair<QStri
 
 QStringList SqlListaCheque()
 {
-    return {QStringLiteral("SELECT V.*"),
-            QStringLiteral("  FROM ORLEX_FIN.V_CHEQUE_PRE V"),
+    return {QStringLiteral("SELECT V.*"), QStringLiteral("  FROM ORLEX_FIN.V_CHEQUE_PRE V"),
             QStringLiteral(" WHERE TRUNC(V.DATA) = :DATA"),
             QStringLiteral("   AND V.SEQUENCIAL_CHEQUE_PRE > :ultima_sequence"),
             QStringLiteral(" ORDER BY V.SEQUENCIAL_CHEQUE_PRE")};
@@ -80,10 +98,9 @@ TListaChequeRecebimento::TListaChequeRecebimento(TComponent *owner) : TComponent
         colunas << c;
         valores << u':' + c;
     }
-    atualiza->InsertSQL()->SetText(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (") +
-                                   colunas.join(QStringLiteral(", ")) +
-                                   QStringLiteral(") VALUES (") +
-                                   valores.join(QStringLiteral(", ")) + u')');
+    atualiza->InsertSQL()->SetText(
+        QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (") + colunas.join(QStringLiteral(", ")) +
+        QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + u')');
     atualiza->ModifySQL()->SetText(
         QStringLiteral("UPDATE ORLEX_FIN.CHEQUE_PRE SET ") + pares.join(QStringLiteral(", ")) +
         QStringLiteral(" WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE"));
@@ -144,9 +161,9 @@ void TListaChequeRecebimento::NovoCheque(TDataSet *d)
             numero.toString().trimmed().isEmpty()
                 ? QVariant()
                 : PrimeiroValor({QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE"),
-                            QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE"),
-                            QStringLiteral(" WHERE NUMERO_CONTA = :NUMERO_CONTA")},
-                           {{QStringLiteral("NUMERO_CONTA"), numero}});
+                                 QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE"),
+                                 QStringLiteral(" WHERE NUMERO_CONTA = :NUMERO_CONTA")},
+                                {{QStringLiteral("NUMERO_CONTA"), numero}});
         if (conta.isNull()) {
             MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), mtError, {mbOK}, 0);
             if (FocaConta)
@@ -165,8 +182,7 @@ void TListaChequeRecebimento::NovoCheque(TDataSet *d)
     q->ParamByName(QStringLiteral("ESPECIE"))->SetValue(especie);
     q->Open();
     campo("CODIGO_ESPECIE")->SetAsVariant(q->IsEmpty() ? QVariant() : q->Fields(0)->AsVariant());
-    campo("DESCRICAO_ESPECIE")
-        ->SetAsVariant(q->IsEmpty() ? QVariant() : q->Fields(1)->AsVariant());
+    campo("DESCRICAO_ESPECIE")->SetAsVariant(q->IsEmpty() ? QVariant() : q->Fields(1)->AsVariant());
 }
 
 // The agency's key by the cheque's bank and agency codes, the species' key by its code; null
@@ -178,21 +194,22 @@ void TListaChequeRecebimento::AntesDeGravar(TDataSet *d)
     bool numero = false;
     const double codigoAgencia = agencia.toDouble(&numero);
     campo("SEQUENCIAL_AGENCIA")
-        ->SetAsVariant(campo("CODIGO_BANCO")->IsNull() || !numero
-                           ? QVariant()
-                           : PrimeiroValor({QStringLiteral("SELECT SEQUENCIAL_AGENCIA"
-                                                      " FROM ORLEX_FIN.AGENCIA"),
-                                       QStringLiteral(" WHERE CODIGO_BANCO = :CODIGO_BANCO"),
-                                       QStringLiteral("   AND CODIGO_AGENCIA = :CODIGO_AGENCIA")},
-                                      {{QStringLiteral("CODIGO_BANCO"),
-                                        campo("CODIGO_BANCO")->AsVariant()},
-                                       {QStringLiteral("CODIGO_AGENCIA"), codigoAgencia}}));
+        ->SetAsVariant(
+            campo("CODIGO_BANCO")->IsNull() || !numero
+                ? QVariant()
+                : PrimeiroValor(
+                      {QStringLiteral("SELECT SEQUENCIAL_AGENCIA"
+                                      " FROM ORLEX_FIN.AGENCIA"),
+                       QStringLiteral(" WHERE CODIGO_BANCO = :CODIGO_BANCO"),
+                       QStringLiteral("   AND CODIGO_AGENCIA = :CODIGO_AGENCIA")},
+                      {{QStringLiteral("CODIGO_BANCO"), campo("CODIGO_BANCO")->AsVariant()},
+                       {QStringLiteral("CODIGO_AGENCIA"), codigoAgencia}}));
     campo("SEQUENCIAL_ESPECIE_TITULO")
-        ->SetAsVariant(PrimeiroValor({QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO"
-                                                " FROM ORLEX_FIN.ESPECIE_TITULO"),
-                                 QStringLiteral(" WHERE CODIGO_ESPECIE = :CODIGO_ESPECIE")},
-                                {{QStringLiteral("CODIGO_ESPECIE"),
-                                  campo("CODIGO_ESPECIE")->AsVariant()}}));
+        ->SetAsVariant(PrimeiroValor(
+            {QStringLiteral("SELECT SEQUENCIAL_ESPECIE_TITULO"
+                            " FROM ORLEX_FIN.ESPECIE_TITULO"),
+             QStringLiteral(" WHERE CODIGO_ESPECIE = :CODIGO_ESPECIE")},
+            {{QStringLiteral("CODIGO_ESPECIE"), campo("CODIGO_ESPECIE")->AsVariant()}}));
 }
 
 } // namespace orlex::receivables

@@ -41,7 +41,8 @@ QStringList SqlContas(bool empresaLocal)
         QStringLiteral("       CC.SEQUENCIAL_CONTA_CORRENTE, AG.NOME NOME_AGENCIA,"
                        " B.NOME NOME_BANCO"),
         QStringLiteral("  FROM ORLEX_FIN.CONTA_CORRENTE CC"),
-        QStringLiteral("  JOIN ORLEX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
+        QStringLiteral(
+            "  JOIN ORLEX_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
         QStringLiteral("  JOIN ORLEX_FIN.BANCO B ON B.CODIGO_BANCO = AG.CODIGO_BANCO"),
         QStringLiteral(" WHERE CC.ATIVA = 1"),
         QStringLiteral("   AND ORLEX_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO_BAIXA,"
@@ -103,8 +104,9 @@ bool TF_Recebimento_Titulo_Cheque::Completa(const ContextoBaixa &contexto)
 void TF_Recebimento_Titulo_Cheque::FormShow(TObject *)
 {
     const bool novo = operacao_cheque == u"N";
-    for (TControl *c : {static_cast<TControl *>(B_Adiciona), static_cast<TControl *>(B_ExcluiTitulo),
-                        static_cast<TControl *>(B_ExcluiCheque)})
+    for (TControl *c :
+         {static_cast<TControl *>(B_Adiciona), static_cast<TControl *>(B_ExcluiTitulo),
+          static_cast<TControl *>(B_ExcluiCheque)})
         c->SetEnabled(novo);
     for (TMenuItem *m : {AdicionaCheque1, ExcluiTitulo1, ExcluiCheque1})
         m->SetEnabled(novo);
@@ -123,7 +125,8 @@ void TF_Recebimento_Titulo_Cheque::FormShow(TObject *)
     // A type without a valid account leaves the account empty of names, to be chosen.
     ContaValida(false);
     const bool altera =
-        !tipo->IsEmpty() && tipo->FieldByName(QStringLiteral("PERMITE_ALTERAR_CONTA"))->AsInteger() != 0;
+        !tipo->IsEmpty() &&
+        tipo->FieldByName(QStringLiteral("PERMITE_ALTERAR_CONTA"))->AsInteger() != 0;
     Edit3->SetReadOnly(!altera);
     Edit3->SetColor(altera ? clWhite : clBtnFace);
     b_conta->SetEnabled(altera);
@@ -161,7 +164,9 @@ bool TF_Recebimento_Titulo_Cheque::ContaValida(bool avisa)
         FocaRecebimento(Edit3);
         return false;
     }
-    auto texto = [&q](const char *nome) { return q->FieldByName(QString::fromUtf8(nome))->AsString(); };
+    auto texto = [&q](const char *nome) {
+        return q->FieldByName(QString::fromUtf8(nome))->AsString();
+    };
     SequencialConta = q->FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->AsVariant();
     L_NomeConta->SetCaption(texto("Nome"));
     L_Banco->SetCaption(QStringLiteral("Banco: ") + texto("Banco") + QStringLiteral(" - ") +
@@ -211,9 +216,8 @@ void TF_Recebimento_Titulo_Cheque::AbreTotal()
 {
     Q_Total->Close();
     Q_Total->Open();
-    lbTotalTitulo->SetCaption(
-        FormatFloat(QStringLiteral(",0.00"),
-                    Q_Total->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat()));
+    lbTotalTitulo->SetCaption(FormatFloat(
+        QStringLiteral(",0.00"), Q_Total->FieldByName(QStringLiteral("VALOR_LIQUIDO"))->AsFloat()));
 }
 
 void TF_Recebimento_Titulo_Cheque::B_ModificaTituloClick(TObject *)
@@ -329,16 +333,24 @@ void TF_Recebimento_Titulo_Cheque::GravaLinhas()
                         " :CONTA_ACRESCIMO1, :CODIGO_TIPO_BAIXA, :VALOR_BRUTO, :VALOR_LIQUIDO,"),
          QStringLiteral("   :ACRESCIMO1, :ACRESCIMO2, :DESCONTO1, :DESCONTO2, :DATA,"
                         " :CONTA_ACRESCIMO2, :CONTA_DESCONTO1, :CONTA_DESCONTO2)")});
-    std::unique_ptr<TQuery> link = NovaConsulta(
-        {QStringLiteral("INSERT INTO ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"),
-         QStringLiteral("  (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE,"
-                        " SEQUENCIAL_CHEQUE_PRE)"),
-         QStringLiteral("VALUES (ORLEX_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL,"
-                        " :ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_CHEQUE_PRE)")});
-    const char *const numeros[] = {"SEQUENCIAL_TITULO_RECEBER", "CONTA_ACRESCIMO1",
-                                   "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "VALOR_LIQUIDO",
-                                   "ACRESCIMO1", "ACRESCIMO2", "DESCONTO1", "DESCONTO2",
-                                   "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"};
+    std::unique_ptr<TQuery> link =
+        NovaConsulta({QStringLiteral("INSERT INTO ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"),
+                      QStringLiteral("  (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE,"
+                                     " SEQUENCIAL_CHEQUE_PRE)"),
+                      QStringLiteral("VALUES (ORLEX_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL,"
+                                     " :ID_RECEBIMENTO_TITULO_CHEQUE, :SEQUENCIAL_CHEQUE_PRE)")});
+    const char *const numeros[] = {"SEQUENCIAL_TITULO_RECEBER",
+                                   "CONTA_ACRESCIMO1",
+                                   "CODIGO_TIPO_BAIXA",
+                                   "VALOR_BRUTO",
+                                   "VALOR_LIQUIDO",
+                                   "ACRESCIMO1",
+                                   "ACRESCIMO2",
+                                   "DESCONTO1",
+                                   "DESCONTO2",
+                                   "CONTA_ACRESCIMO2",
+                                   "CONTA_DESCONTO1",
+                                   "CONTA_DESCONTO2"};
     const TField *chequeChave = cheques->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
     trabalho->CommitUpdates();
     for (int i = 1; i <= trabalho->RecordCount(); ++i) {
@@ -374,7 +386,8 @@ namespace orlex::receivables {
 
 bool CompletaBaixaCheque(const ContextoBaixa &contexto)
 {
-    std::unique_ptr<TF_Recebimento_Titulo_Cheque> tela(TF_Recebimento_Titulo_Cheque::Create(nullptr));
+    std::unique_ptr<TF_Recebimento_Titulo_Cheque> tela(
+        TF_Recebimento_Titulo_Cheque::Create(nullptr));
     return tela->Completa(contexto);
 }
 

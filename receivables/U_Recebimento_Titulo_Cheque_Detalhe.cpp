@@ -107,7 +107,8 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::Propoe()
 {
     auto campo = [this](const char *nome) { return MainTable->FieldByName(QLatin1String(nome)); };
     TQuery *trabalho = Tela->Contexto.Trabalho;
-    if (Tela->operacao == u"N" && (MainTable->State() == dsInsert || MainTable->State() == dsEdit)) {
+    if (Tela->operacao == u"N" &&
+        (MainTable->State() == dsInsert || MainTable->State() == dsEdit)) {
         auto inteiro = [](TField *f) {
             return f->IsNull() ? QVariant() : QVariant(std::trunc(f->AsFloat()));
         };
@@ -125,14 +126,12 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::Propoe()
         }
     }
     if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
-        campo("EMPENHO")->SetAsVariant(
-            PegaValorCampo(QStringLiteral("ORLEX_GER.EMPENHO"), QStringLiteral("DESCRICAO"),
-                           QStringLiteral("CODIGO_EMPENHO"), QString(),
-                           campo("CODIGO_EMPENHO")->AsVariant()));
-    const QVariant cliente =
-        PegaValorCampo(QStringLiteral("ORLEX_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
-                       QStringLiteral("CODIGO_CLIENTE"), QString(),
-                       campo("CODIGO_CLIENTE")->AsVariant());
+        campo("EMPENHO")->SetAsVariant(PegaValorCampo(
+            QStringLiteral("ORLEX_GER.EMPENHO"), QStringLiteral("DESCRICAO"),
+            QStringLiteral("CODIGO_EMPENHO"), QString(), campo("CODIGO_EMPENHO")->AsVariant()));
+    const QVariant cliente = PegaValorCampo(
+        QStringLiteral("ORLEX_FIN.CLIENTE"), QStringLiteral("RAZAO_SOCIAL"),
+        QStringLiteral("CODIGO_CLIENTE"), QString(), campo("CODIGO_CLIENTE")->AsVariant());
     L_NomeCliente->SetCaption(cliente.toString());
     // the name the cheque grid shows as "Sacado" (never written)
     if (MainTable->State() == dsInsert || MainTable->State() == dsEdit)
@@ -143,8 +142,7 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::Propoe()
 // dropped (and this screen closes) and no further one can be started.
 bool TF_Recebimento_Titulo_Cheque_Detalhe::RegraUmCheque()
 {
-    if (Tela->Contexto.Trabalho->RecordCount() < 2 ||
-        Tela->Cheques->v_total_cheques_inserido < 1) {
+    if (Tela->Contexto.Trabalho->RecordCount() < 2 || Tela->Cheques->v_total_cheques_inserido < 1) {
         Tela->B_Adiciona->SetEnabled(true);
         B_Novo->SetEnabled(true);
         return true;
@@ -195,17 +193,17 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::PreparaLeitor()
 void TF_Recebimento_Titulo_Cheque_Detalhe::RecebeLeitura(const QString &pacote)
 {
     const QString codigo = LimpaCMC7(pacote);
-    if (!CodigoValido(codigo) || !(MainTable->State() == dsInsert || MainTable->State() == dsEdit)) {
+    if (!CodigoValido(codigo) ||
+        !(MainTable->State() == dsInsert || MainTable->State() == dsEdit)) {
         MessageDlg(QStringLiteral("Erro na leitura do cheque!"), mtError, {mbOK}, 0);
         return;
     }
     auto campo = [this](const char *nome) { return MainTable->FieldByName(QLatin1String(nome)); };
     const QString banco = codigo.mid(0, 3);
     campo("CODIGO_BANCO")->SetAsString(banco);
-    campo("BANCO")->SetAsVariant(PegaValorCampo(QStringLiteral("ORLEX_FIN.BANCO"),
-                                                QStringLiteral("NOME"),
-                                                QStringLiteral("CODIGO_BANCO"), QString(),
-                                                banco.toDouble()));
+    campo("BANCO")->SetAsVariant(
+        PegaValorCampo(QStringLiteral("ORLEX_FIN.BANCO"), QStringLiteral("NOME"),
+                       QStringLiteral("CODIGO_BANCO"), QString(), banco.toDouble()));
     campo("CODIGO_AGENCIA")->SetAsString(codigo.mid(3, 4));
     campo("NUMERO_CHEQUE")->SetAsString(codigo.mid(11, 6));
     campo("NUMERO_CONTA")->SetAsString(codigo.mid(23, 6));
@@ -277,11 +275,11 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::CodigoKeyDown(TObject *Sender, int &K
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::B_BancoClick(TObject *)
 {
-    const QVariant codigo = PesquisaCheque({QStringLiteral("SELECT NOME \"Banco\", CODIGO_BANCO \"Código\""),
-                                      QStringLiteral("  FROM ORLEX_FIN.BANCO"),
-                                      QStringLiteral(" WHERE UPPER(NOME) LIKE :WordSearch"),
-                                      QStringLiteral(" ORDER BY NOME")},
-                                     2, true);
+    const QVariant codigo = PesquisaCheque(
+        {QStringLiteral("SELECT NOME \"Banco\", CODIGO_BANCO \"Código\""),
+         QStringLiteral("  FROM ORLEX_FIN.BANCO"),
+         QStringLiteral(" WHERE UPPER(NOME) LIKE :WordSearch"), QStringLiteral(" ORDER BY NOME")},
+        2, true);
     if (codigo.isNull())
         return;
     MainTable->FieldByName(QStringLiteral("CODIGO_BANCO"))->SetAsVariant(codigo);
@@ -296,18 +294,16 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::E_BancoExit(TObject *)
         ->SetAsVariant(codigo->IsNull()
                            ? QVariant()
                            : PegaValorCampo(QStringLiteral("ORLEX_FIN.BANCO"),
-                                            QStringLiteral("NOME"),
-                                            QStringLiteral("CODIGO_BANCO"), QString(),
-                                            codigo->AsVariant()));
+                                            QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"),
+                                            QString(), codigo->AsVariant()));
 }
 
 void TF_Recebimento_Titulo_Cheque_Detalhe::B_EspecieClick(TObject *)
 {
-    const QVariant codigo =
-        PesquisaCheque({QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\""),
-                  QStringLiteral("  FROM ORLEX_FIN.ESPECIE_TITULO"),
-                  QStringLiteral(" ORDER BY DESCRICAO")},
-                 2, false);
+    const QVariant codigo = PesquisaCheque(
+        {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_ESPECIE \"Código\""),
+         QStringLiteral("  FROM ORLEX_FIN.ESPECIE_TITULO"), QStringLiteral(" ORDER BY DESCRICAO")},
+        2, false);
     if (codigo.isNull())
         return;
     MainTable->FieldByName(QStringLiteral("CODIGO_ESPECIE"))->SetAsVariant(codigo);
@@ -318,12 +314,11 @@ void TF_Recebimento_Titulo_Cheque_Detalhe::E_EspecieExit(TObject *)
 {
     TField *codigo = MainTable->FieldByName(QStringLiteral("CODIGO_ESPECIE"));
     MainTable->FieldByName(QStringLiteral("DESCRICAO_ESPECIE"))
-        ->SetAsVariant(codigo->IsNull()
-                           ? QVariant()
-                           : PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_TITULO"),
-                                            QStringLiteral("DESCRICAO"),
-                                            QStringLiteral("CODIGO_ESPECIE"), QString(),
-                                            codigo->AsVariant()));
+        ->SetAsVariant(codigo->IsNull() ? QVariant()
+                                        : PegaValorCampo(QStringLiteral("ORLEX_FIN.ESPECIE_TITULO"),
+                                                         QStringLiteral("DESCRICAO"),
+                                                         QStringLiteral("CODIGO_ESPECIE"),
+                                                         QString(), codigo->AsVariant()));
 }
 
 // ---- Due dates -----------------------------------------------------------------------------

@@ -37,7 +37,7 @@ const TDateTime Base = EncodeDate(2026, 3, 12);
 
 // One cheque as the entry is filled.
 struct Cheque {
-    double Valor;        // < 0: keep the value proposed
+    double Valor; // < 0: keep the value proposed
     const char *Numero;
 };
 
@@ -104,17 +104,17 @@ protected:
 
     void Titulo(int chave, const char *numero, double valor)
     {
-        C->Execute(QStringLiteral(
-                       "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                       " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO,"
-                       " VALOR, DATA_VENCIMENTO, DATA_EMISSAO, CODIGO_EMPENHO,"
-                       " CODIGO_REPRESENTANTE, SEQUENCIAL_ESPECIE_TITULO)"
-                       " VALUES (:K, 1, 1, 10, :N, :V, :VE, :EM, 500, 77, 4)"),
-                   {{QStringLiteral("K"), chave},
-                    {QStringLiteral("N"), QString::fromLatin1(numero)},
-                    {QStringLiteral("V"), valor},
-                    {QStringLiteral("VE"), orlex::db::DateTimeToVariant(EncodeDate(2026, 4, 30))},
-                    {QStringLiteral("EM"), orlex::db::DateTimeToVariant(EncodeDate(2026, 2, 1))}});
+        C->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
+                           " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO,"
+                           " VALOR, DATA_VENCIMENTO, DATA_EMISSAO, CODIGO_EMPENHO,"
+                           " CODIGO_REPRESENTANTE, SEQUENCIAL_ESPECIE_TITULO)"
+                           " VALUES (:K, 1, 1, 10, :N, :V, :VE, :EM, 500, 77, 4)"),
+            {{QStringLiteral("K"), chave},
+             {QStringLiteral("N"), QString::fromLatin1(numero)},
+             {QStringLiteral("V"), valor},
+             {QStringLiteral("VE"), orlex::db::DateTimeToVariant(EncodeDate(2026, 4, 30))},
+             {QStringLiteral("EM"), orlex::db::DateTimeToVariant(EncodeDate(2026, 2, 1))}});
     }
 
     QVariant Le(const QString &sql) { return orlex::test::ValueOf(*C, sql); }
@@ -220,11 +220,13 @@ TEST_F(RecebimentoCheque, LinesAndLinksToTheCent)
                                         "DELETE FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE;\n"
                                         "DELETE FROM ORLEX_FIN.CHEQUE_PRE;\n"));
         const ResultadoBaixa r = Liquida(c.Titulos, [&](TF_Recebimento_Titulo_Cheque *tela) {
-            EXPECT_EQ(tela->lbTotalTitulo->Caption(), FormatFloat(QStringLiteral(",0.00"), c.Liquido));
+            EXPECT_EQ(tela->lbTotalTitulo->Caption(),
+                      FormatFloat(QStringLiteral(",0.00"), c.Liquido));
             EXPECT_EQ(tela->L_NomeConta->Caption(), QStringLiteral("CONTA MOVIMENTO"));
             for (const Cheque &ch : c.Cheques)
                 Adiciona(tela, ch);
-            EXPECT_EQ(tela->lbTotalCheque->Caption(), FormatFloat(QStringLiteral(",0.00"), c.Liquido));
+            EXPECT_EQ(tela->lbTotalCheque->Caption(),
+                      FormatFloat(QStringLiteral(",0.00"), c.Liquido));
             orlex::test::Click(tela->B_OK);
         });
         ASSERT_EQ(r.Resultado, ResultadoBaixa::Situacao::Baixado);
@@ -243,8 +245,9 @@ TEST_F(RecebimentoCheque, LinesAndLinksToTheCent)
             Le(QStringLiteral("SELECT SUM(VALOR_LIQUIDO) FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"))
                 .toDouble(),
             c.Liquido);
-        EXPECT_DOUBLE_EQ(Le(QStringLiteral("SELECT SUM(VALOR) FROM ORLEX_FIN.CHEQUE_PRE")).toDouble(),
-                         c.Liquido);
+        EXPECT_DOUBLE_EQ(
+            Le(QStringLiteral("SELECT SUM(VALOR) FROM ORLEX_FIN.CHEQUE_PRE")).toDouble(),
+            c.Liquido);
     }
     // The first case's lines, column by column: the work rows as they stand; empty accounts
     // written as 0, the date of the settlement.
@@ -255,8 +258,8 @@ TEST_F(RecebimentoCheque, LinesAndLinksToTheCent)
         orlex::test::Click(tela->B_OK);
     });
     const std::pair<const char *, double> colunas[] = {
-        {"CODIGO_TIPO_BAIXA", 6}, {"VALOR_BRUTO", 103.5},     {"VALOR_LIQUIDO", 103.5},
-        {"ACRESCIMO1", 0},        {"DESCONTO2", 0},           {"CONTA_ACRESCIMO1", 0},
+        {"CODIGO_TIPO_BAIXA", 6}, {"VALOR_BRUTO", 103.5}, {"VALOR_LIQUIDO", 103.5},
+        {"ACRESCIMO1", 0},        {"DESCONTO2", 0},       {"CONTA_ACRESCIMO1", 0},
         {"CONTA_DESCONTO2", 0}};
     for (const auto &[coluna, valor] : colunas)
         EXPECT_DOUBLE_EQ(Le(QStringLiteral("SELECT ") + QLatin1String(coluna) +
@@ -265,10 +268,10 @@ TEST_F(RecebimentoCheque, LinesAndLinksToTheCent)
                              .toDouble(),
                          valor)
             << coluna;
-    EXPECT_DOUBLE_EQ(orlex::db::VariantToDateTime(
-                         Le(QStringLiteral("SELECT MIN(DATA) FROM"
-                                           " ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"))),
-                     Base);
+    EXPECT_DOUBLE_EQ(
+        orlex::db::VariantToDateTime(Le(QStringLiteral("SELECT MIN(DATA) FROM"
+                                                       " ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"))),
+        Base);
 }
 
 // Totals that differ by a cent are refused with the message and nothing is written; the
@@ -297,7 +300,8 @@ TEST_F(RecebimentoCheque, TotalsMustAgreeAsTextsToTheCent)
     });
     EXPECT_EQ(r.Resultado, ResultadoBaixa::Situacao::Baixado);
     EXPECT_EQ(Conta("ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"), 2);
-    EXPECT_DOUBLE_EQ(Le(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.CHEQUE_PRE")).toDouble(), 200.50);
+    EXPECT_DOUBLE_EQ(Le(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.CHEQUE_PRE")).toDouble(),
+                     200.50);
 }
 
 // A new cheque: customer, revenue item and agent of the work row, the whole net total as the
@@ -375,7 +379,8 @@ TEST_F(RecebimentoCheque, InvalidAccountAbandonsTheInsert)
         EXPECT_EQ(Script.Shown().back().Request.Text,
                   QStringLiteral("Número de Conta Corrente Inválido !"));
         EXPECT_TRUE(Script.ModalForms().empty() ||
-                    Script.ModalForms().back() != QStringLiteral("TF_Recebimento_Titulo_Cheque_Detalhe"));
+                    Script.ModalForms().back() !=
+                        QStringLiteral("TF_Recebimento_Titulo_Cheque_Detalhe"));
         EXPECT_TRUE(tela->Cheques->Q_Cheque_Pre->IsEmpty());
         EXPECT_EQ(tela->Cheques->Q_Cheque_Pre->State(), dsBrowse);
     });
@@ -423,10 +428,11 @@ TEST_F(RecebimentoCheque, AgencyAndSpeciesKeysLookedUp)
     }
     // written as posted
     lista.Q_Cheque_Pre->ApplyUpdates();
-    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE WHERE SEQUENCIAL_AGENCIA = 41"
-                                " AND SEQUENCIAL_ESPECIE_TITULO = 4 AND NUMERO_COBRANCA = 0"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE WHERE SEQUENCIAL_AGENCIA = 41"
+                          " AND SEQUENCIAL_ESPECIE_TITULO = 4 AND NUMERO_COBRANCA = 0"))
+            .toInt(),
+        1);
     lista.Q_Cheque_Pre->CommitUpdates();
 }
 
@@ -456,10 +462,14 @@ TEST_F(RecebimentoCheque, CmcLineFillsTheCheque)
             e->E_CodigoBarra->SetText(QStringLiteral("237123450180000125000123456789"));
             e->E_CodigoBarraExit(e->E_CodigoBarra);
             EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsInteger(), 237);
-            EXPECT_EQ(q->FieldByName(QStringLiteral("BANCO"))->AsString(), QStringLiteral("BRADESCO"));
-            EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString(), QStringLiteral("1234"));
-            EXPECT_EQ(q->FieldByName(QStringLiteral("NUMERO_CHEQUE"))->AsString(), QStringLiteral("000012"));
-            EXPECT_EQ(q->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString(), QStringLiteral("345678"));
+            EXPECT_EQ(q->FieldByName(QStringLiteral("BANCO"))->AsString(),
+                      QStringLiteral("BRADESCO"));
+            EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_AGENCIA"))->AsString(),
+                      QStringLiteral("1234"));
+            EXPECT_EQ(q->FieldByName(QStringLiteral("NUMERO_CHEQUE"))->AsString(),
+                      QStringLiteral("000012"));
+            EXPECT_EQ(q->FieldByName(QStringLiteral("NUMERO_CONTA"))->AsString(),
+                      QStringLiteral("345678"));
             EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_BARRA"))->AsString(),
                       QStringLiteral("237123450180000125000123456789"));
             EXPECT_TRUE(e->E_CodigoBarra->ReadOnly());
@@ -469,7 +479,8 @@ TEST_F(RecebimentoCheque, CmcLineFillsTheCheque)
         orlex::test::Click(tela->B_Adiciona);
         orlex::test::Click(tela->B_OK);
     });
-    EXPECT_EQ(Le(QStringLiteral("SELECT SEQUENCIAL_AGENCIA FROM ORLEX_FIN.CHEQUE_PRE")).toInt(), 40);
+    EXPECT_EQ(Le(QStringLiteral("SELECT SEQUENCIAL_AGENCIA FROM ORLEX_FIN.CHEQUE_PRE")).toInt(),
+              40);
 }
 
 // A failure late in OK (the second title's link refused) undoes the lines written and keeps
