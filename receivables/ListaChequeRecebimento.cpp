@@ -47,12 +47,13 @@ bool ColunaData(const QString &c)
            c == u"DATA_DEVOLUCAO";
 }
 
-// The value a statement sends for the column: the dates cut to the day, and on insert a
-// collection number 0 when none.
+// The value a statement sends for the column: the dates cut to the day (typed as dates, so
+// that an empty one is an empty date on either engine), and on insert a collection number 0
+// when none.
 QString ValorCheque(const QString &c, bool insercao)
 {
     if (ColunaData(c))
-        return QStringLiteral("TRUNC(:") + c + u')';
+        return QStringLiteral("TRUNC(CAST(:") + c + QStringLiteral(" AS DATE))");
     if (insercao && c == u"NUMERO_COBRANCA")
         return QStringLiteral("NVL(:NUMERO_COBRANCA, 0)");
     return u':' + c;

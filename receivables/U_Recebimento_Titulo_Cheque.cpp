@@ -5,6 +5,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "receivables/ListaChequeRecebimento.h"
@@ -353,16 +354,21 @@ void TF_Recebimento_Titulo_Cheque::GravaLinhas()
                                    "CONTA_DESCONTO2"};
     const TField *chequeChave = cheques->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"));
     trabalho->CommitUpdates();
-    for (int i = 1; i <= trabalho->RecordCount(); ++i) {
+    trabalho->DisableControls();
+    TScopeExit mostra([trabalho] {
+        trabalho->First();
+        trabalho->EnableControls();
+    });
+    for (trabalho->First(); !trabalho->Eof(); trabalho->Next()) {
         const double id = PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_RECEBIMENTO_TITULO_CHEQUE"));
         linha->ParamByName(QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"))->SetAsFloat(id);
         // Every number is sent as a number: an empty account or amount is written as 0.
         for (const char *nome : numeros) {
             const QString c = QLatin1String(nome);
-            linha->ParamByName(c)->SetAsFloat(trabalho->RowFloat(i, trabalho->FieldByName(c)));
+            linha->ParamByName(c)->SetAsFloat(trabalho->FieldByName(c)->AsFloat());
         }
         linha->ParamByName(QStringLiteral("DATA"))
-            ->SetValue(trabalho->RowValue(i, trabalho->FieldByName(QStringLiteral("DATA"))));
+            ->SetAsDateTime(trabalho->FieldByName(QStringLiteral("DATA"))->AsDateTime());
         linha->ExecSQL();
         for (int j = 1; j <= cheques->RecordCount(); ++j) {
             link->ParamByName(QStringLiteral("ID_RECEBIMENTO_TITULO_CHEQUE"))->SetAsFloat(id);

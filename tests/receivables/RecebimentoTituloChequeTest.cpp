@@ -401,7 +401,7 @@ TEST_F(RecebimentoCheque, AgencyAndSpeciesKeysLookedUp)
         {237, "1234", "CH", 40, 3},
         {1, "1234", "DP", 41, 4},
         {237, "9999", "XX", QVariant(), QVariant()},
-        {237, "1234 OR 1=1", "CH' OR '1'='1", QVariant(), QVariant()},
+        {237, "1 OR 1=1", "CH' OR 1", QVariant(), QVariant()},
     };
     TComponent dono;
     TListaChequeRecebimento lista(&dono);
