@@ -367,6 +367,46 @@ TEST_F(RecebimentoCheque, NewChequeDefaults)
     });
 }
 
+// A due date of yesterday is refused with the message but does not stop the save; with two
+// titles "Novo" saves the first cheque, drops the new one and closes, and no second cheque can
+// be started.
+TEST_F(RecebimentoCheque, PastDueDateAndNewButtonOfSeveralTitles)
+{
+    Liquida({1, 2}, [&](TF_Recebimento_Titulo_Cheque *tela) {
+        Script.OnModal([&](TForm *f) {
+            auto *e = dynamic_cast<TF_Recebimento_Titulo_Cheque_Detalhe *>(f);
+            TDataSet *q = e->MainTable;
+            q->FieldByName(QStringLiteral("VENCIMENTO_ORIGINAL"))->SetAsDateTime(Base - 1);
+            Script.Answer(mrOk);
+            e->E_VencimentoOriginalExit(e->E_VencimentoOriginal);
+            EXPECT_EQ(Script.Shown().back().Request.Text,
+                      QStringLiteral("Data de vencimento não pode ser menor que a data atual!"));
+            EXPECT_TRUE(q->FieldByName(QStringLiteral("VENCIMENTO"))->IsNull());
+            q->FieldByName(QStringLiteral("VENCIMENTO"))->SetAsDateTime(Base - 1);
+            // the focus goes back to each date: leaving the first due date tells again
+            Script.Answer(mrOk);
+            Script.Answer(mrOk);
+            e->E_VencimentoExit(e->E_Vencimento);
+            EXPECT_EQ(Script.Shown().back().Request.Text,
+                      QStringLiteral("Data de vencimento não pode ser menor que a data atual!"));
+            // the focus stays in the date: its exit runs again on saving
+            Script.Answer(mrOk);
+            orlex::test::Click(e->B_Novo);
+            EXPECT_NE(e->ModalResult(), mrNone) << "the entry closes";
+        });
+        orlex::test::Click(tela->B_Adiciona);
+        EXPECT_EQ(tela->Cheques->Q_Cheque_Pre->RecordCount(), 1);
+        EXPECT_FALSE(tela->Cheques->Q_Cheque_Pre->UpdatesPending());
+        EXPECT_FALSE(tela->B_Adiciona->Enabled());
+        orlex::test::Click(tela->B_OK);
+    });
+    EXPECT_EQ(Conta("ORLEX_FIN.CHEQUE_PRE"), 1);
+    EXPECT_EQ(Conta("ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"), 2);
+    EXPECT_DOUBLE_EQ(orlex::db::VariantToDateTime(
+                         Le(QStringLiteral("SELECT VENCIMENTO FROM ORLEX_FIN.CHEQUE_PRE"))),
+                     Base - 1);
+}
+
 // An account number that names no account refuses the new cheque: the message, and no entry
 // opens.
 TEST_F(RecebimentoCheque, InvalidAccountAbandonsTheInsert)
