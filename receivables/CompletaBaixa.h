@@ -40,6 +40,8 @@ struct ContextoBaixa {
     TDateTime DataBase = 0;
     double Empresa = 0;              // the company of the settlement
     bool Devolucao = false;          // inside the goods return's transaction
+    double EmpresaTitulo = 0;        // in return mode: the local company of the current open
+                                     // title (a cheque's company there)
     QVector<LinhaBaixa> Linhas;      // the work rows written, in the order of the list
     double TotalLiquido = 0;         // their net values summed, to the cent
     TQuery *Trabalho = nullptr;      // the work-row list, open on these rows

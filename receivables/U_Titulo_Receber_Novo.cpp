@@ -27,6 +27,8 @@
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Cheque.h"
+#include "receivables/U_Recebimento_Titulo_Cheque_Detalhe.h"
 
 #include <cmath>
 #include <memory>
@@ -517,6 +519,8 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
     orlex::ui::RegisterFormClass<TF_Instrucao_Titulo>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Cheque>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Cheque_Detalhe>();
 }
 
 } // namespace orlex::receivables
