@@ -25,6 +25,8 @@
 #include "receivables/U_Relatorio_Titulo_Receber_Manual.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Recebimento_Titulo.h"
+#include "receivables/U_Recebimento_Titulo_Conversao.h"
+#include "receivables/U_Recebimento_Titulo_Conversao_Detalhe.h"
 
 #include <cmath>
 #include <memory>
@@ -513,6 +515,8 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Relatorio_Titulo_Receber_Manual>();
     orlex::ui::RegisterFormClass<TF_Titulo_Receber_Novo_Detalhe_Boleto>();
     orlex::ui::RegisterFormClass<TF_Instrucao_Titulo>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Conversao>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Conversao_Detalhe>();
 }
 
 } // namespace orlex::receivables
