@@ -151,6 +151,9 @@ bool TF_Recebimento_Titulo_Conversao::Executa(const orlex::receivables::Contexto
 {
     Q_Recebimento_Titulo = contexto.Trabalho;
     DS_Recebimento_Titulo->SetDataSet(Q_Recebimento_Titulo);
+    if (Q_Recebimento_Titulo && Q_Recebimento_Titulo->Active())
+        Q_Recebimento_Titulo->FieldByName(QStringLiteral("VALOR_BRUTO"))
+            ->SetDisplayFormat(QStringLiteral(",0.00"));
     Q_Titulo_Destino->Close();
     Q_Titulo_Destino->SQL()->SetText(orlex::receivables::SqlTituloDestino().join(u'\n'));
     Q_Titulo_Destino->Open();

@@ -7,6 +7,7 @@
 
 #include "frame/C_Filter.h"
 #include "platform/db/DBTables.h"
+#include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"

@@ -156,7 +156,13 @@ protected:
                     f->SetModalResult(mrCancel);
                     return;
                 }
-                acao(janela);
+                try {
+                    acao(janela);
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << e.what();
+                } catch (...) {
+                    ADD_FAILURE() << "the window's action failed";
+                }
                 if (janela->ModalResult() == mrNone)
                     janela->SetModalResult(mrCancel);
             });
@@ -390,11 +396,13 @@ TEST_F(Conversao, AFailureLateInOkLeavesNothingAndOkMayBePressedAgain)
     const ResultadoBaixa r = Converte({1, 2}, [&](TF_Recebimento_Titulo_Conversao *j) {
         Adiciona(j, 100, 200.50);
         Adiciona(j, -1, 100.50);
-        // the database refuses the item of the last new title
+        // the database refuses the item of the last new title (a trigger on the embedded
+        // database, a check on the server), planted under a savepoint that takes it away again
         j->Q_Titulo_Destino->Last();
         const QString chave =
             j->Q_Titulo_Destino->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
                 ->AsString();
+        C->Savepoint(QStringLiteral("TESTE_RECUSA"));
         if (orlex::test::OnServer())
             C->Execute(QStringLiteral("ALTER TABLE ORLEX_FIN.ITEM_CONVERSAO_RECEBER ADD CONSTRAINT"
                                       " CK_TESTE_RECUSA CHECK (SEQUENCIAL_TITULO_DESTINO IS NULL"
@@ -417,13 +425,8 @@ TEST_F(Conversao, AFailureLateInOkLeavesNothingAndOkMayBePressedAgain)
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.ITEM_CONVERSAO_RECEBER"), 0);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_FATURA"), 0);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"), 5);
-        if (orlex::test::OnServer())
-            C->Execute(QStringLiteral(
-                "ALTER TABLE ORLEX_FIN.ITEM_CONVERSAO_RECEBER DROP CONSTRAINT CK_TESTE_RECUSA"));
-        else
-            EXPECT_EQ(sqlite3_exec(orlex::engine::SqliteHandleOf(*C), "DROP TRIGGER recusa_item",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+        C->RollbackToSavepoint(QStringLiteral("TESTE_RECUSA"));
+        C->ReleaseSavepoint(QStringLiteral("TESTE_RECUSA"));
         j->B_OK->Click();
         EXPECT_EQ(j->ModalResult(), mrOk);
     });
