@@ -23,14 +23,36 @@ ORLEX_HANDLERS(TF_Recebimento_Titulo_Conversao, ORLEX_HANDLER(FormShow),
 namespace {
 
 // The columns the destination list writes, the key first.
-const char *const ColunasTitulo[] = {
-    "SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPENHO", "CODIGO_CLIENTE", "DATA_EMISSAO",
-    "DATA_VENCIMENTO_ORIGINAL", "DATA_VENCIMENTO", "VALOR", "NUMERO_TITULO", "MULTA",
-    "MORA_DIARIA", "DESCONTO", "DATA_DESCONTO", "SEQUENCIAL_ESPECIE_TITULO", "ORIGEM",
-    "CODIGO_REPRESENTANTE", "CODIGO_EMPRESA", "NUMERO_TITULO_BANCO", "ABATIMENTO", "DESPESAS",
-    "CODIGO_EMPRESA_ORIGEM", "CODIGO_INDICE", "CODIGO_BANCO", "JUROS", "JUROS_BANCO",
-    "JUROS_CHEQUE", "JUROS_DINHEIRO", "OBSERVACAO", "SITUACAO", "CODIGO_EMPRESA_LOCAL",
-    "ID_ESPECIE_COBRANCA"};
+const char *const ColunasTitulo[] = {"SEQUENCIAL_TITULO_RECEBER",
+                                     "CODIGO_EMPENHO",
+                                     "CODIGO_CLIENTE",
+                                     "DATA_EMISSAO",
+                                     "DATA_VENCIMENTO_ORIGINAL",
+                                     "DATA_VENCIMENTO",
+                                     "VALOR",
+                                     "NUMERO_TITULO",
+                                     "MULTA",
+                                     "MORA_DIARIA",
+                                     "DESCONTO",
+                                     "DATA_DESCONTO",
+                                     "SEQUENCIAL_ESPECIE_TITULO",
+                                     "ORIGEM",
+                                     "CODIGO_REPRESENTANTE",
+                                     "CODIGO_EMPRESA",
+                                     "NUMERO_TITULO_BANCO",
+                                     "ABATIMENTO",
+                                     "DESPESAS",
+                                     "CODIGO_EMPRESA_ORIGEM",
+                                     "CODIGO_INDICE",
+                                     "CODIGO_BANCO",
+                                     "JUROS",
+                                     "JUROS_BANCO",
+                                     "JUROS_CHEQUE",
+                                     "JUROS_DINHEIRO",
+                                     "OBSERVACAO",
+                                     "SITUACAO",
+                                     "CODIGO_EMPRESA_LOCAL",
+                                     "ID_ESPECIE_COBRANCA"};
 
 const QString FormatoTotal = QStringLiteral(",##0.00");
 
@@ -56,7 +78,8 @@ QVariant Dia(TDataSet *d)
     if (!d || !d->Active() || d->IsEmpty())
         return {};
     TField *data = d->FieldByName(QStringLiteral("DATA"));
-    return data->IsNull() ? QVariant() : orlex::db::DateTimeToVariant(std::floor(data->AsDateTime()));
+    return data->IsNull() ? QVariant()
+                          : orlex::db::DateTimeToVariant(std::floor(data->AsDateTime()));
 }
 
 } // namespace
@@ -98,16 +121,15 @@ bool CompletaBaixaConversao(const ContextoBaixa &contexto)
 
 } // namespace orlex::receivables
 
-TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TComponent *owner)
-    : TFilter(owner)
+TF_Recebimento_Titulo_Conversao::TF_Recebimento_Titulo_Conversao(TComponent *owner) : TFilter(owner)
 {
     DS_Recebimento_Titulo = new TDataSource(this);
     DS_Recebimento_Titulo->SetName(QStringLiteral("DS_Recebimento_Titulo"));
 
-    Q_Total = orlex::frame::NovaConsulta(
-        this, QStringLiteral("Q_Total"),
-        {QStringLiteral("SELECT /*PRG# 8003*/ SUM(VALOR_BRUTO) VALOR"),
-         QStringLiteral("  FROM ORLEX_FIN.WORK_RECEBIMENTO")});
+    Q_Total =
+        orlex::frame::NovaConsulta(this, QStringLiteral("Q_Total"),
+                                   {QStringLiteral("SELECT /*PRG# 8003*/ SUM(VALOR_BRUTO) VALOR"),
+                                    QStringLiteral("  FROM ORLEX_FIN.WORK_RECEBIMENTO")});
     DS_Total = new TDataSource(this);
     DS_Total->SetName(QStringLiteral("DS_Total"));
     DS_Total->SetDataSet(Q_Total);
@@ -168,14 +190,13 @@ bool TF_Recebimento_Titulo_Conversao::Executa(const orlex::receivables::Contexto
 void TF_Recebimento_Titulo_Conversao::FormShow(TObject *)
 {
     const QVariant cliente = Coluna(Q_Recebimento_Titulo, "CODIGO_CLIENTE");
-    lbCliente->SetCaption(
-        cliente.isNull()
-            ? QString()
-            : cliente.toString() + QStringLiteral(" - ") +
-                  PegaValorCampo(QStringLiteral("ORLEX_FIN.CLIENTE"),
-                                 QStringLiteral("RAZAO_SOCIAL"),
-                                 QStringLiteral("CODIGO_CLIENTE"), QString(), cliente)
-                      .toString());
+    lbCliente->SetCaption(cliente.isNull() ? QString()
+                                           : cliente.toString() + QStringLiteral(" - ") +
+                                                 PegaValorCampo(QStringLiteral("ORLEX_FIN.CLIENTE"),
+                                                                QStringLiteral("RAZAO_SOCIAL"),
+                                                                QStringLiteral("CODIGO_CLIENTE"),
+                                                                QString(), cliente)
+                                                     .toString());
     AbreTotal();
 }
 
@@ -329,8 +350,8 @@ void TF_Recebimento_Titulo_Conversao::Q_Titulo_DestinoBeforePost(TDataSet *d)
 
 void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject *)
 {
-    const bool semOrigem = !Q_Recebimento_Titulo || !Q_Recebimento_Titulo->Active() ||
-                           Q_Recebimento_Titulo->IsEmpty();
+    const bool semOrigem =
+        !Q_Recebimento_Titulo || !Q_Recebimento_Titulo->Active() || Q_Recebimento_Titulo->IsEmpty();
     if (Q_Titulo_Destino->IsEmpty() && semOrigem) {
         MessageDlg(QStringLiteral("Dados inválidos ! Processo Cancelado."), mtError, {mbOK}, 0);
         return;
@@ -353,21 +374,23 @@ void TF_Recebimento_Titulo_Conversao::B_OKClick(TObject *)
 void TF_Recebimento_Titulo_Conversao::GravaConversao()
 {
     TSavepointGuard trabalho(Q_Titulo_Destino->Database(), QStringLiteral("CONVERSAO_TITULO"));
-    const double conversao = PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_CONVERSAO_TITULO_RECEBER"));
-    ExecutaSql({QStringLiteral("INSERT /*PRG# 8003*/ INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER"),
-             QStringLiteral("  (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE)"),
-             QStringLiteral("VALUES (:SEQUENCIAL_CONVERSAO, :DATA, :CODIGO_CLIENTE)")},
-            {{QStringLiteral("SEQUENCIAL_CONVERSAO"), conversao},
-             {QStringLiteral("DATA"), Dia(Q_Recebimento_Titulo)},
-             {QStringLiteral("CODIGO_CLIENTE"), Coluna(Q_Recebimento_Titulo, "CODIGO_CLIENTE")}});
+    const double conversao =
+        PegaSequencial(QStringLiteral("ORLEX_FIN.SQ_CONVERSAO_TITULO_RECEBER"));
+    ExecutaSql(
+        {QStringLiteral("INSERT /*PRG# 8003*/ INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER"),
+         QStringLiteral("  (SEQUENCIAL_CONVERSAO, DATA, CODIGO_CLIENTE)"),
+         QStringLiteral("VALUES (:SEQUENCIAL_CONVERSAO, :DATA, :CODIGO_CLIENTE)")},
+        {{QStringLiteral("SEQUENCIAL_CONVERSAO"), conversao},
+         {QStringLiteral("DATA"), Dia(Q_Recebimento_Titulo)},
+         {QStringLiteral("CODIGO_CLIENTE"), Coluna(Q_Recebimento_Titulo, "CODIGO_CLIENTE")}});
     const auto item = [conversao](const char *coluna, const QVariant &titulo) {
         ExecutaSql({QStringLiteral("INSERT /*PRG# 8003*/ INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER"),
-                 QStringLiteral("  (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, ") +
-                     QLatin1String(coluna) + u')',
-                 QStringLiteral("VALUES (ORLEX_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL,"
-                                " :SEQUENCIAL_CONVERSAO, :TITULO)")},
-                {{QStringLiteral("SEQUENCIAL_CONVERSAO"), conversao},
-                 {QStringLiteral("TITULO"), titulo}});
+                    QStringLiteral("  (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, ") +
+                        QLatin1String(coluna) + u')',
+                    QStringLiteral("VALUES (ORLEX_FIN.SQ_ITEM_CONVERSAO_RECEBER.NEXTVAL,"
+                                   " :SEQUENCIAL_CONVERSAO, :TITULO)")},
+                   {{QStringLiteral("SEQUENCIAL_CONVERSAO"), conversao},
+                    {QStringLiteral("TITULO"), titulo}});
     };
     if (Q_Recebimento_Titulo && Q_Recebimento_Titulo->Active()) {
         Q_Recebimento_Titulo->CommitUpdates();
@@ -378,19 +401,20 @@ void TF_Recebimento_Titulo_Conversao::GravaConversao()
             item("SEQUENCIAL_TITULO_ORIGEM", titulo);
             // The old title is settled by its gross value: that is what the new titles carry.
             const QVariant bruto = Coluna(Q_Recebimento_Titulo, "VALOR_BRUTO");
-            ExecutaSql({QStringLiteral("INSERT /*PRG# 8003*/ INTO ORLEX_FIN.RECEBIMENTO_FATURA"),
-                     QStringLiteral("  (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1,"
-                                    " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO,"),
-                     QStringLiteral("   ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,"
-                                    " CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2,"
-                                    " OBSERVACAO)"),
-                     QStringLiteral("VALUES (:TITULO, 0, :TIPO, :BRUTO, :BRUTO, 0, 0, 0, 0, :DATA,"
-                                    " 0, 0, 0, :OBSERVACAO)")},
-                    {{QStringLiteral("TITULO"), titulo},
-                     {QStringLiteral("TIPO"), Coluna(Q_Recebimento_Titulo, "CODIGO_TIPO_BAIXA")},
-                     {QStringLiteral("BRUTO"), bruto},
-                     {QStringLiteral("DATA"), Dia(Q_Recebimento_Titulo)},
-                     {QStringLiteral("OBSERVACAO"), Coluna(Q_Recebimento_Titulo, "OBSERVACAO")}});
+            ExecutaSql(
+                {QStringLiteral("INSERT /*PRG# 8003*/ INTO ORLEX_FIN.RECEBIMENTO_FATURA"),
+                 QStringLiteral("  (SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1,"
+                                " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO,"),
+                 QStringLiteral("   ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA,"
+                                " CONTA_ACRESCIMO2, CONTA_DESCONTO1, CONTA_DESCONTO2,"
+                                " OBSERVACAO)"),
+                 QStringLiteral("VALUES (:TITULO, 0, :TIPO, :BRUTO, :BRUTO, 0, 0, 0, 0, :DATA,"
+                                " 0, 0, 0, :OBSERVACAO)")},
+                {{QStringLiteral("TITULO"), titulo},
+                 {QStringLiteral("TIPO"), Coluna(Q_Recebimento_Titulo, "CODIGO_TIPO_BAIXA")},
+                 {QStringLiteral("BRUTO"), bruto},
+                 {QStringLiteral("DATA"), Dia(Q_Recebimento_Titulo)},
+                 {QStringLiteral("OBSERVACAO"), Coluna(Q_Recebimento_Titulo, "OBSERVACAO")}});
         }
         Q_Recebimento_Titulo->First();
     }

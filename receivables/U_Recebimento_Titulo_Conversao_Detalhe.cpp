@@ -131,9 +131,9 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::FormShow(TObject *Sender)
     lbEmpresa->SetCaption(Descricao("ORLEX_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA",
                                     Campo("CODIGO_EMPRESA")->AsVariant())
                               .toString());
-    lbBanco->SetCaption(Descricao("ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO",
-                                  Campo("CODIGO_BANCO")->AsVariant())
-                            .toString());
+    lbBanco->SetCaption(
+        Descricao("ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO", Campo("CODIGO_BANCO")->AsVariant())
+            .toString());
     PlanoContasUnificado = PegaConfiguracao(QStringLiteral("PLANO_CONTAS_UNIFICADO")).toInt() != 0;
     L_Empenho->SetCaption(PlanoContasUnificado ? QStringLiteral("Conta Contábil")
                                                : QStringLiteral("Empenho"));
@@ -148,10 +148,9 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::CampoKeyDown(TObject *Sender, int 
     if (Key != VK_F3)
         return;
     const std::pair<TObject *, TSpeedButton *> pares[] = {
-        {E_Local, b_local},     {E_Empresa, b_empresa},
-        {E_Especie, b_especie}, {E_Agente, b_agente},
-        {E_Empenho, b_empenho}, {E_Especie_Cobranca, b_especie_cobranca},
-        {E_Banco, b_banco},     {E_Moeda, b_moeda}};
+        {E_Local, b_local},   {E_Empresa, b_empresa}, {E_Especie, b_especie},
+        {E_Agente, b_agente}, {E_Empenho, b_empenho}, {E_Especie_Cobranca, b_especie_cobranca},
+        {E_Banco, b_banco},   {E_Moeda, b_moeda}};
     for (const auto &[campo, botao] : pares)
         if (campo == Sender && botao->Enabled())
             botao->Click();
@@ -327,9 +326,9 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::E_Especie_CobrancaExit(TObject *)
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::E_BancoExit(TObject *)
 {
-    lbBanco->SetCaption(Descricao("ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO",
-                                  Campo("CODIGO_BANCO")->AsVariant())
-                            .toString());
+    lbBanco->SetCaption(
+        Descricao("ORLEX_FIN.BANCO", "NOME", "CODIGO_BANCO", Campo("CODIGO_BANCO")->AsVariant())
+            .toString());
 }
 
 void TF_Recebimento_Titulo_Conversao_Detalhe::E_MoedaExit(TObject *)

@@ -112,7 +112,8 @@ private:
     TField *Campo(const char *nome) const;
     // The search: the focus to the field, the chosen value into the row, then its exit.
     void Pesquisa(TDBEdit *campo, const QStringList &sql, int coluna, bool palavra,
-                  const QHash<QString, QVariant> &parametros, void (TF_Recebimento_Titulo_Conversao_Detalhe::*saida)(TObject *));
+                  const QHash<QString, QVariant> &parametros,
+                  void (TF_Recebimento_Titulo_Conversao_Detalhe::*saida)(TObject *));
 };
 
 namespace orlex::receivables {

@@ -111,17 +111,18 @@ protected:
 
     void Titulo(int chave, const char *numero, int cliente, double valor)
     {
-        C->Execute(QStringLiteral(
-                       "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
-                       " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, VALOR,"
-                       " DATA_VENCIMENTO, DATA_EMISSAO, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO)"
-                       " VALUES (:K, 1, 1, :CL, :N, :V, :VE, :EM, 3101, 3)"),
-                   {{QStringLiteral("K"), chave},
-                    {QStringLiteral("CL"), cliente},
-                    {QStringLiteral("N"), QString::fromLatin1(numero)},
-                    {QStringLiteral("V"), valor},
-                    {QStringLiteral("VE"), orlex::db::DateTimeToVariant(EncodeDate(2026, 4, 30))},
-                    {QStringLiteral("EM"), orlex::db::DateTimeToVariant(EncodeDate(2026, 2, 1))}});
+        C->Execute(
+            QStringLiteral(
+                "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
+                " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_TITULO, VALOR,"
+                " DATA_VENCIMENTO, DATA_EMISSAO, CODIGO_EMPENHO, SEQUENCIAL_ESPECIE_TITULO)"
+                " VALUES (:K, 1, 1, :CL, :N, :V, :VE, :EM, 3101, 3)"),
+            {{QStringLiteral("K"), chave},
+             {QStringLiteral("CL"), cliente},
+             {QStringLiteral("N"), QString::fromLatin1(numero)},
+             {QStringLiteral("V"), valor},
+             {QStringLiteral("VE"), orlex::db::DateTimeToVariant(EncodeDate(2026, 4, 30))},
+             {QStringLiteral("EM"), orlex::db::DateTimeToVariant(EncodeDate(2026, 2, 1))}});
     }
 
     QVariant Le(const QString &sql) { return orlex::test::ValueOf(*C, sql); }
@@ -184,9 +185,11 @@ protected:
                 t->FieldByName(QStringLiteral("VALOR"))->SetAsFloat(valor);
             t->FieldByName(QStringLiteral("DATA_VENCIMENTO_ORIGINAL"))
                 ->SetAsDateTime(EncodeDate(2026, 5, 12));
-            t->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->SetAsDateTime(EncodeDate(2026, 5, 12));
+            t->FieldByName(QStringLiteral("DATA_VENCIMENTO"))
+                ->SetAsDateTime(EncodeDate(2026, 5, 12));
             // what no work row gave, the user types
-            for (const auto &[campo, valor] : {std::pair{"CODIGO_EMPRESA", 1}, {"CODIGO_EMPENHO", 3101}})
+            for (const auto &[campo, valor] :
+                 {std::pair{"CODIGO_EMPRESA", 1}, {"CODIGO_EMPENHO", 3101}})
                 if (t->FieldByName(QLatin1String(campo))->IsNull())
                     t->FieldByName(QLatin1String(campo))->SetAsInteger(valor);
             try {
@@ -289,9 +292,8 @@ TEST_F(Conversao, TwoTitlesBecomeThreeNewTitlesToTheCent)
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.CONVERSAO_TITULO_RECEBER"
                     " WHERE CODIGO_CLIENTE = 10"),
               1);
-    EXPECT_DOUBLE_EQ(Le(QStringLiteral("SELECT DATA FROM ORLEX_FIN.CONVERSAO_TITULO_RECEBER"))
-                         .toDouble(),
-                     Base);
+    EXPECT_DOUBLE_EQ(
+        Le(QStringLiteral("SELECT DATA FROM ORLEX_FIN.CONVERSAO_TITULO_RECEBER")).toDouble(), Base);
     EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.ITEM_CONVERSAO_RECEBER I"
                                 " JOIN ORLEX_FIN.CONVERSAO_TITULO_RECEBER C"
                                 " ON C.SEQUENCIAL_CONVERSAO = I.SEQUENCIAL_CONVERSAO"
@@ -355,8 +357,9 @@ TEST_F(Conversao, TotalsThatDifferAreRefused)
                 j->b_exclui_origem->Click();
             }
             for (double v : caso.valores)
-                Adiciona(j, v, j->Q_Total->FieldByName(QStringLiteral("VALOR"))->AsFloat() -
-                                   j->Total_Titulo());
+                Adiciona(j, v,
+                         j->Q_Total->FieldByName(QStringLiteral("VALOR"))->AsFloat() -
+                             j->Total_Titulo());
             Script.Answer(mrOk);
             j->B_OK->Click();
             EXPECT_EQ(Script.Last().Request.Text, caso.mensagem);
@@ -441,8 +444,8 @@ TEST_F(Conversao, AFailureLateInOkLeavesNothingAndOkMayBePressedAgain)
 // chart one that is not an analytic account of the company; the user stays in the editor.
 TEST_F(Conversao, TheEditorChecksTheCommitment)
 {
-    const QString grupo = QStringLiteral(
-        "O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !");
+    const QString grupo = QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo "
+                                         "'Receitas' ou 'Não Operacionais' !");
     const QString grupoConta = QStringLiteral(
         "A Conta Contábil deve pertencer a um grupo do tipo 'Receitas' ou 'Não Operacionais' !");
     const QString conta = QStringLiteral(
@@ -471,7 +474,8 @@ TEST_F(Conversao, TheEditorChecksTheCommitment)
                 auto *e = dynamic_cast<TF_Recebimento_Titulo_Conversao_Detalhe *>(f);
                 ASSERT_NE(e, nullptr);
                 EXPECT_EQ(e->L_Empenho->Caption(), QString::fromUtf8(caso.rotulo));
-                e->MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO"))->SetAsVariant(caso.empenho);
+                e->MainTable->FieldByName(QStringLiteral("CODIGO_EMPENHO"))
+                    ->SetAsVariant(caso.empenho);
                 if (caso.mensagem.isEmpty()) {
                     e->B_Grava->Click();
                     return;
@@ -550,9 +554,9 @@ TEST_F(Conversao, PrintShowsTheNoteOfTheCurrentNewTitle)
             f->SetModalResult(mrCancel);
         });
         j->B_Imprime->Click();
-        EXPECT_EQ(Le(QStringLiteral("SELECT NUMERO FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 0"))
-                      .toString(),
-                  chave);
+        EXPECT_EQ(
+            Le(QStringLiteral("SELECT NUMERO FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 0")).toString(),
+            chave);
         QTemporaryDir pasta;
         std::unique_ptr<TF_RRelatorioNotaPromissoria> nota(
             TF_RRelatorioNotaPromissoria::Create(nullptr));
