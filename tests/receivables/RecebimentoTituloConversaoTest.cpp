@@ -383,6 +383,24 @@ TEST_F(Conversao, CancelLeavesNoNewTitleAndTheWorkRows)
         Adiciona(j, 50, 150.50);
         Adiciona(j, -1, 100.50);
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"), 6);
+        // "&Exclui" deletes the current new title at once; the proposal takes it back
+        const QString excluido =
+            j->Q_Titulo_Destino->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+                ->AsString();
+        Script.Answer(mrYes);
+        j->b_exclui->Click();
+        EXPECT_EQ(Script.Last().Request.Text, u"Deseja excluir registro?");
+        EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"
+                                    " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
+                     excluido)
+                      .toInt(),
+                  0);
+        const double restante = Le(QStringLiteral("SELECT SUM(VALOR) FROM ORLEX_FIN.TITULO_RECEBER"
+                                                  " WHERE SEQUENCIAL_TITULO_RECEBER > 3"))
+                                    .toDouble();
+        EXPECT_EQ(j->lbTotalTitulo->Caption(), FormatFloat(QStringLiteral(",0.00"), restante));
+        Adiciona(j, -1, 200.50 - restante);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"), 6);
         j->B_Cancela->Click();
     });
     EXPECT_EQ(r.Resultado, ResultadoBaixa::Situacao::Abandonado);
