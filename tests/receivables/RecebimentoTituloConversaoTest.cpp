@@ -11,6 +11,8 @@
 #include "receivables/U_Recebimento_Titulo_Conversao_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/FrameForms.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
@@ -515,6 +517,75 @@ TEST_F(Conversao, TheEditorChecksTheCommitment)
         });
         SemConversao();
     }
+}
+
+// The editor's fields as the user meets them: F3 in a code field searches and fills the row;
+// the original due date sets the due date of a new title, which is then not typed; the currency
+// names its index and gives the values its mask; the discount date is taken only beside a
+// discount.
+TEST_F(Conversao, TheEditorsFieldsFollowWhatIsTyped)
+{
+    orlex::frame::RegisterFrameFormClasses();
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.INDICE (CODIGO_INDICE, DESCRICAO, MASCARA)"
+                              " VALUES (2, 'DOLAR', 'US$ ,0.00')"));
+    Converte({1, 2}, [&](TF_Recebimento_Titulo_Conversao *j) {
+        Script.OnModal([&](TForm *f) {
+            auto *e = dynamic_cast<TF_Recebimento_Titulo_Conversao_Detalhe *>(f);
+            ASSERT_NE(e, nullptr);
+            TQuery *t = e->MainTable;
+            const auto campo = [t](const char *nome) {
+                return t->FieldByName(QString::fromLatin1(nome));
+            };
+            EXPECT_EQ(orlex::test::Focused(e), e->E_Local);
+            // F3 in "Espécie": the species by description, the chosen one's name beside it
+            e->E_Especie->SetFocus();
+            QApplication::processEvents();
+            QStringList especies;
+            Script.OnModal([&](TForm *m) {
+                auto *p = static_cast<TF_PesquisaGlobal *>(m);
+                for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                    especies << p->Query->Fields(0)->AsString();
+                for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                    if (p->Query->Fields(1)->AsString() == u"DUP")
+                        break;
+                p->B_OKClick(p->B_OK);
+            });
+            orlex::test::Press(e, Qt::Key_F3);
+            EXPECT_EQ(especies, (QStringList{QStringLiteral("DUPLICATA"),
+                                             QStringLiteral("NOTA PROMISSORIA")}));
+            EXPECT_EQ(campo("CODIGO_ESPECIE")->AsString(), u"DUP");
+            EXPECT_EQ(campo("DESCRICAO_ESPECIE_TITULO")->AsString(), u"DUPLICATA");
+            // the handlers of the date, currency and discount fields, called as their
+            // controls call them
+            campo("DATA_VENCIMENTO_ORIGINAL")->SetAsDateTime(EncodeDate(2026, 6, 15));
+            e->E_Vencimento_OriginalExit(e->E_Vencimento_Original);
+            QApplication::processEvents();
+            EXPECT_DOUBLE_EQ(campo("DATA_VENCIMENTO")->AsDateTime(), EncodeDate(2026, 6, 15));
+            EXPECT_FALSE(e->E_Vencimento->Enabled());
+            EXPECT_EQ(orlex::test::Focused(e), e->E_Moeda);
+            campo("CODIGO_INDICE")->SetAsInteger(2);
+            e->E_MoedaExit(e->E_Moeda);
+            EXPECT_EQ(campo("DESCRICAO_INDICE")->AsString(), u"DOLAR");
+            EXPECT_EQ(campo("VALOR")->DisplayFormat(), u"US$ ,0.00");
+            EXPECT_EQ(campo("MULTA")->DisplayFormat(), u"US$ ,0.00");
+            // no discount: its date is cleared and skipped
+            campo("DATA_DESCONTO")->SetAsDateTime(EncodeDate(2026, 6, 1));
+            e->E_DescontoEnter(e->E_Desconto);
+            EXPECT_TRUE(e->E_Data_Desconto->Enabled());
+            e->E_Data_DescontoEnter(e->E_Data_Desconto);
+            QApplication::processEvents();
+            EXPECT_TRUE(campo("DATA_DESCONTO")->IsNull());
+            EXPECT_FALSE(e->E_Data_Desconto->Enabled());
+            EXPECT_EQ(orlex::test::Focused(e), e->E_Despesas);
+            t->Cancel();
+            e->SetModalResult(mrCancel);
+        });
+        j->b_adiciona->Click();
+        j->B_Cancela->Click();
+    });
+    F_PesquisaGlobal = nullptr;
 }
 
 // Without a species "NPR" a new title starts with no species; the species typed gets its key
