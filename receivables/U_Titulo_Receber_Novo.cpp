@@ -29,6 +29,8 @@
 #include "receivables/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "receivables/U_Recebimento_Titulo_Cheque.h"
 #include "receivables/U_Recebimento_Titulo_Cheque_Detalhe.h"
+#include "receivables/U_Recebimento_Titulo_Conversao.h"
+#include "receivables/U_Recebimento_Titulo_Conversao_Detalhe.h"
 
 #include <cmath>
 #include <memory>
@@ -521,6 +523,8 @@ void RegisterReceivablesFormClasses()
     orlex::ui::RegisterFormClass<TF_Instrucao_Titulo>();
     orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Cheque>();
     orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Cheque_Detalhe>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Conversao>();
+    orlex::ui::RegisterFormClass<TF_Recebimento_Titulo_Conversao_Detalhe>();
 }
 
 } // namespace orlex::receivables
