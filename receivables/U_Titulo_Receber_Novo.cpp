@@ -91,12 +91,16 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
             TextColor = clBlack;
             return;
         }
+        // An open title due before the day its search ran (the day its status boxes chose
+        // by), read once a search instead of once a cell painted.
         const QVariant vencimento = Q_Titulo_Receber->RowValue(
             RecNo, Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_VENCIMENTO")));
-        TextColor =
-            !vencimento.isNull() && std::floor(orlex::db::VariantToDateTime(vencimento)) < Hoje()
-                ? clRed
-                : clBlue;
+        if (FHojeDaPesquisa == 0)
+            FHojeDaPesquisa = Hoje();
+        TextColor = !vencimento.isNull() &&
+                            std::floor(orlex::db::VariantToDateTime(vencimento)) < FHojeDaPesquisa
+                        ? clRed
+                        : clBlue;
     };
     PreencheEmpresas();
     // The title detail, created with the list and re-used for every title it opens.
@@ -297,6 +301,7 @@ void TF_Titulo_Receber_Novo::Abre(double chave)
         p.DataFinal = Data_Final->Date();
     }
     p.Hoje = Hoje();
+    FHojeDaPesquisa = p.Hoje;
     p.Usuario = PegaUsuario();
     p.SoTitulosDoUsuario = VeSoTitulosQueCriou(p.Usuario);
     p.Ordenacao = OrdenacaoCxGrid;
