@@ -55,6 +55,8 @@ TDateTime Hoje()
 TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
+    // The grid shows the first titles at once and the others as they are read.
+    Q_Titulo_Receber->SetReadOnDemand(true);
     UPD_Titulo_Receber = NovaAtualizacaoTitulo(this, Q_Titulo_Receber);
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
@@ -284,6 +286,9 @@ void TF_Titulo_Receber_Novo::PesquisaParcelas(const QString &numeroTitulo)
 void TF_Titulo_Receber_Novo::Abre(double chave)
 {
     TCursorGuard ampulheta;
+    // Closed before the search's own reads: a list still being read would be read to its end
+    // first (TQuery::SetReadOnDemand).
+    Q_Titulo_Receber->Close();
     PesquisaTitulos p;
     p.Empresa = EmpresaEscolhida();
     p.Chave = chave;

@@ -79,9 +79,25 @@ void BM_PesquisaAbertos(benchmark::State &state)
     l.Status(true, false, true);
     for (auto _ : state)
         l.Pesquisa();
+    state.counters["first"] = l.F->Q_Titulo_Receber->Rows();
     state.counters["rows"] = l.F->Q_Titulo_Receber->RecordCount();
 }
 BENCHMARK(BM_PesquisaAbertos)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+
+// Every open title, the search and then the rest of its rows read (what the grid reads while
+// the event loop is idle, or a call that needs every row reads at once).
+void BM_PesquisaAteOFim(benchmark::State &state)
+{
+    Lista &l = Tela();
+    l.Status(true, false, true);
+    int rows = 0;
+    for (auto _ : state) {
+        l.Pesquisa();
+        rows = l.F->Q_Titulo_Receber->RecordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_PesquisaAteOFim)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // The window's start: "Abertos" alone, the open titles not yet due.
 void BM_PesquisaInicial(benchmark::State &state)
@@ -181,7 +197,8 @@ public:
         for (const Run &r : runs) {
             const std::string name = r.benchmark_name();
             const double ms = r.GetAdjustedCPUTime();
-            for (const char *bench : {"PesquisaAbertos", "PesquisaInicial", "ConsultaSemGrade",
+            for (const char *bench : {"PesquisaAbertos", "PesquisaAteOFim", "PesquisaInicial",
+                                      "ConsultaSemGrade",
                                       "PrimeiraPaginaNoMotor", "PinturaDaGrade"})
                 if (name.find(bench) != std::string::npos)
                     FMs[bench] = ms;
@@ -201,6 +218,7 @@ public:
             bool Goal;
         } lines[] = {
             {"PesquisaAbertos", "search, every open title, to the first page painted", true},
+            {"PesquisaAteOFim", "search, every open title, and the rest of its rows read", false},
             {"PesquisaInicial", "search at the window's start, to the first page painted", true},
             {"ConsultaSemGrade", "every open title read whole, without the grid", false},
             {"PrimeiraPaginaNoMotor", "the engine's first 100 rows of every open title", false},

@@ -689,6 +689,7 @@ void FillRow(Out &out, const In &in, const std::vector<int> &columnOf,
 
 void TQuery::InternalOpen()
 {
+    StopKept(); // a reopen (Refresh) starts the statement again
     auto stmt = Statement();
     BindParams(*stmt);
     FMasterKey = MasterKey();

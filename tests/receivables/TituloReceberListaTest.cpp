@@ -30,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -588,6 +589,64 @@ TEST_F(ListaTitulos, WindowSearchesSortsAndOpensTheDetail)
     EXPECT_EQ(chaves(), Chaves{liquidado});
 }
 
+
+// The window's list reads its first rows at the search and the others on demand (on the
+// embedded engine): read to its end, it holds the rows of the same query read whole, in the
+// same order, with the same values; a write of the connection while it is partly read finds
+// it complete first, with the rows as they were before the write.
+TEST_F(ListaTitulos, TheWindowsListReadOnDemandHoldsTheRowsOfAWholeRead)
+{
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    f->CB_Abertos->SetChecked(true);
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    TQuery *q = f->Q_Titulo_Receber;
+    TQuery inteira;
+    inteira.SetDatabaseName(QStringLiteral("Data_Base"));
+    // the same query and parameters read whole, before the searches below (any statement
+    // would read the window's list to its end)
+    orlex::test::Click(f->B_Pesquisa);
+    inteira.SQL()->SetText(q->SQL()->Text());
+    for (int i = 0; i < q->Params()->Count(); ++i)
+        inteira.ParamByName(q->Params()->Items(i)->Name())->SetValue(q->Params()->Items(i)->Value());
+    inteira.Open();
+    const double ultimo =
+        inteira.RowValue(inteira.RecordCount(), inteira.FieldByName(QStringLiteral("CHAVE"))).toDouble();
+    const double valorAntes =
+        inteira.RowValue(inteira.RecordCount(), inteira.FieldByName(QStringLiteral("VALOR"))).toDouble();
+    struct Caso {
+        const char *Quando;
+        std::function<void()> Depois; // what runs while the list is partly read
+    };
+    const Caso casos[] = {
+        {"read to its end by its count", [&] { EXPECT_GT(q->RecordCount(), 0); }},
+        {"a title written meanwhile", [&] {
+             Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = VALOR + 1"
+                                             " WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                              {{QStringLiteral("K"), ultimo}});
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Quando);
+        f->B_PesquisaClick(f->B_Pesquisa); // no event loop: no idle-time reading
+        if (!orlex::test::OnServer()) {
+            ASSERT_TRUE(q->ReadingRows()) << "more titles than the first rows";
+            EXPECT_EQ(q->Rows(), TQuery::ReadOnDemandFirstRows);
+        }
+        c.Depois();
+        EXPECT_FALSE(q->ReadingRows());
+        ASSERT_EQ(q->Rows(), inteira.RecordCount());
+        ASSERT_EQ(q->FieldCount(), inteira.FieldCount());
+        for (int recNo = 1; recNo <= inteira.RecordCount(); ++recNo)
+            for (int i = 0; i < inteira.FieldCount(); ++i)
+                ASSERT_EQ(q->RowValue(recNo, q->Fields(i)), inteira.RowValue(recNo, inteira.Fields(i)))
+                    << "row " << recNo << ", " << inteira.Fields(i)->FieldName().toStdString();
+        EXPECT_EQ(q->RowValue(q->Rows(), q->FieldByName(QStringLiteral("VALOR"))).toDouble(), valorAntes);
+    }
+}
 
 // The rows' colours: a settled title black, an open one due before the search's day red, the
 // other open ones blue, a selected row white on navy. The day is the server's at the search:
