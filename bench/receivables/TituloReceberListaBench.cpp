@@ -1,11 +1,13 @@
 // The receivable title list "Títulos a Receber" on the large demo database (200,000 open
-// titles): the search from the button to the first page of the grid painted, with the status
-// boxes "Abertos" and "Vencidos" (every open title) and with the window's start ("Abertos":
-// open and not yet due); the same list query opened and walked without the grid; and the
-// first page's own share: the engine's first rows of the list query and the grid's paint.
-// Times are CPU time (the machine is shared); the goal is one second for the search to its
-// first page, printed beside the whole list's figures at the end. ORLEX_DEMO_DB names a large
-// demo file to copy instead of generating one (about a minute).
+// titles): the search from the button to the first page of the grid painted (the list reads
+// its first rows at the search and the others on demand), with the status boxes "Abertos" and
+// "Vencidos" (every open title) and with the window's start ("Abertos": open and not yet due);
+// the search of every open title with the rest of its rows read; the same list query opened
+// and walked without the grid; and the first page's own share: the engine's first rows of the
+// list query and the grid's paint. Times are CPU time (the machine is shared); the goal is one
+// second for the search to its first page, printed beside the whole list's figures at the
+// end. ORLEX_DEMO_DB names a large demo file to copy instead of generating one (about a
+// minute).
 #include "bench/DemoGrande.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/RowConflicts.h"
@@ -115,6 +117,7 @@ BENCHMARK(BM_PesquisaInicial)->Unit(benchmark::kMillisecond)->Iterations(3)->Mea
 void BM_ConsultaSemGrade(benchmark::State &state)
 {
     Lista &l = Tela();
+    l.F->Q_Titulo_Receber->Close(); // else read to its end by this query's first statement
     TQuery q;
     q.SetDatabaseName(QStringLiteral("Data_Base"));
     int64_t rows = 0;
@@ -145,6 +148,7 @@ constexpr int PrimeiraPaginaLinhas = 100;
 void BM_PrimeiraPaginaNoMotor(benchmark::State &state)
 {
     Lista &l = Tela();
+    l.F->Q_Titulo_Receber->Close();
     TQuery q;
     q.SetDatabaseName(QStringLiteral("Data_Base"));
     q.SQL()->SetText(orlex::receivables::SqlTituloReceber().join(u'\n'));

@@ -204,8 +204,8 @@ public:
 
     // A query whose reader (a data set reading its rows on demand) keeps it open between its
     // rows: the connection calls readToEnd, which must step the query to its end, before any
-    // other statement begins here outside a run (a routine's statements inside the query's
-    // own steps are of its run) and before a transaction begins, takes its write lock,
+    // other statement is prepared or begins here outside a run (a routine's statements inside
+    // the query's own steps are of its run) and before a transaction begins, takes its write lock,
     // commits, rolls back or sets, undoes or releases a savepoint. So no other statement's run
     // starts while the query's run lasts, and no write of this session meets a query still
     // being read. readToEnd is forgotten before it is called (a reader that fails stays

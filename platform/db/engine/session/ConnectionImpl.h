@@ -252,6 +252,7 @@ public:
     }
     std::shared_ptr<Statement> Prepare(const QString &sql) override
     {
+        ReadKeptToEnd(); // preparing may attach a link or make a table function's table
         return PrepareIn(sql, QString());
     }
     // A statement of the suite's dialect, run over the database link when one is given.
