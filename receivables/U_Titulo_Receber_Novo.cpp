@@ -61,6 +61,8 @@ TDateTime Hoje()
 TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid2(owner)
 {
     Q_Titulo_Receber = orlex::frame::NovaConsulta(this, "Q_Titulo_Receber", SqlTituloReceber());
+    // The grid shows the first titles at once and the others as they are read.
+    Q_Titulo_Receber->SetReadOnDemand(true);
     UPD_Titulo_Receber = NovaAtualizacaoTitulo(this, Q_Titulo_Receber);
     DS_Titulo_Receber = new TDataSource(this);
     DS_Titulo_Receber->SetName(QStringLiteral("DS_Titulo_Receber"));
@@ -97,12 +99,16 @@ void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
             TextColor = clBlack;
             return;
         }
+        // An open title due before the day its search ran (the day its status boxes chose
+        // by), read once a search instead of once a cell painted.
         const QVariant vencimento = Q_Titulo_Receber->RowValue(
             RecNo, Q_Titulo_Receber->FieldByName(QStringLiteral("DATA_VENCIMENTO")));
-        TextColor =
-            !vencimento.isNull() && std::floor(orlex::db::VariantToDateTime(vencimento)) < Hoje()
-                ? clRed
-                : clBlue;
+        if (FHojeDaPesquisa == 0)
+            FHojeDaPesquisa = Hoje();
+        TextColor = !vencimento.isNull() &&
+                            std::floor(orlex::db::VariantToDateTime(vencimento)) < FHojeDaPesquisa
+                        ? clRed
+                        : clBlue;
     };
     PreencheEmpresas();
     // The title detail, created with the list and re-used for every title it opens.
@@ -286,6 +292,9 @@ void TF_Titulo_Receber_Novo::PesquisaParcelas(const QString &numeroTitulo)
 void TF_Titulo_Receber_Novo::Abre(double chave)
 {
     TCursorGuard ampulheta;
+    // Closed before the search's own reads: a list still being read would be read to its end
+    // first (TQuery::SetReadOnDemand).
+    Q_Titulo_Receber->Close();
     PesquisaTitulos p;
     p.Empresa = EmpresaEscolhida();
     p.Chave = chave;
@@ -303,6 +312,7 @@ void TF_Titulo_Receber_Novo::Abre(double chave)
         p.DataFinal = Data_Final->Date();
     }
     p.Hoje = Hoje();
+    FHojeDaPesquisa = p.Hoje;
     p.Usuario = PegaUsuario();
     p.SoTitulosDoUsuario = VeSoTitulosQueCriou(p.Usuario);
     p.Ordenacao = OrdenacaoCxGrid;

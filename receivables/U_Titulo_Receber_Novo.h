@@ -113,6 +113,9 @@ private:
     QVariantList FCodigosEmpresa;
     QVector<orlex::receivables::OrdemColuna> FOrdem;
     bool FAjustandoStatus = false;
+    // The server's date of the last search (its ":HOJE"), which the rows' colours compare the
+    // due dates with; 0 before the first search.
+    TDateTime FHojeDaPesquisa = 0;
 
 public:
     // ---- Batch boleto issue (i41-bol)

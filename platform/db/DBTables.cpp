@@ -355,6 +355,7 @@ QString TDBDataSet::ChangeName(TUpdateKind kind)
 void TDBDataSet::ApplyUpdates()
 {
     CheckActive();
+    ReadAllRows();
     if (!FCachedUpdates)
         DatabaseError(QStringLiteral("Cached updates are not enabled"));
     CheckBrowseMode();
@@ -420,6 +421,16 @@ void TDBDataSet::RevertRecord()
 }
 
 // ---- TQuery -------------------------------------------------------------------------------
+
+// The query left open after the first rows (SetReadOnDemand): the same statement stepped on,
+// each row written as InternalOpen writes it.
+struct TQuery::KeptRows {
+    std::shared_ptr<orlex::engine::Statement> Stmt;
+    sqlite3_stmt *Raw = nullptr;
+    std::vector<int> ColumnOf;
+    std::vector<orlex::db::SlotKind> Kinds;
+    std::shared_ptr<orlex::engine::Connection> Conn;
+};
 
 TQuery::TQuery(TComponent *owner) : TDBDataSet(owner)
 {
@@ -622,10 +633,63 @@ template <class In> bool FloatOf(const In &in, int c, double &v)
     }
 }
 
+// Writes the current row's values through RowWriter or RowArena (same calls), read through
+// the statement's accessors or straight from its SQLite statement (same values): slot s takes
+// column columnOf[s] as kinds[s].
+template <class Out, class In>
+void FillRow(Out &out, const In &in, const std::vector<int> &columnOf,
+             const std::vector<orlex::db::SlotKind> &kinds)
+{
+    const int slotCount = int(columnOf.size());
+    for (int s = 0; s < slotCount; ++s) {
+        const int c = columnOf[size_t(s)];
+        switch (kinds[size_t(s)]) {
+        case orlex::db::SlotKind::Int:
+            if (int64_t v; IntOf(in, c, v))
+                out.PutInt(s, v);
+            else
+                out.PutNull(s);
+            break;
+        case orlex::db::SlotKind::Float:
+            if (double v; FloatOf(in, c, v))
+                out.PutFloat(s, v);
+            else
+                out.PutNull(s);
+            break;
+        case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
+            const char *utf8 = nullptr;
+            int size = 0;
+            if (in.ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
+                if (size > 0)
+                    out.PutUtf8(s, utf8, size);
+                else
+                    out.PutNull(s);
+                break;
+            }
+            const QString text = in.ValueText(c);
+            if (!text.isEmpty())
+                out.PutText(s, text);
+            else
+                out.PutNull(s);
+            break;
+        }
+        case orlex::db::SlotKind::Bytes: {
+            const QByteArray bytes = in.ValueBlob(c);
+            if (!bytes.isEmpty())
+                out.PutBytes(s, bytes);
+            else
+                out.PutNull(s);
+            break;
+        }
+        }
+    }
+}
+
 } // namespace
 
 void TQuery::InternalOpen()
 {
+    StopKept(); // a reopen (Refresh) starts the statement again
     auto stmt = Statement();
     BindParams(*stmt);
     FMasterKey = MasterKey();
@@ -633,7 +697,12 @@ void TQuery::InternalOpen()
         DatabaseError(QStringLiteral("The statement returns no rows: use ExecSQL"));
     struct ResetOnExit {
         orlex::engine::Statement &S;
-        ~ResetOnExit() { S.Reset(); }
+        bool Kept = false; // left open for the rows read on demand
+        ~ResetOnExit()
+        {
+            if (!Kept)
+                S.Reset();
+        }
     } reset{*stmt};
 
     bool row = stmt->Step();
@@ -658,52 +727,7 @@ void TQuery::InternalOpen()
     }
     orlex::db::RowArena &arena = Arena();
     const int slotCount = int(columnOf.size());
-    // Writes the current row's values through RowWriter or RowArena (same calls), read through
-    // the statement's accessors or straight from its SQLite statement (same values).
-    const auto fill = [&](auto &out, auto &in) {
-        for (int s = 0; s < slotCount; ++s) {
-            const int c = columnOf[size_t(s)];
-            switch (kinds[size_t(s)]) {
-            case orlex::db::SlotKind::Int:
-                if (int64_t v; IntOf(in, c, v))
-                    out.PutInt(s, v);
-                else
-                    out.PutNull(s);
-                break;
-            case orlex::db::SlotKind::Float:
-                if (double v; FloatOf(in, c, v))
-                    out.PutFloat(s, v);
-                else
-                    out.PutNull(s);
-                break;
-            case orlex::db::SlotKind::Text: { // NULL and '' both come back empty
-                const char *utf8 = nullptr;
-                int size = 0;
-                if (in.ValueUtf8(c, utf8, size)) { // the bytes as they are: no QString
-                    if (size > 0)
-                        out.PutUtf8(s, utf8, size);
-                    else
-                        out.PutNull(s);
-                    break;
-                }
-                const QString text = in.ValueText(c);
-                if (!text.isEmpty())
-                    out.PutText(s, text);
-                else
-                    out.PutNull(s);
-                break;
-            }
-            case orlex::db::SlotKind::Bytes: {
-                const QByteArray bytes = in.ValueBlob(c);
-                if (!bytes.isEmpty())
-                    out.PutBytes(s, bytes);
-                else
-                    out.PutNull(s);
-                break;
-            }
-            }
-        }
-    };
+    const auto fill = [&](auto &out, auto &in) { FillRow(out, in, columnOf, kinds); };
     const auto fetch = [&](auto &in) {
         orlex::db::RowWriter writer(arena, layout);
         for (; row; row = stmt->Step()) {
@@ -724,6 +748,41 @@ void TQuery::InternalOpen()
     const orlex::engine::SqliteRows *sqlite = orlex::engine::SqliteRowsOf(*stmt);
     if (sqlite3_stmt *raw = sqlite ? sqlite->RowStatement() : nullptr) {
         SqliteColumns in{raw};
+        if (FReadOnDemand && row && !Filtered() && !OnFilterRecord && SortFields().isEmpty() &&
+            !DataSource()) {
+            // the first rows now; the statement stays on the last of them
+            orlex::db::RowWriter writer(arena, layout);
+            for (int n = 0;;) {
+                writer.Begin();
+                fill(writer, in);
+                orlex::db::RowView fetched;
+                if (!writer.Finish(fetched)) {
+                    arena.Begin(layout);
+                    fill(arena, in);
+                    fetched = arena.Finish();
+                    writer.Resume();
+                }
+                AddFetchedRow(fetched);
+                if (++n >= ReadOnDemandFirstRows)
+                    break;
+                if (!(row = stmt->Step()))
+                    return;
+            }
+            std::shared_ptr<orlex::engine::Connection> connection = Connection();
+            auto kept = std::make_unique<KeptRows>();
+            kept->Stmt = stmt;
+            kept->Raw = raw;
+            kept->ColumnOf = columnOf;
+            kept->Kinds = kinds;
+            kept->Conn = connection;
+            if (connection && connection->KeepReading(this, [this] { ReadAllRows(); })) {
+                FKept = std::move(kept);
+                reset.Kept = true;
+                SetMoreRows(true);
+                return;
+            }
+            row = stmt->Step(); // kept nowhere: the others now
+        }
         fetch(in);
     } else if (orlex::engine::OuterWindowRows *rows = sqlite ? sqlite->WindowRows() : nullptr) {
         // rows written as this data set writes them are taken as they are, with their memory
@@ -749,7 +808,56 @@ void TQuery::InternalOpen()
 
 void TQuery::InternalClose()
 {
+    StopKept();
     TDBDataSet::InternalClose();
+}
+
+void TQuery::StopKept()
+{
+    if (!FKept)
+        return;
+    std::unique_ptr<KeptRows> kept = std::move(FKept);
+    if (kept->Conn)
+        kept->Conn->StopReading(this);
+    kept->Stmt->Reset();
+}
+
+bool TQuery::InternalFetch(int count)
+{
+    if (!FKept)
+        return false;
+    const std::shared_ptr<orlex::engine::Statement> stmt = FKept->Stmt;
+    const SqliteColumns in{FKept->Raw};
+    const std::vector<int> &columnOf = FKept->ColumnOf;
+    const std::vector<orlex::db::SlotKind> &kinds = FKept->Kinds;
+    const orlex::db::RowLayout &layout = DataLayout();
+    orlex::db::RowArena &arena = Arena();
+    orlex::db::RowWriter writer(arena, layout);
+    bool more = true;
+    try {
+        for (int n = 0; count < 0 || n < count; ++n) {
+            if (!stmt->Step()) {
+                more = false;
+                break;
+            }
+            writer.Begin();
+            FillRow(writer, in, columnOf, kinds);
+            orlex::db::RowView fetched;
+            if (!writer.Finish(fetched)) {
+                arena.Begin(layout);
+                FillRow(arena, in, columnOf, kinds);
+                fetched = arena.Finish();
+                writer.Resume();
+            }
+            AddFetchedRow(fetched);
+        }
+    } catch (...) {
+        StopKept();
+        throw;
+    }
+    if (!more)
+        StopKept();
+    return more;
 }
 
 void TQuery::ExecSQL()

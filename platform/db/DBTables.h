@@ -166,9 +166,18 @@ public:
 
     bool UniDirectional() const { return false; }
 
+    // Reads the first ReadOnDemandFirstRows rows at open and the others on demand
+    // (TDataSet::ReadingRows), where the engine keeps the statement open for it (the embedded
+    // engine; Connection::KeepReading) and the query is no detail, not filtered and not
+    // sorted; else every row at open. Off by default.
+    void SetReadOnDemand(bool onDemand) { FReadOnDemand = onDemand; }
+    bool ReadOnDemand() const { return FReadOnDemand; }
+    static constexpr int ReadOnDemandFirstRows = 200;
+
 protected:
     void InternalOpen() override;
     void InternalClose() override;
+    bool InternalFetch(int count) override;
     void WriteRow(TUpdateKind kind) override;
     bool ApplyLive(TUpdateKind kind) override;
     QString ChangeName(TUpdateKind kind) override;
@@ -187,6 +196,8 @@ private:
         TQuery *FQuery;
     };
 
+    struct KeptRows;
+    void StopKept();
     void SQLChanged();
     std::shared_ptr<orlex::engine::Statement> Statement();
     void BindParams(orlex::engine::Statement &stmt);
@@ -203,6 +214,8 @@ private:
     int64_t FRowsAffected = 0;
     MasterLink FMasterLink{this};
     QVariantList FMasterKey;
+    bool FReadOnDemand = false;
+    std::unique_ptr<KeptRows> FKept; // the statement of the rows still to read
 };
 
 // The statements that write one cached row: ModifySQL and DeleteSQL find the row by its old

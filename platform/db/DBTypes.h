@@ -67,7 +67,8 @@ enum TDataEvent {
     deUpdateRecord,
     deUpdateState,
     deCheckBrowseMode,
-    deFocusControl
+    deFocusControl,
+    deRowsRead // more rows of a data set reading on demand, after those shown
 };
 
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };

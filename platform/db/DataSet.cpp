@@ -158,6 +158,7 @@ void TDataSet::SetActive(bool active)
 
 void TDataSet::ClearRows()
 {
+    FMoreRows = false;
     FRows.clear();
     FEdits.clear();
     FView.clear();
@@ -167,6 +168,31 @@ void TDataSet::ClearRows()
     FCalcRow.clear();
     FArena.Clear();
     ForgetActiveRow();
+}
+
+void TDataSet::ReadRows(int count) const
+{
+    auto *self = const_cast<TDataSet *>(this);
+    if (!FMoreRows || FReadingNow || count == 0)
+        return;
+    const size_t before = FRows.size();
+    self->FReadingNow = true;
+    bool more = false;
+    try {
+        more = self->InternalFetch(count);
+    } catch (...) {
+        self->FReadingNow = false;
+        self->FMoreRows = false;
+        self->Close(); // never left with part of its rows
+        throw;
+    }
+    self->FReadingNow = false;
+    self->FMoreRows = more;
+    self->FView.reserve(FRows.size());
+    for (size_t i = before; i < FRows.size(); ++i)
+        self->FView.push_back(int(i));
+    if (FRows.size() > before)
+        self->DataEvent(deRowsRead);
 }
 
 void TDataSet::InternalRefresh()
@@ -450,11 +476,15 @@ QVariant TDataSet::ValueAtView(int viewPos, const TField *field) const
 
 QVariant TDataSet::RowValue(int recNo, const TField *field) const
 {
+    if (FMoreRows && recNo > int(FView.size()))
+        ReadRows(recNo - int(FView.size()));
     return ValueAtView(recNo - 1, field);
 }
 
 double TDataSet::RowFloat(int recNo, const TField *field) const
 {
+    if (FMoreRows && recNo > int(FView.size()))
+        ReadRows(recNo - int(FView.size()));
     const int pos = recNo - 1;
     const bool typed = pos == FCur && (FState == dsBrowse || FState == dsEdit) && !FOverrideRow;
     if (pos >= 0 && size_t(pos) < FView.size() && !typed && field->FFieldKind == fkData &&
@@ -477,6 +507,8 @@ double TDataSet::RowFloat(int recNo, const TField *field) const
 
 QString TDataSet::RowDisplayText(int recNo, const TField *field) const
 {
+    if (FMoreRows && recNo > int(FView.size()))
+        ReadRows(recNo - int(FView.size()));
     const int pos = recNo - 1;
     if (pos < 0 || size_t(pos) >= FView.size())
         return QString();
@@ -495,6 +527,7 @@ void TDataSet::SetFilter(const QString &expression)
     std::shared_ptr<const TFilterExpression> expr;
     if (!expression.trimmed().isEmpty())
         expr = orlex::db::ParseFilterExpression(expression);
+    ReadAllRows();
     if (Active() && FFiltered)
         CheckBrowseMode();
     if (expr && Active())
@@ -542,6 +575,8 @@ bool TDataSet::RowVisible(int rowIndex)
 // leaves the rows shown as they were.
 void TDataSet::RebuildView()
 {
+    if (FState != dsInactive)
+        ReadAllRows();
     std::vector<int> view;
     view.reserve(FRows.size());
     for (size_t i = 0; i < FRows.size(); ++i)
@@ -556,6 +591,8 @@ void TDataSet::RebuildView()
 
 void TDataSet::SortView(const QStringList &fieldNames)
 {
+    if (FState != dsInactive)
+        ReadAllRows();
     std::vector<TField *> keys;
     for (const QString &n : fieldNames)
         if (TField *f = FindField(n); f && f->FFieldKind == fkData)
@@ -647,6 +684,7 @@ void TDataSet::SetFiltered(bool filtered)
         FFiltered = filtered;
         return;
     }
+    ReadAllRows();
     CheckBrowseMode();
     if (filtered && FFilterExpr)
         FFilterExpr->CheckFields(this);
@@ -672,6 +710,7 @@ bool TDataSet::IsEmpty() const
 int TDataSet::RecordCount() const
 {
     CheckActive();
+    ReadAllRows();
     return int(FView.size());
 }
 
@@ -703,6 +742,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckBrowseMode();
+    ReadAllRows();
     DoScrollEvents([this] {
         FCur = int(FView.size()) - 1;
         FEof = true;
@@ -715,6 +755,9 @@ int TDataSet::MoveBy(int distance)
     CheckBrowseMode();
     if (distance == 0 || (distance > 0 && FEof) || (distance < 0 && FBof))
         return 0;
+    // the rows the move reaches, and one more to tell whether the last is the end
+    if (distance > 0 && FMoreRows && FCur + distance >= int(FView.size()) - 1)
+        ReadRows(std::max(FCur + distance + 2 - int(FView.size()), ReadOnDemandChunk));
     int moved = 0;
     DoScrollEvents([&] {
         FBof = FEof = false;
@@ -749,6 +792,8 @@ void TDataSet::Prior()
 void TDataSet::SetRecNo(int recNo)
 {
     CheckBrowseMode();
+    if (FMoreRows && recNo > int(FView.size()))
+        ReadRows(recNo - int(FView.size()));
     if (FView.empty())
         return;
     const int target = std::clamp(recNo, 1, int(FView.size())) - 1;
@@ -783,6 +828,7 @@ void TDataSet::CheckBrowseMode()
 void TDataSet::InsertOrAppend(bool append)
 {
     CheckActive();
+    ReadAllRows();
     CheckBrowseMode();
     if (!CanModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
@@ -821,6 +867,7 @@ void TDataSet::Edit()
     if (FState == dsEdit || FState == dsInsert)
         return;
     CheckActive();
+    ReadAllRows();
     if (FView.empty()) {
         Insert();
         return;
@@ -927,6 +974,7 @@ void TDataSet::Cancel()
 void TDataSet::Delete()
 {
     CheckActive();
+    ReadAllRows();
     if (FState == dsInsert) {
         Cancel();
         return;
@@ -968,6 +1016,7 @@ void TDataSet::Delete()
 void TDataSet::Refresh()
 {
     CheckActive();
+    ReadAllRows();
     CheckBrowseMode();
     Fire(BeforeRefresh);
     const int pos = FCur;
@@ -993,6 +1042,7 @@ void TDataSet::Refresh()
 void TDataSet::SetFieldAsRead(TField *field, const QVariant &value)
 {
     CheckActive();
+    ReadAllRows();
     if (FState != dsEdit && FState != dsInsert)
         DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (field->FDataSet != this || field->FFieldKind != fkData)
@@ -1019,6 +1069,7 @@ int TDataSet::SetFieldInRows(TField *field,
                              const std::function<QVariant(const QVariant &current)> &valueOf)
 {
     CheckActive();
+    ReadAllRows();
     if (!field || field->FDataSet != this || field->FFieldKind != fkData || field->FSlot < 0)
         DatabaseError(QStringLiteral("Field '%1' is not a data field of the dataset")
                           .arg(field ? field->FFieldName : QString()));
@@ -1127,6 +1178,7 @@ int TDataSet::SetFieldInRows(TField *field,
 int TDataSet::FindRow(const QString &keyFields, const QVariant &keyValues, TLocateOptions options)
 {
     CheckActive();
+    ReadAllRows();
     const QStringList names = SplitNames(keyFields);
     if (names.isEmpty())
         DatabaseError(QStringLiteral("No key fields given"));
@@ -1214,6 +1266,7 @@ bool TDataSet::BookmarkValid(const TBookmark &bookmark) const
 {
     if (bookmark.size() != sizeof(uint32_t) || !Active())
         return false;
+    ReadAllRows();
     uint32_t id;
     std::memcpy(&id, bookmark.constData(), sizeof id);
     return ViewPosOfId(id) >= 0;
@@ -1224,6 +1277,7 @@ void TDataSet::GotoBookmark(const TBookmark &bookmark)
     if (bookmark.isEmpty()) // the bookmark of no row (taken on an empty data set): no move
         return;
     CheckBrowseMode();
+    ReadAllRows();
     int pos = -1;
     if (bookmark.size() == sizeof(uint32_t)) {
         uint32_t id;
@@ -1322,6 +1376,7 @@ void TDataSet::SetReadOnly(bool readOnly)
 
 void TDataSet::CommitCache()
 {
+    ReadAllRows();
     const uint32_t id =
         FCur >= 0 && size_t(FCur) < FView.size() ? FRows[size_t(FView[size_t(FCur)])].Id : 0;
     for (size_t i = FRows.size(); i-- > 0;)
@@ -1340,6 +1395,7 @@ void TDataSet::CommitCache()
 
 void TDataSet::CancelCache()
 {
+    ReadAllRows();
     if (FState == dsEdit || FState == dsInsert)
         Cancel();
     const int pos = FCur;

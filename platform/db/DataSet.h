@@ -47,7 +47,22 @@ public:
     bool Eof() const { return FEof; }
     bool Bof() const { return FBof; }
     bool IsEmpty() const;
+    // Every row: a data set reading on demand reads the rest of its rows first.
     int RecordCount() const;
+    // Reading on demand (a query that asked for it, TQuery::SetReadOnDemand): the data set
+    // opened with its first rows and reads the others as the cursor, a grid or the idle time
+    // reaches them. ReadingRows tells whether rows remain to be read; Rows() is the number
+    // shown so far (RecordCount of a data set that read every row); ReadMoreRows reads up to
+    // count more (all with a negative count), after which the controls hear deRowsRead. Every
+    // call that needs all the rows reads them first: RecordCount, Last, a move or RecNo past
+    // the rows read, Locate and Lookup, bookmarks, filters and order, editing, SetFieldInRows,
+    // the cached updates' apply, commit and cancel. A row that fails to be read closes the
+    // data set and raises: it is never left with part of its rows.
+    bool ReadingRows() const { return FMoreRows; }
+    // The rows a move past the rows read reads at least, and those of each idle-time chunk.
+    static constexpr int ReadOnDemandChunk = 2000;
+    int Rows() const { return int(FView.size()); }
+    void ReadMoreRows(int count) { ReadRows(count); }
     int RecNo() const; // 1-based; 0 when there is no current row
     void SetRecNo(int recNo);
 
@@ -172,6 +187,22 @@ protected:
 
     // Subclass hooks.
     virtual void InternalOpen() = 0; // define fields (BindFields) and add rows (AddRow)
+    // Reads up to count more rows (every row left with a negative count) through
+    // AddFetchedRow, for a data set whose InternalOpen left rows to read (SetMoreRows);
+    // returns whether rows remain.
+    virtual bool InternalFetch(int count)
+    {
+        (void)count;
+        return false;
+    }
+    // Called by InternalOpen: rows remain that InternalFetch reads.
+    void SetMoreRows(bool more) { FMoreRows = more; }
+    // Reads every row left (nothing when every row was read).
+    void ReadAllRows() const
+    {
+        if (FMoreRows)
+            ReadRows(-1);
+    }
     virtual void InternalClose() {}
     virtual void InternalRefresh(); // default: reopen through InternalOpen
     // Writes a posted (ukModify/ukInsert) or deleted row of a data set without cached
@@ -290,6 +321,10 @@ private:
     QByteArray FNullRow; // every column null, in the data layout
     bool FCalculating = false;
     bool FFiltering = false;
+    // Rows remain to be read (InternalFetch); FReadingNow while they are being read.
+    bool FMoreRows = false;
+    bool FReadingNow = false;
+    void ReadRows(int count) const;
     QString FFilterText;
     std::shared_ptr<const TFilterExpression> FFilterExpr;
 };

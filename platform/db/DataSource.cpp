@@ -201,6 +201,9 @@ void TDataLink::DataEvent(TDataEvent event, TField *field)
     case deFocusControl:
         FocusControl(field);
         break;
+    case deRowsRead:
+        RowsRead();
+        break;
     default:
         break;
     }

@@ -76,6 +76,8 @@ protected:
     virtual void UpdateData() {}
     virtual void CheckBrowseMode() {}
     virtual void FocusControl(TField *field) {}
+    // Rows read after those the data set showed (a data set reading on demand, Rows()).
+    virtual void RowsRead() {}
 
 private:
     friend class TDataSource;

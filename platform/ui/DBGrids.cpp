@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -64,6 +65,19 @@ public:
             emit dataChanged(index(0, 0), index(FRows - 1, FColumns - 1));
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, FRows - 1));
     }
+    // Rows appended after those shown (a data set reading on demand): the view keeps its place.
+    void RowsAppended()
+    {
+        const int now = rowCount();
+        if (now <= FRows || columnCount() != FColumns) {
+            Refresh();
+            return;
+        }
+        beginInsertRows(QModelIndex(), FRows, now - 1);
+        FRows = now;
+        endInsertRows();
+        emit headerDataChanged(Qt::Vertical, 0, std::max(0, FRows - 1));
+    }
     void RowChanged(int row)
     {
         if (row >= 0 && row < rowCount())
@@ -75,7 +89,7 @@ public:
         TDataSet *ds = FGrid->DataSet();
         if (parent.isValid() || !ds || !ds->Active())
             return 0;
-        return ds->RecordCount() + (ds->State() == dsInsert ? 1 : 0);
+        return ds->Rows() + (ds->State() == dsInsert ? 1 : 0);
     }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -230,6 +244,7 @@ protected:
     }
     void DataSetChanged() override { FGrid->Refresh(); }
     void DataSetScrolled(int) override { FGrid->SyncCurrent(); }
+    void RowsRead() override { FGrid->RowsRead(); }
     void RecordChanged(TField *) override
     {
         FGrid->FModel->RowChanged(FGrid->FModel->CurrentRow());
@@ -631,6 +646,39 @@ void TDBGrid::Reset()
     FSyncing = false;
     ApplyColumnLook();
     SyncCurrent();
+    ReadWhenIdle();
+}
+
+void TDBGrid::RowsRead()
+{
+    if (!View())
+        return;
+    FSyncing = true;
+    FModel->RowsAppended();
+    FSyncing = false;
+    ReadWhenIdle();
+}
+
+void TDBGrid::ReadWhenIdle()
+{
+    TDataSet *ds = DataSet();
+    if (FReadPending || !ds || !ds->Active() || !ds->ReadingRows() || !View())
+        return;
+    FReadPending = true;
+    QTimer::singleShot(0, View(), [this] { ReadChunk(); });
+}
+
+void TDBGrid::ReadChunk()
+{
+    FReadPending = false;
+    TDataSet *ds = DataSet();
+    if (!ds || !ds->Active() || !ds->ReadingRows())
+        return;
+    try {
+        ds->ReadMoreRows(TDataSet::ReadOnDemandChunk); // RowsRead asks for the next
+    } catch (...) {
+        Application->HandleException(this, std::current_exception());
+    }
 }
 
 void TDBGrid::Refresh()
@@ -641,6 +689,7 @@ void TDBGrid::Refresh()
     FModel->Refresh();
     FSyncing = false;
     SyncCurrent();
+    ReadWhenIdle();
 }
 
 // The view's current cell goes to the data set's current row.

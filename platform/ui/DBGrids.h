@@ -167,6 +167,12 @@ private:
     void RebuildColumns();
     void Reset();
     void Refresh();
+    // A data set reading on demand (TDataSet::ReadingRows): the rows read are appended to the
+    // grid's, and the rest is read in chunks while the event loop is idle, a failure shown as
+    // any error of an event.
+    void RowsRead();
+    void ReadWhenIdle();
+    void ReadChunk();
     void SyncCurrent();
     void CurrentChanged(int row, int column);
     void ApplyColumnLook();
@@ -186,4 +192,5 @@ private:
     bool FColumnAutoWidth = false;
     bool FSyncing = false;
     int FSelectedIndex = 0;
+    bool FReadPending = false; // a chunk of a data set reading on demand waits for idle time
 };

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -588,6 +589,128 @@ TEST_F(ListaTitulos, WindowSearchesSortsAndOpensTheDetail)
     EXPECT_EQ(chaves(), Chaves{liquidado});
 }
 
+
+// The window's list reads its first rows at the search and the others on demand (on the
+// embedded engine): read to its end, it holds the rows of the same query read whole, in the
+// same order, with the same values; a write of the connection while it is partly read finds
+// it complete first, with the rows as they were before the write.
+TEST_F(ListaTitulos, TheWindowsListReadOnDemandHoldsTheRowsOfAWholeRead)
+{
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    f->CB_Abertos->SetChecked(true);
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    TQuery *q = f->Q_Titulo_Receber;
+    TQuery inteira;
+    inteira.SetDatabaseName(QStringLiteral("Data_Base"));
+    // the same query and parameters read whole, before the searches below (any statement
+    // would read the window's list to its end)
+    orlex::test::Click(f->B_Pesquisa);
+    inteira.SQL()->SetText(q->SQL()->Text());
+    for (int i = 0; i < q->Params()->Count(); ++i)
+        inteira.ParamByName(q->Params()->Items(i)->Name())->SetValue(q->Params()->Items(i)->Value());
+    inteira.Open();
+    const double ultimo =
+        inteira.RowValue(inteira.RecordCount(), inteira.FieldByName(QStringLiteral("CHAVE"))).toDouble();
+    const double valorAntes =
+        inteira.RowValue(inteira.RecordCount(), inteira.FieldByName(QStringLiteral("VALOR"))).toDouble();
+    struct Caso {
+        const char *Quando;
+        std::function<void()> Depois; // what runs while the list is partly read
+    };
+    const Caso casos[] = {
+        {"read to its end by its count", [&] { EXPECT_GT(q->RecordCount(), 0); }},
+        {"a title written meanwhile", [&] {
+             Conexao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR = VALOR + 1"
+                                             " WHERE SEQUENCIAL_TITULO_RECEBER = :K"),
+                              {{QStringLiteral("K"), ultimo}});
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Quando);
+        f->B_PesquisaClick(f->B_Pesquisa); // no event loop: no idle-time reading
+        if (!orlex::test::OnServer()) {
+            ASSERT_TRUE(q->ReadingRows()) << "more titles than the first rows";
+            EXPECT_EQ(q->Rows(), TQuery::ReadOnDemandFirstRows);
+        }
+        c.Depois();
+        EXPECT_FALSE(q->ReadingRows());
+        ASSERT_EQ(q->Rows(), inteira.RecordCount());
+        ASSERT_EQ(q->FieldCount(), inteira.FieldCount());
+        for (int recNo = 1; recNo <= inteira.RecordCount(); ++recNo)
+            for (int i = 0; i < inteira.FieldCount(); ++i)
+                ASSERT_EQ(q->RowValue(recNo, q->Fields(i)), inteira.RowValue(recNo, inteira.Fields(i)))
+                    << "row " << recNo << ", " << inteira.Fields(i)->FieldName().toStdString();
+        EXPECT_EQ(q->RowValue(q->Rows(), q->FieldByName(QStringLiteral("VALOR"))).toDouble(), valorAntes);
+    }
+}
+
+// The rows' colours: a settled title black, an open one due before the search's day red, the
+// other open ones blue, a selected row white on navy. The day is the server's at the search:
+// the colours agree with the status boxes' choice until the next search.
+TEST_F(ListaTitulos, RowColoursFollowTheSearchsDay)
+{
+    std::unique_ptr<TF_Titulo_Receber_Novo> f(TF_Titulo_Receber_Novo::Create(nullptr));
+    f->SetWindowState(wsNormal);
+    f->SetBounds(0, 0, 1366, 768);
+    orlex::test::ShowActive(f.get());
+    f->CB_Abertos->SetChecked(true);
+    f->CB_Liquidados->SetChecked(true);
+    f->CB_Vencidos->SetChecked(true);
+    orlex::test::Click(f->B_Pesquisa);
+    TQuery *q = f->Q_Titulo_Receber;
+    ASSERT_GT(q->RecordCount(), 0);
+    const auto cor = [&](int recNo, bool selecionada) {
+        TColor fundo = clWhite, texto = clWindowText;
+        f->DBGrid1->OnGetCellColors(nullptr, recNo, nullptr, selecionada, fundo, texto);
+        return std::pair<TColor, TColor>{fundo, texto};
+    };
+    // the colour each row should have against the day given
+    const auto esperada = [&](int recNo, TDateTime dia) {
+        const QVariant baixa = q->RowValue(recNo, q->FieldByName(QStringLiteral("DATA_BAIXA")));
+        if (!baixa.isNull())
+            return clBlack;
+        const TDateTime vencimento = std::floor(orlex::db::VariantToDateTime(
+            q->RowValue(recNo, q->FieldByName(QStringLiteral("DATA_VENCIMENTO")))));
+        return vencimento < dia ? clRed : clBlue;
+    };
+    // open titles due within the month, whose colour tells which day was compared with
+    int noMes = 0;
+    for (int recNo = 1; recNo <= q->RecordCount(); ++recNo)
+        noMes += esperada(recNo, Hoje) != esperada(recNo, Hoje + 30);
+    ASSERT_GT(noMes, 0);
+    struct Caso {
+        const char *Quando;
+        TDateTime Relogio; // the server's clock when the rows are painted
+        bool Pesquisa;     // searched again at that clock first
+        TDateTime Dia;     // the day the colours compare with
+    };
+    const Caso casos[] = {
+        {"at the search's day", Hoje + 10.0 / 24, false, Hoje},
+        {"the clock a month on, not searched again", Hoje + 30 + 10.0 / 24, false, Hoje},
+        {"searched again a month on", Hoje + 30 + 10.0 / 24, true, Hoje + 30},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Quando);
+        Conexao->Context().Clock = c.Relogio;
+        if (c.Pesquisa)
+            orlex::test::Click(f->B_Pesquisa);
+        int vermelhas = 0, azuis = 0, pretas = 0;
+        for (int recNo = 1; recNo <= q->RecordCount(); ++recNo) {
+            const TColor texto = esperada(recNo, c.Dia);
+            EXPECT_EQ(cor(recNo, false).second, texto) << "row " << recNo;
+            EXPECT_EQ(cor(recNo, true), (std::pair<TColor, TColor>{clNavy, clWhite}));
+            (texto == clRed ? vermelhas : texto == clBlue ? azuis : pretas)++;
+        }
+        // the demo's titles give every colour, so each rule was seen at work
+        EXPECT_GT(vermelhas, 0);
+        EXPECT_GT(azuis, 0);
+        EXPECT_GT(pretas, 0);
+    }
+}
 } // namespace
 
 // Whether a user sees every title is his employee row's right, read from the database at each

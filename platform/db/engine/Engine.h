@@ -201,6 +201,24 @@ public:
     // a run's steps. Within one run it stays, and the connection's read transaction with it:
     // what a function reads of the database changes then only by the connection's own writes.
     virtual uint64_t StatementRuns() const { return 0; }
+
+    // A query whose reader (a data set reading its rows on demand) keeps it open between its
+    // rows: the connection calls readToEnd, which must step the query to its end, before any
+    // other statement is prepared or begins here outside a run (a routine's statements inside
+    // the query's own steps are of its run) and before a transaction begins, takes its write lock,
+    // commits, rolls back or sets, undoes or releases a savepoint. So no other statement's run
+    // starts while the query's run lasts, and no write of this session meets a query still
+    // being read. readToEnd is forgotten before it is called (a reader that fails stays
+    // forgotten); StopReading forgets it without a call (the reader reset the query). Returns
+    // false where the engine keeps no query open for a reader (the reader reads every row at
+    // once): the embedded engine keeps them, a server's session does not.
+    virtual bool KeepReading(const void *reader, std::function<void()> readToEnd)
+    {
+        (void)reader;
+        (void)readToEnd;
+        return false;
+    }
+    virtual void StopReading(const void *reader) { (void)reader; }
 };
 
 // The suite's stored packages, functions and procedures, as C++ callables. Registered once

@@ -1,10 +1,12 @@
 #include "platform/db/DBClient.h"
+#include "platform/db/DBTables.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Forms.h"
 #include "tests/support/UiTest.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -408,6 +410,60 @@ TEST(UiDataLarge, GridOverManyRowsReadsOnlyWhatItShows)
     EXPECT_EQ(ds.RecNo(), 50000);
     EXPECT_EQ(ds.Fields(0)->AsInteger(), 50000);
     delete grid; // before its data source
+}
+
+// A query that reads on demand shows its first rows at once; the others are appended while
+// the event loop is idle, the grid keeping the user's row, until every row is there.
+TEST(UiDataLarge, GridOfAQueryReadOnDemandGrowsWhileIdle)
+{
+    test::EnsureApplication();
+    constexpr int linhas = 10000;
+    std::shared_ptr<orlex::engine::Connection> conn = orlex::engine::Connection::Open(":memory:");
+    conn->ExecuteScript("CREATE TABLE ITEM (ID NUMBER(10) NOT NULL, NOME VARCHAR2(40));\n");
+    conn->StartTransaction();
+    auto insere = conn->Prepare("INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+    for (int i = 1; i <= linhas; ++i) {
+        insere->Bind("ID", i);
+        insere->Bind("NOME", QStringLiteral("Item %1").arg(i));
+        insere->Step();
+        insere->Reset();
+    }
+    insere.reset();
+    conn->Commit();
+    TDatabase db(nullptr);
+    db.SetDatabaseName("Data_Base");
+    db.SetHandle(conn);
+    TQuery q(nullptr);
+    q.SetDatabaseName("Data_Base");
+    q.SQL()->Add("SELECT ID, NOME FROM ITEM ORDER BY ID");
+    q.SetReadOnDemand(true);
+    TDataSource source(nullptr);
+    source.SetDataSet(&q);
+    std::unique_ptr<TForm> f(TForm::Create(nullptr));
+    f->SetClientWidth(400);
+    f->SetClientHeight(300);
+    auto *grid = new TDBGrid(f.get());
+    grid->SetParent(f.get());
+    grid->SetAlign(alClient);
+    grid->SetDataSource(&source);
+    q.Open();
+    test::ShowActive(f.get());
+    QTableView *v = grid->View();
+    ASSERT_TRUE(q.ReadingRows());
+    EXPECT_LT(v->model()->rowCount(), linhas);
+    EXPECT_EQ(v->model()->data(v->model()->index(0, 1)).toString(), "Item 1");
+    v->setCurrentIndex(v->model()->index(49, 0)); // the user moves in the first page
+    EXPECT_EQ(q.RecNo(), 50);
+    for (int i = 0; i < 1000 && q.ReadingRows(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(q.ReadingRows());
+    EXPECT_EQ(v->model()->rowCount(), linhas);
+    EXPECT_EQ(v->currentIndex().row(), 49);
+    EXPECT_EQ(q.RecNo(), 50);
+    EXPECT_EQ(v->model()->data(v->model()->index(linhas - 1, 1)).toString(), "Item 10000");
+    delete grid; // before its data source
+    q.Close();
+    db.SetHandle(nullptr);
 }
 
 TEST_F(UiData, DownInTheCellEditorOfTheLastRowAppendsOnce)

@@ -157,6 +157,7 @@ public:
     void StartTransaction() override
     {
         RefuseInReadOnlyRun(QStringLiteral("o início de uma transação"));
+        ReadKeptToEnd();
         if (InTransaction())
             throw EDatabaseError(QStringLiteral("A transaction is already active"), 0);
         FTransactionOpen = true;
@@ -166,6 +167,7 @@ public:
     // takes the write lock, waiting up to the busy time-out while another session writes.
     void LockForWrite() override
     {
+        ReadKeptToEnd();
         if (FTransactionOpen && sqlite3_get_autocommit(FDb))
             Exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
@@ -196,6 +198,7 @@ public:
     void Commit() override
     {
         RefuseInReadOnlyRun(QStringLiteral("o fim de uma transação"));
+        ReadKeptToEnd();
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -213,6 +216,7 @@ public:
     void Rollback() override
     {
         RefuseInReadOnlyRun(QStringLiteral("o fim de uma transação"));
+        ReadKeptToEnd();
         if (!InTransaction())
             return;
         FTransactionOpen = false;
@@ -248,6 +252,7 @@ public:
     }
     std::shared_ptr<Statement> Prepare(const QString &sql) override
     {
+        ReadKeptToEnd(); // preparing may attach a link or make a table function's table
         return PrepareIn(sql, QString());
     }
     // A statement of the suite's dialect, run over the database link when one is given.
@@ -259,6 +264,7 @@ public:
     void Savepoint(const QString &name) override
     {
         const QString plain = SavepointName(name);
+        ReadKeptToEnd();
         if (!InTransaction())
             throw EDatabaseError(QStringLiteral("A savepoint needs an open transaction"), 0);
         LockForWrite();
@@ -266,10 +272,12 @@ public:
     }
     void RollbackToSavepoint(const QString &name) override
     {
+        ReadKeptToEnd();
         Exec(QStringLiteral("ROLLBACK TO ") + SavepointName(name));
     }
     void ReleaseSavepoint(const QString &name) override
     {
+        ReadKeptToEnd();
         Exec(QStringLiteral("RELEASE ") + SavepointName(name));
     }
     sqlite3 *Handle() const override { return FDb; }
@@ -351,6 +359,32 @@ public:
     }
     // counted only while a run steps (a statement stepped on the handle by itself is not one)
     uint64_t StatementRuns() const override { return FDepth > 0 ? FRuns : 0; }
+
+    // The queries kept open by their readers (Engine.h): each read to its end, the last kept
+    // first, before another statement's run or a transaction's step; nothing inside a run.
+    bool KeepReading(const void *reader, std::function<void()> readToEnd) override
+    {
+        StopReading(reader);
+        FKept.push_back({reader, std::move(readToEnd)});
+        return true;
+    }
+    void StopReading(const void *reader) override
+    {
+        for (auto it = FKept.begin(); it != FKept.end(); ++it)
+            if (it->first == reader) {
+                FKept.erase(it);
+                return;
+            }
+    }
+    void ReadKeptToEnd()
+    {
+        while (FDepth == 0 && !FKept.empty()) {
+            std::function<void()> read = std::move(FKept.back().second);
+            FKept.pop_back();
+            read();
+        }
+    }
+    std::vector<std::pair<const void *, std::function<void()>>> FKept;
     int FDepth = 0;
     uint64_t FRuns = 0;
 

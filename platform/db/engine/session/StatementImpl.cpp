@@ -257,6 +257,10 @@ struct StatementImpl::ReadOnlySteps {
 bool StatementImpl::Step()
 {
     using K = Translation::Kind;
+    // A statement that begins outside a run first lets the queries kept open by their readers
+    // be read to their end (Engine.h, KeepReading).
+    if (FState == Ready)
+        FConn->ReadKeptToEnd();
     // Inside a read-only run (what a checked text calls) only queries and blocks run; a
     // block's own steps are checked as they run.
     switch (FEntry->Tr.StatementKind) {
