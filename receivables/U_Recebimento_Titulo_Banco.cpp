@@ -38,7 +38,7 @@ const QStringList ColunasMovimento = {QStringLiteral("SEQUENCIAL_MOVIMENTO_BANCA
                                       QStringLiteral("ORIGEM")};
 
 // The bank accounts of the company and of the companies it is listed for as a branch.
-const QString CondicaoEmpresas =
+const QString CondicaoEmpresasConta =
     QStringLiteral("   AND (C.CODIGO_EMPRESA = :EMPRESA OR C.CODIGO_EMPRESA IN\n"
                    "        (SELECT F.CODIGO_EMPRESA FROM ORLEX_FIS.FILIAL F"
                    " WHERE F.CODIGO_EMPRESA_FILIAL = :EMPRESA))");
@@ -194,7 +194,7 @@ bool TF_Recebimento_Titulo_Banco::VerificaConta(bool avisa)
             {QStringLiteral("CONTA"), *numero},
             {QStringLiteral("TIPO"), FContexto ? FContexto->TipoBaixa : 0}};
         if (empresaLocal) {
-            sql << CondicaoEmpresas;
+            sql << CondicaoEmpresasConta;
             valores.insert(QStringLiteral("EMPRESA"), FContexto ? FContexto->Empresa : 0);
         }
         sql << QStringLiteral(" ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
@@ -252,7 +252,7 @@ void TF_Recebimento_Titulo_Banco::B_ContaClick(TObject *)
                        " WHERE C.ATIVA = 1 AND UPPER(C.NOME) LIKE :WordSearch\n"
                        "   AND ORLEX_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:TIPO,"
                        " C.SEQUENCIAL_CONTA_CORRENTE) = 1\n") +
-        (empresaLocal ? CondicaoEmpresas + u'\n' : QString()) + QStringLiteral(" ORDER BY 2"));
+        (empresaLocal ? CondicaoEmpresasConta + u'\n' : QString()) + QStringLiteral(" ORDER BY 2"));
     q->ParamByName(QStringLiteral("TIPO"))->SetAsFloat(FContexto ? FContexto->TipoBaixa : 0);
     if (empresaLocal)
         q->ParamByName(QStringLiteral("EMPRESA"))->SetAsFloat(FContexto ? FContexto->Empresa : 0);
