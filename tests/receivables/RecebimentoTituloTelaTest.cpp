@@ -102,9 +102,19 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
     EXPECT_EQ(F->Marcados(), esperados);
     orlex::test::SavePicture(F.get(), QStringLiteral("TF_Recebimento_Titulo_pendentes"));
 
-    F->b_baixarClick(F->b_baixar);
+    // no bank window in this build: the press stops with the notice, its work rows kept
+    F->Banco = nullptr;
+    {
+        orlex::test::TUiScript aviso;
+        aviso.Answer(mrOk);
+        F->b_baixarClick(F->b_baixar);
+        ASSERT_EQ(aviso.Shown().size(), 1u);
+        EXPECT_EQ(aviso.Last().Request.Text,
+                  u"A baixa deste tipo ainda não está disponível nesta versão.");
+    }
     EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.WORK_RECEBIMENTO"
-                                " WHERE CODIGO_TIPO_BAIXA = 901")).toInt(),
+                                " WHERE CODIGO_TIPO_BAIXA = 901"))
+                  .toInt(),
               2);
     EXPECT_FALSE(conexao->InTransaction());
     // the list was run again: no marks left
@@ -112,16 +122,17 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
 
     // the work-row list of those titles: the open value and the sums beside each row, and an
     // account number typed in it written as that account's key of the settlement's company
-    TQuery *lista = orlex::receivables::NovaListaTrabalho(F.get(), [] { return 1.0; });
+    TQuery *lista = F->Q_Recebimento_Titulo;
     orlex::receivables::AbreListaTrabalho(lista, esperados);
     ASSERT_EQ(lista->RecordCount(), 2);
     for (lista->First(); !lista->Eof(); lista->Next()) {
-        const QString k = lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
-        EXPECT_NEAR(lista->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(),
-                    Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(") + k +
-                       u')')
-                        .toDouble(),
-                    0.001);
+        const QString k =
+            lista->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString();
+        EXPECT_NEAR(
+            lista->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(),
+            Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(") + k + u')')
+                .toDouble(),
+            0.001);
         EXPECT_NEAR(lista->FieldByName(QStringLiteral("ACRESCIMOS"))->AsFloat(),
                     lista->FieldByName(QStringLiteral("ACRESCIMO1"))->AsFloat() +
                         lista->FieldByName(QStringLiteral("ACRESCIMO2"))->AsFloat(),
@@ -151,7 +162,8 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
     F->E_Tipo_BaixaExit(F->E_Tipo_Baixa);
     EXPECT_FALSE(F->b_baixar->Enabled());
     ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_TRUE(script.Last().Request.Text.startsWith(QStringLiteral("Tipo de baixa inválida !\n")));
+    EXPECT_TRUE(
+        script.Last().Request.Text.startsWith(QStringLiteral("Tipo de baixa inválida !\n")));
 }
 
 } // namespace
