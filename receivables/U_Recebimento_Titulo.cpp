@@ -936,15 +936,11 @@ void TF_Recebimento_Titulo::SpeedButton2Click(TObject *)
     const double titulo =
         Q_Recebimento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
     const RemocaoMovimento r = RemoveTituloMovimento(Conexao(), item.Movimento, titulo);
-    if (r.MovimentoExcluido) {
-        AbreBaixas();
-    } else {
-        // the movement's value changed: the settled list and its lines read again
-        const TBookmark linha = Q_Baixa->GetBookmark();
-        AbreBaixas();
-        Q_Baixa->GotoBookmark(linha);
+    AbreBaixas();
+    // the movement's value changed: back on it, its lines read again
+    if (!r.MovimentoExcluido &&
+        Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), item.Movimento))
         SelecionaBaixa();
-    }
     Reativa_Sql();
 }
 
@@ -977,10 +973,9 @@ void TF_Recebimento_Titulo::b_modificaClick(TObject *)
     Q_Recebimento_Titulo->Close();
     if (gravou)
         trabalho.Keep();
-    const TBookmark atual = linhas->GetBookmark();
     linhas->Close();
     linhas->Open();
-    linhas->GotoBookmark(atual);
+    linhas->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), linha.Titulo);
 }
 
 void TF_Recebimento_Titulo::B_ImprimeClick(TObject *)
