@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSet>
 #include <QTabWidget>
 
 #include <memory>
@@ -166,6 +167,32 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
     ASSERT_EQ(script.Shown().size(), 1u);
     EXPECT_TRUE(
         script.Last().Request.Text.startsWith(QStringLiteral("Tipo de baixa inválida !\n")));
+}
+
+// The demo's own settled items of the last days, one of each kind, as a user of the host sees
+// them on opening the settled page.
+TEST_F(TelaRecebimento, TheDemoListsASettledItemOfEachKind)
+{
+    EXPECT_EQ(F->permite_cancelar, 1);
+    F->Data_Inicial_Liquidados->SetDate(Date() - 10);
+    F->Data_Final_Liquidados->SetDate(Date());
+    QTabWidget *abas = F->PageControl1->TabWidget();
+    emit abas->tabBarClicked(1);
+    abas->setCurrentIndex(1);
+    TQuery *q = F->Q_Baixa;
+    ASSERT_TRUE(q->Active());
+    QSet<QString> especies;
+    int movimentos = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        especies << q->FieldByName(QStringLiteral("ESPECIE"))->AsString();
+        movimentos += q->FieldByName(QStringLiteral("MOVIMENTO_BANCARIO"))->AsFloat() != 0;
+    }
+    for (const char *especie : {"T I T", "P R E", "CONV."})
+        EXPECT_TRUE(especies.contains(QLatin1String(especie))) << especie;
+    EXPECT_GE(movimentos, 1);
+    ASSERT_TRUE(q->Locate(QStringLiteral("ESPECIE"), QStringLiteral("CONV.")));
+    EXPECT_TRUE(F->B_Imprime->Visible());
+    orlex::test::SavePicture(F.get(), QStringLiteral("TF_Recebimento_Titulo_liquidados_demo"));
 }
 
 // Settled items of each kind on the demo, in a month of their own: a bank movement of three

@@ -1,0 +1,165 @@
+#include "suite/demo/DemoBaixa.h"
+
+#include "platform/db/DBTypes.h"
+#include "platform/db/engine/Engine.h"
+
+#include <QHash>
+#include <QVariant>
+#include <QVector>
+
+namespace orlex::suite {
+
+namespace {
+
+using Params = QHash<QString, QVariant>;
+
+QVariant Valor(orlex::engine::Connection &c, const QString &sql, const Params &p = {})
+{
+    auto st = c.Prepare(sql);
+    st->ClearBindings();
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        st->Bind(it.key(), it.value());
+    QVariant v;
+    if (st->Step() && !st->IsNull(0))
+        v = st->Value(0);
+    st->Reset();
+    return v;
+}
+
+} // namespace
+
+void InsertSettlementDemo(orlex::engine::Connection &c, double today)
+{
+    c.Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1"
+                             " WHERE USERNAME IS NOT NULL"));
+    // the lowest open titles of company 1 and local company 1, two for the movement, one for
+    // each of the other kinds, and the new title of the conversion
+    QVector<double> titulos;
+    {
+        auto st = c.Prepare(QStringLiteral(
+            "SELECT SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER"
+            " WHERE DATA_BAIXA IS NULL AND CODIGO_EMPRESA = 1 AND CODIGO_EMPRESA_LOCAL = 1"
+            "   AND CODIGO_CLIENTE IS NOT NULL ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+        st->Reset();
+        while (titulos.size() < 6 && st->Step())
+            titulos << st->ValueDouble(0);
+        st->Reset();
+    }
+    const QVariant conta =
+        Valor(c, QStringLiteral("SELECT MIN(SEQUENCIAL_CONTA_CORRENTE) FROM"
+                                " ORLEX_FIN.CONTA_CORRENTE WHERE CODIGO_EMPRESA = 1"));
+    if (titulos.size() < 6 || conta.isNull())
+        return;
+    const auto dia = [today](int antes) { return orlex::db::DateTimeToVariant(today - antes); };
+    // the settlement types, one per kind, that every demo user may use
+    const struct {
+        int Codigo;
+        const char *Descricao, *Letra;
+    } tipos[] = {{811, "DEPÓSITO BANCÁRIO", "B"},
+                 {812, "PAGAMENTO EM DINHEIRO", "D"},
+                 {813, "CHEQUE PRÉ-DATADO", "C"},
+                 {814, "CONVERSÃO EM NOVO TÍTULO", "V"}};
+    for (const auto &t : tipos) {
+        c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA,"
+                                 " DESCRICAO, TIPO, RECEBER) VALUES (:T, :D, :L, 1)"),
+                  {{QStringLiteral("T"), t.Codigo},
+                   {QStringLiteral("D"), QString::fromUtf8(t.Descricao)},
+                   {QStringLiteral("L"), QString::fromLatin1(t.Letra)}});
+        c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO,"
+                                 " CODIGO_TIPO_BAIXA) SELECT DISTINCT UPPER(USERNAME), :T"
+                                 " FROM ORLEX_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL"),
+                  {{QStringLiteral("T"), t.Codigo}});
+    }
+    // a bank movement of two titles
+    const QVariant movimento =
+        Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_MOVIMENTO_BANCARIO), 0) + 1"
+                                " FROM ORLEX_FIN.MOVIMENTO_BANCARIO"));
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO"
+                             " (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_EMPRESA,"
+                             " SEQUENCIAL_CONTA_CORRENTE, DATA, DOCUMENTO, VALOR, ORIGEM)"
+                             " VALUES (:M, 1, :C, :D, 'DIVERSOS', 100, 'R')"),
+              {{QStringLiteral("M"), movimento},
+               {QStringLiteral("C"), conta},
+               {QStringLiteral("D"), dia(3)}});
+    const double liquidos[] = {60, 40};
+    for (int i = 0; i < 2; ++i)
+        c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO"
+                                 " (SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_TITULO_RECEBER,"
+                                 " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+                                 " VALUES (:M, :T, 811, :V, :V, :D)"),
+                  {{QStringLiteral("M"), movimento},
+                   {QStringLiteral("T"), titulos[i]},
+                   {QStringLiteral("V"), liquidos[i]},
+                   {QStringLiteral("D"), dia(3)}});
+    // a direct write-off with a late fee
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER,"
+                             " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, ACRESCIMO1,"
+                             " CONTA_ACRESCIMO1, ACRESCIMO2, CONTA_ACRESCIMO2, DESCONTO1,"
+                             " CONTA_DESCONTO1, DESCONTO2, CONTA_DESCONTO2, DATA, OBSERVACAO)"
+                             " VALUES (:T, 812, 80, 81.5, 1.5, 0, 0, 0, 0, 0, 0, 0, :D,"
+                             " 'Pago no caixa')"),
+              {{QStringLiteral("T"), titulos[2]}, {QStringLiteral("D"), dia(2)}});
+    // a cheque settlement
+    const QVariant cheque = Valor(
+        c,
+        QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_CHEQUE_PRE), 0) + 1 FROM ORLEX_FIN.CHEQUE_PRE"));
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
+                             " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_CHEQUE,"
+                             " VALOR, DATA, VENCIMENTO, CODIGO_TIPO_BAIXA) SELECT :K, 1, 1,"
+                             " CODIGO_CLIENTE, '850123', 120, :D, :V, 813"
+                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+              {{QStringLiteral("K"), cheque},
+               {QStringLiteral("T"), titulos[3]},
+               {QStringLiteral("D"), dia(1)},
+               {QStringLiteral("V"), dia(-30)}});
+    const QVariant linha =
+        Valor(c, QStringLiteral("SELECT NVL(MAX(ID_RECEBIMENTO_TITULO_CHEQUE), 0) + 1"
+                                " FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"));
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"
+                             " (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,"
+                             " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+                             " VALUES (:L, :T, 813, 120, 120, :D)"),
+              {{QStringLiteral("L"), linha},
+               {QStringLiteral("T"), titulos[3]},
+               {QStringLiteral("D"), dia(1)}});
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"
+                             " (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE,"
+                             " SEQUENCIAL_CHEQUE_PRE) VALUES"
+                             " (ORLEX_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :L, :K)"),
+              {{QStringLiteral("L"), linha}, {QStringLiteral("K"), cheque}});
+    // a conversion of one title into another
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER,"
+                             " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+                             " SELECT SEQUENCIAL_TITULO_RECEBER, 814, VALOR, VALOR, :D"
+                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+              {{QStringLiteral("T"), titulos[4]}, {QStringLiteral("D"), dia(1)}});
+    const QVariant conversao =
+        Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_CONVERSAO), 0) + 1"
+                                " FROM ORLEX_FIN.CONVERSAO_TITULO_RECEBER"));
+    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO,"
+                             " DATA, CODIGO_CLIENTE) SELECT :V, :D, CODIGO_CLIENTE"
+                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+              {{QStringLiteral("V"), conversao},
+               {QStringLiteral("T"), titulos[4]},
+               {QStringLiteral("D"), dia(1)}});
+    for (int i : {4, 5}) {
+        const QVariant item =
+            Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_ITEM_CONVERSAO), 0) + 1"
+                                    " FROM ORLEX_FIN.ITEM_CONVERSAO_RECEBER"));
+        c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER"
+                                 " (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, %1)"
+                                 " VALUES (:I, :V, :T)")
+                      .arg(i == 4 ? QStringLiteral("SEQUENCIAL_TITULO_ORIGEM")
+                                  : QStringLiteral("SEQUENCIAL_TITULO_DESTINO")),
+                  {{QStringLiteral("I"), item},
+                   {QStringLiteral("V"), conversao},
+                   {QStringLiteral("T"), titulos[i]}});
+    }
+    // the titles' own settled value, which the suite's database keeps
+    for (int i = 0; i < 4; ++i)
+        c.Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_RECEBIDO ="
+                                 " NVL(VALOR_RECEBIDO, 0) WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                  {{QStringLiteral("T"), titulos[i]}});
+}
+
+} // namespace orlex::suite
