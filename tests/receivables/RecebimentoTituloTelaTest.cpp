@@ -169,6 +169,52 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
         script.Last().Request.Text.startsWith(QStringLiteral("Tipo de baixa inválida !\n")));
 }
 
+// Return mode as the goods-return wizard opens it: the customer's open titles of every company
+// and local company at today's date, the filters locked, shown modally; afterwards the screen
+// is back in stand-alone mode.
+TEST_F(TelaRecebimento, ReturnModeListsTheCustomersTitlesOfEveryCompanyWithTheFiltersLocked)
+{
+    const double cliente =
+        Le(QStringLiteral("SELECT CODIGO_CLIENTE FROM (SELECT CODIGO_CLIENTE, COUNT(DISTINCT"
+                          " CODIGO_EMPRESA_LOCAL) N FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO"
+                          " WHERE CODIGO_CLIENTE IS NOT NULL GROUP BY CODIGO_CLIENTE"
+                          " ORDER BY 2 DESC, 1) WHERE ROWNUM = 1"))
+            .toDouble();
+    const int esperados =
+        Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO V"
+                          " WHERE ORLEX.PERMISSAO_EMPRESA(V.CODIGO_EMPRESA) = 1 AND"
+                          " V.CODIGO_CLIENTE = ") +
+           QString::number(cliente, 'f', 0))
+            .toInt();
+    ASSERT_GT(esperados, 0);
+    F.reset(TF_Recebimento_Titulo::Create(nullptr));
+    orlex::test::TUiScript script;
+    bool visto = false;
+    script.OnModal([&](TForm *form) {
+        auto *f = static_cast<TF_Recebimento_Titulo *>(form);
+        visto = true;
+        EXPECT_TRUE(f->devolucao);
+        EXPECT_TRUE(f->devolucao_integral);
+        EXPECT_TRUE(f->Q_Titulo_Aberto->Active());
+        EXPECT_EQ(f->Q_Titulo_Aberto->RecordCount(), esperados);
+        EXPECT_EQ(f->E_Codigo->Text(), QString::number(cliente, 'f', 0));
+        EXPECT_FALSE(f->L_Nome->Caption().isEmpty());
+        for (TControl *c : std::initializer_list<TControl *>{f->Combo_Local, f->Combo_Empresa,
+                                                             f->Data_Base, f->Combo_Criterio,
+                                                             f->E_Codigo, f->B_Pesquisa_Codigo})
+            EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+        EXPECT_EQ(f->Combo_Local->Items().value(f->Combo_Local->ItemIndex()).trimmed(),
+                  u"(0) <Todas>");
+        EXPECT_DOUBLE_EQ(f->Data_Base->Date(), Date());
+        EXPECT_TRUE(f->B_Detalhes->Enabled());
+        form->SetModalResult(mrCancel);
+    });
+    F->AbreDevolucao(cliente, true);
+    EXPECT_TRUE(visto);
+    EXPECT_FALSE(F->devolucao);
+    EXPECT_FALSE(F->devolucao_integral);
+}
+
 // The demo's own settled items of the last days, one of each kind, as a user of the host sees
 // them on opening the settled page.
 TEST_F(TelaRecebimento, TheDemoListsASettledItemOfEachKind)
