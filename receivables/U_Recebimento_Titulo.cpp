@@ -266,6 +266,8 @@ void TF_Recebimento_Titulo::FormCreate(TObject *Sender)
     Combo_Criterio->SetItems({QStringLiteral("Chave"), QStringLiteral("Número Título"),
                               QStringLiteral("Cliente"), QStringLiteral("Período"),
                               QStringLiteral("Código Barras"), QStringLiteral("Representante")});
+    // the menu's keys work in the whole window; its items act by the page showing
+    PopupMenu1->AddShortCutHost(Widget(), true);
     Q_Baixa->AfterScroll = [this](TDataSet *) { SelecionaBaixa(); };
     DBGrid1->OnDblClick = [this](TObject *s) { B_DetalhesClick(s); };
     DBGrid_Linhas->OnDblClick = [this](TObject *s) {

@@ -2,6 +2,8 @@
 // titles listed at the base date, two of them marked and settled by a bank type in one press
 // (their work rows written, the marks cleared by the list run again), and the refusal of a
 // type whose letter is not settled here.
+#include "frame/C_PesquisaGlobal.h"
+#include "frame/C_PesquisaGlobal2.h"
 #include "receivables/ListaTrabalhoRecebimento.h"
 #include "receivables/U_Recebimento_Titulo.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -213,6 +215,80 @@ TEST_F(TelaRecebimento, ReturnModeListsTheCustomersTitlesOfEveryCompanyWithTheFi
     EXPECT_TRUE(visto);
     EXPECT_FALSE(F->devolucao);
     EXPECT_FALSE(F->devolucao_integral);
+}
+
+// The keys of the pending page: F3 in the customer code and in the type opens their searches
+// (the chosen code goes into the field and its exit runs), F9 runs the list, Insert adds the
+// typed key's title.
+TEST_F(TelaRecebimento, TheSearchesAndTheMenuKeysOfThePendingPage)
+{
+    std::unique_ptr<TF_PesquisaGlobal> tipos(TF_PesquisaGlobal::Create(nullptr));
+    std::unique_ptr<TF_PesquisaGlobal2> clientes(TF_PesquisaGlobal2::Create(nullptr));
+    F_PesquisaGlobal = tipos.get();
+    F_PesquisaGlobal2 = clientes.get();
+    orlex::test::TUiScript script;
+    F->Combo_Criterio->SetItemIndex(2); // "Cliente"
+    F->Combo_CriterioChange(F->Combo_Criterio);
+    QString codigo;
+    script.OnModal([&](TForm *f) {
+        auto *pesquisa = dynamic_cast<TF_PesquisaGlobal2 *>(f);
+        ASSERT_NE(pesquisa, nullptr);
+        ASSERT_FALSE(pesquisa->Query->IsEmpty());
+        codigo = pesquisa->Query->Fields(1)->AsString();
+        orlex::test::Click(pesquisa->B_OK);
+    });
+    F->E_Codigo->SetFocus();
+    QApplication::processEvents();
+    orlex::test::Press(F.get(), Qt::Key_F3);
+    ASSERT_FALSE(codigo.isEmpty());
+    EXPECT_EQ(F->E_Codigo->Text(), codigo);
+    EXPECT_EQ(
+        F->L_Nome->Caption(),
+        Le(QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = ") +
+           codigo)
+            .toString());
+    F->E_Mes->SetText(QStringLiteral("0"));
+    // back in the screen's window once the search has closed
+    F->Widget()->activateWindow();
+    QApplication::processEvents();
+    orlex::test::Press(F.get(), Qt::Key_F9);
+    EXPECT_TRUE(F->Q_Titulo_Aberto->Active());
+
+    script.OnModal([&](TForm *f) {
+        auto *pesquisa = dynamic_cast<TF_PesquisaGlobal *>(f);
+        ASSERT_NE(pesquisa, nullptr);
+        for (pesquisa->Query->First(); !pesquisa->Query->Eof(); pesquisa->Query->Next())
+            if (pesquisa->Query->Fields(1)->AsInteger() == 901)
+                break;
+        ASSERT_FALSE(pesquisa->Query->Eof());
+        EXPECT_EQ(pesquisa->Query->Fields(2)->AsString(), u"Banco");
+        pesquisa->B_OKClick(pesquisa->B_OK);
+    });
+    F->E_Tipo_Baixa->SetFocus();
+    QApplication::processEvents();
+    orlex::test::Press(F.get(), Qt::Key_F3);
+    EXPECT_EQ(F->E_Tipo_Baixa->Text(), u"901");
+    EXPECT_EQ(F->L_Tipo_Baixa->Caption(), u"BANCO TESTE");
+    EXPECT_TRUE(F->b_baixar->Enabled());
+
+    const double chave = Le(QStringLiteral("SELECT MIN(SEQUENCIAL_TITULO_RECEBER) FROM"
+                                           " ORLEX_FIN.V_TITULO_RECEBER_ABERTO"
+                                           " WHERE CODIGO_EMPRESA_LOCAL = 1"))
+                             .toDouble();
+    F->Combo_Criterio->SetItemIndex(0); // "Chave"
+    F->Combo_CriterioChange(F->Combo_Criterio);
+    F->Widget()->activateWindow();
+    F->E_Chave->SetFocus();
+    QApplication::processEvents();
+    F->E_Chave->SetText(QString::number(chave, 'f', 0));
+    orlex::test::Press(F.get(), Qt::Key_Insert);
+    ASSERT_TRUE(F->Q_Titulo_Aberto->Active());
+    EXPECT_EQ(F->Q_Titulo_Aberto->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(
+        F->Q_Titulo_Aberto->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat(),
+        chave);
+    F_PesquisaGlobal = nullptr;
+    F_PesquisaGlobal2 = nullptr;
 }
 
 // The demo's own settled items of the last days, one of each kind, as a user of the host sees
