@@ -32,18 +32,23 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
 {
     c.Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1"
                              " WHERE USERNAME IS NOT NULL"));
-    // the lowest open titles of company 1 and local company 1, two for the movement, one for
-    // each of the other kinds, and the new title of the conversion
+    // six open titles of company 1 and local company 1 from the middle of their keys (the
+    // lowest and highest are other demo rows' and tests'), two for the movement, one for each of
+    // the other kinds, and the new title of the conversion
     QVector<double> titulos;
     {
+        QVector<double> abertos;
         auto st = c.Prepare(QStringLiteral(
             "SELECT SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER"
             " WHERE DATA_BAIXA IS NULL AND CODIGO_EMPRESA = 1 AND CODIGO_EMPRESA_LOCAL = 1"
-            "   AND CODIGO_CLIENTE IS NOT NULL ORDER BY SEQUENCIAL_TITULO_RECEBER"));
+            "   AND CODIGO_CLIENTE IS NOT NULL AND NVL(VALOR_RECEBIDO, 0) = 0"
+            " ORDER BY SEQUENCIAL_TITULO_RECEBER"));
         st->Reset();
-        while (titulos.size() < 6 && st->Step())
-            titulos << st->ValueDouble(0);
+        while (st->Step())
+            abertos << st->ValueDouble(0);
         st->Reset();
+        for (int k = int(abertos.size() / 2); k < abertos.size() && titulos.size() < 6; ++k)
+            titulos << abertos[k];
     }
     const QVariant conta =
         Valor(c, QStringLiteral("SELECT MIN(SEQUENCIAL_CONTA_CORRENTE) FROM"
@@ -99,28 +104,23 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                              " VALUES (:T, 812, 80, 81.5, 1.5, 0, 0, 0, 0, 0, 0, 0, :D,"
                              " 'Pago no caixa')"),
               {{QStringLiteral("T"), titulos[2]}, {QStringLiteral("D"), dia(2)}});
-    // a cheque settlement
-    const QVariant cheque = Valor(
-        c,
-        QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_CHEQUE_PRE), 0) + 1 FROM ORLEX_FIN.CHEQUE_PRE"));
-    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
-                             " CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, NUMERO_CHEQUE,"
-                             " VALOR, DATA, VENCIMENTO, CODIGO_TIPO_BAIXA) SELECT :K, 1, 1,"
-                             " CODIGO_CLIENTE, '850123', 120, :D, :V, 813"
-                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-              {{QStringLiteral("K"), cheque},
-               {QStringLiteral("T"), titulos[3]},
-               {QStringLiteral("D"), dia(1)},
-               {QStringLiteral("V"), dia(-30)}});
+    // a cheque settlement with one of the demo's cheques of company 1
+    const QVariant cheque =
+        Valor(c, QStringLiteral("SELECT MIN(SEQUENCIAL_CHEQUE_PRE) FROM ORLEX_FIN.CHEQUE_PRE"
+                                " WHERE CODIGO_EMPRESA = 1 AND CODIGO_EMPRESA_LOCAL = 1"));
+    if (cheque.isNull())
+        return;
     const QVariant linha =
         Valor(c, QStringLiteral("SELECT NVL(MAX(ID_RECEBIMENTO_TITULO_CHEQUE), 0) + 1"
                                 " FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"));
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"
                              " (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,"
                              " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                             " VALUES (:L, :T, 813, 120, 120, :D)"),
+                             " SELECT :L, :T, 813, VALOR, VALOR, :D FROM ORLEX_FIN.CHEQUE_PRE"
+                             " WHERE SEQUENCIAL_CHEQUE_PRE = :K"),
               {{QStringLiteral("L"), linha},
                {QStringLiteral("T"), titulos[3]},
+               {QStringLiteral("K"), cheque},
                {QStringLiteral("D"), dia(1)}});
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"
                              " (ID_LINK_RECEBIMENTO_CHEQUE, ID_RECEBIMENTO_TITULO_CHEQUE,"
@@ -155,11 +155,15 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                    {QStringLiteral("V"), conversao},
                    {QStringLiteral("T"), titulos[i]}});
     }
-    // the titles' own settled value, which the suite's database keeps
-    for (int i = 0; i < 4; ++i)
-        c.Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_RECEBIDO ="
-                                 " NVL(VALOR_RECEBIDO, 0) WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-                  {{QStringLiteral("T"), titulos[i]}});
+    // the titles' own settled value, which the suite's database keeps: what their write-off
+    // lines paid
+    for (int k = 0; k < 5; ++k)
+        c.Execute(
+            QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_RECEBIDO ="
+                           " NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
+                           " F WHERE F.SEQUENCIAL_TITULO_RECEBER = :T), 0)"
+                           " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+            {{QStringLiteral("T"), titulos[k]}});
 }
 
 } // namespace orlex::suite
