@@ -32,16 +32,18 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
 {
     c.Execute(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET CANCELAR_LIQUIDACAO = 1"
                              " WHERE USERNAME IS NOT NULL"));
-    // six open titles of company 1 and local company 1 from the middle of their keys (the
-    // lowest and highest are other demo rows' and tests'), two for the movement, one for each of
-    // the other kinds, and the new title of the conversion
+    // six titles of company 1 and local company 1 that the demo settled already, from the
+    // middle of their keys and without a boleto, so that no open title, list or desk total
+    // changes: two for the movement, one for each of the other kinds, and the new title of the
+    // conversion
     QVector<double> titulos;
     {
         QVector<double> abertos;
         auto st = c.Prepare(QStringLiteral(
             "SELECT SEQUENCIAL_TITULO_RECEBER FROM ORLEX_FIN.TITULO_RECEBER"
-            " WHERE DATA_BAIXA IS NULL AND CODIGO_EMPRESA = 1 AND CODIGO_EMPRESA_LOCAL = 1"
-            "   AND CODIGO_CLIENTE IS NOT NULL AND NVL(VALOR_RECEBIDO, 0) = 0"
+            " WHERE DATA_BAIXA IS NOT NULL AND CODIGO_EMPRESA = 1 AND CODIGO_EMPRESA_LOCAL = 1"
+            "   AND CODIGO_CLIENTE IS NOT NULL AND VALOR_RECEBIDO IS NOT NULL"
+            "   AND NUMERO_TITULO NOT LIKE 'BOL%'"
             " ORDER BY SEQUENCIAL_TITULO_RECEBER"));
         st->Reset();
         while (st->Step())
@@ -77,8 +79,7 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
     }
     // a bank movement of two titles
     const QVariant movimento =
-        Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_MOVIMENTO_BANCARIO), 0) + 1"
-                                " FROM ORLEX_FIN.MOVIMENTO_BANCARIO"));
+        Valor(c, QStringLiteral("SELECT ORLEX_FIN.SQ_MOVIMENTO_BANCARIO.NEXTVAL FROM DUAL"));
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO"
                              " (SEQUENCIAL_MOVIMENTO_BANCARIO, CODIGO_EMPRESA,"
                              " SEQUENCIAL_CONTA_CORRENTE, DATA, DOCUMENTO, VALOR, ORIGEM)"
@@ -111,8 +112,7 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
     if (cheque.isNull())
         return;
     const QVariant linha =
-        Valor(c, QStringLiteral("SELECT NVL(MAX(ID_RECEBIMENTO_TITULO_CHEQUE), 0) + 1"
-                                " FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"));
+        Valor(c, QStringLiteral("SELECT ORLEX_FIN.SQ_RECEBIMENTO_TITULO_CHEQUE.NEXTVAL FROM DUAL"));
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"
                              " (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,"
                              " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
@@ -133,9 +133,8 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                              " SELECT SEQUENCIAL_TITULO_RECEBER, 814, VALOR, VALOR, :D"
                              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
               {{QStringLiteral("T"), titulos[4]}, {QStringLiteral("D"), dia(1)}});
-    const QVariant conversao =
-        Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_CONVERSAO), 0) + 1"
-                                " FROM ORLEX_FIN.CONVERSAO_TITULO_RECEBER"));
+    // keys far above those that the sequences and the tests give
+    const QVariant conversao = 8001;
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO,"
                              " DATA, CODIGO_CLIENTE) SELECT :V, :D, CODIGO_CLIENTE"
                              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
@@ -143,9 +142,7 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                {QStringLiteral("T"), titulos[4]},
                {QStringLiteral("D"), dia(1)}});
     for (int i : {4, 5}) {
-        const QVariant item =
-            Valor(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_ITEM_CONVERSAO), 0) + 1"
-                                    " FROM ORLEX_FIN.ITEM_CONVERSAO_RECEBER"));
+        const QVariant item = 8000 + i;
         c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER"
                                  " (SEQUENCIAL_ITEM_CONVERSAO, SEQUENCIAL_CONVERSAO, %1)"
                                  " VALUES (:I, :V, :T)")
@@ -155,15 +152,6 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                    {QStringLiteral("V"), conversao},
                    {QStringLiteral("T"), titulos[i]}});
     }
-    // the titles' own settled value, which the suite's database keeps: what their write-off
-    // lines paid
-    for (int k = 0; k < 5; ++k)
-        c.Execute(
-            QStringLiteral("UPDATE ORLEX_FIN.TITULO_RECEBER SET VALOR_RECEBIDO ="
-                           " NVL((SELECT SUM(F.VALOR_LIQUIDO) FROM ORLEX_FIN.RECEBIMENTO_FATURA"
-                           " F WHERE F.SEQUENCIAL_TITULO_RECEBER = :T), 0)"
-                           " WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-            {{QStringLiteral("T"), titulos[k]}});
 }
 
 } // namespace orlex::suite
