@@ -72,9 +72,10 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                   {{QStringLiteral("T"), t.Codigo},
                    {QStringLiteral("D"), QString::fromUtf8(t.Descricao)},
                    {QStringLiteral("L"), QString::fromLatin1(t.Letra)}});
-        c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO,"
-                                 " CODIGO_TIPO_BAIXA) SELECT DISTINCT UPPER(USERNAME), :T"
-                                 " FROM ORLEX_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL"),
+        c.Execute(QStringLiteral(
+                      "INSERT INTO ORLEX_FIN.TIPO_BAIXA_USUARIO (USUARIO,"
+                      " CODIGO_TIPO_BAIXA) SELECT DISTINCT UPPER(USERNAME), CAST(:T AS NUMBER(3))"
+                      " FROM ORLEX_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL"),
                   {{QStringLiteral("T"), t.Codigo}});
     }
     // a bank movement of two titles
@@ -116,8 +117,9 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
     c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE"
                              " (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,"
                              " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                             " SELECT :L, :T, 813, VALOR, VALOR, :D FROM ORLEX_FIN.CHEQUE_PRE"
-                             " WHERE SEQUENCIAL_CHEQUE_PRE = :K"),
+                             " VALUES (:L, :T, 813, (SELECT VALOR FROM ORLEX_FIN.CHEQUE_PRE"
+                             " WHERE SEQUENCIAL_CHEQUE_PRE = :K), (SELECT VALOR FROM"
+                             " ORLEX_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :K), :D)"),
               {{QStringLiteral("L"), linha},
                {QStringLiteral("T"), titulos[3]},
                {QStringLiteral("K"), cheque},
@@ -128,19 +130,22 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                              " (ORLEX_FIN.SQ_LINK_RECEBIMENTO_CHEQUE.NEXTVAL, :L, :K)"),
               {{QStringLiteral("L"), linha}, {QStringLiteral("K"), cheque}});
     // a conversion of one title into another
-    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER,"
-                             " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
-                             " SELECT SEQUENCIAL_TITULO_RECEBER, 814, VALOR, VALOR, :D"
-                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-              {{QStringLiteral("T"), titulos[4]}, {QStringLiteral("D"), dia(1)}});
+    c.Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER,"
+                       " CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA)"
+                       " VALUES (:T, 814, (SELECT VALOR FROM ORLEX_FIN.TITULO_RECEBER"
+                       " WHERE SEQUENCIAL_TITULO_RECEBER = :T), (SELECT VALOR FROM"
+                       " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T), :D)"),
+        {{QStringLiteral("T"), titulos[4]}, {QStringLiteral("D"), dia(1)}});
     // keys far above those that the sequences and the tests give
     const QVariant conversao = 8001;
-    c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO,"
-                             " DATA, CODIGO_CLIENTE) SELECT :V, :D, CODIGO_CLIENTE"
-                             " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
-              {{QStringLiteral("V"), conversao},
-               {QStringLiteral("T"), titulos[4]},
-               {QStringLiteral("D"), dia(1)}});
+    c.Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIN.CONVERSAO_TITULO_RECEBER (SEQUENCIAL_CONVERSAO,"
+                       " DATA, CODIGO_CLIENTE) VALUES (:V, :D, (SELECT CODIGO_CLIENTE"
+                       " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T))"),
+        {{QStringLiteral("V"), conversao},
+         {QStringLiteral("T"), titulos[4]},
+         {QStringLiteral("D"), dia(1)}});
     for (int i : {4, 5}) {
         const QVariant item = 8000 + i;
         c.Execute(QStringLiteral("INSERT INTO ORLEX_FIN.ITEM_CONVERSAO_RECEBER"
