@@ -11,6 +11,7 @@
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoRural.h"
+#include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoTituloPaginas.h"
 
 #include "platform/db/engine/Engine.h"
@@ -438,6 +439,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertRuralDemo(connection);
     InsertBoletoDemo(connection, large ? 143 : 3, today);
     InsertTitlePagesDemo(connection, names);
+    InsertSettlementDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

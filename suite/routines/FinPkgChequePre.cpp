@@ -80,6 +80,30 @@ void RegisterFinPkgChequePre(orlex::engine::RoutineRegistry &registry)
             static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO");
             return RecebidoCheque(c, a.Number(0, n), a.MomentOrNow(c, 1, n));
         }));
+    // Removes a received cheque settled on the receivable side: the settlement lines it paid
+    // (their ties to every cheque of that settlement go with them), its own ties, then the
+    // cheque. It writes in the caller's transaction; a row that still needs the cheque (its
+    // write-off lines, instructions, custody items) makes it fail, and the caller undoes it.
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.EXCLUIR", false, {"P_SEQUENCIAL_CHEQUE_PRE"}, 1,
+        FieldKind::Unknown, [](Connection &c, Args &a) -> QVariant {
+            static const QString n = QStringLiteral("ORLEX_FIN.PKG_CHEQUE_PRE.EXCLUIR");
+            const QVariant cheque = NumberArgument(a.value(0), n);
+            c.Execute(QStringLiteral(
+                          "DELETE FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE\n"
+                          " WHERE ID_RECEBIMENTO_TITULO_CHEQUE IN\n"
+                          "       (SELECT L.ID_RECEBIMENTO_TITULO_CHEQUE\n"
+                          "          FROM ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE L\n"
+                          "         WHERE L.SEQUENCIAL_CHEQUE_PRE = :CHEQUE)"),
+                      {{QStringLiteral("CHEQUE"), cheque}});
+            c.Execute(QStringLiteral("DELETE FROM ORLEX_FIN.LINK_RECEBIMENTO_CHEQUE"
+                                     " WHERE SEQUENCIAL_CHEQUE_PRE = :CHEQUE"),
+                      {{QStringLiteral("CHEQUE"), cheque}});
+            c.Execute(QStringLiteral("DELETE FROM ORLEX_FIN.CHEQUE_PRE"
+                                     " WHERE SEQUENCIAL_CHEQUE_PRE = :CHEQUE"),
+                      {{QStringLiteral("CHEQUE"), cheque}});
+            return {};
+        }));
     // The documents the cheque came from: the receivable titles settled with it, by number.
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_CHEQUE_PRE.ORIGEM_CHEQUE_PRE", true, {"P_SEQUENCIAL_CHEQUE_PRE"}, 1,

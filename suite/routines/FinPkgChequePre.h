@@ -1,4 +1,5 @@
-// ORLEX_FIN.PKG_CHEQUE_PRE: the balances of a received cheque.
+// ORLEX_FIN.PKG_CHEQUE_PRE: the balances of a received cheque, and its removal with the
+// receivable settlement it paid (EXCLUIR, a procedure called from a block).
 //
 // How they are kept (the suite's inner working): a cheque is open until its DATA_BAIXA is set;
 // its write-off lines (ORLEX_FIN.RECEBIMENTO_CHEQUE_FATURA) each settle VALOR_BRUTO of it on

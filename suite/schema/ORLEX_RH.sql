@@ -30,6 +30,8 @@ CREATE TABLE ORLEX_RH.FUNCIONARIO (
   ALTERAR_REGIAO_VENDA         NUMBER(1)    DEFAULT 0,
   -- 1: the employee may change number, parties, dates and value of an existing manual title.
   ALTERAR_TITULO NUMBER(1) DEFAULT 0,
+  -- 1: the employee may cancel settlements of receivable titles and remove titles from them.
+  CANCELAR_LIQUIDACAO NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_FUNCIONARIO PRIMARY KEY (CODIGO_FUNCIONARIO)
 );
 CREATE SEQUENCE ORLEX_RH.SQ_FUNCIONARIO START WITH 1 INCREMENT BY 1;
