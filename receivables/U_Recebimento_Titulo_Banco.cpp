@@ -68,7 +68,7 @@ std::unique_ptr<TQuery> Abre(const QStringList &sql, const QHash<QString, QVaria
     return q;
 }
 
-orlex::engine::Connection &Conexao()
+orlex::engine::Connection &ConexaoBanco()
 {
     return *TDatabase::Find(QStringLiteral("Data_Base"))->Handle();
 }
@@ -493,7 +493,7 @@ void TF_Recebimento_Titulo_Banco::GravaMovimento()
         Q_Movimento->ApplyUpdates();
         Q_Movimento->CommitUpdates();
 
-        orlex::engine::Connection &c = Conexao();
+        orlex::engine::Connection &c = ConexaoBanco();
         c.Execute(QStringLiteral("UPDATE ORLEX_FIN.WORK_RECEBIMENTO\n"
                                  "   SET SEQUENCIAL_MOVIMENTO_BANCARIO = :MOVIMENTO, DATA = :DATA"),
                   {{QStringLiteral("MOVIMENTO"), chave},
