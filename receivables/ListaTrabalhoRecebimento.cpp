@@ -78,12 +78,21 @@ TQuery *NovaListaTrabalho(TComponent *owner, std::function<double()> empresa)
     lista->SetCachedUpdates(true);
     auto *atualiza = new TUpdateSQL(owner);
     atualiza->SetName(QStringLiteral("U_Recebimento_Titulo"));
+    // The amounts are cast to the work table's precision, so that an amount that does not fit
+    // is refused on either engine (the embedded one keeps no precision of its own).
+    const auto valor = [](const QString &c) {
+        if (c == u"VALOR_BRUTO" || c == u"VALOR_LIQUIDO")
+            return QStringLiteral("CAST(:%1 AS NUMBER(12,2))").arg(c);
+        if (c.startsWith(u"ACRESCIMO") || c.startsWith(u"DESCONTO"))
+            return QStringLiteral("CAST(:%1 AS NUMBER(8,2))").arg(c);
+        return u':' + c;
+    };
     QStringList colunas, valores, pares;
     for (const char *coluna : ColunasTrabalho) {
         const QString c = QString::fromLatin1(coluna);
         colunas << c;
-        valores << u':' + c;
-        pares << c + QStringLiteral(" = :") + c;
+        valores << valor(c);
+        pares << c + QStringLiteral(" = ") + valor(c);
     }
     atualiza->InsertSQL()->SetText(QStringLiteral("INSERT INTO ORLEX_FIN.WORK_RECEBIMENTO (") +
                                    colunas.join(QStringLiteral(", ")) +

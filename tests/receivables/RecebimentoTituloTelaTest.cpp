@@ -157,6 +157,13 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
                          QString::number(primeiro, 'f', 0);
     EXPECT_EQ(Le(QStringLiteral("SELECT CONTA_ACRESCIMO1") + onde).toInt(), 311001);
     EXPECT_TRUE(Le(QStringLiteral("SELECT CONTA_DESCONTO2") + onde).isNull());
+    // an amount the work table cannot hold is refused, not stored beyond its precision
+    lista->Edit();
+    lista->FieldByName(QStringLiteral("ACRESCIMO1"))->SetAsFloat(1000000);
+    lista->Post();
+    EXPECT_ANY_THROW(lista->ApplyUpdates());
+    lista->CancelUpdates();
+    EXPECT_LT(Le(QStringLiteral("SELECT NVL(ACRESCIMO1, 0)") + onde).toDouble(), 1000000);
     orlex::receivables::AbreListaTrabalho(lista, {});
     EXPECT_TRUE(lista->IsEmpty());
 
