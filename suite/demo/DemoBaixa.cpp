@@ -78,6 +78,36 @@ void InsertSettlementDemo(orlex::engine::Connection &c, double today)
                       " FROM ORLEX_RH.FUNCIONARIO WHERE USERNAME IS NOT NULL"),
                   {{QStringLiteral("T"), t.Codigo}});
     }
+    // the desk can settle at once: the bank type proposes the company's first account and
+    // the collection history, both changeable; the accounts of increments and discounts that
+    // the settlement parameters name exist in company 1's chart, and the line detail may change
+    // every amount and account
+    c.Execute(QStringLiteral("UPDATE ORLEX_FIN.TIPO_BAIXA SET SEQUENCIAL_CONTA_CORRENTE = :C,"
+                             " PERMITE_ALTERAR_CONTA = 1, CODIGO_HISTORICO_BANCARIO = 102,"
+                             " PERMITE_ALTERAR_HISTORICO = 1 WHERE CODIGO_TIPO_BAIXA = 811"),
+              {{QStringLiteral("C"), conta}});
+    const struct {
+        int Conta;
+        const char *Descricao;
+    } contas[] = {{3101, "MULTAS RECEBIDAS"},
+                  {3102, "JUROS RECEBIDOS"},
+                  {4101, "DESCONTOS CONCEDIDOS"},
+                  {4102, "ABATIMENTOS CONCEDIDOS"}};
+    for (const auto &k : contas)
+        c.Execute(QStringLiteral(
+                      "INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL,"
+                      " CODIGO_EMPRESA, CONTA, DESCRICAO, CODIGO_CONTA_CONTABIL, ATIVA)"
+                      " SELECT NVL(MAX(SEQUENCIAL_CONTA_CONTABIL), 0) + 1, 1, :K, :D, :K, 1"
+                      " FROM ORLEX_FIS.CONTA_CONTABIL WHERE NOT EXISTS (SELECT 1 FROM"
+                      " ORLEX_FIS.CONTA_CONTABIL WHERE CODIGO_EMPRESA = 1 AND CONTA = :K)"),
+                  {{QStringLiteral("K"), k.Conta},
+                   {QStringLiteral("D"), QString::fromUtf8(k.Descricao)}});
+    c.Execute(QStringLiteral(
+        "UPDATE ORLEX_FIN.PARAMETROS SET REC_ACRESCIMO1_PERMITE_CONTA = 1,"
+        " REC_ACRESCIMO1_PERMITE_VALOR = 1, REC_ACRESCIMO2_PERMITE_CONTA = 1,"
+        " REC_ACRESCIMO2_PERMITE_VALOR = 1, REC_DESCONTO1_PERMITE_CONTA = 1,"
+        " REC_DESCONTO1_PERMITE_VALOR = 1, REC_DESCONTO2_PERMITE_CONTA = 1,"
+        " REC_DESCONTO2_PERMITE_VALOR = 1 WHERE CODIGO_EMPRESA = 1"));
     // a bank movement of two titles
     const QVariant movimento =
         Valor(c, QStringLiteral("SELECT ORLEX_FIN.SQ_MOVIMENTO_BANCARIO.NEXTVAL FROM DUAL"));

@@ -6,6 +6,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "receivables/ListaTrabalhoRecebimento.h"
 #include "receivables/U_Recebimento_Titulo.h"
+#include "receivables/U_Recebimento_Titulo_Banco.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include "platform/db/DBTables.h"
@@ -181,6 +182,105 @@ TEST_F(TelaRecebimento, MarkedTitlesOfACustomerAreSettledInOnePress)
 // Return mode as the goods-return wizard opens it: the customer's open titles of every company
 // and local company at today's date, the filters locked, shown modally; afterwards the screen
 // is back in stand-alone mode.
+// The desk's whole road on the demo with the real windows: two marked titles of a customer
+// settled by the bank type, whose dialog proposes the type's account and history; one movement
+// of their net values and a bank line each; the settled page lists the movement and its
+// cancellation gives both titles back their open value.
+TEST_F(TelaRecebimento, ABankSettlementThroughItsDialogAndItsCancellationRestoreTheBalances)
+{
+    const double cliente =
+        Le(QStringLiteral("SELECT CODIGO_CLIENTE FROM (SELECT CODIGO_CLIENTE, COUNT(*) N"
+                          " FROM ORLEX_FIN.V_TITULO_RECEBER_ABERTO WHERE CODIGO_EMPRESA_LOCAL = 1"
+                          " AND CODIGO_CLIENTE IS NOT NULL GROUP BY CODIGO_CLIENTE"
+                          " ORDER BY 2 DESC, 1) WHERE ROWNUM = 1"))
+            .toDouble();
+    F->Combo_Criterio->SetItemIndex(2); // "Cliente"
+    F->Combo_CriterioChange(F->Combo_Criterio);
+    F->E_Codigo->SetText(QString::number(cliente, 'f', 0));
+    F->E_Mes->SetText(QStringLiteral("0"));
+    F->B_ExecutaClick(F->B_Executa);
+    TQuery *q = F->Q_Titulo_Aberto;
+    ASSERT_GE(q->RecordCount(), 2);
+    F->E_Tipo_Baixa->SetText(QStringLiteral("811"));
+    F->E_Tipo_BaixaExit(F->E_Tipo_Baixa);
+    ASSERT_TRUE(F->b_baixar->Enabled());
+    TColumn *marca = F->DBGrid1->ColumnByField(QStringLiteral("check"));
+    QVector<double> titulos;
+    for (int linha : {1, 2}) {
+        q->SetRecNo(linha);
+        F->DBGrid1CellClick(marca);
+        titulos << q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+    }
+    const auto aberto = [&](double t) {
+        return Le(QStringLiteral("SELECT ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(") +
+                  QString::number(t, 'f', 0) + u')')
+            .toDouble();
+    };
+    const double abertos[] = {aberto(titulos[0]), aberto(titulos[1])};
+    const int movimentos =
+        Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toInt();
+
+    orlex::test::TUiScript script;
+    QString total;
+    script.OnModal([&](TForm *form) {
+        auto *banco = dynamic_cast<TF_Recebimento_Titulo_Banco *>(form);
+        ASSERT_NE(banco, nullptr);
+        EXPECT_EQ(banco->E_Conta->Text(), u"45678");
+        EXPECT_EQ(banco->E_Historico->Text(), u"102");
+        EXPECT_EQ(banco->E_Documento->Text(), u"DIVERSOS");
+        total = banco->L_Total->Caption();
+        orlex::test::SavePicture(form, QStringLiteral("TF_Recebimento_Titulo_Banco_demo"));
+        banco->B_OK->Click();
+    });
+    F->b_baixarClick(F->b_baixar);
+    EXPECT_FALSE(conexao->InTransaction());
+    const QString doMovimento =
+        QStringLiteral(" FROM ORLEX_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_MOVIMENTO_BANCARIO ="
+                       " (SELECT MAX(SEQUENCIAL_MOVIMENTO_BANCARIO) FROM"
+                       " ORLEX_FIN.MOVIMENTO_BANCARIO)");
+    ASSERT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO")).toInt(),
+              movimentos + 1);
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*)") + doMovimento).toInt(), 2);
+    const double liquido = Le(QStringLiteral("SELECT SUM(VALOR_LIQUIDO)") + doMovimento).toDouble();
+    EXPECT_NEAR(Le(QStringLiteral("SELECT VALOR FROM ORLEX_FIN.MOVIMENTO_BANCARIO WHERE"
+                                  " SEQUENCIAL_MOVIMENTO_BANCARIO = (SELECT"
+                                  " MAX(SEQUENCIAL_MOVIMENTO_BANCARIO) FROM"
+                                  " ORLEX_FIN.MOVIMENTO_BANCARIO)"))
+                    .toDouble(),
+                liquido, 0.001);
+    EXPECT_EQ(total, FormatFloat(QStringLiteral("#,###,###,##0.00"), liquido));
+    for (double t : titulos)
+        EXPECT_NEAR(aberto(t), 0, 0.001) << t;
+
+    // the settled page: today's movement, cancelled after the question
+    F->PageControl1->SetActivePage(F->TS_Liquidados);
+    F->Data_Inicial_Liquidados->SetDate(Date());
+    F->Data_Final_Liquidados->SetDate(Date());
+    F->B_Executa_LiquidadosClick(F->B_Executa_Liquidados);
+    const double chave = Le(QStringLiteral("SELECT MAX(SEQUENCIAL_MOVIMENTO_BANCARIO) FROM"
+                                           " ORLEX_FIN.MOVIMENTO_BANCARIO"))
+                             .toDouble();
+    ASSERT_TRUE(F->Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), chave));
+    orlex::test::SavePicture(F.get(), QStringLiteral("TF_Recebimento_Titulo_liquidados_banco"));
+    script.Answer(mrYes);
+    F->b_cancelar->Click();
+    EXPECT_EQ(script.Last().Request.Text, u"Deseja Realmente Cancelar a Baixa ?");
+    const QString chaveTexto = QString::number(chave, 'f', 0);
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.RECEBIMENTO_TITULO WHERE"
+                                " SEQUENCIAL_MOVIMENTO_BANCARIO = ") +
+                 chaveTexto)
+                  .toInt(),
+              0);
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.MOVIMENTO_BANCARIO WHERE"
+                                " SEQUENCIAL_MOVIMENTO_BANCARIO = ") +
+                 chaveTexto)
+                  .toInt(),
+              0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(aberto(titulos[i]), abertos[i], 0.001) << titulos[i];
+    EXPECT_FALSE(conexao->InTransaction());
+}
+
 TEST_F(TelaRecebimento, ReturnModeListsTheCustomersTitlesOfEveryCompanyWithTheFiltersLocked)
 {
     const double cliente =
