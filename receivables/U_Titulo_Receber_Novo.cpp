@@ -81,6 +81,14 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *owner) : TF_EntryGrid
 void TF_Titulo_Receber_Novo::FormCreate(TObject *Sender)
 {
     TF_EntryGrid2::FormCreate(Sender);
+    // "Opções de filtragem": on, every row of the list is read (now, and at each search) for
+    // the grid's own filtering; off, the grid reads the rows as it needs them.
+    CB_OpcoesFiltragem->OnClick = [this](TObject *) {
+        const bool todas = CB_OpcoesFiltragem->Checked();
+        Q_Titulo_Receber->SetReadOnDemand(!todas);
+        if (todas && Q_Titulo_Receber->Active() && Q_Titulo_Receber->ReadingRows())
+            Q_Titulo_Receber->ReadMoreRows(-1);
+    };
     MainTable = Q_Titulo_Receber;
     Grid = DBGrid1;
     sql_anterior = Q_Titulo_Receber->SQL()->Text();
@@ -202,6 +210,7 @@ void TF_Titulo_Receber_Novo::FormShow(TObject *Sender)
     ComboBox1Change(ComboBox1);
     Data_Inicial->SetDate(Hoje());
     Data_Final->SetDate(Hoje());
+    CB_OpcoesFiltragem->SetChecked(false);
     Pesquisa();
     TF_EntryGrid2::FormShow(Sender);
     ComboBox2->SetItemIndex(0);

@@ -646,6 +646,22 @@ TEST_F(ListaTitulos, TheWindowsListReadOnDemandHoldsTheRowsOfAWholeRead)
                     << "row " << recNo << ", " << inteira.Fields(i)->FieldName().toStdString();
         EXPECT_EQ(q->RowValue(q->Rows(), q->FieldByName(QStringLiteral("VALOR"))).toDouble(), valorAntes);
     }
+
+    // "Opções de filtragem": ticked, the partly read list is read whole at once and every
+    // search reads every row; unticked, the searches read on demand again
+    if (!orlex::test::OnServer()) {
+        f->B_PesquisaClick(f->B_Pesquisa);
+        ASSERT_TRUE(q->ReadingRows());
+        f->CB_OpcoesFiltragem->SetChecked(true);
+        EXPECT_FALSE(q->ReadingRows());
+        EXPECT_EQ(q->Rows(), inteira.RecordCount());
+        f->B_PesquisaClick(f->B_Pesquisa);
+        EXPECT_FALSE(q->ReadingRows());
+        EXPECT_EQ(q->Rows(), inteira.RecordCount());
+        f->CB_OpcoesFiltragem->SetChecked(false);
+        f->B_PesquisaClick(f->B_Pesquisa);
+        EXPECT_TRUE(q->ReadingRows());
+    }
 }
 
 // The rows' colours: a settled title black, an open one due before the search's day red, the
