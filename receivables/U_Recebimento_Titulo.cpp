@@ -937,6 +937,12 @@ void TF_Recebimento_Titulo::SpeedButton2Click(TObject *)
         return;
     const double titulo =
         Q_Recebimento->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
+    // taking one title out of a movement changes money already settled: asked first
+    if (MessageDlg(QStringLiteral("Deseja Realmente Cancelar a Baixa do Título ") +
+                       Q_Recebimento->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString() +
+                       QStringLiteral(" ?"),
+                   mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
+        return;
     const RemocaoMovimento r = RemoveTituloMovimento(Conexao(), item.Movimento, titulo);
     AbreBaixas();
     // the movement's value changed: back on it, its lines read again

@@ -655,7 +655,21 @@ TEST_F(TelaLiquidados, RemovingTitlesRecountsTheMovementUntilItGoes)
         ASSERT_TRUE(Linhas()->Locate(QStringLiteral("VALOR_LIQUIDO"), passo.Sai));
         const double titulo =
             Linhas()->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsFloat();
-        F->SpeedButton2->Click();
+        const QString numero = Linhas()->FieldByName(QStringLiteral("NUMERO_TITULO"))->AsString();
+        // asked first: No leaves the movement as it is
+        for (int resposta : {int(mrNo), int(mrYes)}) {
+            orlex::test::TUiScript script;
+            script.Answer(resposta);
+            F->SpeedButton2->Click();
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_EQ(script.Last().Request.Text,
+                      QStringLiteral("Deseja Realmente Cancelar a Baixa do Título ") + numero +
+                          QStringLiteral(" ?"));
+            if (resposta == mrNo) {
+                EXPECT_DOUBLE_EQ(Le(valor).toDouble(), passo.Sai == 60 ? 125 : 65);
+                ASSERT_TRUE(Linhas()->Locate(QStringLiteral("VALOR_LIQUIDO"), passo.Sai));
+            }
+        }
         EXPECT_DOUBLE_EQ(Le(valor).toDouble(), esperado);
         EXPECT_EQ(Le(QStringLiteral("SELECT NVL(VALOR_RECEBIDO, -1) FROM ORLEX_FIN.TITULO_RECEBER"
                                     " WHERE SEQUENCIAL_TITULO_RECEBER = ") +
@@ -664,7 +678,11 @@ TEST_F(TelaLiquidados, RemovingTitlesRecountsTheMovementUntilItGoes)
                   0);
     }
     ASSERT_TRUE(F->Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), 9001));
-    F->SpeedButton2->Click();
+    {
+        orlex::test::TUiScript script;
+        script.Answer(mrYes);
+        F->SpeedButton2->Click();
+    }
     EXPECT_TRUE(Le(valor).isNull());
     EXPECT_FALSE(F->Q_Baixa->Locate(QStringLiteral("MOVIMENTO_BANCARIO"), 9001));
     EXPECT_FALSE(conexao->InTransaction());
