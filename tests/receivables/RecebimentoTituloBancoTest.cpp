@@ -21,6 +21,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,10 @@ protected:
                 QStringLiteral("suitebanco"),
                 [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
             C = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*C);
         } else {
-            C = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
         }
-        orlex::suite::CreateSuiteSchema(*C);
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         Banco.SetDatabaseName(QStringLiteral("Data_Base"));

@@ -22,6 +22,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -54,10 +55,10 @@ protected:
                 QStringLiteral("suite"),
                 [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
             C = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*C);
         } else {
-            C = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
         }
-        orlex::suite::CreateSuiteSchema(*C);
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Empresa = 1;
         C->Context().Clock = Base + 0.5;

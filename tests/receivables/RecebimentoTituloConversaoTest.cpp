@@ -24,6 +24,7 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,10 @@ protected:
                 QStringLiteral("conversao"),
                 [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
             C = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*C);
         } else {
-            C = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
         }
-        orlex::suite::CreateSuiteSchema(*C);
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         C->Context().Empresa = 1;

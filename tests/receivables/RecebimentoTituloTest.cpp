@@ -12,6 +12,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,13 @@ protected:
                 QStringLiteral("suite"),
                 [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
             C = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*C);
+        } else if (Arquivo.isEmpty()) {
+            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
         } else {
-            C = orlex::suite::OpenSuiteDatabase(Arquivo.isEmpty() ? QStringLiteral(":memory:")
-                                                                  : Arquivo);
+            C = orlex::suite::OpenSuiteDatabase(Arquivo);
+            orlex::suite::CreateSuiteSchema(*C);
         }
-        orlex::suite::CreateSuiteSchema(*C);
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         C->ExecuteScript(QStringLiteral(
