@@ -42,10 +42,6 @@ QStringList LookupChoices(TField *lookup)
     return out;
 }
 
-// The colours a cell's handler chose for the current row when it is selected.
-constexpr int SelectedBackgroundRole = Qt::UserRole + 10;
-constexpr int SelectedForegroundRole = Qt::UserRole + 11;
-
 // The grid's view of its data set: rows are read by position when the view asks for them.
 class TGridModel : public QAbstractTableModel {
 public:
@@ -150,24 +146,6 @@ public:
                 Guard(FGrid, [&] { FGrid->OnGetCellColors(FGrid, recNo, c, current, back, text); });
             const TColor chosen = role == Qt::BackgroundRole ? back : text;
             if (chosen == clDefault || chosen == clNone)
-                return {};
-            return ColorToQColor(chosen);
-        }
-        case SelectedBackgroundRole:
-        case SelectedForegroundRole: {
-            // The colours a handler gives the current row as selected, when they are not the
-            // ones it gives that row otherwise: they replace the view's selection colours.
-            if (!current || !FGrid->OnGetCellColors)
-                return {};
-            TColor back = c->Color(), text = clDefault, backOff = c->Color(), textOff = clDefault;
-            Guard(FGrid, [&] {
-                FGrid->OnGetCellColors(FGrid, recNo, c, true, back, text);
-                FGrid->OnGetCellColors(FGrid, recNo, c, false, backOff, textOff);
-            });
-            const bool background = role == SelectedBackgroundRole;
-            const TColor chosen = background ? back : text;
-            if (chosen == (background ? backOff : textOff) || chosen == clDefault ||
-                chosen == clNone)
                 return {};
             return ColorToQColor(chosen);
         }
@@ -287,19 +265,6 @@ private:
 class TGridDelegate : public QStyledItemDelegate {
 public:
     TGridDelegate(TDBGrid *grid, QObject *parent) : QStyledItemDelegate(parent), FGrid(grid) {}
-    // A selected cell takes the selection colours its handler chose for it, if any.
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected))
-            return;
-        const QVariant back = index.data(SelectedBackgroundRole);
-        const QVariant text = index.data(SelectedForegroundRole);
-        if (back.isValid())
-            option->palette.setColor(QPalette::Highlight, back.value<QColor>());
-        if (text.isValid())
-            option->palette.setColor(QPalette::HighlightedText, text.value<QColor>());
-    }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {

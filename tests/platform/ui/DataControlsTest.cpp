@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -279,37 +278,6 @@ TEST_F(UiData, GridTitleClicksAndRowColours)
     EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
     EXPECT_FALSE(m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
     test::SavePicture(F.get(), QStringLiteral("TF_TesteDados"));
-}
-
-// The selected row keeps the view's selection colours unless its handler chose others for it
-// when told the row is selected; the other rows keep the handler's own.
-TEST_F(UiData, ASelectedRowTakesTheColoursItsHandlerChoseForTheSelection)
-{
-    QTableView *v = F->Grid->View();
-    test::Click(F->Grid);
-    const auto fundo = [&](int row) {
-        v->viewport()->update();
-        QCoreApplication::processEvents();
-        const QImage imagem = v->viewport()->grab().toImage();
-        const QRect r = v->visualRect(v->model()->index(row, 1));
-        return imagem.pixelColor(r.left() + 3, r.top() + 3);
-    };
-    Ds->SetRecNo(2);
-    F->Grid->OnGetCellColors = [](TObject *, int, TColumn *, bool, TColor &back, TColor &) {
-        back = clRed;
-    };
-    EXPECT_NE(fundo(1), QColor(Qt::red)); // the view's selection
-    EXPECT_EQ(fundo(0), QColor(Qt::red));
-    F->Grid->OnGetCellColors = [](TObject *, int, TColumn *, bool selected, TColor &back,
-                                  TColor &text) {
-        back = selected ? clNavy : clRed;
-        text = selected ? clWhite : clBlack;
-    };
-    EXPECT_EQ(fundo(1), QColor(0, 0, 128));
-    EXPECT_EQ(fundo(0), QColor(Qt::red));
-    Ds->SetRecNo(1);
-    EXPECT_EQ(fundo(0), QColor(0, 0, 128));
-    EXPECT_EQ(fundo(1), QColor(Qt::red));
 }
 
 TEST_F(UiData, InsertingShowsTheNewRowInTheGrid)
