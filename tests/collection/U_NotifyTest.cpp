@@ -155,6 +155,14 @@ TEST_F(Notify, RecipientsTakeTheProcessesAddressesAndTheSendersComeDefaultFirst)
     EXPECT_EQ(F->cmbRemetente->Text(), u"cobranca@cerrado.com.br");
     EXPECT_EQ(F->ListaEntidades, &Entidades);
     EXPECT_EQ(F->meMensagens->Height(), 248);
+    TAnexo anexo;
+    anexo.nomeArquivo = QStringLiteral("boleto.pdf");
+    anexo.caminhoArquivo = Arquivo(QStringLiteral("boleto.pdf"), QByteArray(1536, 'x'));
+    anexo.tamanhoArquivo = TF_Notify::getTamanhoArquivoFormatado(anexo.caminhoArquivo.toString());
+    ASSERT_TRUE(F->adicionarAnexo(&anexo, 0));
+    F->Show();
+    EXPECT_EQ(F->qryAnexos->FieldByName(QStringLiteral("TAMANHO"))->AsString(), u"1,5 Kb");
+    orlex::test::SavePicture(F, QStringLiteral("notify"));
 }
 
 TEST_F(Notify, ProcessTwoPrefillsPurchaseAddressesAndOthersNone)
