@@ -3,6 +3,8 @@
 // notification per checked recipient inside the caller's work.
 #include "collection/U_Notify.h"
 
+#include "frame/U_Funcoes.h"
+
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "suite/schema/SuiteSchema.h"
@@ -214,6 +216,36 @@ TEST_F(Notify, ASecondFileOfTheSameNameIsRefused)
               a.caminhoArquivo.toString());
     F->removerAnexo(QStringLiteral("BOLETO.pdf"));
     EXPECT_EQ(F->listaAnexos->Count(), 0);
+}
+
+// "Anexar Arquivo" attaches the chosen file by its name without folder for every recipient;
+// a double click hands the file to the desktop's program; "Remover Anexo" takes it away.
+TEST_F(Notify, AttachOpenAndRemoveThroughTheButtons)
+{
+    const QString caminho = Arquivo(QStringLiteral("extrato.pdf"), QByteArray(2048, 'x'));
+    orlex::frame::SetEscolheArquivoAbrir(
+        [&](const QString &, const QString &filtro) {
+            EXPECT_EQ(filtro, u"*.*");
+            return caminho;
+        });
+    QStringList entregues;
+    orlex::frame::SetManipuladorArquivo([&](const QString &verbo, const QString &arquivo) {
+        entregues << verbo + u' ' + arquivo;
+        return true;
+    });
+    F->btnAnexarArquivoClick(nullptr);
+    orlex::frame::SetEscolheArquivoAbrir({});
+    ASSERT_EQ(F->listaAnexos->Count(), 1);
+    auto *anexo = static_cast<TAnexo *>(F->listaAnexos->Objects(0));
+    EXPECT_EQ(anexo->nomeArquivo.toString(), u"extrato.pdf");
+    EXPECT_EQ(anexo->idEntidade.toDouble(), 0);
+    EXPECT_EQ(F->qryAnexos->FieldByName(QStringLiteral("TAMANHO"))->AsString(), u"2 Kb");
+    F->lvAnexosDblClick(nullptr);
+    orlex::frame::SetManipuladorArquivo({});
+    EXPECT_EQ(entregues, QStringList{u"open "_qs + caminho});
+    F->btnRemoverAnexoClick(nullptr);
+    EXPECT_EQ(F->listaAnexos->Count(), 0);
+    EXPECT_TRUE(F->qryAnexos->IsEmpty());
 }
 
 // Each failing check warns with the partner's key and name and stops the validation.
