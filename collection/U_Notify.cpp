@@ -466,8 +466,18 @@ void TF_Notify::btnEnviarClick(TObject *)
     try {
         alimentarListaNotificacoes(lista);
         if (validarListaDeEmail(lista)) {
-            gravarEmailsEntidades(lista);
-            if (notificar(lista))
+            // The addresses and the notifications of one send are one piece of work: a
+            // failure that ends the send takes back what it wrote, inside the caller's work
+            // when one is open, never ending it.
+            bool gerado = false;
+            {
+                TSavepointGuard trabalho(TDatabase::Find(QStringLiteral("Data_Base")),
+                                         QStringLiteral("orlex_envio_notificacao"));
+                gravarEmailsEntidades(lista);
+                gerado = notificar(lista);
+                trabalho.Keep();
+            }
+            if (gerado)
                 MessageDlg(QStringLiteral("Notificações Geradas com Sucesso!"), mtInformation,
                            {mbOK}, 0);
         }

@@ -386,4 +386,28 @@ TEST_F(Notify, SendQueuesPerPartnerInsideTheCallersWork)
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO")).toInt(), 0);
 }
 
+// A queue whose key cannot be drawn ends the send with "Erro: ": nothing of the send stays
+// written and the window stays open for another try.
+TEST_F(Notify, AFailedKeyEndsTheSendTakingBackWhatItWrote)
+{
+    Prepara(1, {"70", "80"});
+    F->qryDestinatario->SetRecNo(2);
+    F->qryDestinatario->Edit();
+    F->qryDestinatario->FieldByName(QStringLiteral("EMAIL"))
+        ->SetAsString(QStringLiteral("financeiro@agrosul.com"));
+    F->qryDestinatario->Post();
+    F->edtAssunto->SetText(QStringLiteral("Aviso"));
+    F->meMensagens->AddLine(QStringLiteral("Texto"));
+    F->Show();
+    Sessao->Execute(QStringLiteral("DROP SEQUENCE ORLEX.SQ_NOTIFICACAO"), {});
+    TUiScript script;
+    script.Answer(mrYes);
+    script.Answer(mrOk);
+    F->btnEnviarClick(nullptr);
+    EXPECT_EQ(script.Last().Request.Text, u"Erro: Sequence ORLEX.SQ_NOTIFICACAO não existe!");
+    EXPECT_TRUE(F->Visible());
+    EXPECT_FALSE(Base.InTransaction());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_VEN.ENTIDADE_EMAIL")).toInt(), 6);
+}
+
 } // namespace
