@@ -88,6 +88,9 @@ TF_Notify::TF_Notify(TComponent *owner) : TF_Single_Form5(owner)
 void TF_Notify::FormCreate(TObject *Sender)
 {
     TF_Single_Form5::FormCreate(Sender);
+    // The shared word-search dialog of the subject and address searches.
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = TF_PesquisaGlobal2::Create(Application);
     qryDestinatario->CreateDataSet();
     qryAnexos->CreateDataSet();
 }

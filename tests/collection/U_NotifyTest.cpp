@@ -3,6 +3,7 @@
 // notification per checked recipient inside the caller's work.
 #include "collection/U_Notify.h"
 
+#include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
 
 #include "platform/db/DBTables.h"
@@ -384,6 +385,42 @@ TEST_F(Notify, SendQueuesPerPartnerInsideTheCallersWork)
     // The caller still decides: its rollback takes the queue back.
     Base.Rollback();
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO")).toInt(), 0);
+}
+
+// The subject search lists the process's auto-texts and the address search the row partner's
+// addresses of other types; each choice is the dialog's first row.
+TEST_F(Notify, SearchesFillTheSubjectAndAddAnAddressToTheRow)
+{
+    Sessao->Execute(QStringLiteral(
+        "INSERT INTO ORLEX.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+        "VALUES (5, 2, 'Compras', 'Outro processo')"), {});
+    Sessao->Execute(QStringLiteral(
+        "INSERT INTO ORLEX.AUTO_TEXTO (ID_AUTO_TEXTO, ID_PROCESSO_NOTIFICACAO, ASSUNTO, MENSAGEM) "
+        "VALUES (7, 1, 'Títulos em atraso', 'Prezado <CLIENTE_RAZAO_SOCIAL>')"), {});
+    Prepara(1, {"70"});
+    F->meMensagens->SetLines({QStringLiteral("Linha já escrita")});
+    QStringList linhas;
+    auto escolhePrimeira = [&linhas](TForm *f) {
+        auto *p = dynamic_cast<TF_PesquisaGlobal2 *>(f);
+        ASSERT_NE(p, nullptr);
+        for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+            linhas << p->Query->Fields(0)->AsString() + u'|' + p->Query->Fields(1)->AsString();
+        p->Query->First();
+        f->SetModalResult(mrOk);
+    };
+    TUiScript script;
+    script.OnModal(escolhePrimeira);
+    F->btnLocalizarAssuntoClick(nullptr);
+    EXPECT_EQ(linhas, QStringList{u"7|Títulos em atraso"_qs});
+    EXPECT_EQ(F->edtAssunto->Text(), u"Títulos em atraso");
+    EXPECT_EQ(F->meMensagens->Lines(),
+              (QStringList{u"Linha já escrita"_qs, u"Prezado <CLIENTE_RAZAO_SOCIAL>"_qs}));
+
+    linhas.clear();
+    script.OnModal(escolhePrimeira);
+    F->btnEmailDestinatarioClick(nullptr);
+    EXPECT_EQ(linhas, QStringList{u"vendas@boavista.com|Comercial"_qs});
+    EXPECT_TRUE(Linhas()[0].endsWith(u"fin3@boavista.com;vendas@boavista.com|1"));
 }
 
 // A queue whose key cannot be drawn ends the send with "Erro: ": nothing of the send stays
