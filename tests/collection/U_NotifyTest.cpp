@@ -9,7 +9,7 @@
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "suite/schema/SuiteSchema.h"
-#include "tests/support/SuiteScratch.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
 #include <QFile>
@@ -53,7 +53,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Pasta.isValid());
-        Sessao = orlex::test::NewSuiteDatabase();
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        Sessao = Suite->Connection();
         Sessao->Context().User = QStringLiteral("MSILVA");
         Base.SetDatabaseName(QStringLiteral("Data_Base"));
         Base.SetHandle(Sessao);
@@ -91,6 +92,7 @@ protected:
             delete Entidades.Objects(i);
         Base.SetHandle(nullptr);
         Sessao.reset();
+        Suite.reset();
     }
     TEntidade *Entidade(const QString &id)
     {
@@ -139,6 +141,7 @@ protected:
     }
 
     QTemporaryDir Pasta;
+    std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> Sessao;
     TDatabase Base;
     TStringList Entidades;
