@@ -199,6 +199,10 @@ TEST_F(Notify, SelectionButtonsCheckUncheckAndInvert)
     EXPECT_TRUE(Linhas()[1].endsWith(u"|0"));
     F->b_SelecionarTodosClick(nullptr);
     EXPECT_TRUE(Linhas()[1].endsWith(u"|1"));
+    // The user edits the loaded rows but neither adds nor deletes one.
+    EXPECT_THROW(F->qryDestinatario->Append(), EAbort);
+    EXPECT_THROW(F->qryDestinatario->Delete(), EAbort);
+    EXPECT_EQ(F->qryDestinatario->RecordCount(), 2);
 }
 
 TEST_F(Notify, ASecondFileOfTheSameNameIsRefused)
