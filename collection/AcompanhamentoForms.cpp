@@ -6,6 +6,7 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
+#include "collection/U_Notify.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "platform/ui/FormClasses.h"
 
@@ -21,6 +22,7 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Consulta_Inadimplente>();
     RegisterFormClass<TF_AcompanhamentoCobranca>();
     RegisterFormClass<TF_Titulo_Receber_Novo_Ocorrencia>();
+    RegisterFormClass<TF_Notify>();
 }
 
 } // namespace orlex::collection

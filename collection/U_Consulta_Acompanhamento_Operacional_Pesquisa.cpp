@@ -92,9 +92,13 @@ void TF_Consulta_Acompanhamento_Operacional::CEdit3Exit(TObject *)
     if (regiao == 0) {
         lbRegiao->SetCaption(QStringLiteral("<Todas>"));
     } else {
-        auto q = orlex::frame::NovaConsulta(
-            {QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.REGIAO_USUARIO RU"),
-             QStringLiteral(" WHERE RU.SEQUENCIAL_REGIAO_VENDA = :REGIAO")});
+        // The region must be one of the user's, as the region search offers them: any
+        // user's region only for a user who may see every region.
+        QStringList sql{QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.REGIAO_USUARIO RU"),
+                        QStringLiteral(" WHERE RU.SEQUENCIAL_REGIAO_VENDA = :REGIAO")};
+        if (PermissaoUsuarioR != 1)
+            sql << QStringLiteral("   AND RU.USERNAME = USER");
+        auto q = orlex::frame::NovaConsulta(sql);
         q->ParamByName(QStringLiteral("REGIAO"))->SetAsInteger(regiao);
         q->Open();
         if (q->Fields(0)->AsInteger() == 0)

@@ -592,3 +592,33 @@ TEST_F(Acompanhamento, CommentsAreDeletedByTheRightsOfTheSalesParameters)
         }
     }
 }
+
+// The region code's exit check accepts only the user's own regions (region 2 is another user's,
+// 3 no one's) unless the user may see every region, and names the accepted region.
+TEST_F(Acompanhamento, RegionExitAcceptsOnlyTheUsersRegions)
+{
+    struct Caso {
+        int regiao;
+        int permissao;
+        bool aceita;
+    };
+    for (const Caso &c : {Caso{1, 0, true}, Caso{2, 0, false}, Caso{3, 0, false},
+                          Caso{2, 1, true}, Caso{3, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "region " << c.regiao << " right " << c.permissao);
+        F->PermissaoUsuarioR = c.permissao;
+        F->CEdit3->SetValue(c.regiao);
+        TUiScript script;
+        if (c.aceita) {
+            F->CEdit3Exit(F->CEdit3);
+            EXPECT_TRUE(script.Shown().empty());
+            EXPECT_EQ(F->lbRegiao->Caption(), c.regiao == 1 ? u"NORTE DO PARANÁ"_qs
+                                                            : u"OESTE CATARINENSE"_qs);
+        } else {
+            script.Answer(mrOk);
+            EXPECT_THROW(F->CEdit3Exit(F->CEdit3), EAbort);
+            ASSERT_EQ(script.Shown().size(), 1u);
+            EXPECT_EQ(script.Last().Request.Text,
+                      u"Região de Venda não cadastrada para o usuário!");
+        }
+    }
+}
