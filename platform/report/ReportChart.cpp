@@ -47,6 +47,18 @@ void DrawChart(TPageBuilder &builder, const QRectF &rect, const orlex::ui::TChar
     orlex::ui::DrawChart(canvas, rect, chart);
 }
 
+TPreparedPage ChartPage(const orlex::ui::TChartData &chart, bool landscape)
+{
+    TPreparedPage page(PaperA4Mm(landscape));
+    TPageBuilder builder(page);
+    const double margin = MmToPixels(10);
+    const QSizeF size = page.SizePixels();
+    DrawChart(builder,
+              QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin),
+              chart);
+    return page;
+}
+
 } // namespace orlex::report
 
 TQRChart::TQRChart(TComponent *owner) : TQRPrintable(owner) {}

@@ -29,6 +29,10 @@ private:
 // The chart drawn on the page in the rectangle (layout pixels).
 ORLEX_PLATFORM_API void DrawChart(TPageBuilder &builder, const QRectF &rect,
                                   const orlex::ui::TChartData &chart);
+// A page of A4 paper (landscape unless asked otherwise) with the chart filling it inside
+// margins of 10 mm: what a chart window prints.
+ORLEX_PLATFORM_API TPreparedPage ChartPage(const orlex::ui::TChartData &chart,
+                                           bool landscape = true);
 
 } // namespace orlex::report
 

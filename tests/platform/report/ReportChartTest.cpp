@@ -141,20 +141,18 @@ TEST(ReportChart, BandPrintsTheChartItHoldsWithMonthsInChronologicalOrder)
     KeepPicture(PdfToPng(pdf, 60), "chart-months");
 }
 
-TEST(ReportChart, ChartWithoutPointsPrintsItsTitleAndAxisOnly)
+TEST(ReportChart, ChartPageWithoutPointsPrintsItsTitleAndAxisOnlyInLandscape)
 {
     EnsureApplication();
     QTemporaryDir folder;
-    TPreparedPage page(PaperA4Mm(true));
-    TPageBuilder builder(page);
-    DrawChart(builder, QRectF(38, 38, 1000, 600), MonthChart({}));
     TPreparedPages pages;
-    pages.Add(page);
+    pages.Add(ChartPage(MonthChart({})));
     const QString pdf = folder.filePath("vazio.pdf");
     WritePdf(pages, pdf, "Gráfico");
     const QStringList lines = PdfLines(pdf);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.front(), "Cliente: Comercial Alfa Ltda - Periodo: 01/11/2025 a 28/02/2026");
+    EXPECT_TRUE(PdfPageSize(pdf).contains("842 x 595")) << PdfPageSize(pdf).toStdString();
     EXPECT_TRUE(lines.contains("0,00")) << lines.join("|").toStdString();
     for (int i = 1; i < lines.size(); ++i)
         EXPECT_FALSE(lines[i].contains("/20")) << lines[i].toStdString(); // no month label
