@@ -1,5 +1,7 @@
 #include "platform/ui/Chart.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFontMetricsF>
@@ -11,6 +13,37 @@
 #include <cmath>
 
 namespace orlex::ui {
+
+std::vector<TChartPoint> PointsOf(TDataSet *data, const QString &labelField,
+                                  const QString &valueField, const QString &xField)
+{
+    std::vector<TChartPoint> points;
+    if (!data || !data->Active())
+        return points;
+    TField *label = data->FieldByName(labelField);
+    TField *value = data->FieldByName(valueField);
+    TField *x = xField.isEmpty() ? nullptr : data->FieldByName(xField);
+    const int at = data->RecNo();
+    data->DisableControls();
+    try {
+        for (data->First(); !data->Eof(); data->Next()) {
+            TChartPoint p;
+            p.Label = label->AsString();
+            p.Y = value->IsNull() ? 0 : value->AsFloat();
+            p.X = x ? (x->IsNull() ? 0 : x->AsFloat()) : double(points.size());
+            if (!std::isfinite(p.Y))
+                p.Y = 0;
+            points.push_back(std::move(p));
+        }
+        if (at > 0)
+            data->SetRecNo(at);
+    } catch (...) {
+        data->EnableControls();
+        throw;
+    }
+    data->EnableControls();
+    return points;
+}
 
 QColor ChartPaletteColor(int index)
 {

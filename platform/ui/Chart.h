@@ -20,6 +20,7 @@
 #include <vector>
 
 class QPainter;
+class TDataSet;
 
 namespace orlex::ui {
 
@@ -48,6 +49,13 @@ struct ORLEX_PLATFORM_API TChartData {
     bool Legend = true;
     std::vector<TChartSeries> Series;
 };
+
+// The points of the data set's rows, from the first row to the last: the label from labelField,
+// the value from valueField and the order from xField (none: the row's number); a null value
+// is 0. The data set is left on the row it was on, its controls not told of the moves.
+ORLEX_PLATFORM_API std::vector<TChartPoint> PointsOf(TDataSet *data, const QString &labelField,
+                                                     const QString &valueField,
+                                                     const QString &xField = QString());
 
 // The colour of the n-th point when every point has its own.
 ORLEX_PLATFORM_API QColor ChartPaletteColor(int index);

@@ -1,5 +1,7 @@
 // The chart: its scales and geometry as plain functions, and the pixels of a drawn chart.
 #include "platform/ui/Chart.h"
+#include "platform/ui/FormLoader.h"
+#include "platform/db/DBClient.h"
 #include "tests/support/UiTest.h"
 
 #include <QImage>
@@ -146,6 +148,46 @@ TEST(Chart, EqualXKeepTheirOrder)
     EXPECT_EQ(sorted[3].Label, "b");
 }
 
+TEST(Chart, PointsOfADataSetTakeEveryRowANullValueAsZeroAndLeaveTheCursorWhereItWas)
+{
+    TClientDataSet data(nullptr);
+    data.FieldDefs().Add("LABEL", ftString, 10);
+    data.FieldDefs().Add("ANO_MES", ftInteger);
+    data.FieldDefs().Add("VALOR", ftFloat);
+    data.CreateDataSet();
+    const struct {
+        const char *Label;
+        int X;
+        double Value;
+        bool Null;
+    } rows[] = {{"12/2025", 202512, 20.5, false}, {"11/2025", 202511, 0, true},
+                {"01/2026", 202601, 7, false}};
+    for (const auto &r : rows) {
+        data.Append();
+        data.FieldByName("LABEL")->SetAsString(r.Label);
+        data.FieldByName("ANO_MES")->SetAsInteger(r.X);
+        if (!r.Null)
+            data.FieldByName("VALOR")->SetAsFloat(r.Value);
+        data.Post();
+    }
+    data.SetRecNo(2);
+    const std::vector<TChartPoint> points = PointsOf(&data, "LABEL", "VALOR", "ANO_MES");
+    ASSERT_EQ(points.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].Label, rows[i].Label);
+        EXPECT_EQ(points[i].X, rows[i].X);
+        EXPECT_EQ(points[i].Y, rows[i].Value);
+    }
+    EXPECT_EQ(data.RecNo(), 2);
+    // without an order field, the row's number
+    const std::vector<TChartPoint> numbered = PointsOf(&data, "LABEL", "VALOR");
+    EXPECT_EQ(numbered[2].X, 2);
+    EXPECT_ANY_THROW(PointsOf(&data, "LABEL", "QUANTIDADE"));
+    data.Close();
+    EXPECT_TRUE(PointsOf(&data, "LABEL", "VALOR").empty());
+}
+
 TEST(Chart, DrawnBarsHaveTheirPaletteColoursAndLengths)
 {
     EnsureApplication();
@@ -239,4 +281,5 @@ TEST(Chart, ControlDrawsItsData)
                 ++red;
     EXPECT_GT(red, 100);
     shot.save(PicturePath("chart-control.png"));
+    EXPECT_TRUE(IsComponentClassRegistered("TChart")); // layouts may hold a chart
 }
