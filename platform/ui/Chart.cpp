@@ -313,13 +313,18 @@ void DrawChart(TChartCanvas &canvas, const QRectF &area, const TChartData &chart
 
     if (bars) {
         const std::vector<QRectF> rects = BarRects(s, plot, scale);
+        // a bar's label and mark are left out where they would overlap the ones above
+        double lastBottom = -1e300;
         for (size_t i = 0; i < rects.size(); ++i) {
             const double cy = rects[i].center().y();
+            canvas.Rect(rects[i], black, PointColor(s, i));
+            if (cy - labelHeight / 2 < lastBottom)
+                continue;
+            lastBottom = cy + labelHeight / 2;
             canvas.Text(QRectF(area.left(), cy - labelHeight / 2,
                                plot.left() - TickLength - 2 - area.left(), labelHeight),
                         s.Points[i].Label, labelFont, Qt::black, Qt::AlignRight);
             canvas.Line(QPointF(plot.left() - TickLength, cy), QPointF(plot.left(), cy), black);
-            canvas.Rect(rects[i], black, PointColor(s, i));
             if (s.Marks) {
                 const QString mark = FormatFloat(s.ValueFormat, s.Points[i].Y);
                 const double w = canvas.TextWidth(labelFont, mark);

@@ -51,7 +51,56 @@ QImage Draw(const TChartData &chart, QSize size)
     return image;
 }
 
+// Records the texts drawn, measuring 6 units a character and 10 a line.
+class TRecordingCanvas : public TChartCanvas {
+public:
+    struct TText {
+        QRectF Rect;
+        QString Text;
+    };
+    std::vector<TText> Texts;
+    int Rects = 0;
+    QFont Font(double pointSize, bool bold) const override
+    {
+        QFont f;
+        f.setPointSizeF(pointSize);
+        f.setBold(bold);
+        return f;
+    }
+    double TextWidth(const QFont &, const QString &text) const override { return 6.0 * text.size(); }
+    double TextHeight(const QFont &) const override { return 10; }
+    void Text(const QRectF &rect, const QString &text, const QFont &, const QColor &,
+              Qt::Alignment) override
+    {
+        Texts.push_back({rect, text});
+    }
+    void Line(QPointF, QPointF, const QPen &) override {}
+    void Rect(const QRectF &, const QPen &, const QColor &) override { ++Rects; }
+    void Ellipse(const QRectF &, const QPen &, const QColor &) override {}
+};
+
 } // namespace
+
+TEST(Chart, ManyBarsAreAllDrawnAndTheirLabelsNeverOverlap)
+{
+    TChartData chart;
+    chart.Legend = false;
+    TChartSeries s = Bars({});
+    for (int i = 0; i < 200; ++i)
+        s.Points.push_back({QStringLiteral("P%1").arg(i), 0, double(i)});
+    chart.Series.push_back(s);
+    TRecordingCanvas canvas;
+    DrawChart(canvas, QRectF(0, 0, 400, 300), chart);
+    EXPECT_GE(canvas.Rects, 200 + 1); // the ground and every bar
+    std::vector<QRectF> labels;
+    for (const auto &t : canvas.Texts)
+        if (t.Text.startsWith('P'))
+            labels.push_back(t.Rect);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_LT(labels.size(), 200u);
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE(labels[i].top(), labels[i - 1].bottom() - 1e-9) << i;
+}
 
 TEST(Chart, NiceScaleHoldsTheValuesAndZeroInStepsOfOneTwoOrFive)
 {
