@@ -14,6 +14,12 @@
 
 namespace orlex::ui {
 
+// A value that is not a number is drawn as 0 (a drawing of it would be no drawing at all).
+static double Finite(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
 std::vector<TChartPoint> PointsOf(TDataSet *data, const QString &labelField,
                                   const QString &valueField, const QString &xField)
 {
@@ -120,8 +126,8 @@ TAxisScale SeriesScale(const TChartSeries &series, int maxTicks)
 {
     double lo = 0, hi = 0;
     for (const TChartPoint &p : series.Points) {
-        lo = std::min(lo, p.Y);
-        hi = std::max(hi, p.Y);
+        lo = std::min(lo, Finite(p.Y));
+        hi = std::max(hi, Finite(p.Y));
     }
     return NiceScale(lo, hi, maxTicks, !FormatHasDecimals(series.ValueFormat));
 }
@@ -145,7 +151,7 @@ std::vector<QRectF> BarRects(const TChartSeries &series, const QRectF &plot,
     const double height = band * 0.7;
     const double zero = scale.Map(0, plot.left(), plot.right());
     for (size_t i = 0; i < n; ++i) {
-        const double end = scale.Map(series.Points[i].Y, plot.left(), plot.right());
+        const double end = scale.Map(Finite(series.Points[i].Y), plot.left(), plot.right());
         const double top = plot.top() + band * double(i) + (band - height) / 2;
         rects.push_back(QRectF(QPointF(std::min(zero, end), top),
                                QPointF(std::max(zero, end), top + height)));
@@ -162,7 +168,7 @@ std::vector<QPointF> LinePoints(const TChartSeries &series, const QRectF &plot,
     const double column = n ? plot.width() / double(n) : 0;
     for (size_t i = 0; i < n; ++i)
         points.push_back(QPointF(plot.left() + column * (double(i) + 0.5),
-                                 scale.Map(sorted[i].Y, plot.bottom(), plot.top())));
+                                 scale.Map(Finite(sorted[i].Y), plot.bottom(), plot.top())));
     return points;
 }
 
@@ -326,9 +332,10 @@ void DrawChart(TChartCanvas &canvas, const QRectF &area, const TChartData &chart
                         s.Points[i].Label, labelFont, Qt::black, Qt::AlignRight);
             canvas.Line(QPointF(plot.left() - TickLength, cy), QPointF(plot.left(), cy), black);
             if (s.Marks) {
-                const QString mark = FormatFloat(s.ValueFormat, s.Points[i].Y);
+                const double value = Finite(s.Points[i].Y);
+                const QString mark = FormatFloat(s.ValueFormat, value);
                 const double w = canvas.TextWidth(labelFont, mark);
-                const bool negative = s.Points[i].Y < 0;
+                const bool negative = value < 0;
                 const double x = negative ? rects[i].left() - w - 3 : rects[i].right() + 3;
                 canvas.Text(QRectF(x, cy - labelHeight / 2, w + 1, labelHeight), mark,
                             labelFont, Qt::black, Qt::AlignLeft);

@@ -162,6 +162,17 @@ TEST(Chart, BarsLieInTheirBandsFromZeroToTheirValueFirstOnTop)
         EXPECT_NEAR(r[i].height(), expected[i].height(), 1e-9);
     }
     EXPECT_TRUE(BarRects(Bars({}), plot, scale).empty());
+    // a value that is no number lies at zero, and leaves the scale alone
+    const TChartSeries odd = Bars({{"N", 0, std::nan("")}, {"I", 0, HUGE_VAL}, {"A", 0, 40}});
+    const TAxisScale oddScale = SeriesScale(odd, 4);
+    EXPECT_EQ(oddScale.Max, 40);
+    const std::vector<QRectF> oddBars = BarRects(odd, plot, scale);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(oddBars[i].left(), 200) << i;
+        EXPECT_EQ(oddBars[i].width(), 0) << i;
+    }
+    const std::vector<QPointF> oddPoints = LinePoints(Line(odd.Points), plot, scale);
+    EXPECT_NEAR(oddPoints[0].y(), scale.Map(0, plot.bottom(), plot.top()), 1e-9);
 }
 
 TEST(Chart, LinePointsFollowAscendingXWhateverTheOrderOfTheRows)
