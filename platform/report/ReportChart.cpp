@@ -54,8 +54,7 @@ TPreparedPage ChartPage(const orlex::ui::TChartData &chart, bool landscape)
     const double margin = MmToPixels(10);
     const QSizeF size = page.SizePixels();
     DrawChart(builder,
-              QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin),
-              chart);
+              QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin), chart);
     return page;
 }
 

@@ -54,10 +54,10 @@ std::vector<TChartPoint> PointsOf(TDataSet *data, const QString &labelField,
 QColor ChartPaletteColor(int index)
 {
     static const QColor palette[] = {
-        QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(255, 255, 0), QColor(0, 0, 255),
+        QColor(255, 0, 0),     QColor(0, 128, 0),     QColor(255, 255, 0), QColor(0, 0, 255),
         QColor(255, 255, 255), QColor(128, 128, 128), QColor(255, 0, 255), QColor(0, 128, 128),
-        QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(0, 255, 0),   QColor(128, 128, 0),
-        QColor(128, 0, 128), QColor(192, 192, 192), QColor(0, 255, 255), QColor(255, 128, 0),
+        QColor(0, 0, 128),     QColor(128, 0, 0),     QColor(0, 255, 0),   QColor(128, 128, 0),
+        QColor(128, 0, 128),   QColor(192, 192, 192), QColor(0, 255, 255), QColor(255, 128, 0),
     };
     constexpr int count = int(std::size(palette));
     return palette[((index % count) + count) % count];
@@ -153,8 +153,8 @@ std::vector<QRectF> BarRects(const TChartSeries &series, const QRectF &plot,
     for (size_t i = 0; i < n; ++i) {
         const double end = scale.Map(Finite(series.Points[i].Y), plot.left(), plot.right());
         const double top = plot.top() + band * double(i) + (band - height) / 2;
-        rects.push_back(QRectF(QPointF(std::min(zero, end), top),
-                               QPointF(std::max(zero, end), top + height)));
+        rects.push_back(
+            QRectF(QPointF(std::min(zero, end), top), QPointF(std::max(zero, end), top + height)));
     }
     return rects;
 }
@@ -234,8 +234,8 @@ TChartLayout LayoutChart(const TChartCanvas &canvas, const QRectF &area, const T
         for (const TLegendEntry &e : entries)
             width = std::max(width, canvas.TextWidth(labelFont, e.Text));
         width = std::min(width + LegendBox + 3 * 4, area.width() / 3);
-        const double height = std::min(double(entries.size()) * (labelHeight + 2) + 8,
-                                        std::max(bottom - top, 0.0));
+        const double height =
+            std::min(double(entries.size()) * (labelHeight + 2) + 8, std::max(bottom - top, 0.0));
         layout.Legend = QRectF(right - width, top, width, height);
         right -= width + Margin;
     }
@@ -248,7 +248,8 @@ TChartLayout LayoutChart(const TChartCanvas &canvas, const QRectF &area, const T
     const TAxisScale first = SeriesScale(s, 10);
     double valueWidth = 0;
     for (double v : first.Ticks())
-        valueWidth = std::max(valueWidth, canvas.TextWidth(labelFont, FormatFloat(s.ValueFormat, v)));
+        valueWidth =
+            std::max(valueWidth, canvas.TextWidth(labelFont, FormatFloat(s.ValueFormat, v)));
 
     double left = area.left() + Margin;
     bottom -= labelHeight + TickLength + 2;
@@ -260,11 +261,13 @@ TChartLayout LayoutChart(const TChartCanvas &canvas, const QRectF &area, const T
         // room for the mark at the end of the longest bar
         if (s.Marks)
             right -= valueWidth / 2;
-        layout.Plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
+        layout.Plot = QRectF(QPointF(left, top),
+                             QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
         layout.Scale = SeriesScale(s, TicksFor(layout.Plot.width(), valueWidth));
     } else {
         left += valueWidth + TickLength + 2;
-        layout.Plot = QRectF(QPointF(left, top), QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
+        layout.Plot = QRectF(QPointF(left, top),
+                             QPointF(std::max(right, left + 1), std::max(bottom, top + 1)));
         layout.Scale = SeriesScale(s, TicksFor(layout.Plot.height(), labelHeight));
     }
     return layout;
@@ -288,9 +291,9 @@ void DrawChart(TChartCanvas &canvas, const QRectF &area, const TChartData &chart
         y += canvas.TextHeight(titleFont);
     }
     if (!chart.Foot.isEmpty())
-        canvas.Text(QRectF(plot.left(), area.bottom() - Margin - labelHeight, plot.width(),
-                           labelHeight),
-                    chart.Foot, labelFont, Qt::black, Qt::AlignHCenter);
+        canvas.Text(
+            QRectF(plot.left(), area.bottom() - Margin - labelHeight, plot.width(), labelHeight),
+            chart.Foot, labelFont, Qt::black, Qt::AlignHCenter);
 
     const TChartSeries empty;
     const TChartSeries &s = chart.Series.empty() ? empty : chart.Series.front();
@@ -337,8 +340,8 @@ void DrawChart(TChartCanvas &canvas, const QRectF &area, const TChartData &chart
                 const double w = canvas.TextWidth(labelFont, mark);
                 const bool negative = value < 0;
                 const double x = negative ? rects[i].left() - w - 3 : rects[i].right() + 3;
-                canvas.Text(QRectF(x, cy - labelHeight / 2, w + 1, labelHeight), mark,
-                            labelFont, Qt::black, Qt::AlignLeft);
+                canvas.Text(QRectF(x, cy - labelHeight / 2, w + 1, labelHeight), mark, labelFont,
+                            Qt::black, Qt::AlignLeft);
             }
         }
     } else {

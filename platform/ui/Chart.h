@@ -81,7 +81,7 @@ ORLEX_PLATFORM_API std::vector<TChartPoint> SortedByX(const std::vector<TChartPo
 // The bars of a horizontal bar series in the plot: the first point on top, each in its band of
 // plot height / points, 70% of the band high, from the value zero to the value.
 ORLEX_PLATFORM_API std::vector<QRectF> BarRects(const TChartSeries &series, const QRectF &plot,
-                                               const TAxisScale &scale);
+                                                const TAxisScale &scale);
 // The points of a line series in the plot, in ascending X, each in the middle of its column.
 ORLEX_PLATFORM_API std::vector<QPointF> LinePoints(const TChartSeries &series, const QRectF &plot,
                                                    const TAxisScale &scale);

@@ -68,15 +68,15 @@ TEST(ReportChart, PageChartKeepsItsLabelsAsTextAndItsBarsWhereTheLayoutPutThem)
 
     const QString text = PdfText(pdf);
     for (const char *label : {"Cliente: Comercial Alfa Ltda - Periodo: 01/01/2026 a 30/06/2026",
-                              "Parafuso", "Arruela", "Porca", "Quantidades", "1.500", "750",
-                              "300"})
+                              "Parafuso", "Arruela", "Porca", "Quantidades", "1.500", "750", "300"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
     // The bar labels lie in the layout's order from the top, at the middle of their bars.
     TPreparedPage probe;
     TPageBuilder probeBuilder(probe);
     TPageChartCanvas canvas(probeBuilder);
     const orlex::ui::TChartLayout layout = orlex::ui::LayoutChart(canvas, area, chart);
-    const std::vector<QRectF> bars = orlex::ui::BarRects(chart.Series[0], layout.Plot, layout.Scale);
+    const std::vector<QRectF> bars =
+        orlex::ui::BarRects(chart.Series[0], layout.Plot, layout.Scale);
     ASSERT_EQ(bars.size(), 3u);
     const QList<TPdfWord> words = PdfWords(pdf);
     const char *names[] = {"Parafuso", "Arruela", "Porca"};
@@ -134,9 +134,11 @@ TEST(ReportChart, BandPrintsTheChartItHoldsWithMonthsInChronologicalOrder)
     report->ExportToPdf(pdf);
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains("Cliente: Comercial Alfa Ltda - Periodo: 01/11/2025 a 28/02/2026"));
-    EXPECT_TRUE(text.contains(QRegularExpression("11/2025\\s+12/2025\\s+01/2026"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("11/2025\\s+12/2025\\s+01/2026")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("Período"));
-    EXPECT_TRUE(text.contains("3.000,00")) << text.toStdString(); // the value axis in the series' format
+    EXPECT_TRUE(text.contains("3.000,00"))
+        << text.toStdString(); // the value axis in the series' format
     EXPECT_TRUE(PdfPageSize(pdf).contains("842 x 595")) << PdfPageSize(pdf).toStdString();
     KeepPicture(PdfToPng(pdf, 60), "chart-months");
 }

@@ -1,7 +1,7 @@
 // The chart: its scales and geometry as plain functions, and the pixels of a drawn chart.
 #include "platform/ui/Chart.h"
-#include "platform/ui/FormLoader.h"
 #include "platform/db/DBClient.h"
+#include "platform/ui/FormLoader.h"
 #include "tests/support/UiTest.h"
 
 #include <QImage>
@@ -67,7 +67,10 @@ public:
         f.setBold(bold);
         return f;
     }
-    double TextWidth(const QFont &, const QString &text) const override { return 6.0 * text.size(); }
+    double TextWidth(const QFont &, const QString &text) const override
+    {
+        return 6.0 * text.size();
+    }
     double TextHeight(const QFont &) const override { return 10; }
     void Text(const QRectF &rect, const QString &text, const QFont &, const QColor &,
               Qt::Alignment) override
@@ -108,13 +111,13 @@ TEST(Chart, NiceScaleHoldsTheValuesAndZeroInStepsOfOneTwoOrFive)
         {0, 95, 10, true, 0, 100, 10},
         {0, 1234, 5, true, 0, 1500, 500}, // 246.8 a step rounds up to 5 x 100
         {-30, 70, 10, true, -30, 70, 10},
-        {12, 48, 4, true, 0, 60, 20},      // the scale starts at zero
-        {-48, -12, 4, true, -60, 0, 20},   // and ends at zero below it
+        {12, 48, 4, true, 0, 60, 20},    // the scale starts at zero
+        {-48, -12, 4, true, -60, 0, 20}, // and ends at zero below it
         {0, 100, 5, true, 0, 100, 20},
-        {0, 0, 10, true, 0, 1, 1},         // nothing to show: one step
-        {5, 5, 10, true, 0, 5, 1},         // one value: from zero to it
+        {0, 0, 10, true, 0, 1, 1}, // nothing to show: one step
+        {5, 5, 10, true, 0, 5, 1}, // one value: from zero to it
         {0, 0.9, 10, false, 0, 0.9, 0.1},
-        {0, 0.9, 10, true, 0, 1, 1},       // whole steps for a format without decimals
+        {0, 0.9, 10, true, 0, 1, 1}, // whole steps for a format without decimals
         {0, 4.5e6, 5, false, 0, 5e6, 1e6},
     };
     for (const TScaleCase &c : cases) {
@@ -149,10 +152,10 @@ TEST(Chart, BarsLieInTheirBandsFromZeroToTheirValueFirstOnTop)
     const std::vector<QRectF> r = BarRects(s, plot, scale);
     ASSERT_EQ(r.size(), 4u);
     const QRectF expected[] = {
-        {200, 27.5, 100, 35},  // 50: from zero rightwards
-        {200, 77.5, 200, 35},  // 100: to the plot's right edge
-        {150, 127.5, 50, 35},  // -25: leftwards from zero
-        {200, 177.5, 0, 35},   // 0: no length
+        {200, 27.5, 100, 35}, // 50: from zero rightwards
+        {200, 77.5, 200, 35}, // 100: to the plot's right edge
+        {150, 127.5, 50, 35}, // -25: leftwards from zero
+        {200, 177.5, 0, 35},  // 0: no length
     };
     for (size_t i = 0; i < r.size(); ++i) {
         SCOPED_TRACE(i);
@@ -220,7 +223,8 @@ TEST(Chart, PointsOfADataSetTakeEveryRowANullValueAsZeroAndLeaveTheCursorWhereIt
         int X;
         double Value;
         bool Null;
-    } rows[] = {{"12/2025", 202512, 20.5, false}, {"11/2025", 202511, 0, true},
+    } rows[] = {{"12/2025", 202512, 20.5, false},
+                {"11/2025", 202511, 0, true},
                 {"01/2026", 202601, 7, false}};
     for (const auto &r : rows) {
         data.Append();
