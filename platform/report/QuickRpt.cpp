@@ -1,5 +1,6 @@
 #include "platform/report/QuickRpt.h"
 
+#include "platform/report/ReportChart.h"
 #include "platform/report/Viewer.h"
 
 #include "platform/rtl/DateUtils.h"
@@ -116,6 +117,7 @@ void RegisterReportClasses()
     orlex::ui::RegisterComponentClass<TQRImage>();
     orlex::ui::RegisterComponentClass<TQRDrawing>();
     orlex::ui::RegisterComponentClass<TQRDBImage>();
+    orlex::ui::RegisterComponentClass<TQRChart>();
     orlex::ui::RegisterComponentClass<TppViewer>();
 }
 
@@ -1262,6 +1264,29 @@ void TReportRun::AddDrawing(TBandLayout &layout, TQRDrawing *p, double x0)
     AddFrame(layout, p->Frame(), QRectF(x0 + p->Left(), p->Top(), p->Width(), p->Height()));
 }
 
+// The chart's drawing, made on a page of its own and moved into the band with its fonts, pens
+// and brushes.
+static void AddChart(TBandLayout &layout, TQRChart *p, double x0)
+{
+    TPreparedPage scratch;
+    TPageBuilder builder(scratch);
+    DrawChart(builder, QRectF(x0 + p->Left(), p->Top(), p->Width(), p->Height()), p->Data());
+    for (const TPageItem &item : scratch.Items()) {
+        TBandItem band;
+        band.Item = item;
+        if (item.Type == TPageItemKind::Text) {
+            band.Font = scratch.Fonts().at(size_t(item.Style));
+        } else {
+            band.Pen = scratch.Pens().at(size_t(item.Style));
+            if (item.Fill >= 0)
+                band.Fill = scratch.Brushes().at(size_t(item.Fill));
+        }
+        band.Item.Style = 0;
+        band.Item.Fill = -1;
+        layout.Items.push_back(std::move(band));
+    }
+}
+
 TBandLayout TReportRun::Layout(TQRCustomBand *band)
 {
     TBandLayout layout;
@@ -1276,6 +1301,8 @@ TBandLayout TReportRun::Layout(TQRCustomBand *band)
             AddText(layout, p, x0);
         } else if (auto *shape = dynamic_cast<TQRShape *>(p)) {
             AddShape(layout, shape, x0);
+        } else if (auto *chart = dynamic_cast<TQRChart *>(p)) {
+            AddChart(layout, chart, x0);
         } else if (auto *drawing = dynamic_cast<TQRDrawing *>(p)) {
             AddDrawing(layout, drawing, x0);
         } else if (auto *image = dynamic_cast<TQRImage *>(p)) {

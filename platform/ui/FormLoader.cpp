@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Chart.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -56,6 +57,7 @@ QHash<QString, TComponentFactory> &Registry()
         ORLEX_REGISTER(TPanel);
         ORLEX_REGISTER(TBevel);
         ORLEX_REGISTER(TImage);
+        ORLEX_REGISTER(TChart);
         ORLEX_REGISTER(TRadioGroup);
         ORLEX_REGISTER(TTimer);
         ORLEX_REGISTER(TToolBar);
