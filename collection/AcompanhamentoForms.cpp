@@ -6,6 +6,8 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional.h"
+#include "collection/U_Tipos_Relatorio.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "platform/ui/FormClasses.h"
 
@@ -21,6 +23,8 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Consulta_Inadimplente>();
     RegisterFormClass<TF_AcompanhamentoCobranca>();
     RegisterFormClass<TF_Titulo_Receber_Novo_Ocorrencia>();
+    RegisterFormClass<TF_Tipos_Relatorio>();
+    RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
 }
 
 } // namespace orlex::collection

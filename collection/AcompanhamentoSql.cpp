@@ -264,7 +264,8 @@ QStringList RamoTitulos(const Ramo &r)
 
 // The post-dated cheques, with the same columns (their "D" occurrence and next comment date read
 // as Ramo::LeiturasAgrupadas says).
-QStringList RamoCheques(bool leiturasAgrupadas)
+QStringList RamoCheques(bool leiturasAgrupadas,
+                        Visibilidade regiao = Visibilidade::RegiaoDoCliente)
 {
     QStringList s{
         QStringLiteral("SELECT CHE.SEQUENCIAL_CHEQUE_PRE,"),
@@ -336,7 +337,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("   AND CHE.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
                        "ORLEX.EMPRESAS_PERMITIDAS EP)"),
     };
-    s << CondicaoVisibilidade("CHE", Visibilidade::RegiaoDoCliente);
+    s << CondicaoVisibilidade("CHE", regiao);
     s << QStringList{
         QStringLiteral("   /*EMPRESA(R) AND CHE.CODIGO_EMPRESA IN (SELECT CI.NUMERO FROM "
                        "ORLEX.CLAUSULA_IN CI WHERE CI.CHAVE = 10) EMPRESA(R)*/"),
@@ -387,6 +388,62 @@ QStringList SqlListaAcompanhamento()
     interno << QStringLiteral(" UNION ALL ");
     interno << RamoCheques(true);
     return Externo(interno);
+}
+
+QStringList SqlRelatorioAcompanhamento(bool cheques)
+{
+    // The documents as the list selects them (the cheques also under the region of their
+    // agent), each with its collection comments outer-joined; a document keeps its two latest
+    // comments, one row with empty comment columns when it has none.
+    QStringList interno = RamoTitulos(Ramo());
+    if (cheques)
+        interno << QStringLiteral(" UNION ALL ")
+                << RamoCheques(true, Visibilidade::RegiaoDoAgente);
+    QStringList s{
+        QStringLiteral("/*PRG# 3791*/"),
+        QStringLiteral("SELECT Y.*"),
+        QStringLiteral("  FROM (SELECT X.SEQUENCIAL_CHEQUE_PRE, X.ESPECIE, X.DATA_DE_EMISSAO,"),
+        QStringLiteral("               X.ID_ESPECIE_COBRANCA, X.CODIGO_ESPECIE, X.CODIGO_EMPRESA,"),
+        QStringLiteral("               X.DOCUMENTO, X.CODIGO_CLIENTE, X.RAZAO_SOCIAL_CLIENTE,"),
+        QStringLiteral("               X.CODIGO_REPRESENTANTE, X.RAZAO_SOCIAL_REPRESENTANTE,"),
+        QStringLiteral("               X.SEQUENCIAL_TITULO_RECEBER, X.VALOR, X.DATA_VENCIMENTO,"),
+        QStringLiteral("               X.ATRASO, X.VALOR_RECEBIDO, X.VALOR_ABERTO,"),
+        // The branches' SALDO_DEVEDOR is the updated value, rounded to 2.
+        QStringLiteral("               X.SALDO_DEVEDOR SALDO,"),
+        QStringLiteral("               (SELECT S.DESCRICAO FROM ORLEX_FIN.SITUACAO_CLIENTE S"),
+        QStringLiteral("                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE ="),
+        QStringLiteral("                       X.SEQUENCIAL_SITUACAO_CLIENTE) BLOQUEIO_CLIENTE,"),
+        QStringLiteral("               CM.ID_COMENTARIO_TITULO_RECEBER, CM.DATA_OCORRENCIA,"),
+        QStringLiteral("               CM.COMENTARIO,"),
+        QStringLiteral("               X.VALOR - X.VALOR_RECEBIDO SALDO_DEVEDOR,"),
+        QStringLiteral("               USER USUARIO,"),
+        cheques ? QStringLiteral("               DECODE(X.SEQUENCIAL_CHEQUE_PRE, 0, "
+                                 "X.SEQUENCIAL_TITULO_RECEBER, X.SEQUENCIAL_CHEQUE_PRE) CHAVE,")
+                : QStringLiteral("               X.SEQUENCIAL_TITULO_RECEBER CHAVE,"),
+        // Counted per document (title and cheque key together): a cheque and a title of the
+        // same key number are two documents.
+        QStringLiteral("               ROW_NUMBER() OVER (PARTITION BY X.SEQUENCIAL_TITULO_RECEBER,"),
+        QStringLiteral("                                               X.SEQUENCIAL_CHEQUE_PRE"),
+        QStringLiteral("                 ORDER BY CM.DATA_OCORRENCIA DESC,"),
+        QStringLiteral("                          CM.ID_COMENTARIO_TITULO_RECEBER DESC) CONTADOR"),
+        QStringLiteral("          FROM ("),
+    };
+    s << interno;
+    s << QStringList{
+        QStringLiteral("               ) X"),
+        QStringLiteral("          LEFT JOIN ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
+        QStringLiteral("            ON (X.SEQUENCIAL_CHEQUE_PRE = 0"),
+        QStringLiteral("                AND CM.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER)"),
+        QStringLiteral("            OR (X.SEQUENCIAL_CHEQUE_PRE <> 0"),
+        QStringLiteral("                AND CM.SEQUENCIAL_CHEQUE_PRE = X.SEQUENCIAL_CHEQUE_PRE)"),
+        QStringLiteral("         WHERE X.VALOR_ABERTO <> 0) Y"),
+        QStringLiteral(" WHERE Y.CONTADOR <= 2"),
+        QStringLiteral(" ORDER BY Y.RAZAO_SOCIAL_REPRESENTANTE, Y.RAZAO_SOCIAL_CLIENTE, "
+                       "Y.DATA_VENCIMENTO,"),
+        QStringLiteral("          Y.SEQUENCIAL_TITULO_RECEBER, Y.SEQUENCIAL_CHEQUE_PRE, "
+                       "Y.CONTADOR"),
+    };
+    return s;
 }
 
 QStringList SqlListaTitulos()

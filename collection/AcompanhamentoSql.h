@@ -12,6 +12,9 @@ namespace orlex::collection {
 
 QStringList SqlListaAcompanhamento();
 QStringList SqlListaTitulos();
+// The detailed follow-up report: the list's documents (with or without the post-dated
+// cheques) with a document's two latest collection comments, one row per comment.
+QStringList SqlRelatorioAcompanhamento(bool cheques);
 // The title search: overdue titles and cheques of a document, a customer or a company.
 QStringList SqlPesquisaTitulos();
 QStringList SqlFaixasRegua();
