@@ -4,6 +4,9 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
+#include "frame/U_Funcoes.h"
+#include "platform/rtl/DateUtils.h"
 #include "collection/U_Tipos_Relatorio.h"
 
 #include <memory>
@@ -48,6 +51,12 @@ void TF_Consulta_Acompanhamento_Operacional::b_imprimeClick(TObject *Sender)
             TF_Relatorio_Acompanhamento_Operacional::Create(this));
         relatorio->Cabecalho(filtros);
         relatorio->AbreConsulta(filtros);
+        relatorio->QuickRep->Preview();
+    } else {
+        std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional_Sintetico> relatorio(
+            TF_Relatorio_Acompanhamento_Operacional_Sintetico::Create(this));
+        relatorio->Cabecalho(filtros);
+        relatorio->AbreConsulta(filtros, DateOf(PegaDataServidor()));
         relatorio->QuickRep->Preview();
     }
 }

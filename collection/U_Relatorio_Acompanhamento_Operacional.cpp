@@ -36,11 +36,93 @@ TCabecalhoAcompanhamento MontaCabecalho(const TFiltrosAcompanhamento &f)
     return c;
 }
 
+void TLinhasCabecalho::Preenche(const TFiltrosAcompanhamento &f)
+{
+    const TCabecalhoAcompanhamento c = MontaCabecalho(f);
+    Empresa->SetCaption(c.Empresa);
+    Regiao->SetCaption(c.Regiao);
+    NomeRegiao->SetCaption(c.NomeRegiao);
+    Equipe->SetCaption(c.Equipe);
+    NomeEquipe->SetCaption(c.NomeEquipe);
+    Agente->SetCaption(c.Agente);
+    NomeAgente->SetCaption(c.NomeAgente);
+    Criterio->SetCaption(c.Criterio);
+    Janela->SetCaption(c.Janela);
+    De->SetEnabled(c.MostraDe);
+    DataTitulo->SetEnabled(c.MostraDe);
+    Data->SetEnabled(c.MostraDe);
+    Data->SetCaption(c.Data);
+}
+
+TQRLabel *NovoRotulo(TComponent *dono, TQRCustomBand *banda, double x, double y, double largura,
+                     const QString &texto, bool negrito, TAlignment alinhamento)
+{
+    auto *l = new TQRLabel(dono);
+    l->SetParent(banda);
+    l->SetBounds(x, y, largura, 13);
+    l->SetCaption(texto);
+    l->SetAlignment(alinhamento);
+    l->Font()->SetSize(7);
+    if (negrito)
+        l->Font()->SetStyle(fsBold);
+    return l;
+}
+
+TLinhasCabecalho CriaLinhasCabecalho(TComponent *dono, TQRCustomBand *c, const QString &codigo)
+{
+    const auto r = [&](double x, double y, double w, const QString &t, bool negrito = false,
+                       TAlignment a = taLeftJustify) {
+        return NovoRotulo(dono, c, x, y, w, t, negrito, a);
+    };
+    TLinhasCabecalho l;
+    r(0, 2, 70, QStringLiteral("Empresa:"), true);
+    l.Empresa = r(72, 2, 520, QString());
+    r(0, 16, 70, QStringLiteral("Região Venda:"), true);
+    l.Regiao = r(72, 16, 50, QString());
+    l.NomeRegiao = r(124, 16, 300, QString());
+    r(0, 30, 70, QStringLiteral("Equipe Venda:"), true);
+    l.Equipe = r(72, 30, 50, QString());
+    l.NomeEquipe = r(124, 30, 300, QString());
+    r(0, 44, 70, QStringLiteral("Agente:"), true);
+    l.Agente = r(72, 44, 50, QString());
+    l.NomeAgente = r(124, 44, 300, QString());
+    l.Criterio = r(500, 16, 70, QString(), true);
+    l.De = r(572, 16, 16, QStringLiteral("De"));
+    l.Janela = r(590, 16, 200, QString());
+    l.DataTitulo = r(500, 30, 70, QStringLiteral("Data:"), true);
+    l.Data = r(572, 30, 100, QString());
+    r(947, 44, 100, codigo, true, taRightJustify);
+    return l;
+}
+
+void RodapePaisagem(TF_Relatorio_Default *rel, TDataSet *dados)
+{
+    // The landscape band's width over the portrait one of the base's layout.
+    constexpr double ganho = 328;
+    rel->QRShape1->SetWidth(rel->QRShape1->Width() + ganho);
+    rel->QRShapeRodape->SetWidth(rel->QRShapeRodape->Width() + ganho);
+    for (TQRPrintable *p : {static_cast<TQRPrintable *>(rel->QRLabelEmissao),
+                            static_cast<TQRPrintable *>(rel->QRSysDataEmissao),
+                            static_cast<TQRPrintable *>(rel->QRLabelPagina),
+                            static_cast<TQRPrintable *>(rel->QRSysDataPagina)})
+        p->SetLeft(p->Left() + ganho);
+    NovoRotulo(rel, rel->QRBandRodape, 0, 6, 44, QStringLiteral("Usuário:"));
+    auto *usuario = new TQRDBText(rel);
+    usuario->SetParent(rel->QRBandRodape);
+    usuario->SetBounds(46, 6, 200, 13);
+    usuario->SetDataSet(dados);
+    usuario->SetDataField(QStringLiteral("USUARIO"));
+    for (int i = 0; i < rel->QRBandRodape->PrintableCount(); ++i)
+        rel->QRBandRodape->Printables(i)->Font()->SetSize(8);
+    TQuickRep *quick = rel->QuickRep;
+    rel->QRSysDataEmissao->OnPrint = [quick](TObject *, QString &texto) {
+        texto = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm"), quick->IssueMoment());
+    };
+}
+
 } // namespace orlex::collection
 
 namespace {
-// The landscape band's width over the portrait one of the base's layout.
-constexpr double GanhoPaisagem = 328;
 constexpr int Fonte = 7;
 const QString MascaraTotal = QStringLiteral("##,###,##0.00");
 const QString MascaraData = QStringLiteral("dd/mm/yyyy");
@@ -60,7 +142,7 @@ constexpr TColuna Colunas[] = {
     {"Cobr", "ID_ESPECIE_COBRANCA", 90, 24, true, ""},
     {"Cód.", "CODIGO_CLIENTE", 116, 40, true, ""},
     {"Cliente", "RAZAO_SOCIAL_CLIENTE", 160, 170, false, ""},
-    {"Chave", "SEQUENCIAL_TITULO_RECEBER", 332, 46, true, ""},
+    {"Chave", "SEQUENCIAL_TITULO_RECEBER", 332, 42, true, ""},
     {"Documento", "DOCUMENTO", 382, 68, false, ""},
     {"Emissão", "DATA_DE_EMISSAO", 452, 52, false, "dd/mm/yyyy"},
     {"Vencimento", "DATA_VENCIMENTO", 506, 56, false, "dd/mm/yyyy"},
@@ -70,7 +152,7 @@ constexpr TColuna Colunas[] = {
     {"Recebido", "VALOR_RECEBIDO", 736, 62, true, "###,###,##0.00"},
     {"Pendente", "SALDO_DEVEDOR", 800, 62, true, "###,###,##0.00"},
     {"Atualizado", "SALDO", 864, 66, true, "###,###,##0.00"},
-    {"Situação do Cliente", "BLOQUEIO_CLIENTE", 934, 113, false, ""},
+    {"Situação do Cliente", "BLOQUEIO_CLIENTE", 940, 107, false, ""},
 };
 // The value columns' positions in Colunas (the subtotals and totals print under them).
 constexpr int ColunaValor[5] = {11, 12, 13, 14, 15};
@@ -93,13 +175,6 @@ void TF_Relatorio_Acompanhamento_Operacional::FormCreate(TObject *)
     QuickRep->SetDataSet(Q_Relatorio);
     QuickRep->SetReportTitle(QStringLiteral("Acompanhamento de Inadimplência Operacional - Analítico"));
     QRLabel1->SetCaption(QuickRep->ReportTitle());
-    QRShape1->SetWidth(QRShape1->Width() + GanhoPaisagem);
-    QRShapeRodape->SetWidth(QRShapeRodape->Width() + GanhoPaisagem);
-    for (TQRPrintable *p : {static_cast<TQRPrintable *>(QRLabelEmissao),
-                            static_cast<TQRPrintable *>(QRSysDataEmissao),
-                            static_cast<TQRPrintable *>(QRLabelPagina),
-                            static_cast<TQRPrintable *>(QRSysDataPagina)})
-        p->SetLeft(p->Left() + GanhoPaisagem);
     QuickRep->BeforePrint = [this](TObject *s, bool &p) { F_Relatorio_DefaultBeforePrint(s, p); };
 
     // Header lines and column headings, on every page.
@@ -108,25 +183,9 @@ void TF_Relatorio_Acompanhamento_Operacional::FormCreate(TObject *)
     QRBandCabecalho->SetParentReport(QuickRep);
     QRBandCabecalho->SetHeight(82);
     TQRBand *c = QRBandCabecalho;
-    Rotulo(c, 0, 2, 70, QStringLiteral("Empresa:"), true);
-    lbEmpresa = Rotulo(c, 72, 2, 520, QString());
+    Linhas = orlex::collection::CriaLinhasCabecalho(this, c, QStringLiteral("FIN070"));
     Rotulo(c, 700, 2, 347, QStringLiteral("Resultado considerando Permissão de Região de Venda"),
            true, taRightJustify);
-    Rotulo(c, 0, 16, 70, QStringLiteral("Região Venda:"), true);
-    lbRegiao = Rotulo(c, 72, 16, 50, QString());
-    lbNomeRegiao = Rotulo(c, 124, 16, 300, QString());
-    Rotulo(c, 0, 30, 70, QStringLiteral("Equipe Venda:"), true);
-    lbEquipe = Rotulo(c, 72, 30, 50, QString());
-    lbNomeEquipe = Rotulo(c, 124, 30, 300, QString());
-    Rotulo(c, 0, 44, 70, QStringLiteral("Agente:"), true);
-    lbAgente = Rotulo(c, 72, 44, 50, QString());
-    lbNomeAgente = Rotulo(c, 124, 44, 300, QString());
-    lbCriterio = Rotulo(c, 500, 16, 70, QString(), true);
-    lbDe = Rotulo(c, 572, 16, 16, QStringLiteral("De"));
-    lbJanela = Rotulo(c, 590, 16, 200, QString());
-    lbDataTitulo = Rotulo(c, 500, 30, 70, QStringLiteral("Data:"), true);
-    lbData = Rotulo(c, 572, 30, 100, QString());
-    Rotulo(c, 947, 44, 100, QStringLiteral("FIN070"), true, taRightJustify);
     for (const TColuna &col : Colunas)
         Rotulo(c, col.X, 64, col.Largura, QString::fromUtf8(col.Titulo), true,
                col.Direita ? taRightJustify : taLeftJustify);
@@ -195,14 +254,7 @@ void TF_Relatorio_Acompanhamento_Operacional::FormCreate(TObject *)
     QRBand3->BeforePrint = [this](TObject *s, bool &p) { QRBand3BeforePrint(s, p); };
     SummaryBand1->BeforePrint = [this](TObject *s, bool &p) { SummaryBand1BeforePrint(s, p); };
 
-    // The base's footer with the user, and the moment of printing to the minute.
-    Rotulo(QRBandRodape, 0, 6, 44, QStringLiteral("Usuário:"));
-    Campo(QRBandRodape, 46, 6, 200, QStringLiteral("USUARIO"));
-    for (int i = 0; i < QRBandRodape->PrintableCount(); ++i)
-        QRBandRodape->Printables(i)->Font()->SetSize(8);
-    QRSysDataEmissao->OnPrint = [this](TObject *, QString &texto) {
-        texto = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:mm"), QuickRep->IssueMoment());
-    };
+    orlex::collection::RodapePaisagem(this, Q_Relatorio);
     QRBandRodape->BeforePrint = [this](TObject *s, bool &p) { QRBand4BeforePrint(s, p); };
 }
 
@@ -211,15 +263,7 @@ TQRLabel *TF_Relatorio_Acompanhamento_Operacional::Rotulo(TQRCustomBand *banda, 
                                                           const QString &texto, bool negrito,
                                                           TAlignment alinhamento)
 {
-    auto *l = new TQRLabel(this);
-    l->SetParent(banda);
-    l->SetBounds(x, y, largura, 13);
-    l->SetCaption(texto);
-    l->SetAlignment(alinhamento);
-    l->Font()->SetSize(Fonte);
-    if (negrito)
-        l->Font()->SetStyle(fsBold);
-    return l;
+    return orlex::collection::NovoRotulo(this, banda, x, y, largura, texto, negrito, alinhamento);
 }
 
 TQRDBText *TF_Relatorio_Acompanhamento_Operacional::Campo(TQRCustomBand *banda, double x,
@@ -244,20 +288,7 @@ TQRDBText *TF_Relatorio_Acompanhamento_Operacional::Campo(TQRCustomBand *banda, 
 void TF_Relatorio_Acompanhamento_Operacional::Cabecalho(
     const orlex::collection::TFiltrosAcompanhamento &f)
 {
-    const orlex::collection::TCabecalhoAcompanhamento c = orlex::collection::MontaCabecalho(f);
-    lbEmpresa->SetCaption(c.Empresa);
-    lbRegiao->SetCaption(c.Regiao);
-    lbNomeRegiao->SetCaption(c.NomeRegiao);
-    lbEquipe->SetCaption(c.Equipe);
-    lbNomeEquipe->SetCaption(c.NomeEquipe);
-    lbAgente->SetCaption(c.Agente);
-    lbNomeAgente->SetCaption(c.NomeAgente);
-    lbCriterio->SetCaption(c.Criterio);
-    lbJanela->SetCaption(c.Janela);
-    lbDe->SetEnabled(c.MostraDe);
-    lbDataTitulo->SetEnabled(c.MostraDe);
-    lbData->SetEnabled(c.MostraDe);
-    lbData->SetCaption(c.Data);
+    Linhas.Preenche(f);
 }
 
 void TF_Relatorio_Acompanhamento_Operacional::AbreConsulta(

@@ -41,6 +41,25 @@ struct TCabecalhoAcompanhamento {
 };
 TCabecalhoAcompanhamento MontaCabecalho(const TFiltrosAcompanhamento &f);
 
+// The header lines of both reports, made on a band of the report's form.
+struct TLinhasCabecalho {
+    TQRLabel *Empresa = nullptr, *Regiao = nullptr, *NomeRegiao = nullptr, *Equipe = nullptr;
+    TQRLabel *NomeEquipe = nullptr, *Agente = nullptr, *NomeAgente = nullptr;
+    TQRLabel *Criterio = nullptr, *De = nullptr, *Janela = nullptr, *DataTitulo = nullptr;
+    TQRLabel *Data = nullptr;
+    void Preenche(const TFiltrosAcompanhamento &f);
+};
+// A label of the reports' small font on the band.
+TQRLabel *NovoRotulo(TComponent *dono, TQRCustomBand *banda, double x, double y, double largura,
+                     const QString &texto, bool negrito = false,
+                     TAlignment alinhamento = taLeftJustify);
+// The header lines from the band's top, 56 pixels high, with the report's code at the right.
+TLinhasCabecalho CriaLinhasCabecalho(TComponent *dono, TQRCustomBand *banda,
+                                     const QString &codigo);
+// The base's footer widened to landscape, with the user's field and the moment of printing
+// to the minute.
+void RodapePaisagem(TF_Relatorio_Default *relatorio, TDataSet *dados);
+
 } // namespace orlex::collection
 
 class TF_Relatorio_Acompanhamento_Operacional : public TF_Relatorio_Default {
@@ -49,10 +68,7 @@ public:
     TQuery *Q_Relatorio = nullptr;
 
     TQRBand *QRBandCabecalho = nullptr;
-    TQRLabel *lbEmpresa = nullptr, *lbRegiao = nullptr, *lbNomeRegiao = nullptr;
-    TQRLabel *lbEquipe = nullptr, *lbNomeEquipe = nullptr, *lbAgente = nullptr;
-    TQRLabel *lbNomeAgente = nullptr, *lbCriterio = nullptr, *lbDe = nullptr;
-    TQRLabel *lbJanela = nullptr, *lbDataTitulo = nullptr, *lbData = nullptr;
+    orlex::collection::TLinhasCabecalho Linhas;
     TQRGroup *QRGroup1 = nullptr; // agent
     TQRGroup *QRGroup2 = nullptr; // document
     TQRBand *QRBand1 = nullptr;   // comment line

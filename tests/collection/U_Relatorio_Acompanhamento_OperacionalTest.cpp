@@ -1,8 +1,10 @@
 // The follow-up desk's print on the collection fixture: the report-type dialog's rules, the
 // detailed report's rows (two latest comments per document, the cheques under their agent's
-// region, open documents only) and its pages read back from the PDF.
+// region, open documents only), the summary's rows and global open position, and the pages of
+// both read back from the PDF.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
 #include "collection/U_Tipos_Relatorio.h"
 
 #include "tests/collection/CobrancaTestDatabase.h"
@@ -235,6 +237,111 @@ TEST_F(RelatorioAcompanhamento, DeskPrintsTheDetailedReportWithOrWithoutComments
         // not double it in the subtotal.
         EXPECT_TRUE(texto.contains(u"5.500,00"_qs)) << texto.toStdString();
     }
+}
+
+// Customer 102 in the days window 30..999: titles 3 (800.00, 45 days) and 4 (1,200.00, 90
+// days) are pending; its global position with the cheques covers every unsettled title (also
+// 8, paid by a line, and 12 to 14 outside the window) and both cheques (also the one of agent
+// 3, outside the user's visibility); without them only the window's open titles.
+TEST_F(RelatorioAcompanhamento, SummaryRowsCarryTheCustomersGlobalOpenPosition)
+{
+    struct Caso {
+        bool cheques;
+        double valorAberto;
+        int quantidade;
+    };
+    for (const Caso c : {Caso{true, 800 + 1200 + 500 + 550 + 600 + 350 + 275, 8},
+                         Caso{false, 2000, 2}}) {
+        std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional_Sintetico> r(
+            TF_Relatorio_Acompanhamento_Operacional_Sintetico::Create(nullptr));
+        TFiltrosAcompanhamento f = Dias(30, 999);
+        f.Cheques = c.cheques;
+        r->AbreConsulta(f, EncodeDate(2024, 5, 10));
+        TQuery *q = r->Q_Relatorio;
+        bool achou = false;
+        for (q->First(); !q->Eof(); q->Next()) {
+            if (q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger() != 102)
+                continue;
+            achou = true;
+            EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), c.valorAberto,
+                        0.005)
+                << c.cheques;
+            EXPECT_EQ(q->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger(), c.quantidade)
+                << c.cheques;
+            EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR_PENDENCIA"))->AsFloat(), 2000, 0.005);
+            EXPECT_EQ(q->FieldByName(QStringLiteral("ATRASO_PENDENCIA"))->AsInteger(), 2);
+            EXPECT_EQ(q->FieldByName(QStringLiteral("ATRASO"))->AsInteger(), 90);
+            EXPECT_EQ(q->FieldByName(QStringLiteral("BLOQUEIO_CLIENTE"))->AsString(), u"ATIVO");
+        }
+        EXPECT_TRUE(achou) << c.cheques;
+    }
+}
+
+// Under the ruler without the cheques the summary lists the ruler's titles (due before today).
+TEST_F(RelatorioAcompanhamento, SummaryUnderTheRulerWithoutChequesListsTheRulersTitles)
+{
+    std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional_Sintetico> r(
+        TF_Relatorio_Acompanhamento_Operacional_Sintetico::Create(nullptr));
+    TFiltrosAcompanhamento f = Dias(0, 0);
+    f.Criterio = 2;
+    f.Cheques = false;
+    r->AbreConsulta(f, EncodeDate(2024, 5, 10));
+    TQuery *q = r->Q_Relatorio;
+    ASSERT_FALSE(q->IsEmpty());
+    bool achou = false;
+    for (q->First(); !q->Eof(); q->Next()) {
+        if (q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger() != 102)
+            continue;
+        achou = true;
+        // Titles 3, 4 and 14 are due before 10/05; 12 (today) and 13 (tomorrow) are not.
+        EXPECT_NEAR(q->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat(), 2600, 0.005);
+    }
+    EXPECT_TRUE(achou);
+}
+
+TEST_F(RelatorioAcompanhamento, DeskPrintsTheSummaryReport)
+{
+    auto *desk = TF_Consulta_Acompanhamento_Operacional::Create(nullptr);
+    std::unique_ptr<TF_Consulta_Acompanhamento_Operacional> dono(desk);
+    orlex::test::ShowActive(desk);
+    desk->CBCriterio->SetItemIndex(0);
+    desk->CBCriterioChange(desk->CBCriterio);
+    desk->CurrencyEdit1->SetValue(30);
+    desk->CurrencyEdit2->SetValue(999);
+    desk->AdrockDateTimeEdit1->SetDate(EncodeDate(2024, 5, 10));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(u"sintetico.pdf"_qs);
+    orlex::report::SetPreviewHandler([&](TQuickRep *r) { r->ExportToPdf(pdf); });
+    TUiScript script;
+    script.OnModal([](TForm *f) {
+        auto *d = dynamic_cast<TF_Tipos_Relatorio *>(f);
+        ASSERT_NE(d, nullptr);
+        orlex::test::Click(d->CheckBox2);
+        orlex::test::Click(d->B_OK);
+    });
+    orlex::test::Click(desk->b_imprime);
+    EXPECT_FALSE(orlex::collection::ImprimeComentarios());
+    const QString texto = orlex::test::PdfText(pdf);
+    for (const char *fixo :
+         {"Acompanhamento de Inadimplência Gerencial - Sintético", "FIN071", "Pendência Global",
+          "Total Aberto", "Qtde Tit.", "Qtde Pend", "AGROPECUARIA RIO CLARO LTDA", "4.275,00",
+          "2.000,00", "TOTAL", "Usuário:"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(fixo))) << fixo << "\n"
+                                                              << texto.toStdString();
+}
+
+// Cancel prints nothing.
+TEST_F(RelatorioAcompanhamento, CancelPrintsNothing)
+{
+    auto *desk = TF_Consulta_Acompanhamento_Operacional::Create(nullptr);
+    std::unique_ptr<TF_Consulta_Acompanhamento_Operacional> dono(desk);
+    orlex::test::ShowActive(desk);
+    int previstos = 0;
+    orlex::report::SetPreviewHandler([&](TQuickRep *) { ++previstos; });
+    TUiScript script;
+    script.OnModal([](TForm *f) { orlex::test::Click(static_cast<TF_Tipos_Relatorio *>(f)->B_Cancela); });
+    orlex::test::Click(desk->b_imprime);
+    EXPECT_EQ(previstos, 0);
 }
 
 } // namespace
