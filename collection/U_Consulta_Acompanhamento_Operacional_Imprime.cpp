@@ -40,7 +40,7 @@ void TF_Consulta_Acompanhamento_Operacional::b_imprimeClick(TObject *Sender)
 {
     if (!Q_Acompanhamento_Operacional->Active())
         b_LocalizaClick(Sender);
-    TF_Tipos_Relatorio *dialogo = TF_Tipos_Relatorio::Create(nullptr);
+    TF_Tipos_Relatorio *dialogo = TF_Tipos_Relatorio::Create(Application);
     orlex::collection::RegistraTiposRelatorio(dialogo);
     dialogo->ShowModal();
     if (dialogo->resultado != u"mrOK")

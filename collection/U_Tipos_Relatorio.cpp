@@ -1,8 +1,6 @@
 #include "collection/U_Tipos_Relatorio.h"
 
 
-#include <memory>
-
 ORLEX_HANDLERS(TF_Tipos_Relatorio, ORLEX_HANDLER(B_OKClick), ORLEX_HANDLER(B_CancelaClick),
                ORLEX_HANDLER(CheckBox1Click), ORLEX_HANDLER(CheckBox2Click))
 
@@ -47,24 +45,21 @@ void TF_Tipos_Relatorio::CheckBox2Click(TObject *)
 namespace orlex::collection {
 
 namespace {
-// The latest dialog, alive until the next replaces it or the application ends.
-std::unique_ptr<TF_Tipos_Relatorio> &UltimoDialogo()
-{
-    static std::unique_ptr<TF_Tipos_Relatorio> dialogo;
-    return dialogo;
-}
+// The latest dialog; the application owns it and frees it when it ends.
+TF_Tipos_Relatorio *Ultimo = nullptr;
 } // namespace
 
 bool ImprimeComentarios()
 {
-    const auto &dialogo = UltimoDialogo();
-    return dialogo && dialogo->CheckBox3->Checked();
+    return Ultimo && Ultimo->CheckBox3->Checked();
 }
 
 void RegistraTiposRelatorio(TF_Tipos_Relatorio *dialogo)
 {
-    if (UltimoDialogo().get() != dialogo)
-        UltimoDialogo().reset(dialogo);
+    if (Ultimo == dialogo)
+        return;
+    delete Ultimo;
+    Ultimo = dialogo;
 }
 
 } // namespace orlex::collection

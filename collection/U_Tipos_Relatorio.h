@@ -32,6 +32,7 @@ namespace orlex::collection {
 // Whether the detailed report prints comment lines: the "Imprimir Comentários" box of the
 // latest dialog shown (by RegistraTiposRelatorio); false before any.
 bool ImprimeComentarios();
-// Keeps the dialog as the latest one; the one it replaces is freed.
+// Keeps the dialog (made with the application as its owner) as the latest one; the one it
+// replaces is freed.
 void RegistraTiposRelatorio(TF_Tipos_Relatorio *dialogo);
 } // namespace orlex::collection
