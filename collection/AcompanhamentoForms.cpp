@@ -7,6 +7,9 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Notify.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
+#include "collection/U_Tipos_Relatorio.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "platform/ui/FormClasses.h"
 
@@ -23,6 +26,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_AcompanhamentoCobranca>();
     RegisterFormClass<TF_Titulo_Receber_Novo_Ocorrencia>();
     RegisterFormClass<TF_Notify>();
+    RegisterFormClass<TF_Tipos_Relatorio>();
+    RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
+    RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
 }
 
 } // namespace orlex::collection

@@ -264,7 +264,8 @@ QStringList RamoTitulos(const Ramo &r)
 
 // The post-dated cheques, with the same columns (their "D" occurrence and next comment date read
 // as Ramo::LeiturasAgrupadas says).
-QStringList RamoCheques(bool leiturasAgrupadas)
+QStringList RamoCheques(bool leiturasAgrupadas,
+                        Visibilidade regiao = Visibilidade::RegiaoDoCliente)
 {
     QStringList s{
         QStringLiteral("SELECT CHE.SEQUENCIAL_CHEQUE_PRE,"),
@@ -336,7 +337,7 @@ QStringList RamoCheques(bool leiturasAgrupadas)
         QStringLiteral("   AND CHE.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
                        "ORLEX.EMPRESAS_PERMITIDAS EP)"),
     };
-    s << CondicaoVisibilidade("CHE", Visibilidade::RegiaoDoCliente);
+    s << CondicaoVisibilidade("CHE", regiao);
     s << QStringList{
         QStringLiteral("   /*EMPRESA(R) AND CHE.CODIGO_EMPRESA IN (SELECT CI.NUMERO FROM "
                        "ORLEX.CLAUSULA_IN CI WHERE CI.CHAVE = 10) EMPRESA(R)*/"),
@@ -387,6 +388,225 @@ QStringList SqlListaAcompanhamento()
     interno << QStringLiteral(" UNION ALL ");
     interno << RamoCheques(true);
     return Externo(interno);
+}
+
+QStringList SqlRelatorioAcompanhamento(bool cheques)
+{
+    // The documents as the list selects them (the cheques also under the region of their
+    // agent), each with its collection comments outer-joined; a document keeps its two latest
+    // comments, one row with empty comment columns when it has none.
+    QStringList interno = RamoTitulos(Ramo());
+    if (cheques)
+        interno << QStringLiteral(" UNION ALL ")
+                << RamoCheques(true, Visibilidade::RegiaoDoAgente);
+    QStringList s{
+        QStringLiteral("/*PRG# 3791*/"),
+        QStringLiteral("SELECT Y.*"),
+        QStringLiteral("  FROM (SELECT X.SEQUENCIAL_CHEQUE_PRE, X.ESPECIE, X.DATA_DE_EMISSAO,"),
+        QStringLiteral("               X.ID_ESPECIE_COBRANCA, X.CODIGO_ESPECIE, X.CODIGO_EMPRESA,"),
+        QStringLiteral("               X.DOCUMENTO, X.CODIGO_CLIENTE, X.RAZAO_SOCIAL_CLIENTE,"),
+        QStringLiteral("               X.CODIGO_REPRESENTANTE, X.RAZAO_SOCIAL_REPRESENTANTE,"),
+        QStringLiteral("               X.SEQUENCIAL_TITULO_RECEBER, X.VALOR, X.DATA_VENCIMENTO,"),
+        QStringLiteral("               X.ATRASO, X.VALOR_RECEBIDO, X.VALOR_ABERTO,"),
+        // The branches' SALDO_DEVEDOR is the updated value, rounded to 2.
+        QStringLiteral("               X.SALDO_DEVEDOR SALDO,"),
+        QStringLiteral("               (SELECT S.DESCRICAO FROM ORLEX_FIN.SITUACAO_CLIENTE S"),
+        QStringLiteral("                 WHERE S.SEQUENCIAL_SITUACAO_CLIENTE ="),
+        QStringLiteral("                       X.SEQUENCIAL_SITUACAO_CLIENTE) BLOQUEIO_CLIENTE,"),
+        QStringLiteral("               CM.ID_COMENTARIO_TITULO_RECEBER, CM.DATA_OCORRENCIA,"),
+        QStringLiteral("               CM.COMENTARIO,"),
+        QStringLiteral("               X.VALOR - X.VALOR_RECEBIDO SALDO_DEVEDOR,"),
+        QStringLiteral("               USER USUARIO,"),
+        cheques ? QStringLiteral("               DECODE(X.SEQUENCIAL_CHEQUE_PRE, 0, "
+                                 "X.SEQUENCIAL_TITULO_RECEBER, X.SEQUENCIAL_CHEQUE_PRE) CHAVE,")
+                : QStringLiteral("               X.SEQUENCIAL_TITULO_RECEBER CHAVE,"),
+        // Counted per document (title and cheque key together): a cheque and a title of the
+        // same key number are two documents.
+        QStringLiteral("               ROW_NUMBER() OVER (PARTITION BY X.SEQUENCIAL_TITULO_RECEBER,"),
+        QStringLiteral("                                               X.SEQUENCIAL_CHEQUE_PRE"),
+        QStringLiteral("                 ORDER BY CM.DATA_OCORRENCIA DESC,"),
+        QStringLiteral("                          CM.ID_COMENTARIO_TITULO_RECEBER DESC) CONTADOR"),
+        QStringLiteral("          FROM ("),
+    };
+    s << interno;
+    s << QStringList{
+        QStringLiteral("               ) X"),
+        QStringLiteral("          LEFT JOIN ORLEX_FIN.COMENTARIO_TITULO_RECEBER CM"),
+        QStringLiteral("            ON (X.SEQUENCIAL_CHEQUE_PRE = 0"),
+        QStringLiteral("                AND CM.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER)"),
+        QStringLiteral("            OR (X.SEQUENCIAL_CHEQUE_PRE <> 0"),
+        QStringLiteral("                AND CM.SEQUENCIAL_CHEQUE_PRE = X.SEQUENCIAL_CHEQUE_PRE)"),
+        QStringLiteral("         WHERE X.VALOR_ABERTO <> 0) Y"),
+        QStringLiteral(" WHERE Y.CONTADOR <= 2"),
+        QStringLiteral(" ORDER BY Y.RAZAO_SOCIAL_REPRESENTANTE, Y.RAZAO_SOCIAL_CLIENTE, "
+                       "Y.DATA_VENCIMENTO,"),
+        QStringLiteral("          Y.SEQUENCIAL_TITULO_RECEBER, Y.SEQUENCIAL_CHEQUE_PRE, "
+                       "Y.CONTADOR"),
+    };
+    return s;
+}
+
+namespace {
+
+// The documents of one kind as the reports restrict them: unsettled, of a permitted company
+// with sales parameters, visible to the user (the agent's region under "R"), of the agent asked
+// and inside the active blocks; D is the document's alias and vencimento its due date.
+QStringList DocumentosDoRelatorio(bool titulos)
+{
+    const QString d = titulos ? QStringLiteral("T") : QStringLiteral("CHE");
+    const QString venc = titulos ? QStringLiteral("T.DATA_VENCIMENTO") : QStringLiteral("CHE.VENCIMENTO");
+    QStringList s{
+        titulos ? QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T")
+                : QStringLiteral("  FROM ORLEX_FIN.CHEQUE_PRE CHE"),
+        QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = %1.CODIGO_CLIENTE").arg(d),
+        QStringLiteral("  JOIN ORLEX_VEN.PARAMETROS PV ON PV.CODIGO_EMPRESA = %1.CODIGO_EMPRESA").arg(d),
+        QStringLiteral(" WHERE :CRITERIO >= 0"),
+        QStringLiteral("   AND %1.DATA_BAIXA IS NULL").arg(d),
+        QStringLiteral("   AND %1.CODIGO_EMPRESA IN (SELECT EP.CODIGO_EMPRESA FROM "
+                       "ORLEX.EMPRESAS_PERMITIDAS EP)").arg(d),
+    };
+    s << CondicaoVisibilidade(titulos ? "T" : "CHE", Visibilidade::RegiaoDoAgente);
+    s << QStringList{
+        QStringLiteral("   /*EMPRESA(R) AND %1.CODIGO_EMPRESA IN (SELECT CI.NUMERO FROM "
+                       "ORLEX.CLAUSULA_IN CI WHERE CI.CHAVE = 10) EMPRESA(R)*/").arg(d),
+        QStringLiteral("   /*DIAS_VENCIMENTO(R) AND %1 BETWEEN ::DATA - ::DIAS2 AND "
+                       "::DATA - ::DIAS DIAS_VENCIMENTO(R)*/").arg(venc),
+        QStringLiteral("   /*PERIODO_VENCIMENTO(R) AND %1 BETWEEN ::INI_VENCIMENTO "
+                       "AND ::FIM_VENCIMENTO PERIODO_VENCIMENTO(R)*/").arg(venc),
+        QStringLiteral("   /*REGUA_COBRANCA(R) AND %1 < TRUNC(SYSDATE) REGUA_COBRANCA(R)*/").arg(venc),
+    };
+    return s;
+}
+
+} // namespace
+
+QStringList SqlRelatorioSintetico(bool cheques)
+{
+    const QString abertoT = QStringLiteral(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE)");
+    const QString atualizadoT = QStringLiteral(
+        "ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, SYSDATE)");
+    const QString abertoC = QStringLiteral(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO(CHE.SEQUENCIAL_CHEQUE_PRE, TRUNC(SYSDATE))");
+    const QString atualizadoC = QStringLiteral(
+        "ORLEX_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(CHE.SEQUENCIAL_CHEQUE_PRE, TRUNC(SYSDATE))");
+    // A pending line: the documents whose open and updated values are both non-zero, one line
+    // per customer, agent, number, value and open value.
+    const auto pendencia = [&](bool titulos) {
+        QStringList p{
+            QStringLiteral("SELECT P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE, 0 ATRASO,"),
+            QStringLiteral("       COUNT(*) ATRASO_PENDENCIA, P.VALOR VALOR_PENDENCIA,"),
+            QStringLiteral("       ROUND(P.ABERTO, 2) TOTAL_ABERTO,"),
+            QStringLiteral("       ROUND(SUM(P.ATUALIZADO), 2) TOTAL_ATUALIZADO"),
+            titulos ? QStringLiteral("  FROM (SELECT T.CODIGO_CLIENTE, T.CODIGO_REPRESENTANTE, "
+                                     "T.NUMERO_TITULO NUMERO, T.VALOR,")
+                    : QStringLiteral("  FROM (SELECT CHE.CODIGO_CLIENTE, CHE.CODIGO_REPRESENTANTE, "
+                                     "CHE.NUMERO_CHEQUE NUMERO, CHE.VALOR,"),
+            QStringLiteral("               %1 ABERTO, %2 ATUALIZADO")
+                .arg(titulos ? abertoT : abertoC, titulos ? atualizadoT : atualizadoC),
+        };
+        p << DocumentosDoRelatorio(titulos);
+        p << QStringLiteral("       ) P")
+          << QStringLiteral(" WHERE P.ABERTO <> 0 AND P.ATUALIZADO <> 0")
+          << QStringLiteral(" GROUP BY P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE, P.NUMERO, P.VALOR, "
+                            "P.ABERTO");
+        return p;
+    };
+    QStringList linhas{
+        // The delay line: the greatest delay of a title from the reference date, 0 when not due.
+        QStringLiteral("SELECT T.CODIGO_CLIENTE, T.CODIGO_REPRESENTANTE,"),
+        QStringLiteral("       MAX(CASE WHEN TRUNC(DECODE(:CRITERIO, 0, :DATA, SYSDATE)) - "
+                       "TRUNC(T.DATA_VENCIMENTO) > 0"),
+        QStringLiteral("                THEN TRUNC(DECODE(:CRITERIO, 0, :DATA, SYSDATE)) - "
+                       "TRUNC(T.DATA_VENCIMENTO) ELSE 0 END) ATRASO,"),
+        QStringLiteral("       0 ATRASO_PENDENCIA, 0 VALOR_PENDENCIA, 0 TOTAL_ABERTO, "
+                       "0 TOTAL_ATUALIZADO"),
+    };
+    linhas << DocumentosDoRelatorio(true);
+    linhas << QStringLiteral(" GROUP BY T.CODIGO_CLIENTE, T.CODIGO_REPRESENTANTE, T.NUMERO_TITULO, "
+                             "T.VALOR");
+    linhas << QStringLiteral(" UNION ALL") << pendencia(true);
+    if (cheques)
+        linhas << QStringLiteral(" UNION ALL") << pendencia(false);
+
+    // The customer's global open position.
+    QStringList global;
+    if (cheques)
+        global = QStringList{
+            QStringLiteral("SELECT GX.CODIGO_CLIENTE, SUM(GX.ABERTO) VALOR_ABERTO,"),
+            QStringLiteral("       SUM(GX.ATUALIZADO) VALOR_ATUALIZADO, SUM(GX.QTDE) QUANTIDADE"),
+            QStringLiteral("  FROM (SELECT T.CODIGO_CLIENTE, SUM(ROUND(%1, 2)) ABERTO,").arg(abertoT),
+            QStringLiteral("               SUM(ROUND(%1, 2)) ATUALIZADO, COUNT(*) QTDE").arg(atualizadoT),
+            QStringLiteral("          FROM ORLEX_FIN.TITULO_RECEBER T"),
+            QStringLiteral("         WHERE T.DATA_BAIXA IS NULL"),
+            QStringLiteral("         GROUP BY T.CODIGO_CLIENTE"),
+            QStringLiteral("        HAVING SUM(ROUND(%1, 2)) > 0").arg(abertoT),
+            QStringLiteral("        UNION ALL"),
+            QStringLiteral("        SELECT CHE.CODIGO_CLIENTE, SUM(ROUND(%1, 2)),").arg(abertoC),
+            QStringLiteral("               SUM(ROUND(%1, 2)), COUNT(*)").arg(atualizadoC),
+            QStringLiteral("          FROM ORLEX_FIN.CHEQUE_PRE CHE"),
+            QStringLiteral("         WHERE CHE.DATA_BAIXA IS NULL"),
+            QStringLiteral("         GROUP BY CHE.CODIGO_CLIENTE"),
+            QStringLiteral("        HAVING SUM(ROUND(%1, 2)) > 0) GX").arg(abertoC),
+            QStringLiteral(" GROUP BY GX.CODIGO_CLIENTE"),
+        };
+    else
+        // Only the titles with open and updated values above 0 inside the criterion's window
+        // (under the ruler, the titles due before today).
+        global = QStringList{
+            QStringLiteral("SELECT GW.CODIGO_CLIENTE, SUM(ROUND(GW.ABERTO, 2)) VALOR_ABERTO,"),
+            QStringLiteral("       SUM(ROUND(GW.ATUALIZADO, 2)) VALOR_ATUALIZADO, COUNT(*) QUANTIDADE"),
+            QStringLiteral("  FROM (SELECT T.CODIGO_CLIENTE, %1 ABERTO, %2 ATUALIZADO")
+                .arg(abertoT, atualizadoT),
+            QStringLiteral("          FROM ORLEX_FIN.TITULO_RECEBER T"),
+            QStringLiteral("         WHERE T.DATA_BAIXA IS NULL"),
+            QStringLiteral("           AND ((:CRITERIO = 0 AND TRUNC(:DATA) - TRUNC(T.DATA_VENCIMENTO)"),
+            QStringLiteral("                                   BETWEEN :DIAS AND :DIAS2)"),
+            QStringLiteral("                OR (:CRITERIO = 1 AND T.DATA_VENCIMENTO"),
+            QStringLiteral("                                   BETWEEN :INI_VENCIMENTO AND :FIM_VENCIMENTO)"),
+            QStringLiteral("                OR (:CRITERIO = 2 AND T.DATA_VENCIMENTO < TRUNC(SYSDATE)))) GW"),
+            QStringLiteral(" WHERE GW.ABERTO > 0 AND GW.ATUALIZADO > 0"),
+            QStringLiteral(" GROUP BY GW.CODIGO_CLIENTE"),
+        };
+
+    QStringList s{
+        cheques ? QStringLiteral("/*PRG# 3498*/") : QStringLiteral("/* */"),
+        QStringLiteral("SELECT G.CODIGO_CLIENTE, C.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE,"),
+        QStringLiteral("       G.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,"),
+        QStringLiteral("       G.ATRASO_PENDENCIA, G.VALOR_PENDENCIA, G.TOTAL_ABERTO, G.TOTAL_ATUALIZADO,"),
+        QStringLiteral("       G.ATRASO,"),
+        QStringLiteral("       SUM(G.VALOR_PENDENCIA) OVER (PARTITION BY G.CODIGO_REPRESENTANTE) "
+                       "VALOR_PENDENCIA_REPRESENTANTE,"),
+        QStringLiteral("       SUM(G.TOTAL_ABERTO) OVER (PARTITION BY G.CODIGO_REPRESENTANTE) "
+                       "TOTAL_ABERTO_REPRESENTANTE,"),
+        QStringLiteral("       SUM(G.TOTAL_ATUALIZADO) OVER (PARTITION BY G.CODIGO_REPRESENTANTE) "
+                       "TOTAL_ATUALIZADO_REPRESENTANTE,"),
+        QStringLiteral("       SUM(G.ATRASO_PENDENCIA) OVER (PARTITION BY G.CODIGO_REPRESENTANTE) "
+                       "ATRASO_PENDENCIA_REPRESENTANTE,"),
+        QStringLiteral("       GP.VALOR_ABERTO, GP.VALOR_ATUALIZADO, GP.QUANTIDADE,"),
+        QStringLiteral("       NVL(S.DESCRICAO, '0') BLOQUEIO_CLIENTE,"),
+        QStringLiteral("       USER USUARIO"),
+        QStringLiteral("  FROM (SELECT L.CODIGO_CLIENTE, L.CODIGO_REPRESENTANTE,"),
+        QStringLiteral("               SUM(L.ATRASO_PENDENCIA) ATRASO_PENDENCIA,"),
+        QStringLiteral("               SUM(L.VALOR_PENDENCIA) VALOR_PENDENCIA,"),
+        QStringLiteral("               SUM(L.TOTAL_ABERTO) TOTAL_ABERTO,"),
+        QStringLiteral("               SUM(L.TOTAL_ATUALIZADO) TOTAL_ATUALIZADO,"),
+        QStringLiteral("               MAX(L.ATRASO) ATRASO"),
+        QStringLiteral("          FROM ("),
+    };
+    s << linhas;
+    s << QStringLiteral("               ) L")
+      << QStringLiteral("         GROUP BY L.CODIGO_CLIENTE, L.CODIGO_REPRESENTANTE) G")
+      << QStringLiteral("  JOIN ORLEX_FIN.CLIENTE C ON C.CODIGO_CLIENTE = G.CODIGO_CLIENTE")
+      << QStringLiteral("  JOIN ORLEX_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = "
+                        "G.CODIGO_REPRESENTANTE")
+      << QStringLiteral("  JOIN (");
+    s << global;
+    s << QStringLiteral("       ) GP ON GP.CODIGO_CLIENTE = G.CODIGO_CLIENTE")
+      << QStringLiteral("  LEFT JOIN ORLEX_FIN.SITUACAO_CLIENTE S")
+      << QStringLiteral("    ON S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE")
+      << QStringLiteral(" ORDER BY R.RAZAO_SOCIAL, C.RAZAO_SOCIAL");
+    return s;
 }
 
 QStringList SqlListaTitulos()

@@ -12,6 +12,13 @@ namespace orlex::collection {
 
 QStringList SqlListaAcompanhamento();
 QStringList SqlListaTitulos();
+// The detailed follow-up report: the list's documents (with or without the post-dated
+// cheques) with a document's two latest collection comments, one row per comment.
+QStringList SqlRelatorioAcompanhamento(bool cheques);
+// The summary follow-up report: one row per customer and agent with its pending documents,
+// greatest delay and the customer's global open position (all its unsettled titles and
+// cheques with the cheques; only the titles of the criterion's window without them).
+QStringList SqlRelatorioSintetico(bool cheques);
 // The title search: overdue titles and cheques of a document, a customer or a company.
 QStringList SqlPesquisaTitulos();
 QStringList SqlFaixasRegua();

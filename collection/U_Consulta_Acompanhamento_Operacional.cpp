@@ -43,7 +43,7 @@ ORLEX_HANDLERS(
     ORLEX_HANDLER(ConsultaTtuloClick), ORLEX_HANDLER(BloquerCliente1Click),
     ORLEX_HANDLER(Bloquear1Click), ORLEX_HANDLER(Desbloquear1Click),
     ORLEX_HANDLER(EnviarJurdico1Click), ORLEX_HANDLER(EnviarPerdasMercantis1Click),
-    ORLEX_HANDLER(EnviarDuvidoso1Click))
+    ORLEX_HANDLER(EnviarDuvidoso1Click), ORLEX_HANDLER(b_imprimeClick))
 
 using orlex::collection::Real;
 using orlex::frame::NovaConsulta;
@@ -443,7 +443,6 @@ void TF_Consulta_Acompanhamento_Operacional::Q_Acompanhamento_OperacionalAfterOp
     for (const char *campo : {"VALOR", "VALOR_ABERTO", "SALDO_DEVEDOR", "VALOR_RECEBIDO"})
         if (auto *f = ds->FindField(QLatin1String(campo)))
             f->SetDisplayFormat(FormatoValor);
-    b_imprime->SetEnabled(false); // the follow-up reports are not part of this desk yet
     if (ModoRegua() && !ds->IsEmpty()) {
         try {
             cxDateEdit1->SetDate(

@@ -242,6 +242,9 @@ public:
     void baixa_cheque();
     void QfornecedorNewRecord(TDataSet *DataSet);
 
+    // ---- Reports: detailed and summary ----
+    void b_imprimeClick(TObject *Sender);
+
     // The criterion chosen: 0 days overdue, 1 due period, 2 dunning band.
     int Criterio() const;
     bool ModoRegua() const;

@@ -3,6 +3,8 @@
 // template filled once per cluster. The same seed and day give the same data on both, so the
 // same collector's search lists the same titles and cheques with the same balances.
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional.h"
+#include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/StdCtrls.h"
@@ -110,6 +112,46 @@ TEST_F(AcompanhamentoNoMotor, ListsTheCollectorsTitlesAndCheques)
     EXPECT_EQ(titulos, 147);
     EXPECT_EQ(cheques, 16);
     EXPECT_NEAR(aberto, 1133796.87, 0.005);
+}
+
+// Both follow-up reports over every due date run on either engine, and the summary's pending
+// open value is the detailed report's open value counted once per document.
+TEST_F(AcompanhamentoNoMotor, BothReportsHoldTheSameOpenValue)
+{
+    orlex::collection::TFiltrosAcompanhamento f;
+    f.Criterio = 1;
+    f.Inicio = EncodeDate(2000, 1, 1);
+    f.Fim = EncodeDate(2100, 1, 1);
+    f.Data = Hoje;
+    std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional> analitico(
+        TF_Relatorio_Acompanhamento_Operacional::Create(nullptr));
+    analitico->AbreConsulta(f);
+    TQuery *a = analitico->Q_Relatorio;
+    double aberto = 0;
+    int documentos = 0;
+    QString anterior;
+    for (a->First(); !a->Eof(); a->Next()) {
+        const QString chave = a->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))->AsString() +
+                              u'/' + a->FieldByName(QStringLiteral("SEQUENCIAL_CHEQUE_PRE"))->AsString();
+        if (chave == anterior)
+            continue;
+        anterior = chave;
+        ++documentos;
+        aberto += a->FieldByName(QStringLiteral("VALOR_ABERTO"))->AsFloat();
+    }
+    EXPECT_GT(documentos, 0);
+    std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional_Sintetico> sintetico(
+        TF_Relatorio_Acompanhamento_Operacional_Sintetico::Create(nullptr));
+    sintetico->AbreConsulta(f, Hoje);
+    TQuery *s = sintetico->Q_Relatorio;
+    double pendente = 0;
+    int pendencias = 0;
+    for (s->First(); !s->Eof(); s->Next()) {
+        pendente += s->FieldByName(QStringLiteral("TOTAL_ABERTO"))->AsFloat();
+        pendencias += s->FieldByName(QStringLiteral("ATRASO_PENDENCIA"))->AsInteger();
+    }
+    EXPECT_EQ(pendencias, documentos);
+    EXPECT_NEAR(pendente, aberto, 0.005);
 }
 
 } // namespace

@@ -280,10 +280,10 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
           QStringLiteral("b_imprime")},
          "the consult base's buttons, hidden in this window"},
         {"TF_Consulta_Acompanhamento_Operacional",
-         {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"), QStringLiteral("b_imprime"),
-          QStringLiteral("Imprime1"), QStringLiteral("btnHistorico"),
-          QStringLiteral("SpeedButton1"), QStringLiteral("EnviarEMail1")},
-         "no chart or detail on the desk; its reports, the customer history and the e-mail to "
+         {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"),
+          QStringLiteral("btnHistorico"), QStringLiteral("SpeedButton1"),
+          QStringLiteral("EnviarEMail1")},
+         "no chart or detail on the desk; the customer history and the e-mail to "
          "representatives are not built (disabled)"},
     };
     return lista;
