@@ -152,7 +152,7 @@ public:
 
     TF_Consulta_Inadimplente *F_Consulta_Inadimplente = nullptr;
 
-    // ---- 4.101: the list ----
+    // ---- the list ----
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
     void FormDestroy(TObject *Sender);
@@ -193,7 +193,7 @@ public:
     void Q_Acompanhamento_OperacionalAfterScroll(TDataSet *DataSet);
     void Q_Acompanhamento_OperacionalFilterRecord(TDataSet *DataSet, bool &Accept);
 
-    // ---- 4.102: dunning bands, routines, comments ----
+    // ---- dunning bands, routines, comments ----
     void CarregaComentarios();
     void CarregaAcoesRealizar();
     void MontaPaineisRegua(int modo);
@@ -215,7 +215,7 @@ public:
     void Q_ComentarioNewRecord(TDataSet *DataSet);
     void Q_ComentarioAfterPost(TDataSet *DataSet);
 
-    // ---- 4.103: credit summary, earlier due dates, title search ----
+    // ---- credit summary, earlier due dates, title search ----
     void AtualizaResumoCliente();
     void Timer1Timer(TObject *Sender);
     void ContaVencimentosAnteriores();
@@ -225,13 +225,13 @@ public:
     // The title search's list (the search window fills its parameters).
     void PesquisaTitulos(const QString &documento, double codigoCliente, double codigoEmpresa);
 
-    // ---- 4.104: block, unblock, negativate ----
+    // ---- block, unblock, negativate ----
     void BloquerCliente1Click(TObject *Sender);
     void Bloquear1Click(TObject *Sender);
     void Desbloquear1Click(TObject *Sender);
     void bloquear_cliente();
 
-    // ---- 4.105: legal, loss, doubtful ----
+    // ---- legal, loss, doubtful ----
     void EnviarJurdico1Click(TObject *Sender);
     void EnviarPerdasMercantis1Click(TObject *Sender);
     void EnviarDuvidoso1Click(TObject *Sender);
