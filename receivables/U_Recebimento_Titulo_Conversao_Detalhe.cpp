@@ -343,7 +343,7 @@ void TF_Recebimento_Titulo_Conversao_Detalhe::E_MoedaExit(TObject *)
         Campo(nome)->SetDisplayFormat(mascara);
 }
 
-// While inserting, the due date follows the original one and is not typed.
+// While inserting, the due date follows the first due date ("Vencimento Original") and is not typed.
 void TF_Recebimento_Titulo_Conversao_Detalhe::E_Vencimento_OriginalExit(TObject *)
 {
     if (!MainTable || MainTable->State() != dsInsert)

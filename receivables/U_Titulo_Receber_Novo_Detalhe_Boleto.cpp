@@ -613,7 +613,7 @@ bool TF_Titulo_Receber_Novo_Detalhe_Boleto::ConfereEntradas(bool sempre,
 }
 
 // With the updated value, the base date may not fall before today for an overdue title, nor
-// before the original due date for one not yet due.
+// before its first due date (VENCIMENTO_ORIGINAL) for one not yet due.
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::ValidaDataBase()
 {
     if (rdgValorDocumento->ItemIndex() != 2)

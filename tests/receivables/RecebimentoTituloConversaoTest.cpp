@@ -521,7 +521,7 @@ TEST_F(Conversao, TheEditorChecksTheCommitment)
 }
 
 // The editor's fields as the user meets them: F3 in a code field searches and fills the row;
-// the original due date sets the due date of a new title, which is then not typed; the currency
+// the first due date ("Vencimento Original") sets the due date of a new title, which is then not typed; the currency
 // names its index and gives the values its mask; the discount date is taken only beside a
 // discount.
 TEST_F(Conversao, TheEditorsFieldsFollowWhatIsTyped)
