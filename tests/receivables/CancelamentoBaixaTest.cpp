@@ -17,7 +17,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
-#include "tests/support/SuiteScratch.h"
+#include "tests/support/SuiteOnEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +62,8 @@ protected:
     void SetUp() override
     {
         orlex::suite::RegisterSuiteRoutines();
-        if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(
-                QStringLiteral("suite"),
-                [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
-            C = Servidor->Open();
-            orlex::suite::CreateSuiteSchema(*C);
-        } else {
-            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
-        }
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        C = Suite->Connection();
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         C->ExecuteScript(QStringLiteral(
@@ -214,7 +207,7 @@ protected:
         return orlex::test::ValueOf(*C, QStringLiteral("SELECT COUNT(*) ") + sql).toInt();
     }
 
-    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> C;
     double Fatura = 0;
 };

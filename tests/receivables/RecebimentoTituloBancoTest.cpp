@@ -21,7 +21,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
-#include "tests/support/SuiteScratch.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +62,8 @@ protected:
     {
         orlex::receivables::RegisterReceivablesFormClasses();
         orlex::suite::RegisterSuiteRoutines();
-        if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(
-                QStringLiteral("suitebanco"),
-                [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
-            C = Servidor->Open();
-            orlex::suite::CreateSuiteSchema(*C);
-        } else {
-            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
-        }
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        C = Suite->Connection();
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         Banco.SetDatabaseName(QStringLiteral("Data_Base"));
@@ -137,7 +130,7 @@ protected:
         QApplication::processEvents();
         Banco.SetHandle(nullptr);
         C.reset();
-        Servidor.reset();
+        Suite.reset();
     }
 
     void Titulo(int chave, const char *numero, int empresa, double valor)
@@ -215,7 +208,7 @@ protected:
         AbreListaTrabalho(Lista, titulos);
     }
 
-    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> C;
     TDatabase Banco;
     std::unique_ptr<TComponent> Dono;

@@ -22,7 +22,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
-#include "tests/support/SuiteScratch.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
@@ -50,15 +50,8 @@ protected:
         orlex::suite::RegisterSuiteRoutines();
         RegisterReceivablesFormClasses();
         orlex::collection::RegisterChequeFormClasses();
-        if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(
-                QStringLiteral("suite"),
-                [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
-            C = Servidor->Open();
-            orlex::suite::CreateSuiteSchema(*C);
-        } else {
-            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
-        }
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        C = Suite->Connection();
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Empresa = 1;
         C->Context().Clock = Base + 0.5;
@@ -193,7 +186,7 @@ protected:
         orlex::test::Click(tela->B_Adiciona);
     }
 
-    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> C;
     TDatabase Banco;
     std::unique_ptr<TF_PesquisaGlobal> Pesquisa;

@@ -24,7 +24,7 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
-#include "tests/support/SuiteScratch.h"
+#include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +50,8 @@ protected:
     {
         orlex::suite::RegisterSuiteRoutines();
         RegisterReceivablesFormClasses();
-        if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(
-                QStringLiteral("conversao"),
-                [](orlex::engine::Connection &c) { orlex::suite::CreateSuiteSchema(c); });
-            C = Servidor->Open();
-            orlex::suite::CreateSuiteSchema(*C);
-        } else {
-            C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
-        }
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        C = Suite->Connection();
         C->Context().User = QStringLiteral("CAIXA");
         C->Context().Clock = Base + 0.5;
         C->Context().Empresa = 1;
@@ -233,7 +226,7 @@ protected:
         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER"), 3);
     }
 
-    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> C;
     TDatabase Banco;
     std::unique_ptr<TComponent> Dono;
