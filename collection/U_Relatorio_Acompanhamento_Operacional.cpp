@@ -68,6 +68,14 @@ TQRLabel *NovoRotulo(TComponent *dono, TQRCustomBand *banda, double x, double y,
     return l;
 }
 
+void RotulosColunas(TComponent *dono, TQRCustomBand *banda, double y,
+                    std::span<const TColunaRelatorio> colunas)
+{
+    for (const TColunaRelatorio &col : colunas)
+        NovoRotulo(dono, banda, col.X, y, col.Largura, QString::fromUtf8(col.Titulo), true,
+                   col.Direita ? taRightJustify : taLeftJustify);
+}
+
 TLinhasCabecalho CriaLinhasCabecalho(TComponent *dono, TQRCustomBand *c, const QString &codigo)
 {
     const auto r = [&](double x, double y, double w, const QString &t, bool negrito = false,
@@ -128,13 +136,7 @@ const QString MascaraTotal = QStringLiteral("##,###,##0.00");
 const QString MascaraData = QStringLiteral("dd/mm/yyyy");
 
 // The columns of the document line: heading, field, left, width, alignment.
-struct TColuna {
-    const char *Titulo;
-    const char *Campo;
-    double X, Largura;
-    bool Direita;
-    const char *Mascara;
-};
+using TColuna = orlex::collection::TColunaRelatorio;
 constexpr TColuna Colunas[] = {
     {"Emp", "CODIGO_EMPRESA", 0, 22, true, ""},
     {"Tipo", "ESPECIE", 26, 24, false, ""},
@@ -186,9 +188,7 @@ void TF_Relatorio_Acompanhamento_Operacional::FormCreate(TObject *)
     Linhas = orlex::collection::CriaLinhasCabecalho(this, c, QStringLiteral("FIN070"));
     Rotulo(c, 700, 2, 347, QStringLiteral("Resultado considerando Permissão de Região de Venda"),
            true, taRightJustify);
-    for (const TColuna &col : Colunas)
-        Rotulo(c, col.X, 64, col.Largura, QString::fromUtf8(col.Titulo), true,
-               col.Direita ? taRightJustify : taLeftJustify);
+    orlex::collection::RotulosColunas(this, c, 64, Colunas);
     auto *linha = new TQRShape(this);
     linha->SetParent(c);
     linha->SetShape(qrsHorLine);

@@ -4,6 +4,8 @@
 // dialog asks for them, its two latest collection comments; subtotals per agent and totals.
 #pragma once
 
+#include <span>
+
 #include "frame/U_Relatorio_Default.h"
 
 #include "platform/db/DBTables.h"
@@ -53,6 +55,17 @@ struct TLinhasCabecalho {
 TQRLabel *NovoRotulo(TComponent *dono, TQRCustomBand *banda, double x, double y, double largura,
                      const QString &texto, bool negrito = false,
                      TAlignment alinhamento = taLeftJustify);
+// A column of the reports' lines: its heading, field, place, width, alignment and mask.
+struct TColunaRelatorio {
+    const char *Titulo;
+    const char *Campo;
+    double X, Largura;
+    bool Direita;
+    const char *Mascara;
+};
+// The headings of the columns, bold, at height y of the band.
+void RotulosColunas(TComponent *dono, TQRCustomBand *banda, double y,
+                    std::span<const TColunaRelatorio> colunas);
 // The header lines from the band's top, 56 pixels high, with the report's code at the right.
 TLinhasCabecalho CriaLinhasCabecalho(TComponent *dono, TQRCustomBand *banda,
                                      const QString &codigo);

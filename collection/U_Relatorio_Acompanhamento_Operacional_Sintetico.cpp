@@ -12,13 +12,7 @@ using orlex::collection::NovoRotulo;
 
 namespace {
 
-struct TColunaSintetico {
-    const char *Titulo;
-    const char *Campo;
-    double X, Largura;
-    bool Direita;
-    const char *Mascara;
-};
+using TColunaSintetico = orlex::collection::TColunaRelatorio;
 constexpr TColunaSintetico ColunasSintetico[] = {
     {"Cliente", "RAZAO_SOCIAL_CLIENTE", 0, 300, false, ""},
     {"Total Aberto", "VALOR_ABERTO", 306, 80, true, "###,###,##0.00"},
@@ -67,9 +61,7 @@ void TF_Relatorio_Acompanhamento_Operacional_Sintetico::FormCreate(TObject *)
     Linhas = orlex::collection::CriaLinhasCabecalho(this, c, QStringLiteral("FIN071"));
     NovoRotulo(this, c, ColunasSintetico[1].X, 62, ColunasSintetico[2].X + ColunasSintetico[2].Largura - ColunasSintetico[1].X,
                QStringLiteral("Pendência Global"), true, taCenter);
-    for (const TColunaSintetico &col : ColunasSintetico)
-        NovoRotulo(this, c, col.X, 78, col.Largura, QString::fromUtf8(col.Titulo), true,
-                   col.Direita ? taRightJustify : taLeftJustify);
+    orlex::collection::RotulosColunas(this, c, 78, ColunasSintetico);
     auto *linha = new TQRShape(this);
     linha->SetParent(c);
     linha->SetShape(qrsHorLine);
