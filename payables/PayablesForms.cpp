@@ -1,6 +1,7 @@
 #include "payables/PayablesForms.h"
 
 #include "payables/U_GerarParcelasContasPagar.h"
+#include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::payables {
@@ -8,6 +9,7 @@ namespace orlex::payables {
 void RegisterPayablesRegrasFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_GerarParcelasContasPagar>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Pagar_DataPagamento>();
 }
 
 } // namespace orlex::payables
