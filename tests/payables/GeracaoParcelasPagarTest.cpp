@@ -440,6 +440,18 @@ TEST_F(ParcelasPagar, TheDialogAsTheUserRunsIt)
         f->B_OKClick(f->B_OK);
         EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Digite a quantidade de parcelas !"));
     }
+    {
+        // A count that is not a whole number stops with the platform's conversion message.
+        orlex::test::TUiScript script;
+        f->Edit1->SetText(QStringLiteral("2x"));
+        script.Answer(mrYes);
+        try {
+            f->B_OKClick(f->B_OK);
+            ADD_FAILURE() << "no conversion error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'2x' não é um valor inteiro válido"));
+        }
+    }
     EXPECT_EQ(Titulos(), 3);
     f->Close();
 }
