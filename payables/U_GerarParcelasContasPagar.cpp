@@ -94,6 +94,8 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click(TObject *)
 void TF_GerarParcelasContasPagar::B_LocalClick(TObject *)
 {
     FocaParcelasPagar(EditEmpresaLocal);
+    if (!F_PesquisaGlobal2)
+        F_PesquisaGlobal2 = TF_PesquisaGlobal2::Create(Application);
     const QVariant escolha = F_PesquisaGlobal2->Open(
         QStringLiteral("select /*PRG#6123*/ codigo_empresa \"Código Empresa\", razao_social \"Razão Social\" "
                        "from orlex_fis.empresa where codigo_empresa in (select * from orlex.empresas_permitidas)"),

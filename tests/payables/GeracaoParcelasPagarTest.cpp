@@ -4,6 +4,7 @@
 // dates, the last instalment taking what is left of the inbound invoice, forecasts, cost lines
 // copied, and each refusal or a failure late in the run keeping nothing; the dialog as the user
 // runs it.
+#include "frame/C_PesquisaGlobal2.h"
 #include "frame/Consultas.h"
 #include "payables/GeracaoParcelasPagar.h"
 #include "payables/PayablesForms.h"
@@ -398,6 +399,27 @@ TEST_F(ParcelasPagar, TheDialogAsTheUserRunsIt)
     EXPECT_TRUE(f->Panel2->Visible());
     EXPECT_EQ(f->EditEmpresaLocal->Text(), QStringLiteral("1"));
     EXPECT_EQ(f->Label10->Caption(), QStringLiteral("CERRADO AGRO LTDA"));
+    {
+        // The company search lists the permitted companies; the chosen one goes into the edit
+        // with its name.
+        Sessao->Execute(QStringLiteral("INSERT INTO ORLEX.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('MSILVA', 0)"), {});
+        QStringList linhas;
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *janela) {
+            auto *p = dynamic_cast<TF_PesquisaGlobal2 *>(janela);
+            ASSERT_NE(p, nullptr);
+            for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                linhas << p->Query->Fields(0)->AsString() + u'|' + p->Query->Fields(1)->AsString();
+            p->Query->Last();
+            janela->SetModalResult(mrOk);
+        });
+        f->B_LocalClick(f->B_Local);
+        EXPECT_EQ(linhas, (QStringList{"1|CERRADO AGRO LTDA", "2|CERRADO FILIAL NORTE"}));
+        EXPECT_EQ(f->EditEmpresaLocal->Text(), QStringLiteral("2"));
+        EXPECT_EQ(f->Label10->Caption(), QStringLiteral("CERRADO FILIAL NORTE"));
+        f->EditEmpresaLocal->SetText(QStringLiteral("1"));
+        f->EditEmpresaLocalExit(f->EditEmpresaLocal);
+    }
     orlex::test::SavePicture(f.get(), QStringLiteral("GerarParcelasContasPagar"));
     {
         orlex::test::TUiScript script;

@@ -321,6 +321,7 @@ TEST_F(ReciboPagar, LayoutsCAndDAskTheDayAndWordTheDaysPayments)
             EXPECT_EQ(FormatDateTime(QStringLiteral("dd/mm/yyyy"), F->data_pagamento->Date()),
                       QStringLiteral("12/03/2024")); // the title's latest payment
             F->data_pagamento->SetDate(dia);
+            orlex::test::SavePicture(F, QStringLiteral("InformeAData"));
             F->B_OKClick(F->B_OK);
         };
     };
