@@ -517,8 +517,10 @@ QList<TReciboPagar> CarregaRecibos(TLayoutRecibo layout, TDateTime data, TDateTi
             break;
         }
         default:
+            // The words say the amount the receipt states, the paid total (never the titles'
+            // value when less was paid).
             r.Valor = ValorPagoPagador(r.Cliente, r.CodigoPagador);
-            r.ValorExtenso = r.ValorTitulo;
+            r.ValorExtenso = r.Valor;
             r.Referencia = QStringLiteral("referente ao pagamento do(s):");
             if (layout == TLayoutRecibo::F)
                 r.Formas = FormasRecibo(r.Cliente, r.CodigoPagador);

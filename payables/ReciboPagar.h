@@ -99,7 +99,8 @@ struct TReciboPagar {
     double Acrescimos = 0;
     double Descontos = 0;
     QList<double> Titulos;
-    // What the receipt prints: the amount and the amount its words say, and the wording.
+    // What the receipt prints: the amount and the amount its words say (the same amount), and
+    // the wording.
     double Valor = 0;
     double ValorExtenso = 0;
     QString Referencia;

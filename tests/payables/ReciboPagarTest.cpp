@@ -298,7 +298,8 @@ TEST_F(ReciboPagar, LayoutsEAndFAndA)
     // An open title: the receipt gives no full discharge.
     EXPECT_TRUE(f.contains(QStringLiteral("Por ser verdade, firmo o presente recibo.|"))) << f.toStdString();
     EXPECT_TRUE(f.contains(QStringLiteral("RIO VERDE - GO,")));
-    EXPECT_TRUE(f.contains(QStringLiteral("(quatrocentos reais)")));
+    // A title of 400.00 paid 100.00: the words say what the receipt states.
+    EXPECT_TRUE(f.contains(QStringLiteral("a importância líquida de R$ 100,00 (cem reais)"))) << f.toStdString();
 
     Layout("");
     int paginas = 0;
