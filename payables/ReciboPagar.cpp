@@ -251,7 +251,7 @@ QList<TFormaPagamentoRecibo> FormasRecibo(bool cliente, double codigo)
     const QString pagador = QString::fromLatin1(CondicaoPagadorRecibo);
     const QString selecionados = QString::fromLatin1(SelecionadosRecibo);
     auto q = NovaConsulta(
-        {QStringLiteral("SELECT /*PRG #4043*/ B.DESCRICAO, 0 FONTE, M.CODIGO_ESPECIE_MOVIMENTO ESPECIE,"),
+        {QStringLiteral("SELECT /*PRG #4043*/ B.DESCRICAO, 0 FONTE, TO_CHAR(M.CODIGO_ESPECIE_MOVIMENTO) ESPECIE,"),
          QStringLiteral("       M.DOCUMENTO, P.DATA, P.VALOR_LIQUIDO VALOR"),
          QStringLiteral("  FROM ORLEX_FIN.TITULO_PAGAR T"),
          QStringLiteral("  JOIN ORLEX_FIN.PAGAMENTO_TITULO P ON P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
@@ -259,9 +259,11 @@ QList<TFormaPagamentoRecibo> FormasRecibo(bool cliente, double codigo)
          QStringLiteral("  LEFT JOIN ORLEX_FIN.MOVIMENTO_BANCARIO M ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = P.SEQUENCIAL_MOVIMENTO_BANCARIO"),
          selecionados + pagador,
          QStringLiteral("UNION ALL"),
-         QStringLiteral("SELECT B.DESCRICAO, 1 FONTE, NULL ESPECIE, T.NUMERO_TITULO DOCUMENTO, P.DATA, P.VALOR_LIQUIDO VALOR"),
+         QStringLiteral("SELECT B.DESCRICAO, 1 FONTE, ES.CODIGO_ESPECIE ESPECIE, T.NUMERO_TITULO DOCUMENTO, P.DATA,"),
+         QStringLiteral("       P.VALOR_LIQUIDO VALOR"),
          QStringLiteral("  FROM ORLEX_FIN.TITULO_PAGAR T"),
          QStringLiteral("  JOIN ORLEX_FIN.PAGAMENTO_FATURA P ON P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR"),
+         QStringLiteral("  LEFT JOIN ORLEX_FIN.ESPECIE_TITULO ES ON ES.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO"),
          QStringLiteral("  LEFT JOIN ORLEX_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = P.CODIGO_TIPO_BAIXA"),
          selecionados + pagador,
          QStringLiteral("UNION ALL"),
@@ -287,7 +289,7 @@ QList<TFormaPagamentoRecibo> FormasRecibo(bool cliente, double codigo)
             documento = u'(' + (especie.isEmpty() ? QStringLiteral("0") : especie) + QStringLiteral(") ") +
                         (doc.isEmpty() ? QStringLiteral("0") : doc);
         } else if (fonte == 1) {
-            documento = QStringLiteral("(FAT.) ") + TextoRecibo(q.get(), "DOCUMENTO");
+            documento = u'(' + TextoRecibo(q.get(), "ESPECIE") + QStringLiteral(") ") + TextoRecibo(q.get(), "DOCUMENTO");
         } else {
             documento = QStringLiteral("(OCOR.)");
         }

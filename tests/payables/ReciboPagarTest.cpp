@@ -149,6 +149,8 @@ protected:
                  "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO, RECEBER, PAGAR) "
                  "VALUES (29, 'TRANSFERENCIA', 'B', 0, 1)",
                  "INSERT INTO ORLEX_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'BANCO DO BRASIL')",
+                 "INSERT INTO ORLEX_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) "
+                 "VALUES (3, 'DM', 'DUPLICATA')",
                  "INSERT INTO ORLEX_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, CODIGO_AGENCIA) VALUES (1, 1, 3040)",
                  "INSERT INTO ORLEX_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA, SEQUENCIAL_AGENCIA, "
                  "NUMERO_CONTA) VALUES (1, 1, 1, 55501)",
@@ -181,8 +183,8 @@ protected:
     {
         Sessao->Execute(
             QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_PAGAR (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, NUMERO_TITULO, "
-                           "CODIGO_FORNECEDOR, CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, "
-                           "VALOR, DATA_BAIXA, OBSERVACAO) VALUES (%1, 1, '%2', %3, %4, DATE '2024-02-01', "
+                           "SEQUENCIAL_ESPECIE_TITULO, CODIGO_FORNECEDOR, CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, "
+                           "VALOR, DATA_BAIXA, OBSERVACAO) VALUES (%1, 1, '%2', 3, %3, %4, DATE '2024-02-01', "
                            "DATE '2024-03-10', DATE '2024-03-10', %5, %6, %7)")
                 .arg(chave)
                 .arg(QString::fromUtf8(numero))
@@ -294,6 +296,14 @@ TEST_F(ReciboPagar, LayoutsEAndFAndA)
     EXPECT_TRUE(f.contains(QStringLiteral("Tipo: PAGAMENTO BANCO Documento: (0) 0 Data: 10/03/2024 Valor : 100,00")))
         << f.toStdString();
     EXPECT_TRUE(f.contains(QStringLiteral("Inscrição Estadual 1234567")));
+    // A payment of several titles at once shows the title's species and number.
+    const QString varios = Imprime(Selecao({3}, 3, QStringLiteral("X-1")), QStringLiteral("F_fatura"));
+    EXPECT_TRUE(varios.contains(QStringLiteral("Tipo: PAGAMENTO BANCO Documento: (DM) X-1 Data: 10/03/2024 Valor : 300,00")))
+        << varios.toStdString();
+    // A bank payment shows the movement's species and document.
+    const QString banco = Imprime(Selecao({1}, 1, QStringLiteral("NF-100")), QStringLiteral("F_banco"));
+    EXPECT_TRUE(banco.contains(QStringLiteral("Documento: (3) CH 4471 Data: 10/03/2024 Valor : 1.000,00")))
+        << banco.toStdString();
     EXPECT_TRUE(f.contains(QStringLiteral("CNPJ 11.222.333/0001-81")));
     // An open title: the receipt gives no full discharge.
     EXPECT_TRUE(f.contains(QStringLiteral("Por ser verdade, firmo o presente recibo.|"))) << f.toStdString();
