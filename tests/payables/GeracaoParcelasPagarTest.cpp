@@ -475,6 +475,33 @@ TEST_F(ParcelasPagar, TheDialogAsTheUserRunsIt)
         }
     }
     EXPECT_EQ(Titulos(), 3);
+    {
+        // A title being edited is saved first, by the detail's routine; a title the saving
+        // switch leaves alone is not.
+        titulo->Close();
+        titulo->SetCachedUpdates(true);
+        titulo->Open();
+        titulo->Edit();
+        Sessao->Execute(QStringLiteral("UPDATE ORLEX_FIN.TITULO_PAGAR SET NUMERO_TITULO = 'G-1'"
+                                       " WHERE SEQUENCIAL_TITULO_PAGAR = 9001"),
+                        {});
+        f->Edit1->SetText(QStringLiteral("1"));
+        orlex::test::TUiScript script;
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        f->B_OKClick(f->B_OK);
+        EXPECT_EQ(gravacoes, 1);
+        EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Parcelas geradas com sucesso !"));
+        origem.AtivaOuDesativa = [] { return false; };
+        f->Prepara(origem);
+        f->cxRadioGroup1->SetItemIndex(0);
+        orlex::test::TUiScript outro;
+        outro.Answer(mrYes);
+        outro.Answer(mrOk);
+        f->B_OKClick(f->B_OK);
+        EXPECT_EQ(gravacoes, 1);
+        titulo->Cancel();
+    }
     f->Close();
 }
 
