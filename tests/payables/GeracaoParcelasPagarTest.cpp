@@ -7,7 +7,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/Consultas.h"
 #include "payables/GeracaoParcelasPagar.h"
-#include "payables/PayablesForms.h"
+#include "payables/FormulariosRegrasPagar.h"
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"

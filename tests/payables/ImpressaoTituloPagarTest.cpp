@@ -5,7 +5,7 @@
 // nothing.
 #include "frame/Consultas.h"
 #include "payables/ImpressaoTituloPagar.h"
-#include "payables/PayablesForms.h"
+#include "payables/FormulariosRegrasPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/report/ReportOutput.h"

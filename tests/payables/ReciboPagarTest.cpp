@@ -4,7 +4,7 @@
 // to PDF and read back with pdftotext (one receipt per payee with its own paid total, the
 // customer as payee, the day's payments of C and D through the date prompt), and the refusals.
 #include "frame/U_Funcoes.h"
-#include "payables/PayablesForms.h"
+#include "payables/FormulariosRegrasPagar.h"
 #include "payables/ReciboPagar.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/db/DBTables.h"

@@ -1,4 +1,4 @@
-#include "payables/PayablesForms.h"
+#include "payables/FormulariosRegrasPagar.h"
 
 #include "payables/ImpressaoTituloPagar.h"
 #include "payables/U_GerarParcelasContasPagar.h"
