@@ -290,3 +290,6 @@ CREATE TABLE ORLEX.AUTO_TEXTO (
 );
 -- The installation's cooperative (0: none); the title detail shows "Observações" only with one.
 ALTER TABLE ORLEX.CONFIG_ORLEX ADD (CODIGO_COOPERATIVA NUMBER(10) DEFAULT 0);
+-- The payment receipt's layout of the payable-title list ("LAYOUT_B" to "LAYOUT_F"; any other
+-- value prints the one-title receipt).
+ALTER TABLE ORLEX.CONFIG_ORLEX ADD (IMPRIME_RECIBO_PAGAR VARCHAR2(20));
