@@ -307,7 +307,7 @@ void THistoricoClienteCredito::CriaCredito(TTabSheet *pagina)
 
     auto *sub = ControleCreditoHist<TPageControl>(pagina, "PageControlCredito", 0, 236, 900, 300);
     sub->SetAlign(alClient);
-    TabBloqueios = new TTabSheet(sub);
+    TabBloqueios = new TTabSheet(FDetalhe->Janela());
     TabBloqueios->SetName(QStringLiteral("TabBloqueios"));
     TabBloqueios->SetPageControl(sub);
     TabBloqueios->SetCaption(QStringLiteral("Bloqueios"));
@@ -324,7 +324,7 @@ void THistoricoClienteCredito::CriaCredito(TTabSheet *pagina)
     DBGridBloqueio->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100);
     DBGridBloqueio->AddColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 300);
 
-    TabHistoricoPontualidade = new TTabSheet(sub);
+    TabHistoricoPontualidade = new TTabSheet(FDetalhe->Janela());
     TabHistoricoPontualidade->SetName(QStringLiteral("TabHistoricoPontualidade"));
     TabHistoricoPontualidade->SetPageControl(sub);
     TabHistoricoPontualidade->SetCaption(QStringLiteral("Histórico Pontualidade"));
