@@ -33,12 +33,16 @@ T *ControleCreditoHist(TWinControl *pai, const char *nome, int x, int y, int w, 
     return c;
 }
 
-TLabel *RotuloCreditoHist(TWinControl *pai, const QString &texto, int x, int y, int w = 150)
+TLabel *RotuloCreditoHist(TWinControl *pai, const QString &texto, int x, int y, int w = 150,
+                          bool negrito = false)
 {
     auto *l = new TLabel(pai);
     l->SetParent(pai);
+    if (negrito)
+        l->Font()->SetStyle(fsBold); // before the caption, which sizes the label
     l->SetBounds(x, y, w, 16);
     l->SetCaption(texto);
+    l->SetWidth(w);
     return l;
 }
 
@@ -87,6 +91,7 @@ TDBGrid *GradeCreditoHist(TWinControl *pai, const char *nome, TDataSource *ds)
     g->SetAlign(alClient);
     g->SetDataSource(ds);
     g->SetReadOnly(true);
+    g->SetColumnAutoWidth(true);
     g->SetOptions(dgTitles | dgColumnResize | dgColLines | dgRowLines | dgRowSelect |
                   dgAlwaysShowSelection);
     return g;
@@ -175,16 +180,14 @@ void THistoricoClienteCredito::CriaPainel(TWinControl *pai)
     gbSituacaoCliente->SetAlign(alClient);
     gbSituacaoCliente->SetCaption(QStringLiteral("Situação do Cliente "));
     TWinControl *g = gbSituacaoCliente;
-    dbtSituacaoPainel = ControleCreditoHist<TDBText>(g, "dbtSituacaoPainel", 8, 16, 140, 16);
+    dbtSituacaoPainel = ControleCreditoHist<TDBText>(g, "dbtSituacaoPainel", 8, 16, 130, 16);
     dbtSituacaoPainel->SetDataSource(DS_Credito_Cliente);
     dbtSituacaoPainel->SetDataField(QStringLiteral("DESCRICAO_SITUACAO"));
     dbtSituacaoPainel->Font()->SetStyle(fsBold);
-    lblCliente = RotuloCreditoHist(g, QStringLiteral("Cliente"), 150, 16, 100);
+    lblCliente = RotuloCreditoHist(g, QStringLiteral("Cliente"), 150, 16, 100, true);
     lblCliente->SetAlignment(taRightJustify);
-    lblCliente->Font()->SetStyle(fsBold);
-    lblRede = RotuloCreditoHist(g, QStringLiteral("Rede"), 252, 16, 100);
+    lblRede = RotuloCreditoHist(g, QStringLiteral("Rede"), 252, 16, 100, true);
     lblRede->SetAlignment(taRightJustify);
-    lblRede->Font()->SetStyle(fsBold);
     const int y0 = 33, passo = 16;
     RotuloCreditoHist(g, QStringLiteral("Limite Crédito"), 8, y0);
     RotuloCreditoHist(g, QStringLiteral("Débito"), 8, y0 + passo);
@@ -317,7 +320,7 @@ void THistoricoClienteCredito::CriaCredito(TTabSheet *pagina)
     b_bloquear = BotaoCreditoHist(barraBloqueio, "b_bloquear", QStringLiteral("&Bloquear / Inativar"), 4, 3, 150);
     b_bloquear->OnClick = [this](TObject *) { b_bloquearClick(); };
     DBGridBloqueio = GradeCreditoHist(TabBloqueios, "DBGridBloqueio", DS_Bloqueio);
-    DBGridBloqueio->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 130);
+    DBGridBloqueio->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 150);
     DBGridBloqueio->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 100);
     DBGridBloqueio->AddColumn(QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 200);
     DBGridBloqueio->AddColumn(QStringLiteral("DESCRICAO_TIPO_MOTIVO"), QStringLiteral("Tipo Motivo"), 160);
@@ -336,7 +339,7 @@ void THistoricoClienteCredito::CriaCredito(TTabSheet *pagina)
     btnDescongelar->OnClick = [this](TObject *) { btnDescongelarClick(); };
     DBGridHistoricoPontualidade =
         GradeCreditoHist(TabHistoricoPontualidade, "DBGridHistoricoPontualidade", DS_HistoricoPontualidade);
-    DBGridHistoricoPontualidade->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data / Hora"), 130);
+    DBGridHistoricoPontualidade->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data / Hora"), 150);
     DBGridHistoricoPontualidade->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100);
     DBGridHistoricoPontualidade->AddColumn(QStringLiteral("ID_PARAMETROS_PONTUALIDADE"), QStringLiteral("Faixa Pontualidade"), 120);
     TColumn *congelado = DBGridHistoricoPontualidade->AddColumn(
@@ -358,7 +361,7 @@ void THistoricoClienteCredito::CriaHistorico(TTabSheet *pagina)
     B_FiltroHistorico = BotaoCreditoHist(barra, "B_FiltroHistorico", QStringLiteral("Filtrar"), 298, 4, 80);
     B_FiltroHistorico->OnClick = [this](TObject *) { B_FiltroHistoricoClick(); };
     DBGridHistoricoAlteracao = GradeCreditoHist(pagina, "DBGridHistoricoAlteracao", DS_Historico_Alteracao);
-    DBGridHistoricoAlteracao->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 130);
+    DBGridHistoricoAlteracao->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 150);
     DBGridHistoricoAlteracao->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuario"), 100);
     DBGridHistoricoAlteracao->AddColumn(QStringLiteral("HISTORICO"), QStringLiteral("Histórico"), 360);
     DBGridHistoricoAlteracao->AddColumn(QStringLiteral("MOTIVO_ALT_LIMITE_CREDITO"), QStringLiteral("Motivo"), 260);
@@ -373,7 +376,7 @@ void THistoricoClienteCredito::CriaEntidades(TTabSheet *pagina)
     b_bloquear_entidade = BotaoCreditoHist(barra, "b_bloquear_entidade", QStringLiteral("B&loquear"), 4, 3, 100);
     b_bloquear_entidade->OnClick = [this](TObject *) { b_bloquear_entidadeClick(); };
     DBGridBloqueioEntidade = GradeCreditoHist(pagina, "DBGridBloqueioEntidade", DS_Bloqueio_Entidade);
-    DBGridBloqueioEntidade->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 130);
+    DBGridBloqueioEntidade->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 150);
     DBGridBloqueioEntidade->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Tipo Entidade"), 180);
     DBGridBloqueioEntidade->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 100);
     DBGridBloqueioEntidade->AddColumn(QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 260);

@@ -22,10 +22,13 @@ T *ControleDialogoHist(TWinControl *pai, const char *nome, int x, int y, int w, 
     return c;
 }
 
-TLabel *RotuloDialogoHist(TWinControl *pai, const QString &texto, int x, int y, int w = 140)
+TLabel *RotuloDialogoHist(TWinControl *pai, const QString &texto, int x, int y, int w = 140,
+                          bool negrito = false)
 {
     auto *l = new TLabel(pai);
     l->SetParent(pai);
+    if (negrito)
+        l->Font()->SetStyle(fsBold); // before the caption, which sizes the label
     l->SetBounds(x, y, w, 16);
     l->SetCaption(texto);
     return l;
@@ -262,12 +265,10 @@ void TF_Historico_Cliente_Detalhe_Desbloqueio_Manual::Monta()
     TPanel *p = CorpoDialogoHist(this);
     auto *aviso = ControleDialogoHist<TPanel>(p, "pnlAviso", 8, 6, 440, 44);
     aviso->SetColor(TColor(0x00C0FFFF));
-    auto *linha1 = RotuloDialogoHist(aviso, QStringLiteral("Atenção o Cliente será liberado,"), 8, 5, 420);
-    linha1->Font()->SetStyle(fsBold);
-    auto *linha2 = RotuloDialogoHist(
-        aviso, QStringLiteral("porém ficará sem limite de crédito até que este seja aprovado"), 8,
-        23, 420);
-    linha2->Font()->SetStyle(fsBold);
+    RotuloDialogoHist(aviso, QStringLiteral("Atenção o Cliente será liberado,"), 8, 5, 420, true);
+    RotuloDialogoHist(aviso,
+                      QStringLiteral("porém ficará sem limite de crédito até que este seja aprovado"),
+                      8, 23, 420, true);
     RotuloDialogoHist(p, QStringLiteral("Motivo"), 8, 56);
     CbBloqueioCliente = ControleDialogoHist<TDBLookupComboBox>(p, "CbBloqueioCliente", 8, 74, 440, 22);
     CbBloqueioCliente->SetListSource(DS_Motivos);
