@@ -4,6 +4,7 @@
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
+#include "partners/LimiteCreditoInterface.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -850,13 +851,13 @@ void THistoricoClienteCredito::SpdB_SolicitarCreditoClick()
         double Codigo;
         ~PosicionaAoFim() { Pagina->Posiciona_Limite_Solicitado(Codigo); }
     } posiciona{this, codigo};
-    if (!SolicitaLimiteCreditoRegistrada()) {
+    if (!orlex::partners::SolicitaLimiteCreditoRegistrada()) {
         Application->MessageBox(QStringLiteral("A solicitação de limite de crédito não está "
                                                "disponível."),
                                 QStringLiteral("Aviso"), MB_OK | MB_ICONWARNING);
         return;
     }
-    SolicitaLimiteCreditoRegistrada()(FDetalhe->Janela(), codigo, QStringLiteral("FC"));
+    orlex::partners::SolicitaLimiteCreditoRegistrada()(FDetalhe->Janela(), codigo, QStringLiteral("FC"));
 }
 
 void THistoricoClienteCredito::btnDescongelarClick()

@@ -33,16 +33,6 @@ class TControl;
 
 namespace orlex::collection {
 
-// "Solicitar Crédito": opens the credit-limit request of subsystem 2 on a new request for the
-// customer with the origin given ("FC"), modally; set by whoever wires the partners' screens
-// (empty while none is: the button then says the request is not available).
-inline std::function<void(TComponent *dono, double codigoCliente, const QString &origem)> &
-SolicitaLimiteCreditoRegistrada()
-{
-    static std::function<void(TComponent *, double, const QString &)> abre;
-    return abre;
-}
-
 class THistoricoClienteCredito : public THistoricoClientePagina {
 public:
     ~THistoricoClienteCredito() override;

@@ -9,6 +9,7 @@
 #include "collection/U_Historico_Cliente_Detalhe_Credito.h"
 #include "collection/U_Historico_Cliente_Detalhe_Dialogos.h"
 
+#include "partners/LimiteCreditoInterface.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -655,6 +656,25 @@ TEST_F(HistoricoCredito, PlainPanelShowsTheCustomerOrItsNetwork)
     script.Answer(mrOk);
     Pagina->SpdB_SolicitarCreditoClick();
     EXPECT_EQ(script.Last().Request.Text, u"Atenção! Existe solicitação pendente de aprovação.");
+    // Without one, the request of subsystem 2 opens for the customer with the origin "FC", and
+    // the panel shows what it left pending.
+    auto &solicita = orlex::partners::SolicitaLimiteCreditoRegistrada();
+    const auto anterior = solicita;
+    QString pedido;
+    solicita = [&](TComponent *, double cliente, const QString &origem) {
+        pedido = QString::number(cliente) + u'/' + origem;
+        Executa(QStringLiteral("INSERT INTO ORLEX_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO,"
+                               " CODIGO_CLIENTE, DATA, USUARIO, MOTIVO, VALOR_SOLICITADO, SITUACAO,"
+                               " ORIGEM) VALUES (ORLEX_FIN.SQ_LIMITE_SOLICITACAO.NEXTVAL, 102,"
+                               " SYSDATE, 'MSILVA', 'Ampliação', 45000, 'P', 'FC')"));
+    };
+    Mostra(102);
+    EXPECT_FALSE(Pagina->pnlLimiteSolicitado->Visible());
+    Pagina->SpdB_SolicitarCreditoClick();
+    solicita = anterior;
+    EXPECT_EQ(pedido, u"102/FC");
+    EXPECT_TRUE(Pagina->pnlLimiteSolicitado->Visible());
+    EXPECT_DOUBLE_EQ(Campo("VALOR_SOLICITADO")->AsFloat(), 45000);
 }
 
 } // namespace
