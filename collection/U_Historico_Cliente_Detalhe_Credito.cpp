@@ -230,6 +230,10 @@ void THistoricoClienteCredito::CriaCredito(TTabSheet *pagina)
     RotuloCreditoHist(g, QStringLiteral("Situação Cliente"), 130, 18);
     edtSituacaoCliente = EditCreditoHist(g, "edtSituacaoCliente", ds, "CODIGO_SITUACAO", 130, 34, 60);
     edtSituacaoCliente->OnExit = [this](TObject *) { edtSituacaoClienteExit(); };
+    edtSituacaoCliente->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (key == VK_F3 && b_situacao->Enabled())
+            b_situacaoClick();
+    };
     b_situacao = BotaoCreditoHist(g, "b_situacao", QStringLiteral("..."), 192, 33, 24);
     b_situacao->OnClick = [this](TObject *) { b_situacaoClick(); };
     dbtDescricaoSituacao = ControleCreditoHist<TDBText>(g, "dbtDescricaoSituacao", 222, 37, 220, 16);

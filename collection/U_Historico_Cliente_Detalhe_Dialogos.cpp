@@ -174,6 +174,10 @@ void TF_Motivo_Bloqueio_Cliente::Monta()
     edit_situacao->OnExit = [this](TObject *) {
         L_situacao->SetCaption(DescricaoCodigoHist(edit_situacao->Text()));
     };
+    edit_situacao->OnKeyDown = [this](TObject *s, int &key, TShiftState) {
+        if (key == VK_F3 && b_situacao->Enabled())
+            b_situacaoClick(s);
+    };
     b_situacao = ControleDialogoHist<TSpeedButton>(p, "b_situacao", 80, 102, 22, 22);
     b_situacao->SetCaption(QStringLiteral("..."));
     b_situacao->OnClick = [this](TObject *s) { b_situacaoClick(s); };
@@ -281,6 +285,10 @@ void TF_Historico_Cliente_Detalhe_Desbloqueio_Manual::Monta()
     Edt_Situacao = ControleDialogoHist<TEdit>(p, "Edt_Situacao", 8, 146, 70, 22);
     Edt_Situacao->OnExit = [this](TObject *) {
         Lbl_Situacao->SetCaption(DescricaoCodigoHist(Edt_Situacao->Text()));
+    };
+    Edt_Situacao->OnKeyDown = [this](TObject *s, int &key, TShiftState) {
+        if (key == VK_F3 && Sb_Situacao->Enabled())
+            Sb_SituacaoClick(s);
     };
     Sb_Situacao = ControleDialogoHist<TSpeedButton>(p, "Sb_Situacao", 80, 146, 22, 22);
     Sb_Situacao->SetCaption(QStringLiteral("..."));
