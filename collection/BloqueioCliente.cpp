@@ -34,6 +34,32 @@ void EmTransacao(const std::function<void()> &escrita)
     transacao.Commit();
 }
 
+// Runs the writes of one user action as one piece of work: in a transaction of its own when
+// none is open (committed at its end), else inside the open one, whose end stays with whoever
+// opened it (what the session had pending is neither committed nor rolled back here); a
+// failure undoes only what the action wrote and raises again.
+void NaAcao(const std::function<void()> &escrita)
+{
+    TSavepointGuard trabalho(Banco(), QStringLiteral("orlex_bloqueio"));
+    escrita();
+    trabalho.Keep();
+}
+
+// The right of the session's user (a column of its ORLEX_RH.FUNCIONARIO row), checked where
+// the write is made, whatever screen asks for it.
+void ExigeDireito(const char *coluna, const QString &acao)
+{
+    auto q = orlex::frame::NovaConsulta({
+        QStringLiteral("SELECT NVL(F.%1, 0) FROM ORLEX_RH.FUNCIONARIO F WHERE F.USERNAME = USER")
+            .arg(QLatin1String(coluna)),
+    });
+    q->Open();
+    if (!q->IsEmpty() && q->Fields(0)->AsInteger() == 1)
+        return;
+    throw Exception(QStringLiteral("O usuário ") + PegaUsuario() +
+                    QStringLiteral(" não tem permissão para ") + acao + QStringLiteral("!"));
+}
+
 int Numero(TField *field)
 {
     return field->IsNull() ? 0 : field->AsInteger();
@@ -410,10 +436,11 @@ void BindChamada(TQuery *q, const ChamadaBloqueio &c)
 void ExecutaBloqueio(const ChamadaBloqueio &chamada)
 {
     QStringList linhas{QStringLiteral("BEGIN")};
-    linhas << ChamadaProcedimento << QStringLiteral("  COMMIT;") << QStringLiteral("END;");
+    linhas << ChamadaProcedimento << QStringLiteral("END;");
+    ExigeDireito("PERMITE_BLOQ_MANUAL_CLIENTE", QStringLiteral("bloquear ou desbloquear clientes"));
     auto q = orlex::frame::NovaConsulta(linhas);
     BindChamada(q.get(), chamada);
-    EmTransacao([&] { q->ExecSQL(); });
+    NaAcao([&] { q->ExecSQL(); });
 }
 
 PreparoDesbloqueioManual PreparaDesbloqueioManual(const ParametrosBloqueio &p,
@@ -468,9 +495,9 @@ void ExecutaDesbloqueioManual(const EstadoBloqueio &estado, const ClienteBloquei
         QStringLiteral(
             "       :data_servidor, :usuario, :motivo_solicitacao, :valor_solicitado, 'P', 'DM');"),
         QStringLiteral("  END IF;"),
-        QStringLiteral("  COMMIT;"),
         QStringLiteral("END;"),
     };
+    ExigeDireito("PERMITE_BLOQ_MANUAL_CLIENTE", QStringLiteral("bloquear ou desbloquear clientes"));
     ChamadaBloqueio c;
     c.CodigoCliente = cliente.CodigoCliente;
     c.Motivo = escolha.Motivo;
@@ -494,7 +521,7 @@ void ExecutaDesbloqueioManual(const EstadoBloqueio &estado, const ClienteBloquei
     q->ParamByName(QStringLiteral("usuario"))->SetAsString(PegaUsuario());
     q->ParamByName(QStringLiteral("motivo_solicitacao"))
         ->SetAsString(QStringLiteral("Cliente ") + estado.Motivo);
-    EmTransacao([&] { q->ExecSQL(); });
+    NaAcao([&] { q->ExecSQL(); });
 }
 
 QVector<PapelEntidade> PapeisEntidade(double idEntidade)
@@ -545,7 +572,9 @@ void GravaBloqueioEntidade(double idEntidade, double idTipoEntidade, const QStri
             "VALUES (ORLEX_VEN.SQ_HISTORICO_BLOQUEIO_ENTIDADE.NEXTVAL, SYSDATE, :MOTIVO,"),
         QStringLiteral("  :TIPO, :ID_ENTIDADE, :ID_TIPO_ENTIDADE)"),
     });
-    EmTransacao([&] {
+    ExigeDireito("PERMITE_BLOQUEAR_ENTIDADE",
+                 QStringLiteral("bloquear ou desbloquear entidades"));
+    NaAcao([&] {
         // The state is read inside the transaction, so two users flipping the same role at
         // once do not both write the same type.
         const QString tipo = EstadoBloqueioEntidade(idEntidade, idTipoEntidade) == u"B"

@@ -5,8 +5,12 @@
 // unblock's limit request, the block of one role of the customer's business partner, and the
 // fixed rows that the follow-up desk appends.
 //
-// Every write runs in a transaction of its own (joining one that is already open) and is
-// committed at its end; a failure rolls the whole action back and raises the database's error.
+// The follow-up desk's fixed rows run in a transaction of their own (joining one that is
+// already open) and are committed at its end. The history detail's block, manual unblock and
+// role block are each one piece of the user's action: committed when no transaction was open,
+// else left inside the open one (nothing the session had pending is committed); a failure
+// undoes what the action wrote and raises the database's error. Each checks the user's right
+// (PERMITE_BLOQ_MANUAL_CLIENTE, PERMITE_BLOQUEAR_ENTIDADE) before it writes.
 #pragma once
 
 #include <QString>
@@ -126,7 +130,7 @@ QVariant ChaveSituacao(const QVariant &codigoSituacao);
 ChamadaBloqueio MontaChamadaSimples(const EstadoBloqueio &estado, const ParametrosBloqueio &p,
                                     const ClienteBloqueio &cliente, const EscolhaMotivo &escolha,
                                     double empresaTela, int desbloquearComTitulosVencidos);
-// Runs the procedure in one anonymous block that commits.
+// Runs the procedure in one anonymous block, as one piece of the user's action.
 void ExecutaBloqueio(const ChamadaBloqueio &chamada);
 
 // What the manual-unblock dialog opens with.
@@ -143,7 +147,7 @@ PreparoDesbloqueioManual PreparaDesbloqueioManual(const ParametrosBloqueio &p,
 QString ValidaLimiteSolicitado(double limite);
 // The manual unblock, in one block: every limit of the network (the headquarters or the
 // customer and the customers of its CGC_MATRIZ) to 0, the procedure, the pending "DM" request
-// of the limit customer updated or created, commit.
+// of the limit customer updated or created; one piece of the user's action.
 void ExecutaDesbloqueioManual(const EstadoBloqueio &estado, const ClienteBloqueio &cliente,
                               const EscolhaMotivo &escolha, double limiteSolicitado,
                               double empresaTela, int desbloquearComTitulosVencidos);
@@ -160,7 +164,7 @@ QVector<PapelEntidade> PapeisEntidade(double idEntidade);
 QString EstadoBloqueioEntidade(double idEntidade, double idTipoEntidade);
 // "Desbloquear" while the role is blocked, else "Bloquear".
 QString AcaoBloqueioEntidade(const QString &estado);
-// Appends the row that flips the role's state, in a transaction of its own.
+// Appends the row that flips the role's state, as one piece of the user's action.
 void GravaBloqueioEntidade(double idEntidade, double idTipoEntidade, const QString &motivo);
 
 // ---- The rows the follow-up desk appends ---------------------------------------------------

@@ -1,6 +1,7 @@
 #include "partners/PartnersForms.h"
 
 #include "partners/ClienteInterface.h"
+#include "partners/LimiteCreditoInterface.h"
 #include "partners/U_CEP.h"
 #include "partners/U_CepCadastro.h"
 #include "partners/U_ConsultaPreCadastroEntidade.h"
@@ -91,6 +92,7 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Tipo_Tabela_Detalhe>();
     RegisterFormClass<TF_Entidade2_Cooperado>();
     RegistraConsultaCliente();
+    RegistraSolicitaLimiteCredito();
 }
 
 } // namespace orlex::partners

@@ -1,5 +1,7 @@
 #include "partners/U_Solicita_Alteracao_Limite_Credito.h"
 
+#include "partners/LimiteCreditoInterface.h"
+
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_Funcoes.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -7,6 +9,8 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QTimer>
+
+#include <memory>
 
 ORLEX_HANDLERS(TF_Solicita_Alteracao_Limite_Credito, ORLEX_HANDLER(FormCreate),
                ORLEX_HANDLER(FormShow), ORLEX_HANDLER(FormClose), ORLEX_HANDLER(FormDestroy),
@@ -554,3 +558,21 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormClose(TObject *Sender, TC
     Novo1->SetEnabled(true);
     Grava1->SetEnabled(true);
 }
+
+// ---- The opening other subsystems call -------------------------------------------------------
+
+namespace orlex::partners {
+
+void RegistraSolicitaLimiteCredito()
+{
+    SolicitaLimiteCreditoRegistrada() = [](TComponent *, double codigoCliente,
+                                           const QString &origem) {
+        Application->CreateForm(F_Solicita_Alteracao_Limite_Credito);
+        std::unique_ptr<TF_Solicita_Alteracao_Limite_Credito> lista(
+            F_Solicita_Alteracao_Limite_Credito);
+        TScopeExit esquece([] { F_Solicita_Alteracao_Limite_Credito = nullptr; });
+        F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(codigoCliente, origem);
+    };
+}
+
+} // namespace orlex::partners

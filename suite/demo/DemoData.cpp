@@ -6,6 +6,7 @@
 #include "suite/demo/DemoCliente.h"
 #include "suite/demo/DemoCobranca.h"
 #include "suite/demo/DemoCustodia.h"
+#include "suite/demo/DemoHistoricoCredito.h"
 #include "suite/demo/DemoTituloCabecalho.h"
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
@@ -440,6 +441,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertBoletoDemo(connection, large ? 143 : 3, today);
     InsertTitlePagesDemo(connection, names);
     InsertSettlementDemo(connection, today);
+    InsertCreditHistoryDemo(connection, names, summary.Companies, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -5,6 +5,7 @@
 #include "suite/routines/FinPkgCliente.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgFinanceiro.h"
+#include "suite/routines/FinPkgHistoricoPontualCliente.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
@@ -203,6 +204,7 @@ void RegisterAll()
     RegisterFinPkgCliente(registry);
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
+    RegisterFinPkgHistoricoPontualCliente(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFinPkgTipoBaixa(registry);
     RegisterFisPkgContaContabil(registry);

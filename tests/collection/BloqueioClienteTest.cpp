@@ -349,6 +349,8 @@ TEST_F(BloqueioCliente, PendingUnblockRequestIsTheHeadOfficesElseTheCustomersOwn
 
 TEST_F(BloqueioCliente, PartnerRoleBlockFlipsTheRoleState)
 {
+    Executa(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_BLOQUEAR_ENTIDADE = 1"
+                           " WHERE USERNAME = 'MSILVA'"));
     const QVector<PapelEntidade> papeis = PapeisEntidade(702);
     ASSERT_EQ(papeis.size(), 2);
     EXPECT_EQ(papeis[0].Descricao, u"CLIENTE");

@@ -578,3 +578,15 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$sif_bloqueado(p_id_linha_client
     FROM orlex_ven.restricao_sif_cliente r
    WHERE r.id_linha_cliente = coalesce(p_id_linha_cliente, 0) AND r.codigo_sif IS NOT NULL
 $$;
+
+-- ---- ORLEX_FIN.PKG_HISTORICO_PONTUAL_CLIENTE -------------------------------------------
+
+-- SITUACAO_PONTUALIDADE(customer): the situation of the customer's latest punctuality row
+-- ('C' limit frozen, 'D' not); NULL without rows.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_historico_pontual_cliente$situacao_pontualidade(
+    p_codigo_cliente numeric) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT h.situacao::text FROM orlex_fin.historico_pontualidade_cliente h
+   WHERE h.codigo_cliente = coalesce(p_codigo_cliente, 0)
+   ORDER BY h.id_historico_pontualidade DESC
+   LIMIT 1
+$$;
