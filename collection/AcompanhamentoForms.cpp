@@ -9,6 +9,8 @@
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
+#include "collection/U_Relatorio_Analise_Credito_Tormo.h"
+#include "collection/U_Rel_Analise_Credito_Tormo.h"
 #include "collection/U_Tipos_Relatorio.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "platform/ui/FormClasses.h"
@@ -29,6 +31,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Tipos_Relatorio>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
+    RegisterFormClass<TF_Relatorio_Analise_Credito_Tormo>();
+    RegisterFormClass<TF_Rel_Analise_Credito_Tormo>();
+    RegistraAnaliseCredito();
 }
 
 } // namespace orlex::collection
