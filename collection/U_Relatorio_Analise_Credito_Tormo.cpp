@@ -16,7 +16,8 @@
 
 ORLEX_HANDLERS(TF_Relatorio_Analise_Credito_Tormo, ORLEX_HANDLER(FormCreate),
                ORLEX_HANDLER(Edit_ClienteExit), ORLEX_HANDLER(Edit_ClienteKeyDown),
-               ORLEX_HANDLER(SB_ClienteClick))
+               ORLEX_HANDLER(SB_ClienteClick), ORLEX_HANDLER(Visualiza1Click),
+               ORLEX_HANDLER(Imprime1Click))
 
 namespace {
 
@@ -96,6 +97,16 @@ void TF_Relatorio_Analise_Credito_Tormo::SB_ClienteClick(TObject *)
         return;
     Edit_Cliente->SetText(cnpj.toString());
     Edit_ClienteExit(Edit_Cliente);
+}
+
+void TF_Relatorio_Analise_Credito_Tormo::Visualiza1Click(TObject *)
+{
+    B_Visualiza->Click();
+}
+
+void TF_Relatorio_Analise_Credito_Tormo::Imprime1Click(TObject *)
+{
+    B_Imprime->Click();
 }
 
 QString TF_Relatorio_Analise_Credito_Tormo::SituacaoEscolhida() const

@@ -41,6 +41,9 @@ public:
     void Edit_ClienteExit(TObject *Sender);
     void Edit_ClienteKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     void SB_ClienteClick(TObject *Sender);
+    // The pop-up items press their buttons.
+    void Visualiza1Click(TObject *Sender);
+    void Imprime1Click(TObject *Sender);
     // "Visualiza" (preview) and "Imprime" (the print dialog, then the printer or PDF chosen).
     void Imprime(TObject *Sender);
     // Key list 1: the typed customer, or with ConsiderarRede its network.
