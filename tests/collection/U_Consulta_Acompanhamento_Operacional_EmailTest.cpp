@@ -9,7 +9,9 @@
 #include "frame/U_Notificacoes.h"
 
 #include "tests/collection/CobrancaTestDatabase.h"
+#include "tests/support/DemoDatabase.h"
 #include "tests/support/OutsideTools.h"
+#include "tests/support/QueryValue.h"
 #include "tests/support/UiTest.h"
 
 #include "platform/db/Fields.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -316,6 +319,68 @@ TEST_F(EmailRepresentantes, AFailingSendLeavesNothingAndKeepsTheCallersWork)
                   .toInt(),
               1);
     FDatabase.Rollback();
+}
+
+} // namespace
+
+// On the demo database: the manager marks the first rows of the days search and queues one
+// notification per representative of them, each with its report attached and the demo's
+// delinquency text filled for its representative.
+namespace {
+
+TEST(EmailRepresentantesNoDemo, TheDemosRepresentativesGetTheirReports)
+{
+    orlex::test::EnsureApplication();
+    auto conexao = orlex::test::OpenDemoCopy();
+    conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+    conexao->Context().Empresa = 1;
+    TDatabase base;
+    base.SetDatabaseName(QStringLiteral("Data_Base"));
+    base.SetHandle(conexao);
+    std::unique_ptr<TF_Consulta_Acompanhamento_Operacional> f(
+        TF_Consulta_Acompanhamento_Operacional::Create(nullptr));
+    orlex::test::ShowActive(f.get());
+    f->CBCriterio->SetItemIndex(0);
+    f->CBCriterio->OnChange(f->CBCriterio);
+    f->CurrencyEdit1->SetValue(0);
+    f->CurrencyEdit2->SetValue(999);
+    orlex::test::Click(f->b_Localiza);
+    TDataSet *q = f->Q_Acompanhamento_Operacional;
+    ASSERT_GT(q->RecordCount(), 0);
+    QSet<int> agentes;
+    for (int i = 1; i <= std::min(6, q->RecordCount()); ++i) {
+        q->SetRecNo(i);
+        agentes.insert(q->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->AsInteger());
+        q->Edit();
+        q->FieldByName(QStringLiteral("SELECIONADO"))->SetAsInteger(1);
+        q->Post();
+    }
+    TUiScript script;
+    int destinatarios = 0;
+    script.OnModal([&](TForm *form) {
+        auto *n = dynamic_cast<TF_Notify *>(form);
+        ASSERT_NE(n, nullptr);
+        destinatarios = n->qryDestinatario->RecordCount();
+        EXPECT_EQ(n->listaAnexos->Count(), destinatarios);
+        EXPECT_TRUE(n->edtAssunto->Text().startsWith(u"Clientes em atraso - "_qs));
+        orlex::test::SavePicture(n, QStringLiteral("email-representantes-demo"));
+        TUiScript envio;
+        envio.Answer(mrYes);
+        envio.Answer(mrOk);
+        orlex::test::Click(n->btnEnviar);
+        EXPECT_EQ(envio.Last().Request.Text, u"Notificações Geradas com Sucesso!");
+    });
+    orlex::test::Click(f->SpeedButton1);
+    EXPECT_EQ(destinatarios, agentes.size());
+    auto conta = [&](const QString &sql) { return orlex::test::ValueOf(*conexao, sql).toInt(); };
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ORLEX.NOTIFICACAO WHERE TABELA = 'ORLEX_VEN.ENTIDADE' "
+                    "AND ASSUNTO LIKE 'Clientes em atraso - %' AND MENSAGEM NOT LIKE '%<%'"_qs),
+              agentes.size());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ORLEX.NOTIFICACAO_ANEXO WHERE NOME_ARQUIVO LIKE "
+                    "'%1.pdf'"_qs),
+              agentes.size());
+    f.reset();
+    base.SetHandle(nullptr);
 }
 
 } // namespace
