@@ -270,6 +270,29 @@ TEST_F(EmailRepresentantes, NothingMarkedShowsTheMessageAndOpensNoWindow)
     EXPECT_FALSE(F->pnlMensagem->Visible());
 }
 
+// A marked cheque whose agent's report leaves it out (agent 3 works outside the customer's
+// region, which the list follows and the report does not) stops the whole operation: no file
+// for it and no window.
+TEST_F(EmailRepresentantes, ARepresentativeWithoutReportRowsStopsEverything)
+{
+    Executa(u"INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, "
+            "CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_ESPECIE_TITULO, "
+            "CODIGO_BANCO, NUMERO_CHEQUE, VALOR, DATA, VENCIMENTO) VALUES (2, 1, 1, 102, 3, 2, 341, "
+            "'000452', 275, DATE '2024-03-20', DATE '2024-04-22')"_qs);
+    orlex::test::Click(F->b_Localiza);
+    Marca(u"C2"_qs);
+    const QString arquivo = PegaDiretorioTemp() + u"RICARDO LIMA_31.pdf"_qs;
+    QFile::remove(arquivo);
+    TUiScript script;
+    script.Answer(mrOk);
+    orlex::test::Click(F->SpeedButton1);
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().Request.Text, u"Não há dados a serem enviados !");
+    EXPECT_TRUE(script.ModalForms().empty());
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_FALSE(F->pnlMensagem->Visible());
+}
+
 // The pop-up item does the same as the button.
 TEST_F(EmailRepresentantes, ThePopUpItemOpensTheWindowToo)
 {
