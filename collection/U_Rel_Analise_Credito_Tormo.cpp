@@ -49,10 +49,10 @@ struct TColunaAnalise {
 };
 
 constexpr TColunaAnalise ColunasTitulo[] = {
-    {"Título", "NUMERO_TITULO", 0, 54, false, "", true},
-    {"Agente", "REPRESENTANTE", 56, 28, true, "", true},
-    {"Emissão", "DATA_EMISSAO", 88, 48, false, "dd/mm/yyyy", true},
-    {"Espécie", "ESPECIE", 138, 86, false, "", true},
+    {"Título", "NUMERO_TITULO", 0, 52, false, "", true},
+    {"Agente", "REPRESENTANTE", 54, 32, true, "", true},
+    {"Emissão", "DATA_EMISSAO", 90, 48, false, "dd/mm/yyyy", true},
+    {"Espécie", "ESPECIE", 140, 84, false, "", true},
     {"Valor", "VALOR_TITULO", 226, 54, true, ",0.00", true},
     {"Liquidado", "VALOR", 282, 54, true, ",0.00", false},
     {"Vencto", "DATA_VENCIMENTO", 340, 50, false, "dd/mm/yyyy", true},

@@ -337,3 +337,76 @@ TEST_F(AnaliseCredito, TheCustomerHistoryOpensTheWindowOnItsCustomerAndPeriod)
 }
 
 } // namespace
+
+namespace {
+
+// "Imprime" asks the print dialog first: cancelled, nothing is printed; a PDF file chosen, the
+// report is written there. A long history repeats the titles' captions under the period line
+// on its next pages, and the cheques' once their section has begun.
+TEST_F(AnaliseCredito, PrintGoesThroughTheDialogAndLaterPagesRepeatTheCaptions)
+{
+    for (int i = 0; i < 70; ++i)
+        Sessao->Execute(
+            QStringLiteral(
+                "INSERT INTO ORLEX_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, "
+                "CODIGO_EMPRESA_LOCAL, SEQUENCIAL_ESPECIE_TITULO, NUMERO_TITULO, ORIGEM, "
+                "CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL, "
+                "DATA_VENCIMENTO, VALOR, CODIGO_INDICE, ID_ESPECIE_COBRANCA) VALUES (%1, 1, 1, 1, "
+                "'%2/1', 'F', 103, 3, DATE '2024-02-01', DATE '2024-03-01', DATE '2024-03-01', 100, "
+                "1, 2)")
+                .arg(100 + i)
+                .arg(5000 + i),
+            {});
+    for (int i = 0; i < 50; ++i)
+        Sessao->Execute(
+            QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, "
+                           "CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
+                           "SEQUENCIAL_ESPECIE_TITULO, CODIGO_BANCO, NUMERO_CHEQUE, VALOR, DATA, "
+                           "VENCIMENTO) VALUES (%1, 1, 1, 103, 3, 2, 1, '%2', 50, DATE "
+                           "'2024-02-01', DATE '2024-03-05')")
+                .arg(100 + i)
+                .arg(8000 + i),
+            {});
+    Prepara("33333333000191", false, false);
+    int dialogos = 0;
+    QString pdf;
+    orlex::report::SetPrintDialogHandler([&](orlex::report::TPrintChoice &escolha, int) {
+        ++dialogos;
+        escolha.PdfFile = pdf;
+        return !pdf.isEmpty();
+    });
+    orlex::report::SetPreviewHandler([](TQuickRep *) { ADD_FAILURE() << "previewed"; });
+    orlex::test::Click(F->B_Imprime);
+    EXPECT_EQ(dialogos, 1);
+    pdf = Pasta.filePath(u"impresso.pdf"_qs);
+    orlex::test::Click(F->B_Imprime);
+    orlex::report::SetPrintDialogHandler(nullptr);
+    EXPECT_EQ(dialogos, 2);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList paginas = orlex::test::PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(paginas.size(), 3);
+    orlex::test::KeepPicture(orlex::test::PdfToPng(pdf, 80), QStringLiteral("analise-credito-impresso"));
+    orlex::test::RunProgram(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                             QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("80"),
+                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                             Pasta.filePath(u"pagina2"_qs)});
+    orlex::test::KeepPicture(Pasta.filePath(u"pagina2.png"_qs),
+                             QStringLiteral("analise-credito-impresso-pagina2"));
+    const auto simples = [](const QString &t) { return t.simplified(); };
+    // Page 1 holds the section's own header; page 2 repeats the titles' captions.
+    EXPECT_TRUE(simples(paginas[0]).contains(u"HISTÓRICO DA MOVIMENTAÇÃO"_qs));
+    EXPECT_EQ(simples(paginas[0]).count(u"Espécie"_qs), 1); // the section's header only
+    EXPECT_TRUE(simples(paginas[1]).contains(u"Período da Consulta"_qs));
+    EXPECT_FALSE(simples(paginas[1]).contains(u"HISTÓRICO DA MOVIMENTAÇÃO"_qs));
+    EXPECT_TRUE(simples(paginas[1]).contains(u"Título Agente Emissão Espécie Valor Liquidado"_qs))
+        << paginas[1].toStdString();
+    const QString ultima = simples(paginas.last());
+    EXPECT_TRUE(ultima.contains(u"Banco N.Cheque Agente Emissão Valor Vencimento"_qs))
+        << ultima.toStdString();
+    EXPECT_TRUE(ultima.contains(u"Total Aberto Cheques:"_qs));
+    // Titles 7,000.00 and 900.00 (title 9), cheques 2,500.00.
+    EXPECT_TRUE(ultima.contains(u"Total Aberto: 10.400,00"_qs)) << ultima.toStdString();
+}
+
+} // namespace
