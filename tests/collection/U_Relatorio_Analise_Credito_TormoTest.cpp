@@ -86,6 +86,10 @@ protected:
                  "INSERT INTO ORLEX_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, "
                  "SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, "
                  "DESCONTO1, DATA) VALUES (903, 2, 1, 300, 290, 10, DATE '2024-04-30')",
+                 // A second receipt of 20/04, of another kind: the day's line sums both.
+                 "INSERT INTO ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, "
+                 "SEQUENCIAL_TITULO_RECEBER, CODIGO_TIPO_BAIXA, VALOR_BRUTO, VALOR_LIQUIDO, DATA) "
+                 "VALUES (904, 2, 1, 100, 100, DATE '2024-04-20')",
                  // A returned cheque of the head office and a paid one of the branch.
                  "INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, "
                  "CODIGO_EMPRESA_LOCAL, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
@@ -225,7 +229,7 @@ TEST_F(AnaliseCredito, NetworkWithOccurrencesShowsEveryReceiptOfATitle)
                   .toInt(),
               3);
     EXPECT_EQ(Titulos(), (QStringList{u"1002/1 2024-04-12 505.00 A"_qs,
-                                      u"1002/1 2024-04-20 700.00 A"_qs,
+                                      u"1002/1 2024-04-20 800.00 A"_qs,
                                       u"1002/1 2024-04-30 290.00 A"_qs, u"1001/1  0.00 A"_qs,
                                       u"1006/1  0.00 A"_qs}));
     EXPECT_EQ(Cheques(), (QStringList{u"000480 D 480.00"_qs, u"000777 L 0.00"_qs}));
@@ -407,6 +411,35 @@ TEST_F(AnaliseCredito, PrintGoesThroughTheDialogAndLaterPagesRepeatTheCaptions)
     EXPECT_TRUE(ultima.contains(u"Total Aberto Cheques:"_qs));
     // Titles 7,000.00 and 900.00 (title 9), cheques 2,500.00.
     EXPECT_TRUE(ultima.contains(u"Total Aberto: 10.400,00"_qs)) << ultima.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The titles of companies and commitments that credit leaves out are not reported.
+TEST_F(AnaliseCredito, ExcludedCompaniesAndCommitmentsStayOut)
+{
+    Sessao->Execute(u"UPDATE ORLEX_FIN.TITULO_RECEBER SET CODIGO_EMPENHO = 55 WHERE "
+                    "SEQUENCIAL_TITULO_RECEBER = 6"_qs, {});
+    struct Caso {
+        const char *sql;
+        QStringList titulos;
+    };
+    const Caso casos[] = {
+        {nullptr, {u"1001/1  0.00 A"_qs, u"1006/1  0.00 A"_qs}},
+        {"INSERT INTO ORLEX_FIN.CREDITO_EMPENHOS_EXCLUIDOS (CODIGO_EMPENHO) VALUES (55)",
+         {u"1001/1  0.00 A"_qs}},
+        {"INSERT INTO ORLEX_FIN.CREDITO_EMPRESAS_EXCLUIDAS (CODIGO_EMPRESA) VALUES (1)", {}},
+    };
+    orlex::report::SetPreviewHandler([](TQuickRep *) {});
+    Prepara("11111111000191", false, false);
+    for (const Caso &c : casos) {
+        if (c.sql)
+            Sessao->Execute(QString::fromUtf8(c.sql), {});
+        orlex::test::Click(F->B_Visualiza);
+        EXPECT_EQ(Titulos(), c.titulos) << (c.sql ? c.sql : "none");
+    }
 }
 
 } // namespace
