@@ -10,6 +10,8 @@
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
+#include "collection/U_Relatorio_Analise_Credito_Tormo.h"
+#include "collection/U_Rel_Analise_Credito_Tormo.h"
 #include "collection/U_Tipos_Relatorio.h"
 #include "collection/U_Titulo_Receber_Novo_Ocorrencia.h"
 #include "platform/ui/FormClasses.h"
@@ -31,6 +33,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
     RegistraPaginaHistoricoCredito();
+    RegisterFormClass<TF_Relatorio_Analise_Credito_Tormo>();
+    RegisterFormClass<TF_Rel_Analise_Credito_Tormo>();
+    RegistraAnaliseCredito();
 }
 
 } // namespace orlex::collection

@@ -27,6 +27,7 @@ ORLEX_HANDLERS(
     TF_Consulta_Acompanhamento_Operacional, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
     ORLEX_HANDLER(FormDestroy), ORLEX_HANDLER(FormResize), ORLEX_HANDLER(CBCriterioChange),
     ORLEX_HANDLER(b_LocalizaClick), ORLEX_HANDLER(Executa1Click), ORLEX_HANDLER(b_legendaClick), ORLEX_HANDLER(SpeedButton3Click),
+    ORLEX_HANDLER(SpeedButton1Click),
     ORLEX_HANDLER(edtEmpresaKeyPress), ORLEX_HANDLER(edtEmpresaExit),
     ORLEX_HANDLER(btnEmpresaClick), ORLEX_HANDLER(CodigoKeyDown), ORLEX_HANDLER(b_regiaoClick),
     ORLEX_HANDLER(CEdit3Exit), ORLEX_HANDLER(b_equipeClick), ORLEX_HANDLER(CEdit4Exit),
@@ -327,7 +328,7 @@ void TF_Consulta_Acompanhamento_Operacional::HabilitaBotoesLista(bool habilita)
 {
     // The e-mail and history buttons open screens that are not part of this desk yet; they
     // stay disabled.
-    SpeedButton1->SetEnabled(false);
+    SpeedButton1->SetEnabled(habilita);
     btnHistorico->SetEnabled(false);
     SpeedButton3->SetEnabled(habilita);
     btnAdiciona->SetEnabled(habilita);

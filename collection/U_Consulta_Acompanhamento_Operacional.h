@@ -20,6 +20,7 @@
 #include <functional>
 
 class TF_Consulta_Inadimplente;
+class TF_Relatorio_Default;
 
 class TF_Consulta_Acompanhamento_Operacional : public TF_Consult_Form {
     ORLEX_FORM(TF_Consulta_Acompanhamento_Operacional, TF_Consult_Form)
@@ -114,6 +115,10 @@ public:
     ORLEX_COMPONENT(TMenuItem, EnviarJurdico1);
     ORLEX_COMPONENT(TMenuItem, EnviarPerdasMercantis1);
     ORLEX_COMPONENT(TMenuItem, EnviarDuvidoso1);
+
+    // "Gerando arquivos para Envio do E-mail. Por favor Aguarde....", shown while the
+    // representatives' report files are made and their notification window is open.
+    ORLEX_COMPONENT(TPanel, pnlMensagem);
 
     // Data sets, made with the screen.
     TQuery *Q_Acompanhamento_Operacional;
@@ -245,6 +250,9 @@ public:
     // ---- Reports: detailed and summary ----
     void b_imprimeClick(TObject *Sender);
 
+    // ---- E-mail to the representatives of the marked documents ----
+    void SpeedButton1Click(TObject *Sender);
+
     // The criterion chosen: 0 days overdue, 1 due period, 2 dunning band.
     int Criterio() const;
     bool ModoRegua() const;
@@ -257,6 +265,13 @@ protected:
     explicit TF_Consulta_Acompanhamento_Operacional(TComponent *owner);
 
 private:
+    // The detailed report of each representative of the marked documents as a PDF file of
+    // the user's temporary folder, then the notification window for them.
+    void GeraRelatoriosRepresentantes();
+    // Strings: ID_ENTIDADE as text, objects the representatives' TEntidade; and strings the
+    // report files' paths, objects the same entities.
+    void EnviaEmailRepresentantes(TStrings *entidades, TStrings *anexos);
+    void ExportaRelatorioPDF(TF_Relatorio_Default *relatorio, const QString &arquivo);
     void BloqueioConfirmado(const QString &verbo, orlex::collection::AcaoAcompanhamento acao);
     void Transfere(int tipo);
     void TipoPermissaoRepresentante();
@@ -279,4 +294,7 @@ using TEscolheArquivoVisao =
     std::function<QString(bool salvar, const QString &titulo, const QString &nome)>;
 void SetEscolheArquivoVisao(TEscolheArquivoVisao escolhe);
 QString EscolheArquivoVisao(bool salvar, const QString &titulo, const QString &nome);
+// The name of a representative's report file of "&E-mail": its name, "_", its code and
+// "1.pdf", without folder signs or characters a file name may not hold.
+QString ArquivoRelatorioRepresentante(const QString &razaoSocial, qint64 codigo);
 } // namespace orlex::collection

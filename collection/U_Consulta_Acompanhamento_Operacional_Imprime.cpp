@@ -11,11 +11,11 @@
 
 #include <memory>
 
-namespace {
+namespace orlex::collection {
 
-orlex::collection::TFiltrosAcompanhamento Filtros(TF_Consulta_Acompanhamento_Operacional *f)
+TFiltrosAcompanhamento FiltrosAcompanhamento(TF_Consulta_Acompanhamento_Operacional *f)
 {
-    orlex::collection::TFiltrosAcompanhamento r;
+    TFiltrosAcompanhamento r;
     r.Empresas = f->MontaListaEmpresas(); // refills key 10 of the key lists
     r.Regiao = f->CEdit3->AsInteger();
     r.NomeRegiao = f->lbRegiao->Caption();
@@ -34,7 +34,7 @@ orlex::collection::TFiltrosAcompanhamento Filtros(TF_Consulta_Acompanhamento_Ope
     return r;
 }
 
-} // namespace
+} // namespace orlex::collection
 
 void TF_Consulta_Acompanhamento_Operacional::b_imprimeClick(TObject *Sender)
 {
@@ -45,7 +45,8 @@ void TF_Consulta_Acompanhamento_Operacional::b_imprimeClick(TObject *Sender)
     dialogo->ShowModal();
     if (dialogo->resultado != u"mrOK")
         return;
-    const orlex::collection::TFiltrosAcompanhamento filtros = Filtros(this);
+    const orlex::collection::TFiltrosAcompanhamento filtros =
+        orlex::collection::FiltrosAcompanhamento(this);
     if (dialogo->CheckBox1->Checked()) {
         std::unique_ptr<TF_Relatorio_Acompanhamento_Operacional> relatorio(
             TF_Relatorio_Acompanhamento_Operacional::Create(this));

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class TF_Consulta_Acompanhamento_Operacional;
+
 namespace orlex::collection {
 
 // The follow-up desk's filters as the reports' header lines show them and their queries read.
@@ -72,6 +74,8 @@ TLinhasCabecalho CriaLinhasCabecalho(TComponent *dono, TQRCustomBand *banda,
 // The base's footer widened to landscape, with the user's field and the moment of printing
 // to the minute.
 void RodapePaisagem(TF_Relatorio_Default *relatorio, TDataSet *dados);
+// The follow-up desk's filters as they stand (refills the company key list 10).
+TFiltrosAcompanhamento FiltrosAcompanhamento(TF_Consulta_Acompanhamento_Operacional *desk);
 
 } // namespace orlex::collection
 

@@ -10,6 +10,7 @@
 #include "suite/demo/DemoTituloCabecalho.h"
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
+#include "suite/demo/DemoEmailRepresentantes.h"
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
@@ -435,6 +436,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertEntityDemo(connection, names);
     InsertCustomerDemo(connection, names, summary.Companies);
     InsertNotificationDemo(connection, summary.Companies);
+    InsertRepresentativeEmailDemo(connection, summary.Companies);
     InsertTitleListDemo(connection);
     InsertTitleHeaderDemo(connection);
     InsertRuralDemo(connection);

@@ -5,6 +5,9 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
+#include "collection/U_Notify.h"
+#include "platform/db/Fields.h"
+#include "tests/support/QueryValue.h"
 #include "platform/db/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/StdCtrls.h"
@@ -16,6 +19,7 @@
 #include "tests/support/SuiteScratch.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,6 +156,55 @@ TEST_F(AcompanhamentoNoMotor, BothReportsHoldTheSameOpenValue)
     }
     EXPECT_EQ(pendencias, documentos);
     EXPECT_NEAR(pendente, aberto, 0.005);
+}
+
+// "&E-mail" over marked titles and cheques of several agents queues, on either engine, one
+// notification per agent with its own report attached and the demo's delinquency text.
+TEST_F(AcompanhamentoNoMotor, EmailQueuesOneNotificationPerAgentOfTheMarks)
+{
+    F->CBCriterio->SetItemIndex(1); // "Período Vencimento"
+    F->CBCriterio->OnChange(F->CBCriterio);
+    F->cxDateEdit1->SetDate(EncodeDate(2000, 1, 1));
+    F->AdrockDateTimeEdit2->SetDate(EncodeDate(2100, 1, 1));
+    orlex::test::Click(F->b_Localiza);
+    TDataSet *q = F->Q_Acompanhamento_Operacional;
+    ASSERT_GT(q->RecordCount(), 0);
+    QSet<int> agentes;
+    int cheques = 0;
+    for (int i = 1; i <= q->RecordCount() && (agentes.size() < 3 || cheques == 0); ++i) {
+        q->SetRecNo(i);
+        const bool cheque = q->FieldByName(QStringLiteral("ESPECIE"))->AsString() != u"TIT";
+        if (cheque && cheques > 0)
+            continue;
+        cheques += cheque ? 1 : 0;
+        agentes.insert(q->FieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))->AsInteger());
+        q->Edit();
+        q->FieldByName(QStringLiteral("SELECIONADO"))->SetAsInteger(1);
+        q->Post();
+    }
+    ASSERT_GT(cheques, 0);
+    Script.OnModal([&](TForm *form) {
+        auto *n = dynamic_cast<TF_Notify *>(form);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->qryDestinatario->RecordCount(), agentes.size());
+        EXPECT_EQ(n->listaAnexos->Count(), agentes.size());
+        orlex::test::TUiScript envio;
+        envio.Answer(mrYes);
+        envio.Answer(mrOk);
+        orlex::test::Click(n->btnEnviar);
+        EXPECT_EQ(envio.Last().Request.Text, u"Notificações Geradas com Sucesso!");
+    });
+    orlex::test::Click(F->SpeedButton1);
+    const auto conta = [&](const QString &sql) {
+        return orlex::test::ValueOf(*Conexao, sql).toInt();
+    };
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ORLEX.NOTIFICACAO WHERE TABELA = 'ORLEX_VEN.ENTIDADE' "
+                    "AND ASSUNTO LIKE 'Clientes em atraso - %'"_qs),
+              agentes.size());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ORLEX.NOTIFICACAO N WHERE (SELECT COUNT(*) FROM "
+                    "ORLEX.NOTIFICACAO_ANEXO A WHERE A.ID_NOTIFICACAO = N.ID_NOTIFICACAO) = 1"_qs),
+              agentes.size());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ORLEX.CLAUSULA_IN WHERE CHAVE = 2"_qs), 1);
 }
 
 } // namespace

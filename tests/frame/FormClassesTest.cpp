@@ -281,10 +281,8 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "the consult base's buttons, hidden in this window"},
         {"TF_Consulta_Acompanhamento_Operacional",
          {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"),
-          QStringLiteral("btnHistorico"), QStringLiteral("SpeedButton1"),
-          QStringLiteral("EnviarEMail1")},
-         "no chart or detail on the desk; the customer history and the e-mail to "
-         "representatives are not built (disabled)"},
+          QStringLiteral("btnHistorico")},
+         "no chart or detail on the desk; the customer history is not built (disabled)"},
     };
     return lista;
 }
