@@ -4,6 +4,7 @@
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
+#include "suite/routines/FinPkgClienteVencidos.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
@@ -203,6 +204,7 @@ void RegisterAll()
     RegisterFinPkgCliente(registry);
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
+    RegisterFinPkgClienteVencidos(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFinPkgTipoBaixa(registry);
     RegisterFisPkgContaContabil(registry);
