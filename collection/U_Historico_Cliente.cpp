@@ -23,7 +23,7 @@
 TF_Historico_Cliente *F_Historico_Cliente = nullptr;
 
 ORLEX_HANDLERS(TF_Historico_Cliente, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormShow),
-               ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(CodigoKeyDown),
+               ORLEX_HANDLER(FormResize), ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(CodigoKeyDown),
                ORLEX_HANDLER(b_regiaoClick), ORLEX_HANDLER(CEdit3Exit),
                ORLEX_HANDLER(b_RepresentanteClick), ORLEX_HANDLER(ceRepresentanteExit),
                ORLEX_HANDLER(CheckBox1Click), ORLEX_HANDLER(CheckBox2Click),
@@ -185,9 +185,13 @@ void TF_Historico_Cliente::FormShow(TObject *Sender)
     btnNotificar->SetLeft(btnLocalizar->Left() + btnLocalizar->Width());
 }
 
+void TF_Historico_Cliente::FormResize(TObject *)
+{
+    DispoeBandas();
+}
+
 void TF_Historico_Cliente::MostraAtraso(bool mostra)
 {
-    lbBandaAtraso->SetVisible(mostra);
     for (const char *campo : {"QTDE_ATRASOS", "VALOR_ATRASOS"})
         if (TColumn *c = ColunaHistorico(cxGrid1DBBandedTableView1, QLatin1String(campo)))
             c->SetVisible(mostra);
@@ -216,8 +220,12 @@ void TF_Historico_Cliente::DispoeBandas()
         for (const QString &campo : b.Campos)
             if (TColumn *c = ColunaHistorico(g, campo); c && c->Visible())
                 largura += c->Width();
+        // A title is cut at the panel's edge, as its columns are at the grid's.
+        const int visivel = qMin(largura, pnlBandas->Width() - x);
         b.Banda->SetLeft(x);
-        b.Banda->SetWidth(qMax(largura - 1, 0));
+        b.Banda->SetWidth(qMax(visivel - 1, 1));
+        b.Banda->SetVisible(largura > 0 && visivel > 1 &&
+                            (b.Banda != lbBandaAtraso || CheckBox1->Checked()));
         x += largura;
     }
 }

@@ -65,6 +65,7 @@ public:
 
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
+    void FormResize(TObject *Sender);
     void B_NovoClick(TObject *Sender);
     void CodigoKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     void b_regiaoClick(TObject *Sender);

@@ -12,6 +12,8 @@
 #include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -345,6 +347,9 @@ TEST_F(HistoricoCliente, FiltersNarrowTheListAndShowTheLateBand)
     orlex::test::Click(F->CheckBox2);
 
     // 100 is at most 30 days late (its 20/05 title is not yet due), 102 one day.
+    // On the laptop's screen the late band's title shows over its columns.
+    F->Widget()->resize(1366, 700);
+    QApplication::processEvents();
     orlex::test::Click(F->CheckBox1);
     EXPECT_TRUE(F->SpinEdit1->Visible());
     EXPECT_TRUE(F->lbBandaAtraso->Visible());

@@ -1,0 +1,45 @@
+// The customer history list on the demo database, as the demo's first user meets it: a search
+// over every customer of its regions lists them with their figures, and the picture is kept.
+#include "collection/U_Historico_Cliente.h"
+#include "platform/db/DBTables.h"
+#include "platform/db/Fields.h"
+#include "tests/support/DemoDatabase.h"
+#include "tests/support/UiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(HistoricoClienteNoDemo, ASearchListsTheUsersCustomersWithTheirFigures)
+{
+    orlex::test::EnsureApplication();
+    auto conexao = orlex::test::OpenDemoCopy();
+    conexao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+    conexao->Context().Empresa = 1;
+    TDatabase base;
+    base.SetDatabaseName(QStringLiteral("Data_Base"));
+    base.SetHandle(conexao);
+    std::unique_ptr<TF_Historico_Cliente> f(TF_Historico_Cliente::Create(nullptr));
+    orlex::test::ShowActive(f.get());
+    orlex::test::Click(f->btnLocalizar);
+    TDataSet *q = f->Q_Cliente;
+    ASSERT_GT(q->RecordCount(), 0);
+    int comDebito = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double credito = q->FieldByName(QStringLiteral("VALOR_CREDITO_TOTAL"))->AsFloat();
+        const double debito = q->FieldByName(QStringLiteral("VALOR_DEBITO_FINANCEIRO"))->AsFloat();
+        EXPECT_NEAR(q->FieldByName(QStringLiteral("SALDO_LIMITE"))->AsFloat(), credito - debito,
+                    0.005);
+        comDebito += debito > 0;
+        EXPECT_FALSE(q->FieldByName(QStringLiteral("MOTIVO_BLOQUEIO"))->AsString().isEmpty());
+    }
+    EXPECT_GT(comDebito, 0);
+    q->First();
+    orlex::test::SavePicture(f.get(), QStringLiteral("historico-cliente-demo"));
+    f.reset();
+    base.SetHandle(nullptr);
+}
+
+} // namespace
