@@ -4,10 +4,12 @@
 // through the notification composer, and the opening of the detail.
 #include "collection/U_Historico_Cliente.h"
 #include "collection/U_Notify.h"
+#include "frame/C_PesquisaGlobal.h"
 #include "frame/U_Notificacoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "tests/collection/HistoricoClienteSubstituto.h"
 #include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
@@ -435,6 +437,51 @@ TEST_F(HistoricoCliente, CodeChecksRefuseWhatTheUserMayNotChoose)
             EXPECT_EQ(c.nome->Caption(), QString::fromUtf8(c.legenda));
         }
     }
+}
+
+// F3 in a code opens its search: the regions of the user's rows only, then the agents serving the
+// chosen region; a choice fills the code and its name, and a new region clears the agent.
+TEST_F(HistoricoCliente, SearchesOfferWhatTheUserMayChoose)
+{
+    // The search dialog the library makes at load.
+    std::unique_ptr<TF_PesquisaGlobal> pesquisa(TF_PesquisaGlobal::Create(nullptr));
+    F_PesquisaGlobal = pesquisa.get();
+    TScopeExit solta([] { F_PesquisaGlobal = nullptr; });
+    Abre("MSILVA");
+    F->ceRepresentante->SetValue(1);
+    QStringList linhas;
+    auto escolhe = [&linhas](const QString &valor) {
+        return [&linhas, valor](TForm *f) {
+            auto *p = dynamic_cast<TF_PesquisaGlobal *>(f);
+            ASSERT_NE(p, nullptr);
+            linhas.clear();
+            for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                linhas << p->Query->Fields(0)->AsString() + u'|' + p->Query->Fields(1)->AsString();
+            ASSERT_TRUE(p->Query->Locate(p->Query->Fields(1)->FieldName(), valor.toInt()));
+            p->B_OKClick(p);
+        };
+    };
+    {
+        TUiScript script;
+        script.OnModal(escolhe(QStringLiteral("1")));
+        F->CEdit3->SetFocus();
+        orlex::test::Press(F.get(), Qt::Key_F3);
+        QApplication::processEvents();
+        EXPECT_EQ(script.ModalForms().size(), 1u);
+    }
+    EXPECT_EQ(linhas, QStringList{u"NORTE PIONEIRO|1"_qs});
+    EXPECT_EQ(F->CEdit3->AsInteger(), 1);
+    EXPECT_EQ(F->lbRegiao->Caption(), u"NORTE PIONEIRO");
+    EXPECT_EQ(F->ceRepresentante->AsInteger(), 0);
+    EXPECT_EQ(F->lbRepresentante->Caption(), u"< Todos >");
+    {
+        TUiScript script;
+        script.OnModal(escolhe(QStringLiteral("1")));
+        orlex::test::Click(F->b_Representante);
+    }
+    EXPECT_EQ(linhas, QStringList{u"JOSE CARLOS|1"_qs});
+    EXPECT_EQ(F->ceRepresentante->AsInteger(), 1);
+    EXPECT_EQ(F->lbRepresentante->Caption(), u"JOSE CARLOS REPRESENTACOES LTDA");
 }
 
 // The column search: text columns by the chosen operator, the code by number.
