@@ -503,6 +503,9 @@ TEST_F(HistoricoCliente, SearchComparesTheChosenColumnWithTheBoundText)
         {"Código", "=", "103", {u"103"_qs}},
         {"Código", ">=", "102", {u"102"_qs, u"103"_qs}},
         {"Cidade", "<>", "londrina", {u"102"_qs, u"101"_qs, u"103"_qs}},
+        {"Código", "Contendo", "10", {u"102"_qs, u"101"_qs, u"103"_qs, u"100"_qs}},
+        {"Código", "Finalizado", "3", {u"103"_qs}},
+        {"Limite", ">", "25000", {u"102"_qs, u"100"_qs}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
@@ -691,6 +694,27 @@ TEST_F(HistoricoCliente, HistoryButtonShowsTheDetailOnTheList)
     EXPECT_EQ(detalhe->BloqueioEntidade, 1);
     EXPECT_EQ(detalhe->Clientes(), (QStringList{u"103"_qs, u"100"_qs}));
     orlex::test::SavePicture(F.get(), QStringLiteral("historico-cliente-lista"));
+}
+
+} // namespace
+
+namespace {
+
+// Opening one customer's history by code: the show, the code searched in CODIGO_CLIENTE with
+// "=", then "&Histórico".
+TEST_F(HistoricoCliente, DetalheHistoricoClienteOpensTheOneCustomer)
+{
+    Abre("JSOUZA");
+    F->AprovacaoPedido_Showing = true;
+    QStringList clientes;
+    TUiScript script;
+    script.OnModal([&](TForm *f) {
+        clientes = dynamic_cast<TF_Historico_Cliente_Detalhe_Substituto *>(f)->Clientes();
+        f->SetModalResult(mrOk);
+    });
+    F->Detalhe_Historico_Cliente(QStringLiteral("102"));
+    EXPECT_EQ(clientes, QStringList{u"102"_qs});
+    EXPECT_EQ(F->ComboBox2->Text(), u"=");
 }
 
 } // namespace
