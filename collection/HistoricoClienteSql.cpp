@@ -9,48 +9,51 @@ namespace {
 enum class TTextoHistorico { Lista, Acompanhamento };
 enum class TRegioes { DoUsuario, Todas };
 
-// The customer columns: the list's own, or every column the history detail reads.
+// The customer columns the history detail reads, by either road; the list's own texts begin
+// with the mark.
 QStringList ColunasCliente(TTextoHistorico texto)
 {
+    QStringList colunas;
     if (texto == TTextoHistorico::Lista)
-        return {
-            QStringLiteral("       0 NOTIFICAR, C.CODIGO_CLIENTE, C.RAZAO_SOCIAL,"),
-            QStringLiteral(
-                "       C.NOME_FANTAZIA NOME_FANTASIA, C.CGC, C.CGC_MATRIZ, C.CIDADE, C.UF,"),
-            QStringLiteral("       C.ID_ENTIDADE, C.SEQUENCIAL_REGIAO_VENDA,"),
-        };
-    return {
-        QStringLiteral(
-            "       C.CODIGO_CLIENTE, C.CODIGO_CONTA_CONTABIL, C.SEQUENCIAL_MODELO_ROTULO,"),
-        QStringLiteral(
-            "       C.SEQUENCIAL_REGIAO_VENDA, C.RAZAO_SOCIAL, C.NOME_FANTAZIA NOME_FANTASIA,"),
-        QStringLiteral("       C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.BAIRRO, C.CGC,"),
-        QStringLiteral(
-            "       C.INSCRICAO_ESTADUAL, C.E_MAIL, C.FONE, C.FAX, C.CEP_COBRANCA, C.CIDADE,"),
-        QStringLiteral("       C.CIDADE_COBRANCA, C.CAIXA_POSTAL,"),
-        QStringLiteral("       C.ENDERECO_COBRANCA || ' ' || C.NUMERO_COBRANCA ENDERECO_COBRANCA,"),
-        QStringLiteral("       C.BAIRRO_COBRANCA, C.UF_COBRANCA, C.CEP, C.E_MAIL_COBRANCA,"),
-        QStringLiteral(
-            "       C.FONE_COBRANCA, C.FAX_COBRANCA, C.CAIXA_POSTAL_COBRANCA, C.TIPO_PESSOA,"),
-        QStringLiteral("       C.UF, C.CGC_MATRIZ, C.SUFRAMA, C.LIMITE_CREDITO, C.DATA_CADASTRO,"),
-        QStringLiteral(
-            "       C.OBSERVACAO, C.ENVIAR_BANCO, C.CODIGO_BANDEIRA, C.SITUACAO, C.ESPECIAL,"),
-        QStringLiteral(
-            "       C.EXPORTADOR, C.CODIGO_CIDADE, C.CODIGO_CIDADE_COBRANCA, C.MOTIVO_INATIVO,"),
-        QStringLiteral(
-            "       C.CONTATO, C.SEQUENCIAL_TIPO_CLIENTE, C.SEQUENCIAL_SITUACAO_CLIENTE,"),
-        QStringLiteral(
-            "       C.SEQUENCIAL_TABELA_PRECO, C.PONTO_REFERENCIA_COBRANCA, C.CARGO_CONTATO,"),
-        QStringLiteral(
-            "       C.ESPECIE_PAGAMENTO, C.TIPO_TROCA, C.PONTO_REFERENCIA, C.ID_ENTIDADE,"),
-        QStringLiteral("       C.ALTERADO, C.CONTA_PROLABORE, C.DATA_ALTERACAO, C.CODIGO_ERRO,"),
-        QStringLiteral("       C.CODIGO_TEMPORARIO, C.QUEBRA_NOTA_ITENS, C.QUEBRA_NOTA_LINHA,"),
-        QStringLiteral("       C.ID_TIPO_TABELA, C.LIMITE_PEDIDO, C.ID_SETOR_ENTREGA,"),
-        QStringLiteral("       TC.CODIGO_TIPO_CLIENTE, TC.DESCRICAO DESCRICAO_TIPO_CLIENTE,"),
-        QStringLiteral("       SC.CODIGO_SITUACAO, SC.DESCRICAO DESCRICAO_SITUACAO,"),
-        QStringLiteral(
-            "       TT.DESCRICAO DESCRICAO_TIPO_TABELA, SE.DESCRICAO DESCRICAO_SETOR_ENTREGA,"),
-    };
+        colunas << QStringLiteral("       0 NOTIFICAR,");
+    return colunas +
+           QStringList{
+               QStringLiteral(
+                   "       C.CODIGO_CLIENTE, C.CODIGO_CONTA_CONTABIL, C.SEQUENCIAL_MODELO_ROTULO,"),
+               QStringLiteral("       C.SEQUENCIAL_REGIAO_VENDA, C.RAZAO_SOCIAL, C.NOME_FANTAZIA "
+                              "NOME_FANTASIA,"),
+               QStringLiteral("       C.ENDERECO || ' ' || C.NUMERO ENDERECO, C.BAIRRO, C.CGC,"),
+               QStringLiteral("       C.INSCRICAO_ESTADUAL, C.E_MAIL, C.FONE, C.FAX, "
+                              "C.CEP_COBRANCA, C.CIDADE,"),
+               QStringLiteral("       C.CIDADE_COBRANCA, C.CAIXA_POSTAL,"),
+               QStringLiteral(
+                   "       C.ENDERECO_COBRANCA || ' ' || C.NUMERO_COBRANCA ENDERECO_COBRANCA,"),
+               QStringLiteral("       C.BAIRRO_COBRANCA, C.UF_COBRANCA, C.CEP, C.E_MAIL_COBRANCA,"),
+               QStringLiteral("       C.FONE_COBRANCA, C.FAX_COBRANCA, C.CAIXA_POSTAL_COBRANCA, "
+                              "C.TIPO_PESSOA,"),
+               QStringLiteral(
+                   "       C.UF, C.CGC_MATRIZ, C.SUFRAMA, C.LIMITE_CREDITO, C.DATA_CADASTRO,"),
+               QStringLiteral("       C.OBSERVACAO, C.ENVIAR_BANCO, C.CODIGO_BANDEIRA, C.SITUACAO, "
+                              "C.ESPECIAL,"),
+               QStringLiteral("       C.EXPORTADOR, C.CODIGO_CIDADE, C.CODIGO_CIDADE_COBRANCA, "
+                              "C.MOTIVO_INATIVO,"),
+               QStringLiteral(
+                   "       C.CONTATO, C.SEQUENCIAL_TIPO_CLIENTE, C.SEQUENCIAL_SITUACAO_CLIENTE,"),
+               QStringLiteral("       C.SEQUENCIAL_TABELA_PRECO, C.PONTO_REFERENCIA_COBRANCA, "
+                              "C.CARGO_CONTATO,"),
+               QStringLiteral(
+                   "       C.ESPECIE_PAGAMENTO, C.TIPO_TROCA, C.PONTO_REFERENCIA, C.ID_ENTIDADE,"),
+               QStringLiteral(
+                   "       C.ALTERADO, C.CONTA_PROLABORE, C.DATA_ALTERACAO, C.CODIGO_ERRO,"),
+               QStringLiteral(
+                   "       C.CODIGO_TEMPORARIO, C.QUEBRA_NOTA_ITENS, C.QUEBRA_NOTA_LINHA,"),
+               QStringLiteral("       C.ID_TIPO_TABELA, C.LIMITE_PEDIDO, C.ID_SETOR_ENTREGA,"),
+               QStringLiteral(
+                   "       TC.CODIGO_TIPO_CLIENTE, TC.DESCRICAO DESCRICAO_TIPO_CLIENTE,"),
+               QStringLiteral("       SC.CODIGO_SITUACAO, SC.DESCRICAO DESCRICAO_SITUACAO,"),
+               QStringLiteral("       TT.DESCRICAO DESCRICAO_TIPO_TABELA, SE.DESCRICAO "
+                              "DESCRICAO_SETOR_ENTREGA,"),
+           };
 }
 
 // The customer history statement. The inner select X holds the customer, its region, its
