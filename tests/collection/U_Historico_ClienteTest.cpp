@@ -14,7 +14,10 @@
 #include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -545,10 +548,15 @@ TEST_F(HistoricoCliente, MarksSetClearAndInvertAndASearchClearsThem)
         return r.join(QString());
     };
     EXPECT_EQ(marcas(), u"0000");
-    Linha(u"101"_qs);
-    F->Q_Cliente->Edit();
-    F->Q_Cliente->FieldByName(QStringLiteral("NOTIFICAR"))->SetAsInteger(1);
-    F->Q_Cliente->Post();
+    // The user ticks the second row's box (101) with the space bar; no other cell is editable.
+    QTableView *grade = F->cxGrid1DBBandedTableView1->View();
+    QAbstractItemModel *modelo = grade->model();
+    for (int coluna = 1; coluna < modelo->columnCount(); ++coluna)
+        EXPECT_FALSE(modelo->flags(modelo->index(0, coluna)) & Qt::ItemIsEditable) << coluna;
+    grade->setFocus();
+    grade->setCurrentIndex(modelo->index(1, 0));
+    QTest::keyClick(grade, Qt::Key_Space);
+    QApplication::processEvents();
     orlex::test::Click(F->btnInverterSelecao);
     EXPECT_EQ(marcas(), u"1011");
     orlex::test::Click(F->btnSelecionarTodos);
