@@ -3,6 +3,7 @@
 // credit figures, the filters with their checks, the search, the marks, the collection notices
 // through the notification composer, and the opening of the detail.
 #include "collection/U_Historico_Cliente.h"
+#include "collection/HistoricoClienteSql.h"
 #include "collection/U_Notify.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/U_Notificacoes.h"
@@ -723,6 +724,54 @@ TEST_F(HistoricoCliente, DetalheHistoricoClienteOpensTheOneCustomer)
     F->Detalhe_Historico_Cliente(QStringLiteral("102"));
     EXPECT_EQ(clientes, QStringList{u"102"_qs});
     EXPECT_EQ(F->ComboBox2->Text(), u"=");
+}
+
+} // namespace
+
+namespace {
+
+// The desk's two texts on one customer: both need an agent serving the customer's region, the
+// first also one of the user's regions; their rows hold the customer's register columns.
+TEST_F(HistoricoCliente, DesksTextsFindTheOneCustomerTheUserMaySee)
+{
+    Sessao->Context().User = QStringLiteral("MSILVA");
+    Sessao->Execute(QStringLiteral("UPDATE ORLEX_FIN.CLIENTE SET ENDERECO = 'RUA SERGIPE',"
+                                   " NUMERO = '120' WHERE CODIGO_CLIENTE = 100"),
+                    {});
+    struct Caso {
+        bool todos;
+        int chave;
+        QStringList clientes;
+    };
+    const Caso casos[] = {
+        {false, 100, {u"100"_qs}}, {false, 101, {}}, {false, 102, {}},
+        {true, 100, {u"100"_qs}},  {true, 101, {}},  {true, 102, {u"102"_qs}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::to_string(c.chave) + (c.todos ? " todos" : " permissao"));
+        TQuery q;
+        q.SetDatabaseName(QStringLiteral("Data_Base"));
+        q.SQL()->SetText(c.todos ? orlex::collection::SqlHistoricoClienteTodos()
+                                 : orlex::collection::SqlHistoricoClientePermissao());
+        for (const char *p : {"DIA_FINAL", "DIA_INICIAL", "DIAS_ATRASO", "REGIAO_VENDA",
+                              "REPRESENTANTE", "TIPO_MOTIVO"})
+            q.ParamByName(QLatin1String(p))->SetValue(0);
+        q.ParamByName(QStringLiteral("TIPO_BLOQUEIO"))->SetValue(QStringLiteral("T"));
+        q.ParamByName(QStringLiteral("CHAVE"))->SetValue(c.chave);
+        q.Open();
+        QStringList clientes;
+        for (q.First(); !q.Eof(); q.Next())
+            clientes << q.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsString();
+        EXPECT_EQ(clientes, c.clientes);
+        if (c.chave == 100) {
+            q.First();
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ENDERECO"))->AsString(), u"RUA SERGIPE 120");
+            EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO_SITUACAO"))->AsString(), u"ATIVO");
+            EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("SALDO_LIMITE"))->AsFloat(), 45250);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("MOTIVO_BLOQUEIO"))->AsString(),
+                      u"Inadimplente");
+        }
+    }
 }
 
 } // namespace
