@@ -603,6 +603,7 @@ TEST_F(HistoricoCliente, NoticesGoToTheMarkedCustomersWithTheirFigures)
                         static_cast<orlex::frame::TTag *>(alfa->ListaTags->Objects(i))
                             ->valor.toString();
         n->edtAssunto->SetText(QStringLiteral("Cobrança <CLIENTE_RAZAO_SOCIAL>"));
+        orlex::test::SavePicture(n, QStringLiteral("historico-cliente-notificacao"));
         n->meMensagens->SetLines({QStringLiteral("Em atraso: <CLIENTE_LISTA_ATRASADOS> títulos, "
                                                  "<CLIENTE_TOTAL_ATRASADOS>; saldo "
                                                  "<CLIENTE_SALDO_LIMITE_CREDITO>.")});
