@@ -7,6 +7,7 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Historico_Cliente_Detalhe_Credito.h"
+#include "collection/U_Historico_Cliente.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -36,6 +37,7 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Relatorio_Analise_Credito_Tormo>();
     RegisterFormClass<TF_Rel_Analise_Credito_Tormo>();
     RegistraAnaliseCredito();
+    RegisterFormClass<TF_Historico_Cliente>();
 }
 
 } // namespace orlex::collection

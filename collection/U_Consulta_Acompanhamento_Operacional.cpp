@@ -2,6 +2,7 @@
 
 #include "collection/AcompanhamentoCampos.h"
 #include "collection/AcompanhamentoSql.h"
+#include "collection/HistoricoClienteSql.h"
 #include "collection/U_Cheque_Detalhe.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Inadimplente.h"
@@ -28,6 +29,7 @@ ORLEX_HANDLERS(
     ORLEX_HANDLER(FormDestroy), ORLEX_HANDLER(FormResize), ORLEX_HANDLER(CBCriterioChange),
     ORLEX_HANDLER(b_LocalizaClick), ORLEX_HANDLER(Executa1Click), ORLEX_HANDLER(b_legendaClick), ORLEX_HANDLER(SpeedButton3Click),
     ORLEX_HANDLER(SpeedButton1Click),
+    ORLEX_HANDLER(btnHistoricoClick),
     ORLEX_HANDLER(edtEmpresaKeyPress), ORLEX_HANDLER(edtEmpresaExit),
     ORLEX_HANDLER(btnEmpresaClick), ORLEX_HANDLER(CodigoKeyDown), ORLEX_HANDLER(b_regiaoClick),
     ORLEX_HANDLER(CEdit3Exit), ORLEX_HANDLER(b_equipeClick), ORLEX_HANDLER(CEdit4Exit),
@@ -119,6 +121,10 @@ TF_Consulta_Acompanhamento_Operacional::TF_Consulta_Acompanhamento_Operacional(T
     Timer1->SetName(QStringLiteral("Timer1"));
     Timer1->SetInterval(250);
     Timer1->SetEnabled(false);
+    Q_Historico_Cliente_Todos = NovaConsulta(this, QStringLiteral("Q_Historico_Cliente_Todos"),
+                                             {SqlHistoricoClienteTodos()});
+    Q_Historico_Cliente_Permissao = NovaConsulta(
+        this, QStringLiteral("Q_Historico_Cliente_Permissao"), {SqlHistoricoClientePermissao()});
 
     Q_Acompanhamento_Operacional->AfterOpen = [this](TDataSet *d) {
         Q_Acompanhamento_OperacionalAfterOpen(d);
@@ -326,10 +332,8 @@ void TF_Consulta_Acompanhamento_Operacional::AbreLista()
 
 void TF_Consulta_Acompanhamento_Operacional::HabilitaBotoesLista(bool habilita)
 {
-    // The e-mail and history buttons open screens that are not part of this desk yet; they
-    // stay disabled.
     SpeedButton1->SetEnabled(habilita);
-    btnHistorico->SetEnabled(false);
+    btnHistorico->SetEnabled(habilita);
     SpeedButton3->SetEnabled(habilita);
     btnAdiciona->SetEnabled(habilita);
     btnModifica->SetEnabled(habilita);

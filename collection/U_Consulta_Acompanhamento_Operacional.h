@@ -141,6 +141,10 @@ public:
     TUpdateSQL *UpdateSQL_Fornecedor;
     TDataSource *DS_Fornecedor;
     TTimer *Timer1;
+    // The customer history's texts for one customer (never opened themselves: copied into the
+    // borrowed history list's Q_Cliente): the user's regions, or all of them.
+    TQuery *Q_Historico_Cliente_Todos = nullptr;
+    TQuery *Q_Historico_Cliente_Permissao = nullptr;
 
     // Fields of the screen.
     QString recebe;
@@ -173,6 +177,7 @@ public:
     void Executa1Click(TObject *Sender);
     void b_legendaClick(TObject *Sender);
     void SpeedButton3Click(TObject *Sender);
+    void btnHistoricoClick(TObject *Sender);
     void edtEmpresaKeyPress(TObject *Sender, QChar &Key);
     void edtEmpresaExit(TObject *Sender);
     void btnEmpresaClick(TObject *Sender);

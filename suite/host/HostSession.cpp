@@ -28,6 +28,7 @@ const std::vector<THostProgram> &HostPrograms()
          "TF_Consulta_Acompanhamento_Operacional", TProgramKind::ScreenExport,
          "Ex_F_Consulta_Acompanhamento_Operacional"},
         {"C&obrança", "&Cheques Recebidos", "TF_Cheque", TProgramKind::Form},
+        {"C&obrança", "&Histórico Cliente", "TF_Historico_Cliente", TProgramKind::Form},
         {"C&obrança", "&Enviar Arquivo Cheques em Custódia", "TF_RemessaCustodiaCheque",
          TProgramKind::Custody, "ex_remessa_custodia_cheque_bradesco"},
         {"C&obrança", "Arquivo de &Retorno de Custódia de Cheque", "TF_RetornoCustodiaCheque",

@@ -4,6 +4,7 @@
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
+#include "suite/routines/FinPkgClienteVencidos.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgHistoricoPontualCliente.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
@@ -205,6 +206,7 @@ void RegisterAll()
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgHistoricoPontualCliente(registry);
+    RegisterFinPkgClienteVencidos(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFinPkgTipoBaixa(registry);
     RegisterFisPkgContaContabil(registry);

@@ -589,4 +589,52 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_historico_pontual_cliente$situacao_pont
    WHERE h.codigo_cliente = coalesce(p_codigo_cliente, 0)
    ORDER BY h.id_historico_pontualidade DESC
    LIMIT 1
+-- ---- ORLEX_FIN.PKG_CLIENTE: overdue and late titles of a customer ---------------------
+
+-- The customer's titles without DATA_BAIXA whose days late (today minus the due day) lie
+-- between the two numbers, both included, with their open values now.
+CREATE OR REPLACE FUNCTION orlex_fin._titulos_atraso_cliente(
+    p_codigo_cliente numeric, p_menor numeric, p_maior numeric)
+  RETURNS TABLE (aberto numeric)
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT orlex_fin.pkg_titulo_receber$valor_aberto(t.sequencial_titulo_receber,
+                                                   orlex_engine.sysdate())
+    FROM orlex_fin.titulo_receber t
+   WHERE t.codigo_cliente = coalesce(p_codigo_cliente, 0)
+     AND t.data_baixa IS NULL AND t.data_vencimento IS NOT NULL
+     AND (pg_catalog.date(orlex_engine.sysdate())
+          OPERATOR(pg_catalog.-) pg_catalog.date(t.data_vencimento)) BETWEEN p_menor AND p_maior
+$$;
+
+-- QTDE_TITULOS_VENCIDOS_CLIENTE, VALOR_TITULOS_VENCIDOS_CLIENTE(customer): the titles
+-- without DATA_BAIXA due before today: how many, and their open value now, to the cent.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$qtde_titulos_vencidos_cliente(
+    p_codigo_cliente numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT count(*)::numeric FROM orlex_fin._titulos_atraso_cliente(p_codigo_cliente, 1, 1e9)
+$$;
+
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$valor_titulos_vencidos_cliente(
+    p_codigo_cliente numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT round(coalesce(sum(a.aberto), 0), 2)
+    FROM orlex_fin._titulos_atraso_cliente(p_codigo_cliente, 1, 1e9) a
+$$;
+
+-- QTDE_TITULOS_ATRASOS_CLIENTE, VALOR_TITULOS_ATRASOS_CLIENTE(customer, first day, last
+-- day): the same for the titles whose days late lie between the two numbers.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$qtde_titulos_atrasos_cliente(
+    p_codigo_cliente numeric, p_dia_inicial numeric, p_dia_final numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT count(*)::numeric
+    FROM orlex_fin._titulos_atraso_cliente(p_codigo_cliente, coalesce(p_dia_inicial, 0),
+                                           coalesce(p_dia_final, 0))
+$$;
+
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_cliente$valor_titulos_atrasos_cliente(
+    p_codigo_cliente numeric, p_dia_inicial numeric, p_dia_final numeric) RETURNS numeric
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  SELECT round(coalesce(sum(a.aberto), 0), 2)
+    FROM orlex_fin._titulos_atraso_cliente(p_codigo_cliente, coalesce(p_dia_inicial, 0),
+                                           coalesce(p_dia_final, 0)) a
 $$;

@@ -1,0 +1,3 @@
+#include "tests/collection/HistoricoClienteSubstituto.h"
+
+ORLEX_HANDLERS(TF_Historico_Cliente_Detalhe_Substituto)
