@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
