@@ -54,9 +54,15 @@ QByteArray BaixaPdf(TClienteHTTPPlugBoleto &cliente, const TServicosPlugBoleto &
         cliente
             .Get(servicos.ProtocoloPDF() + QString::fromLatin1(QUrl::toPercentEncoding(protocolo)))
             .Body;
-    if (!EhPdf(corpo))
+    if (EhPdf(corpo))
+        return corpo;
+    // Not a PDF: an answer that the PDF is still being made, or something else.
+    QJsonParseError erro{};
+    const QJsonDocument documento = QJsonDocument::fromJson(corpo, &erro);
+    if (erro.error == QJsonParseError::NoError && documento.isObject())
         throw Exception(emProcessamento);
-    return corpo;
+    throw Exception(QStringLiteral("Resposta inválida do serviço de registro de boletos: o "
+                                   "documento recebido não é um PDF."));
 }
 
 } // namespace
