@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,34 +244,39 @@ TEST_F(BoletoTitulo, TheUpdatedValueRefusesABaseDateBeforeTodayOnAnOverdueTitle)
 
 void PreparaApi(orlex::engine::Connection &c, double titulo, const QString &tipoCobranca);
 
-TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiStopsWithItsMessage)
+TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiReachesTheClientWhichStopsWithoutItsService)
 {
     conexao->Execute("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET ID_CONVENIO_PLUGBOLETO = 7"
                      " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM"
                      " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
                      Num(titulo) + ")");
     EXPECT_EQ(Dialogo::TipoRemessaTitulo(titulo), QStringLiteral("PB"));
-    // The stop writes nothing: no nosso número is drawn, though the title's data has its row.
+    // The registered client gets the title's data and, with no service in the settings, stops
+    // before any request: no boleto is stored and no integration id.
     PreparaApi(*conexao, titulo, QStringLiteral("P"));
-    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.'"
-                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                     Num(titulo));
-    const QVariant nossoNumero = Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
-                                    " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                                    Num(titulo));
+    QTemporaryDir semAjustes;
+    const QByteArray ajustes = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", semAjustes.filePath(QStringLiteral("orlex.ini")).toLocal8Bit());
+    auto restaura = qScopeGuard([&] {
+        if (ajustes.isNull())
+            qunsetenv("ORLEX_CONFIG");
+        else
+            qputenv("ORLEX_CONFIG", ajustes);
+    });
     script.Answer(mrOk);
     EXPECT_FALSE(Emite(titulo, [&](Dialogo *d) {
         d->mmJustificativa->SetText(QStringLiteral("Segunda via do boleto"));
         d->B_Imprime->Click();
     }));
-    EXPECT_EQ(
-        script.Last().Request.Text,
-        QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão."));
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("O serviço de registro de boletos não está configurado: informe o "
+                             "endereço https do serviço de produção nas configurações."));
     EXPECT_EQ(Boletos(titulo), 0);
-    EXPECT_EQ(Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
-                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                 Num(titulo)),
-              nossoNumero);
+    EXPECT_TRUE(Le("SELECT ID_INTEGRACAO_PLUGBOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                   " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                   Num(titulo))
+                    .toString()
+                    .isEmpty());
 }
 
 // ---- The registration API route's data ---------------------------------------------------------
