@@ -33,6 +33,15 @@ QJsonValue ValorVazio(TJSONTipoCampo tipo)
     return 0;
 }
 
+// The boleto's members that hold dates.
+const QStringList &MembrosData()
+{
+    static const QStringList membros = {
+        QStringLiteral("TituloDataEmissao"), QStringLiteral("TituloDataVencimento"),
+        QStringLiteral("TituloDataDesconto"), QStringLiteral("TituloDataMulta")};
+    return membros;
+}
+
 QString TextoMoeda(double valor)
 {
     return FormatFloat(QStringLiteral("#,##0.00"), valor, TFormatSettings::PtBr());
@@ -51,6 +60,11 @@ QJsonValue ValorCampoJSON(TDataSet *dados, const TDeDadosParaJSON &campo, bool b
     switch (campo.TipoDoCampoJSON()) {
     case tpString: {
         QString texto = f->IsNull() ? QString() : f->Text();
+        // A boleto's dates travel as the text of a date column, "dd/mm/yyyy"; a date that the
+        // query's expression handed over as a number of days is written the same way.
+        if (boleto && !f->IsNull() && orlex::db::IsNumericType(tipo) &&
+            MembrosData().contains(campo.NomeColunaAPI()))
+            texto = DateTimeToStr(f->AsFloat());
         if (boleto)
             texto.replace(u'Á', u'A');
         return texto;

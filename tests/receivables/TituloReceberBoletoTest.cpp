@@ -4,6 +4,7 @@
 #include "banking/RegistroBoletoApiInterface.h"
 #include "banking/engine/EngineForms.h"
 #include "banking/engine/U_EdocImpressaoBoleto.h"
+#include "banking/registration/U_PlugBoleto.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/Consultas.h"
@@ -20,10 +21,14 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -516,6 +521,40 @@ TEST_F(BoletoTitulo, TheApiRouteDataHoldsItsColumnsInOrderWithTheTitlesValues)
                 0.001);
     EXPECT_EQ(d->Q_SolicitaPlugBoleto->FieldByName(QStringLiteral("CNPJ"))->AsString(),
               Le("SELECT CGC FROM ORLEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString());
+}
+
+// The dialog's data as the registration client sends it: one boleto object the service's
+// schema takes, its value and dates in the service's wire forms.
+TEST_F(BoletoTitulo, TheApiRouteDataMakesTheBoletoTheRegistrationServiceTakes)
+{
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    auto d = DadosApi(lista.get(), titulo, 0, std::floor(PegaDataServidor()));
+    const QJsonArray boletos =
+        MontaObjetosBoletos(*d->Q_ParametrosPlugBoleto, ListaCamposBoleto(), *d->Q_Obs_Banco);
+    ASSERT_EQ(boletos.size(), 1);
+    const QJsonObject b = boletos[0].toObject();
+    const TDateTime vencimento = Le("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER WHERE "
+                                    "SEQUENCIAL_TITULO_RECEBER = " +
+                                    Num(titulo))
+                                     .toDouble();
+    EXPECT_EQ(b[QStringLiteral("TituloValor")], QStringLiteral("155,00"));
+    EXPECT_EQ(b[QStringLiteral("TituloDataVencimento")], DateToStr(std::floor(vencimento)));
+    EXPECT_EQ(b[QStringLiteral("CedenteContaCodigoBanco")], QStringLiteral("341"));
+    EXPECT_EQ(b[QStringLiteral("CedenteContaNumero")], QStringLiteral("18325"));
+    EXPECT_EQ(b[QStringLiteral("hibrido")], true);
+    EXPECT_TRUE(b[QStringLiteral("TituloMensagem01")].toString().startsWith(
+        QStringLiteral("Apos o vencimento cobrar multa")));
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {orlex::test::SourcePath(QStringLiteral("tests/banking/registration/valida_json.py")),
+         orlex::test::SourcePath(
+             QStringLiteral("tests/banking/registration/inclusao.schema.json"))});
+    ASSERT_TRUE(python.waitForStarted(10000));
+    python.write(QJsonDocument(boletos).toJson(QJsonDocument::Compact) + '\n');
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
 }
 
 TEST_F(BoletoTitulo, TheApiRouteDataFollowsTheValueOptionTheInterestRuleAndItsFilters)
