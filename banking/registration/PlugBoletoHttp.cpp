@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QUrl>
 
@@ -225,11 +227,24 @@ QString TServicosPlugBoleto::ConsultaArquivoRetornoRemessa() const
 
 // ---- Exceptions ------------------------------------------------------------------------------
 
+namespace {
+
+// The refusal in the user's words: its status and the service's own message when it gave one.
+QString TextoRecusa(int status, const QByteArray &corpo)
+{
+    QString texto =
+        QStringLiteral("O serviço de registro de boletos recusou o pedido (código %1)").arg(status);
+    const QJsonDocument documento = QJsonDocument::fromJson(corpo);
+    const QJsonValue mensagem = documento.object().value(QStringLiteral("_mensagem"));
+    if (mensagem.isString() && !mensagem.toString().trimmed().isEmpty())
+        texto += QStringLiteral(": ") + mensagem.toString().trimmed().left(300);
+    return texto + u'.';
+}
+
+} // namespace
+
 EPlugBoletoProtocolo::EPlugBoletoProtocolo(int status, const QByteArray &corpo)
-    : Exception(QStringLiteral("O serviço de registro de boletos respondeu com o código %1: %2")
-                    .arg(status)
-                    .arg(QString::fromUtf8(corpo.left(2000)))),
-      FStatus(status), FCorpo(corpo)
+    : Exception(TextoRecusa(status, corpo)), FStatus(status), FCorpo(corpo)
 {
 }
 

@@ -16,16 +16,20 @@
 #include "platform/db/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+
+int LeRespostasPlugBoletoParaFuzzing(const uint8_t *data, size_t size);
 
 namespace {
 
@@ -950,12 +954,61 @@ TEST_F(RegistroBoleto, ARedirectToAnotherOriginLeavesTheIdentificationBehind)
     EXPECT_FALSE(cabecalhos.contains(QStringLiteral("cnpj-sh")));
 }
 
+TEST_F(RegistroBoleto, TheScreenKeepsPaintingWhileACallWaitsForTheService)
+{
+    ORLEX_REQUIRE_PLUGBOLETO_PEER();
+    auto q = Titulos(9001, 9001);
+    Inclui(*q);
+    TPlugBoletoPeer::Instancia().Configurar(
+        QJsonObject{{"slowMs", QJsonObject{{"/api/v1/boletos", 600}}}});
+    q->Close();
+    q->Open();
+    // A timer due during the call fires before the call returns: the event loop ran.
+    bool disparou = false;
+    QTimer::singleShot(50, [&] { disparou = true; });
+    const tplugBoleto situacao = ConsultaSituacaoPlugBoleto(*q);
+    EXPECT_TRUE(disparou);
+    EXPECT_EQ(situacao.situacao, QStringLiteral("EMITIDO"));
+}
+
 TEST_F(RegistroBoleto, TheReceivableTitleScreensReachTheRegisteredClient)
 {
     orlex::banking::RegistroBoletoApiRegistrado() = {};
     orlex::banking::RegistraRegistroBoletoApi();
     ASSERT_TRUE(bool(orlex::banking::RegistroBoletoApiRegistrado()));
     EXPECT_NE(orlex::banking::RegistroBoletoApiRegistrado()(), nullptr);
+}
+
+TEST(RespostasPlugBoleto, TheAnswerReadersAnswerOrRaiseWithAMessageOnTheFuzzSeedsAndTheirCuts)
+{
+    const QDir sementes(
+        orlex::test::SourcePath(QStringLiteral("tests/banking/registration/fuzz-seeds")));
+    const QStringList nomes = sementes.entryList(QDir::Files);
+    ASSERT_FALSE(nomes.isEmpty());
+    for (const QString &nome : nomes) {
+        QFile f(sementes.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray semente = f.readAll();
+        for (qsizetype corte = 0; corte <= semente.size(); ++corte)
+            LeRespostasPlugBoletoParaFuzzing(reinterpret_cast<const uint8_t *>(semente.constData()),
+                                             size_t(corte));
+    }
+    const QJsonObject falha =
+        QJsonDocument::fromJson(
+            R"({"_dados":{"_sucesso":[],"_falha":[{"_erro":{"erros":{"TituloValor":"Valor inválido","SacadoNome":"obrigatório"}},"_dados":{}}]}})")
+            .object();
+    EXPECT_EQ(PegaResultadoInclusao(falha), QStringLiteral("ERRO"));
+    EXPECT_EQ(PegaIdIntegracaoFalha(falha), QString());
+    EXPECT_EQ(PegaErrosInclusao(falha),
+              QStringLiteral("\"SacadoNome\":\"obrigatório\",\"TituloValor\":\"Valor inválido\""));
+    EXPECT_EQ(PegaProtocoloImpressao(R"({"_dados":{"protocolo":"PR9"}})"), QStringLiteral("PR9"));
+    try {
+        PegaProtocoloImpressao(R"({"_status":"erro"})");
+        ADD_FAILURE();
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Atenção boleto não processado! Objeto _dados não encontrado"));
+    }
 }
 
 TEST(NomeArquivoPlugBoleto, TheStoredNameTakesTheDateAndTheBaseNameOfTheId)
