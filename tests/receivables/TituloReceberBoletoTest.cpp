@@ -1,6 +1,7 @@
 // The boleto issue dialog and the title detail's boleto buttons on the demo database: the
 // dialog's refusals, one boleto issued through the print engine and read back to the title's
 // bar code, the stored boleto opened and e-mailed, a renewed boleto, the API route's stop.
+#include "PlugBoletoPeer.h"
 #include "banking/RegistroBoletoApiInterface.h"
 #include "banking/engine/EngineForms.h"
 #include "banking/engine/U_EdocImpressaoBoleto.h"
@@ -10,6 +11,7 @@
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
@@ -684,6 +686,51 @@ TEST_F(BoletoTitulo, TheApiRouteDrawsANossoNumeroOnlyForATitleWithoutOneAndHands
         ASSERT_EQ(Entregues.size(), 1);
         EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
     }
+}
+
+// The dialog's API route against the loopback registration service: the title's boleto
+// included, its PDF fetched, stored with the title and opened.
+TEST_F(BoletoTitulo, TheApiRouteRegistersTheBoletoAtTheServiceAndStoresItsPdf)
+{
+    const QByteArray ajustes = qgetenv("ORLEX_CONFIG");
+    ORLEX_REQUIRE_PLUGBOLETO_PEER();
+    TPlugBoletoPeer &peer = TPlugBoletoPeer::Instancia();
+    qputenv("ORLEX_CONFIG", peer.Arquivo(QStringLiteral("orlex.ini")).toLocal8Bit());
+    auto restaura = qScopeGuard([&] {
+        if (ajustes.isNull())
+            qunsetenv("ORLEX_CONFIG");
+        else
+            qputenv("ORLEX_CONFIG", ajustes);
+    });
+    peer.Ajustes();
+    peer.Reiniciar();
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    const QString t = Num(titulo);
+    Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Registro no serviço"));
+        d->B_Visualiza->Click();
+    });
+    const QJsonArray guardados = peer.Boletos();
+    ASSERT_EQ(guardados.size(), 1);
+    const QString id = guardados[0][QStringLiteral("idintegracao")].toString();
+    EXPECT_EQ(Le("SELECT ID_INTEGRACAO_PLUGBOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                 t)
+                  .toString(),
+              id);
+    EXPECT_EQ(guardados[0][QStringLiteral("boleto")][QStringLiteral("TituloValor")],
+              QStringLiteral("155,00"));
+    // The production service (the account and species are homologated).
+    EXPECT_EQ(
+        peer.Pedidos(QStringLiteral("registro"), QStringLiteral("/api/v1/boletos/lote")).size(), 1);
+    ASSERT_EQ(Boletos(titulo), 1);
+    const QString onde =
+        " FROM ORLEX_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = " + t;
+    EXPECT_TRUE(Le("SELECT BOLETO_IMPRESSO" + onde).toByteArray().startsWith("%PDF-"));
+    EXPECT_EQ(Le("SELECT NOME_ARQUIVO" + onde).toString(), NomeArquivoBoletoPlugBoleto(Date(), id));
+    EXPECT_EQ(Le("SELECT JUSTIFICATIVA" + onde).toString(), QStringLiteral("Registro no serviço"));
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
 }
 
 // ---- One boleto issued and read back ----------------------------------------------------------
