@@ -19,7 +19,8 @@ public:
     // observation of obsBanco; a failure is raised.
     virtual void IncluiBoletosPlugBoleto(TDataSet &parametros, TDataSet &obsBanco) = 0;
     // Fetches the registered boletos of the rows of solicita and stores each PDF as a row of
-    // ORLEX_FIN.TITULO_RECEBER_BOLETO with the justification; a failure is raised.
+    // ORLEX_FIN.TITULO_RECEBER_BOLETO with the justification; a title's failure is shown to the
+    // user and the next title follows.
     virtual void ImprimeBoletoPlugBoleto(TDataSet &solicita, const QString &setor,
                                          const QString &origem, const QString &justificativa) = 0;
 };

@@ -356,14 +356,16 @@ void IncluiBoletosPlugBoleto(TDataSet &Query, TDataSet &ConsultaObservacao,
                         // The service may have kept the boleto: its outcome is unknown.
                         throw Exception(SituacaoDesconhecida(nossoNumero, e.Message()));
                     }
-                    const QString conta = TextoCampo(Query, "SEQ_CONTA_CORRENTE_DEFAULT");
+                    TField *campoConta =
+                        Query.FindField(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"));
+                    const double conta = campoConta ? campoConta->AsFloat() : 0;
                     if (resultado == u"SUCESSO") {
                         const QString linha = QStringLiteral("Boleto com título nosso número ") +
                                               nossoNumero + QStringLiteral(" foi incluído.");
                         sucessos << linha;
                         log.resultado = QStringLiteral("Sucesso");
                         log.mensagem = linha;
-                        GravaIntegracaoTitulo(id, titulo, PegaTipoRemessaConta(conta.toDouble()));
+                        GravaIntegracaoTitulo(id, titulo, PegaTipoRemessaConta(conta));
                     } else {
                         QString idFalha;
                         try {
@@ -379,8 +381,7 @@ void IncluiBoletosPlugBoleto(TDataSet &Query, TDataSet &ConsultaObservacao,
                         log.resultado = QStringLiteral("Erro");
                         log.mensagem = erros;
                         if (!idFalha.isEmpty())
-                            GravaIntegracaoTitulo(idFalha, titulo,
-                                                  PegaTipoRemessaConta(conta.toDouble()));
+                            GravaIntegracaoTitulo(idFalha, titulo, PegaTipoRemessaConta(conta));
                         else
                             falhas << QStringLiteral("Ocorreu um erro:") + erros;
                     }
