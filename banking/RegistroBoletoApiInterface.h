@@ -1,8 +1,8 @@
 // The boleto-registration API client as the receivable-title screens reach it: the boleto
 // data the issue dialog built for a title (one row per title, with the bank's observation)
 // registered at the API, then the boleto's PDF fetched and stored with the title. One client
-// per use, made by what the banking subsystem registers; none is registered in this version,
-// and the dialog then stops before it writes anything.
+// per use, made by what the banking subsystem registers (banking/registration, registered with
+// the engine's form classes).
 #pragma once
 
 #include <QString>
@@ -19,7 +19,8 @@ public:
     // observation of obsBanco; a failure is raised.
     virtual void IncluiBoletosPlugBoleto(TDataSet &parametros, TDataSet &obsBanco) = 0;
     // Fetches the registered boletos of the rows of solicita and stores each PDF as a row of
-    // ORLEX_FIN.TITULO_RECEBER_BOLETO with the justification; a failure is raised.
+    // ORLEX_FIN.TITULO_RECEBER_BOLETO with the justification; a title's failure is shown to the
+    // user and the next title follows.
     virtual void ImprimeBoletoPlugBoleto(TDataSet &solicita, const QString &setor,
                                          const QString &origem, const QString &justificativa) = 0;
 };
@@ -28,7 +29,7 @@ namespace orlex::banking {
 
 using TCriaRegistroBoletoApi = std::function<std::unique_ptr<IRegistroBoletoApi>()>;
 
-// What the banking subsystem registered (empty while no client is part of the module).
+// What the banking subsystem registered (empty until it is registered).
 inline TCriaRegistroBoletoApi &RegistroBoletoApiRegistrado()
 {
     static TCriaRegistroBoletoApi cria;

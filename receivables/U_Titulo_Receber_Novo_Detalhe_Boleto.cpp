@@ -455,7 +455,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::EmitePlugBoleto(bool visualiza)
     const orlex::banking::TCriaRegistroBoletoApi &cria =
         orlex::banking::RegistroBoletoApiRegistrado();
     if (!cria)
-        throw Exception(RotaApi);
+        throw Exception(QStringLiteral("O cliente de registro de boletos não está disponível."));
     std::unique_ptr<IRegistroBoletoApi> cliente = cria();
     if (!Q_ParametrosPlugBoleto->IsEmpty()) {
         const QString nossoNumero =

@@ -5,6 +5,7 @@
 #include "banking/engine/U_EdocImpressaoBoleto.h"
 #include "banking/engine/U_MensagemNossoNumero.h"
 #include "banking/engine/U_Rel_DivergenciaHomologacao.h"
+#include "banking/registration/U_PlugBoleto.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::banking {
@@ -17,6 +18,7 @@ void RegisterEngineFormClasses()
     RegistraDivergenciaHomologacao();
     RegisterFormClass<TF_eDocImpressaoBoleto>();
     RegistraMotorBoleto();
+    RegistraRegistroBoletoApi();
 }
 
 } // namespace orlex::banking

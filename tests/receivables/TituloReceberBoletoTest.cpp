@@ -1,14 +1,17 @@
 // The boleto issue dialog and the title detail's boleto buttons on the demo database: the
 // dialog's refusals, one boleto issued through the print engine and read back to the title's
 // bar code, the stored boleto opened and e-mailed, a renewed boleto, the API route's stop.
+#include "PlugBoletoPeer.h"
 #include "banking/RegistroBoletoApiInterface.h"
 #include "banking/engine/EngineForms.h"
 #include "banking/engine/U_EdocImpressaoBoleto.h"
+#include "banking/registration/U_PlugBoleto.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
@@ -20,13 +23,18 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,34 +251,39 @@ TEST_F(BoletoTitulo, TheUpdatedValueRefusesABaseDateBeforeTodayOnAnOverdueTitle)
 
 void PreparaApi(orlex::engine::Connection &c, double titulo, const QString &tipoCobranca);
 
-TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiStopsWithItsMessage)
+TEST_F(BoletoTitulo, ATitleOfTheRegistrationApiReachesTheClientWhichStopsWithoutItsService)
 {
     conexao->Execute("UPDATE ORLEX_FIN.ESPECIE_COBRANCA SET ID_CONVENIO_PLUGBOLETO = 7"
                      " WHERE ID_ESPECIE_COBRANCA = (SELECT ID_ESPECIE_COBRANCA FROM"
                      " ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
                      Num(titulo) + ")");
     EXPECT_EQ(Dialogo::TipoRemessaTitulo(titulo), QStringLiteral("PB"));
-    // The stop writes nothing: no nosso número is drawn, though the title's data has its row.
+    // The registered client gets the title's data and, with no service in the settings, stops
+    // before any request: no boleto is stored and no integration id.
     PreparaApi(*conexao, titulo, QStringLiteral("P"));
-    conexao->Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '.'"
-                     " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                     Num(titulo));
-    const QVariant nossoNumero = Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
-                                    " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                                    Num(titulo));
+    QTemporaryDir semAjustes;
+    const QByteArray ajustes = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", semAjustes.filePath(QStringLiteral("orlex.ini")).toLocal8Bit());
+    auto restaura = qScopeGuard([&] {
+        if (ajustes.isNull())
+            qunsetenv("ORLEX_CONFIG");
+        else
+            qputenv("ORLEX_CONFIG", ajustes);
+    });
     script.Answer(mrOk);
     EXPECT_FALSE(Emite(titulo, [&](Dialogo *d) {
         d->mmJustificativa->SetText(QStringLiteral("Segunda via do boleto"));
         d->B_Imprime->Click();
     }));
-    EXPECT_EQ(
-        script.Last().Request.Text,
-        QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão."));
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("O serviço de registro de boletos não está configurado: informe o "
+                             "endereço https do serviço de produção nas configurações."));
     EXPECT_EQ(Boletos(titulo), 0);
-    EXPECT_EQ(Le("SELECT NUMERO_TITULO_BANCO FROM ORLEX_FIN.TITULO_RECEBER"
-                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
-                 Num(titulo)),
-              nossoNumero);
+    EXPECT_TRUE(Le("SELECT ID_INTEGRACAO_PLUGBOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                   " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                   Num(titulo))
+                    .toString()
+                    .isEmpty());
 }
 
 // ---- The registration API route's data ---------------------------------------------------------
@@ -512,6 +525,40 @@ TEST_F(BoletoTitulo, TheApiRouteDataHoldsItsColumnsInOrderWithTheTitlesValues)
               Le("SELECT CGC FROM ORLEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").toString());
 }
 
+// The dialog's data as the registration client sends it: one boleto object the service's
+// schema takes, its value and dates in the service's wire forms.
+TEST_F(BoletoTitulo, TheApiRouteDataMakesTheBoletoTheRegistrationServiceTakes)
+{
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    auto d = DadosApi(lista.get(), titulo, 0, std::floor(PegaDataServidor()));
+    const QJsonArray boletos =
+        MontaObjetosBoletos(*d->Q_ParametrosPlugBoleto, ListaCamposBoleto(), *d->Q_Obs_Banco);
+    ASSERT_EQ(boletos.size(), 1);
+    const QJsonObject b = boletos[0].toObject();
+    const TDateTime vencimento = Le("SELECT DATA_VENCIMENTO FROM ORLEX_FIN.TITULO_RECEBER WHERE "
+                                    "SEQUENCIAL_TITULO_RECEBER = " +
+                                    Num(titulo))
+                                     .toDouble();
+    EXPECT_EQ(b[QStringLiteral("TituloValor")], QStringLiteral("155,00"));
+    EXPECT_EQ(b[QStringLiteral("TituloDataVencimento")], DateToStr(std::floor(vencimento)));
+    EXPECT_EQ(b[QStringLiteral("CedenteContaCodigoBanco")], QStringLiteral("341"));
+    EXPECT_EQ(b[QStringLiteral("CedenteContaNumero")], QStringLiteral("18325"));
+    EXPECT_EQ(b[QStringLiteral("hibrido")], true);
+    EXPECT_TRUE(b[QStringLiteral("TituloMensagem01")].toString().startsWith(
+        QStringLiteral("Apos o vencimento cobrar multa")));
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {orlex::test::SourcePath(QStringLiteral("tests/banking/registration/valida_json.py")),
+         orlex::test::SourcePath(
+             QStringLiteral("tests/banking/registration/inclusao.schema.json"))});
+    ASSERT_TRUE(python.waitForStarted(10000));
+    python.write(QJsonDocument(boletos).toJson(QJsonDocument::Compact) + '\n');
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+}
+
 TEST_F(BoletoTitulo, TheApiRouteDataFollowsTheValueOptionTheInterestRuleAndItsFilters)
 {
     PreparaApi(*conexao, titulo, QStringLiteral("P"));
@@ -639,6 +686,51 @@ TEST_F(BoletoTitulo, TheApiRouteDrawsANossoNumeroOnlyForATitleWithoutOneAndHands
         ASSERT_EQ(Entregues.size(), 1);
         EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
     }
+}
+
+// The dialog's API route against the loopback registration service: the title's boleto
+// included, its PDF fetched, stored with the title and opened.
+TEST_F(BoletoTitulo, TheApiRouteRegistersTheBoletoAtTheServiceAndStoresItsPdf)
+{
+    const QByteArray ajustes = qgetenv("ORLEX_CONFIG");
+    ORLEX_REQUIRE_PLUGBOLETO_PEER();
+    TPlugBoletoPeer &peer = TPlugBoletoPeer::Instancia();
+    qputenv("ORLEX_CONFIG", peer.Arquivo(QStringLiteral("orlex.ini")).toLocal8Bit());
+    auto restaura = qScopeGuard([&] {
+        if (ajustes.isNull())
+            qunsetenv("ORLEX_CONFIG");
+        else
+            qputenv("ORLEX_CONFIG", ajustes);
+    });
+    peer.Ajustes();
+    peer.Reiniciar();
+    PreparaApi(*conexao, titulo, QStringLiteral("P"));
+    const QString t = Num(titulo);
+    Emite(titulo, [&](Dialogo *d) {
+        d->mmJustificativa->SetText(QStringLiteral("Registro no serviço"));
+        d->B_Visualiza->Click();
+    });
+    const QJsonArray guardados = peer.Boletos();
+    ASSERT_EQ(guardados.size(), 1);
+    const QString id = guardados[0][QStringLiteral("idintegracao")].toString();
+    EXPECT_EQ(Le("SELECT ID_INTEGRACAO_PLUGBOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                 " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                 t)
+                  .toString(),
+              id);
+    EXPECT_EQ(guardados[0][QStringLiteral("boleto")][QStringLiteral("TituloValor")],
+              QStringLiteral("155,00"));
+    // The production service (the account and species are homologated).
+    EXPECT_EQ(
+        peer.Pedidos(QStringLiteral("registro"), QStringLiteral("/api/v1/boletos/lote")).size(), 1);
+    ASSERT_EQ(Boletos(titulo), 1);
+    const QString onde =
+        " FROM ORLEX_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = " + t;
+    EXPECT_TRUE(Le("SELECT BOLETO_IMPRESSO" + onde).toByteArray().startsWith("%PDF-"));
+    EXPECT_EQ(Le("SELECT NOME_ARQUIVO" + onde).toString(), NomeArquivoBoletoPlugBoleto(Date(), id));
+    EXPECT_EQ(Le("SELECT JUSTIFICATIVA" + onde).toString(), QStringLiteral("Registro no serviço"));
+    ASSERT_EQ(Entregues.size(), 1);
+    EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
 }
 
 // ---- One boleto issued and read back ----------------------------------------------------------
