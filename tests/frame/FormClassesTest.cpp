@@ -252,6 +252,7 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
         {"TF_Cheque", permissoes + QStringList{QStringLiteral("B_Novo")},
          "cheques are not created from the list (Novo hidden); Permissões has no action"},
         {"TF_Entidade2", permissoes, "Permissões has no action in the list base"},
+        {"TF_Historico_Cliente", permissoes, "Permissões has no action in the list base"},
         {"TF_CepCadastro", permissoes, "Permissões has no action in the list base"},
         {"TF_Banco", permissoes, "Permissões has no action in the list base"},
         {"TF_Unidade_Medida", permissoes, "Permissões has no action in the list base"},
@@ -280,9 +281,8 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
           QStringLiteral("b_imprime")},
          "the consult base's buttons, hidden in this window"},
         {"TF_Consulta_Acompanhamento_Operacional",
-         {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe"),
-          QStringLiteral("btnHistorico")},
-         "no chart or detail on the desk; the customer history is not built (disabled)"},
+         {QStringLiteral("b_grafico"), QStringLiteral("b_detalhe")},
+         "no chart or detail on the desk"},
     };
     return lista;
 }
