@@ -6,6 +6,7 @@
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
+#include "collection/U_Historico_Cliente_Detalhe.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -29,6 +30,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Tipos_Relatorio>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe_Notas>();
+    RegisterFormClass<TF_Consulta_Titulo_Receber_Comentarios_Historico>();
 }
 
 } // namespace orlex::collection
