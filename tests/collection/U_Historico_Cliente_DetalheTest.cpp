@@ -13,8 +13,15 @@
 #include "platform/ui/FormClasses.h"
 #include "receivables/TituloReceberInterface.h"
 
-#include "tests/collection/CobrancaTestDatabase.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/UiTest.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
 
 #include <QSet>
 #include <QTabWidget>
@@ -140,14 +147,46 @@ struct TPaginaDeTeste final : orlex::collection::THistoricoClientePagina {
     void Fecha() override { Passos->push_back(QStringLiteral("Fecha")); }
 };
 
-class HistoricoDetalhe : public TCobrancaTestDatabase {
+// The collection fixture and the history's rows, on a suite database.
+void PreencheHistorico(orlex::engine::Connection &c)
+{
+    QFile fixture(orlex::test::TestData(QStringLiteral("collection/cobranca-base.sql")));
+    if (!fixture.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cobranca-base.sql is missing");
+    c.ExecuteScript(QString::fromUtf8(fixture.readAll()));
+    c.ExecuteScript(QString::fromUtf8(HistoricoFixture));
+}
+
+// On Friday 10/05/2024 10:00 (server and workstation) as user MSILVA of company 1, on the
+// engine of the test run: the embedded one, or (ORLEX_TEST_ENGINE=postgresql) a database of its
+// own on the server, copied from a template filled once per cluster.
+class HistoricoDetalhe : public ::testing::Test {
 protected:
     void SetUp() override
     {
         orlex::test::EnsureApplication();
         orlex::collection::RegisterAcompanhamentoFormClasses();
-        TCobrancaTestDatabase::SetUp();
-        FConexao->ExecuteScript(QString::fromUtf8(HistoricoFixture));
+        if (orlex::test::OnServer()) {
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(
+                QStringLiteral("historico_detalhe"), [](orlex::engine::Connection &c) {
+                    orlex::suite::RegisterSuiteRoutines();
+                    orlex::suite::CreateSuiteSchema(c);
+                    PreencheHistorico(c);
+                });
+            orlex::suite::RegisterSuiteRoutines();
+            FConexao = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*FConexao);
+        } else {
+            FConexao = orlex::test::NewSuiteDatabase();
+            PreencheHistorico(*FConexao);
+        }
+        const TDateTime agora = EncodeDateTime(2024, 5, 10, 10, 0, 0, 0);
+        FConexao->Context().Clock = agora;
+        FConexao->Context().Empresa = 1;
+        FConexao->Context().User = QStringLiteral("MSILVA");
+        SetNowForTests(agora);
+        FDatabase.SetDatabaseName(QStringLiteral("Data_Base"));
+        FDatabase.SetHandle(FConexao);
         Cliente = orlex::frame::NovaConsulta(
             {QStringLiteral("SELECT C.CODIGO_CLIENTE, C.CGC, C.CGC_MATRIZ, C.ID_ENTIDADE,"
                             " C.TIPO_PESSOA, C.RAZAO_SOCIAL,"),
@@ -165,8 +204,13 @@ protected:
         delete F;
         F = nullptr;
         Cliente.reset();
-        TCobrancaTestDatabase::TearDown();
+        SetNowForTests(std::nullopt);
+        FDatabase.SetHandle(nullptr);
+        FConexao.reset();
+        Servidor.reset();
     }
+
+    void Executa(const QString &sql) { FConexao->Execute(sql, {}); }
 
     // The detail made by its registered name, opened on the customer and shown.
     void Abre(int codigoCliente)
@@ -221,6 +265,9 @@ protected:
         return QSet<QString>(c.begin(), c.end());
     }
 
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
+    std::shared_ptr<orlex::engine::Connection> FConexao;
+    TDatabase FDatabase;
     std::unique_ptr<TQuery> Cliente;
     TF_Historico_Cliente_Detalhe *F = nullptr;
 };
