@@ -6,6 +6,8 @@
 // registered pages and the roads to other screens; with pictures of its pages.
 #include "collection/U_Historico_Cliente_Detalhe.h"
 #include "collection/AcompanhamentoForms.h"
+#include "collection/ChequeForms.h"
+#include "collection/U_Cheque_Detalhe.h"
 
 #include "frame/Consultas.h"
 #include "partners/ClienteInterface.h"
@@ -166,6 +168,7 @@ protected:
     {
         orlex::test::EnsureApplication();
         orlex::collection::RegisterAcompanhamentoFormClasses();
+        orlex::collection::RegisterChequeFormClasses();
         if (orlex::test::OnServer()) {
             Servidor = std::make_unique<orlex::test::ServerDatabase>(
                 QStringLiteral("historico_detalhe"), [](orlex::engine::Connection &c) {
@@ -513,6 +516,14 @@ TEST_F(HistoricoDetalhe, TheFilterBoxesChooseSettledOpenAndOverdueRows)
     F->SpinEdit2->SetValue(30);
     orlex::test::Click(F->B_Executar);
     EXPECT_EQ(chaves(), (QSet<QString>{u"14"_qs, u"1"_qs, u"2"_qs}));
+    // A period whose start lies after its end is taken as it is: nothing.
+    orlex::test::Click(F->cb_Liquidados);
+    orlex::test::Click(F->cb_EmAberto);
+    F->Edit_Data_Inicial->SetDate(EncodeDate(2024, 12, 31));
+    F->Edit_Data_Final->SetDate(EncodeDate(2024, 1, 1));
+    orlex::test::Click(F->B_Executar);
+    EXPECT_TRUE(F->Q_Titulo->Active());
+    EXPECT_EQ(F->Q_Titulo->RecordCount(), 0);
 }
 
 // The colours as a function of the row, the column and the selection.
@@ -689,6 +700,30 @@ TEST_F(HistoricoDetalhe, TheDetailAndCustomerButtonsOpenTheirScreensThroughTheir
     EXPECT_EQ(titulos.Chaves, (std::vector<double>{chave}));
     orlex::test::Click(F->SpeedButton1);
     EXPECT_EQ(clientes.Entidades, (std::vector<double>{702}));
+    // A cheque of company 2, which is not the session's: its record screen read-only.
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.CHEQUE_PRE SET CODIGO_EMPRESA = 2,"
+                           " CODIGO_EMPRESA_LOCAL = 2 WHERE SEQUENCIAL_CHEQUE_PRE = 2"));
+    orlex::test::Click(F->B_Executar);
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->FieldByName(u"TIPO"_qs)->AsString() == u"CHE" &&
+            q->FieldByName(u"CHAVE"_qs)->AsInteger() == 2)
+            break;
+    ASSERT_FALSE(q->Eof());
+    {
+        TUiScript script;
+        script.OnModal([](TForm *f) {
+            auto *tela = dynamic_cast<TF_Cheque_Detalhe *>(f);
+            ASSERT_NE(tela, nullptr);
+            EXPECT_EQ(tela->E_Chave->Text(), u"2");
+            EXPECT_EQ(tela->E_Empresa->Text(), u"2");
+            EXPECT_FALSE(tela->Grava1->Visible());
+            EXPECT_TRUE(tela->E_Valor->ReadOnly());
+            tela->B_SairClick(tela->B_Sair);
+        });
+        orlex::test::Click(F->b_detalhe);
+        EXPECT_EQ(script.ModalForms(), (std::vector<QString>{u"TF_Cheque_Detalhe"_qs}));
+    }
+    EXPECT_EQ(titulos.Chaves.size(), 1u);
     Escolhe(F->TabSheet1);
     EXPECT_FALSE(F->b_detalhe->Visible());
 
