@@ -70,8 +70,8 @@ struct Historico {
         F->Show();
         if (rede && F->ckbxConsiderarRede->Visible())
             F->ckbxConsiderarRede->SetChecked(true); // runs "Filtrar"
-        for (TTabSheet *p : {F->TabSheet2, F->TabSheet8, F->TabSheet3, F->TabSheet6,
-                             F->TabSheet4, F->TabSheet9}) {
+        for (TTabSheet *p :
+             {F->TabSheet2, F->TabSheet8, F->TabSheet3, F->TabSheet6, F->TabSheet4, F->TabSheet9}) {
             F->PageControl1->SetActivePage(p);
             F->PageControl1Change(F->PageControl1);
         }
@@ -122,8 +122,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const double ms = r.GetAdjustedCPUTime();
-            std::printf("  %s: %.0f ms (goal 500 ms, %.2f of it)\n", r.benchmark_name().c_str(),
-                        ms, ms / 500.0);
+            std::printf("  %s: %.0f ms (goal 500 ms, %.2f of it)\n", r.benchmark_name().c_str(), ms,
+                        ms / 500.0);
         }
     }
 };

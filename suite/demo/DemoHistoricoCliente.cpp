@@ -52,14 +52,14 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
     if (clientes.isEmpty())
         return;
     // Only "Venda" and "Exportação" sell.
-    connection.Execute(QStringLiteral(
-        "UPDATE ORLEX_VEN.CATEGORIA_PEDIDO SET OPERACAO = 'B'"
-        " WHERE DESCRICAO IN ('Bonificação', 'Remessa para demonstração')"));
+    connection.Execute(
+        QStringLiteral("UPDATE ORLEX_VEN.CATEGORIA_PEDIDO SET OPERACAO = 'B'"
+                       " WHERE DESCRICAO IN ('Bonificação', 'Remessa para demonstração')"));
     double categoria = 0;
     {
-        auto q = connection.Prepare(QStringLiteral(
-            "SELECT MIN(SEQUENCIAL_CATEGORIA_PEDIDO) FROM ORLEX_VEN.CATEGORIA_PEDIDO"
-            " WHERE DESCRICAO = 'Venda'"));
+        auto q = connection.Prepare(
+            QStringLiteral("SELECT MIN(SEQUENCIAL_CATEGORIA_PEDIDO) FROM ORLEX_VEN.CATEGORIA_PEDIDO"
+                           " WHERE DESCRICAO = 'Venda'"));
         q->Reset();
         if (q->Step())
             categoria = q->ValueDouble(0);
@@ -83,7 +83,8 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
             QStringLiteral("INSERT INTO ORLEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO,"
                            " DESCRICAO, TIPO_UNIDADE_MEDIDA, PESO_BRUTO, PESO_LIQUIDO,"
                            " DESCRICAO_FATURAMENTO) VALUES (:S, :C, :D, :U, :P, :P, :F)"),
-            {{QStringLiteral("S"), seq}, {QStringLiteral("C"), 1100 + 10 * i},
+            {{QStringLiteral("S"), seq},
+             {QStringLiteral("C"), 1100 + 10 * i},
              {QStringLiteral("D"), QString::fromUtf8(produtos[i].Descricao)},
              {QStringLiteral("U"), QString::fromLatin1(produtos[i].Unidade)},
              {QStringLiteral("P"), produtos[i].Peso},
@@ -105,7 +106,8 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
                                " DATA_FATURAMENTO) VALUES (:P, :N, 1, :E, :CAT, :C, :R, 'F', :F)"),
                 {{QStringLiteral("P"), pedido},
                  {QStringLiteral("N"), QStringLiteral("26-%1").arg(4100 + numero)},
-                 {QStringLiteral("E"), emissao}, {QStringLiteral("CAT"), categoria},
+                 {QStringLiteral("E"), emissao},
+                 {QStringLiteral("CAT"), categoria},
                  {QStringLiteral("C"), cliente},
                  {QStringLiteral("R"), representante > 0 ? QVariant(representante) : QVariant()},
                  {QStringLiteral("F"), emissao + 1}});
@@ -117,8 +119,8 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
                 const TProdutoDemo &produto = produtos[k];
                 const double quantidade = 6 + 6 * ((mes + 2 * p + c) % 5);
                 const double kg = quantidade * produto.Peso;
-                const double valor = produto.Unidade[0] == 'U' ? quantidade * produto.Preco
-                                                                : kg * produto.Preco;
+                const double valor =
+                    produto.Unidade[0] == 'U' ? quantidade * produto.Preco : kg * produto.Preco;
                 total += std::round(valor * 100) / 100;
                 peso += kg;
                 volumes += 1;
@@ -127,10 +129,12 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
                                    " SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,"
                                    " VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, QUANTIDADE_DEVOLVIDA)"
                                    " VALUES (:I, :P, :S, :Q, :V, :U, :D)"),
-                    {{QStringLiteral("I"), ProximaChave(connection, "ORLEX_VEN.ITEM_PEDIDO",
-                                                        "SEQUENCIAL_ITEM_PEDIDO")},
-                     {QStringLiteral("P"), pedido}, {QStringLiteral("S"), sequenciais[k]},
-                     {QStringLiteral("Q"), quantidade}, {QStringLiteral("V"), produto.Preco},
+                    {{QStringLiteral("I"),
+                      ProximaChave(connection, "ORLEX_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO")},
+                     {QStringLiteral("P"), pedido},
+                     {QStringLiteral("S"), sequenciais[k]},
+                     {QStringLiteral("Q"), quantidade},
+                     {QStringLiteral("V"), produto.Preco},
                      {QStringLiteral("U"), QString::fromLatin1(produto.Unidade)},
                      {QStringLiteral("D"), mes == 1 && p == 0 ? QVariant(2.0) : QVariant()}});
                 connection.Execute(
@@ -141,9 +145,11 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
                                    " :V)"),
                     {{QStringLiteral("I"), ProximaChave(connection, "ORLEX_VEN.ITEM_SAIDA_PRODUTO",
                                                         "ID_ITEM_SAIDA_PRODUTO")},
-                     {QStringLiteral("N"), nota}, {QStringLiteral("S"), sequenciais[k]},
+                     {QStringLiteral("N"), nota},
+                     {QStringLiteral("S"), sequenciais[k]},
                      {QStringLiteral("U"), QString::fromLatin1(produto.Unidade)},
-                     {QStringLiteral("Q"), quantidade}, {QStringLiteral("K"), kg},
+                     {QStringLiteral("Q"), quantidade},
+                     {QStringLiteral("K"), kg},
                      {QStringLiteral("V"), produto.Preco}});
             }
             connection.Execute(
@@ -152,19 +158,23 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
                                " DATA_EMISSAO, VALOR_TOTAL, SEQUENCIAL_PEDIDO, SITUACAO,"
                                " QUANTIDADE_TOTAL, PESO_BRUTO)"
                                " VALUES (:S, 1, :N, 'NFE', '1', :E, :V, :P, 'N', :Q, :K)"),
-                {{QStringLiteral("S"), nota}, {QStringLiteral("N"), 51200 + numero},
-                 {QStringLiteral("E"), emissao + 1}, {QStringLiteral("V"), total},
-                 {QStringLiteral("P"), pedido}, {QStringLiteral("Q"), volumes},
+                {{QStringLiteral("S"), nota},
+                 {QStringLiteral("N"), 51200 + numero},
+                 {QStringLiteral("E"), emissao + 1},
+                 {QStringLiteral("V"), total},
+                 {QStringLiteral("P"), pedido},
+                 {QStringLiteral("Q"), volumes},
                  {QStringLiteral("K"), std::round(peso * 100) / 100}});
             // The second month's invoice came back in part.
             if (mes == 1) {
-                const double devolucao = ProximaChave(connection, "ORLEX_VEN.DEVOLUCAO_CLIENTE",
-                                                      "ID_DEVOLUCAO_CLIENTE");
+                const double devolucao =
+                    ProximaChave(connection, "ORLEX_VEN.DEVOLUCAO_CLIENTE", "ID_DEVOLUCAO_CLIENTE");
                 connection.Execute(
                     QStringLiteral("INSERT INTO ORLEX_VEN.DEVOLUCAO_CLIENTE (ID_DEVOLUCAO_CLIENTE,"
                                    " CODIGO_CLIENTE, NUMERO_NOTA_ENTRADA, SITUACAO)"
                                    " VALUES (:D, :C, :N, 'A')"),
-                    {{QStringLiteral("D"), devolucao}, {QStringLiteral("C"), cliente},
+                    {{QStringLiteral("D"), devolucao},
+                     {QStringLiteral("C"), cliente},
                      {QStringLiteral("N"), 9300 + numero}});
                 connection.Execute(
                     QStringLiteral("INSERT INTO ORLEX_VEN.DEVOLUCAO_CLIENTE_NOTA"

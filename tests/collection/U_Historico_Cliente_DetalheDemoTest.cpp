@@ -102,8 +102,8 @@ TEST_F(HistoricoNoDemo, TheGreatestCustomersOwnPagesAllHaveRows)
     Escolhe(F->TabSheet3);
     bool devolucao = false;
     for (F->Q_Pedido->First(); !F->Q_Pedido->Eof(); F->Q_Pedido->Next())
-        devolucao = devolucao || !F->Q_Pedido->FieldByName(QStringLiteral("NUMERO_NOTA_ENTRADA"))
-                                       ->IsNull();
+        devolucao =
+            devolucao || !F->Q_Pedido->FieldByName(QStringLiteral("NUMERO_NOTA_ENTRADA"))->IsNull();
     EXPECT_TRUE(devolucao);
 }
 

@@ -777,3 +777,35 @@ TEST_F(HistoricoDetalhe, PicturesOfItsPages)
 }
 
 } // namespace
+
+namespace {
+
+// A title click sorts the grid by its column; a key in the products grid finds the first row
+// of the selected column that begins with it; the items button follows the invoices' rows.
+TEST_F(HistoricoDetalhe, GridTitlesSortTheProductsKeysSearchAndTheItemsButtonFollowsTheRows)
+{
+    Abre(102);
+    Escolhe(F->TabSheet3);
+    EXPECT_EQ(F->Q_Pedido->RecordCount(), 0);
+    EXPECT_FALSE(F->B_Detalhes_Itens_Notas->Enabled());
+    Escolhe(F->TabSheet4);
+    orlex::test::ClickTitle(F->DBGridTitulo, 7); // "Valor"
+    QStringList valores = Coluna(F->Q_Titulo, u"VALOR"_qs);
+    QStringList ordenados = valores;
+    std::sort(ordenados.begin(), ordenados.end(),
+              [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); });
+    EXPECT_EQ(valores, ordenados);
+    EXPECT_EQ(F->Q_Titulo->RecordCount(), 9);
+    F->Close();
+
+    Abre(100);
+    Escolhe(F->TabSheet6);
+    ASSERT_EQ(F->Q_Produtos->RecordCount(), 2);
+    F->DBGridProdutos->SetSelectedIndex(1); // "Descrição"
+    F->Q_Produtos->First();
+    F->DBGridProdutos->SetFocus();
+    orlex::test::Press(F, Qt::Key_I);
+    EXPECT_EQ(F->Q_Produtos->FieldByName(u"DESCRICAO"_qs)->AsString(), u"IOGURTE MORANGO 170G");
+}
+
+} // namespace
