@@ -402,6 +402,7 @@ void TF_Historico_Cliente_Detalhe::DefineAbertura(TDataSet *mainTable,
                                                   const QVariant &empresaPadrao,
                                                   int utilizaBloqueioEntidade)
 {
+    ClienteAberto = mainTable;
     MainTable = dynamic_cast<TQuery *>(mainTable);
     DS_Cliente->SetDataSet(mainTable);
     v_DEFAULT_COMPANY = empresaPadrao;
@@ -452,9 +453,9 @@ TTabSheet *TF_Historico_Cliente_Detalhe::Pagina(const QString &nomeComponente)
 
 QString TF_Historico_Cliente_Detalhe::CampoCliente(const char *campo) const
 {
-    if (!MainTable || !MainTable->Active())
+    if (!ClienteAberto || !ClienteAberto->Active())
         return QString();
-    TField *f = MainTable->FindField(QLatin1String(campo));
+    TField *f = ClienteAberto->FindField(QLatin1String(campo));
     return f ? f->AsString() : QString();
 }
 
@@ -466,7 +467,7 @@ void TF_Historico_Cliente_Detalhe::FormShow(TObject *Sender)
     PageControl1->SetActivePage(TabSheet1);
     inherited::FormShow(Sender);
     SetWindowState(wsMaximized);
-    DS_Cliente->SetDataSet(MainTable);
+    DS_Cliente->SetDataSet(ClienteAberto);
     // Every show reads everything again.
     for (TQuery *q : {Q_Rede, Q_Representante, Q_Proprietario, Q_Pedido, Q_Produtos, Q_Titulo})
         q->Close();
@@ -516,10 +517,11 @@ void TF_Historico_Cliente_Detalhe::AbreMatrizFilial()
 {
     qryMatrizFilial->Close();
     qryMatrizFilial->ParamByName(QStringLiteral("CGC"))
-        ->SetValue(MainTable ? MainTable->FieldByName(QStringLiteral("CGC"))->Value() : QVariant());
+        ->SetValue(ClienteAberto ? ClienteAberto->FieldByName(QStringLiteral("CGC"))->Value()
+                                 : QVariant());
     qryMatrizFilial->ParamByName(QStringLiteral("CGC_MATRIZ"))
-        ->SetValue(MainTable ? MainTable->FieldByName(QStringLiteral("CGC_MATRIZ"))->Value()
-                             : QVariant());
+        ->SetValue(ClienteAberto ? ClienteAberto->FieldByName(QStringLiteral("CGC_MATRIZ"))->Value()
+                                 : QVariant());
     qryMatrizFilial->Open();
 }
 
@@ -531,9 +533,9 @@ void TF_Historico_Cliente_Detalhe::ReconstroiClausulaIn()
             InsereClausulaIn(
                 ChaveClienteHistorico,
                 qryMatrizFilial->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat());
-    } else if (MainTable) {
+    } else if (ClienteAberto) {
         InsereClausulaIn(ChaveClienteHistorico,
-                         MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat());
+                         ClienteAberto->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsFloat());
     }
 }
 
@@ -601,7 +603,7 @@ void TF_Historico_Cliente_Detalhe::AbreProdutos()
 
 void TF_Historico_Cliente_Detalhe::AbreRede()
 {
-    if (!MainTable || MainTable->State() == dsInsert)
+    if (!ClienteAberto || ClienteAberto->State() == dsInsert)
         return;
     if (Q_Rede->Active() && !Q_Rede->IsEmpty())
         return;
@@ -631,14 +633,16 @@ void TF_Historico_Cliente_Detalhe::Abre_Pagina(bool forcada)
     } else if (pagina == TabSheet8) {
         Q_Representante->Close();
         Q_Representante->ParamByName(QStringLiteral("CODIGO_CLIENTE"))
-            ->SetValue(MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
-                                 : QVariant());
+            ->SetValue(ClienteAberto
+                           ? ClienteAberto->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
+                           : QVariant());
         Q_Representante->Open();
     } else if (pagina == TabSheet9) {
         Q_Proprietario->Close();
         Q_Proprietario->ParamByName(QStringLiteral("CODIGO_CLIENTE"))
-            ->SetValue(MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
-                                 : QVariant());
+            ->SetValue(ClienteAberto
+                           ? ClienteAberto->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->Value()
+                           : QVariant());
         Q_Proprietario->Open();
         foca(DBGridProprietario);
     }
@@ -662,13 +666,13 @@ void TF_Historico_Cliente_Detalhe::PageControl1Change(TObject *)
 
 void TF_Historico_Cliente_Detalhe::cb_LiquidadosClick(TObject *)
 {
-    if (Visible() && MainTable)
+    if (Visible() && ClienteAberto)
         AbreTitulos();
 }
 
 void TF_Historico_Cliente_Detalhe::cb_EmAbertoClick(TObject *)
 {
-    if (Visible() && MainTable)
+    if (Visible() && ClienteAberto)
         AbreTitulos();
 }
 
@@ -775,11 +779,11 @@ void TF_Historico_Cliente_Detalhe::b_detalheClick(TObject *)
 // "Detalhe &Cliente": the customer register, read-only.
 void TF_Historico_Cliente_Detalhe::SpeedButton1Click(TObject *)
 {
-    if (!MainTable || !MainTable->Active())
+    if (!ClienteAberto || !ClienteAberto->Active())
         return;
     if (IConsultaCliente *consulta = orlex::partners::ConsultaClienteRegistrada())
-        consulta->ConsultaCliente(this,
-                                  MainTable->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat());
+        consulta->ConsultaCliente(
+            this, ClienteAberto->FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat());
 }
 
 // "A&nálise de Crédito": the report uses key list 1 itself; the history's scope is rebuilt

@@ -136,7 +136,9 @@ public:
     TQuery *Q_Titulo = nullptr;
     TDataSource *DS_Titulo = nullptr;
 
-    // Set by the opener.
+    // Set by the opener: its row of the customer (also MainTable when it is a query), the
+    // company and the role-block switch.
+    TDataSet *ClienteAberto = nullptr;
     QVariant v_DEFAULT_COMPANY;
     int v_utiliza_bloqueio_entidade = 0;
     // The server's date without its time, taken at show.
@@ -148,7 +150,7 @@ public:
 
     // What the pages read.
     TForm *Janela() override { return this; }
-    TDataSet *Cliente() override { return MainTable; }
+    TDataSet *Cliente() override { return ClienteAberto; }
     QVariant EmpresaPadrao() const override { return v_DEFAULT_COMPANY; }
     int UtilizaBloqueioEntidade() const override { return v_utiliza_bloqueio_entidade; }
     QDate DataAtual() const override;
