@@ -8,6 +8,7 @@
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Historico_Cliente_Detalhe_Credito.h"
 #include "collection/U_Historico_Cliente.h"
+#include "collection/U_Historico_Cliente_Detalhe.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -38,6 +39,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Rel_Analise_Credito_Tormo>();
     RegistraAnaliseCredito();
     RegisterFormClass<TF_Historico_Cliente>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe_Notas>();
+    RegisterFormClass<TF_Consulta_Titulo_Receber_Comentarios_Historico>();
 }
 
 } // namespace orlex::collection

@@ -12,6 +12,7 @@
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoEmailRepresentantes.h"
 #include "suite/demo/DemoTitulosLista.h"
+#include "suite/demo/DemoHistoricoCliente.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoTituloPaginas.h"
@@ -444,6 +445,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertTitlePagesDemo(connection, names);
     InsertSettlementDemo(connection, today);
     InsertCreditHistoryDemo(connection, names, summary.Companies, today);
+    InsertCustomerHistoryDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -107,3 +107,11 @@ CREATE INDEX ORLEX_MAT.IX_NOTA_ENTRADA_NOTA_SAIDA ON ORLEX_MAT.NOTA_ENTRADA (SEQ
 -- Boleto issue of a receivable title: the electronic invoice of an outgoing invoice, whose
 -- authorisation the boleto buttons check.
 ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD ID_NOTA_FISCAL NUMBER(10);
+
+-- The order an outgoing invoice bills, its situation ("C" cancelled, "R" refused), its volumes
+-- and its gross weight (the customer history's invoices page).
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD SEQUENCIAL_PEDIDO NUMBER(10);
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD SITUACAO VARCHAR2(1) DEFAULT 'N';
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD QUANTIDADE_TOTAL NUMBER(15,4);
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD PESO_BRUTO NUMBER(15,4);
+CREATE INDEX ORLEX_MAT.IX_NOTA_SAIDA_PEDIDO ON ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_PEDIDO);
