@@ -36,7 +36,7 @@ using orlex::frame::NovaConsulta;
 
 namespace {
 
-const QString FormatoValorHistorico = QStringLiteral("##,###,##0.00");
+const QString FormatoValorListaHistorico = QStringLiteral("##,###,##0.00");
 const QString FormatoQuantidadeHistorico = QStringLiteral("###,###,##0");
 const QString FormatoTagHistorico = QStringLiteral("#,###,##0.00");
 
@@ -500,7 +500,7 @@ void TF_Historico_Cliente::Q_ClienteAfterOpen(TDataSet *DataSet)
     for (const char *campo : {"VALOR_CREDITO_TOTAL", "VALOR_DEBITO_FINANCEIRO", "SALDO_LIMITE",
                               "VALOR_VENCIDOS", "VALOR_ATRASOS"})
         if (TField *f = DataSet->FindField(QLatin1String(campo)))
-            f->SetDisplayFormat(FormatoValorHistorico);
+            f->SetDisplayFormat(FormatoValorListaHistorico);
     for (const char *campo : {"QTDE_VENCIDOS", "QTDE_ATRASOS"})
         if (TField *f = DataSet->FindField(QLatin1String(campo)))
             f->SetDisplayFormat(FormatoQuantidadeHistorico);
