@@ -62,6 +62,9 @@ protected:
         ASSERT_NE(F, nullptr);
         F->DefineAbertura(Cliente.get(), 1, 0);
         orlex::test::ShowActive(F.get());
+        // Maximised on a laptop's screen, as the user sees it.
+        F->Widget()->resize(1366, 700);
+        QCoreApplication::processEvents();
     }
 
     void Escolhe(TTabSheet *pagina)
