@@ -7,6 +7,7 @@
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
+#include "suite/routines/CustoTituloPagar.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
@@ -209,6 +210,7 @@ void RegisterAll()
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
     RegisterAgrPkgCpr(registry);
+    RegisterCustoTituloPagar(registry);
 }
 
 } // namespace

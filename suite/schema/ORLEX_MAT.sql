@@ -107,3 +107,18 @@ CREATE INDEX ORLEX_MAT.IX_NOTA_ENTRADA_NOTA_SAIDA ON ORLEX_MAT.NOTA_ENTRADA (SEQ
 -- Boleto issue of a receivable title: the electronic invoice of an outgoing invoice, whose
 -- authorisation the boleto buttons check.
 ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD ID_NOTA_FISCAL NUMBER(10);
+
+-- The payable-title detail: an inbound invoice's origin and entry date (the cost lines of its
+-- titles are kept on the invoice from CONFIG_ORLEX.DATA_SISTEMA_CUSTO_NE on), and the invoice's
+-- cost distribution, from which its titles' cost lines are rebuilt.
+ALTER TABLE ORLEX_MAT.NOTA_ENTRADA ADD (ORIGEM VARCHAR2(1), DATA_ENTRADA DATE);
+CREATE TABLE ORLEX_MAT.NOTA_ENTRADA_CUSTO (
+  ID_NOTA_ENTRADA_CUSTO   NUMBER(10)   NOT NULL,
+  SEQUENCIAL_NOTA_ENTRADA NUMBER(10)   NOT NULL,
+  CODIGO_EMPENHO          NUMBER(10)   NOT NULL,
+  CODIGO_OBJETO_CUSTO     NUMBER(10),
+  VALOR                   NUMBER(15,2) NOT NULL,
+  ID_HISTORICO            NUMBER(10),
+  CONSTRAINT PK_NOTA_ENTRADA_CUSTO PRIMARY KEY (ID_NOTA_ENTRADA_CUSTO)
+);
+CREATE INDEX ORLEX_MAT.IX_NOTA_ENTRADA_CUSTO_NOTA ON ORLEX_MAT.NOTA_ENTRADA_CUSTO (SEQUENCIAL_NOTA_ENTRADA);
