@@ -4,7 +4,10 @@
 // invoice lock, the account's cost-object rules of the unified chart, the rebuild from the
 // invoice and an apportionment table to the cent, and a rebuild inside the caller's transaction
 // undone with it by a failure planted after it.
+#include "frame/C_PesquisaGlobal2.h"
 #include "frame/Consultas.h"
+#include "payables/DetalheCustoPagar.h"
+#include "payables/FormulariosDetalhePagar.h"
 #include "payables/RateioCustoPagar.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
@@ -50,6 +53,7 @@ protected:
     void SetUp() override
     {
         GaranteLiberacaoVencimentoCusto();
+        RegisterPayablesDetalheFormClasses();
         Suite = std::make_unique<orlex::test::SuiteOnEngine>();
         Sessao = Suite->Connection();
         Sessao->Context().User = QStringLiteral("MSILVA");
@@ -406,6 +410,91 @@ TEST_F(RateioCusto, UnifiedChartAccountRules)
     EXPECT_EQ(GravaLinhaCustoPagar(Linha(5, 0, 1)).Recusa.Mensagem,
               QStringLiteral("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la "
                              "no cadastro de Plano de Contas! "));
+}
+
+TEST_F(RateioCusto, TheCostLineDialogAsTheUserRunsIt)
+{
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.PARAMETRO_CONTABIL (NOME, VALOR_N) VALUES"
+                           " ('p$_visualiza_historico_titulo_pagar', 1)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIS.CONTA_CONTABIL (SEQUENCIAL_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA,"
+                           " DESCRICAO, CODIGO_CONTA_CONTABIL) VALUES (1, 1, 4, 'ADUBOS E CORRETIVOS', 40)"));
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Custo> f(TF_Titulo_Pagar_Detalhe_Custo::Create(nullptr));
+    bool gravou = false;
+    {
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            EXPECT_EQ(f->Caption(), QStringLiteral("Distribuição Financeira"));
+            EXPECT_EQ(f->DBEdit1->Text(), QStringLiteral("300,00")); // the whole value proposed
+            EXPECT_EQ(f->L_ADistribuir->Caption(), QStringLiteral("300,00"));
+            EXPECT_EQ(f->Label3->Caption(), QStringLiteral("Empenho"));
+            EXPECT_TRUE(f->Panelhistorico->Visible());
+            {
+                // The commitments the user may use, by the search.
+                QStringList linhas;
+                orlex::test::TUiScript busca;
+                busca.OnModal([&](TForm *janela) {
+                    auto *p = dynamic_cast<TF_PesquisaGlobal2 *>(janela);
+                    ASSERT_NE(p, nullptr);
+                    for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                        linhas << p->Query->Fields(0)->AsString() + u'|' + p->Query->Fields(1)->AsString();
+                    p->Query->First();
+                    janela->SetModalResult(mrOk);
+                });
+                f->b_empenhoClick(f->b_empenho);
+                EXPECT_EQ(linhas, (QStringList{"ADUBOS|4", "FRETES|6"}));
+            }
+            EXPECT_EQ(f->DBEdit3->Text(), QStringLiteral("4"));
+            EXPECT_EQ(f->L_DescricaoEmpenho->Caption(), QStringLiteral("(4) ADUBOS"));
+            // An object the user may not use keeps the focus on it.
+            f->DBEdit2->SetText(QStringLiteral("12"));
+            {
+                orlex::test::TUiScript aviso;
+                aviso.Answer(mrOk);
+                EXPECT_THROW(f->DBEdit2Exit(f->DBEdit2), EAbort);
+                ASSERT_FALSE(aviso.Shown().empty());
+                EXPECT_TRUE(aviso.Last().Request.Text.startsWith(QStringLiteral("Este objeto de custo pode não estar cadastrado")));
+            }
+            f->DBEdit2->SetText(QStringLiteral("11"));
+            f->DBEdit2Exit(f->DBEdit2);
+            EXPECT_EQ(f->L_DescricaoObjeto->Caption(), QStringLiteral("LAVOURA SOJA"));
+            EXPECT_EQ(f->L_Conta_Contabil->Caption(), QStringLiteral("4 - ADUBOS E CORRETIVOS"));
+            f->DBEdit1->SetText(QStringLiteral("1.250,75"));
+            f->DBEdit4->SetText(QStringLiteral("710"));
+            f->DBEdit4Exit(f->DBEdit4);
+            EXPECT_EQ(f->L_DescricaoHistorico->Caption(), QStringLiteral("COMPRA"));
+            f->DBMemo1->SetText(QStringLiteral("Adubo de plantio da safra"));
+            orlex::test::SavePicture(f.get(), QStringLiteral("TituloPagarDetalheCusto"));
+            // A refusal of the checks keeps the dialog open, nothing written.
+            Executa(QStringLiteral("UPDATE ORLEX_GER.EMPENHO SET CODIGO_GRUPO_EMPENHO = 2 WHERE CODIGO_EMPENHO = 4"));
+            {
+                orlex::test::TUiScript recusa;
+                recusa.Answer(mrOk);
+                f->B_OKClick(f->B_OK);
+                ASSERT_FALSE(recusa.Shown().empty());
+                EXPECT_TRUE(recusa.Last().Request.Text.startsWith(QStringLiteral("O empenho deve pertencer")));
+            }
+            EXPECT_EQ(Linhas(), 0);
+            Executa(QStringLiteral("UPDATE ORLEX_GER.EMPENHO SET CODIGO_GRUPO_EMPENHO = 1 WHERE CODIGO_EMPENHO = 4"));
+            f->B_OKClick(f->B_OK);
+        });
+        gravou = f->NovaLinha(9001);
+    }
+    EXPECT_TRUE(gravou);
+    EXPECT_EQ(CustosDe(9001), QStringLiteral("4/11:1250,75::71"));
+    const double id = f->Linha.Id;
+    {
+        // An existing line opens with its values; leaving changes nothing.
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            EXPECT_EQ(f->DBEdit3->Text(), QStringLiteral("4"));
+            EXPECT_EQ(f->DBEdit2->Text(), QStringLiteral("11"));
+            EXPECT_EQ(f->L_DescricaoObjeto->Caption(), QStringLiteral("LAVOURA SOJA"));
+            EXPECT_EQ(f->DBEdit4->Text(), QStringLiteral("710"));
+            EXPECT_EQ(f->L_ADistribuir->Caption(), QStringLiteral("-950,75"));
+            f->B_CancelaClick(f->B_Cancela);
+        });
+        EXPECT_FALSE(f->AlteraLinha(id));
+    }
 }
 
 } // namespace
