@@ -1,9 +1,12 @@
 #include "payables/FormulariosDetalhePagar.h"
 
 #include "payables/DetalheCustoPagar.h"
+#include "payables/DetalheOcorrenciaAnexoPagar.h"
 #include "platform/ui/FormClasses.h"
 
 void RegisterPayablesDetalheFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Custo>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Ocorrencia>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Anexos>();
 }

@@ -6,6 +6,8 @@
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "payables/AnexoTituloPagar.h"
+#include "payables/DetalheOcorrenciaAnexoPagar.h"
+#include "payables/FormulariosDetalhePagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -51,6 +53,7 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
+        RegisterPayablesDetalheFormClasses();
         Suite = std::make_unique<orlex::test::SuiteOnEngine>();
         Sessao = Suite->Connection();
         Sessao->Context().User = QStringLiteral("MSILVA");
@@ -64,7 +67,11 @@ protected:
             return true;
         });
     }
-    void TearDown() override { orlex::frame::SetManipuladorArquivo({}); }
+    void TearDown() override
+    {
+        orlex::frame::SetManipuladorArquivo({});
+        orlex::frame::SetEscolheArquivoAbrir({});
+    }
     QString Arquivo(const QString &nome, const QByteArray &bytes)
     {
         const QString caminho = Pasta.path() + u'/' + nome;
@@ -171,6 +178,54 @@ TEST_F(AnexosPagar, RefusalsSaveNothing)
     EXPECT_EQ(Anexos(), 0);
     EXPECT_EQ(AbreAnexoPagar(a.Id).Erro, QStringLiteral("Este anexo não tem arquivo."));
     EXPECT_TRUE(Abertos.isEmpty());
+}
+
+TEST_F(AnexosPagar, TheDialogAsTheUserRunsIt)
+{
+    const QString escolhido = Arquivo(QStringLiteral("laudo técnico.pdf"), QByteArray("%PDF-1.4\n\x00\x01\x02", 12));
+    orlex::frame::SetEscolheArquivoAbrir([&](const QString &, const QString &) { return escolhido; });
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Anexos> f(TF_Titulo_Pagar_Detalhe_Anexos::Create(nullptr));
+    {
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            EXPECT_EQ(f->Caption(), QStringLiteral("Título Pagar Detalhe Anexos"));
+            EXPECT_TRUE(f->edtArquivo->ReadOnly());
+            {
+                // No file yet: refused, the dialog stays.
+                orlex::test::TUiScript recusa;
+                recusa.Answer(mrOk);
+                f->DBMemo1->SetText(QStringLiteral("Laudo"));
+                f->B_OKClick(f->B_OK);
+                EXPECT_TRUE(recusa.Last().Request.Text.startsWith(QStringLiteral("OPERAÇÃO NÃO PERMITIDA!")));
+            }
+            f->B_AnexoClick(f->B_Anexo);
+            EXPECT_EQ(f->edtArquivo->Text(), QStringLiteral("laudo técnico.pdf"));
+            EXPECT_EQ(f->arquivoAnexado, escolhido);
+            f->DBMemo1->SetText(QStringLiteral("Laudo técnico da vistoria do silo"));
+            orlex::test::SavePicture(f.get(), QStringLiteral("TituloPagarDetalheAnexos"));
+            f->B_OKClick(f->B_OK);
+        });
+        ASSERT_TRUE(f->NovoAnexo(9001));
+    }
+    EXPECT_TRUE(f->arquivoAnexado.isEmpty());
+    const AberturaAnexoPagar aberto = AbreAnexoPagar(f->Anexo.Id);
+    EXPECT_EQ(QFileInfo(aberto.Arquivo).fileName(), QStringLiteral("laudo_técnico.pdf"));
+    QFile lido(aberto.Arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lido.readAll() == QByteArray("%PDF-1.4\n\x00\x01\x02", 12));
+    {
+        // Changing the description only keeps the file.
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            EXPECT_EQ(f->edtArquivo->Text(), QStringLiteral("laudo técnico.pdf"));
+            EXPECT_TRUE(f->arquivoAnexado.isEmpty());
+            f->DBMemo1->SetText(QStringLiteral("Laudo revisado"));
+            f->B_OKClick(f->B_OK);
+        });
+        ASSERT_TRUE(f->AlteraAnexo(f->Anexo.Id));
+    }
+    EXPECT_EQ(Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.TITULO_PAGAR_ANEXOS")).toString(), QStringLiteral("Laudo revisado"));
+    EXPECT_EQ(AbreAnexoPagar(f->Anexo.Id).Erro, QString());
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // types, and each refusal of a delete: no right, a logistics occurrence, an automatic fixed-day
 // occurrence, and title-updating occurrences deleted newest first.
 #include "frame/Consultas.h"
+#include "frame/C_PesquisaGlobal.h"
+#include "payables/DetalheOcorrenciaAnexoPagar.h"
+#include "payables/FormulariosDetalhePagar.h"
 #include "payables/OcorrenciaPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -30,6 +33,7 @@ protected:
     static void SetUpTestSuite() { orlex::test::EnsureApplication(); }
     void SetUp() override
     {
+        RegisterPayablesDetalheFormClasses();
         Suite = std::make_unique<orlex::test::SuiteOnEngine>();
         Sessao = Suite->Connection();
         Sessao->Context().User = QStringLiteral("MSILVA");
@@ -211,6 +215,55 @@ TEST_F(OcorrenciasPagar, DeleteRefusals)
     EXPECT_EQ(ExcluiOcorrenciaPagar(106).Mensagem, QStringLiteral("Usuário não possui permissão para excluir a Ocorrência !"));
     EXPECT_FALSE(Grava(2).Recusa);
     EXPECT_EQ(Ocorrencias(), 4);
+}
+
+TEST_F(OcorrenciasPagar, TheDialogAsTheUserRunsIt)
+{
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Ocorrencia> f(TF_Titulo_Pagar_Detalhe_Ocorrencia::Create(nullptr));
+    orlex::test::TUiScript script;
+    script.OnModal([&](TForm *) {
+        EXPECT_EQ(f->Caption(), QStringLiteral("Detalhes Ocorrências"));
+        EXPECT_FALSE(f->DBDateEdit1->Enabled());
+        {
+            // The search offers the user's types only; the chosen one is prepared.
+            QStringList tipos;
+            orlex::test::TUiScript busca;
+            busca.OnModal([&](TForm *janela) {
+                auto *p = dynamic_cast<TF_PesquisaGlobal *>(janela);
+                ASSERT_NE(p, nullptr);
+                for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                    tipos << p->Query->Fields(0)->AsString();
+                p->Query->First();
+                while (!p->Query->Eof() && p->Query->Fields(1)->AsInteger() != 4)
+                    p->Query->Next();
+                janela->SetModalResult(mrOk);
+            });
+            f->b_ocorrenciaClick(f->b_ocorrencia);
+            EXPECT_EQ(tipos, (QStringList{"AVISO", "NOVO NUMERO", "PRORROGACAO"}));
+        }
+        EXPECT_EQ(f->L_DescricaoOcorrencia->Caption(), QStringLiteral("NOVO NUMERO"));
+        EXPECT_EQ(f->edtComplemento->Text(), QStringLiteral("NF10-1")); // the title's number proposed
+        EXPECT_TRUE(f->edtComplemento->Enabled());
+        // A type restricted to another user keeps the focus on the type.
+        f->DBEdit1->SetText(QStringLiteral("3"));
+        {
+            orlex::test::TUiScript recusa;
+            recusa.Answer(mrOk);
+            EXPECT_THROW(f->DBEdit1Exit(f->DBEdit1), EAbort);
+            EXPECT_TRUE(recusa.Last().Request.Text.contains(QStringLiteral("\"ESTORNO\"")));
+        }
+        f->DBEdit1->SetText(QStringLiteral("4"));
+        f->DBEdit1Exit(f->DBEdit1);
+        f->edtComplemento->SetText(QStringLiteral("NF10-1A"));
+        f->DBMemo1->SetText(QStringLiteral("Número corrigido pelo fornecedor"));
+        orlex::test::SavePicture(f.get(), QStringLiteral("TituloPagarDetalheOcorrencia"));
+        f->B_OKClick(f->B_OK);
+    });
+    ASSERT_TRUE(f->NovaOcorrencia(9001));
+    EXPECT_EQ(Le(QStringLiteral("SELECT ID_OCORRENCIA_PAGAR || '/' || COMPLEMENTO || '/' || OBSERVACAO"
+                                " FROM ORLEX_FIN.HISTORICO_OCORRENCIA"))
+                  .toString(),
+              QStringLiteral("4/NF10-1A/Número corrigido pelo fornecedor"));
 }
 
 } // namespace
