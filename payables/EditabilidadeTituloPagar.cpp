@@ -1,5 +1,12 @@
 #include "payables/EditabilidadeTituloPagar.h"
 
+#include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <cmath>
+
 namespace orlex::payables {
 
 using namespace ControleDetalhePagar;
@@ -218,6 +225,56 @@ EditabilidadePagar EditabilidadeDetalhePagar(const EntradaEditabilidadePagar &e,
                              DBEdit4})
         c.Cor(n, r[n].Habilitado ? TCorControle::Janela : TCorControle::FaceBotao);
     return r;
+}
+
+EntradaEditabilidadePagar LeEntradaEditabilidadePagar(double sequencialTitulo, TEstadoTituloPagar estado,
+                                                      bool ativaOuDesativa, bool listaNaTela)
+{
+    using orlex::frame::NovaConsulta;
+    EntradaEditabilidadePagar e;
+    e.Estado = estado;
+    e.AtivaOuDesativa = ativaOuDesativa;
+    e.ListaNaTela = listaNaTela;
+    e.AprovacaoPagamento = PegaConfiguracao(QStringLiteral("APROVACAO_PAGAMENTO")).toInt() == 1;
+    e.ReplicacaoDados = PegaConfiguracao(QStringLiteral("UTILIZA_REPLICACAO_DADOS")).toInt() == 1;
+    e.MetodoC = PegaConfiguracao(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QStringLiteral("METODO_C");
+    auto usuario = NovaConsulta({QStringLiteral("SELECT /*PRG #4044*/ ALTERAR_DISTRIBUICAO FROM ORLEX_RH.FUNCIONARIO"),
+                                 QStringLiteral("WHERE USERNAME = USER")});
+    usuario->Open();
+    if (!usuario->Eof())
+        e.AlterarDistribuicao = usuario->Fields(0)->AsInteger();
+    // Every column, so that a column the suite does not keep reads as empty.
+    auto t = NovaConsulta({QStringLiteral("SELECT /*PRG #4044*/ t.* FROM ORLEX_FIN.TITULO_PAGAR t"),
+                           QStringLiteral(" WHERE t.SEQUENCIAL_TITULO_PAGAR = :chave")});
+    t->ParamByName(QStringLiteral("chave"))->SetAsFloat(sequencialTitulo);
+    t->Open();
+    if (t->Eof())
+        return e;
+    auto campo = [&](const char *nome) { return t->FindField(QString::fromLatin1(nome)); };
+    auto texto = [&](const char *nome) { TField *f = campo(nome); return f ? f->AsString() : QString(); };
+    e.SituacaoAprovacao = texto("SITUACAO_APROVACAO");
+    e.SituacaoAprovacaoGravada = e.SituacaoAprovacao;
+    e.Origem = texto("ORIGEM");
+    e.DataIntegracao = campo("DATA_INTEGRACAO") && !campo("DATA_INTEGRACAO")->IsNull();
+    if (TField *recno = campo("NUMERO_RECNO_DATAFLEX")) {
+        e.NumeroRecnoDataflex = recno->AsFloat();
+        e.RecnoDataflexGravado = !recno->IsNull() && !recno->AsString().trimmed().isEmpty();
+    }
+    e.TributacaoEntrada = campo("SEQUENCIAL_TRIBUTACAO_ENTRADA") && !campo("SEQUENCIAL_TRIBUTACAO_ENTRADA")->IsNull();
+    if (TField *original = campo("DATA_VENCIMENTO_ORIGINAL"); original && !original->IsNull())
+        e.DiasAteVencimentoOriginal =
+            int(std::lround(DateOf(original->AsDateTime()) - DateOf(PegaDataServidor())));
+    auto parametros = NovaConsulta({QStringLiteral("SELECT NVL(ALTERA_TITULO_PAGAR, 0) FROM ORLEX_FIN.PARAMETROS"),
+                                    QStringLiteral(" WHERE CODIGO_EMPRESA = :empresa")});
+    parametros->ParamByName(QStringLiteral("empresa"))->SetAsFloat(campo("CODIGO_EMPRESA")->AsFloat());
+    parametros->Open();
+    e.AlteraTituloPagar = parametros->Eof() ? 0 : parametros->Fields(0)->AsInteger();
+    auto pagamentos = NovaConsulta({QStringLiteral("SELECT 1 FROM ORLEX_FIN.PAGAMENTO_TITULO"),
+                                    QStringLiteral(" WHERE SEQUENCIAL_TITULO_PAGAR = :chave")});
+    pagamentos->ParamByName(QStringLiteral("chave"))->SetAsFloat(sequencialTitulo);
+    pagamentos->Open();
+    e.TemPagamentos = !pagamentos->Eof();
+    return e;
 }
 
 const QStringList &ControlesDoGrupoPagar(TGrupoControlesPagar grupo)

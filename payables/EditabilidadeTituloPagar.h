@@ -123,6 +123,14 @@ EditabilidadePagar EditabilidadeInicialPagar();
 EditabilidadePagar EditabilidadeDetalhePagar(const EntradaEditabilidadePagar &e,
                                              EditabilidadePagar anterior = EditabilidadeInicialPagar());
 
+// The inputs as the database holds them for a stored title (key 0: a new title): the
+// configuration, the stored title's approval, origin, links and days to its original due date,
+// its company's ALTERA_TITULO_PAGAR, the user's ALTERAR_DISTRIBUICAO (none without an employee
+// row), and whether it has payments. The detail overrides what its record holds unsaved
+// (SituacaoAprovacao, Origem and the rest of the title's own fields).
+EntradaEditabilidadePagar LeEntradaEditabilidadePagar(double sequencialTitulo, TEstadoTituloPagar estado,
+                                                      bool ativaOuDesativa, bool listaNaTela);
+
 // Groups of controls as the user sees them.
 enum class TGrupoControlesPagar {
     Cabecalho, // species, number, supplier, due dates, currency, value and their searches

@@ -7,6 +7,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/Consultas.h"
 #include "payables/DetalheCustoPagar.h"
+#include "payables/EditabilidadeTituloPagar.h"
 #include "payables/FormulariosDetalhePagar.h"
 #include "payables/RateioCustoPagar.h"
 #include "platform/db/DBGuards.h"
@@ -495,6 +496,41 @@ TEST_F(RateioCusto, TheCostLineDialogAsTheUserRunsIt)
         });
         EXPECT_FALSE(f->AlteraLinha(id));
     }
+}
+
+// The editability's inputs read for a stored title, and what they make of the detail.
+TEST_F(RateioCusto, EditabilityInputsOfAStoredTitle)
+{
+    Executa(QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET APROVACAO_PAGAMENTO = 1, CALCULO_FATURAMENTO = 'METODO_C'"));
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.TITULO_PAGAR SET SITUACAO_APROVACAO = 'A', SEQUENCIAL_TRIBUTACAO_ENTRADA = 8,"
+                           " DATA_VENCIMENTO_ORIGINAL = TRUNC(SYSDATE) + 5"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.PARAMETROS (CODIGO_EMPRESA, ALTERA_TITULO_PAGAR) VALUES (1, 0)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.PAGAMENTO_TITULO (ID_PAGAMENTO_TITULO, SEQUENCIAL_TITULO_PAGAR,"
+                           " CODIGO_TIPO_BAIXA, DATA) VALUES (1, 9001, 1, DATE '2024-01-12')"));
+    EntradaEditabilidadePagar e = LeEntradaEditabilidadePagar(9001, TEstadoTituloPagar::Consulta, false, true);
+    EXPECT_TRUE(e.AprovacaoPagamento);
+    EXPECT_TRUE(e.MetodoC);
+    EXPECT_FALSE(e.ReplicacaoDados);
+    EXPECT_EQ(e.SituacaoAprovacao, QStringLiteral("A"));
+    EXPECT_EQ(e.Origem, QStringLiteral("D"));
+    EXPECT_TRUE(e.TributacaoEntrada);
+    EXPECT_EQ(e.DiasAteVencimentoOriginal, 5);
+    EXPECT_EQ(e.AlteraTituloPagar, 0);
+    ASSERT_TRUE(e.AlterarDistribuicao.has_value());
+    EXPECT_EQ(*e.AlterarDistribuicao, 1);
+    EXPECT_TRUE(e.TemPagamentos);
+    e.TributacaoEntrada = false;
+    const EditabilidadePagar r = EditabilidadeDetalhePagar(e);
+    EXPECT_TRUE(r.AlteraDistribuicao);
+    EXPECT_TRUE(GrupoEditavelPagar(r, TGrupoControlesPagar::Custos));
+    EXPECT_TRUE(GrupoTravadoPagar(r, TGrupoControlesPagar::Cabecalho));
+    // No employee row: the flag and the buttons stay as they were.
+    Executa(QStringLiteral("DELETE FROM ORLEX_RH.FUNCIONARIO"));
+    EXPECT_FALSE(LeEntradaEditabilidadePagar(9001, TEstadoTituloPagar::Consulta, false, true).AlterarDistribuicao);
+    // A new title: only the configuration and the user.
+    const EntradaEditabilidadePagar novo = LeEntradaEditabilidadePagar(0, TEstadoTituloPagar::Insercao, true, true);
+    EXPECT_TRUE(novo.AprovacaoPagamento);
+    EXPECT_FALSE(novo.TemPagamentos);
 }
 
 } // namespace
