@@ -2,6 +2,7 @@
 
 #include "payables/DetalheCustoPagar.h"
 #include "payables/DetalheOcorrenciaAnexoPagar.h"
+#include "payables/ObservacaoOcorrenciaPagar.h"
 #include "platform/ui/FormClasses.h"
 
 void RegisterPayablesDetalheFormClasses()
@@ -9,4 +10,5 @@ void RegisterPayablesDetalheFormClasses()
     orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Custo>();
     orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Ocorrencia>();
     orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Detalhe_Anexos>();
+    orlex::ui::RegisterFormClass<TF_Titulo_Pagar_Ocorrencia>();
 }

@@ -443,6 +443,8 @@ GravacaoCustoPagar GravaLinhaCustoPagar(LinhaCustoPagar linha)
     else
         escreve->ParamByName(QStringLiteral("ID_HISTORICO"))->SetAsFloat(historico.toDouble());
     escreve->ExecSQL();
+    if (escreve->RowsAffected() == 0)
+        throw EDatabaseError(QStringLiteral("A linha de custo %1 não existe mais.").arg(qint64(std::llround(id))), 0);
     trabalho.Keep();
     r.Id = id;
     return r;

@@ -7,6 +7,7 @@
 #include "frame/C_PesquisaGlobal.h"
 #include "payables/DetalheOcorrenciaAnexoPagar.h"
 #include "payables/FormulariosDetalhePagar.h"
+#include "payables/ObservacaoOcorrenciaPagar.h"
 #include "payables/OcorrenciaPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -264,6 +265,21 @@ TEST_F(OcorrenciasPagar, TheDialogAsTheUserRunsIt)
                                 " FROM ORLEX_FIN.HISTORICO_OCORRENCIA"))
                   .toString(),
               QStringLiteral("4/NF10-1A/Número corrigido pelo fornecedor"));
+}
+
+TEST_F(OcorrenciasPagar, TheObservationViewer)
+{
+    std::unique_ptr<TF_Titulo_Pagar_Ocorrencia> f(TF_Titulo_Pagar_Ocorrencia::Create(nullptr));
+    EXPECT_TRUE(f->Memo1->Text().isEmpty());
+    orlex::test::TUiScript script;
+    script.OnModal([&](TForm *) {
+        EXPECT_EQ(f->Caption(), QStringLiteral("Observação"));
+        EXPECT_EQ(f->Memo1->Text(), QStringLiteral("Prorrogado a pedido do fornecedor por atraso na entrega."));
+        EXPECT_TRUE(f->Memo1->ReadOnly());
+        orlex::test::SavePicture(f.get(), QStringLiteral("TituloPagarOcorrenciaObservacao"));
+        f->B_SairClick(f->B_Sair);
+    });
+    f->Mostra(QStringLiteral("Prorrogado a pedido do fornecedor por atraso na entrega."));
 }
 
 } // namespace

@@ -269,6 +269,10 @@ TEST_F(RateioCusto, LinesStoredTotalsAndTheWarningAfterADelete)
     e = ExcluiLinhaCustoPagar(g1.Id);
     EXPECT_EQ(e.Aviso, QStringLiteral("Atenção! Faltam 300 a serem distribuídos na apuração dos custos!!!"));
     EXPECT_EQ(Linhas(), 0);
+    // A line deleted meanwhile is not modified as if it were there.
+    m.Id = g1.Id;
+    EXPECT_THROW(GravaLinhaCustoPagar(m), EDatabaseError);
+    EXPECT_EQ(Linhas(), 0);
 
     // Deleting needs the right too.
     const GravacaoCustoPagar g3 = GravaLinhaCustoPagar(Linha(4, 11, 300));
