@@ -9,6 +9,7 @@
 #include "payables/DetalheCustoPagar.h"
 #include "payables/EditabilidadeTituloPagar.h"
 #include "payables/FormulariosDetalhePagar.h"
+#include "payables/PaginaCustoPagar.h"
 #include "payables/RateioCustoPagar.h"
 #include "platform/db/DBGuards.h"
 #include "platform/db/DBTables.h"
@@ -535,6 +536,65 @@ TEST_F(RateioCusto, EditabilityInputsOfAStoredTitle)
     const EntradaEditabilidadePagar novo = LeEntradaEditabilidadePagar(0, TEstadoTituloPagar::Insercao, true, true);
     EXPECT_TRUE(novo.AprovacaoPagamento);
     EXPECT_FALSE(novo.TemPagamentos);
+}
+
+TEST_F(RateioCusto, TheCostTabAsTheUserRunsIt)
+{
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (8, 'SAFRA 60/40')"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO,"
+                           " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (1, 8, 4, 11, 60)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO,"
+                           " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (2, 8, 6, 13, 40)"));
+    std::unique_ptr<TForm> janela(TForm::Create(nullptr));
+    janela->SetCaption(QStringLiteral("Distribuição Financeira"));
+    janela->SetClientWidth(680);
+    janela->SetClientHeight(290);
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Custo> dialogo(TF_Titulo_Pagar_Detalhe_Custo::Create(nullptr));
+    TPaginaCustoPagar pagina(janela.get(), janela.get());
+    int gravacoes = 0;
+    pagina.Titulo = [] { return 9001.0; };
+    pagina.GravaTitulo = [&] { ++gravacoes; };
+    pagina.Dialogo = dialogo.get();
+    pagina.Abre();
+    EXPECT_EQ(pagina.L_ADistribuir->Caption(), QStringLiteral("300,00"));
+    {
+        orlex::test::TUiScript script;
+        script.Answer(mrYes); // "Deseja incluir a Distribuição Financeira com base na Tabela SAFRA 60/40?"
+        pagina.Edit2->SetText(QStringLiteral("8"));
+        pagina.SpeedButton5Click(pagina.SpeedButton5);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Deseja incluir a Distribuição Financeira com base na Tabela SAFRA 60/40?"));
+    }
+    EXPECT_EQ(pagina.Q_Custo_Titulo_Pagar->RecordCount(), 2);
+    EXPECT_EQ(pagina.Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_OBJETO_CUSTO"))->AsString(),
+              QStringLiteral("(11) LAVOURA SOJA"));
+    EXPECT_EQ(pagina.Q_Custo_Titulo_Pagar->FieldByName(QStringLiteral("DESCRICAO_EMPENHO"))->AsString(),
+              QStringLiteral("(4) ADUBOS"));
+    EXPECT_EQ(pagina.L_Distribuido->Caption(), QStringLiteral("300,00"));
+    EXPECT_EQ(pagina.L_ADistribuir->Caption(), QStringLiteral("0,00"));
+    orlex::test::ShowActive(janela.get());
+    orlex::test::SavePicture(janela.get(), QStringLiteral("TituloPagarDistribuicaoFinanceira"));
+    {
+        // Deleting the current line warns of what remains.
+        orlex::test::TUiScript script;
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        pagina.b_excluiClick(pagina.b_exclui);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Atenção! Faltam 180 a serem distribuídos na apuração dos custos!!!"));
+    }
+    EXPECT_EQ(pagina.Q_Custo_Titulo_Pagar->RecordCount(), 1);
+    {
+        // Without the right nothing opens.
+        Executa(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 0"));
+        orlex::test::TUiScript script;
+        script.Answer(mrOk);
+        pagina.b_adicionaClick(pagina.b_adiciona);
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Usuário não possui permissão para adicionar a Distribuição Financeira !"));
+        EXPECT_TRUE(script.ModalForms().empty());
+    }
+    EXPECT_GE(gravacoes, 2); // the title stored before the table and the new line
 }
 
 } // namespace
