@@ -8,6 +8,7 @@
 #include "payables/AnexoTituloPagar.h"
 #include "payables/DetalheOcorrenciaAnexoPagar.h"
 #include "payables/FormulariosDetalhePagar.h"
+#include "payables/PaginasOcorrenciaAnexoPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
@@ -226,6 +227,47 @@ TEST_F(AnexosPagar, TheDialogAsTheUserRunsIt)
     }
     EXPECT_EQ(Le(QStringLiteral("SELECT DESCRICAO FROM ORLEX_FIN.TITULO_PAGAR_ANEXOS")).toString(), QStringLiteral("Laudo revisado"));
     EXPECT_EQ(AbreAnexoPagar(f->Anexo.Id).Erro, QString());
+}
+
+TEST_F(AnexosPagar, TheAttachmentsTabAsTheUserRunsIt)
+{
+    const QString escolhido = Arquivo(QStringLiteral("nota.fiscal.xml"), QByteArray("<nfe>1</nfe>"));
+    orlex::frame::SetEscolheArquivoAbrir([&](const QString &, const QString &) { return escolhido; });
+    std::unique_ptr<TForm> janela(TForm::Create(nullptr));
+    janela->SetCaption(QStringLiteral("Anexos"));
+    janela->SetClientWidth(680);
+    janela->SetClientHeight(240);
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Anexos> dialogo(TF_Titulo_Pagar_Detalhe_Anexos::Create(nullptr));
+    TPaginaAnexoPagar pagina(janela.get(), janela.get());
+    pagina.Titulo = [] { return 9001.0; };
+    pagina.Dialogo = dialogo.get();
+    pagina.Abre();
+    EXPECT_TRUE(pagina.B_AdicionaAnexos->Enabled());
+    EXPECT_FALSE(pagina.B_ModificaAnexos->Enabled()); // no attachment yet
+    EXPECT_FALSE(pagina.B_ExcluiAnexos->Enabled());
+    {
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            dialogo->B_AnexoClick(dialogo->B_Anexo);
+            dialogo->DBMemo1->SetText(QStringLiteral("XML da nota fiscal de entrada"));
+            dialogo->B_OKClick(dialogo->B_OK);
+        });
+        pagina.B_AdicionaAnexosClick(pagina.B_AdicionaAnexos);
+    }
+    EXPECT_EQ(pagina.Q_TituloPagarAnexos->RecordCount(), 1);
+    EXPECT_TRUE(pagina.B_ModificaAnexos->Enabled());
+    orlex::test::ShowActive(janela.get());
+    orlex::test::SavePicture(janela.get(), QStringLiteral("TituloPagarAnexos"));
+    pagina.AbreArquivoClick(pagina.cxGridAnexos->Columns(1));
+    ASSERT_EQ(Abertos.size(), 1);
+    EXPECT_TRUE(Abertos.first().endsWith(QStringLiteral("/TAVROLEN/nota_fiscal.xml"))) << Abertos.first().toStdString();
+    {
+        orlex::test::TUiScript script;
+        script.Answer(mrYes);
+        pagina.B_ExcluiAnexosClick(pagina.B_ExcluiAnexos);
+    }
+    EXPECT_EQ(Anexos(), 0);
+    EXPECT_FALSE(pagina.B_ExcluiAnexos->Enabled());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "payables/FormulariosDetalhePagar.h"
 #include "payables/ObservacaoOcorrenciaPagar.h"
 #include "payables/OcorrenciaPagar.h"
+#include "payables/PaginasOcorrenciaAnexoPagar.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -280,6 +281,63 @@ TEST_F(OcorrenciasPagar, TheObservationViewer)
         f->B_SairClick(f->B_Sair);
     });
     f->Mostra(QStringLiteral("Prorrogado a pedido do fornecedor por atraso na entrega."));
+}
+
+TEST_F(OcorrenciasPagar, TheOccurrencesTabAsTheUserRunsIt)
+{
+    Insere(101, 2, "2024-01-06 10:00:00");
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.HISTORICO_OCORRENCIA SET OBSERVACAO = 'Fornecedor avisado por telefone'"));
+    Insere(102, 2, "2024-01-06 10:05:00");
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.OCORRENCIA_LOGISTICA (ID_OCORRENCIA_LOGISTICA, ID_HISTORICO_OCORRENCIA)"
+                           " VALUES (55, 102)"));
+    std::unique_ptr<TForm> janela(TForm::Create(nullptr));
+    janela->SetCaption(QStringLiteral("Ocorrências"));
+    janela->SetClientWidth(744);
+    janela->SetClientHeight(240);
+    std::unique_ptr<TF_Titulo_Pagar_Detalhe_Ocorrencia> dialogo(TF_Titulo_Pagar_Detalhe_Ocorrencia::Create(nullptr));
+    TPaginaOcorrenciaPagar pagina(janela.get(), janela.get());
+    int releituras = 0;
+    pagina.Titulo = [] { return 9001.0; };
+    pagina.AtualizaTitulo = [&] { ++releituras; };
+    pagina.Dialogo = dialogo.get();
+    pagina.Abre();
+    EXPECT_EQ(pagina.Q_HistoricoOcorrencia->RecordCount(), 2);
+    {
+        orlex::test::TUiScript script;
+        script.OnModal([&](TForm *) {
+            dialogo->DBEdit1->SetText(QStringLiteral("4"));
+            dialogo->DBEdit1Exit(dialogo->DBEdit1);
+            dialogo->B_OKClick(dialogo->B_OK);
+        });
+        pagina.b_add_ocorrenciaClick(pagina.b_add_ocorrencia);
+    }
+    EXPECT_EQ(pagina.Q_HistoricoOcorrencia->RecordCount(), 3);
+    EXPECT_EQ(releituras, 1);
+    orlex::test::ShowActive(janela.get());
+    orlex::test::SavePicture(janela.get(), QStringLiteral("TituloPagarOcorrencias"));
+    {
+        // A click on the description of a row with an observation shows it.
+        pagina.Q_HistoricoOcorrencia->First();
+        orlex::test::TUiScript script;
+        QString vista;
+        script.OnModal([&](TForm *f) {
+            vista = dynamic_cast<TF_Titulo_Pagar_Ocorrencia *>(f)->Memo1->Text();
+            f->SetModalResult(mrCancel);
+        });
+        pagina.DBGrid4CellClick(pagina.DBGrid4->Columns(4));
+        EXPECT_EQ(vista, QStringLiteral("Fornecedor avisado por telefone"));
+    }
+    {
+        // A logistics occurrence is kept, with the reason.
+        pagina.Q_HistoricoOcorrencia->First();
+        pagina.Q_HistoricoOcorrencia->Next();
+        orlex::test::TUiScript script;
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        pagina.b_del_ocorrenciaClick(pagina.b_del_ocorrencia);
+        EXPECT_TRUE(script.Last().Request.Text.contains(QStringLiteral("Ocorrência de Logística (55)")));
+    }
+    EXPECT_EQ(Ocorrencias(), 3);
 }
 
 } // namespace
