@@ -275,6 +275,14 @@ TEST_F(RateioCusto, LinesStoredTotalsAndTheWarningAfterADelete)
     EXPECT_THROW(GravaLinhaCustoPagar(m), EDatabaseError);
     EXPECT_EQ(Linhas(), 0);
 
+    // A sum that differs from the value only beyond the second decimal passes.
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,"
+                           " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (901, 9001, 4, 11, 150.004)"));
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,"
+                           " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (902, 9001, 4, 11, 149.999)"));
+    EXPECT_FALSE(VerificaRateioPagar(9001, true));
+    Executa(QStringLiteral("DELETE FROM ORLEX_FIN.CUSTO_TITULO_PAGAR"));
+
     // Deleting needs the right too.
     const GravacaoCustoPagar g3 = GravaLinhaCustoPagar(Linha(4, 11, 300));
     Executa(QStringLiteral("UPDATE ORLEX_RH.FUNCIONARIO SET PERMITE_EXCLUIR_DISTRIB_FIN = 0"));
