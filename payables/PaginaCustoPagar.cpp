@@ -115,15 +115,15 @@ void TPaginaCustoPagar::AtualizaTotais()
 
 void TPaginaCustoPagar::b_adicionaClick(TObject *)
 {
-    if (GravaTitulo)
-        GravaTitulo();
-    const double titulo = Titulo ? Titulo() : 0;
-    const RecusaPagar direito = VerificaPermissaoDistribuicaoPagar(TAcaoDistribuicaoPagar::Adicionar, titulo);
+    const RecusaPagar direito =
+        VerificaPermissaoDistribuicaoPagar(TAcaoDistribuicaoPagar::Adicionar, Titulo ? Titulo() : 0);
     if (direito) {
         MessageDlg(direito.Mensagem, direito.Tipo, {mbOK}, 0);
         return;
     }
-    Dialogo->NovaLinha(titulo);
+    if (GravaTitulo)
+        GravaTitulo();
+    Dialogo->NovaLinha(Titulo ? Titulo() : 0);
     Abre();
 }
 

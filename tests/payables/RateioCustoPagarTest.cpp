@@ -602,7 +602,7 @@ TEST_F(RateioCusto, TheCostTabAsTheUserRunsIt)
                   QStringLiteral("Usuário não possui permissão para adicionar a Distribuição Financeira !"));
         EXPECT_TRUE(script.ModalForms().empty());
     }
-    EXPECT_GE(gravacoes, 2); // the title stored before the table and the new line
+    EXPECT_EQ(gravacoes, 1); // the title stored before the table; a refused add stores nothing
 }
 
 } // namespace
