@@ -9,6 +9,7 @@
 #include "suite/routines/FinPkgHistoricoPontualCliente.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
+#include "suite/routines/CustoTituloPagar.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
@@ -213,6 +214,7 @@ void RegisterAll()
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
     RegisterAgrPkgCpr(registry);
+    RegisterCustoTituloPagar(registry);
 }
 
 } // namespace

@@ -70,3 +70,8 @@ ALTER TABLE ORLEX_RH.FUNCIONARIO ADD MODO_EMISSAO_DOCUMENTO_EDOC VARCHAR2(1);
 -- The receivable title detail: an employee whose PERMITE_EXCLUIR_INSTRUCOES is not 1 (or a
 -- user without an employee row) may not delete a title's collection instructions.
 ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (PERMITE_EXCLUIR_INSTRUCOES NUMBER(1) DEFAULT 0);
+
+-- The payable-title detail: 1 lets the employee add, change and delete a title's cost lines,
+-- and delete a title's occurrences (a user without an employee row may do neither).
+ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (PERMITE_EXCLUIR_DISTRIB_FIN NUMBER(1) DEFAULT 0,
+  PERMITE_EXCLUIR_OCORRENCIA NUMBER(1) DEFAULT 0);

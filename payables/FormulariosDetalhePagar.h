@@ -1,0 +1,5 @@
+// The form classes of the payable-title detail's own dialogs (the cost line, the occurrence,
+// the attachment), registered for their layouts.
+#pragma once
+
+void RegisterPayablesDetalheFormClasses();
