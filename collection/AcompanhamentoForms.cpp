@@ -1,11 +1,14 @@
 #include "collection/AcompanhamentoForms.h"
 
+#include "collection/HistoricoClienteEstatisticas.h"
 #include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Legenda.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Titulo.h"
 #include "collection/U_Consulta_Inadimplente.h"
+#include "collection/U_Grafico_Pedido.h"
+#include "collection/U_Grafico_Produto.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -29,6 +32,9 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Tipos_Relatorio>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional>();
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
+    RegisterFormClass<TF_Grafico_Produto>();
+    RegisterFormClass<TF_Grafico_Pedido>();
+    RegistraPaginaEstatisticas();
 }
 
 } // namespace orlex::collection

@@ -3,6 +3,7 @@
 #include "suite/routines/AgrPkgCpr.h"
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
+#include "suite/routines/FinPkgClienteAcumuloDebito.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
@@ -201,6 +202,7 @@ void RegisterAll()
     RegisterFinPkgTituloComplementar(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
+    RegisterFinPkgClienteAcumuloDebito(registry);
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgInstrucaoCobranca(registry);

@@ -107,3 +107,9 @@ CREATE INDEX ORLEX_MAT.IX_NOTA_ENTRADA_NOTA_SAIDA ON ORLEX_MAT.NOTA_ENTRADA (SEQ
 -- Boleto issue of a receivable title: the electronic invoice of an outgoing invoice, whose
 -- authorisation the boleto buttons check.
 ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD ID_NOTA_FISCAL NUMBER(10);
+
+-- The order an outgoing invoice bills and the invoice's situation ("C" cancelled, "R"
+-- refused; the customer history's invoice figures leave both out).
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD SEQUENCIAL_PEDIDO NUMBER(10);
+ALTER TABLE ORLEX_MAT.NOTA_SAIDA ADD SITUACAO VARCHAR2(1);
+CREATE INDEX ORLEX_MAT.IX_NOTA_SAIDA_PEDIDO ON ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_PEDIDO);

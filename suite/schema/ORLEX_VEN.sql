@@ -912,3 +912,7 @@ ALTER TABLE ORLEX_VEN.PARAMETROS ADD TAXA_ADICIONAL NUMBER(15,2);
 -- The tolerance (percent) over a customer's credit limit that an order of the category is
 -- allowed.
 ALTER TABLE ORLEX_VEN.CATEGORIA_PEDIDO ADD (TOLERANCIA NUMBER(7,4) DEFAULT 0);
+
+-- The customer history's greatest-debt figure: 1 shows the greatest exposure (titles and
+-- cheques), else the greatest accumulated debt of titles.
+ALTER TABLE ORLEX_VEN.PARAMETROS ADD PROCESSA_MAIOR_EXPOSICAO NUMBER(1) DEFAULT 0;
