@@ -1,6 +1,7 @@
 #include "collection/AcompanhamentoForms.h"
 
 #include "collection/HistoricoClienteEstatisticas.h"
+#include "collection/HistoricoClienteOcorrencias.h"
 #include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
@@ -9,6 +10,7 @@
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Grafico_Pedido.h"
 #include "collection/U_Grafico_Produto.h"
+#include "collection/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -34,6 +36,8 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Relatorio_Acompanhamento_Operacional_Sintetico>();
     RegisterFormClass<TF_Grafico_Produto>();
     RegisterFormClass<TF_Grafico_Pedido>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe_Ocorrencia>();
+    RegistraPaginaOcorrencias();
     RegistraPaginaEstatisticas();
 }
 
