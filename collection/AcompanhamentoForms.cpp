@@ -1,6 +1,7 @@
 #include "collection/AcompanhamentoForms.h"
 
 #include "collection/HistoricoClienteEstatisticas.h"
+#include "collection/HistoricoClienteGerenciamento.h"
 #include "collection/HistoricoClienteOcorrencias.h"
 #include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
@@ -39,6 +40,7 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Historico_Cliente_Detalhe_Ocorrencia>();
     RegistraPaginaOcorrencias();
     RegistraPaginaEstatisticas();
+    RegistraPaginaGerenciamento();
 }
 
 } // namespace orlex::collection

@@ -21,7 +21,7 @@ QString SqlQueryGrafico()
                "  JOIN ORLEX_VEN.CATEGORIA_PEDIDO CP"
                "    ON CP.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO"
                " WHERE NVL(NS.SITUACAO, ' ') NOT IN ('C', 'R')"
-               "   AND TRUNC(NS.DATA_EMISSAO) BETWEEN TRUNC(:DATA_INI) AND TRUNC(:DATA_FIM)"
+               "   AND TRUNC(NS.DATA_EMISSAO) BETWEEN :DATA_INI AND :DATA_FIM"
                "   AND P.CODIGO_EMPRESA = :EMPRESA"
                "   AND %1"
                " GROUP BY TO_CHAR(NS.DATA_EMISSAO, 'MM/YYYY'),"
