@@ -11,6 +11,7 @@
 #include "collection/U_Consulta_Inadimplente.h"
 #include "collection/U_Grafico_Pedido.h"
 #include "collection/U_Grafico_Produto.h"
+#include "collection/U_Historico_Cliente_DetalheBoaVista.h"
 #include "collection/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
@@ -38,6 +39,7 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Grafico_Produto>();
     RegisterFormClass<TF_Grafico_Pedido>();
     RegisterFormClass<TF_Historico_Cliente_Detalhe_Ocorrencia>();
+    RegisterFormClass<TF_Historico_Cliente_DetalheBoaVista>();
     RegistraPaginaOcorrencias();
     RegistraPaginaEstatisticas();
     RegistraPaginaGerenciamento();

@@ -1,5 +1,6 @@
 #include "collection/HistoricoClienteGerenciamento.h"
 
+#include "collection/U_Historico_Cliente_DetalheBoaVista.h"
 #include "frame/Consultas.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/DBTables.h"
@@ -267,6 +268,13 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
     BtnDetalheGeranciamentoCarteira->SetCaption(QStringLiteral("..."));
     BtnDetalheGeranciamentoCarteira->SetHint(QStringLiteral("Detalhe Gerenciador de Carteira"));
     BtnDetalheGeranciamentoCarteira->SetEnabled(false);
+    BtnDetalheGeranciamentoCarteira->OnClick = [this](TObject *) {
+        BtnDetalheGeranciamentoCarteiraClick();
+    };
+    View_ImportacaoArquivoRetorno->OnDblClick = [this](TObject *) {
+        if (BtnDetalheGeranciamentoCarteira->Enabled())
+            BtnDetalheGeranciamentoCarteira->Click();
+    };
     Qr_ItemRetornoBoaVista->AfterScroll = [this](TDataSet *) {
         Qr_ItemRetornoBoaVistaAfterScroll();
     };
@@ -417,6 +425,17 @@ void TPaginaGerenciamento::Qr_ItemRetornoBoaVistaAfterScroll()
     BtnDetalheGeranciamentoCarteira->SetEnabled(
         Qr_ItemRetornoBoaVista->Active() && !Qr_ItemRetornoBoaVista->IsEmpty() &&
         Qr_ItemRetornoBoaVista->FieldByName(QStringLiteral("QTDE_ITEM"))->AsInteger() > 0);
+}
+
+void TPaginaGerenciamento::BtnDetalheGeranciamentoCarteiraClick()
+{
+    if (!Qr_ItemRetornoBoaVista->Active() || Qr_ItemRetornoBoaVista->IsEmpty())
+        return;
+    std::unique_ptr<TF_Historico_Cliente_DetalheBoaVista> janela(
+        TF_Historico_Cliente_DetalheBoaVista::Create(FDetalhe->Janela()));
+    janela->Abre(
+        Qr_ItemRetornoBoaVista->FieldByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))->AsVariant());
+    janela->ShowModal();
 }
 
 void TPaginaGerenciamento::Fecha()

@@ -3,7 +3,7 @@
 // and exclusion, and the greatest accumulated debt of the statistics. "Gerenciamento Carteira
 // Serasa": the Serasa monitoring blocks of the period, each block's fixed-width text cut into
 // fields by the layouts stored for its block type, shown in a grid made at run time. "SCPC Boa
-// Vista": the items of the portfolio return files.
+// Vista": the items of the portfolio return files, each with its detail window.
 #pragma once
 
 #include "collection/HistoricoClientePagina.h"
@@ -39,6 +39,8 @@ public:
     // The right grid for the current block row.
     void MontaCamposSerasa();
     void Qr_ItemRetornoBoaVistaAfterScroll();
+    // The item's detail window, modally.
+    void BtnDetalheGeranciamentoCarteiraClick();
 
     // The text shown for one field of a block: a date type ("D") of format "DDMMAAAA" or
     // "AAAAMMDD" with "/" between day, month and year (in the format's order), anything else as

@@ -3,6 +3,7 @@
 // stored layout, the Boa Vista items and their detail button, and the run-time fields freed
 // at close.
 #include "collection/HistoricoClienteGerenciamento.h"
+#include "collection/U_Historico_Cliente_DetalheBoaVista.h"
 
 #include "platform/db/DBClient.h"
 #include "platform/db/DBTables.h"
@@ -228,6 +229,74 @@ TEST_F(Gerenciamento, BoaVistaDetailButtonFollowsTheItemsLists)
     EXPECT_TRUE(Pagina.BtnDetalheGeranciamentoCarteira->Enabled());
     EXPECT_EQ(Pagina.BtnDetalheGeranciamentoCarteira->Hint(),
               QStringLiteral("Detalhe Gerenciador de Carteira"));
+}
+
+TEST_F(Gerenciamento, BoaVistaItemDetailWindow)
+{
+    for (const char *sql : {
+             "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA_GERENC_CART (ID_RETORNO_BOA_VISTA_GERENC_CART,"
+             " ID_ITEM_RETORNO_BOA_VISTA, TITULO_VENCIDOS_QUANTIDADE, TITULO_VENCIDO_MOEDA,"
+             " TITULO_VENCIDO_VALOR_TOTAL, PROTESTO_QUANTIDADE, PROTESTO_MOEDA, PROTESTO_VALOR_TOTAL,"
+             " FALENCIA_QUANTIDADE, CONSULTADO_LOGRADOURO, CONSULTADO_ESTADO)"
+             " VALUES (1, 11, 3, '1', 12345.6, 1, '5', 800, 0, 'RODOVIA BR 163 KM 10', 'MT')",
+             "UPDATE ORLEX_FIN.SOCIOS_ADMINISTRADORES SET SOCIOS_ADMINISTRADORES_QTDE = 2,"
+             " TIPO_SOCIO_ADMINISTRADOR = 1, CPF = '52998224725', RAZAO_SOCIAL = 'JOAO DA SILVA',"
+             " PARTICIPACAO = 60 WHERE ID_SOCIOS_ADMINISTRADORES = 1",
+             "INSERT INTO ORLEX_FIN.SOCIOS_ADMINISTRADORES (ID_SOCIOS_ADMINISTRADORES,"
+             " ID_ITEM_RETORNO_BOA_VISTA, SOCIOS_ADMINISTRADORES_QTDE, TIPO_SOCIO_ADMINISTRADOR,"
+             " CNPJ, RAZAO_SOCIAL, PARTICIPACAO) VALUES (2, 11, 2, 2, '11444777000161',"
+             " 'AGRO SUL', 40)",
+             "INSERT INTO ORLEX_FIN.PARTICIPACAO_OUTRAS_EMPRESAS (ID_PARTICIPACAO_OUTRAS_EMPRESAS,"
+             " ID_ITEM_RETORNO_BOA_VISTA, QUANTIDADE_PARTICIPACAO, CNPJ, RAZAO_SOCIAL,"
+             " TIPO_RELACIONAMENTO, PARTICIPACAO, CARGO) VALUES (1, 11, 1, '99888777000166',"
+             " 'ARMAZEM CENTRAL', 2, 0, 'DIRETOR')",
+             "INSERT INTO ORLEX_FIN.COMPLEMENTARES_INFORMACOES (ID_COMPLEMENTARES_INFORMACOES,"
+             " ID_ITEM_RETORNO_BOA_VISTA, CAMPO_TEXTO) VALUES (1, 11, 'CONSULTA EM 30/11/2026')",
+         })
+        Db->Executa(QString::fromUtf8(sql));
+    Pagina.TbS_SCPC_BoaVistaShow();
+    Pagina.Qr_ItemRetornoBoaVista->Last();
+    ASSERT_TRUE(Pagina.BtnDetalheGeranciamentoCarteira->Enabled());
+    orlex::test::TUiScript script;
+    script.OnModal([&](TForm *f) {
+        auto *j = dynamic_cast<TF_Historico_Cliente_DetalheBoaVista *>(f);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->Caption(), QStringLiteral("Detalhes Arquivo Retorno Boa Vista"));
+        EXPECT_EQ(j->PageControl1->ActivePageIndex(), 0);
+        EXPECT_EQ(j->PageControl1->Pages(2)->Caption(),
+                  QStringLiteral("Endereço do CNPJ Consultado e Sócios e Participação em Outras "
+                                 "Empresas"));
+        EXPECT_EQ(j->Texto(QStringLiteral("CNPJ")), QStringLiteral("11.222.333/0001-81"));
+        EXPECT_EQ(j->Texto(QStringLiteral("TITULO_VENCIDO_MOEDA")), QStringLiteral("Real"));
+        EXPECT_EQ(j->Texto(QStringLiteral("PROTESTO_MOEDA")), QStringLiteral("Dólar"));
+        EXPECT_EQ(j->Texto(QStringLiteral("TITULO_VENCIDO_VALOR_TOTAL")),
+                  QStringLiteral("12.345,60"));
+        EXPECT_EQ(j->Texto(QStringLiteral("CONSULTADO_ESTADO")), QStringLiteral("MT"));
+        EXPECT_EQ(j->Qr_ArquivoRetornoBoaVista->FieldByName(QStringLiteral("CLIENTE"))->AsString(),
+                  QStringLiteral("11.222.333/0001-81 - FAZENDA BOA VISTA"));
+        TDataSet *socios = j->Qr_SociosAdministradores;
+        ASSERT_EQ(socios->RecordCount(), 2);
+        socios->First();
+        EXPECT_EQ(socios->FieldByName(QStringLiteral("TIPO"))->AsString(),
+                  QStringLiteral("Pessoa física"));
+        EXPECT_EQ(socios->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
+                  QStringLiteral("52998224725"));
+        EXPECT_EQ(socios->FieldByName(QStringLiteral("PARTICIPACAO"))->DisplayText(),
+                  QStringLiteral(" 60,00%"));
+        socios->Next();
+        EXPECT_EQ(socios->FieldByName(QStringLiteral("TIPO"))->AsString(),
+                  QStringLiteral("Pessoa jurídica"));
+        EXPECT_EQ(socios->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
+                  QStringLiteral("11444777000161"));
+        EXPECT_EQ(j->Qr_ParticipacaoOutrasEmpresas->FieldByName(QStringLiteral("TIPO_RELACIONAMENTO"))
+                      ->AsString(),
+                  QStringLiteral("Administrador"));
+        EXPECT_EQ(j->Qr_InformacoesComplementares->RecordCount(), 1);
+        orlex::test::SavePicture(f, QStringLiteral("historico-boa-vista-detalhe"));
+        f->SetModalResult(mrOk);
+    });
+    Pagina.View_ImportacaoArquivoRetorno->OnDblClick(Pagina.View_ImportacaoArquivoRetorno);
+    EXPECT_EQ(script.ModalForms().size(), 1u);
 }
 
 } // namespace
