@@ -27,15 +27,14 @@ const QString kFormatoMedia = QStringLiteral("##,###,##0.##");
 // see, not left out of the credit figures, and whose commitment is not left out either.
 QString TituloContaCredito()
 {
-    return QStringLiteral(
-        "   AND EXISTS (SELECT 1 FROM ORLEX_FIS.EMPRESA EC"
-        "                WHERE EC.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
-        "                  AND EC.PARTICIPA_CREDITO_COBRANCA = 1)"
-        "   AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1"
-        "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.CREDITO_EMPRESAS_EXCLUIDAS EX"
-        "                    WHERE EX.CODIGO_EMPRESA = T.CODIGO_EMPRESA)"
-        "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.CREDITO_EMPENHOS_EXCLUIDOS EE"
-        "                    WHERE EE.CODIGO_EMPENHO = T.CODIGO_EMPENHO)");
+    return QStringLiteral("   AND EXISTS (SELECT 1 FROM ORLEX_FIS.EMPRESA EC"
+                          "                WHERE EC.CODIGO_EMPRESA = T.CODIGO_EMPRESA"
+                          "                  AND EC.PARTICIPA_CREDITO_COBRANCA = 1)"
+                          "   AND ORLEX.PERMISSAO_EMPRESA(T.CODIGO_EMPRESA) = 1"
+                          "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.CREDITO_EMPRESAS_EXCLUIDAS EX"
+                          "                    WHERE EX.CODIGO_EMPRESA = T.CODIGO_EMPRESA)"
+                          "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.CREDITO_EMPENHOS_EXCLUIDOS EE"
+                          "                    WHERE EE.CODIGO_EMPENHO = T.CODIGO_EMPENHO)");
 }
 
 // One row per title and receipt date of a receipt table: the received value of that date and
@@ -44,8 +43,9 @@ QString TituloContaCredito()
 QString LinhasRecebimento(const QString &tabela)
 {
     const QString primeira =
-        QStringLiteral("R.DATA = (SELECT MIN(R2.DATA) FROM %1 R2"
-                       "           WHERE R2.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
+        QStringLiteral(
+            "R.DATA = (SELECT MIN(R2.DATA) FROM %1 R2"
+            "           WHERE R2.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
             .arg(tabela);
     return QStringLiteral(
                "SELECT T.CODIGO_CLIENTE, T.DATA_BAIXA, T.DATA_VENCIMENTO,"
@@ -85,11 +85,14 @@ QString LinhasTitulos()
                "   AND T.DATA_BAIXA IS NULL"
                "%2"
                "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.RECEBIMENTO_TITULO RT"
-               "                    WHERE RT.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)"
+               "                    WHERE RT.SEQUENCIAL_TITULO_RECEBER = "
+               "T.SEQUENCIAL_TITULO_RECEBER)"
                "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE RC"
-               "                    WHERE RC.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)"
+               "                    WHERE RC.SEQUENCIAL_TITULO_RECEBER = "
+               "T.SEQUENCIAL_TITULO_RECEBER)"
                "   AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.RECEBIMENTO_FATURA RF"
-               "                    WHERE RF.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER)")
+               "                    WHERE RF.SEQUENCIAL_TITULO_RECEBER = "
+               "T.SEQUENCIAL_TITULO_RECEBER)")
                .arg(NoEscopoClientes(QStringLiteral("T.CODIGO_CLIENTE")), TituloContaCredito());
 }
 
@@ -97,10 +100,10 @@ QString SqlTituloEstat()
 {
     const QString aVencer = QStringLiteral(
         "CASE WHEN TRUNC(X.DATA_VENCIMENTO) > TRUNC(SYSDATE) THEN X.VALOR_ABERTO ELSE 0 END");
-    const QString vencido = QStringLiteral(
-        "X.DATA_BAIXA IS NULL AND TRUNC(X.DATA_VENCIMENTO) < TRUNC(SYSDATE)");
-    const QString vincendo = QStringLiteral(
-        "X.DATA_BAIXA IS NULL AND TRUNC(X.DATA_VENCIMENTO) = TRUNC(SYSDATE)");
+    const QString vencido =
+        QStringLiteral("X.DATA_BAIXA IS NULL AND TRUNC(X.DATA_VENCIMENTO) < TRUNC(SYSDATE)");
+    const QString vincendo =
+        QStringLiteral("X.DATA_BAIXA IS NULL AND TRUNC(X.DATA_VENCIMENTO) = TRUNC(SYSDATE)");
     return QStringLiteral(
                "SELECT NVL(SUM(CASE WHEN %2 THEN X.CONTADOR END), 0) QTDE_VENCIDOS,"
                "       NVL(SUM(CASE WHEN %2 THEN X.VALOR_ABERTO END), 0) VALOR_VENCIDOS,"
@@ -111,13 +114,15 @@ QString SqlTituloEstat()
                "       NVL(SUM(CASE WHEN X.VALOR_ABERTO <> 0 THEN 1 END), 0) QTDE_TOTAL_ABERTO,"
                "       NVL(SUM(X.VALOR_ABERTO), 0) VALOR_TOTAL_ABERTO,"
                "       NVL(SUM(CASE WHEN X.ATRASO > 0 THEN 1 END), 0) QTDE_COM_ATRASO,"
-               "       NVL(SUM(CASE WHEN X.ATRASO > 0 THEN X.VALOR_RECEBIDO END), 0) VALOR_COM_ATRASO,"
+               "       NVL(SUM(CASE WHEN X.ATRASO > 0 THEN X.VALOR_RECEBIDO END), 0) "
+               "VALOR_COM_ATRASO,"
                "       NVL(SUM(CASE WHEN X.ATRASO = 0 THEN 1 END), 0) QTDE_EM_DIA,"
                "       NVL(SUM(CASE WHEN X.ATRASO = 0 THEN X.VALOR_RECEBIDO END), 0) VALOR_EM_DIA,"
                "       NVL(SUM(CASE WHEN X.ATRASO < 0 THEN 1 END), 0) QTDE_ANTECIPADOS,"
                "       NVL(SUM(CASE WHEN X.ATRASO < 0 THEN X.VALOR_RECEBIDO END), 0)"
                "           VALOR_ANTECIPADOS,"
-               "       NVL(SUM(CASE WHEN X.VALOR_RECEBIDO <> 0 THEN 1 END), 0) QTDE_TOTAL_RECEBIDOS,"
+               "       NVL(SUM(CASE WHEN X.VALOR_RECEBIDO <> 0 THEN 1 END), 0) "
+               "QTDE_TOTAL_RECEBIDOS,"
                "       NVL(SUM(X.VALOR_RECEBIDO), 0) VALOR_TOTAL_RECEBIDOS"
                "  FROM (%1) X")
         .arg(LinhasTitulos(), vencido, vincendo, aVencer);
@@ -163,7 +168,8 @@ QString SqlChequeEstat()
 // The network of the customer of alias A, seen from alias O.
 QString NaRede(const QString &o, const QString &a)
 {
-    return QStringLiteral("(%1.CGC IN (%2.CGC, %2.CGC_MATRIZ) OR %1.CGC_MATRIZ IN (%2.CGC, %2.CGC_MATRIZ))")
+    return QStringLiteral(
+               "(%1.CGC IN (%2.CGC, %2.CGC_MATRIZ) OR %1.CGC_MATRIZ IN (%2.CGC, %2.CGC_MATRIZ))")
         .arg(o, a);
 }
 
@@ -179,42 +185,53 @@ QString SqlDadosCredito()
     const QString maiorEscopo =
         QStringLiteral("(SELECT MAX(T.VALOR) FROM ORLEX_FIN.TITULO_RECEBER T WHERE %1 AND %2)")
             .arg(NoEscopoClientes(QStringLiteral("T.CODIGO_CLIENTE")), participa);
-    const QString maiorRedes = QStringLiteral(
-                                   "(SELECT MAX(T.VALOR) FROM ORLEX_FIN.TITULO_RECEBER T"
-                                   "  JOIN ORLEX_FIN.CLIENTE O ON O.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
-                                   " WHERE %1 AND EXISTS (SELECT 1 FROM ORLEX_FIN.CLIENTE K"
-                                   "  WHERE %2 AND %3))")
-                                   .arg(participa, NoEscopoClientes(QStringLiteral("K.CODIGO_CLIENTE")),
-                                        NaRede(QStringLiteral("O"), QStringLiteral("K")));
-    const QString daCompra = QStringLiteral(
-                                 "  FROM ORLEX_FIN.TITULO_RECEBER T"
-                                 "  JOIN ORLEX_FIN.CLIENTE O ON O.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
-                                 " WHERE %1 AND T.VALOR = X.MAXIMO"
-                                 "   AND (O.CODIGO_CLIENTE = X.CODIGO_CLIENTE"
-                                 "        OR (X.CGC_MATRIZ IS NOT NULL AND %2))")
-                                 .arg(participa, NaRede(QStringLiteral("O"), QStringLiteral("X")));
+    const QString maiorRedes =
+        QStringLiteral("(SELECT MAX(T.VALOR) FROM ORLEX_FIN.TITULO_RECEBER T"
+                       "  JOIN ORLEX_FIN.CLIENTE O ON O.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
+                       " WHERE %1 AND EXISTS (SELECT 1 FROM ORLEX_FIN.CLIENTE K"
+                       "  WHERE %2 AND %3))")
+            .arg(participa, NoEscopoClientes(QStringLiteral("K.CODIGO_CLIENTE")),
+                 NaRede(QStringLiteral("O"), QStringLiteral("K")));
+    const QString daCompra =
+        QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"
+                       "  JOIN ORLEX_FIN.CLIENTE O ON O.CODIGO_CLIENTE = T.CODIGO_CLIENTE"
+                       " WHERE %1 AND T.VALOR = X.MAXIMO"
+                       "   AND (O.CODIGO_CLIENTE = X.CODIGO_CLIENTE"
+                       "        OR (X.CGC_MATRIZ IS NOT NULL AND %2))")
+            .arg(participa, NaRede(QStringLiteral("O"), QStringLiteral("X")));
     return QStringLiteral(
                "SELECT X.CODIGO_CLIENTE, E.DATA_CADASTRO, S.DESCRICAO SITUACAO_CLIENTE,"
-               "       NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(:CODIGO_CLIENTE), 0) LIMITE_CREDITO,"
-               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VENCIDO(:CODIGO_CLIENTE) VENCIDO,"
-               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VINCENDO(:CODIGO_CLIENTE) VINCENDO,"
-               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_A_VENCER(:CODIGO_CLIENTE) A_VENCER,"
+               "       NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(:CODIGO_CLIENTE), 0) "
+               "LIMITE_CREDITO,"
+               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VENCIDO(:CODIGO_CLIENTE) "
+               "VENCIDO,"
+               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VINCENDO(:CODIGO_CLIENTE) "
+               "VINCENDO,"
+               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_A_VENCER(:CODIGO_CLIENTE) "
+               "A_VENCER,"
                "       NVL(ORLEX_FIN.PKG_CLIENTE.LIMITE_CREDITO(:CODIGO_CLIENTE), 0)"
-               "         - NVL(ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(:CODIGO_CLIENTE), 0) LIMITE_DISPONIVEL,"
+               "         - NVL(ORLEX_FIN.PKG_CLIENTE.VALOR_DEBITO(:CODIGO_CLIENTE), 0) "
+               "LIMITE_DISPONIVEL,"
                "       NVL((SELECT MAX(T.VALOR) %3), 0) MAIOR_COMPRA,"
                "       (SELECT MIN(T.DATA_EMISSAO) %3) DATA_MAIOR_COMPRA,"
-               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_ULTIMA_COMPRA(:CODIGO_CLIENTE) ULTIMA_COMPRA,"
+               "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_ULTIMA_COMPRA(:CODIGO_CLIENTE) "
+               "ULTIMA_COMPRA,"
                "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_ULTIMA_COMPRA(:CODIGO_CLIENTE)"
                "         DATA_ULTIMA_COMPRA,"
                "       CASE WHEN :processa_maior_exposicao = 1"
-               "            THEN ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_EXPOSICAO(:CODIGO_CLIENTE)"
-               "            ELSE ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
+               "            THEN "
+               "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_EXPOSICAO(:CODIGO_CLIENTE)"
+               "            ELSE "
+               "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
                "       END MAIOR_ACUMULO,"
                "       CASE WHEN :processa_maior_exposicao = 1"
-               "            THEN ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_EXPOSICAO(:CODIGO_CLIENTE)"
-               "            ELSE ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
+               "            THEN "
+               "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_EXPOSICAO(:CODIGO_CLIENTE)"
+               "            ELSE "
+               "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
                "       END DATA_MAIOR_ACUMULO,"
-               "       ORLEX_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(:CODIGO_CLIENTE, 'A') MEDIA_DIAS_ATRASO,"
+               "       ORLEX_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO(:CODIGO_CLIENTE, 'A') "
+               "MEDIA_DIAS_ATRASO,"
                "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
                "         MAIOR_ACUMULO_CISP,"
                "       ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO(:CODIGO_CLIENTE)"
@@ -322,10 +339,10 @@ void TPaginaEstatisticas::Cria(IHistoricoClienteDetalhe &detalhe)
     TabSheet7 = detalhe.Pagina(QStringLiteral("TabSheet7"));
     if (!TabSheet7)
         return;
-    Q_Titulo_Estat = orlex::frame::NovaConsulta(TabSheet7, QStringLiteral("Q_Titulo_Estat"),
-                                                {SqlTituloEstat()});
-    Q_Cheque_Estat = orlex::frame::NovaConsulta(TabSheet7, QStringLiteral("Q_Cheque_Estat"),
-                                                {SqlChequeEstat()});
+    Q_Titulo_Estat =
+        orlex::frame::NovaConsulta(TabSheet7, QStringLiteral("Q_Titulo_Estat"), {SqlTituloEstat()});
+    Q_Cheque_Estat =
+        orlex::frame::NovaConsulta(TabSheet7, QStringLiteral("Q_Cheque_Estat"), {SqlChequeEstat()});
     Q_DadosCredito = orlex::frame::NovaConsulta(TabSheet7, QStringLiteral("Q_DadosCredito"),
                                                 {SqlDadosCredito()});
 
@@ -356,8 +373,9 @@ void TPaginaEstatisticas::Cria(IHistoricoClienteDetalhe &detalhe)
             lblMaiorAcumulo = titulo;
         }
         RotuloEstat(credito, QStringLiteral("CRED_") + QLatin1String(l.Campo), QString(), 130, y,
-                    l.CampoData ? 110 : 220, !QLatin1String(l.Campo).startsWith(u"DATA_") &&
-                                                 QLatin1String(l.Campo) != u"SITUACAO_CLIENTE");
+                    l.CampoData ? 110 : 220,
+                    !QLatin1String(l.Campo).startsWith(u"DATA_") &&
+                        QLatin1String(l.Campo) != u"SITUACAO_CLIENTE");
         if (l.CampoData)
             RotuloEstat(credito, QStringLiteral("CRED_") + QLatin1String(l.CampoData), QString(),
                         256, y, 90);
@@ -478,9 +496,9 @@ void TPaginaEstatisticas::AbreEstatisticas()
     Q_DadosCredito->ParamByName(QStringLiteral("processa_maior_exposicao"))
         ->SetAsInteger(ProcessaMaiorExposicao());
     Q_DadosCredito->Open();
-    for (const char *campo : {"LIMITE_CREDITO", "VENCIDO", "VINCENDO", "A_VENCER",
-                              "LIMITE_DISPONIVEL", "MAIOR_COMPRA", "ULTIMA_COMPRA",
-                              "MAIOR_ACUMULO", "MAIOR_ACUMULO_CISP"})
+    for (const char *campo :
+         {"LIMITE_CREDITO", "VENCIDO", "VINCENDO", "A_VENCER", "LIMITE_DISPONIVEL", "MAIOR_COMPRA",
+          "ULTIMA_COMPRA", "MAIOR_ACUMULO", "MAIOR_ACUMULO_CISP"})
         if (TField *f = Q_DadosCredito->FindField(QLatin1String(campo)))
             f->SetDisplayFormat(kFormatoDinheiro);
     if (TField *f = Q_DadosCredito->FindField(QStringLiteral("MEDIA_DIAS_ATRASO")))
@@ -520,16 +538,18 @@ void TPaginaEstatisticas::MostraTitulos()
     for (const char *chave : {"VENCIDOS", "A_VENCER", "VINCENDOS", "TOTAL_ABERTO", "COM_ATRASO",
                               "EM_DIA", "ANTECIPADOS", "TOTAL_RECEBIDOS"}) {
         const QString k = QLatin1String(chave);
-        if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("TIT_") + k +
-                                                                       QStringLiteral("_QTDE"))))
+        if (auto *l = dynamic_cast<TLabel *>(
+                TabSheet7->FindComponent(QStringLiteral("TIT_") + k + QStringLiteral("_QTDE"))))
             l->SetCaption(FormatFloat(
                 kFormatoQuantidade, Numero(Q_Titulo_Estat, ("QTDE_" + k).toLatin1().constData())));
-        if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("TIT_") + k +
-                                                                       QStringLiteral("_VALOR"))))
-            l->SetCaption(FormatFloat(kFormatoValorTitulo,
-                                      Numero(Q_Titulo_Estat, ("VALOR_" + k).toLatin1().constData())));
+        if (auto *l = dynamic_cast<TLabel *>(
+                TabSheet7->FindComponent(QStringLiteral("TIT_") + k + QStringLiteral("_VALOR"))))
+            l->SetCaption(
+                FormatFloat(kFormatoValorTitulo,
+                            Numero(Q_Titulo_Estat, ("VALOR_" + k).toLatin1().constData())));
     }
-    if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("TIT_MEDIA_ATRASO"))))
+    if (auto *l =
+            dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("TIT_MEDIA_ATRASO"))))
         l->SetCaption(FormatFloat(kFormatoMedia, MediaAtrasoTitulos));
 }
 
@@ -538,16 +558,17 @@ void TPaginaEstatisticas::MostraCheques()
     for (const char *chave : {"VENCIDOS", "A_VENCER", "TOTAL_ABERTO", "COM_ATRASO", "EM_DIA",
                               "ANTECIPADOS", "TOTAL_RECEBIDOS"}) {
         const QString k = QLatin1String(chave);
-        if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("CHE_") + k +
-                                                                       QStringLiteral("_QTDE"))))
+        if (auto *l = dynamic_cast<TLabel *>(
+                TabSheet7->FindComponent(QStringLiteral("CHE_") + k + QStringLiteral("_QTDE"))))
             l->SetCaption(FormatFloat(
                 kFormatoQuantidade, Numero(Q_Cheque_Estat, ("QTDE_" + k).toLatin1().constData())));
-        if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("CHE_") + k +
-                                                                       QStringLiteral("_VALOR"))))
-            l->SetCaption(FormatFloat(kFormatoDinheiro,
-                                      Numero(Q_Cheque_Estat, ("VALOR_" + k).toLatin1().constData())));
+        if (auto *l = dynamic_cast<TLabel *>(
+                TabSheet7->FindComponent(QStringLiteral("CHE_") + k + QStringLiteral("_VALOR"))))
+            l->SetCaption(FormatFloat(
+                kFormatoDinheiro, Numero(Q_Cheque_Estat, ("VALOR_" + k).toLatin1().constData())));
     }
-    if (auto *l = dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("CHE_MEDIA_ATRASO"))))
+    if (auto *l =
+            dynamic_cast<TLabel *>(TabSheet7->FindComponent(QStringLiteral("CHE_MEDIA_ATRASO"))))
         l->SetCaption(FormatFloat(kFormatoMedia, MediaAtrasoCheques));
 }
 

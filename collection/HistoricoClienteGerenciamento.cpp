@@ -1,6 +1,7 @@
 #include "collection/HistoricoClienteGerenciamento.h"
 
 #include "collection/U_Historico_Cliente_DetalheBoaVista.h"
+#include "frame/C_EntryGrid2.h"
 #include "frame/Consultas.h"
 #include "platform/db/DBClient.h"
 #include "platform/db/DBTables.h"
@@ -141,13 +142,13 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
     pcGerenciamento->SetName(QStringLiteral("pcGerenciamento"));
     pcGerenciamento->SetParent(FFolha);
     pcGerenciamento->SetAlign(alClient);
-    TbS_CispAlerta = SubPagina(dono, pcGerenciamento, "TbS_CispAlerta",
-                               QStringLiteral("CISP Alerta"));
+    TbS_CispAlerta =
+        SubPagina(dono, pcGerenciamento, "TbS_CispAlerta", QStringLiteral("CISP Alerta"));
     TbS_GerenciamentoCarteiraSerasa =
         SubPagina(dono, pcGerenciamento, "TbS_GerenciamentoCarteiraSerasa",
                   QStringLiteral("Gerenciamento Carteira Serasa"));
-    TbS_SCPC_BoaVista = SubPagina(dono, pcGerenciamento, "TbS_SCPC_BoaVista",
-                                  QStringLiteral("SCPC Boa Vista"));
+    TbS_SCPC_BoaVista =
+        SubPagina(dono, pcGerenciamento, "TbS_SCPC_BoaVista", QStringLiteral("SCPC Boa Vista"));
     pcGerenciamento->OnChange = [this](TObject *) {
         TTabSheet *ativa = pcGerenciamento->ActivePage();
         if (ativa == TbS_GerenciamentoCarteiraSerasa)
@@ -212,13 +213,17 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
     // Serasa portfolio monitoring.
     Q_CarteiraSerasa = orlex::frame::NovaConsulta(dono, QStringLiteral("Q_CarteiraSerasa"),
                                                   {QString::fromUtf8(kSqlCarteiraSerasa)});
-    Q_CarteiraSerasaDetalhe = orlex::frame::NovaConsulta(
-        dono, QStringLiteral("Q_CarteiraSerasaDetalhe"),
-        {QString::fromUtf8(kSqlCarteiraSerasaDetalhe)});
+    Q_CarteiraSerasaDetalhe =
+        orlex::frame::NovaConsulta(dono, QStringLiteral("Q_CarteiraSerasaDetalhe"),
+                                   {QString::fromUtf8(kSqlCarteiraSerasaDetalhe)});
     grdSerasaBlocoTableView = GradeGerenciamento(dono, TbS_GerenciamentoCarteiraSerasa,
                                                  "grdSerasaBlocoTableView", 8, 8, 420, 330);
     grdSerasaBlocoTableView->SetDataSource(
         FonteGerenciamento(dono, "DS_CarteiraSerasa", Q_CarteiraSerasa));
+    // A click on a column title orders the blocks by it (Part 4.121).
+    grdSerasaBlocoTableView->OnTitleClick = [this](TColumn *c) {
+        OrdenaGrid(grdSerasaBlocoTableView, c);
+    };
     grdSerasaBlocoTableView->AddColumn(QStringLiteral("DATA_REFERENCIA"),
                                        QStringLiteral("Data Referência"), 100);
     grdSerasaBlocoTableView->AddColumn(QStringLiteral("DESC_PROCESSAMENTO"),
@@ -229,8 +234,7 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
           std::pair{"INDICADOR_INFORMACAO", "Indicador Informação"}, std::pair{"BLOCO", "Bloco"},
           std::pair{"TIPO_INFORMACAO", "Tipo Informação"},
           std::pair{"INFORMACAO_BLOCO", "Informação Bloco"}})
-        grdSerasaBlocoTableView
-            ->AddColumn(QLatin1String(campo), QString::fromUtf8(titulo), 80)
+        grdSerasaBlocoTableView->AddColumn(QLatin1String(campo), QString::fromUtf8(titulo), 80)
             ->SetVisible(false);
     grdSerasaCarteiraDetalheTableView =
         GradeGerenciamento(dono, TbS_GerenciamentoCarteiraSerasa,
@@ -239,10 +243,11 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
     Q_CarteiraSerasa->AfterOpen = [this](TDataSet *) { MontaCamposSerasa(); };
 
     // SCPC Boa Vista.
-    Qr_ItemRetornoBoaVista = orlex::frame::NovaConsulta(
-        dono, QStringLiteral("Qr_ItemRetornoBoaVista"), {QString::fromUtf8(kSqlItemRetornoBoaVista)});
-    View_ImportacaoArquivoRetorno = GradeGerenciamento(dono, TbS_SCPC_BoaVista,
-                                                       "View_ImportacaoArquivoRetorno", 8, 8, 950, 330);
+    Qr_ItemRetornoBoaVista =
+        orlex::frame::NovaConsulta(dono, QStringLiteral("Qr_ItemRetornoBoaVista"),
+                                   {QString::fromUtf8(kSqlItemRetornoBoaVista)});
+    View_ImportacaoArquivoRetorno = GradeGerenciamento(
+        dono, TbS_SCPC_BoaVista, "View_ImportacaoArquivoRetorno", 8, 8, 950, 330);
     View_ImportacaoArquivoRetorno->SetDataSource(
         FonteGerenciamento(dono, "DS_ItemRetornoBoaVista", Qr_ItemRetornoBoaVista));
     for (const auto &[campo, titulo, largura] :
@@ -278,9 +283,7 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
     Qr_ItemRetornoBoaVista->AfterScroll = [this](TDataSet *) {
         Qr_ItemRetornoBoaVistaAfterScroll();
     };
-    Qr_ItemRetornoBoaVista->AfterOpen = [this](TDataSet *) {
-        Qr_ItemRetornoBoaVistaAfterScroll();
-    };
+    Qr_ItemRetornoBoaVista->AfterOpen = [this](TDataSet *) { Qr_ItemRetornoBoaVistaAfterScroll(); };
 }
 
 void TPaginaGerenciamento::cbInclusaoClick()
@@ -433,8 +436,8 @@ void TPaginaGerenciamento::BtnDetalheGeranciamentoCarteiraClick()
         return;
     std::unique_ptr<TF_Historico_Cliente_DetalheBoaVista> janela(
         TF_Historico_Cliente_DetalheBoaVista::Create(FDetalhe->Janela()));
-    janela->Abre(
-        Qr_ItemRetornoBoaVista->FieldByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))->AsVariant());
+    janela->Abre(Qr_ItemRetornoBoaVista->FieldByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))
+                     ->AsVariant());
     janela->ShowModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include "collection/HistoricoClienteEstatisticas.h"
 #include "collection/U_Historico_Cliente_Detalhe_Ocorrencia.h"
+#include "frame/C_EntryGrid2.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
@@ -29,9 +30,12 @@ struct TipoConsulta {
 };
 // The kinds in filter order (index 0 is "Todas").
 const TipoConsulta kTipos[] = {
-    {"E", "Serasa", "Serasa"}, {"S", "SCI", "CSI"},
-    {"P", "SPC", "SPC"},       {"Z", "Sefaz", "SEFAZ"},
-    {"B", "SCPC Boa Vista", "SCPC Boa Vista"}, {"O", "Outras", "Outras"},
+    {"E", "Serasa", "Serasa"},
+    {"S", "SCI", "CSI"},
+    {"P", "SPC", "SPC"},
+    {"Z", "Sefaz", "SEFAZ"},
+    {"B", "SCPC Boa Vista", "SCPC Boa Vista"},
+    {"O", "Outras", "Outras"},
 };
 
 const QString kSefazExclusao = QStringLiteral(
@@ -94,8 +98,8 @@ void TPaginaOcorrencias::Cria(IHistoricoClienteDetalhe &detalhe)
     TabSheet5 = detalhe.Pagina(QStringLiteral("TabSheet5"));
     if (!TabSheet5)
         return;
-    Q_Ocorrencia = orlex::frame::NovaConsulta(TabSheet5, QStringLiteral("Q_Ocorrencia"),
-                                              {SqlOcorrencia()});
+    Q_Ocorrencia =
+        orlex::frame::NovaConsulta(TabSheet5, QStringLiteral("Q_Ocorrencia"), {SqlOcorrencia()});
     UpdateOcorrencia = new TUpdateSQL(TabSheet5);
     UpdateOcorrencia->SetName(QStringLiteral("UpdateOcorrencia"));
     UpdateOcorrencia->InsertSQL()->SetText(QStringLiteral(
@@ -115,8 +119,8 @@ void TPaginaOcorrencias::Cria(IHistoricoClienteDetalhe &detalhe)
     Q_Ocorrencia->SetCachedUpdates(true);
     Q_Ocorrencia->SetUpdateObject(UpdateOcorrencia);
     Q_Ocorrencia->AfterOpen = [](TDataSet *d) {
-        for (const char *campo : {"HISTORICO_REDUZIDO", "DESC_TIPO_CONSULTA", "DESCRICAO_MOTIVO_OCORRENCIA",
-                                  "USUARIO"})
+        for (const char *campo :
+             {"HISTORICO_REDUZIDO", "DESC_TIPO_CONSULTA", "DESCRICAO_MOTIVO_OCORRENCIA", "USUARIO"})
             if (TField *f = d->FindField(QLatin1String(campo)))
                 f->SetReadOnly(false);
         if (TField *f = d->FindField(QStringLiteral("DATA")))
@@ -137,8 +141,8 @@ void TPaginaOcorrencias::Cria(IHistoricoClienteDetalhe &detalhe)
         d->FieldByName(QStringLiteral("HISTORICO_REDUZIDO"))
             ->SetAsString(d->FieldByName(QStringLiteral("HISTORICO"))->AsString().left(250));
         d->FieldByName(QStringLiteral("DESC_TIPO_CONSULTA"))
-            ->SetAsString(DescricaoTipoConsulta(
-                d->FieldByName(QStringLiteral("TIPO_CONSULTA"))->AsString()));
+            ->SetAsString(
+                DescricaoTipoConsulta(d->FieldByName(QStringLiteral("TIPO_CONSULTA"))->AsString()));
     };
     Q_Ocorrencia->BeforeDelete = [](TDataSet *d) {
         if (d->FieldByName(QStringLiteral("TIPO_CONSULTA"))->AsString() == u"Z")
@@ -167,6 +171,8 @@ void TPaginaOcorrencias::Cria(IHistoricoClienteDetalhe &detalhe)
     DBGridOcorrencia->SetBounds(8, 54, 884, 300);
     DBGridOcorrencia->SetDataSource(DS_Ocorrencia);
     DBGridOcorrencia->SetReadOnly(true);
+    // A click on a column title orders the occurrences by it (Part 4.121).
+    DBGridOcorrencia->OnTitleClick = [this](TColumn *c) { OrdenaGrid(DBGridOcorrencia, c); };
     DBGridOcorrencia->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 125);
     DBGridOcorrencia->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 80);
     DBGridOcorrencia->AddColumn(QStringLiteral("HISTORICO_REDUZIDO"), QStringLiteral("Histórico"),
@@ -279,19 +285,17 @@ QString TPaginaOcorrencias::btnArquivoClick()
     anexo->Open();
     // The name the database holds, reduced to its base name: no folder of it is ever used.
     const QString nome =
-        anexo->IsEmpty() ? QString()
-                         : ExtractFileName(QString(anexo->Fields(0)->AsString())
-                                               .replace(u'\\', u'/'))
-                               .trimmed();
+        anexo->IsEmpty()
+            ? QString()
+            : ExtractFileName(QString(anexo->Fields(0)->AsString()).replace(u'\\', u'/')).trimmed();
     if (nome.isEmpty() || nome == u"." || nome == u"..") {
         MessageDlg(QStringLiteral("Não há aquivo em anexo! Verifique."), mtInformation, {mbOK}, 0);
         return QString();
     }
     try {
         const QString arquivo = PastaAnexos() + nome;
-        const QByteArray bytes = anexo->Fields(2)->IsNull()
-                                     ? anexo->Fields(1)->AsBytes()
-                                     : anexo->Fields(2)->AsString().toUtf8();
+        const QByteArray bytes = anexo->Fields(2)->IsNull() ? anexo->Fields(1)->AsBytes()
+                                                            : anexo->Fields(2)->AsString().toUtf8();
         QFile saida(arquivo);
         if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             saida.write(bytes) != bytes.size())

@@ -57,8 +57,8 @@ void TF_Grafico_Pedido::FormCreate(TObject *Sender)
     inherited::FormCreate(Sender);
     orlex::collection::MontaJanelaGrafico(this, DBChart1, b_imprime);
     b_imprime->OnClick = [this](TObject *s) { b_imprimeClick(s); };
-    QueryGrafico = orlex::frame::NovaConsulta(this, QStringLiteral("QueryGrafico"),
-                                              {SqlQueryGrafico()});
+    QueryGrafico =
+        orlex::frame::NovaConsulta(this, QStringLiteral("QueryGrafico"), {SqlQueryGrafico()});
     orlex::ui::TChartData dados;
     dados.Foot = QStringLiteral("Período");
     dados.Legend = false;

@@ -30,7 +30,8 @@ struct GrupoBoaVista {
 const std::vector<GrupoBoaVista> &Grupos()
 {
     static const std::vector<GrupoBoaVista> grupos = {
-        {0, "Títulos Vencidos e Não Pagos",
+        {0,
+         "Títulos Vencidos e Não Pagos",
          {{"TITULO_VENCIDOS_QUANTIDADE", "Quantidade"},
           {"TITULO_VENCIDO_MOEDA", "Moeda"},
           {"TITULO_VENCIDO_VALOR_TOTAL", "Valor total"},
@@ -39,7 +40,8 @@ const std::vector<GrupoBoaVista> &Grupos()
           {"TITULO_VENCIDO_VALOR_PRIMEIRO", "Valor do primeiro título"},
           {"TITULO_VENCIDO_DATA_MAIOR", "Data do maior título vencido e não pago"},
           {"TITULO_VENCIDO_VALOR_MAIOR", "Valor do maior título vencido e não pago"}}},
-        {0, "Protestos",
+        {0,
+         "Protestos",
          {{"PROTESTO_QUANTIDADE", "Quantidade de protestos acumulados"},
           {"PROTESTO_MOEDA", "Moeda dos protestos"},
           {"PROTESTO_VALOR_TOTAL", "Valor total de protestos acumulados"},
@@ -47,20 +49,23 @@ const std::vector<GrupoBoaVista> &Grupos()
           {"PROTESTO_VALOR_PRIMEIRO", "Valor do primeiro protesto"},
           {"PROTESTO_DATA_MAIOR", "Data do maior protesto"},
           {"PROTESTO_VALOR_MAIOR", "Valor do maior protesto"}}},
-        {0, "Cheques sem Fundo",
+        {0,
+         "Cheques sem Fundo",
          {{"CHEQUE_SEM_FUNDO_DATA", "Data da última atualização"},
           {"CHEQUE_SEM_FUNDO_QUANTIDADE", "Quantidade de cheques sem fundo"},
           {"CHEQUE_SEM_FUNDO_ULTIMA_DATA", "Data do último cheque sem fundo"},
           {"CHEQUE_SEM_FUNDO_BANCO", "Banco do último cheque sem fundo"},
           {"CHEQUE_SEM_FUNDO_AGENCIA", "Agencia do último cheque sem fundo"}}},
-        {1, "Pedido de Falência",
+        {1,
+         "Pedido de Falência",
          {{"FALENCIA_QUANTIDADE", "Quantidade de pedidos de falência"},
           {"FALENCIA_DATA_ULTIMO_PEDIDO", "Data do último pedido de falência"},
           {"FALENCIA_CIDADE_ULTIMO_PEDIDO", "Cidade do último pedido de falência"},
           {"FALENCIA_CODIGO_CIDADE_PEDIDO",
            "Cidade do último pedido de falência junto à Receita Federal"},
           {"FALENCIA_ESTADO_ULTIMO_PEDIDO", "Estado do último pedido de falência"}}},
-        {1, "Ações Judiciais",
+        {1,
+         "Ações Judiciais",
          {{"ACAO_EXECUTIVA_QUANTIDADE", "Quantidade de ações executivas"},
           {"ACAO_EXECUTIVA_DATA_ULTIMA", "Data da última ação executiva"},
           {"ACAO_ESPEJO_QUANTIDADE", "Quantidade de ações de despejo"},
@@ -71,12 +76,14 @@ const std::vector<GrupoBoaVista> &Grupos()
           {"ACOES_EXEC_ESTADUAL_DATA", "Data última ação executiva Faz. Estadual"},
           {"ACOES_EXEC_FEDERAL_QUANTIDADE", "Qtde ações executivas Faz. Federal"},
           {"ACOES_EXEC_FEDERAL_DATA", "Data última ação executiva Faz. Federal"}}},
-        {1, "Falência Decretada",
+        {1,
+         "Falência Decretada",
          {{"FALENCIA_DECRETADA_DATA", "Data da falência decretada"},
           {"FALENCIA_DECRETADA_CIDADE", "Cidade da falência decretada junto à Receita Federal"},
           {"FALENCIA_DECRETADA_ESTADO", "Estado da falência decretada"},
           {"FALENCIA_DECRETADA_VARA", "Vara da falência decretada"}}},
-        {1, "Liquidação Extra Judicial e Concordatas",
+        {1,
+         "Liquidação Extra Judicial e Concordatas",
          {{"LIQUIDACAO_EXTRAJUD_DATA", "Data Liquidação Extra Judicial"},
           {"PEDIDO_CONCORDATA_DATA", "Data do pedido de concordata"},
           {"PEDIDO_CONCORDATA_ESTADO", "Estado do pedido de concordata"},
@@ -84,7 +91,8 @@ const std::vector<GrupoBoaVista> &Grupos()
           {"CONCORDATA_DEFERIDA_ESTADO", "Estado da concordara deferida"},
           {"CONCORDATA_SUSP_DATA", "Data da concordata suspensiva"},
           {"CONCORDATA_SUSP_ESTADO", "Estado da concordata suspensiva"}}},
-        {2, "Endereço",
+        {2,
+         "Endereço",
          {{"CONSULTADO_TIPO_ENDERECO", "Tipo"},
           {"CONSULTADO_LOGRADOURO", "Logradouro"},
           {"CONSULTADO_NUMERO_LOGRADOURO", "Número"},
@@ -107,7 +115,8 @@ QString SqlArquivoRetorno()
         }
     return QStringLiteral(
                "SELECT I.ID_ITEM_RETORNO_BOA_VISTA, I.CODIGO_CLIENTE, I.RAZAO_SOCIAL,"
-               "       SUBSTR(ORLEX.FORMATA_CNPJ(I.CNPJ), 1, 20) || ' - ' || I.RAZAO_SOCIAL CLIENTE,"
+               "       SUBSTR(ORLEX.FORMATA_CNPJ(I.CNPJ), 1, 20) || ' - ' || I.RAZAO_SOCIAL "
+               "CLIENTE,"
                "       ORLEX.FORMATA_CNPJ(I.CNPJ) CNPJ, I.CODIGO_INTERNO, I.CARTEIRA,"
                "       I.ALTERACAO_RATING, I.ALTERACAO_RESTRICAO, I.ALTERACAO_CADASTRAL, %1"
                "  FROM ORLEX_FIN.ITEM_RETORNO_BOA_VISTA I"
@@ -247,9 +256,8 @@ void TF_Historico_Cliente_DetalheBoaVista::FormCreate(TObject *)
         g->SetDataSource(f);
         return g;
     };
-    TDBGrid *complementares =
-        grade(paginas[0], fonte(Qr_InformacoesComplementares), 444,
-              x[0] > 4 ? y[0] : 4, 430, x[0] > 4 ? 460 - y[0] : 200);
+    TDBGrid *complementares = grade(paginas[0], fonte(Qr_InformacoesComplementares), 444,
+                                    x[0] > 4 ? y[0] : 4, 430, x[0] > 4 ? 460 - y[0] : 200);
     complementares->AddColumn(QStringLiteral("CAMPO_TEXTO"),
                               QStringLiteral("Informações Complementares"), 400);
     TDBGrid *socios = grade(paginas[2], fonte(Qr_SociosAdministradores), 444, 4, 430, 220);
@@ -281,7 +289,8 @@ void TF_Historico_Cliente_DetalheBoaVista::FormCreate(TObject *)
                               Qr_ParticipacaoOutrasEmpresas}) {
             lista->Close();
             lista->ParamByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))
-                ->SetValue(d->FieldByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))->AsVariant());
+                ->SetValue(
+                    d->FieldByName(QStringLiteral("ID_ITEM_RETORNO_BOA_VISTA"))->AsVariant());
             lista->Open();
         }
         for (TQuery *lista : {Qr_SociosAdministradores, Qr_ParticipacaoOutrasEmpresas})

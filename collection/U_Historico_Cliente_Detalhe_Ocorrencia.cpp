@@ -11,8 +11,7 @@
 #include <QFile>
 
 ORLEX_HANDLERS(TF_Historico_Cliente_Detalhe_Ocorrencia, ORLEX_HANDLER(FormCreate),
-               ORLEX_HANDLER(FormShow), ORLEX_HANDLER(B_NovoClick),
-               ORLEX_HANDLER(btnArquivoClick))
+               ORLEX_HANDLER(FormShow), ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(btnArquivoClick))
 
 namespace {
 

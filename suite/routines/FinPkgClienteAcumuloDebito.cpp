@@ -58,12 +58,12 @@ std::vector<ItemAcumulo> ItensCliente(Connection &connection, double cliente, bo
         q->Reset();
     };
     if (titulos)
-        le(QStringLiteral(
-               "SELECT SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, VALOR,"
-               "       TRUNC(DATA_EMISSAO) - TRUNC(SYSDATE), TRUNC(DATA_VENCIMENTO) - TRUNC(SYSDATE),"
-               "       TRUNC(DATA_BAIXA) - TRUNC(SYSDATE)"
-               "  FROM ORLEX_FIN.TITULO_RECEBER WHERE CODIGO_CLIENTE = :CLIENTE"
-               " ORDER BY SEQUENCIAL_TITULO_RECEBER"),
+        le(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, VALOR,"
+                          "       TRUNC(DATA_EMISSAO) - TRUNC(SYSDATE), TRUNC(DATA_VENCIMENTO) - "
+                          "TRUNC(SYSDATE),"
+                          "       TRUNC(DATA_BAIXA) - TRUNC(SYSDATE)"
+                          "  FROM ORLEX_FIN.TITULO_RECEBER WHERE CODIGO_CLIENTE = :CLIENTE"
+                          " ORDER BY SEQUENCIAL_TITULO_RECEBER"),
            false);
     if (cheques)
         le(QStringLiteral("SELECT SEQUENCIAL_CHEQUE_PRE, CODIGO_EMPRESA, VALOR,"
@@ -180,15 +180,15 @@ void RegisterFinPkgClienteAcumuloDebito(orlex::engine::RoutineRegistry &registry
                 [](double dia) { return dia < 0; });
         }));
     registry.Register(MakeRoutine(
-        "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VINCENDO", true, {"P_CODIGO_CLIENTE"},
-        1, FieldKind::Float, [cliente](Connection &c, Args &a) -> QVariant {
+        "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VINCENDO", true, {"P_CODIGO_CLIENTE"}, 1,
+        FieldKind::Float, [cliente](Connection &c, Args &a) -> QVariant {
             return DebitoPorVencimento(
                 c, cliente(a, "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_VINCENDO"),
                 [](double dia) { return dia == 0; });
         }));
     registry.Register(MakeRoutine(
-        "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_A_VENCER", true, {"P_CODIGO_CLIENTE"},
-        1, FieldKind::Float, [cliente](Connection &c, Args &a) -> QVariant {
+        "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_A_VENCER", true, {"P_CODIGO_CLIENTE"}, 1,
+        FieldKind::Float, [cliente](Connection &c, Args &a) -> QVariant {
             return DebitoPorVencimento(
                 c, cliente(a, "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_DEBITO_A_VENCER"),
                 [](double dia) { return dia > 0; });
@@ -204,7 +204,8 @@ void RegisterFinPkgClienteAcumuloDebito(orlex::engine::RoutineRegistry &registry
         "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_ULTIMA_COMPRA", true, {"P_CODIGO_CLIENTE"}, 1,
         FieldKind::Date, [cliente](Connection &c, Args &a) -> QVariant {
             return DiaOuNulo(
-                c, UltimaCompra(c, cliente(a, "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_ULTIMA_COMPRA"))
+                c, UltimaCompra(
+                       c, cliente(a, "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_ULTIMA_COMPRA"))
                        .Dia);
         }));
     struct Maior {
@@ -212,20 +213,21 @@ void RegisterFinPkgClienteAcumuloDebito(orlex::engine::RoutineRegistry &registry
         const char *Data;
         bool Cheques;
     };
-    for (const Maior &m : {Maior{"ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO",
-                                 "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO", false},
-                           Maior{"ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_EXPOSICAO",
-                                 "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_EXPOSICAO", true}}) {
-        registry.Register(MakeRoutine(m.Valor, true, {"P_CODIGO_CLIENTE"}, 1, FieldKind::Float,
-                                      [cliente, m](Connection &c, Args &a) -> QVariant {
-                                          return MaiorAcumulo(c, cliente(a, m.Valor), m.Cheques)
-                                              .Valor;
-                                      }));
-        registry.Register(MakeRoutine(
-            m.Data, true, {"P_CODIGO_CLIENTE"}, 1, FieldKind::Date,
-            [cliente, m](Connection &c, Args &a) -> QVariant {
-                return DiaOuNulo(c, MaiorAcumulo(c, cliente(a, m.Data), m.Cheques).Dia);
-            }));
+    for (const Maior &m :
+         {Maior{"ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_ACUMULO",
+                "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_ACUMULO", false},
+          Maior{"ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.VALOR_MAIOR_EXPOSICAO",
+                "ORLEX_FIN.PKG_CLIENTE_ACUMULO_DEBITO.DATA_MAIOR_EXPOSICAO", true}}) {
+        registry.Register(
+            MakeRoutine(m.Valor, true, {"P_CODIGO_CLIENTE"}, 1, FieldKind::Float,
+                        [cliente, m](Connection &c, Args &a) -> QVariant {
+                            return MaiorAcumulo(c, cliente(a, m.Valor), m.Cheques).Valor;
+                        }));
+        registry.Register(
+            MakeRoutine(m.Data, true, {"P_CODIGO_CLIENTE"}, 1, FieldKind::Date,
+                        [cliente, m](Connection &c, Args &a) -> QVariant {
+                            return DiaOuNulo(c, MaiorAcumulo(c, cliente(a, m.Data), m.Cheques).Dia);
+                        }));
     }
     registry.Register(MakeRoutine(
         "ORLEX_FIN.PKG_CLIENTE.MEDIA_DIAS_ATRASO", true, {"P_CODIGO_CLIENTE", "P_TIPO"}, 2,

@@ -31,8 +31,10 @@ const char *const kFixtura[] = {
     "INSERT INTO ORLEX_FIN.CREDITO_EMPRESAS_EXCLUIDAS (CODIGO_EMPRESA) VALUES (3)",
     "INSERT INTO ORLEX_FIN.CREDITO_EMPENHOS_EXCLUIDOS (CODIGO_EMPENHO) VALUES (77)",
     "INSERT INTO ORLEX_VEN.PARAMETROS (CODIGO_EMPRESA) VALUES (1)",
-    "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'A VISTA', 'D')",
-    "INSERT INTO ORLEX_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, DESCRICAO)"
+    "INSERT INTO ORLEX_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, TIPO) VALUES (1, 'A VISTA', "
+    "'D')",
+    "INSERT INTO ORLEX_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, CODIGO_SITUACAO, "
+    "DESCRICAO)"
     " VALUES (1, 1, 'NORMAL')",
     "INSERT INTO ORLEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CPF_CNPJ, DATA_CADASTRO)"
     " VALUES (10, 100, 'FAZENDA BOA VISTA', '11222333000181', DATE '2020-05-04')",
@@ -63,12 +65,12 @@ const TituloFixtura kTitulos[] = {
     {3, 1, 100, "2026-12-01", "2027-01-20", 700, nullptr, 0},  // to fall due
     {4, 1, 100, "2026-11-05", "2026-12-04", 400, "2026-12-04", 0},  // paid on the day
     {5, 1, 100, "2026-11-20", "2026-12-30", 250, "2026-12-01", 0},  // paid early
-    {6, 2, 100, "2026-11-10", "2026-12-10", 999, nullptr, 0},  // company out of credit
-    {7, 3, 100, "2026-11-10", "2026-12-10", 888, nullptr, 0},  // company left out
-    {8, 1, 100, "2026-11-10", "2026-12-10", 777, nullptr, 77}, // commitment left out
-    {9, 1, 101, "2026-11-12", "2026-12-01", 2000, nullptr, 0}, // the branch's
+    {6, 2, 100, "2026-11-10", "2026-12-10", 999, nullptr, 0},       // company out of credit
+    {7, 3, 100, "2026-11-10", "2026-12-10", 888, nullptr, 0},       // company left out
+    {8, 1, 100, "2026-11-10", "2026-12-10", 777, nullptr, 77},      // commitment left out
+    {9, 1, 101, "2026-11-12", "2026-12-01", 2000, nullptr, 0},      // the branch's
     {10, 1, 100, "2026-11-15", "2026-12-01", 100, "2026-12-04", 0}, // paid 3 days late
-    {11, 1, 200, "2026-11-15", "2026-12-01", 5000, nullptr, 0}, // another customer
+    {11, 1, 200, "2026-11-15", "2026-12-01", 5000, nullptr, 0},     // another customer
 };
 
 // Cheques: key, company, customer, date, due, value, settled.
@@ -81,13 +83,13 @@ struct ChequeFixtura {
     const char *Baixa;
 };
 const ChequeFixtura kCheques[] = {
-    {1, 1, 100, "2026-12-18", 150, nullptr},      // due today: overdue
-    {2, 1, 100, "2027-01-05", 80, nullptr},       // to fall due
-    {3, 1, 100, "2026-12-10", 60, "2026-12-12"},  // late
-    {4, 1, 100, "2026-12-11", 40, "2026-12-11"},  // on the day
-    {5, 1, 100, "2026-12-20", 30, "2026-12-14"},  // early
-    {6, 2, 100, "2027-02-01", 55, nullptr},       // company out of credit
-    {7, 1, 101, "2026-12-15", 90, nullptr},       // the branch's, overdue
+    {1, 1, 100, "2026-12-18", 150, nullptr},     // due today: overdue
+    {2, 1, 100, "2027-01-05", 80, nullptr},      // to fall due
+    {3, 1, 100, "2026-12-10", 60, "2026-12-12"}, // late
+    {4, 1, 100, "2026-12-11", 40, "2026-12-11"}, // on the day
+    {5, 1, 100, "2026-12-20", 30, "2026-12-14"}, // early
+    {6, 2, 100, "2027-02-01", 55, nullptr},      // company out of credit
+    {7, 1, 101, "2026-12-15", 90, nullptr},      // the branch's, overdue
 };
 
 QString Data(const char *d)
@@ -104,27 +106,29 @@ protected:
         for (const char *sql : kFixtura)
             Db->Executa(QString::fromUtf8(sql));
         for (const TituloFixtura &t : kTitulos)
-            Db->Executa(QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER"
-                                       " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE,"
-                                       "  NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
-                                       "  DATA_BAIXA, CODIGO_EMPENHO)"
-                                       " VALUES (%1, %2, %3, '%1', %4, %5, %6, %7, %8)")
-                            .arg(t.Chave)
-                            .arg(t.Empresa)
-                            .arg(t.Cliente)
-                            .arg(Data(t.Emissao), Data(t.Vencimento))
-                            .arg(t.Valor)
-                            .arg(Data(t.Baixa),
-                                 t.Empenho ? QString::number(t.Empenho) : QStringLiteral("NULL")));
+            Db->Executa(
+                QStringLiteral("INSERT INTO ORLEX_FIN.TITULO_RECEBER"
+                               " (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                               "  NUMERO_TITULO, DATA_EMISSAO, DATA_VENCIMENTO, VALOR,"
+                               "  DATA_BAIXA, CODIGO_EMPENHO)"
+                               " VALUES (%1, %2, %3, '%1', %4, %5, %6, %7, %8)")
+                    .arg(t.Chave)
+                    .arg(t.Empresa)
+                    .arg(t.Cliente)
+                    .arg(Data(t.Emissao), Data(t.Vencimento))
+                    .arg(t.Valor)
+                    .arg(Data(t.Baixa),
+                         t.Empenho ? QString::number(t.Empenho) : QStringLiteral("NULL")));
         for (const ChequeFixtura &c : kCheques)
-            Db->Executa(QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
-                                       " CODIGO_EMPRESA, CODIGO_CLIENTE, VALOR, DATA, VENCIMENTO,"
-                                       " DATA_BAIXA) VALUES (%1, %2, %3, %4, DATE '2026-11-25', %5, %6)")
-                            .arg(c.Chave)
-                            .arg(c.Empresa)
-                            .arg(c.Cliente)
-                            .arg(c.Valor)
-                            .arg(Data(c.Vencimento), Data(c.Baixa)));
+            Db->Executa(
+                QStringLiteral("INSERT INTO ORLEX_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE,"
+                               " CODIGO_EMPRESA, CODIGO_CLIENTE, VALOR, DATA, VENCIMENTO,"
+                               " DATA_BAIXA) VALUES (%1, %2, %3, %4, DATE '2026-11-25', %5, %6)")
+                    .arg(c.Chave)
+                    .arg(c.Empresa)
+                    .arg(c.Cliente)
+                    .arg(c.Valor)
+                    .arg(Data(c.Vencimento), Data(c.Baixa)));
         // Title 1: 300 through cheques on the 15th; 200 and 100 through invoices on the 16th and
         // 17th. Titles 4, 5 and 10: wholly received on their settlement day.
         Recebe("ORLEX_FIN.RECEBIMENTO_TITULO_CHEQUE", 1, "2026-12-15", 300);
@@ -204,7 +208,8 @@ TEST_F(Estatisticas, TitlesBoxOfTheCustomerAlone)
     EXPECT_DOUBLE_EQ(Pagina.MediaAtrasoTitulos, 1.0);
     EXPECT_EQ(Pagina.Texto(QStringLiteral("TIT_VENCIDOS_QTDE")), QStringLiteral("2"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("TIT_VENCIDOS_VALOR")), QStringLiteral("800,00"));
-    EXPECT_EQ(Pagina.Texto(QStringLiteral("TIT_TOTAL_RECEBIDOS_VALOR")), QStringLiteral("1.350,00"));
+    EXPECT_EQ(Pagina.Texto(QStringLiteral("TIT_TOTAL_RECEBIDOS_VALOR")),
+              QStringLiteral("1.350,00"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("TIT_MEDIA_ATRASO")), QStringLiteral("1"));
 }
 
@@ -213,12 +218,10 @@ TEST_F(Estatisticas, ChequesBoxCountsAChequeDueTodayAsOverdue)
     Detalhe->PreencheEscopo({100});
     Pagina.AbreEstatisticas();
     const FiguraEsperada esperadas[] = {
-        {"QTDE_VENCIDOS", 1},        {"VALOR_VENCIDOS", 150},
-        {"QTDE_A_VENCER", 1},        {"VALOR_A_VENCER", 80},
-        {"QTDE_TOTAL_ABERTO", 2},    {"VALOR_TOTAL_ABERTO", 230},
-        {"QTDE_COM_ATRASO", 1},      {"VALOR_COM_ATRASO", 60},
-        {"QTDE_EM_DIA", 1},          {"VALOR_EM_DIA", 40},
-        {"QTDE_ANTECIPADOS", 1},     {"VALOR_ANTECIPADOS", 30},
+        {"QTDE_VENCIDOS", 1},        {"VALOR_VENCIDOS", 150},        {"QTDE_A_VENCER", 1},
+        {"VALOR_A_VENCER", 80},      {"QTDE_TOTAL_ABERTO", 2},       {"VALOR_TOTAL_ABERTO", 230},
+        {"QTDE_COM_ATRASO", 1},      {"VALOR_COM_ATRASO", 60},       {"QTDE_EM_DIA", 1},
+        {"VALOR_EM_DIA", 40},        {"QTDE_ANTECIPADOS", 1},        {"VALOR_ANTECIPADOS", 30},
         {"QTDE_TOTAL_RECEBIDOS", 3}, {"VALOR_TOTAL_RECEBIDOS", 130},
     };
     for (const FiguraEsperada &e : esperadas)
@@ -238,11 +241,16 @@ TEST_F(Estatisticas, CreditBoxOfTheCustomer)
     // The debt figures are the customer's in every company: overdue titles 1 (400 open), 6, 7
     // and 8; due today title 2 and cheque 1; to fall due title 3 and cheques 2 and 6.
     const FiguraEsperada esperadas[] = {
-        {"LIMITE_CREDITO", 10000}, {"VENCIDO", 3064},      {"VINCENDO", 650},
-        {"A_VENCER", 835},         {"LIMITE_DISPONIVEL", 5451}, {"MAIOR_COMPRA", 1000},
+        {"LIMITE_CREDITO", 10000},
+        {"VENCIDO", 3064},
+        {"VINCENDO", 650},
+        {"A_VENCER", 835},
+        {"LIMITE_DISPONIVEL", 5451},
+        {"MAIOR_COMPRA", 1000},
         {"ULTIMA_COMPRA", 700},
         // On 01/12 titles 1, 2, 3, 4, 6, 7, 8 and 10 are open (5 was settled that day).
-        {"MAIOR_ACUMULO", 5364},   {"MAIOR_ACUMULO_CISP", 5364},
+        {"MAIOR_ACUMULO", 5364},
+        {"MAIOR_ACUMULO_CISP", 5364},
         // Titles 4, 5, 10 and cheques 3, 4, 5: (0 + 0 + 3 + 2 + 0 + 0) / 6.
         {"MEDIA_DIAS_ATRASO", 0.83},
     };
@@ -251,8 +259,10 @@ TEST_F(Estatisticas, CreditBoxOfTheCustomer)
     EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_CADASTRO")), QStringLiteral("04/05/2020"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_SITUACAO_CLIENTE")), QStringLiteral("NORMAL"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_MAIOR_COMPRA")), QStringLiteral("01/11/2026"));
-    EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_ULTIMA_COMPRA")), QStringLiteral("01/12/2026"));
-    EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_MAIOR_ACUMULO")), QStringLiteral("01/12/2026"));
+    EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_ULTIMA_COMPRA")),
+              QStringLiteral("01/12/2026"));
+    EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_DATA_MAIOR_ACUMULO")),
+              QStringLiteral("01/12/2026"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_LIMITE_DISPONIVEL")), QStringLiteral("5.451,00"));
     EXPECT_EQ(Pagina.Texto(QStringLiteral("CRED_MEDIA_DIAS_ATRASO")), QStringLiteral("0,83"));
     Detalhe->PageControl1->SetActivePage(Detalhe->Pagina(QStringLiteral("TabSheet7")));

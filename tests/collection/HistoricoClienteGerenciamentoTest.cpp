@@ -8,6 +8,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/collection/HistoricoClienteTeste.h"
@@ -33,9 +34,8 @@ TEST(FormataCampoSerasa, DatesByTheirFormatOtherValuesAsTheyStand)
         {"D", "DDMMAAAA", "", "//"},
     };
     for (const auto &[tipo, formato, valor, esperado] : casos)
-        EXPECT_EQ(TPaginaGerenciamento::Formata_Campo_Serasa(QLatin1String(tipo),
-                                                             QLatin1String(formato),
-                                                             QLatin1String(valor)),
+        EXPECT_EQ(TPaginaGerenciamento::Formata_Campo_Serasa(
+                      QLatin1String(tipo), QLatin1String(formato), QLatin1String(valor)),
                   QLatin1String(esperado))
             << tipo << '|' << formato << '|' << valor;
 }
@@ -54,65 +54,66 @@ protected:
         Db->Executa(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL,"
                                    " TIPO_PESSOA, CGC) VALUES (100, 'FAZENDA BOA VISTA', 'J',"
                                    " '11222333000181')"));
-        for (const char *sql : {
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA (ID_CISP_ALERTA, CODIGO_ALERTA, DESCRICAO)"
-                 " VALUES (1, 101, 'PROTESTO')",
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA (ID_CISP_ALERTA, CODIGO_ALERTA, DESCRICAO)"
-                 " VALUES (2, 202, 'CHEQUE SEM FUNDO')",
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
-                 " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
-                 " VALUES (1, 1, '11222333000181', 7, DATE '2026-10-01', 'I', 'E')",
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
-                 " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
-                 " VALUES (2, 1, '11222333000181', 7, DATE '2026-11-01', 'E', 'E')",
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
-                 " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
-                 " VALUES (3, 2, '11222333000181', 5, DATE '2026-09-01', 'I', 'S')",
-                 "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
-                 " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
-                 " VALUES (4, 2, '99888777000166', 5, DATE '2026-09-01', 'I', 'E')",
-                 "INSERT INTO ORLEX_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO,"
-                 " DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (1, DATE '2026-12-10', 'D')",
-                 "INSERT INTO ORLEX_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO,"
-                 " DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (2, DATE '2025-01-10', 'S')",
-                 "INSERT INTO ORLEX_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO,"
-                 " INDICADOR_INFORMACAO, DESCRICAO_INDICADOR, BLOCO, DESCRICAO_BLOCO,"
-                 " TIPO_INFORMACAO, DESCRICAO_TIPO_INFORMACAO, DESCRICAO_BLOCO_SERASA, VISUALIZA)"
-                 " VALUES (30, 'P', 'PEFIN', 'B30', 'PENDENCIAS', 'I', 'INCLUSAO',"
-                 " 'PENDENCIA FINANCEIRA', 1)",
-                 "INSERT INTO ORLEX_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO,"
-                 " INDICADOR_INFORMACAO, BLOCO, DESCRICAO_BLOCO_SERASA, VISUALIZA)"
-                 " VALUES (40, 'X', 'B40', 'OCULTO', 0)",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA (ID_LAYOUT_SERASA_MONITORA,"
-                 " ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO) VALUES (1, 30, 'PEFIN')",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
-                 " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
-                 " DESCRICAO) VALUES (1, 1, 'CREDOR', 'A', 1, 10, NULL, 'Credor')",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
-                 " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
-                 " DESCRICAO) VALUES (2, 1, 'DATA', 'D', 11, 8, 'DDMMAAAA', 'Vencimento')",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
-                 " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
-                 " DESCRICAO) VALUES (3, 1, 'DATA', 'D', 19, 8, 'AAAAMMDD', NULL)",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
-                 " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
-                 " DESCRICAO) VALUES (4, 1, 'VALOR', 'N', 27, 8, NULL, 'Valor')",
-                 "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
-                 " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
-                 " DESCRICAO) VALUES (5, 1, 'FINAL', 'A', 298, 3, NULL, 'Final')",
-                 "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA (ID_RETORNO_BOA_VISTA, DATA)"
-                 " VALUES (1, DATE '2026-11-30')",
-                 "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA (ID_RETORNO_BOA_VISTA, DATA)"
-                 " VALUES (2, DATE '2026-12-15')",
-                 "INSERT INTO ORLEX_FIN.ITEM_RETORNO_BOA_VISTA (ID_ITEM_RETORNO_BOA_VISTA,"
-                 " ID_RETORNO_BOA_VISTA, CODIGO_CLIENTE, CNPJ, RAZAO_SOCIAL, RATING_ATUAL)"
-                 " VALUES (11, 1, 100, '11222333000181', 'FAZENDA BOA VISTA', 'B')",
-                 "INSERT INTO ORLEX_FIN.ITEM_RETORNO_BOA_VISTA (ID_ITEM_RETORNO_BOA_VISTA,"
-                 " ID_RETORNO_BOA_VISTA, CODIGO_CLIENTE, CNPJ, RAZAO_SOCIAL, RATING_ATUAL)"
-                 " VALUES (12, 2, 100, '11222333000181', 'FAZENDA BOA VISTA', 'C')",
-                 "INSERT INTO ORLEX_FIN.SOCIOS_ADMINISTRADORES (ID_SOCIOS_ADMINISTRADORES,"
-                 " ID_ITEM_RETORNO_BOA_VISTA) VALUES (1, 11)",
-             })
+        for (
+            const char *sql : {
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA (ID_CISP_ALERTA, CODIGO_ALERTA, DESCRICAO)"
+                " VALUES (1, 101, 'PROTESTO')",
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA (ID_CISP_ALERTA, CODIGO_ALERTA, DESCRICAO)"
+                " VALUES (2, 202, 'CHEQUE SEM FUNDO')",
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
+                " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
+                " VALUES (1, 1, '11222333000181', 7, DATE '2026-10-01', 'I', 'E')",
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
+                " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
+                " VALUES (2, 1, '11222333000181', 7, DATE '2026-11-01', 'E', 'E')",
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
+                " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
+                " VALUES (3, 2, '11222333000181', 5, DATE '2026-09-01', 'I', 'S')",
+                "INSERT INTO ORLEX_FIN.CISP_ALERTA_INFORMACAO (ID_CISP_ALERTA_INFORMACAO,"
+                " ID_CISP_ALERTA, CNPJ, CODIGO_ASSOCIADO, DATA_GERACAO, SITUACAO, TIPO)"
+                " VALUES (4, 2, '99888777000166', 5, DATE '2026-09-01', 'I', 'E')",
+                "INSERT INTO ORLEX_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO,"
+                " DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (1, DATE '2026-12-10', 'D')",
+                "INSERT INTO ORLEX_FIN.SERASA_MONITORAMENTO (ID_SERASA_MONITORAMENTO,"
+                " DATA_REFERENCIA, TIPO_PROCESSAMENTO) VALUES (2, DATE '2025-01-10', 'S')",
+                "INSERT INTO ORLEX_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO,"
+                " INDICADOR_INFORMACAO, DESCRICAO_INDICADOR, BLOCO, DESCRICAO_BLOCO,"
+                " TIPO_INFORMACAO, DESCRICAO_TIPO_INFORMACAO, DESCRICAO_BLOCO_SERASA, VISUALIZA)"
+                " VALUES (30, 'P', 'PEFIN', 'B30', 'PENDENCIAS', 'I', 'INCLUSAO',"
+                " 'PENDENCIA FINANCEIRA', 1)",
+                "INSERT INTO ORLEX_FIN.BLOCO_SERASA_MONITORAMENTO (ID_BLOCO_SERASA_MONITORAMENTO,"
+                " INDICADOR_INFORMACAO, BLOCO, DESCRICAO_BLOCO_SERASA, VISUALIZA)"
+                " VALUES (40, 'X', 'B40', 'OCULTO', 0)",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA (ID_LAYOUT_SERASA_MONITORA,"
+                " ID_BLOCO_SERASA_MONITORAMENTO, DESCRICAO) VALUES (1, 30, 'PEFIN')",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
+                " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
+                " DESCRICAO) VALUES (1, 1, 'CREDOR', 'A', 1, 10, NULL, 'Credor')",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
+                " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
+                " DESCRICAO) VALUES (2, 1, 'DATA', 'D', 11, 8, 'DDMMAAAA', 'Vencimento')",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
+                " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
+                " DESCRICAO) VALUES (3, 1, 'DATA', 'D', 19, 8, 'AAAAMMDD', NULL)",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
+                " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
+                " DESCRICAO) VALUES (4, 1, 'VALOR', 'N', 27, 8, NULL, 'Valor')",
+                "INSERT INTO ORLEX_FIN.LAYOUT_SERASA_MONITORA_ITEM (ID_LAYOUT_SERASA_MONITORA_ITEM,"
+                " ID_LAYOUT_SERASA_MONITORA, CAMPO, TIPO, POSICAO_INICIAL, TAMANHO, FORMATO,"
+                " DESCRICAO) VALUES (5, 1, 'FINAL', 'A', 298, 3, NULL, 'Final')",
+                "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA (ID_RETORNO_BOA_VISTA, DATA)"
+                " VALUES (1, DATE '2026-11-30')",
+                "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA (ID_RETORNO_BOA_VISTA, DATA)"
+                " VALUES (2, DATE '2026-12-15')",
+                "INSERT INTO ORLEX_FIN.ITEM_RETORNO_BOA_VISTA (ID_ITEM_RETORNO_BOA_VISTA,"
+                " ID_RETORNO_BOA_VISTA, CODIGO_CLIENTE, CNPJ, RAZAO_SOCIAL, RATING_ATUAL)"
+                " VALUES (11, 1, 100, '11222333000181', 'FAZENDA BOA VISTA', 'B')",
+                "INSERT INTO ORLEX_FIN.ITEM_RETORNO_BOA_VISTA (ID_ITEM_RETORNO_BOA_VISTA,"
+                " ID_RETORNO_BOA_VISTA, CODIGO_CLIENTE, CNPJ, RAZAO_SOCIAL, RATING_ATUAL)"
+                " VALUES (12, 2, 100, '11222333000181', 'FAZENDA BOA VISTA', 'C')",
+                "INSERT INTO ORLEX_FIN.SOCIOS_ADMINISTRADORES (ID_SOCIOS_ADMINISTRADORES,"
+                " ID_ITEM_RETORNO_BOA_VISTA) VALUES (1, 11)",
+            })
             Db->Executa(QString::fromUtf8(sql));
         for (const auto &[item, monitoramento, blocoTipo] :
              {std::tuple{1, 1, 30}, std::tuple{2, 1, 40}, std::tuple{3, 2, 30}})
@@ -157,7 +158,8 @@ TEST_F(Gerenciamento, CispAlertsByKind)
     Pagina.DepoisDoPeriodo();
     EXPECT_EQ(Pagina.pcGerenciamento->ActivePage(), Pagina.TbS_CispAlerta);
     const auto linhas = [&] {
-        return Linhas(Pagina.Q_Cisp_Alerta, {"CODIGO_ASSOCIADO", "CODIGO_ALERTA", "SITUACAO1", "TIPO"});
+        return Linhas(Pagina.Q_Cisp_Alerta,
+                      {"CODIGO_ASSOCIADO", "CODIGO_ALERTA", "SITUACAO1", "TIPO"});
     };
     EXPECT_EQ(linhas(), (QStringList{"5|202|INCLUSÃO|SÓCIO", "7|101|EXCLUSÃO|EMPRESA",
                                      "7|101|INCLUSÃO|EMPRESA"}));
@@ -191,14 +193,28 @@ TEST_F(Gerenciamento, SerasaBlockCutByItsStoredLayout)
                        grade->Columns(i)->Field()->AsString();
     // The second "DATA" is named "DATA1"; its caption falls back to the field name; the item
     // past the 254 characters read is empty.
-    EXPECT_EQ(colunas, (QStringList{"CREDOR=Credor=BANCO XYZ ", "DATA=Vencimento=05/12/2026",
-                                    "DATA1=DATA=2026/11/01", "VALOR=Valor=00150000",
-                                    "FINAL=Final="}));
+    EXPECT_EQ(colunas,
+              (QStringList{"CREDOR=Credor=BANCO XYZ ", "DATA=Vencimento=05/12/2026",
+                           "DATA1=DATA=2026/11/01", "VALOR=Valor=00150000", "FINAL=Final="}));
     EXPECT_EQ(grade->DataSource()->DataSet(), Pagina.DataSet);
     orlex::test::SavePicture(Detalhe->Janela(), QStringLiteral("historico-gerenciamento-serasa"));
     // "Filtrar" with the sub-page showing reads the period again.
     Detalhe->Inicio = QDate(2024, 1, 1);
     Pagina.Filtrou();
+    EXPECT_EQ(Pagina.Q_CarteiraSerasa->RecordCount(), 2);
+    // A click on the blocks grid's first title orders the runs by reference day, ascending.
+    Pagina.Q_CarteiraSerasa->First();
+    EXPECT_EQ(
+        DateOf(
+            Pagina.Q_CarteiraSerasa->FieldByName(QStringLiteral("DATA_REFERENCIA"))->AsDateTime()),
+        EncodeDate(2026, 12, 10));
+    ASSERT_TRUE(Pagina.grdSerasaBlocoTableView->OnTitleClick);
+    Pagina.grdSerasaBlocoTableView->OnTitleClick(Pagina.grdSerasaBlocoTableView->Columns(0));
+    Pagina.Q_CarteiraSerasa->First();
+    EXPECT_EQ(
+        DateOf(
+            Pagina.Q_CarteiraSerasa->FieldByName(QStringLiteral("DATA_REFERENCIA"))->AsDateTime()),
+        EncodeDate(2025, 1, 10));
     EXPECT_EQ(Pagina.Q_CarteiraSerasa->RecordCount(), 2);
     // Closing frees the run-time columns and data set.
     Pagina.Fecha();
@@ -221,8 +237,7 @@ TEST_F(Gerenciamento, BoaVistaDetailButtonFollowsTheItemsLists)
     Pagina.TbS_SCPC_BoaVistaShow();
     TDataSet *q = Pagina.Qr_ItemRetornoBoaVista;
     // Newest return first: item 12 has no partners, participations nor portfolio rows.
-    EXPECT_EQ(Linhas(q, {"ID_ITEM_RETORNO_BOA_VISTA", "QTDE_ITEM"}),
-              (QStringList{"12|0", "11|1"}));
+    EXPECT_EQ(Linhas(q, {"ID_ITEM_RETORNO_BOA_VISTA", "QTDE_ITEM"}), (QStringList{"12|0", "11|1"}));
     q->First();
     EXPECT_FALSE(Pagina.BtnDetalheGeranciamentoCarteira->Enabled());
     q->Next();
@@ -234,9 +249,11 @@ TEST_F(Gerenciamento, BoaVistaDetailButtonFollowsTheItemsLists)
 TEST_F(Gerenciamento, BoaVistaItemDetailWindow)
 {
     for (const char *sql : {
-             "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA_GERENC_CART (ID_RETORNO_BOA_VISTA_GERENC_CART,"
+             "INSERT INTO ORLEX_FIN.RETORNO_BOA_VISTA_GERENC_CART "
+             "(ID_RETORNO_BOA_VISTA_GERENC_CART,"
              " ID_ITEM_RETORNO_BOA_VISTA, TITULO_VENCIDOS_QUANTIDADE, TITULO_VENCIDO_MOEDA,"
-             " TITULO_VENCIDO_VALOR_TOTAL, PROTESTO_QUANTIDADE, PROTESTO_MOEDA, PROTESTO_VALOR_TOTAL,"
+             " TITULO_VENCIDO_VALOR_TOTAL, PROTESTO_QUANTIDADE, PROTESTO_MOEDA, "
+             "PROTESTO_VALOR_TOTAL,"
              " FALENCIA_QUANTIDADE, CONSULTADO_LOGRADOURO, CONSULTADO_ESTADO)"
              " VALUES (1, 11, 3, '1', 12345.6, 1, '5', 800, 0, 'RODOVIA BR 163 KM 10', 'MT')",
              "UPDATE ORLEX_FIN.SOCIOS_ADMINISTRADORES SET SOCIOS_ADMINISTRADORES_QTDE = 2,"
@@ -288,9 +305,10 @@ TEST_F(Gerenciamento, BoaVistaItemDetailWindow)
                   QStringLiteral("Pessoa jurídica"));
         EXPECT_EQ(socios->FieldByName(QStringLiteral("CPF_CNPJ"))->AsString(),
                   QStringLiteral("11444777000161"));
-        EXPECT_EQ(j->Qr_ParticipacaoOutrasEmpresas->FieldByName(QStringLiteral("TIPO_RELACIONAMENTO"))
-                      ->AsString(),
-                  QStringLiteral("Administrador"));
+        EXPECT_EQ(
+            j->Qr_ParticipacaoOutrasEmpresas->FieldByName(QStringLiteral("TIPO_RELACIONAMENTO"))
+                ->AsString(),
+            QStringLiteral("Administrador"));
         EXPECT_EQ(j->Qr_InformacoesComplementares->RecordCount(), 1);
         orlex::test::SavePicture(f, QStringLiteral("historico-boa-vista-detalhe"));
         f->SetModalResult(mrOk);

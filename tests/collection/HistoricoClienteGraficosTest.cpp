@@ -46,10 +46,8 @@ struct NotaFixtura {
     const char *Situacao;
 };
 const NotaFixtura kNotas[] = {
-    {1, 1, 100, "2026-01-20 15:30:00", 300, "E"},
-    {2, 1, 100, "2025-11-03 09:00:00", 1200.5, "E"},
-    {3, 1, 100, "2025-12-31 23:10:00", 800, "E"},
-    {4, 1, 100, "2025-12-01 08:00:00", 200, nullptr},
+    {1, 1, 100, "2026-01-20 15:30:00", 300, "E"},  {2, 1, 100, "2025-11-03 09:00:00", 1200.5, "E"},
+    {3, 1, 100, "2025-12-31 23:10:00", 800, "E"},  {4, 1, 100, "2025-12-01 08:00:00", 200, nullptr},
     {5, 2, 100, "2025-12-10 08:00:00", 9000, "E"}, // another company
     {6, 1, 100, "2025-12-11 08:00:00", 7000, "C"}, // cancelled
     {7, 1, 100, "2025-12-12 08:00:00", 6000, "R"}, // refused
@@ -72,17 +70,18 @@ protected:
                             .arg(n.Chave)
                             .arg(n.Empresa)
                             .arg(n.Cliente));
-            Db->Executa(QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA,"
-                                       " CODIGO_EMPRESA, NOTA_SAIDA, DATA_EMISSAO, VALOR_TOTAL,"
-                                       " SEQUENCIAL_PEDIDO, SITUACAO)"
-                                       " VALUES (%1, %2, %1, TO_DATE('%3', 'YYYY-MM-DD HH24:MI:SS'),"
-                                       " %4, %1, %5)")
-                            .arg(n.Chave)
-                            .arg(n.Empresa)
-                            .arg(QLatin1String(n.Emissao))
-                            .arg(n.Valor)
-                            .arg(n.Situacao ? QStringLiteral("'%1'").arg(QLatin1String(n.Situacao))
-                                            : QStringLiteral("NULL")));
+            Db->Executa(
+                QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA,"
+                               " CODIGO_EMPRESA, NOTA_SAIDA, DATA_EMISSAO, VALOR_TOTAL,"
+                               " SEQUENCIAL_PEDIDO, SITUACAO)"
+                               " VALUES (%1, %2, %1, TO_DATE('%3', 'YYYY-MM-DD HH24:MI:SS'),"
+                               " %4, %1, %5)")
+                    .arg(n.Chave)
+                    .arg(n.Empresa)
+                    .arg(QLatin1String(n.Emissao))
+                    .arg(n.Valor)
+                    .arg(n.Situacao ? QStringLiteral("'%1'").arg(QLatin1String(n.Situacao))
+                                    : QStringLiteral("NULL")));
         }
         Detalhe = std::make_unique<orlex::test::TDetalheHistoricoTeste>();
         Detalhe->DefineCliente(100, QStringLiteral("FAZENDA BOA VISTA"),
@@ -137,9 +136,9 @@ TEST_F(Graficos, InvoicesPerMonthInOrderAcrossTheYearEndForTheCompany)
         const orlex::ui::TChartData &d = j->DBChart1->Data();
         // Company 1 only; cancelled and refused invoices and other customers left out; the
         // last hour of 31/12 counts in December.
-        EXPECT_EQ(Pontos(d), (QStringList{QStringLiteral("11/2025=1200.50"),
-                                          QStringLiteral("12/2025=1000.00"),
-                                          QStringLiteral("01/2026=300.00")}));
+        EXPECT_EQ(Pontos(d),
+                  (QStringList{QStringLiteral("11/2025=1200.50"), QStringLiteral("12/2025=1000.00"),
+                               QStringLiteral("01/2026=300.00")}));
         EXPECT_EQ(d.Title, QStringList{QStringLiteral(
                                "Cliente: FAZENDA BOA VISTA - Periodo: 01/11/2025 a 31/01/2026")});
         EXPECT_EQ(d.Foot, QStringLiteral("Período"));
@@ -240,9 +239,8 @@ TEST_F(Graficos, CancelledPrintDialogWritesNothing)
     QTemporaryDir pasta;
     auto anterior = orlex::report::SetPrintDialogHandler(
         [](orlex::report::TPrintChoice &, int) { return false; });
-    Grafico("TabSheet6", [&](TForm *f) {
-        dynamic_cast<TF_Grafico_Produto *>(f)->b_imprime->Click();
-    });
+    Grafico("TabSheet6",
+            [&](TForm *f) { dynamic_cast<TF_Grafico_Produto *>(f)->b_imprime->Click(); });
     orlex::report::SetPrintDialogHandler(anterior);
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/DBGrids.h"
 #include "tests/collection/HistoricoClienteTeste.h"
 #include "tests/support/UiTest.h"
 
@@ -38,7 +39,8 @@ protected:
                  " DESCRICAO_MOTIVO_OCORRENCIA) VALUES (3, 'RESTRICAO FINANCEIRA')",
                  "INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE,"
                  " CODIGO_CLIENTE, DATA, HISTORICO, TIPO_OCORRENCIA, TIPO_CONSULTA, USUARIO)"
-                 " VALUES (901, 100, DATE '2026-11-02', 'Consulta Sefaz: IE ativa', 0, 'Z', 'SEFAZ')",
+                 " VALUES (901, 100, DATE '2026-11-02', 'Consulta Sefaz: IE ativa', 0, 'Z', "
+                 "'SEFAZ')",
                  "INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE (SEQUENCIAL_OCORRENCIA_CLIENTE,"
                  " CODIGO_CLIENTE, DATA, HISTORICO, TIPO_OCORRENCIA, TIPO_CONSULTA, USUARIO,"
                  " BV_MOTIVO_OCORRENCIA) VALUES (902, 100, DATE '2026-11-20',"
@@ -118,15 +120,24 @@ TEST_F(Ocorrencias, ListsTheScopeByKindNewestFirst)
     }
     Pagina.rgFiltro->SetItemIndex(5);
     Pagina.Atualiza_Ocorrencia();
-    EXPECT_EQ(Pagina.Q_Ocorrencia->FieldByName(QStringLiteral("DESCRICAO_MOTIVO_OCORRENCIA"))
-                  ->AsString(),
-              QStringLiteral("RESTRICAO FINANCEIRA"));
+    EXPECT_EQ(
+        Pagina.Q_Ocorrencia->FieldByName(QStringLiteral("DESCRICAO_MOTIVO_OCORRENCIA"))->AsString(),
+        QStringLiteral("RESTRICAO FINANCEIRA"));
     Pagina.rgFiltro->SetItemIndex(0);
     Pagina.Atualiza_Ocorrencia();
     Detalhe->PageControl1->SetActivePage(Detalhe->Pagina(QStringLiteral("TabSheet5")));
     orlex::test::SavePicture(Detalhe->Janela(), QStringLiteral("historico-ocorrencias"));
     EXPECT_EQ(Pagina.rgFiltro->Items(),
               (QStringList{"Todas", "Serasa", "CSI", "SPC", "SEFAZ", "SCPC Boa Vista", "Outras"}));
+}
+
+TEST_F(Ocorrencias, ATitleClickOrdersTheListByThatColumn)
+{
+    Pagina.rgFiltro->SetItemIndex(0);
+    Pagina.Atualiza_Ocorrencia();
+    ASSERT_TRUE(Pagina.DBGridOcorrencia->OnTitleClick);
+    Pagina.DBGridOcorrencia->OnTitleClick(Pagina.DBGridOcorrencia->Columns(0));
+    EXPECT_EQ(Chaves(), (QStringList{"901|Sefaz", "902|SCPC Boa Vista", "903|Outras"}));
 }
 
 TEST_F(Ocorrencias, AddedRowGetsItsDefaultsAndTheFilterStays)
@@ -142,7 +153,8 @@ TEST_F(Ocorrencias, AddedRowGetsItsDefaultsAndTheFilterStays)
         EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_CONSULTA"))->AsString(), QStringLiteral("O"));
         EXPECT_EQ(q->FieldByName(QStringLiteral("TIPO_OCORRENCIA"))->AsInteger(), 0);
         EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_CLIENTE"))->AsInteger(), 100);
-        q->FieldByName(QStringLiteral("HISTORICO"))->SetAsString(QStringLiteral("Consulta Boa Vista"));
+        q->FieldByName(QStringLiteral("HISTORICO"))
+            ->SetAsString(QStringLiteral("Consulta Boa Vista"));
         q->FieldByName(QStringLiteral("TIPO_CONSULTA"))->SetAsString(QStringLiteral("B"));
         orlex::test::SavePicture(f, QStringLiteral("historico-ocorrencia-detalhe"));
         d->B_Grava->Click();
@@ -153,12 +165,13 @@ TEST_F(Ocorrencias, AddedRowGetsItsDefaultsAndTheFilterStays)
     ASSERT_EQ(chaves.size(), 2);
     EXPECT_TRUE(chaves.at(0).endsWith(QStringLiteral("|SCPC Boa Vista")));
     EXPECT_EQ(chaves.at(1), QStringLiteral("902|SCPC Boa Vista"));
-    EXPECT_EQ(Db->Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE"
-                                       " WHERE CODIGO_CLIENTE = 100 AND TIPO_CONSULTA = 'B'"
-                                       "   AND TIPO_OCORRENCIA = 0 AND HISTORICO = 'Consulta Boa Vista'"
-                                       "   AND DATA = TO_DATE('2026-12-18 10:00', 'YYYY-MM-DD HH24:MI')"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Db->Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE"
+                                 " WHERE CODIGO_CLIENTE = 100 AND TIPO_CONSULTA = 'B'"
+                                 "   AND TIPO_OCORRENCIA = 0 AND HISTORICO = 'Consulta Boa Vista'"
+                                 "   AND DATA = TO_DATE('2026-12-18 10:00', 'YYYY-MM-DD HH24:MI')"))
+            .toInt(),
+        1);
 }
 
 TEST_F(Ocorrencias, PostedRowShowsItsKindTextBeforeTheListIsRead)
@@ -236,7 +249,8 @@ TEST_F(Ocorrencias, AttachOnANewOccurrenceSavesItFirstThenOpensFromThePrivateFol
         EXPECT_TRUE(d->btnArquivo->Enabled());
         TDataSet *q = Pagina.Q_Ocorrencia;
         chave = q->FieldByName(QStringLiteral("SEQUENCIAL_OCORRENCIA_CLIENTE"))->AsFloat();
-        q->FieldByName(QStringLiteral("HISTORICO"))->SetAsString(QStringLiteral("Serasa: sem restricoes"));
+        q->FieldByName(QStringLiteral("HISTORICO"))
+            ->SetAsString(QStringLiteral("Serasa: sem restricoes"));
         q->FieldByName(QStringLiteral("TIPO_CONSULTA"))->SetAsString(QStringLiteral("E"));
         d->btnArquivo->Click();
         EXPECT_FALSE(d->btnArquivo->Enabled());
@@ -265,8 +279,8 @@ TEST_F(Ocorrencias, AttachOnANewOccurrenceSavesItFirstThenOpensFromThePrivateFol
     QFile lido(aberto);
     ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
     EXPECT_EQ(lido.readAll(), conteudo);
-    EXPECT_EQ(QFileInfo(pasta).permissions() & (QFile::ReadGroup | QFile::ReadOther |
-                                                QFile::ExeGroup | QFile::ExeOther),
+    EXPECT_EQ(QFileInfo(pasta).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
               QFile::Permissions());
 }
 
@@ -276,9 +290,9 @@ TEST_F(Ocorrencias, AttachmentNamesAreReducedToTheirBaseNameAndSameNamesOverwrit
         QStringLiteral("UPDATE ORLEX_FIN.OCORRENCIA_CLIENTE SET NOME_ARQUIVO = '../../.bashrc',"
                        " ARQUIVO_OCORRENCIA = :B WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 903"),
         {{QStringLiteral("B"), QByteArray("primeiro")}});
-    Db->Executa(QStringLiteral(
-        "UPDATE ORLEX_FIN.OCORRENCIA_CLIENTE SET NOME_ARQUIVO = 'C:\\docs\\.bashrc',"
-        " ARQUIVO = 'segundo' WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 902"));
+    Db->Executa(
+        QStringLiteral("UPDATE ORLEX_FIN.OCORRENCIA_CLIENTE SET NOME_ARQUIVO = 'C:\\docs\\.bashrc',"
+                       " ARQUIVO = 'segundo' WHERE SEQUENCIAL_OCORRENCIA_CLIENTE = 902"));
     Pagina.Atualiza_Ocorrencia();
     const QString pasta = PegaDiretorioTemp() + QStringLiteral("TAVROLEN/");
     Posiciona(903);
@@ -314,20 +328,21 @@ TEST_F(Ocorrencias, AttachWithoutHistoryIsRefused)
         f->SetModalResult(mrCancel);
     });
     Pagina.b_adicionaClick();
-    EXPECT_EQ(Db->Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE")).toInt(),
-              4);
+    EXPECT_EQ(
+        Db->Valor(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.OCORRENCIA_CLIENTE")).toInt(), 4);
 }
 
 TEST_F(Ocorrencias, AttachRunsInsideTheOpenTransactionAndCommitsNothing)
 {
-    const QString escolhido =
-        Arquivo(QStringLiteral("consulta.txt"), QByteArray("consulta spc"));
-    orlex::frame::SetEscolheArquivoAbrir([&](const QString &, const QString &) { return escolhido; });
+    const QString escolhido = Arquivo(QStringLiteral("consulta.txt"), QByteArray("consulta spc"));
+    orlex::frame::SetEscolheArquivoAbrir(
+        [&](const QString &, const QString &) { return escolhido; });
     // The caller's pending work: a row written inside its open transaction.
     Db->Base.StartTransaction();
-    Db->Executa(QStringLiteral("INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE"
-                               " (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA)"
-                               " VALUES (950, 100, SYSDATE, 'O')"));
+    Db->Executa(
+        QStringLiteral("INSERT INTO ORLEX_FIN.OCORRENCIA_CLIENTE"
+                       " (SEQUENCIAL_OCORRENCIA_CLIENTE, CODIGO_CLIENTE, DATA, TIPO_CONSULTA)"
+                       " VALUES (950, 100, SYSDATE, 'O')"));
     Posiciona(903);
     auto *d = Pagina.Dialogo;
     d->MainTable = Pagina.Q_Ocorrencia;

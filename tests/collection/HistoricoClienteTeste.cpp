@@ -57,8 +57,8 @@ TTabSheet *TDetalheHistoricoTeste::Pagina(const QString &nome)
     return dynamic_cast<TTabSheet *>(FJanela->FindComponent(nome));
 }
 
-void TDetalheHistoricoTeste::DefineCliente(double codigo, const QString &razao,
-                                           const QString &cgc, const QString &cgcMatriz)
+void TDetalheHistoricoTeste::DefineCliente(double codigo, const QString &razao, const QString &cgc,
+                                           const QString &cgcMatriz)
 {
     ClienteDs->EmptyDataSet();
     ClienteDs->Append();
