@@ -163,6 +163,8 @@ TEST_F(Gerenciamento, CispAlertsByKind)
     };
     EXPECT_EQ(linhas(), (QStringList{"5|202|INCLUSÃO|SÓCIO", "7|101|EXCLUSÃO|EMPRESA",
                                      "7|101|INCLUSÃO|EMPRESA"}));
+    Detalhe->PageControl1->SetActivePage(Detalhe->Pagina(QStringLiteral("TbSGerenciamento")));
+    orlex::test::SavePicture(Detalhe->Janela(), QStringLiteral("historico-gerenciamento-cisp"));
     Pagina.cbInclusao->SetChecked(false);
     Pagina.cbInclusaoClick();
     EXPECT_EQ(linhas(), QStringList{"7|101|EXCLUSÃO|EMPRESA"});
