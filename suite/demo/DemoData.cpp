@@ -12,6 +12,7 @@
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
+#include "suite/demo/DemoHistoricoGraficos.h"
 #include "suite/demo/DemoTituloPaginas.h"
 
 #include "platform/db/engine/Engine.h"
@@ -440,6 +441,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertBoletoDemo(connection, large ? 143 : 3, today);
     InsertTitlePagesDemo(connection, names);
     InsertSettlementDemo(connection, today);
+    InsertHistoryChartsDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();
