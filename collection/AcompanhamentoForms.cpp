@@ -1,5 +1,8 @@
 #include "collection/AcompanhamentoForms.h"
 
+#include "collection/HistoricoClienteEstatisticas.h"
+#include "collection/HistoricoClienteGerenciamento.h"
+#include "collection/HistoricoClienteOcorrencias.h"
 #include "collection/U_AcompanhamentoCobranca.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional.h"
 #include "collection/U_Consulta_Acompanhamento_Operacional_Comentarios.h"
@@ -9,6 +12,10 @@
 #include "collection/U_Historico_Cliente_Detalhe_Credito.h"
 #include "collection/U_Historico_Cliente.h"
 #include "collection/U_Historico_Cliente_Detalhe.h"
+#include "collection/U_Grafico_Pedido.h"
+#include "collection/U_Grafico_Produto.h"
+#include "collection/U_Historico_Cliente_DetalheBoaVista.h"
+#include "collection/U_Historico_Cliente_Detalhe_Ocorrencia.h"
 #include "collection/U_Notify.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional.h"
 #include "collection/U_Relatorio_Acompanhamento_Operacional_Sintetico.h"
@@ -42,6 +49,13 @@ void RegisterAcompanhamentoFormClasses()
     RegisterFormClass<TF_Historico_Cliente_Detalhe>();
     RegisterFormClass<TF_Historico_Cliente_Detalhe_Notas>();
     RegisterFormClass<TF_Consulta_Titulo_Receber_Comentarios_Historico>();
+    RegisterFormClass<TF_Grafico_Produto>();
+    RegisterFormClass<TF_Grafico_Pedido>();
+    RegisterFormClass<TF_Historico_Cliente_Detalhe_Ocorrencia>();
+    RegisterFormClass<TF_Historico_Cliente_DetalheBoaVista>();
+    RegistraPaginaOcorrencias();
+    RegistraPaginaEstatisticas();
+    RegistraPaginaGerenciamento();
 }
 
 } // namespace orlex::collection

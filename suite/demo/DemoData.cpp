@@ -15,6 +15,7 @@
 #include "suite/demo/DemoHistoricoCliente.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
+#include "suite/demo/DemoHistoricoGraficos.h"
 #include "suite/demo/DemoTituloPaginas.h"
 
 #include "platform/db/engine/Engine.h"
@@ -446,6 +447,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertSettlementDemo(connection, today);
     InsertCreditHistoryDemo(connection, names, summary.Companies, today);
     InsertCustomerHistoryDemo(connection, today);
+    InsertHistoryChartsDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

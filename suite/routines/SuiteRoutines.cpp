@@ -3,6 +3,7 @@
 #include "suite/routines/AgrPkgCpr.h"
 #include "suite/routines/FinPkgChequePre.h"
 #include "suite/routines/FinPkgCliente.h"
+#include "suite/routines/FinPkgClienteAcumuloDebito.h"
 #include "suite/routines/FinPkgClienteOcorrencias.h"
 #include "suite/routines/FinPkgClienteVencidos.h"
 #include "suite/routines/FinPkgFinanceiro.h"
@@ -204,6 +205,7 @@ void RegisterAll()
     RegisterFinPkgTituloComplementar(registry);
     RegisterFinPkgChequePre(registry);
     RegisterFinPkgCliente(registry);
+    RegisterFinPkgClienteAcumuloDebito(registry);
     RegisterFinPkgClienteContabilidade(registry);
     RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgHistoricoPontualCliente(registry);

@@ -198,6 +198,8 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Pecuarista", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Historico_Cliente_Detalhe_Ocorrencia", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_EntidadePecuaristaDocumentos", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_PropriedadeRuralCulturaDetalhe", subGrade,
