@@ -40,7 +40,10 @@ void InsertCustomerHistoryDemo(Connection &connection, double today)
     QVector<std::pair<double, double>> clientes;
     {
         auto q = connection.Prepare(QStringLiteral(
-            "SELECT X.CODIGO_CLIENTE, MAX(X.CODIGO_REPRESENTANTE) FROM ("
+            // An order always has its representative: the customer's documents' own, or else
+            // the first representative of the register.
+            "SELECT X.CODIGO_CLIENTE, NVL(MAX(X.CODIGO_REPRESENTANTE),"
+            " (SELECT MIN(R.CODIGO_REPRESENTANTE) FROM ORLEX_FIN.REPRESENTANTE R)) FROM ("
             " SELECT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM ORLEX_FIN.TITULO_RECEBER"
             " UNION ALL SELECT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM ORLEX_FIN.CHEQUE_PRE) X"
             " GROUP BY X.CODIGO_CLIENTE ORDER BY COUNT(*) DESC, X.CODIGO_CLIENTE"));

@@ -111,3 +111,24 @@ TEST_F(HistoricoNoDemo, TheGreatestCustomersOwnPagesAllHaveRows)
 }
 
 } // namespace
+
+// The pages other units fill (occurrences, statistics, credit and blocks, credit changes, the
+// credit bureaus) on the demo's greatest customer, pictured as the user opens them.
+TEST_F(HistoricoNoDemo, TheRegisteredPagesOpenOnTheGreatestCustomer)
+{
+    AbreMaiorCliente();
+    const std::vector<std::pair<TTabSheet *, const char *>> paginas = {
+        {F->TabSheet2, "historico-demo-rede"},
+        {F->TabSheet5, "historico-demo-ocorrencias"},
+        {F->TabSheet7, "historico-demo-estatisticas"},
+        {F->TabSheet10, "historico-demo-credito-bloqueio"},
+        {F->TabSheet13, "historico-demo-alteracao-credito"},
+        {F->TbSGerenciamento, "historico-demo-gerenciamento"},
+    };
+    for (const auto &[pagina, nome] : paginas) {
+        SCOPED_TRACE(nome);
+        Escolhe(pagina);
+        EXPECT_EQ(F->PageControl1->ActivePage(), pagina);
+        EXPECT_FALSE(orlex::test::SavePicture(F.get(), QLatin1String(nome)).isEmpty());
+    }
+}

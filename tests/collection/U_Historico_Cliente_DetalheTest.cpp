@@ -303,7 +303,10 @@ TEST_F(HistoricoDetalhe, OpensMaximisedWithItsThirteenPagesInTabOrderAndTheCusto
         EXPECT_EQ(F->Pagina(paginas[i].first), F->PageControl1->Pages(int(i)));
     }
     EXPECT_EQ(F->PageControl1->ActivePage(), F->TabSheet1);
-    EXPECT_EQ(F->PainelCredito()->Caption(), u"Situação do Cliente ");
+    // The header's place for the credit panel, on the right; the credit page puts its own
+    // captioned box "Situação do Cliente " there.
+    ASSERT_NE(F->PainelCredito(), nullptr);
+    EXPECT_EQ(F->PainelCredito()->Align(), alRight);
     EXPECT_FALSE(F->B_Novo->Visible());
     EXPECT_FALSE(F->B_Grava->Visible());
     EXPECT_FALSE(F->b_detalhe->Visible());
