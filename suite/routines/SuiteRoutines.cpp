@@ -7,6 +7,7 @@
 #include "suite/routines/FinPkgFinanceiro.h"
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
+#include "suite/routines/FinPkgTituloPagar.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
@@ -205,6 +206,7 @@ void RegisterAll()
     RegisterFinPkgClienteOcorrencias(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFinPkgTipoBaixa(registry);
+    RegisterFinPkgTituloPagar(registry);
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
