@@ -2,6 +2,8 @@
 
 #include "suite/routines/RoutineSupport.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +124,52 @@ double TituloPagarAtualizado(const FatosTituloPagar &t, TDateTime dia)
     return RoundMoney(t.TaxaBoleto + total);
 }
 
+QString OrdensVendaTituloPagar(Connection &c, double chave, int coluna)
+{
+    if (coluna < 1 || coluna > 3)
+        return QString();
+    std::shared_ptr<orlex::engine::Statement> q = c.Prepare(QStringLiteral(
+        "SELECT OV.ID_ORDEM_VENDA, OV.NUMERO_REFERENCIA_FRIGORIFICO, OV.NUMERO_REFERENCIA_CLIENTE"
+        "  FROM ORLEX_FIN.TITULO_PAGAR TP"
+        "  JOIN ORLEX_MAT.NOTA_ENTRADA_INVOICE NI ON NI.SEQUENCIAL_NOTA_ENTRADA = TP.SEQUENCIAL_NOTA_ENTRADA"
+        "  JOIN ORLEX_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE"
+        "  JOIN ORLEX_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA"
+        " WHERE TP.SEQUENCIAL_TITULO_PAGAR = :CHAVE"
+        "   AND NOT EXISTS (SELECT 1 FROM ORLEX_MAT.VENCIMENTOS_NOTA VN"
+        "                    WHERE VN.SEQUENCIAL_TITULO_PAGAR = TP.SEQUENCIAL_TITULO_PAGAR)"
+        " UNION ALL "
+        "SELECT OV.ID_ORDEM_VENDA, OV.NUMERO_REFERENCIA_FRIGORIFICO, OV.NUMERO_REFERENCIA_CLIENTE"
+        "  FROM ORLEX_MAT.VENCIMENTOS_NOTA VN"
+        "  JOIN ORLEX_MAT.NOTA_ENTRADA_INVOICE NI ON NI.SEQUENCIAL_NOTA_ENTRADA = VN.SEQUENCIAL_NOTA_ENTRADA"
+        "  JOIN ORLEX_VEN.INVOICE I ON I.ID_INVOICE = NI.ID_INVOICE"
+        "  JOIN ORLEX_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA"
+        " WHERE VN.SEQUENCIAL_TITULO_PAGAR = :CHAVE"));
+    q->Reset();
+    q->Bind(QStringLiteral("CHAVE"), chave);
+    QList<double> ids;
+    QStringList textos;
+    while (q->Step()) {
+        const int i = coluna - 1;
+        if (q->IsNull(i))
+            continue;
+        if (coluna == 1) {
+            if (!ids.contains(q->ValueDouble(i)))
+                ids << q->ValueDouble(i);
+        } else if (!textos.contains(q->ValueText(i))) {
+            textos << q->ValueText(i);
+        }
+    }
+    q->Reset();
+    if (coluna == 1) {
+        std::sort(ids.begin(), ids.end());
+        for (double id : ids)
+            textos << QString::number(id, 'f', 0);
+    } else {
+        std::sort(textos.begin(), textos.end());
+    }
+    return textos.join(u',').left(coluna == 2 ? 4000 : 100);
+}
+
 void RegisterFinPkgTituloPagar(orlex::engine::RoutineRegistry &registry)
 {
     using Args = QVector<QVariant>;
@@ -172,6 +220,14 @@ void RegisterFinPkgTituloPagar(orlex::engine::RoutineRegistry &registry)
                                            " WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
                             {{QStringLiteral("CHAVE"), a.Number(0, n)}})
                     .toDouble());
+        }));
+    registry.Register(MakeRoutine(
+        "ORLEX_FIN.PKG_TITULO_PAGAR.ORDENS_VENDA", true, {"P_SEQUENCIAL_TITULO_PAGAR", "P_COLUNA"},
+        2, FieldKind::String, [name](Connection &c, Args &a) -> QVariant {
+            static const QString n = name("ORDENS_VENDA");
+            const QString texto = OrdensVendaTituloPagar(c, NumberArgument(a.value(0), n),
+                                                         int(NumberArgument(a.value(1), n)));
+            return texto.isEmpty() ? QVariant() : QVariant(texto);
         }));
     registry.Register(MakeRoutine(
         "ORLEX_FIN.DESCRICAO_TITULO", true, {"P_SEQUENCIAL_TITULO_PAGAR"}, 1, FieldKind::String,

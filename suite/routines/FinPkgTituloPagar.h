@@ -10,7 +10,12 @@
 // that gross in the title's own index, to the cent and never below 0; 0 once the title is
 // settled on or before the day. VALOR_PAGO(title) is the net (VALOR_LIQUIDO) of every
 // settlement. VALOR_ATUALIZADO(title, day) is what the title costs on the day (0 once
-// settled, see TituloPagarAtualizado). An unknown title answers 0 (NULL for the description).
+// settled, see TituloPagarAtualizado). ORDENS_VENDA(title, column) gives the sales orders
+// behind the title's inbound invoice (the invoice's own title, unless the title is one of the
+// invoice's due dates in ORLEX_MAT.VENCIMENTOS_NOTA, which link it to their invoice): column 1
+// the distinct order ids, 2 the distinct slaughterhouse references, 3 the distinct customer
+// references, each in order and joined by commas (1 and 3 cut to 100 characters, 2 to 4000);
+// NULL when there is none. An unknown title answers 0 (NULL for the texts).
 #pragma once
 
 #include "platform/db/engine/Engine.h"

@@ -80,6 +80,8 @@ CREATE TABLE ORLEX_MAT.NOTA_ENTRADA_INVOICE (
   CONSTRAINT PK_NOTA_ENTRADA_INVOICE PRIMARY KEY (SEQUENCIAL_NOTA_ENTRADA, ID_INVOICE)
 );
 ALTER TABLE ORLEX_VEN.INVOICE ADD (ID_ORDEM_VENDA NUMBER(10));
+-- The inbound invoice whose due date a payable title is.
+ALTER TABLE ORLEX_MAT.VENCIMENTOS_NOTA ADD (SEQUENCIAL_NOTA_ENTRADA NUMBER(10));
 
 -- A company's payable-title parameters: the paying location of its new titles, and the
 -- longest term (days from issue to due date) of a title with cost lines (0: no limit).

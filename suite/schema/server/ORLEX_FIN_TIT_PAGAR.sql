@@ -138,3 +138,40 @@ CREATE OR REPLACE FUNCTION orlex_fin.descricao_titulo(p_sequencial_titulo_pagar 
     LEFT JOIN orlex_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
    WHERE t.sequencial_titulo_pagar = p_sequencial_titulo_pagar
 $$;
+
+-- ORDENS_VENDA(title, column): the sales orders behind the title's inbound invoice (its own
+-- invoice unless ORLEX_MAT.VENCIMENTOS_NOTA links the title to one): 1 the distinct order ids,
+-- 2 the distinct slaughterhouse references, 3 the distinct customer references, in order and
+-- joined by commas (1 and 3 cut to 100 characters, 2 to 4000); NULL when there is none.
+CREATE OR REPLACE FUNCTION orlex_fin.pkg_titulo_pagar$ordens_venda(
+    p_sequencial_titulo_pagar numeric, p_coluna numeric) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE AS $$
+  WITH ov AS (
+    SELECT o.id_ordem_venda, o.numero_referencia_frigorifico, o.numero_referencia_cliente
+      FROM orlex_fin.titulo_pagar tp
+      JOIN orlex_mat.nota_entrada_invoice ni ON ni.sequencial_nota_entrada = tp.sequencial_nota_entrada
+      JOIN orlex_ven.invoice i ON i.id_invoice = ni.id_invoice
+      JOIN orlex_ven.ordem_venda o ON o.id_ordem_venda = i.id_ordem_venda
+     WHERE tp.sequencial_titulo_pagar = p_sequencial_titulo_pagar
+       AND NOT EXISTS (SELECT 1 FROM orlex_mat.vencimentos_nota vn
+                        WHERE vn.sequencial_titulo_pagar = tp.sequencial_titulo_pagar)
+    UNION ALL
+    SELECT o.id_ordem_venda, o.numero_referencia_frigorifico, o.numero_referencia_cliente
+      FROM orlex_mat.vencimentos_nota vn
+      JOIN orlex_mat.nota_entrada_invoice ni ON ni.sequencial_nota_entrada = vn.sequencial_nota_entrada
+      JOIN orlex_ven.invoice i ON i.id_invoice = ni.id_invoice
+      JOIN orlex_ven.ordem_venda o ON o.id_ordem_venda = i.id_ordem_venda
+     WHERE vn.sequencial_titulo_pagar = p_sequencial_titulo_pagar)
+  SELECT nullif(CASE p_coluna
+           WHEN 1 THEN pg_catalog.left((SELECT string_agg(d.v, ',' ORDER BY d.n)
+                                          FROM (SELECT DISTINCT id_ordem_venda n,
+                                                       trim_scale(id_ordem_venda)::text v
+                                                  FROM ov WHERE id_ordem_venda IS NOT NULL) d), 100)
+           WHEN 2 THEN pg_catalog.left((SELECT string_agg(d.v, ',' ORDER BY d.v COLLATE "C")
+                                          FROM (SELECT DISTINCT numero_referencia_frigorifico::text v
+                                                  FROM ov WHERE numero_referencia_frigorifico IS NOT NULL) d), 4000)
+           WHEN 3 THEN pg_catalog.left((SELECT string_agg(d.v, ',' ORDER BY d.v COLLATE "C")
+                                          FROM (SELECT DISTINCT numero_referencia_cliente::text v
+                                                  FROM ov WHERE numero_referencia_cliente IS NOT NULL) d), 100)
+         END, '')
+$$;

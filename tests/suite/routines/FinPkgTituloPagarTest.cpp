@@ -158,4 +158,36 @@ TEST_F(TituloPagar, DescriptionIsTheCustomerElseTheSupplier)
     EXPECT_TRUE(Call("ORLEX_FIN.DESCRICAO_TITULO(99)").toString().isEmpty());
 }
 
+TEST_F(TituloPagar, SalesOrdersComeFromTheInvoiceOrTheDueDatesLink)
+{
+    // invoice 7 belongs to orders 200 and 101, invoice 8 to order 101
+    Run("INSERT INTO ORLEX_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO,"
+        " NUMERO_REFERENCIA_CLIENTE) VALUES (200, 'FRI-B', 'CLI-2')");
+    Run("INSERT INTO ORLEX_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, NUMERO_REFERENCIA_FRIGORIFICO,"
+        " NUMERO_REFERENCIA_CLIENTE) VALUES (101, 'FRI-A', NULL)");
+    Run("INSERT INTO ORLEX_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (70, 200)");
+    Run("INSERT INTO ORLEX_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (71, 101)");
+    Run("INSERT INTO ORLEX_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA) VALUES (80, 101)");
+    Run("INSERT INTO ORLEX_MAT.NOTA_ENTRADA_INVOICE VALUES (7, 70)");
+    Run("INSERT INTO ORLEX_MAT.NOTA_ENTRADA_INVOICE VALUES (7, 71)");
+    Run("INSERT INTO ORLEX_MAT.NOTA_ENTRADA_INVOICE VALUES (8, 80)");
+    // title 1 is invoice 7's own; title 3 too, but it is one of invoice 8's due dates
+    Run("UPDATE ORLEX_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = 7"
+        " WHERE SEQUENCIAL_TITULO_PAGAR IN (1, 3)");
+    Run("INSERT INTO ORLEX_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO_NOTA,"
+        " SEQUENCIAL_TITULO_PAGAR, SEQUENCIAL_NOTA_ENTRADA) VALUES (1, 3, 8)");
+    const auto ordens = [this](int titulo, int coluna) {
+        return Call(QStringLiteral("ORLEX_FIN.PKG_TITULO_PAGAR.ORDENS_VENDA(%1, %2)")
+                        .arg(titulo)
+                        .arg(coluna))
+            .toString();
+    };
+    EXPECT_EQ(ordens(1, 1), QStringLiteral("101,200"));
+    EXPECT_EQ(ordens(1, 2), QStringLiteral("FRI-A,FRI-B"));
+    EXPECT_EQ(ordens(1, 3), QStringLiteral("CLI-2"));
+    EXPECT_EQ(ordens(3, 1), QStringLiteral("101"));
+    EXPECT_TRUE(ordens(3, 3).isEmpty());
+    EXPECT_TRUE(ordens(2, 1).isEmpty());
+}
+
 } // namespace
