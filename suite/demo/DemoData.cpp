@@ -10,6 +10,7 @@
 #include "suite/demo/DemoEntidade.h"
 #include "suite/demo/DemoNotificacao.h"
 #include "suite/demo/DemoTitulosLista.h"
+#include "suite/demo/DemoTitulosPagar.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoTituloPaginas.h"
@@ -440,6 +441,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertBoletoDemo(connection, large ? 143 : 3, today);
     InsertTitlePagesDemo(connection, names);
     InsertSettlementDemo(connection, today);
+    InsertPayableDemo(connection, random, names, summary.Companies, today, large ? 200000 : 48);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();
