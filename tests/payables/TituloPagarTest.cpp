@@ -6,6 +6,7 @@
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "payables/TituloPagar.h"
+#include "payables/TituloPagarInterface.h"
 #include "payables/TituloPagarRegras.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/DBTypes.h"
@@ -460,6 +461,88 @@ TEST_F(TituloPagarTeste, ChecksBeforePostRefuseWithTheirMessage)
         EXPECT_TRUE(script.Shown().empty());
         Lista->CancelUpdates();
     }
+}
+
+// A detail window that only records what the rules ask of it.
+struct DetalheDeTeste : IDetalheTituloPagar {
+    bool Custos = false;
+    QStringList Chamadas;
+    void NovoRegistro(TQuery *) override {}
+    void AlteraRegistro(TQuery *) override {}
+    void Visualiza(TQuery *) override {}
+    void ExcluiRegistro(TQuery *) override {}
+    void SetAtivaOuDesativa(bool) override {}
+    void HabilitaParcela(bool) override {}
+    void ReabreTotal(double) override {}
+    void MostraOrdemVenda(const QString &) override {}
+    bool Visivel() const override { return true; }
+    bool PossuiCustos() const override { return Custos; }
+    void GeraCustoTituloPagar() override { Chamadas << QStringLiteral("custos"); }
+    void FocaDataDesconto() override { Chamadas << QStringLiteral("data desconto"); }
+    void FocaEspecie() override { Chamadas << QStringLiteral("especie"); }
+    void TravaDataEmissao() override { Chamadas << QStringLiteral("emissao"); }
+    void TravaEmpresa() override {}
+    void HabilitaOrigens(bool, const std::vector<bool> &) override { Chamadas << QStringLiteral("origens"); }
+};
+
+// The checks that stand on the detail window or on the supplier's entity: a title with cost
+// lines due beyond the company's longest term, a supplier whose entity is inactive; a refused
+// discount moves the focus to its date; a title that passes has its cost lines generated.
+TEST_F(TituloPagarTeste, ChecksWithTheDetailWindowAndTheSuppliersEntity)
+{
+    AbreTodos();
+    DetalheDeTeste detalhe;
+    Regras.Detalhe = [&detalhe]() -> IDetalheTituloPagar * { return &detalhe; };
+    Executa(QStringLiteral("INSERT INTO ORLEX_FIN.ESPECIE_TITULO_USUARIO (ID_ESPECIE_TITULO, USUARIO)"
+                           " SELECT SEQUENCIAL_ESPECIE_TITULO, '%1' FROM ORLEX_FIN.ESPECIE_TITULO E"
+                           " WHERE CODIGO_ESPECIE = 'DUP' AND NOT EXISTS (SELECT 1 FROM ORLEX_FIN.ESPECIE_TITULO_USUARIO U"
+                           " WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = '%1')")
+                .arg(Usuario));
+    ASSERT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.PARAMETROS WHERE CODIGO_EMPRESA = 1")), 0);
+    Executa(QStringLiteral("UPDATE ORLEX_FIN.PARAMETROS SET DIAS_VENCIMENTO_FUTURO_PAGAR = 10,"
+                           " CODIGO_EMPRESA_LOCAL_TIT_PAGAR = NULL WHERE CODIGO_EMPRESA = 1"));
+    const auto recusa = [&](const char *nome, const std::function<void()> &prepara,
+                            const QString &mensagem, TMsgDlgType tipo) {
+        SCOPED_TRACE(nome);
+        orlex::test::TUiScript script;
+        script.Answer(mrOk);
+        NovoTituloValido();
+        prepara();
+        detalhe.Chamadas.clear();
+        EXPECT_THROW(Lista->Post(), EAbort);
+        ASSERT_EQ(script.Shown().size(), 1u);
+        EXPECT_EQ(script.Last().Request.Text, mensagem);
+        EXPECT_EQ(script.Last().Request.Type, tipo);
+        EXPECT_EQ(Lista->State(), dsInsert);
+        Lista->Cancel();
+    };
+    // due in 20 days with cost lines, the longest term 10 days; without cost lines it passes
+    detalhe.Custos = true;
+    recusa("longest term", [] {}, QStringLiteral("Data vencimento maior que 10 dias!"), mtInformation);
+    detalhe.Custos = false;
+    // the discount without its date: the focus goes to the date
+    recusa("discount", [&] { Campo("DESCONTO")->SetAsFloat(5); },
+           QStringLiteral("Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. Por favor, verifique!"),
+           mtError);
+    EXPECT_TRUE(detalhe.Chamadas.contains(QStringLiteral("data desconto")));
+    // a supplier whose entity is inactive
+    const double inativa = Numero(QStringLiteral("SELECT MIN(ID_ENTIDADE) FROM ORLEX_VEN.ENTIDADE"));
+    ASSERT_GT(inativa, 0);
+    Executa(QStringLiteral("UPDATE ORLEX_VEN.ENTIDADE SET ATIVA = 0 WHERE ID_ENTIDADE = %1").arg(inativa));
+    Executa(QStringLiteral("UPDATE ORLEX_MAT.FORNECEDOR SET ID_ENTIDADE = %1 WHERE CODIGO_FORNECEDOR = 101").arg(inativa));
+    recusa("inactive entity", [] {},
+           QStringLiteral("Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+           mtError);
+    Executa(QStringLiteral("UPDATE ORLEX_MAT.FORNECEDOR SET ID_ENTIDADE = NULL WHERE CODIGO_FORNECEDOR = 101"));
+    // a title that passes: its cost lines generated after the post
+    orlex::test::TUiScript script;
+    NovoTituloValido();
+    detalhe.Chamadas.clear();
+    Lista->Post();
+    EXPECT_EQ(Lista->State(), dsBrowse);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_TRUE(detalhe.Chamadas.contains(QStringLiteral("custos")));
+    Lista->CancelUpdates();
 }
 
 // What the checks derive: the rebate is the sum of the rebate occurrences whatever was typed,
