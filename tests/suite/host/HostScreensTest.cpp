@@ -345,7 +345,17 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 // The list's record window, opened on its first row as the user opens it.
                 auto *altera =
                     dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Altera")));
-                if (altera && altera->Visible() && altera->Enabled()) {
+                // The payable titles' detail window is not installed yet: the list says so.
+                if (altera && altera->Visible() && altera->Enabled() &&
+                    form->ClassName() == QStringLiteral("TF_Titulo_Pagar")) {
+                    script.Answer(mrOk);
+                    orlex::test::Click(altera);
+                    QApplication::processEvents();
+                    ASSERT_FALSE(script.Shown().empty());
+                    EXPECT_EQ(script.Last().Request.Text,
+                              QStringLiteral("A janela de detalhe do título a pagar não está"
+                                             " disponível nesta instalação."));
+                } else if (altera && altera->Visible() && altera->Enabled()) {
                     bool detalhe = false;
                     script.OnModal([&](TForm *registro) {
                         detalhe = true;
