@@ -59,7 +59,8 @@ const TCriaDetalheTituloPagar &DetalheTituloPagarRegistrado();
 
 // The list's actions over its current row or its selected rows (the list gives its query and
 // grid): "&Recibo", "Imprime" and "Solicitação de C&heque". Registered by the units that
-// provide them; an empty action tells the user it is not available.
+// provide them; without one "Imprime" prints the base list's listing and the others tell
+// the user the action is not available.
 struct TAcoesTituloPagar {
     std::function<void(TF_Titulo_Pagar &lista)> Recibo;
     std::function<void(TF_Titulo_Pagar &lista)> Imprime;
