@@ -219,7 +219,7 @@ void InsertPayableDemo(Connection &c, DemoRandom &random, const QStringList &use
         executa(QStringLiteral("DELETE FROM ORLEX_FIN.PAGAMENTO_TITULO WHERE SEQUENCIAL_TITULO_PAGAR IN (:A, :B)"),
                 {{QStringLiteral("A"), pagoDuasVezes}, {QStringLiteral("B"), pagoUmaVez}});
         const auto paga = [&](double chave, double conta, const char *documento, double parte) {
-            const double movimento = MaiorPagar(c, QStringLiteral("SELECT MAX(SEQUENCIAL_MOVIMENTO_BANCARIO) FROM ORLEX_FIN.MOVIMENTO_BANCARIO")) + 1;
+            const double movimento = ProximoPagar(c, "ORLEX_FIN.SQ_MOVIMENTO_BANCARIO");
             executa(QStringLiteral("INSERT INTO ORLEX_FIN.MOVIMENTO_BANCARIO (SEQUENCIAL_MOVIMENTO_BANCARIO,"
                                    " CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, DATA, CODIGO_ESPECIE_MOVIMENTO,"
                                    " DOCUMENTO, VALOR, ORIGEM)"
