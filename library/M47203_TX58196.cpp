@@ -25,6 +25,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
+#include "payables/U_Titulo_Pagar.h"
 #include "services/edocs/EdocsBindings.h"
 #include "services/logistics/LogisticsBindings.h"
 #include "suite/interface/HostInterface.h"
@@ -55,6 +56,8 @@ void RegistraUnidades(TUnitInitializations &units)
                [] { orlex::partners::RegisterPartnersFormClasses(); }, {}});
     units.Add({QStringLiteral("ReceivablesForms"),
                [] { orlex::receivables::RegisterReceivablesFormClasses(); }, {}});
+    units.Add({QStringLiteral("PayablesForms"),
+               [] { orlex::payables::RegisterPayablesFormClasses(); }, {}});
     units.Add({QStringLiteral("ChequeForms"),
                [] { orlex::collection::RegisterChequeFormClasses(); }, {}});
     units.Add({QStringLiteral("AcompanhamentoForms"),

@@ -13,6 +13,7 @@
 #include "suite/demo/DemoEmailRepresentantes.h"
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoHistoricoCliente.h"
+#include "suite/demo/DemoTitulosPagar.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoHistoricoGraficos.h"
@@ -448,6 +449,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertCreditHistoryDemo(connection, names, summary.Companies, today);
     InsertCustomerHistoryDemo(connection, today);
     InsertHistoryChartsDemo(connection, today);
+    InsertPayableDemo(connection, random, names, summary.Companies, today, large ? 200000 : 48);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -23,6 +23,8 @@ const std::vector<THostProgram> &HostPrograms()
         {"Contas a &Receber", "&Títulos a Receber", "TF_Titulo_Receber_Novo", TProgramKind::Form},
         {"Contas a &Receber", "&Liquidação de Títulos", "TF_Recebimento_Titulo", TProgramKind::Form},
         {"Contas a &Receber", "&Cadastro de Instruções", "TF_Instrucao_Titulo", TProgramKind::Form},
+        // Payable titles.
+        {"Contas a &Pagar", "&Títulos a Pagar", "TF_Titulo_Pagar", TProgramKind::Form},
         // Collection follow-up, received cheques and check custody.
         {"C&obrança", "&Acompanhamento Operacional da Cobrança",
          "TF_Consulta_Acompanhamento_Operacional", TProgramKind::ScreenExport,

@@ -11,6 +11,7 @@
 #include "suite/routines/FinPkgInstrucaoCobranca.h"
 #include "suite/routines/FinPkgTipoBaixa.h"
 #include "suite/routines/CustoTituloPagar.h"
+#include "suite/routines/FinPkgTituloPagar.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
@@ -212,6 +213,7 @@ void RegisterAll()
     RegisterFinPkgClienteVencidos(registry);
     RegisterFinPkgInstrucaoCobranca(registry);
     RegisterFinPkgTipoBaixa(registry);
+    RegisterFinPkgTituloPagar(registry);
     RegisterFisPkgContaContabil(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);

@@ -2564,33 +2564,11 @@ ALTER TABLE ORLEX_FIN.TITULO_RECEBER ADD JUROS_CHEQUE NUMBER(15,4);
 ALTER TABLE ORLEX_FIN.TITULO_RECEBER ADD JUROS_DINHEIRO NUMBER(15,4);
 ALTER TABLE ORLEX_FIN.TITULO_RECEBER ADD SITUACAO VARCHAR2(10);
 
--- Payments of payable titles, as the receipts and a title's payment history read them: the
--- settlements of a title (with the bank movement, the currency paid and its note) and its
--- settlements inside a payment of several titles at once; the settlement types that pay
--- carry PAGAR 1.
+-- Payments of payable titles, as the receipts and a title's payment history read them: a
+-- title's settlements are ORLEX_FIN.PAGAMENTO_TITULO (ORLEX_FIN_TIT_PAGAR.sql); here its
+-- settlements inside a payment of several titles at once; the settlement types that pay carry
+-- PAGAR 1.
 ALTER TABLE ORLEX_FIN.TIPO_BAIXA ADD PAGAR NUMBER(1) DEFAULT 0;
-CREATE TABLE ORLEX_FIN.PAGAMENTO_TITULO (
-  ID_PAGAMENTO_TITULO           NUMBER(10)    NOT NULL,
-  SEQUENCIAL_TITULO_PAGAR       NUMBER(10)    NOT NULL,
-  CODIGO_TIPO_BAIXA             NUMBER(3)     NOT NULL,
-  DATA                          DATE          NOT NULL,
-  VALOR_BRUTO                   NUMBER(15,2)  DEFAULT 0,
-  ACRESCIMO1                    NUMBER(15,2)  DEFAULT 0,
-  ACRESCIMO2                    NUMBER(15,2)  DEFAULT 0,
-  DESCONTO1                     NUMBER(15,2)  DEFAULT 0,
-  DESCONTO2                     NUMBER(15,2)  DEFAULT 0,
-  VALOR_LIQUIDO                 NUMBER(15,2)  DEFAULT 0,
-  MOEDA_PAGAMENTO               NUMBER(6),
-  SEQUENCIAL_MOVIMENTO_BANCARIO NUMBER(10),
-  DOCUMENTO                     VARCHAR2(30),
-  OBSERVACAO                    VARCHAR2(1024),
-  CONCILIADO                    NUMBER(1)     DEFAULT 0,
-  USUARIO_CRIACAO               VARCHAR2(30),
-  DATA_CRIACAO                  DATE          DEFAULT SYSDATE,
-  CONSTRAINT PK_PAGAMENTO_TITULO PRIMARY KEY (ID_PAGAMENTO_TITULO)
-);
-CREATE SEQUENCE ORLEX_FIN.SQ_PAGAMENTO_TITULO START WITH 1 INCREMENT BY 1;
-CREATE INDEX ORLEX_FIN.IX_PAGAMENTO_TITULO_TITULO ON ORLEX_FIN.PAGAMENTO_TITULO (SEQUENCIAL_TITULO_PAGAR);
 CREATE TABLE ORLEX_FIN.PAGAMENTO_FATURA (
   ID_PAGAMENTO_FATURA     NUMBER(10)    NOT NULL,
   SEQUENCIAL_TITULO_PAGAR NUMBER(10)    NOT NULL,

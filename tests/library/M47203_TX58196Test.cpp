@@ -180,6 +180,7 @@ TEST_F(Biblioteca, TheModuleLoadsOnceWithItsObjectsAndTheShortDateFormat)
     const QStringList unidades{"FrameForms",
                                "PartnersForms",
                                "ReceivablesForms",
+                               "PayablesForms",
                                "ChequeForms",
                                "AcompanhamentoForms",
                                "EngineForms",

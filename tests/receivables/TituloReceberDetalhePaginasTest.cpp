@@ -249,7 +249,8 @@ TEST_F(PaginasTitulo, InstructionButtonsFollowRemittanceReturnAndApproval)
             " (9004, 911, " +
             t + ", 46000, 46000.4, RPAD('x', 501, 'x'))");
     Executa(
-        "INSERT INTO ORLEX_FIN.TITULO_PAGAR_APROVACAO VALUES (1, 9003, 'A', 'GERENTE', 46000.75)");
+        "INSERT INTO ORLEX_FIN.TITULO_PAGAR_APROVACAO (ID_TITULO_PAGAR_APROVACAO,"
+        " SEQUENCIAL_INSTRUCAO_RECEBER, TIPO, USUARIO, DATA) VALUES (990001, 9003, 'A', 'GERENTE', 46000.75)");
     Abre(outro, [&](Tela *tela) {
         Pagina(tela, tela->TabSheet5);
         TQuery *q = tela->Q_Instrucao;

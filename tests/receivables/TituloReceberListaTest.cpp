@@ -871,7 +871,7 @@ TEST_F(ListaTitulos, InvoiceOrderAndInconsistencyColumnsFillFromTheirRegisters)
                             " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (70, 811, 'NFE', '2', 900)"),
              QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA,"
                             " ESPECIE, SERIE, SEQUENCIAL_NOTA_SAIDA) VALUES (71, 812, 'NFE', '3', 900)"),
-             QStringLiteral("INSERT INTO ORLEX_VEN.INVOICE VALUES (5, 'INV-2026/77')"),
+             QStringLiteral("INSERT INTO ORLEX_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE) VALUES (5, 'INV-2026/77')"),
              QStringLiteral("INSERT INTO ORLEX_VEN.CONTAINER VALUES (6, 5, 'MSCU1234567')"),
              QStringLiteral("INSERT INTO ORLEX_VEN.ORDEM_VENDA VALUES (7, 3301, 'FRI-9', 'CLI-4')"),
              QStringLiteral("INSERT INTO ORLEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
