@@ -2,6 +2,9 @@
 
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
+#include "payables/AcoesListaPagar.h"
+#include "payables/FormulariosDetalhePagar.h"
+#include "payables/FormulariosRegrasPagar.h"
 #include "payables/TituloPagar.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
@@ -18,12 +21,11 @@
 #include <cmath>
 
 ORLEX_HANDLERS(TF_Titulo_Pagar, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER(FormDestroy),
-               ORLEX_HANDLER(FormShow), ORLEX_HANDLER(FormKeyDown),
-               ORLEX_HANDLER(B_PesquisaClick), ORLEX_HANDLER(Combo_EmpresaCloseUp),
-               ORLEX_HANDLER(ComboBox1Change), ORLEX_HANDLER(CheckBox2Click),
-               ORLEX_HANDLER(CheckBox4Click), ORLEX_HANDLER(B_NovoClick),
-               ORLEX_HANDLER(B_AlteraClick), ORLEX_HANDLER(B_ExcluiClick),
-               ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
+               ORLEX_HANDLER(FormShow), ORLEX_HANDLER(FormKeyDown), ORLEX_HANDLER(B_PesquisaClick),
+               ORLEX_HANDLER(Combo_EmpresaCloseUp), ORLEX_HANDLER(ComboBox1Change),
+               ORLEX_HANDLER(CheckBox2Click), ORLEX_HANDLER(CheckBox4Click),
+               ORLEX_HANDLER(B_NovoClick), ORLEX_HANDLER(B_AlteraClick),
+               ORLEX_HANDLER(B_ExcluiClick), ORLEX_HANDLER(Novo1Click), ORLEX_HANDLER(Altera1Click),
                ORLEX_HANDLER(Exclui1Click), ORLEX_HANDLER(B_PrintClick),
                ORLEX_HANDLER(B_ReciboClick), ORLEX_HANDLER(b_solicitacaoClick))
 
@@ -43,15 +45,30 @@ TAcoesTituloPagar &AcoesGuardadas()
 }
 } // namespace
 
-void RegistraDetalheTituloPagar(TCriaDetalheTituloPagar cria) { CriaDetalheGuardado() = std::move(cria); }
-const TCriaDetalheTituloPagar &DetalheTituloPagarRegistrado() { return CriaDetalheGuardado(); }
-void RegistraAcoesTituloPagar(TAcoesTituloPagar acoes) { AcoesGuardadas() = std::move(acoes); }
-const TAcoesTituloPagar &AcoesTituloPagar() { return AcoesGuardadas(); }
+void RegistraDetalheTituloPagar(TCriaDetalheTituloPagar cria)
+{
+    CriaDetalheGuardado() = std::move(cria);
+}
+const TCriaDetalheTituloPagar &DetalheTituloPagarRegistrado()
+{
+    return CriaDetalheGuardado();
+}
+void RegistraAcoesTituloPagar(TAcoesTituloPagar acoes)
+{
+    AcoesGuardadas() = std::move(acoes);
+}
+const TAcoesTituloPagar &AcoesTituloPagar()
+{
+    return AcoesGuardadas();
+}
 } // namespace orlex::payables
 
 namespace {
 
-TDateTime HojeServidorPagar() { return std::floor(PegaDataServidor()); }
+TDateTime HojeServidorPagar()
+{
+    return std::floor(PegaDataServidor());
+}
 
 void AcaoIndisponivel()
 {
@@ -73,8 +90,10 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(TComponent *owner) : TF_EntryGrid2(owner)
     Q_Empresa = orlex::frame::NovaConsulta(
         this, "Q_Empresa",
         {QStringLiteral("select /*PRG #4043*/ * from("),
-         QStringLiteral("SELECT CODIGO_EMPRESA, '(' || TO_CHAR(CODIGO_EMPRESA, 'FM09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL"),
-         QStringLiteral("  FROM ORLEX_FIS.EMPRESA WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+         QStringLiteral("SELECT CODIGO_EMPRESA, '(' || TO_CHAR(CODIGO_EMPRESA, 'FM09') || ') ' || "
+                        "RAZAO_SOCIAL RAZAO_SOCIAL"),
+         QStringLiteral(
+             "  FROM ORLEX_FIS.EMPRESA WHERE ORLEX.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
          QStringLiteral("union all"),
          QStringLiteral("SELECT 0 CODIGO_EMPRESA, '<Todas>' RAZAO_SOCIAL FROM DUAL"),
          QStringLiteral(") X order by RAZAO_SOCIAL")});
@@ -115,10 +134,10 @@ void TF_Titulo_Pagar::FormCreate(TObject *Sender)
             return; // a settled title keeps the default drawing
         const QVariant vencimento = Q_TituloPagar->RowValue(
             RecNo, Q_TituloPagar->FieldByName(QStringLiteral("DATA_VENCIMENTO")));
-        TextColor = !vencimento.isNull() &&
-                            std::floor(orlex::db::VariantToDateTime(vencimento)) < Date()
-                        ? clRed
-                        : clBlue;
+        TextColor =
+            !vencimento.isNull() && std::floor(orlex::db::VariantToDateTime(vencimento)) < Date()
+                ? clRed
+                : clBlue;
     };
     // The detail window and its payment-date prompt live with the list.
     if (const TCriaDetalheTituloPagar &cria = DetalheTituloPagarRegistrado())
@@ -230,7 +249,7 @@ void TF_Titulo_Pagar::Abre(bool novaPesquisa)
         p.Campo = ComboBox1->ItemIndex();
         p.Operador = ComboBox2->Text();
         p.Palavra = Word_Search->Text();
-        p.Caixa = RadioMinuscula->Checked() ? CaixaPesquisaPagar::Minusculas
+        p.Caixa = RadioMinuscula->Checked()  ? CaixaPesquisaPagar::Minusculas
                   : RadioIdentico->Checked() ? CaixaPesquisaPagar::Identico
                                              : CaixaPesquisaPagar::Maiusculas;
     }
@@ -270,18 +289,18 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterScroll(TDataSet *DataSet)
         Detalhe->MostraOrdemVenda(QString());
         return;
     }
-    Detalhe->MostraOrdemVenda(PegaValorCampo(QStringLiteral("ORLEX_VEN.ORDEM_VENDA"),
-                                             QStringLiteral("DESCRICAO"),
-                                             QStringLiteral("ID_ORDEM_VENDA"), QString(),
-                                             ordem->AsVariant())
-                                  .toString());
+    Detalhe->MostraOrdemVenda(
+        PegaValorCampo(QStringLiteral("ORLEX_VEN.ORDEM_VENDA"), QStringLiteral("DESCRICAO"),
+                       QStringLiteral("ID_ORDEM_VENDA"), QString(), ordem->AsVariant())
+            .toString());
 }
 
 bool TF_Titulo_Pagar::SemDetalhe() const
 {
     if (Detalhe)
         return false;
-    MessageDlg(QStringLiteral("A janela de detalhe do título a pagar não está disponível nesta instalação."),
+    MessageDlg(QStringLiteral(
+                   "A janela de detalhe do título a pagar não está disponível nesta instalação."),
                mtInformation, {mbOK}, 0);
     return true;
 }
@@ -406,6 +425,9 @@ namespace orlex::payables {
 void RegisterPayablesFormClasses()
 {
     orlex::ui::RegisterFormClass<TF_Titulo_Pagar>();
+    RegisterPayablesRegrasFormClasses();
+    RegisterPayablesDetalheFormClasses();
+    RegistraAcoesListaPagar();
 }
 
 } // namespace orlex::payables

@@ -151,7 +151,8 @@ TEST_F(TelaTituloPagar, OpensSearchesColoursAndSaysWhatIsNotInstalled)
                                          .arg(f->EmpresaEscolhida())));
     EXPECT_TRUE(script.Shown().empty());
 
-    // the detail and the actions of the other piece, not registered here
+    // the detail and the list's actions not registered: each says so
+    orlex::payables::RegistraAcoesTituloPagar({});
     f->Combo_Empresa->SetItemIndex(int(f->Combo_Empresa->Items().indexOf(QStringLiteral("<Todas>"))));
     f->Combo_EmpresaCloseUp(f->Combo_Empresa);
     script.Answer(mrOk);
