@@ -505,6 +505,11 @@ TEST_F(BoletoTitulo, TheApiRouteDataHoldsItsColumnsInOrderWithTheTitlesValues)
     };
     for (const auto &c : numeros)
         EXPECT_NEAR(F(c.coluna), c.valor, 0.005) << c.coluna;
+    // The boleto's four dates come as dates on either engine (the due date's CASE begins with
+    // the base date's bind, the fine's with a NULL), not as numbers of days.
+    for (const char *data : {"DATA_EMISSAO", "DATA_VENCIMENTO", "DATA_DESCONTO", "TituloDataMulta"})
+        EXPECT_TRUE(orlex::db::IsDateType(q->FieldByName(QString::fromLatin1(data))->DataType()))
+            << data;
     EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime()),
               vencimento);
     EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("TituloDataMulta"))->AsDateTime()),
