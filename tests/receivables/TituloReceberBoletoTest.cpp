@@ -370,6 +370,11 @@ struct ClienteApiFalso : IRegistroBoletoApi {
             grava->ExecSQL();
         }
     }
+    QString ImprimeBoletosPlugBoletoLote(TDataSet &, const QString &) override
+    {
+        ADD_FAILURE() << "the issue dialog prints a title's boleto, not a batch";
+        return QString();
+    }
     Registro &R;
 };
 
