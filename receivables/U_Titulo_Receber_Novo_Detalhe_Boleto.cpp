@@ -299,11 +299,55 @@ const QStringList TextoParametrosPlugBoleto = {
 
 } // namespace
 
+namespace orlex::receivables {
+
+const QStringList &TextoParametrosBoletoApi()
+{
+    return TextoParametrosPlugBoleto;
+}
+
+const QStringList &TextoObsBancoBoletoApi()
+{
+    static const QStringList texto = {
+        QStringLiteral("SELECT /*PRG# 9070*/"),
+        QStringLiteral("       CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1"),
+        QStringLiteral("            THEN C.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO"),
+        QStringLiteral("       END OBSERVACAO_BOLETO"),
+        QStringLiteral("  FROM ORLEX_FIN.BANCO B"),
+        QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
+        QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral(" WHERE B.CODIGO_BANCO = :BANCO")};
+    return texto;
+}
+
+const QStringList &TextoSolicitaBoletoApi()
+{
+    static const QStringList texto = {
+        QStringLiteral("SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.VALOR,"),
+        QStringLiteral("       T.ID_INTEGRACAO_PLUGBOLETO, E.CGC CNPJ,"),
+        QStringLiteral("       (SELECT MAX(H.HOMOLOGADO) FROM ORLEX_FIN.HOMOLOGACAO_BOLETO H"),
+        QStringLiteral("         WHERE H.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("           AND H.SEQUENCIAL_CONTA_CORRENTE ="),
+        QStringLiteral(
+            "               NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE))"),
+        QStringLiteral("         conta_homologada"),
+        QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"),
+        QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
+        QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE ="),
+        QStringLiteral("       NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE)"),
+        QStringLiteral("  LEFT JOIN ORLEX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER")};
+    return texto;
+}
+
+} // namespace orlex::receivables
+
 TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(TComponent *owner)
     : TF_Print_Form5(owner)
 {
-    Q_ParametrosPlugBoleto = orlex::frame::NovaConsulta(
-        this, QStringLiteral("Q_ParametrosPlugBoleto"), TextoParametrosPlugBoleto);
+    Q_ParametrosPlugBoleto =
+        orlex::frame::NovaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"),
+                                   orlex::receivables::TextoParametrosBoletoApi());
     Q_ParametrosPlugBoleto->BeforeOpen = [this](TDataSet *) {
         Q_ParametrosPlugBoleto->ParamByName(QStringLiteral("OPCAO_VALOR"))
             ->SetAsInteger(rdgValorDocumento->ItemIndex());
@@ -316,15 +360,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(TCo
         Q_ParametrosPlugBoleto->ParamByName(QStringLiteral("TITULO_RECEBER"))
             ->SetAsFloat(SequencialTitulo);
     };
-    Q_Obs_Banco = orlex::frame::NovaConsulta(
-        this, QStringLiteral("Q_Obs_Banco"),
-        {QStringLiteral("SELECT /*PRG# 9070*/"),
-         QStringLiteral("       CASE WHEN C.UTILIZA_OBSERVACAO_BOLETO = 1"),
-         QStringLiteral("            THEN C.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO"),
-         QStringLiteral("       END OBSERVACAO_BOLETO"), QStringLiteral("  FROM ORLEX_FIN.BANCO B"),
-         QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
-         QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-         QStringLiteral(" WHERE B.CODIGO_BANCO = :BANCO")});
+    Q_Obs_Banco = orlex::frame::NovaConsulta(this, QStringLiteral("Q_Obs_Banco"),
+                                             orlex::receivables::TextoObsBancoBoletoApi());
     Q_Obs_Banco->BeforeOpen = [this](TDataSet *) {
         const bool dados = Q_ParametrosPlugBoleto->Active() && !Q_ParametrosPlugBoleto->IsEmpty();
         Q_Obs_Banco->ParamByName(QStringLiteral("BANCO"))
@@ -339,22 +376,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(TCo
                                      ->AsFloat()
                                : 0);
     };
-    Q_SolicitaPlugBoleto = orlex::frame::NovaConsulta(
-        this, QStringLiteral("Q_SolicitaPlugBoleto"),
-        {QStringLiteral("SELECT /*PRG# 9070*/ T.SEQUENCIAL_TITULO_RECEBER, T.VALOR,"),
-         QStringLiteral("       T.ID_INTEGRACAO_PLUGBOLETO, E.CGC CNPJ,"),
-         QStringLiteral("       (SELECT MAX(H.HOMOLOGADO) FROM ORLEX_FIN.HOMOLOGACAO_BOLETO H"),
-         QStringLiteral("         WHERE H.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"),
-         QStringLiteral("           AND H.SEQUENCIAL_CONTA_CORRENTE ="),
-         QStringLiteral(
-             "               NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE))"),
-         QStringLiteral("         conta_homologada"),
-         QStringLiteral("  FROM ORLEX_FIN.TITULO_RECEBER T"),
-         QStringLiteral("  LEFT JOIN ORLEX_FIN.CONTA_CORRENTE C"),
-         QStringLiteral("    ON C.SEQUENCIAL_CONTA_CORRENTE ="),
-         QStringLiteral("       NVL(T.SEQ_CONTA_CORRESPONDENTE, T.SEQUENCIAL_CONTA_CORRENTE)"),
-         QStringLiteral("  LEFT JOIN ORLEX_FIS.EMPRESA E ON E.CODIGO_EMPRESA = C.CODIGO_EMPRESA"),
-         QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER")});
+    Q_SolicitaPlugBoleto = orlex::frame::NovaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"),
+                                                      orlex::receivables::TextoSolicitaBoletoApi());
     Q_SolicitaPlugBoleto->BeforeOpen = [this](TDataSet *) {
         Q_SolicitaPlugBoleto->ParamByName(QStringLiteral("TITULO_RECEBER"))
             ->SetAsFloat(SequencialTitulo);

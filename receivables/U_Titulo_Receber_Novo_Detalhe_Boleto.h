@@ -101,3 +101,13 @@ private:
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe_Boleto *F_Titulo_Receber_Novo_Detalhe_Boleto;
+
+namespace orlex::receivables {
+// The texts of the API route's three queries, which the complementary title dialog opens too:
+// the title's boleto data (parameters OPCAO_VALOR, DATA_BASE and TITULO_RECEBER), the
+// observation of its account or bank (BANCO, SEQUENCIAL_CONTA_CORRENTE) and the request of its
+// PDF (TITULO_RECEBER).
+const QStringList &TextoParametrosBoletoApi();
+const QStringList &TextoObsBancoBoletoApi();
+const QStringList &TextoSolicitaBoletoApi();
+} // namespace orlex::receivables

@@ -1,16 +1,20 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Complementar.h"
 
+#include "banking/RegistroBoletoApiInterface.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/Consultas.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "receivables/TituloComplementar.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar
@@ -35,8 +39,6 @@ const QString CaptionGravar = QStringLiteral("&Gravar");
 const QString CaptionDesfazer = QStringLiteral("&Desfazer");
 const QString SemEmissao =
     QStringLiteral("A emissão do boleto ainda não está disponível nesta versão.");
-const QString SemApi =
-    QStringLiteral("O registro de boletos pela API ainda não está disponível nesta versão.");
 
 QString Texto(double v)
 {
@@ -78,6 +80,35 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::
     : TF_Consult_Form5(owner)
 {
     Detalhe = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(owner);
+    Q_ParametrosPlugBoleto =
+        NovaConsulta(this, QStringLiteral("Q_ParametrosPlugBoleto"), TextoParametrosBoletoApi());
+    Q_ParametrosPlugBoleto->BeforeOpen = [this](TDataSet *) {
+        Q_ParametrosPlugBoleto->ParamByName(QStringLiteral("OPCAO_VALOR"))->SetAsInteger(0);
+        Q_ParametrosPlugBoleto->ParamByName(QStringLiteral("DATA_BASE"))
+            ->SetAsDate(std::floor(double(Date())));
+        Q_ParametrosPlugBoleto->ParamByName(QStringLiteral("TITULO_RECEBER"))
+            ->SetAsFloat(FTituloApi);
+    };
+    Q_Obs_Banco = NovaConsulta(this, QStringLiteral("Q_Obs_Banco"), TextoObsBancoBoletoApi());
+    Q_Obs_Banco->BeforeOpen = [this](TDataSet *) {
+        const bool dados = Q_ParametrosPlugBoleto->Active() && !Q_ParametrosPlugBoleto->IsEmpty();
+        Q_Obs_Banco->ParamByName(QStringLiteral("BANCO"))
+            ->SetAsFloat(dados ? StrToFloatDef(Q_ParametrosPlugBoleto
+                                                   ->FieldByName(QStringLiteral("CODIGO_BANCO"))
+                                                   ->AsString(),
+                                               0)
+                               : 0);
+        Q_Obs_Banco->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))
+            ->SetAsFloat(dados ? Q_ParametrosPlugBoleto
+                                     ->FieldByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"))
+                                     ->AsFloat()
+                               : 0);
+    };
+    Q_SolicitaPlugBoleto =
+        NovaConsulta(this, QStringLiteral("Q_SolicitaPlugBoleto"), TextoSolicitaBoletoApi());
+    Q_SolicitaPlugBoleto->BeforeOpen = [this](TDataSet *) {
+        Q_SolicitaPlugBoleto->ParamByName(QStringLiteral("TITULO_RECEBER"))->SetAsFloat(FTituloApi);
+    };
 }
 
 QVariant TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Campo(const char *nome) const
@@ -155,6 +186,9 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormShow(TObject *)
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::FormClose(TObject *, TCloseAction &)
 {
+    Q_ParametrosPlugBoleto->Close();
+    Q_Obs_Banco->Close();
+    Q_SolicitaPlugBoleto->Close();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::EditKeyDown(TObject *Sender, int &Key,
@@ -620,7 +654,7 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick(TObject 
     if (TituloTemBoleto(gerado)) {
         const QString tipo = q->FieldByName(QStringLiteral("TIPO_REMESSA"))->AsString().trimmed();
         if (tipo == u"PM" || tipo == u"PA") {
-            MessageDlg(SemApi, mtInformation, {mbOK}, 0);
+            EmitePlugBoleto(gerado);
             return;
         }
         if (VisualizaBoletoGerado)
@@ -640,6 +674,24 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_imprimeClick(TObject 
         ImprimeBoleto(gerado);
     else
         MessageDlg(SemEmissao, mtInformation, {mbOK}, 0);
+}
+
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::EmitePlugBoleto(double gerado)
+{
+    const orlex::banking::TCriaRegistroBoletoApi &cria =
+        orlex::banking::RegistroBoletoApiRegistrado();
+    if (!cria)
+        throw Exception(QStringLiteral("O cliente de registro de boletos não está disponível."));
+    FTituloApi = gerado;
+    Q_ParametrosPlugBoleto->Close();
+    Q_ParametrosPlugBoleto->Open();
+    Q_Obs_Banco->Close();
+    Q_Obs_Banco->Open();
+    std::unique_ptr<IRegistroBoletoApi> cliente = cria();
+    cliente->IncluiBoletosPlugBoleto(*Q_ParametrosPlugBoleto, *Q_Obs_Banco);
+    Q_SolicitaPlugBoleto->Close();
+    Q_SolicitaPlugBoleto->Open();
+    cliente->ImprimeBoletosPlugBoletoLote(*Q_SolicitaPlugBoleto, QStringLiteral("Print"));
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::b_detalheClick(TObject *)

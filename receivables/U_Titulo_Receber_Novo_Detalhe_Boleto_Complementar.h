@@ -9,6 +9,7 @@
 #pragma once
 
 #include "frame/C_Consult_Form5.h"
+#include "platform/db/DBTables.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -53,6 +54,13 @@ public:
 
     TF_Titulo_Receber_Novo_Detalhe *Detalhe = nullptr;
 
+    // The API route of a generated title with a stored boleto: the boleto issue dialog's three
+    // queries, opened for the generated title with its own value (OPCAO_VALOR 0) and the
+    // workstation's date as DATA_BASE; closed when the dialog closes.
+    TQuery *Q_ParametrosPlugBoleto = nullptr;
+    TQuery *Q_Obs_Banco = nullptr;
+    TQuery *Q_SolicitaPlugBoleto = nullptr;
+
     // The title worked on and the one generated in this showing (0: none).
     double TituloTrabalhado() const;
     double TituloGerado() const { return FGerado; }
@@ -84,6 +92,11 @@ private:
     double NewCodBanco = 0;
     double OldCodBanco = 0;
     double FGerado = 0;
+    double FTituloApi = 0; // the title the API route's queries are opened for
+
+    // Registers the generated title's boleto at the registration service (a boleto already
+    // registered is not sent again) and prints the PDF of its registered boleto.
+    void EmitePlugBoleto(double gerado);
 
     QVariant Campo(const char *nome) const;
     double Numero(TEdit *edit) const;

@@ -17,6 +17,10 @@ public:
     {
         ::ImprimeBoletoPlugBoleto(solicita, setor, origem, justificativa, nullptr);
     }
+    QString ImprimeBoletosPlugBoletoLote(TDataSet &solicita, const QString &acao) override
+    {
+        return ::ImprimeBoletosPlugBoletoLote(solicita, acao, nullptr, QString());
+    }
 };
 
 } // namespace

@@ -5,7 +5,10 @@
 // partly paid title and a substitute title of an unpaid one generated through the dialog, with
 // the new title's columns and the worked title's checked to the cent, undone again, and a
 // generation the database refuses, which leaves both titles as they were. The dialog is
-// pictured.
+// pictured. "&Imprime" of a generated title whose account the registration service serves
+// registers its boleto at the service's loopback peer and prints the PDF it answers.
+#include "PlugBoletoPeer.h"
+#include "banking/engine/EngineForms.h"
 #include "frame/C_PesquisaGlobal.h"
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_Funcoes.h"
@@ -27,6 +30,11 @@
 #include "tests/support/UiTest.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -565,6 +573,157 @@ TEST_F(TituloComplementar, ComplementaryAndSubstituteTitlesMadeAndUndone)
 } // namespace
 
 namespace {
+
+// The generated title on its bank's collection account, whose remittance type routes it to the
+// registration service (homologated for its species, so the production hosts; certificate
+// valid to 31/03/2027), with a nosso número and a boleto stored when it was issued.
+void PreparaTituloApi(orlex::engine::Connection &c, double titulo, const QString &nossoNumero)
+{
+    const QString t = QString::number(titulo, 'f', 0);
+    c.Execute("UPDATE ORLEX_FIN.TITULO_RECEBER SET NUMERO_TITULO_BANCO = '" + nossoNumero +
+              "', SEQUENCIAL_CONTA_CORRENTE = (SELECT B.SEQUENCIAL_CONTA_CORRENTE FROM"
+              " ORLEX_FIN.BANCO B WHERE B.CODIGO_BANCO = ORLEX_FIN.TITULO_RECEBER.CODIGO_BANCO)"
+              " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+    const QString conta = "(SELECT SEQUENCIAL_CONTA_CORRENTE FROM ORLEX_FIN.TITULO_RECEBER"
+                          " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                          t + ")";
+    c.Execute("UPDATE ORLEX_FIN.CONTA_CORRENTE SET TIPO_REMESSA = 'PM',"
+              " TIPO_IMPRESSAO_PLUGBOLETO = 2 WHERE SEQUENCIAL_CONTA_CORRENTE = " +
+              conta);
+    c.Execute("DELETE FROM ORLEX_FIN.HOMOLOGACAO_BOLETO WHERE ID_ESPECIE_COBRANCA = (SELECT"
+              " ID_ESPECIE_COBRANCA FROM ORLEX_FIN.TITULO_RECEBER WHERE"
+              " SEQUENCIAL_TITULO_RECEBER = " +
+              t + ")");
+    c.Execute("INSERT INTO ORLEX_FIN.HOMOLOGACAO_BOLETO (ID_HOMOLOGACAO_BOLETO,"
+              " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, HOMOLOGADO)"
+              " SELECT 9912, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 1"
+              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+    c.Execute("INSERT INTO ORLEX_FIN.PARAMETROS_COBRANCA (ID_PARAMETROS_COBRANCA, CODIGO_EMPRESA,"
+              " SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, TIPO_COBRANCA_CONTA,"
+              " CERTIFICADO_BOLETO_VENCIMENTO, CERTIFICADO_BOLETO_DIAS_AVISO)"
+              " SELECT 9913, CODIGO_EMPRESA, SEQUENCIAL_CONTA_CORRENTE, ID_ESPECIE_COBRANCA, 'P',"
+              " TO_DATE('31/03/2027', 'DD/MM/YYYY'), 15"
+              " FROM ORLEX_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = " +
+              t);
+    c.Execute("INSERT INTO ORLEX_FIN.TITULO_RECEBER_BOLETO (ID_TITULO_RECEBER_BOLETO,"
+              " SEQUENCIAL_TITULO_RECEBER, ORIGEM, VALOR_BOLETO, DATA_CRIACAO, USUARIO_CRIACAO)"
+              " VALUES (ORLEX_FIN.SQ_TITULO_RECEBER_BOLETO.NEXTVAL, " +
+              t + ", 'M', 1234.56, DATE '2026-12-17', 'ORLEX')");
+}
+
+// "&Imprime" of a generated title with a stored boleto on an account the registration service
+// serves: the boleto data of the issue dialog for the generated title (its own value) registered
+// at the loopback service, its integration id kept on the title, then one PDF of the registered
+// boleto requested and handed to the printer, nothing more stored. A second "&Imprime" finds
+// the boleto registered and only prints it again.
+TEST_F(TituloComplementar, ImprimeOfATitleOfTheRegistrationServiceRegistersAndPrintsItsBoleto)
+{
+    ORLEX_REQUIRE_PLUGBOLETO_PEER();
+    orlex::banking::RegisterEngineFormClasses();
+    TPlugBoletoPeer &peer = TPlugBoletoPeer::Instancia();
+    const QByteArray ajustes = qgetenv("ORLEX_CONFIG");
+    qputenv("ORLEX_CONFIG", peer.Arquivo(QStringLiteral("orlex.ini")).toLocal8Bit());
+    QStringList entregues;
+    orlex::frame::SetManipuladorArquivo([&](const QString &verbo, const QString &arquivo) {
+        entregues.append(verbo + u' ' + arquivo);
+        return true;
+    });
+    auto restaura = qScopeGuard([&] {
+        orlex::frame::SetManipuladorArquivo({});
+        if (ajustes.isNull())
+            qunsetenv("ORLEX_CONFIG");
+        else
+            qputenv("ORLEX_CONFIG", ajustes);
+    });
+    peer.Ajustes();
+    peer.Reiniciar();
+    NovoTitulo(301);
+    Boleto();
+    Retirada();
+    const QString numeroNovo = QStringLiteral("CPL301-2");
+    const QString nossoNumero = QStringLiteral("30100000000000017");
+    double gerado = 0;
+    Abre([&](Tela *tela) {
+        script.OnModal([&](TForm *f) {
+            auto *d = static_cast<Dialogo *>(f);
+            Fecha fecha{d};
+            script.Answer(mrOk);
+            d->B_GravarClick(d->B_Gravar);
+            gerado = d->TituloGerado();
+            ASSERT_GT(gerado, 0);
+            PreparaTituloApi(*conexao, gerado, nossoNumero);
+            auto guardados = [&] {
+                return Le("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER_BOLETO"
+                          " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                          Num(gerado))
+                    .toInt();
+            };
+            ASSERT_EQ(guardados(), 1);
+            try {
+                d->b_imprimeClick(d->b_imprime);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << e.what();
+            }
+            EXPECT_FALSE(script.Last().Request.Text.contains(QStringLiteral("API")))
+                << script.Last().Request.Text.toStdString();
+
+            // the boleto registered with the generated title's data, on the production host
+            const QJsonArray boletos = peer.Boletos();
+            ASSERT_EQ(boletos.size(), 1);
+            const QJsonObject boleto = boletos[0][QStringLiteral("boleto")].toObject();
+            EXPECT_EQ(boleto[QStringLiteral("TituloNumeroDocumento")], numeroNovo);
+            EXPECT_EQ(boleto[QStringLiteral("TituloNossoNumero")], nossoNumero);
+            EXPECT_EQ(boleto[QStringLiteral("TituloValor")], QStringLiteral("1.234,56"));
+            const QString id = boletos[0][QStringLiteral("idintegracao")].toString();
+            EXPECT_EQ(Le("SELECT ID_INTEGRACAO_PLUGBOLETO FROM ORLEX_FIN.TITULO_RECEBER"
+                         " WHERE SEQUENCIAL_TITULO_RECEBER = " +
+                         Num(gerado))
+                          .toString(),
+                      id);
+            const QJsonArray inclusoes =
+                peer.Pedidos(QStringLiteral("registro"), QStringLiteral("/api/v1/boletos/lote"));
+            ASSERT_EQ(inclusoes.size(), 1);
+            EXPECT_EQ(TPlugBoletoPeer::Valida(QStringLiteral("inclusao.schema.json"),
+                                              {inclusoes[0][QStringLiteral("body")].toString()}),
+                      QStringList{QStringLiteral("ok")});
+
+            // one PDF of that boleto, printed from the user's private folder; nothing stored
+            auto impressoes = [&] {
+                return peer.Pedidos({}, QStringLiteral("/api/v1/boletos/impressao/lote"));
+            };
+            ASSERT_EQ(impressoes().size(), 1);
+            const QJsonObject pedido =
+                QJsonDocument::fromJson(impressoes()[0][QStringLiteral("body")].toString().toUtf8())
+                    .object();
+            EXPECT_EQ(pedido[QStringLiteral("Boletos")].toArray(), QJsonArray{id});
+            ASSERT_EQ(entregues.size(), 1);
+            ASSERT_TRUE(entregues[0].startsWith(QStringLiteral("print ")))
+                << entregues[0].toStdString();
+            const QString arquivo = entregues[0].mid(6);
+            EXPECT_TRUE(arquivo.startsWith(PegaDiretorioTemp())) << arquivo.toStdString();
+            QFile pdf(arquivo);
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.read(5) == "%PDF-");
+            EXPECT_EQ(guardados(), 1);
+
+            // printed again: registered already, so only the print
+            d->b_imprimeClick(d->b_imprime);
+            EXPECT_EQ(peer.Boletos().size(), 1);
+            EXPECT_EQ(peer.Pedidos(QStringLiteral("registro"),
+                                   QStringLiteral("/api/v1/boletos/lote"))
+                          .size(),
+                      1);
+            EXPECT_EQ(impressoes().size(), 2);
+            EXPECT_EQ(entregues.size(), 2);
+            EXPECT_EQ(guardados(), 1);
+            d->B_SairClick(d->B_Sair);
+        });
+        tela->btnSubstituirBoleto->OnClick(tela->btnSubstituirBoleto);
+    });
+    EXPECT_GT(gerado, 0);
+}
 
 // The proposed number: the next instalment, prefix and suffix kept, passed over while a title
 // of the same company, customer and title species holds it ("/" and "-" read as the company's

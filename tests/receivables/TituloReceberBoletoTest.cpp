@@ -370,6 +370,11 @@ struct ClienteApiFalso : IRegistroBoletoApi {
             grava->ExecSQL();
         }
     }
+    QString ImprimeBoletosPlugBoletoLote(TDataSet &, const QString &) override
+    {
+        ADD_FAILURE() << "the issue dialog prints a title's boleto, not a batch";
+        return QString();
+    }
     Registro &R;
 };
 
@@ -505,6 +510,11 @@ TEST_F(BoletoTitulo, TheApiRouteDataHoldsItsColumnsInOrderWithTheTitlesValues)
     };
     for (const auto &c : numeros)
         EXPECT_NEAR(F(c.coluna), c.valor, 0.005) << c.coluna;
+    // The boleto's four dates come as dates on either engine (the due date's CASE begins with
+    // the base date's bind, the fine's with a NULL), not as numbers of days.
+    for (const char *data : {"DATA_EMISSAO", "DATA_VENCIMENTO", "DATA_DESCONTO", "TituloDataMulta"})
+        EXPECT_TRUE(orlex::db::IsDateType(q->FieldByName(QString::fromLatin1(data))->DataType()))
+            << data;
     EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("DATA_VENCIMENTO"))->AsDateTime()),
               vencimento);
     EXPECT_EQ(std::floor(q->FieldByName(QStringLiteral("TituloDataMulta"))->AsDateTime()),
@@ -731,6 +741,24 @@ TEST_F(BoletoTitulo, TheApiRouteRegistersTheBoletoAtTheServiceAndStoresItsPdf)
     EXPECT_EQ(Le("SELECT JUSTIFICATIVA" + onde).toString(), QStringLiteral("Registro no serviço"));
     ASSERT_EQ(Entregues.size(), 1);
     EXPECT_TRUE(Entregues[0].startsWith(QStringLiteral("open "))) << Entregues[0].toStdString();
+
+    // The detail's "Envia" e-mails the PDF the service made, as stored with the title.
+    const int antes = Le("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO").toInt();
+    Abre(titulo, [&](Tela *tela) {
+        script.Answer(mrYes);
+        script.Answer(mrOk);
+        tela->btnEnvia->Click();
+        EXPECT_EQ(script.Last().Request.Text,
+                  QStringLiteral("Notificação de Envio de E-mail gerado com sucesso!"));
+    });
+    EXPECT_EQ(Le("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO").toInt(), antes + 1);
+    const QString anexo = " FROM ORLEX.NOTIFICACAO_ANEXO WHERE ID_NOTIFICACAO_ANEXO = (SELECT"
+                          " MAX(ID_NOTIFICACAO_ANEXO) FROM ORLEX.NOTIFICACAO_ANEXO)";
+    EXPECT_EQ(Le("SELECT ANEXO" + anexo).toByteArray(),
+              Le("SELECT BOLETO_IMPRESSO" + onde).toByteArray());
+    EXPECT_EQ(Le("SELECT NOME_ARQUIVO" + anexo).toString(),
+              NomeArquivoBoletoPlugBoleto(Date(), id));
+    EXPECT_EQ(Boletos(titulo), 1);
 }
 
 // ---- One boleto issued and read back ----------------------------------------------------------

@@ -83,8 +83,8 @@ const QStringList SqlTitulos = {
     QStringLiteral("       'Pagável em qualquer banco' LOCAL_PAGAMENTO, 'N' ACEITE_COBRANCA,"),
     QStringLiteral("       'Brasil' SacadoEnderecoPais, 1 TituloDocEspecie, 'true' hibrido,"),
     QStringLiteral("       NULL DATA_DESCONTO, 0 DESCONTO, 2 MULTA, '1' TituloCodigoMulta,"),
-    QStringLiteral(
-        "       CASE WHEN T.MULTA > 0 THEN NULL ELSE T.DATA_VENCIMENTO END TituloDataMulta,"),
+    QStringLiteral("       T.DATA_VENCIMENTO - TO_DATE('30/12/1899', 'dd/mm/yyyy') "
+                   "TituloDataMulta,"),
     QStringLiteral("       3 CODIGO_PROTESTO, 0 DIAS_PROTESTO,"),
     QStringLiteral("       0 DESCONTO_ABATIMENTO, ROUND(T.VALOR * 0.02, 2) VALOR_MULTA,"),
     QStringLiteral("       '11222333000181' CNPJ, 2 TIPO_IMPRESSAO_PLUGBOLETO,"),
@@ -436,7 +436,7 @@ TEST_F(RegistroBoleto, TheBoletoObjectsCarryEveryMemberWithItsWireValue)
     EXPECT_EQ(boletos[2].toObject()[QStringLiteral("TituloValor")], QStringLiteral("987.654,32"));
     EXPECT_EQ(b[QStringLiteral("TituloDataVencimento")], QStringLiteral("30/01/2027"));
     EXPECT_EQ(b[QStringLiteral("TituloDataEmissao")], QStringLiteral("14/12/2026"));
-    // A date that an expression hands over as a number of days.
+    // A date that an expression hands over as a number of days (days since 30/12/1899).
     EXPECT_EQ(b[QStringLiteral("TituloDataMulta")], QStringLiteral("30/01/2027"));
     EXPECT_EQ(b[QStringLiteral("TituloDataDesconto")], QString());
     EXPECT_EQ(b[QStringLiteral("SacadoTelefone")], QString());    // a column the query lacks

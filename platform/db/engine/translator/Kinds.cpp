@@ -56,6 +56,47 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
     return FieldKind::Unknown;
 }
 
+namespace {
+
+// seq[b, e) is a NULL (also written '' or in parentheses) or a bind, before or after the
+// rewrite turned binds into "?n" and '' into NULL.
+bool CaseBranchIsNullOrBind(const std::vector<Node> &seq, size_t b, size_t e)
+{
+    if (e != b + 1)
+        return false;
+    const Node &n = seq[b];
+    if (n.Kind == Node::Group)
+        return CaseBranchIsNullOrBind(n.Kids, 0, n.Kids.size());
+    if (n.Kind != Node::Tok)
+        return false;
+    const Token &t = n.T;
+    switch (t.Type) {
+    case TokenType::Bind:
+        return true;
+    case TokenType::Ident:
+        return t.IsKeyword("NULL");
+    case TokenType::String:
+        return t.Text.size() == 2;
+    case TokenType::Atom:
+        if (t.Kind != FieldKind::Unknown)
+            return false;
+        if (t.Text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ||
+            t.Text == QLatin1String("''"))
+            return true;
+        if (t.Text.size() > 1 && t.Text[0] == u'?') {
+            for (qsizetype c = 1; c < t.Text.size(); ++c)
+                if (!t.Text[c].isDigit())
+                    return false;
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
 {
     while (b < e && (IsOp(seq[b], "+") || IsOp(seq[b], "-")))
@@ -66,12 +107,17 @@ FieldKind InferKind(const std::vector<Node> &seq, size_t b, size_t e)
     if (n.Kind == Node::Group)
         return InferKind(n.Kids, 0, n.Kids.size());
     if (n.Kind == Node::Case) {
-        for (size_t i = 0; i + 1 < n.Kids.size(); ++i)
-            if (IsKw(n.Kids[i], "THEN")) {
+        // The kind of the first result (a THEN branch or the ELSE, in their order) that is not
+        // a NULL or a bind: a NULL has no kind of its own, and a bind's is known only when it
+        // is bound, so a date CASE whose first branch is either stays a date.
+        for (size_t i = 0; i < n.Kids.size(); ++i)
+            if (IsKw(n.Kids[i], "THEN") || IsKw(n.Kids[i], "ELSE")) {
                 size_t j = i + 1;
                 while (j < n.Kids.size() && !IsKw(n.Kids[j], "WHEN") && !IsKw(n.Kids[j], "ELSE"))
                     ++j;
-                return InferKind(n.Kids, i + 1, j);
+                if (!CaseBranchIsNullOrBind(n.Kids, i + 1, j))
+                    return InferKind(n.Kids, i + 1, j);
+                i = j - 1;
             }
         return FieldKind::Unknown;
     }

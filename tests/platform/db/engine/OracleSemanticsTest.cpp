@@ -668,6 +668,55 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
     EXPECT_NE(table->ColumnKind(1), FieldKind::String);
 }
 
+// A CASE takes the kind of its first result that is not a NULL or a bind, the ELSE counted: a
+// date CASE whose first branch is NULL, '' or a bind reads as a date (and TO_CHAR and a
+// comparison see a date), not as its number of days.
+TEST_F(OracleSemantics, ACaseTakesTheKindOfItsFirstTypedResult)
+{
+    struct KindCase {
+        const char *Expression;
+        FieldKind Kind;
+    };
+    const KindCase cases[] = {
+        {"case when id = 0 then null else data end", FieldKind::Date},
+        {"case when id = 0 then '' else data end", FieldKind::Date},
+        {"case when id = 0 then (null) when id = 5 then null else data end", FieldKind::Date},
+        {"case when id = 0 then :b else data end", FieldKind::Date},
+        {"case when id = 0 then null when id = 1 then data + 1 - 1 end", FieldKind::Date},
+        {"case id when 0 then null else trunc(data) end", FieldKind::Date},
+        {"case when id = 0 then null else case when id = 5 then null else data end end",
+         FieldKind::Date},
+        {"case when id = 1 then data else null end", FieldKind::Date},
+        {"case when id = 0 then null else nome end", FieldKind::String},
+        {"case when id = 0 then null else valor end", FieldKind::Float},
+    };
+    for (const KindCase &c : cases) {
+        const QString expression = QString::fromUtf8(c.Expression);
+        const bool date = c.Kind == FieldKind::Date;
+        auto st = C->Prepare(
+            (date ? QStringLiteral("select %1 x, to_char(%1, 'dd/mm/yyyy') t, case when %1 > "
+                                   "to_date('30/01/2026', 'dd/mm/yyyy') then 1 else 0 end d "
+                                   "from orlex_fin.parcela where id = 1")
+                  : QStringLiteral("select %1 x from orlex_fin.parcela where id = 1"))
+                .arg(expression));
+        if (st->ParamNames().contains(QStringLiteral("B"), Qt::CaseInsensitive))
+            st->Bind(QStringLiteral("b"), QVariant());
+        ASSERT_TRUE(st->Step()) << c.Expression;
+        EXPECT_EQ(st->ColumnKind(0), c.Kind) << c.Expression;
+        if (!date)
+            continue;
+        EXPECT_DOUBLE_EQ(st->ValueDouble(0), EncodeDate(2026, 1, 31)) << c.Expression;
+        EXPECT_EQ(st->ValueText(1), QStringLiteral("31/01/2026")) << c.Expression;
+        EXPECT_EQ(st->ValueInt64(2), 1) << c.Expression;
+    }
+    // a CASE of NULLs and binds alone has no kind of its own: its bound value's
+    auto bound = C->Prepare(
+        QStringLiteral("select case when 1 = 0 then null else :v end from dual"));
+    bound->Bind(QStringLiteral("v"), QStringLiteral("abc"));
+    ASSERT_TRUE(bound->Step());
+    EXPECT_EQ(bound->ValueText(0), QStringLiteral("abc"));
+}
+
 // A column of a subquery of FROM keeps its item's kind in the select list before it: a date
 // stays a date, read as text by TO_CHAR and ||; the binds keep the order they are written in.
 TEST_F(OracleSemantics, ASubquerysColumnsKeepTheirKindsInTheSelectList)
