@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -47,6 +49,54 @@ inline void CopySuiteSchema(const QString &path)
     if (!(QFile::copy(SuiteSchemaTemplate(), path) &&
           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
         throw std::runtime_error("cannot copy the suite's schema template");
+}
+
+// The file holding the suite's schema with the data fill writes into it (the demo's data, say),
+// made once per test program and kind at the first call for the kind, so that tests on the same
+// data pay for writing it once and each start from a copy of it. kind names the data: every call
+// with one kind gets the file the first call's fill made.
+inline const QString &
+SuiteFilledTemplate(const QString &kind,
+                    const std::function<void(orlex::engine::Connection &)> &fill)
+{
+    static QTemporaryDir folder(ScratchPattern());
+    static std::map<QString, QString> files;
+    const auto found = files.find(kind);
+    if (found != files.end())
+        return found->second;
+    if (!folder.isValid())
+        throw std::runtime_error("no scratch folder for the suite's filled templates");
+    const QString path = folder.filePath(kind + QStringLiteral("-template.db"));
+    CopySuiteSchema(path);
+    {
+        // closed before the file is copied: its journal folded into it
+        auto session = orlex::suite::OpenSuiteDatabase(path);
+        fill(*session);
+    }
+    return files.emplace(kind, path).first->second;
+}
+
+// A session on a new database of its own holding the suite's schema and the data fill writes
+// (made once per test program and kind, SuiteFilledTemplate).
+inline std::shared_ptr<orlex::engine::Connection>
+NewFilledSuiteDatabase(const QString &kind,
+                       const std::function<void(orlex::engine::Connection &)> &fill)
+{
+    struct Holder {
+        QTemporaryDir Folder{ScratchPattern()};
+        std::shared_ptr<orlex::engine::Connection> Session;
+    };
+    const QString &source = SuiteFilledTemplate(kind, fill);
+    auto holder = std::make_shared<Holder>();
+    if (!holder->Folder.isValid())
+        throw std::runtime_error("no scratch folder for the suite's database");
+    const QString path = holder->Folder.filePath(QStringLiteral("suite.db"));
+    if (!(QFile::copy(source, path) &&
+          QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
+        throw std::runtime_error("cannot copy the suite's filled template");
+    holder->Session = orlex::suite::OpenSuiteDatabase(path);
+    orlex::engine::Connection *session = holder->Session.get();
+    return std::shared_ptr<orlex::engine::Connection>(std::move(holder), session);
 }
 
 // A session on a new database of the suite's schema of its own.
