@@ -9,6 +9,7 @@
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/OutsideTools.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ protected:
         return RunProgram("python3", {"-c", QString::fromUtf8(script), arquivo});
     }
 
-    std::shared_ptr<orlex::engine::Connection> conn = orlex::suite::OpenSuiteDatabase(":memory:");
+    std::shared_ptr<orlex::engine::Connection> conn = orlex::test::NewSuiteDatabase();
     TDatabase database;
     QTemporaryDir pasta;
     std::unique_ptr<TQuery> query;

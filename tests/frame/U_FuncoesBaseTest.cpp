@@ -510,6 +510,7 @@ TEST(ClausulaIn, RowsArePrivateToEachConnection)
 {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("suite.db"));
+    orlex::test::CopySuiteSchema(arquivo);
     auto primeira = orlex::suite::OpenSuiteDatabase(arquivo);
     auto segunda = orlex::suite::OpenSuiteDatabase(arquivo);
     TDatabase database;

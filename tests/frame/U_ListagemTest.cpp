@@ -9,6 +9,7 @@
 #include "platform/report/ReportOutput.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/OutsideTools.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <QBuffer>
@@ -33,7 +34,7 @@ QStringList Linhas(const QString &pdf)
 }
 
 struct Listagem : ::testing::Test {
-    std::shared_ptr<Connection> conn = orlex::suite::OpenSuiteDatabase(":memory:");
+    std::shared_ptr<Connection> conn = orlex::test::NewSuiteDatabase();
     TDatabase database;
     QTemporaryDir pasta;
     std::unique_ptr<TForm> janela;

@@ -9,6 +9,7 @@
 #include "platform/db/DBTables.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/OutsideTools.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ protected:
         }
     }
 
-    std::shared_ptr<orlex::engine::Connection> conn = orlex::suite::OpenSuiteDatabase(":memory:");
+    std::shared_ptr<orlex::engine::Connection> conn = orlex::test::NewSuiteDatabase();
     TDatabase database;
     QTemporaryDir pasta;
     std::unique_ptr<TQuery> dados;

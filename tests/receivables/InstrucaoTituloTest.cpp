@@ -21,6 +21,7 @@
 #include "suite/routines/SuiteRoutines.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/ServerDatabase.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/UiTest.h"
 
 #include <QItemSelectionModel>
@@ -74,8 +75,8 @@ protected:
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
         } else {
-            Conexao = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
-            FillDemo(*Conexao);
+            // the demo's data written once per program, each test on a copy of it
+            Conexao = orlex::test::NewFilledSuiteDatabase(QStringLiteral("demo"), FillDemo);
         }
         auto usuarios = Conexao->Prepare(
             QStringLiteral("SELECT USERNAME FROM ORLEX.USUARIO_BANCO WHERE TIPO = 'U' AND "

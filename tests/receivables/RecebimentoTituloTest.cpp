@@ -49,6 +49,8 @@ protected:
         } else if (Arquivo.isEmpty()) {
             C = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
         } else {
+            if (!QFileInfo::exists(Arquivo))
+                orlex::test::CopySuiteSchema(Arquivo); // the schema made once, copied
             C = orlex::suite::OpenSuiteDatabase(Arquivo);
             orlex::suite::CreateSuiteSchema(*C);
         }

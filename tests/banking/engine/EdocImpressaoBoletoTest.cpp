@@ -14,6 +14,7 @@
 #include "tests/support/OutsideTools.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/TestHelpers.h"
 #include "tests/support/UiTest.h"
 
@@ -161,6 +162,8 @@ protected:
         if (orlex::test::OnServer())
             return;
         FModelo = new QTemporaryDir;
+        // the suite's schema made once (SuiteScratch.h), these rows written once per suite
+        orlex::test::CopySuiteSchema(FModelo->filePath(QStringLiteral("modelo.db")));
         Preenche(*orlex::suite::OpenSuiteDatabase(FModelo->filePath(QStringLiteral("modelo.db"))));
     }
     static void TearDownTestSuite()

@@ -15,6 +15,7 @@
 #include "tests/suite/routines/SaldosAmostra.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/SuiteScratch.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,7 @@ TEST_F(Saldos, AnotherConnectionsWriteToALinkedFileIsReadOverTheLink)
         settings.sync();
     }
     qputenv("ORLEX_CONFIG", ini.toUtf8());
+    orlex::test::CopySuiteSchema(FDir.filePath(QStringLiteral("local.db"))); // made once
     auto local = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("local.db")));
     local->Context().Clock = FDb->Context().Clock;
     const auto valor = [&](const char *sql) {
@@ -429,6 +431,8 @@ protected:
                             "the copy is not used, and SaldosEntreMotores holds the server's "
                             "functions to the same sample";
         ASSERT_TRUE(FDir.isValid());
+        // a copy of the schema made once
+        orlex::test::CopySuiteSchema(FDir.filePath(QStringLiteral("diferencial.db")));
         FDb = orlex::suite::OpenSuiteDatabase(FDir.filePath(QStringLiteral("diferencial.db")));
         orlex::test::SaldosAmostra(*FDb, GetParam() == 1);
     }

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "suite/schema/SuiteSchema.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QFile>
@@ -76,6 +77,7 @@ TEST_F(SuiteUsers, LogonMakesTheConnectionTheUsersSession)
 {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("suite.db"));
+    orlex::test::CopySuiteSchema(arquivo); // the schema made once
     auto banco = orlex::suite::OpenSuiteDatabase(arquivo);
     const int uid =
         orlex::suite::CreateUser(*banco, QStringLiteral("msilva"), QStringLiteral("Girassol4821"));

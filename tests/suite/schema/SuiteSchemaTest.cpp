@@ -6,6 +6,7 @@
 #include "suite/routines/SuiteUsers.h"
 #include "tests/support/QueryValue.h"
 #include "tests/support/SuiteOnEngine.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/TestHelpers.h"
 
 #include <QFile>
@@ -286,7 +287,7 @@ TEST(SuiteSchemaOnEngine, ConstraintNamesComeBackInErrors)
 // in the error text.
 TEST(SuiteSchema, TheCustomersNamedRulesComeBackWithTheirSchema)
 {
-    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto connection = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
     connection->Execute(
         QStringLiteral("INSERT INTO ORLEX_FIN.SITUACAO_CLIENTE VALUES (1, 1, 'Ativo')"));
     connection->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CLIENTE (CODIGO_CLIENTE, "
@@ -314,7 +315,7 @@ TEST(SuiteSchema, TheCustomersNamedRulesComeBackWithTheirSchema)
 
 TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
 {
-    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto connection = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
     const QString next = QStringLiteral("SELECT ORLEX.SQ_PREFERENCIA_USUARIO.NEXTVAL FROM DUAL");
     EXPECT_EQ(ValueOf(*connection, next).toInt(), 1);
     EXPECT_EQ(ValueOf(*connection, next).toInt(), 2);
@@ -344,7 +345,7 @@ TEST(SuiteSchema, SequencesAndTheRoleDictionaryViews)
 
 TEST(SuiteSchema, AllUsersListsTheUsersAndNotTheRoles)
 {
-    auto connection = orlex::suite::OpenSuiteDatabase(QStringLiteral(":memory:"));
+    auto connection = orlex::test::NewSuiteDatabase(); // a copy of the schema made once
     orlex::suite::CreateUser(*connection, QStringLiteral("MSILVA"), QStringLiteral("senha1"));
     orlex::suite::CreateRole(*connection, QStringLiteral("ORLEX_USER"), QStringLiteral("papel"));
     EXPECT_EQ(ValueOf(*connection, QStringLiteral("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME "

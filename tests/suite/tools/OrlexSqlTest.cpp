@@ -1,5 +1,6 @@
 #include "platform/db/engine/Engine.h"
 #include "suite/schema/SuiteSchema.h"
+#include "tests/support/SuiteScratch.h"
 #include "tests/support/TestPaths.h"
 
 #include <QFile>
@@ -18,7 +19,12 @@ struct SqlRun {
 
 class OrlexSql : public ::testing::Test {
 protected:
-    // Runs the console on the fixture's database, created when missing.
+    // The fixture's database starts as a copy of the suite's schema (made once per build), so
+    // that each test does not pay for the console making it; the console's making of a new one
+    // with --create is TheProgramsOpenOnlyASuiteDatabase's.
+    void SetUp() override { orlex::test::CopySuiteSchema(DatabasePath()); }
+
+    // Runs the console on the fixture's database (--create, as a user names a new one).
     SqlRun Sql(const QStringList &args, const QByteArray &input = QByteArray())
     {
         return Run(QStringList{QStringLiteral("--db"), DatabasePath(), QStringLiteral("--create")} +
