@@ -1,6 +1,7 @@
 // The customer history detail on the demo database, opened on the demo's greatest customer as
 // the history list opens it: every own page has rows, and pictures of them to look at.
 #include "collection/AcompanhamentoForms.h"
+#include "collection/U_Grafico_Produto.h"
 #include "collection/U_Historico_Cliente_Detalhe.h"
 #include "frame/Consultas.h"
 #include "platform/db/DBTables.h"
@@ -131,4 +132,44 @@ TEST_F(HistoricoNoDemo, TheRegisteredPagesOpenOnTheGreatestCustomer)
         EXPECT_EQ(F->PageControl1->ActivePage(), pagina);
         EXPECT_FALSE(orlex::test::SavePicture(F.get(), QLatin1String(nome)).isEmpty());
     }
+}
+
+// "G&ráfico" on the products page of the demo's greatest customer: one bar per row of the page,
+// labelled and as long as the row says, in the page's order.
+TEST_F(HistoricoNoDemo, TheProductsChartDrawsTheProductsPageOfTheDemo)
+{
+    AbreMaiorCliente();
+    Escolhe(F->TabSheet6);
+    ASSERT_TRUE(F->Q_Produtos->Active());
+    ASSERT_GT(F->Q_Produtos->RecordCount(), 1);
+    QStringList esperadas;
+    F->Q_Produtos->First();
+    while (!F->Q_Produtos->Eof()) {
+        esperadas << F->Q_Produtos->FieldByName(QStringLiteral("DESCRICAO_GRAFICO"))->AsString() +
+                         u'=' +
+                         QString::number(
+                             F->Q_Produtos->FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat(),
+                             'f', 2);
+        F->Q_Produtos->Next();
+    }
+    F->Q_Produtos->First();
+    ASSERT_TRUE(F->bt_Grafico->Enabled());
+    orlex::test::TUiScript script;
+    QStringList barras;
+    QStringList titulo;
+    script.OnModal([&](TForm *f) {
+        auto *janela = dynamic_cast<TF_Grafico_Produto *>(f);
+        ASSERT_NE(janela, nullptr);
+        for (const orlex::ui::TChartPoint &p : janela->DBChart1->Data().Series.at(0).Points)
+            barras << p.Label + u'=' + QString::number(p.Y, 'f', 2);
+        titulo = janela->DBChart1->Data().Title;
+        orlex::test::SavePicture(f, QStringLiteral("historico-demo-grafico-produto"));
+        f->SetModalResult(mrCancel);
+    });
+    orlex::test::Click(F->bt_Grafico);
+    EXPECT_EQ(barras, esperadas);
+    ASSERT_EQ(titulo.size(), 1);
+    EXPECT_TRUE(titulo.first().startsWith(
+        QStringLiteral("Cliente: ") + Cliente->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString() +
+        QStringLiteral(" - Periodo: ")));
 }

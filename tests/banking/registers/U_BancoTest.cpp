@@ -396,7 +396,7 @@ TEST_F(Bancos, FieldNamesAreTheModalityTablesRealColumns)
     // Every column the catalogue lists for the table, and only those, are offered by F3.
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER ="
                                    " 'ORLEX_FIN' AND TABLE_NAME = 'TITULO_PAGAR_MODALIDADE'")),
-              15);
+              16);
 }
 
 // A new field row takes the next order of the layout's bar-code rows (orders 1, 2 and 5 give
@@ -490,7 +490,7 @@ TEST_F(Bancos, F3InTheFieldSearchesTheModalityColumns)
                     pesquisa->B_OKClick(pesquisa->B_OK);
                 });
                 orlex::test::Press(c, Qt::Key_F3);
-                EXPECT_EQ(colunas.size(), 15);
+                EXPECT_EQ(colunas.size(), 16);
                 EXPECT_TRUE(colunas.contains(QStringLiteral("NOSSO_NUMERO")));
                 EXPECT_EQ(c->DBEdit_Campo->Text(), QStringLiteral("CARTEIRA"));
                 EXPECT_EQ(c->DBEdit_Descricao->Text(), QStringLiteral("CARTEIRA"));
