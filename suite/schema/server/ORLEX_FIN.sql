@@ -589,6 +589,8 @@ CREATE OR REPLACE FUNCTION orlex_fin.pkg_historico_pontual_cliente$situacao_pont
    WHERE h.codigo_cliente = coalesce(p_codigo_cliente, 0)
    ORDER BY h.id_historico_pontualidade DESC
    LIMIT 1
+$$;
+
 -- ---- ORLEX_FIN.PKG_CLIENTE: overdue and late titles of a customer ---------------------
 
 -- The customer's titles without DATA_BAIXA whose days late (today minus the due day) lie
