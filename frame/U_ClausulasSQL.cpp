@@ -172,4 +172,26 @@ TCriterioParametrizado LiteraisComoParametros(const QString &criterio, const QSt
     return r;
 }
 
+QStringList BlocosDeStatusTitulo(bool abertos, bool liquidados, bool vencidos)
+{
+    const QString a = QStringLiteral("CRITERIO-A"), b = QStringLiteral("CRITERIO-B"),
+                  c = QStringLiteral("CRITERIO-C"), d = QStringLiteral("CRITERIO-D"),
+                  f = QStringLiteral("CRITERIO-F");
+    if (abertos && liquidados && vencidos)
+        return {};
+    if (abertos && liquidados)
+        return {f};
+    if (abertos && vencidos)
+        return {a};
+    if (abertos)
+        return {a, b};
+    if (liquidados && vencidos)
+        return {c};
+    if (liquidados)
+        return {d};
+    if (vencidos)
+        return {a, c};
+    return {};
+}
+
 } // namespace orlex::frame

@@ -19,6 +19,12 @@ inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 inline const QString OrdemAsc = QStringLiteral(" ASC /* ORDER ASC */");
 inline const QString OrdemDesc = QStringLiteral(" DESC /* ORDER DESC */");
 
+// The blocks of a title list's query that its status boxes "Abertos", "Liquidados" and
+// "Vencidos" switch on (the receivable and the payable title lists share them): CRITERIO-A
+// open, CRITERIO-B not yet due, CRITERIO-C overdue or settled, CRITERIO-D settled, CRITERIO-F
+// open or settled; every box ticked, or none, switches none on (the screens keep one ticked).
+QStringList BlocosDeStatusTitulo(bool abertos, bool liquidados, bool vencidos);
+
 // A field name in double quotes, an inner double quote doubled.
 QString CampoEntreAspas(const QString &campo);
 

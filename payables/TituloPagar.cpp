@@ -1,6 +1,7 @@
 #include "payables/TituloPagar.h"
 
 #include "frame/Consultas.h"
+#include "frame/U_ClausulasSQL.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -442,27 +443,6 @@ const QStringList &BlocosTituloPagar()
     return blocos;
 }
 
-QStringList BlocosDeStatusPagar(bool abertos, bool liquidados, bool vencidos)
-{
-    const QString a = QStringLiteral("CRITERIO-A"), b = QStringLiteral("CRITERIO-B"),
-                  c = QStringLiteral("CRITERIO-C"), d = QStringLiteral("CRITERIO-D"),
-                  f = QStringLiteral("CRITERIO-F");
-    if (abertos && liquidados && vencidos)
-        return {};
-    if (abertos && liquidados)
-        return {f};
-    if (abertos && vencidos)
-        return {a};
-    if (abertos)
-        return {a, b};
-    if (liquidados && vencidos)
-        return {c};
-    if (liquidados)
-        return {d};
-    if (vencidos)
-        return {a, c};
-    return {};
-}
 
 void PreparaListaTitulosPagar(TQuery *query, const PesquisaTitulosPagar &p)
 {
@@ -479,7 +459,7 @@ void PreparaListaTitulosPagar(TQuery *query, const PesquisaTitulosPagar &p)
     if (porChave)
         ligados << BlocoDoCampo(PesquisaChave);
     else
-        ligados << BlocosDeStatusPagar(p.Abertos, p.Liquidados, p.Vencidos);
+        ligados << orlex::frame::BlocosDeStatusTitulo(p.Abertos, p.Liquidados, p.Vencidos);
     const int campo = p.Campo;
     const bool porPalavra = !p.Palavra.isEmpty() && campo >= 0 && campo <= PesquisaReferenciaCliente &&
                             !(porChave && campo == PesquisaChave);

@@ -52,8 +52,6 @@ QString BlocoDoCampo(int campo);
 QStringList OperadoresDoCampo(int campo);
 // Every optional block of the query (the 23 of the list).
 const QStringList &BlocosTituloPagar();
-// The status blocks of the boxes "Abertos", "Liquidados" and "Vencidos".
-QStringList BlocosDeStatusPagar(bool abertos, bool liquidados, bool vencidos);
 
 enum class CaixaPesquisaPagar { Maiusculas, Minusculas, Identico };
 

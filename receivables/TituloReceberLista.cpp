@@ -1,6 +1,7 @@
 #include "receivables/TituloReceberLista.h"
 
 #include "frame/Consultas.h"
+#include "frame/U_ClausulasSQL.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -264,27 +265,6 @@ QString NormalizaBoletoGerado(const QString &palavra)
     return palavra;
 }
 
-QStringList BlocosDeStatus(bool abertos, bool liquidados, bool vencidos)
-{
-    const QString a = QStringLiteral("CRITERIO-A"), b = QStringLiteral("CRITERIO-B"),
-                  c = QStringLiteral("CRITERIO-C"), d = QStringLiteral("CRITERIO-D"),
-                  f = QStringLiteral("CRITERIO-F");
-    if (abertos && liquidados && vencidos)
-        return {};
-    if (abertos && liquidados)
-        return {f};
-    if (abertos && vencidos)
-        return {a};
-    if (abertos)
-        return {a, b};
-    if (liquidados && vencidos)
-        return {c};
-    if (liquidados)
-        return {d};
-    if (vencidos)
-        return {a, c};
-    return {};
-}
 
 bool VeSoTitulosQueCriou(const QString &usuario)
 {
@@ -325,7 +305,7 @@ void PreparaListaTitulos(TQuery *query, const PesquisaTitulos &p)
     if (porChave)
         ligados << BlocoDaColuna(PesquisaChave);
     else
-        ligados << BlocosDeStatus(p.Abertos, p.Liquidados, p.Vencidos);
+        ligados << orlex::frame::BlocosDeStatusTitulo(p.Abertos, p.Liquidados, p.Vencidos);
     if (porPalavra)
         ligados << BlocoDaColuna(coluna);
     if (porPeriodo)

@@ -58,10 +58,6 @@ QStringList OperadoresDaColuna(int coluna);
 // "não" or "nao" in any case is "Não", anything else stays as typed.
 QString NormalizaBoletoGerado(const QString &palavra);
 
-// The blocks the status boxes switch on ("Abertos", "Liquidados", "Vencidos"); with no box
-// ticked none (the screen keeps one ticked).
-QStringList BlocosDeStatus(bool abertos, bool liquidados, bool vencidos);
-
 enum class CaixaPesquisa { Maiusculas, Minusculas, Identico };
 
 // What one opening of the list searches for.

@@ -4,6 +4,7 @@
 // rule, the opener's key wins over the status boxes, bad words raise the conversion error, and
 // the grid's sort reaches the query only through the list of sortable columns.
 #include "frame/Consultas.h"
+#include "frame/U_ClausulasSQL.h"
 #include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/Fields.h"
@@ -439,7 +440,7 @@ TEST(ListaTitulosTexto, StatusOperatorsWordAndMarker)
         {true, true, true, {}},
     };
     for (const Status &s : status)
-        EXPECT_EQ(BlocosDeStatus(s.A, s.L, s.V), s.Blocos) << s.A << s.L << s.V;
+        EXPECT_EQ(orlex::frame::BlocosDeStatusTitulo(s.A, s.L, s.V), s.Blocos) << s.A << s.L << s.V;
 
     EXPECT_EQ(ColunasPesquisaTitulo().size(), 22);
     EXPECT_EQ(BlocoDaColuna(7), QStringLiteral("CRITERIO-07"));
