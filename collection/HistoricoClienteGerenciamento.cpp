@@ -220,7 +220,7 @@ void TPaginaGerenciamento::Cria(IHistoricoClienteDetalhe &detalhe)
                                                  "grdSerasaBlocoTableView", 8, 8, 420, 330);
     grdSerasaBlocoTableView->SetDataSource(
         FonteGerenciamento(dono, "DS_CarteiraSerasa", Q_CarteiraSerasa));
-    // A click on a column title orders the blocks by it (Part 4.121).
+    // A click on a column title orders the blocks by it, as on the history's other lists.
     grdSerasaBlocoTableView->OnTitleClick = [this](TColumn *c) {
         OrdenaGrid(grdSerasaBlocoTableView, c);
     };

@@ -171,7 +171,7 @@ void TPaginaOcorrencias::Cria(IHistoricoClienteDetalhe &detalhe)
     DBGridOcorrencia->SetBounds(8, 54, 884, 300);
     DBGridOcorrencia->SetDataSource(DS_Ocorrencia);
     DBGridOcorrencia->SetReadOnly(true);
-    // A click on a column title orders the occurrences by it (Part 4.121).
+    // A click on a column title orders the occurrences by it, as on the history's other lists.
     DBGridOcorrencia->OnTitleClick = [this](TColumn *c) { OrdenaGrid(DBGridOcorrencia, c); };
     DBGridOcorrencia->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 125);
     DBGridOcorrencia->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 80);
