@@ -4,6 +4,10 @@
 
 namespace orlex::engine::translator {
 
+namespace {
+bool CaseBranchIsNullOrBind(const std::vector<Node> &seq, size_t b, size_t e);
+} // namespace
+
 FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
 {
     const auto args = SplitArgs(group.Kids);
@@ -39,6 +43,13 @@ FieldKind InferCall(const QString &upper, const Node &group, FieldKind callKind)
             return k == FieldKind::Date                               ? k
                    : k == FieldKind::Integer || k == FieldKind::Float ? FieldKind::Float
                                                                       : FieldKind::Unknown;
+        }
+        if (upper == QLatin1String("COALESCE")) {
+            // As a CASE: the kind of the first argument that is not a NULL or a bind.
+            for (size_t i = 0; i < args.size(); ++i)
+                if (!CaseBranchIsNullOrBind(group.Kids, args[i].first, args[i].second))
+                    return arg(i);
+            return FieldKind::Unknown;
         }
         return arg(0);
     }

@@ -668,8 +668,9 @@ TEST_F(OracleSemantics, ColumnKindsFollowDeclarationsAndExpressions)
     EXPECT_NE(table->ColumnKind(1), FieldKind::String);
 }
 
-// A CASE takes the kind of its first result that is not a NULL or a bind, the ELSE counted: a
-// date CASE whose first branch is NULL, '' or a bind reads as a date (and TO_CHAR and a
+// A CASE takes the kind of its first result that is not a NULL or a bind, the ELSE counted, and
+// a COALESCE of its first such argument: a date CASE whose first branch is NULL, '' or a bind
+// reads as a date (and TO_CHAR and a
 // comparison see a date), not as its number of days.
 TEST_F(OracleSemantics, ACaseTakesTheKindOfItsFirstTypedResult)
 {
@@ -689,6 +690,11 @@ TEST_F(OracleSemantics, ACaseTakesTheKindOfItsFirstTypedResult)
         {"case when id = 1 then data else null end", FieldKind::Date},
         {"case when id = 0 then null else nome end", FieldKind::String},
         {"case when id = 0 then null else valor end", FieldKind::Float},
+        // COALESCE as a CASE: its first argument that is not a NULL or a bind
+        {"coalesce(null, data)", FieldKind::Date},
+        {"coalesce(:b, data)", FieldKind::Date},
+        {"coalesce(data, null)", FieldKind::Date},
+        {"coalesce(null, nome)", FieldKind::String},
     };
     for (const KindCase &c : cases) {
         const QString expression = QString::fromUtf8(c.Expression);
