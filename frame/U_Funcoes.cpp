@@ -407,6 +407,12 @@ void SubstituiTextoSQL(TQuery *query, const QString &antigo, const QString &novo
     sql->EndUpdate();
 }
 
+double ArredondaValor(int casas, double valor)
+{
+    const double escala = std::pow(10.0, casas);
+    return std::nearbyint(valor * escala) / escala;
+}
+
 void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa)
 {
     const QString texto = orlex::frame::AtivaBlocosTexto(query->SQL()->Text(), nomes, ativa);

@@ -82,6 +82,10 @@ void PegaParametrosSessao(QString &parametros);
 
 // Each line of the query's SQL with SubstituiTexto applied.
 void SubstituiTextoSQL(TQuery *query, const QString &antigo, const QString &novo);
+// The value to that number of decimal places: the whole number nearest to value times ten to
+// the places, a tie (as the stored floating-point value lies) going to the even neighbour,
+// divided back by ten to the same places.
+double ArredondaValor(int casas, double valor);
 // Switches the named optional blocks of the query's SQL on or off.
 void AtivaBlocosSQL(TQuery *query, const QStringList &nomes, bool ativa);
 // A new open query (without owner) on "Data_Base" with the SQL text, also stored in the

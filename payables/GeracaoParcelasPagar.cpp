@@ -6,17 +6,9 @@
 #include "platform/db/Fields.h"
 #include "platform/db/engine/Functions.h"
 
-#include <cmath>
-
 namespace orlex::payables {
 
 using orlex::frame::NovaConsulta;
-
-double ArredondaValor(int casas, double valor)
-{
-    const double escala = std::pow(10.0, casas);
-    return std::nearbyint(valor * escala) / escala;
-}
 
 NumeroParcelado DivideNumeroTituloPagar(const QString &numero)
 {

@@ -15,11 +15,6 @@
 
 namespace orlex::payables {
 
-// The value to that number of decimal places: the whole number nearest to value times ten to
-// the places, a tie (as the stored floating-point value lies) going to the even neighbour,
-// divided back by ten to the same places.
-double ArredondaValor(int casas, double valor);
-
 // The source's number cut as the instalments count on: the text before the first separator
 // ("/" counts as "-"), the text after the second one, and the counter the first instalment
 // takes (the number between the two separators plus one, or 1 when that is not a whole

@@ -1,6 +1,7 @@
 #include "payables/ReciboPagar.h"
 
 #include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
 #include "payables/GeracaoParcelasPagar.h"
 #include "platform/db/Fields.h"
 #include "platform/report/Extenso.h"
@@ -9,7 +10,6 @@
 #include <QMap>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <memory>
 
 namespace orlex::payables {

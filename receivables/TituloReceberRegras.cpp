@@ -191,12 +191,6 @@ std::vector<bool> OrigensNaAlteracao(int opcoes, const QString &origemMostrada)
     return habilitadas;
 }
 
-double ArredondaValor(int casas, double valor)
-{
-    const double escala = std::pow(10.0, casas);
-    return std::nearbyint(valor * escala) / escala;
-}
-
 void RegrasTituloReceber::Liga(TQuery *lista)
 {
     lista->AfterInsert = [this](TDataSet *d) { AfterInsert(d); };

@@ -20,10 +20,6 @@ class TQuery;
 
 namespace orlex::receivables {
 
-// The value to that number of decimal places (2 or 4): the whole number nearest to value times
-// ten to the places, a tie going to the even neighbour, divided back.
-double ArredondaValor(int casas, double valor);
-
 // Whether a title's issue date may be typed and is held to its window of days: the row is
 // being inserted, its origin begins with "D" and the accounting parameter
 // "p$dias_emissao_titulo_avulso" is above 0 (a missing row or 0 switches the rule off).

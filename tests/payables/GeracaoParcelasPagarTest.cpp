@@ -6,6 +6,7 @@
 // runs it.
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
 #include "payables/GeracaoParcelasPagar.h"
 #include "payables/FormulariosRegrasPagar.h"
 #include "payables/U_GerarParcelasContasPagar.h"

@@ -5,6 +5,7 @@
 // change of the "Gerar" mark that checks nothing.
 #include "receivables/TituloReceberRegras.h"
 #include "frame/Consultas.h"
+#include "frame/U_Funcoes.h"
 #include "platform/db/DBTables.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 
