@@ -1,5 +1,5 @@
 // The payment-history report of a payable title ("Histórico Pagamento"): the title's header,
-// one line per payment and the summary of the original, updated, settled (national and first
+// one line per payment and the summary lines "Original" (VALOR), updated, settled (national and first
 // foreign currency) and open amounts, the settled lines following which currency lines the
 // detail's history tab shows.
 #pragma once

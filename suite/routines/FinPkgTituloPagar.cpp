@@ -95,7 +95,7 @@ double TituloPagarAtualizado(const FatosTituloPagar &t, TDateTime dia)
 {
     const double hoje = std::floor(dia);
     const double base = t.Abatimento > 0 ? t.Aberto - t.Abatimento : t.Aberto;
-    // The original due date, else the due date; day 0 when neither is known.
+    // VENCIMENTO_ORIGINAL, else VENCIMENTO; day 0 when neither is known.
     double vencimento = t.VencimentoOriginal != 0 ? t.VencimentoOriginal : t.Vencimento;
     // TDateTime day 0 (30/12/1899) was a Saturday: day % 7 is 0 on Saturdays, 2 on Mondays.
     const auto diaSemana = [](double d) { return int(std::fmod(std::fmod(d, 7) + 7, 7)); };

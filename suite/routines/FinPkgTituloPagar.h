@@ -40,11 +40,11 @@ struct FatosTituloPagar {
 
 // The updated value of an open title on a day (the day's date part):
 // base = the open amount, less the rebate when there is one; the title is late from the day
-// after its original due date (the due date when there is none), except on the Monday right
+// after VENCIMENTO_ORIGINAL (VENCIMENTO when there is none), except on the Monday right
 // after a due date on a Saturday or a Sunday. Late: the fine
 // MULTA and MORA_DIARIA per day late. Plus VALOR_JUROS. The discount (DESCONTO percent of VALOR,
 // or the amount) while the day is not after DATA_DESCONTO; the daily discount per day before
-// the original due date. With a rebate only one of the two discounts applies (the discount
+// VENCIMENTO_ORIGINAL. With a rebate only one of the two discounts applies (the discount
 // when there is one). Plus TAXA_BOLETO; to the cent.
 ORLEX_SUITE_API double TituloPagarAtualizado(const FatosTituloPagar &t, TDateTime dia);
 
