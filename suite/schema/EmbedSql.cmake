@@ -1,22 +1,38 @@
-# Writes a C++ source holding the suite's schema files as text, in load order, as the function
-# SuiteSchemaScripts (or FUNCTION):
+# Writes a C++ source holding the suite's schema files as text with the SHA-256 of each, in load
+# order, as the function SuiteSchemaScripts (or FUNCTION):
 #   cmake -DOUTPUT=<file.cpp> -DFILES=<a.sql|b.sql|...> [-DFUNCTION=<name>] -P EmbedSql.cmake
 # The schema name of a file is its base name (ORLEX_FIS.sql holds the schema ORLEX_FIS).
+# With STAMP, it also defines that function: a number from 1 to 2^28 - 1 taken from the SHA-256
+# of the files' names and texts, which changes with any of them (the schema version stamp that
+# an embedded database file made from these files carries).
 if(NOT FUNCTION)
   set(FUNCTION SuiteSchemaScripts)
 endif()
 string(REPLACE "|" ";" files "${FILES}")
 set(body "")
+set(all "")
 foreach(file IN LISTS files)
   get_filename_component(schema "${file}" NAME_WE)
   file(READ "${file}" text)
+  string(SHA256 file_hash "${text}")
+  string(APPEND all "${schema}:${file_hash}\n")
   string(FIND "${text}" ")orlexsql\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${file} holds the text delimiter )orlexsql\"")
   endif()
-  string(APPEND body "        {QStringLiteral(\"${schema}\"), QString::fromUtf8(R\"orlexsql(${text})orlexsql\")},\n")
+  string(APPEND body "        {QStringLiteral(\"${schema}\"), QString::fromUtf8(R\"orlexsql(${text})orlexsql\"),\n         QStringLiteral(\"${file_hash}\")},\n")
 endforeach()
-set(source "// Generated from the schema files of suite/schema; do not edit.\n#include \"suite/schema/SuiteSchema.h\"\n\nnamespace orlex::suite {\n\nconst QVector<SchemaScript> &${FUNCTION}()\n{\n    static const QVector<SchemaScript> scripts = {\n${body}    };\n    return scripts;\n}\n\n} // namespace orlex::suite\n")
+set(stamp_body "")
+if(STAMP)
+  string(SHA256 all_hash "${all}")
+  string(SUBSTRING "${all_hash}" 0 7 stamp_hex)
+  math(EXPR stamp "0x${stamp_hex}")
+  if(stamp EQUAL 0)
+    set(stamp 1)
+  endif()
+  set(stamp_body "\nint ${STAMP}()\n{\n    return ${stamp};\n}\n")
+endif()
+set(source "// Generated from the schema files of suite/schema; do not edit.\n#include \"suite/schema/SuiteSchema.h\"\n\nnamespace orlex::suite {\n\nconst QVector<SchemaScript> &${FUNCTION}()\n{\n    static const QVector<SchemaScript> scripts = {\n${body}    };\n    return scripts;\n}\n${stamp_body}\n} // namespace orlex::suite\n")
 if(EXISTS "${OUTPUT}")
   file(READ "${OUTPUT}" old)
   if(old STREQUAL source)

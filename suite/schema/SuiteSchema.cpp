@@ -48,6 +48,27 @@ void CheckSameText(orlex::engine::Connection &connection, const SchemaScript &sc
                 .arg(script.Schema, connection.Path()));
 }
 
+// A number of the file's header (PRAGMA application_id, user_version), -1 when unreadable.
+// SQLite answers these from the header alone, without reading the schema table.
+long long HeaderNumber(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *q = nullptr;
+    long long value = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        value = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    return value;
+}
+
+// Whether the file is a suite database whose schemas all match this version's files (its
+// header carries the suite's application id and this version's stamp).
+bool StampedCurrent(sqlite3 *db)
+{
+    return HeaderNumber(db, "PRAGMA application_id") == SuiteFileApplicationId &&
+           HeaderNumber(db, "PRAGMA user_version") == SuiteSchemaStamp();
+}
+
 // Why a file that exists is not a suite database, read without writing to it; empty when it
 // is one (it holds ORLEX.VERSAO_SCHEMA with the schema ORLEX recorded).
 QString NotASuiteDatabase(const QString &path)
@@ -64,6 +85,8 @@ QString NotASuiteDatabase(const QString &path)
     if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
         SQLITE_OK) {
         reason = QStringLiteral("o arquivo não pode ser lido como banco de dados");
+    } else if (StampedCurrent(db)) {
+        // a suite database of this version, known from its header without reading its schema
     } else {
         sqlite3_stmt *q = nullptr;
         const char *sql = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
@@ -96,6 +119,28 @@ void ExecutaSqlite(sqlite3 *db, const char *sql)
     }
 }
 
+// Writes the stamp of this version into the header of a file whose schemas all match it, in a
+// transaction of its own that waits for no other session: a file that cannot be written now
+// (read-only, another session writing) keeps its header and is checked again at its next open.
+// Inside a caller's transaction nothing is written (its work is not committed here).
+void StampFile(orlex::engine::Connection &connection, sqlite3 *db)
+{
+    if (connection.InTransaction() || StampedCurrent(db))
+        return;
+    const QByteArray stamp = QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2")
+                                 .arg(SuiteFileApplicationId)
+                                 .arg(SuiteSchemaStamp())
+                                 .toUtf8();
+    sqlite3_busy_timeout(db, 0);
+    const bool written =
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, stamp.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!written && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, orlex::engine::BusyMilliseconds);
+}
+
 } // namespace
 
 namespace {
@@ -117,12 +162,13 @@ void UpdatePlannerStatistics(orlex::engine::Connection &connection)
     orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
     if (!server)
         return;
-    server->ExecuteServerText(QStringLiteral(
-        "DO $orlex$ DECLARE t regclass; BEGIN "
-        "FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE c.relkind IN ('r', 'p') AND n.nspname = ANY (%1) "
-        "LOOP EXECUTE 'ANALYZE ' || t; END LOOP; END $orlex$").arg(ServerSchemaArray()));
+    server->ExecuteServerText(
+        QStringLiteral("DO $orlex$ DECLARE t regclass; BEGIN "
+                       "FOR t IN SELECT c.oid::regclass FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('r', 'p') AND n.nspname = ANY (%1) "
+                       "LOOP EXECUTE 'ANALYZE ' || t; END LOOP; END $orlex$")
+            .arg(ServerSchemaArray()));
 }
 
 QStringList ServerSuiteSchemas(orlex::engine::Connection &connection)
@@ -154,16 +200,18 @@ void DropServerSuiteSchemas(orlex::engine::Connection &connection)
             QStringLiteral("Os esquemas da suíte só são apagados assim num servidor PostgreSQL"));
     // Every name is one of the suite's own, quoted by the server (quote_ident); one block, so
     // that all of it is done or none.
-    server->ExecuteServerText(QStringLiteral(
-        "DO $orlex$ DECLARE s text; BEGIN "
-        "FOR s IN SELECT n.nspname FROM pg_catalog.pg_namespace n "
-        "WHERE n.nspname = ANY (%1) ORDER BY n.nspname "
-        "LOOP EXECUTE 'DROP SCHEMA ' || pg_catalog.quote_ident(s) || ' CASCADE'; END LOOP; "
-        "DELETE FROM orlex_engine.session_table "
-        "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
-        "DELETE FROM orlex_engine.pending_view "
-        "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
-        "END $orlex$").arg(ServerSchemaArray()));
+    server->ExecuteServerText(
+        QStringLiteral(
+            "DO $orlex$ DECLARE s text; BEGIN "
+            "FOR s IN SELECT n.nspname FROM pg_catalog.pg_namespace n "
+            "WHERE n.nspname = ANY (%1) ORDER BY n.nspname "
+            "LOOP EXECUTE 'DROP SCHEMA ' || pg_catalog.quote_ident(s) || ' CASCADE'; END LOOP; "
+            "DELETE FROM orlex_engine.session_table "
+            "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
+            "DELETE FROM orlex_engine.pending_view "
+            "WHERE pg_catalog.lower(pg_catalog.split_part(name, '.', 1)) = ANY (%1); "
+            "END $orlex$")
+            .arg(ServerSchemaArray()));
 }
 
 namespace {
@@ -238,6 +286,12 @@ void MarcaIndicesDeChave(orlex::engine::Connection &connection, const QString &s
     ExecutaSqlite(db, "ANALYZE sqlite_schema");
 }
 
+// The hash of a script's text: the one the build embedded, else computed.
+QString HashOf(const SchemaScript &script)
+{
+    return script.Hash.isEmpty() ? SchemaScriptHash(script) : script.Hash;
+}
+
 // The name a schema's server functions are recorded by in ORLEX.VERSAO_SCHEMA.
 QString ServerEntry(const QString &schema)
 {
@@ -272,10 +326,10 @@ void Record(orlex::engine::Connection &connection, const QString &entry, const Q
 void LoadScript(orlex::engine::Connection &connection, const SchemaScript &script,
                 const QHash<QString, QString> &loadedBefore)
 {
-    const QString hash = SchemaScriptHash(script);
+    const QString hash = HashOf(script);
     orlex::engine::pg::ServerSession *server = orlex::engine::pg::ServerSessionOf(connection);
     const SchemaScript *functions = server ? ServerScriptOf(script.Schema) : nullptr;
-    const QString functionsHash = functions ? SchemaScriptHash(*functions) : QString();
+    const QString functionsHash = functions ? HashOf(*functions) : QString();
     const auto before = loadedBefore.constFind(script.Schema.toUpper());
     if (before != loadedBefore.constEnd()) {
         CheckSameText(connection, script, before.value(), hash);
@@ -334,9 +388,12 @@ QString SchemaScriptHash(const SchemaScript &script)
 
 void CreateSuiteSchema(orlex::engine::Connection &connection)
 {
+    sqlite3 *db = orlex::engine::SqliteHandleOf(connection);
     const QHash<QString, QString> loaded = LoadedSchemas(connection);
     for (const SchemaScript &script : SuiteSchemaScripts())
         LoadScript(connection, script, loaded);
+    if (db)
+        StampFile(connection, db);
 }
 
 std::shared_ptr<orlex::engine::Connection>

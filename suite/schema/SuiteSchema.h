@@ -14,10 +14,12 @@
 
 namespace orlex::suite {
 
-// One schema file: the schema it creates and its DDL text.
+// One schema file: the schema it creates and its DDL text, with the SHA-256 (hex) of the text
+// when the build embedded it (empty for a script made otherwise: SchemaScriptHash computes it).
 struct ORLEX_SUITE_API SchemaScript {
     QString Schema;
     QString Text;
+    QString Hash;
 };
 
 // The embedded schema files, in load order.
@@ -29,11 +31,26 @@ ORLEX_SUITE_API const QVector<SchemaScript> &SuiteSchemaScripts();
 // run again over an older copy of its functions.
 ORLEX_SUITE_API const QVector<SchemaScript> &SuiteServerScripts();
 
+// The schema version stamp of these schema files (a number from 1 to 2^28 - 1 that changes
+// with any of their texts), and the application id of a suite database file: an embedded file
+// whose schemas all match these files carries both in its header (PRAGMA user_version and
+// application_id), so that OpenSuiteFile knows a file of this version for a suite database from
+// its header alone, without reading its schema (which SQLite parses whole at a connection's
+// first statement) on a connection of its own before the session's.
+ORLEX_SUITE_API int SuiteSchemaStamp();
+inline constexpr int SuiteFileApplicationId = 0x4F524C58; // "ORLX"
+
 // Creates every schema not yet present, each in a transaction of its own (a database that
 // holds them all is only read), and records it
 // in ORLEX.VERSAO_SCHEMA with the hash of its file; a schema recorded with the same hash is
 // left as it is, so calling it again changes nothing. A schema recorded from another text of
 // its file raises EDatabaseError (the database must be created again).
+// The recorded hashes are compared with those the build embedded (SchemaScript::Hash), so an
+// open hashes no text. On the embedded engine, a file whose schemas all match and whose header
+// lacks this version's stamp (a new file, or one of an older version once upgraded) is then
+// stamped, in a transaction of its own when the file can be written at once (a file that
+// cannot be written, or that another session is writing, is stamped at a later open; inside a
+// caller's transaction nothing is stamped); a stamped file is not written.
 // On a PostgreSQL server a schema's server functions (SuiteServerScripts) are loaded before its
 // DDL, recorded as ESQUEMA "<schema>$SERVIDOR" with the hash of their text, and loaded again
 // over a database recorded with another text of them (functions change without the data).

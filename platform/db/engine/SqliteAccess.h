@@ -15,6 +15,10 @@ namespace orlex::engine {
 
 class OuterWindowRows;
 
+// How long a write of a session of the embedded engine waits for another session's write to
+// end before ORA-00054 (its SQLite connection's busy time-out).
+inline constexpr int BusyMilliseconds = 30000;
+
 // A session of the embedded engine (also a database link's session, which shares its local
 // session's handle).
 class ORLEX_PLATFORM_API SqliteSession {

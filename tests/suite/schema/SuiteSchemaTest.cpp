@@ -154,6 +154,152 @@ TEST(SuiteSchemaOnServer, FunctionsOfAnotherTextAreLoadedAgain)
         QStringLiteral("EMPRESA UM"));
 }
 
+// The hashes the build embedded are those of the texts, as ORLEX.VERSAO_SCHEMA records them.
+TEST(SuiteSchema, TheEmbeddedHashesAreThoseOfTheTexts)
+{
+    for (const auto *scripts :
+         {&orlex::suite::SuiteSchemaScripts(), &orlex::suite::SuiteServerScripts()})
+        for (const orlex::suite::SchemaScript &script : *scripts) {
+            EXPECT_FALSE(script.Hash.isEmpty()) << script.Schema.toStdString();
+            EXPECT_EQ(script.Hash, orlex::suite::SchemaScriptHash({script.Schema, script.Text, {}}))
+                << script.Schema.toStdString();
+        }
+    EXPECT_GT(orlex::suite::SuiteSchemaStamp(), 0);
+}
+
+namespace {
+
+// The application id and the schema stamp of a file's header, read beside the engine.
+std::pair<int, int> HeaderOf(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    std::pair<int, int> header{-1, -1};
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        for (auto [pragma, value] : {std::pair{"PRAGMA application_id", &header.first},
+                                     std::pair{"PRAGMA user_version", &header.second}}) {
+            sqlite3_stmt *q = nullptr;
+            if (sqlite3_prepare_v2(db, pragma, -1, &q, nullptr) == SQLITE_OK &&
+                sqlite3_step(q) == SQLITE_ROW)
+                *value = sqlite3_column_int(q, 0);
+            sqlite3_finalize(q);
+        }
+    }
+    sqlite3_close(db);
+    return header;
+}
+
+void RunOnFile(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+QByteArray BytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A file made by this version carries its stamp, and opening it again, as the host does,
+// writes nothing to it.
+TEST_F(SuiteSchemaFile, AFileOfThisVersionIsStampedAndOpensUntouched)
+{
+    orlex::suite::OpenSuiteDatabase(DatabasePath())
+        ->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                 "VALUES (1, 'EMPRESA UM')"));
+    const std::pair<int, int> stamped{orlex::suite::SuiteFileApplicationId,
+                                      orlex::suite::SuiteSchemaStamp()};
+    EXPECT_EQ(HeaderOf(DatabasePath()), stamped);
+    const QByteArray before = BytesOf(DatabasePath());
+    {
+        auto again = orlex::suite::OpenSuiteFile(DatabasePath(), false);
+        EXPECT_EQ(ValueOf(*again, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
+                      .toString(),
+                  QStringLiteral("EMPRESA UM"));
+    }
+    EXPECT_EQ(BytesOf(DatabasePath()), before);
+    EXPECT_FALSE(QFile::exists(DatabasePath() + QStringLiteral("-wal")));
+}
+
+// A file of an older version (no stamp, a schema it lacks) is still known by its schema, given
+// what it lacks and stamped; one whose header names another program is refused as before.
+TEST_F(SuiteSchemaFile, AnOlderFileIsUpgradedAndStamped)
+{
+    orlex::suite::OpenSuiteDatabase(DatabasePath())
+        ->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+                                 "VALUES (1, 'EMPRESA UM')"));
+    RunOnFile(DatabasePath(), "PRAGMA application_id = 0; PRAGMA user_version = 0;"
+                              "DROP VIEW \"SYS.ALL_USERS\"; DROP VIEW \"SYS.SYSAUTH$\";"
+                              "DROP VIEW \"SYS.USER$\";"
+                              "DELETE FROM \"ORLEX.VERSAO_SCHEMA\" WHERE ESQUEMA = 'SYS';");
+    EXPECT_EQ(HeaderOf(DatabasePath()), std::make_pair(0, 0));
+    {
+        auto upgraded = orlex::suite::OpenSuiteFile(DatabasePath(), false);
+        EXPECT_EQ(ValueOf(*upgraded, QStringLiteral("SELECT COUNT(*) FROM SYS.ALL_USERS")).toInt(),
+                  ValueOf(*upgraded, QStringLiteral("SELECT COUNT(*) FROM ORLEX.USUARIO_BANCO"
+                                                    " WHERE TIPO = 'U'"))
+                      .toInt());
+        EXPECT_EQ(ValueOf(*upgraded, QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA"
+                                                    " WHERE ESQUEMA = 'SYS'"))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(ValueOf(*upgraded, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
+                      .toString(),
+                  QStringLiteral("EMPRESA UM"));
+    }
+    EXPECT_EQ(HeaderOf(DatabasePath()), std::make_pair(orlex::suite::SuiteFileApplicationId,
+                                                       orlex::suite::SuiteSchemaStamp()));
+
+    // A stamp of another version makes the file checked by its schema again, not trusted.
+    RunOnFile(DatabasePath(), "PRAGMA user_version = 1;"
+                              "UPDATE \"ORLEX.VERSAO_SCHEMA\" SET HASH_SCRIPT = 'antigo'"
+                              " WHERE ESQUEMA = 'ORLEX_FIS';");
+    EXPECT_THROW(orlex::suite::OpenSuiteFile(DatabasePath(), false), EDatabaseError);
+    EXPECT_EQ(HeaderOf(DatabasePath()).second, 1);
+}
+
+// A file whose schema is not the suite's is refused before it is written, whatever the number
+// its header carries.
+TEST_F(SuiteSchemaFile, AnotherProgramsFileWithTheSameNumbersIsRefused)
+{
+    const QString other = FDir.filePath(QStringLiteral("other.db"));
+    RunOnFile(other, QStringLiteral("PRAGMA user_version = %1; CREATE TABLE T (A);")
+                         .arg(orlex::suite::SuiteSchemaStamp())
+                         .toUtf8()
+                         .constData());
+    const QByteArray before = BytesOf(other);
+    EXPECT_THROW(orlex::suite::OpenSuiteFile(other, false), EDatabaseError);
+    EXPECT_EQ(BytesOf(other), before);
+}
+
+// On the server the suite records its schemas and their functions only, as before: the stamp
+// is the embedded file's.
+TEST(SuiteSchemaOnEngine, OnlyTheSchemasAreRecordedAndOpenedAgainAsTheyAre)
+{
+    QTemporaryDir dir;
+    orlex::test::SuiteOnEngine suite(dir.filePath(QStringLiteral("suite.db")));
+    const int expected = orlex::suite::SuiteSchemaScripts().size() +
+                         (suite.Server() ? orlex::suite::SuiteServerScripts().size() : 0);
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM ORLEX.VERSAO_SCHEMA");
+    EXPECT_EQ(ValueOf(*suite.Connection(), rows).toInt(), expected);
+    const QString dates = QStringLiteral("SELECT MAX(DATA_ATUALIZACAO) FROM ORLEX.VERSAO_SCHEMA");
+    const QVariant when = ValueOf(*suite.Connection(), dates);
+    auto again = suite.Open();
+    EXPECT_EQ(ValueOf(*again, rows).toInt(), expected);
+    EXPECT_EQ(ValueOf(*again, dates), when);
+    if (!suite.Server()) {
+        EXPECT_EQ(HeaderOf(dir.filePath(QStringLiteral("suite.db"))).second,
+                  orlex::suite::SuiteSchemaStamp());
+    }
+}
+
 TEST_F(SuiteSchemaFile, OpeningAgainKeepsTheDataAndCreatesNothing)
 {
     {

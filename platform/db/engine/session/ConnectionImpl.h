@@ -84,9 +84,6 @@ QString FileFailureText(int rc);
 
 class ConnectionImpl;
 
-// How long a write waits for another session's write to end before ORA-00054.
-constexpr int BusyMilliseconds = 30000;
-
 // The session on a linked database that a routine called over the link (pkg.proc@MASTER)
 // runs in: its statements read the link's tables, sequences and routines, inside the local
 // session's transaction; its package variables are its own, as a remote session's are.
