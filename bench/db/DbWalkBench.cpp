@@ -5,6 +5,11 @@
 //   walk ratio    TQuery open + walk / bare loop (CPU time of the two run in turn, so that both
 //                 meet the same load of the shared machine)
 //   memory ratio  heap the open query holds after the walk / bytes its rows take in the file
+//   first open    peak resident growth of a fresh process over its first open and walk of the
+//                 query / bytes its rows take in the file (mallinfo2 misses the row blocks that
+//                 a first open maps fresh, and what is freed before the walk ends), beside the
+//                 same growth of the bare loop in a fresh process; the table's pages are read
+//                 (its size measured) before the peak is reset, so neither counts them
 //   first page    wall time from Open to the grid's first page painted
 #include "platform/db/DBTables.h"
 #include "platform/db/RowBuffer.h"
@@ -32,6 +37,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,6 +82,16 @@ struct Bench {
     TDatabase *db = nullptr;
     double tableBytes = 0; // bytes of the table's pages in the file
     std::vector<double> heldRatios, firstPageMs, walkRatios;
+
+    // On the table another process made in that file.
+    explicit Bench(const QString &file)
+    {
+        conn = orlex::engine::Connection::Open(file);
+        tableBytes = TableBytes();
+        db = new TDatabase(&owner);
+        db->SetDatabaseName("Data_Base");
+        db->SetHandle(conn);
+    }
 
     Bench()
     {
@@ -343,6 +359,42 @@ void BM_FirstPage(benchmark::State &state)
     state.counters["first_page_ms"] = ms;
 }
 
+// The peak resident growth (kB) of this process over one walk of that kind, its first: the
+// peak is reset to the present size first (clear_refs), so that only the walk's growth counts.
+long FirstOpenGrowthKb(Bench &b, const std::string &kind)
+{
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    const long before = StatusKb("VmRSS");
+    if (kind == "RawWalk")
+        RawWalk(b);
+    else
+        QueryWalk(b);
+    return StatusKb("VmHWM") - before;
+}
+
+// The first open's growth of a walk of that kind in a fresh process (this program run again
+// with --first-open on the shared table's file), in kB; -1 when it failed.
+long FirstOpenInChild(Bench &b, const char *kind)
+{
+    const QByteArray command = QStringLiteral("'/proc/%1/exe' --first-open '%2' %3")
+                                   .arg(getpid())
+                                   .arg(b.dir.filePath("bench.db"))
+                                   .arg(QLatin1String(kind))
+                                   .toLocal8Bit();
+    FILE *child = popen(command.constData(), "r");
+    long kb = -1;
+    if (child) {
+        if (std::fscanf(child, "%ld", &kb) != 1)
+            kb = -1;
+        if (pclose(child) != 0)
+            kb = -1;
+    }
+    return kb;
+}
+
 BENCHMARK(BM_RawStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
 BENCHMARK(BM_EngineStepWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
 BENCHMARK(BM_TQueryWalk)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(Repetitions);
@@ -378,6 +430,11 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if (argc > 3 && std::string(argv[1]) == "--first-open") {
+        Bench b(QString::fromLocal8Bit(argv[2]));
+        std::printf("%ld\n", FirstOpenGrowthKb(b, argv[3]));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     Bench &b = Shared();
     benchmark::RunSpecifiedBenchmarks();
@@ -389,6 +446,18 @@ int main(int argc, char **argv)
         std::printf("memory ratio heap of the open query / its rows in the file (%.1f MB): "
                     "%.2f (goal <= 1.2)\n",
                     b.tableBytes / (1024 * 1024), Median(b.heldRatios));
+    std::vector<double> firstQuery, firstRaw;
+    for (int i = 0; i < Repetitions; ++i) {
+        const long query = FirstOpenInChild(b, "QueryWalk"), raw = FirstOpenInChild(b, "RawWalk");
+        if (query >= 0 && raw >= 0) {
+            firstQuery.push_back(double(query) * 1024 / b.tableBytes);
+            firstRaw.push_back(double(raw) * 1024 / b.tableBytes);
+        }
+    }
+    if (!firstQuery.empty())
+        std::printf("first open   peak resident growth of a fresh process's open + walk / its "
+                    "rows in the file: %.2f (the bare loop's: %.2f; median of %zu)\n",
+                    Median(firstQuery), Median(firstRaw), firstQuery.size());
     if (!b.firstPageMs.empty())
         std::printf("first page   open of %d rows and the grid's first page painted (median): "
                     "%.0f ms (goal < 1000)\n",
