@@ -1,5 +1,6 @@
 #include "suite/schema/SuiteSchema.h"
 
+#include "platform/db/engine/Catalog.h"
 #include "platform/db/engine/SqliteAccess.h"
 #include "platform/db/engine/pg/PgAccess.h"
 #include "platform/rtl/SysUtils.h"
@@ -119,11 +120,13 @@ void ExecutaSqlite(sqlite3 *db, const char *sql)
     }
 }
 
-// Writes the stamp of this version into the header of a file whose schemas all match it, in a
+// Writes the stamp of this version into the header of a file whose schemas all match it (a
+// file made before, with its conversion triggers written anew in this version's form), in a
 // transaction of its own that waits for no other session: a file that cannot be written now
-// (read-only, another session writing) keeps its header and is checked again at its next open.
-// Inside a caller's transaction nothing is written (its work is not committed here).
-void StampFile(orlex::engine::Connection &connection, sqlite3 *db)
+// (read-only, another session writing) keeps its header and triggers, which convert the same,
+// and is checked again at its next open. Inside a caller's transaction nothing is written (its
+// work is not committed here).
+void StampFile(orlex::engine::Connection &connection, sqlite3 *db, bool madeBefore)
 {
     if (connection.InTransaction() || StampedCurrent(db))
         return;
@@ -132,10 +135,17 @@ void StampFile(orlex::engine::Connection &connection, sqlite3 *db)
                                  .arg(SuiteSchemaStamp())
                                  .toUtf8();
     sqlite3_busy_timeout(db, 0);
-    const bool written =
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, stamp.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool written = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (written && madeBefore) {
+        try {
+            orlex::engine::RecreateConversionTriggers(db);
+        } catch (const EDatabaseError &) {
+            written = false;
+        }
+    }
+    written = written &&
+              sqlite3_exec(db, stamp.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!written && !sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, orlex::engine::BusyMilliseconds);
@@ -380,6 +390,14 @@ void LoadScript(orlex::engine::Connection &connection, const SchemaScript &scrip
 
 } // namespace
 
+int SuiteSchemaStamp()
+{
+    const quint32 mixed =
+        quint32(SuiteSchemaFilesStamp()) * 31u + quint32(orlex::engine::ConversionTriggersForm);
+    const int stamp = int(mixed & 0x0FFFFFFFu);
+    return stamp ? stamp : 1;
+}
+
 QString SchemaScriptHash(const SchemaScript &script)
 {
     return QString::fromLatin1(
@@ -393,7 +411,7 @@ void CreateSuiteSchema(orlex::engine::Connection &connection)
     for (const SchemaScript &script : SuiteSchemaScripts())
         LoadScript(connection, script, loaded);
     if (db)
-        StampFile(connection, db);
+        StampFile(connection, db, !loaded.isEmpty());
 }
 
 std::shared_ptr<orlex::engine::Connection>

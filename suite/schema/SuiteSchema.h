@@ -37,7 +37,10 @@ ORLEX_SUITE_API const QVector<SchemaScript> &SuiteServerScripts();
 // application_id), so that OpenSuiteFile knows a file of this version for a suite database from
 // its header alone, without reading its schema (which SQLite parses whole at a connection's
 // first statement) on a connection of its own before the session's.
+// The stamp is made of the files' own (SuiteSchemaFilesStamp, from their names and texts) and
+// the form of the embedded engine's conversion triggers (Catalog.h), which the file holds too.
 ORLEX_SUITE_API int SuiteSchemaStamp();
+int SuiteSchemaFilesStamp();
 inline constexpr int SuiteFileApplicationId = 0x4F524C58; // "ORLX"
 
 // Creates every schema not yet present, each in a transaction of its own (a database that
@@ -48,7 +51,8 @@ inline constexpr int SuiteFileApplicationId = 0x4F524C58; // "ORLX"
 // The recorded hashes are compared with those the build embedded (SchemaScript::Hash), so an
 // open hashes no text. On the embedded engine, a file whose schemas all match and whose header
 // lacks this version's stamp (a new file, or one of an older version once upgraded) is then
-// stamped, in a transaction of its own when the file can be written at once (a file that
+// stamped, its conversion triggers written anew in this version's form when it is not new, in a
+// transaction of its own when the file can be written at once (a file that
 // cannot be written, or that another session is writing, is stamped at a later open; inside a
 // caller's transaction nothing is stamped); a stamped file is not written.
 // On a PostgreSQL server a schema's server functions (SuiteServerScripts) are loaded before its

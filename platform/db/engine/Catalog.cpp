@@ -568,21 +568,25 @@ void CreateCheckTriggers(sqlite3 *db, const QString &table, const Constraint &k)
 }
 
 // Oracle converts text written into a DATE or NUMBER column ('15/03/2026', '1,5'); SQLite
-// would keep the text. After each insert or update that left text in such a column, the row
-// is converted in place (and a text that is no date or number fails as in Oracle); a text
-// shorter than its CHAR(n) column is padded with blanks the same way.
+// would keep the text. After each insert or update that left text in such a column (or a
+// number with more places than its scale), the row is converted in place (and a text that is
+// no date or number fails as in Oracle); a text shorter than its CHAR(n) column is padded with
+// blanks the same way. The date and number columns are tested by one call of ORA_CONV_WHEN and
+// converted by ORA_CONV_NUMBER and ORA_CONV_DATE (functions/Numbers.cpp, Dates.cpp), which give
+// what ROUND, TO_NUMBER and TO_DATE give, so that the triggers stay short: SQLite parses every
+// trigger of the file at a connection's first statement.
 void CreateConversionTriggers(sqlite3 *db, const QString &table, bool temporary)
 {
-    QStringList when, sets, names;
+    QStringList chars, sets, names, specs, values;
     for (const auto &r :
          Rows(db, QStringLiteral("SELECT name, upper(type) FROM pragma_table_info(?1)"), {table})) {
         const QString &t = r[1];
         if (const int width = BlankPaddedWidth(t)) {
             // CHAR(n) holds its text padded with blanks to n characters, as Oracle stores it
             const QString col = QuoteName(r[0]);
-            when << QStringLiteral("(typeof(NEW.%1) = 'text' AND length(NEW.%1) < %2)")
-                        .arg(col)
-                        .arg(width);
+            chars << QStringLiteral("(typeof(NEW.%1) = 'text' AND length(NEW.%1) < %2)")
+                         .arg(col)
+                         .arg(width);
             sets << QStringLiteral("%1 = CASE WHEN length(%1) < %2 THEN %1 || substr('%3', 1, "
                                    "%2 - length(%1)) ELSE %1 END")
                         .arg(col)
@@ -591,40 +595,45 @@ void CreateConversionTriggers(sqlite3 *db, const QString &table, bool temporary)
             names << col;
             continue;
         }
-        QString fn;
+        bool date = false;
         if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
-            fn = QStringLiteral("TO_DATE");
-        else if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INT")) ||
-                 t == QLatin1String("SMALLINT") || t.startsWith(QLatin1String("FLOAT")) ||
-                 t.startsWith(QLatin1String("DECIMAL")) || t.startsWith(QLatin1String("NUMERIC")) ||
-                 t.startsWith(QLatin1String("REAL")) || t.startsWith(QLatin1String("DOUBLE")))
-            fn = QStringLiteral("TO_NUMBER");
-        else
+            date = true;
+        else if (!(t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INT")) ||
+                   t == QLatin1String("SMALLINT") || t.startsWith(QLatin1String("FLOAT")) ||
+                   t.startsWith(QLatin1String("DECIMAL")) ||
+                   t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("REAL")) ||
+                   t.startsWith(QLatin1String("DOUBLE"))))
             continue;
         const QString col = QuoteName(r[0]);
         // NUMBER(p, s), NUMBER(p), INTEGER: Oracle keeps the value rounded to the scale
-        static const QRegularExpression scaled(
-            QStringLiteral("^(?:NUMBER|DECIMAL|NUMERIC)\\((?:\\d+|\\*)(?:,(\\d+))?\\)$"));
-        const QRegularExpressionMatch m = scaled.match(t);
         QString scale;
-        if (m.hasMatch())
-            scale = m.captured(1).isEmpty() ? QStringLiteral("0") : m.captured(1);
-        else if (t == QLatin1String("INT") || t == QLatin1String("INTEGER") ||
-                 t == QLatin1String("SMALLINT"))
-            scale = QStringLiteral("0");
-        if (m.hasMatch() && m.captured(0).contains(u'*') && m.captured(1).isEmpty())
-            scale.clear(); // NUMBER(*): no scale
-        QString value =
-            QStringLiteral("CASE WHEN typeof(%1) = 'text' THEN %2(%1) ELSE %1 END").arg(col, fn);
-        if (!scale.isEmpty()) {
-            value = QStringLiteral("ROUND(%1, %2)").arg(value, scale);
-            when << QStringLiteral("(typeof(NEW.%1) = 'real' AND NEW.%1 <> ROUND(NEW.%1, %2))")
-                        .arg(col, scale);
+        if (!date) {
+            static const QRegularExpression scaled(
+                QStringLiteral("^(?:NUMBER|DECIMAL|NUMERIC)\\((?:\\d+|\\*)(?:,(\\d+))?\\)$"));
+            const QRegularExpressionMatch m = scaled.match(t);
+            if (m.hasMatch())
+                scale = m.captured(1).isEmpty() ? QStringLiteral("0") : m.captured(1);
+            else if (t == QLatin1String("INT") || t == QLatin1String("INTEGER") ||
+                     t == QLatin1String("SMALLINT"))
+                scale = QStringLiteral("0");
+            if (m.hasMatch() && m.captured(0).contains(u'*') && m.captured(1).isEmpty())
+                scale.clear(); // NUMBER(*): no scale
         }
-        when << QStringLiteral("typeof(NEW.%1) = 'text'").arg(col);
-        sets << QStringLiteral("%1 = %2").arg(col, value);
+        specs << scale;
+        values << QStringLiteral("NEW.") + col;
+        if (date)
+            sets << QStringLiteral("%1 = ORA_CONV_DATE(%1)").arg(col);
+        else if (scale.isEmpty())
+            sets << QStringLiteral("%1 = ORA_CONV_NUMBER(%1)").arg(col);
+        else
+            sets << QStringLiteral("%1 = ORA_CONV_NUMBER(%1, %2)").arg(col, scale);
         names << col;
     }
+    QStringList when;
+    if (!values.isEmpty())
+        when << QStringLiteral("ORA_CONV_WHEN('%1', %2)")
+                    .arg(specs.join(u','), values.join(QStringLiteral(", ")));
+    when << chars;
     for (const char *ev : {"I", "U"}) {
         const QString name = table + QStringLiteral("$CONV_") + QLatin1String(ev);
         ExecSqlite(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QuoteName(name)));
@@ -1107,6 +1116,15 @@ void ExecSqlite(sqlite3 *db, const QString &sql)
                              2299);
     throw EDatabaseError(QStringLiteral("ORA-00900: invalid SQL statement (%1)\n%2").arg(msg, sql),
                          900);
+}
+
+void RecreateConversionTriggers(sqlite3 *db)
+{
+    for (const auto &r :
+         Rows(db, QStringLiteral("SELECT DISTINCT tbl_name FROM main.sqlite_master"
+                                 " WHERE type = 'trigger' AND (substr(name, -7) = '$CONV_I'"
+                                 " OR substr(name, -7) = '$CONV_U')")))
+        CreateConversionTriggers(db, r[0], false);
 }
 
 void EnsureCatalog(sqlite3 *db)

@@ -60,6 +60,13 @@ namespace orlex::engine {
 
 // Creates the catalog tables and DUAL when the file lacks them.
 ORLEX_PLATFORM_API void EnsureCatalog(sqlite3 *db);
+// The form of the conversion triggers that the engine writes for a table's DATE, NUMBER and
+// CHAR(n) columns; it changes when that form does (a file made before keeps its triggers,
+// which convert the same, until RecreateConversionTriggers writes them anew).
+inline constexpr int ConversionTriggersForm = 2;
+// Writes the conversion triggers of every table of the file that has them anew, in this
+// version's form (inside the caller's transaction); throws EDatabaseError.
+ORLEX_PLATFORM_API void RecreateConversionTriggers(sqlite3 *db);
 // Creates the dictionary views ALL_TAB_COLUMNS, USER_TAB_COLUMNS and ALL_SEQUENCES (as
 // session-private views, so that a file only read is not written): OWNER (USER_TAB_COLUMNS
 // has none: the session user's tables), TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,

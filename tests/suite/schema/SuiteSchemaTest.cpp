@@ -238,7 +238,15 @@ TEST_F(SuiteSchemaFile, AnOlderFileIsUpgradedAndStamped)
     RunOnFile(DatabasePath(), "PRAGMA application_id = 0; PRAGMA user_version = 0;"
                               "DROP VIEW \"SYS.ALL_USERS\"; DROP VIEW \"SYS.SYSAUTH$\";"
                               "DROP VIEW \"SYS.USER$\";"
-                              "DELETE FROM \"ORLEX.VERSAO_SCHEMA\" WHERE ESQUEMA = 'SYS';");
+                              "DELETE FROM \"ORLEX.VERSAO_SCHEMA\" WHERE ESQUEMA = 'SYS';"
+                              // a conversion trigger of the earlier, longer form
+                              "DROP TRIGGER \"ORLEX_FIS.EMPRESA$CONV_I\";"
+                              "CREATE TRIGGER \"ORLEX_FIS.EMPRESA$CONV_I\" AFTER INSERT ON "
+                              "\"ORLEX_FIS.EMPRESA\" FOR EACH ROW WHEN typeof(NEW.CODIGO_EMPRESA)"
+                              " = 'text' BEGIN UPDATE \"ORLEX_FIS.EMPRESA\" SET CODIGO_EMPRESA = "
+                              "ROUND(CASE WHEN typeof(CODIGO_EMPRESA) = 'text' THEN "
+                              "TO_NUMBER(CODIGO_EMPRESA) ELSE CODIGO_EMPRESA END, 0) WHERE rowid = "
+                              "NEW.rowid; END;");
     EXPECT_EQ(HeaderOf(DatabasePath()), std::make_pair(0, 0));
     {
         auto upgraded = orlex::suite::OpenSuiteFile(DatabasePath(), false);
@@ -253,6 +261,24 @@ TEST_F(SuiteSchemaFile, AnOlderFileIsUpgradedAndStamped)
         EXPECT_EQ(ValueOf(*upgraded, QStringLiteral("SELECT RAZAO_SOCIAL FROM ORLEX_FIS.EMPRESA"))
                       .toString(),
                   QStringLiteral("EMPRESA UM"));
+        // its conversion triggers are written anew in this version's form, and convert
+        sqlite3_stmt *q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(orlex::engine::SqliteHandleOf(*upgraded),
+                                     "SELECT sql FROM sqlite_master WHERE name = "
+                                     "'ORLEX_FIS.EMPRESA$CONV_I'",
+                                     -1, &q, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        EXPECT_TRUE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)))
+                        .contains(QLatin1String("ORA_CONV_WHEN")));
+        sqlite3_finalize(q);
+        upgraded->Execute(QStringLiteral("INSERT INTO ORLEX_FIS.EMPRESA (CODIGO_EMPRESA, "
+                                         "RAZAO_SOCIAL) VALUES (:C, 'EMPRESA DOIS')"),
+                          {{QStringLiteral("C"), QStringLiteral("2,4")}});
+        EXPECT_EQ(ValueOf(*upgraded, QStringLiteral("SELECT CODIGO_EMPRESA FROM ORLEX_FIS.EMPRESA"
+                                                    " WHERE RAZAO_SOCIAL = 'EMPRESA DOIS'"))
+                      .toInt(),
+                  2);
     }
     EXPECT_EQ(HeaderOf(DatabasePath()), std::make_pair(orlex::suite::SuiteFileApplicationId,
                                                        orlex::suite::SuiteSchemaStamp()));

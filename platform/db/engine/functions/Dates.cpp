@@ -463,6 +463,15 @@ ORA_FN(FnToDate)
     });
 }
 
+// The conversion triggers' new value of a DATE column (Catalog.cpp): TO_DATE(v) for a text,
+// v otherwise.
+ORA_FN(FnConvDate)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        return FnToDate(ctx, argc, argv);
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 ORA_FN(FnAddMonths)
 {
     if (IsNull(argv[0]) || IsNull(argv[1]))
@@ -541,10 +550,11 @@ ORA_FN(FnExtract)
 void RegisterDates(sqlite3 *db, FunctionHost *host)
 {
     static const FunctionDef defs[] = {
-        {"ORA_DATE_TEXT", 1, FnDateText, true}, {"ORA_EXTRACT", 2, FnExtract, true},
-        {"TO_DATE", 1, FnToDate, false},        {"TO_DATE", 2, FnToDate, false},
-        {"TO_DATE", 3, FnToDate, false},        {"ADD_MONTHS", 2, FnAddMonths, true},
-        {"LAST_DAY", 1, FnLastDay, true},       {"MONTHS_BETWEEN", 2, FnMonthsBetween, true},
+        {"ORA_DATE_TEXT", 1, FnDateText, true},  {"ORA_EXTRACT", 2, FnExtract, true},
+        {"TO_DATE", 1, FnToDate, false},         {"TO_DATE", 2, FnToDate, false},
+        {"TO_DATE", 3, FnToDate, false},         {"ADD_MONTHS", 2, FnAddMonths, true},
+        {"LAST_DAY", 1, FnLastDay, true},        {"MONTHS_BETWEEN", 2, FnMonthsBetween, true},
+        {"ORA_CONV_DATE", 1, FnConvDate, false},
     };
     Register(db, host, defs);
 }

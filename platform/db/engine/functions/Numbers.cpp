@@ -292,6 +292,60 @@ ORA_FN(FnRound)
     });
 }
 
+// The conversion triggers' test (Catalog.cpp): ORA_CONV_WHEN('s1,s2,...', v1, v2, ...) is 1
+// when a value is a text, or one whose entry names a scale is a real other than ROUND(v, s),
+// as "typeof(v) = 'text'" and "(typeof(v) = 'real' AND v <> ROUND(v, s)) OR typeof(v) =
+// 'text'" joined by OR would answer (ROUND at no place overflowing raises ORA-01426 there too).
+ORA_FN(FnConvWhen)
+{
+    const char *spec = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    for (int i = 1; i < argc; ++i) {
+        const char *end = spec ? std::strchr(spec, ',') : nullptr;
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_TEXT)
+            return sqlite3_result_int(ctx, 1);
+        if (type == SQLITE_FLOAT && spec && spec != end && *spec) {
+            const int places = std::atoi(spec);
+            const double v = sqlite3_value_double(argv[i]);
+            const double r = OraRound(v, places);
+            if (places <= 0 && !std::isfinite(r))
+                return Fail(ctx,
+                            EDatabaseError(QStringLiteral("ORA-01426: numeric overflow"), 1426));
+            if (v != r)
+                return sqlite3_result_int(ctx, 1);
+        }
+        spec = end ? end + 1 : nullptr;
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// The conversion triggers' new value of a NUMBER column: ORA_CONV_NUMBER(v) is TO_NUMBER(v) for
+// a text and v otherwise, ORA_CONV_NUMBER(v, s) that value given to ROUND(x, s).
+ORA_FN(FnConvNumber)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        if (argc == 1)
+            return sqlite3_result_value(ctx, argv[0]);
+        return FnRound(ctx, argc, argv);
+    }
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (argc > 1 && IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Guard(ctx, [&] {
+        const double number = OraParseNumber(RawText(argv[0]));
+        if (argc == 1 || !std::isfinite(number))
+            return ResultNumber(ctx, number); // TO_NUMBER's value (or its overflow)
+        // ROUND of TO_NUMBER's value, an integer or a real
+        const int places = int(Number(argv[1]));
+        const double r = OraRound(number, places);
+        if (places <= 0)
+            ResultNumber(ctx, r);
+        else
+            sqlite3_result_double(ctx, r);
+    });
+}
+
 ORA_FN(FnMod)
 {
     if (IsNull(argv[0]) || IsNull(argv[1]))
@@ -385,14 +439,24 @@ template <bool Avg, bool Final> void SumValue(sqlite3_context *ctx)
 void RegisterNumbers(sqlite3 *db, FunctionHost *host)
 {
     static const FunctionDef defs[] = {
-        {"ORA_ADD", 2, Arith<0>, true}, {"ORA_SUB", 2, Arith<1>, true},
-        {"ORA_MUL", 2, Arith<2>, true}, {"ORA_DIV", 2, Arith<3>, true},
-        {"TRUNC", 1, FnTrunc, true},    {"TRUNC", 2, FnTrunc, true},
-        {"ROUND", 1, FnRound, true},    {"ROUND", 2, FnRound, true},
-        {"MOD", 2, FnMod, true},        {"FLOOR", 1, Math<0>, true},
-        {"CEIL", 1, Math<1>, true},     {"POWER", 2, Math<2>, true},
-        {"SQRT", 1, Math<3>, true},     {"SIGN", 1, Math<4>, true},
+        {"ORA_ADD", 2, Arith<0>, true},
+        {"ORA_SUB", 2, Arith<1>, true},
+        {"ORA_MUL", 2, Arith<2>, true},
+        {"ORA_DIV", 2, Arith<3>, true},
+        {"TRUNC", 1, FnTrunc, true},
+        {"TRUNC", 2, FnTrunc, true},
+        {"ROUND", 1, FnRound, true},
+        {"ROUND", 2, FnRound, true},
+        {"MOD", 2, FnMod, true},
+        {"FLOOR", 1, Math<0>, true},
+        {"CEIL", 1, Math<1>, true},
+        {"POWER", 2, Math<2>, true},
+        {"SQRT", 1, Math<3>, true},
+        {"SIGN", 1, Math<4>, true},
         {"ABS", 1, Math<5>, true},
+        {"ORA_CONV_WHEN", -1, FnConvWhen, true},
+        {"ORA_CONV_NUMBER", 1, FnConvNumber, true},
+        {"ORA_CONV_NUMBER", 2, FnConvNumber, true},
     };
     Register(db, host, defs);
     sqlite3_create_window_function(db, "SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, host,

@@ -1,5 +1,6 @@
 // DDL in Oracle syntax, the declared constraint names in the suite's error texts, sequences.
 #include "platform/db/engine/Engine.h"
+#include "platform/db/engine/SqliteAccess.h"
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -7,6 +8,7 @@
 #include "tests/support/TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orlex::engine;
 
@@ -286,6 +288,131 @@ TEST_F(Ddl, NumbersAreKeptAtTheColumnsScale)
     EXPECT_EQ(
         One(QStringLiteral("select count(*) from orlex_fin.rateio where parte * 3 = 3.03")).toInt(),
         1);
+}
+
+namespace {
+
+// A value bound as it is: a text, a real, an integer or NULL.
+struct Valor {
+    enum { Texto, Real, Inteiro, Nulo } Tipo;
+    const char *T = "";
+    double R = 0;
+};
+
+void Liga(sqlite3_stmt *st, int i, const Valor &v)
+{
+    switch (v.Tipo) {
+    case Valor::Texto:
+        sqlite3_bind_text(st, i, v.T, -1, SQLITE_TRANSIENT);
+        break;
+    case Valor::Real:
+        sqlite3_bind_double(st, i, v.R);
+        break;
+    case Valor::Inteiro:
+        sqlite3_bind_int64(st, i, sqlite3_int64(v.R));
+        break;
+    default:
+        sqlite3_bind_null(st, i);
+    }
+}
+
+// The storage type and text of a statement's first column after one step, or the error.
+QString Resultado(sqlite3 *db, sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    QString r;
+    if (rc == SQLITE_ROW)
+        r = QStringLiteral("%1 %2")
+                .arg(sqlite3_column_type(st, 0))
+                .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+    else if (rc != SQLITE_DONE)
+        r = QStringLiteral("erro: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_reset(st);
+    return r;
+}
+
+} // namespace
+
+// The conversion triggers store in a DATE, NUMBER and NUMBER(p, s) column what the longer
+// triggers of earlier files store, written out with TO_DATE, TO_NUMBER and ROUND (or fail as
+// they do), on insert and update, for texts, reals, integers and NULL.
+TEST_F(Ddl, ConversionTriggersStoreWhatTheEarlierFormStores)
+{
+    C->ExecuteScript(QStringLiteral("CREATE TABLE ORLEX_FIN.CONVERSAO (ID INTEGER, N0 NUMBER(10), "
+                                    "N2 NUMBER(15,2), NF NUMBER, D DATE, C CHAR(3));\n"));
+    sqlite3 *db = SqliteHandleOf(*C);
+    ASSERT_NE(db, nullptr);
+    // The same table beside it, with the earlier form of the triggers.
+    const char *anterior =
+        "CREATE TABLE \"ORLEX_FIN.ANTERIOR\" (ID INTEGER, N0 NUMBER(10), N2 NUMBER(15,2), "
+        "NF NUMBER, D DATE);"
+        "CREATE TRIGGER ANTERIOR_I AFTER INSERT ON \"ORLEX_FIN.ANTERIOR\" FOR EACH ROW WHEN %W "
+        "BEGIN UPDATE \"ORLEX_FIN.ANTERIOR\" SET %S WHERE rowid = NEW.rowid; END;"
+        "CREATE TRIGGER ANTERIOR_U AFTER UPDATE OF N0, N2, NF, D ON \"ORLEX_FIN.ANTERIOR\" FOR "
+        "EACH ROW WHEN %W BEGIN UPDATE \"ORLEX_FIN.ANTERIOR\" SET %S WHERE rowid = NEW.rowid; END;";
+    const QString when = QStringLiteral(
+        "(typeof(NEW.N0) = 'real' AND NEW.N0 <> ROUND(NEW.N0, 0)) OR typeof(NEW.N0) = 'text' OR "
+        "(typeof(NEW.N2) = 'real' AND NEW.N2 <> ROUND(NEW.N2, 2)) OR typeof(NEW.N2) = 'text' OR "
+        "typeof(NEW.NF) = 'text' OR typeof(NEW.D) = 'text'");
+    const QString sets = QStringLiteral(
+        "N0 = ROUND(CASE WHEN typeof(N0) = 'text' THEN TO_NUMBER(N0) ELSE N0 END, 0), "
+        "N2 = ROUND(CASE WHEN typeof(N2) = 'text' THEN TO_NUMBER(N2) ELSE N2 END, 2), "
+        "NF = CASE WHEN typeof(NF) = 'text' THEN TO_NUMBER(NF) ELSE NF END, "
+        "D = CASE WHEN typeof(D) = 'text' THEN TO_DATE(D) ELSE D END");
+    const QByteArray ddl = QString::fromLatin1(anterior)
+                               .replace(QStringLiteral("%W"), when)
+                               .replace(QStringLiteral("%S"), sets)
+                               .toUtf8();
+    ASSERT_EQ(sqlite3_exec(db, ddl.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const Valor valores[] = {
+        {Valor::Texto, "12"},    {Valor::Texto, "1,255"},  {Valor::Texto, "-0,005"},
+        {Valor::Texto, ""},      {Valor::Texto, "abc"},    {Valor::Texto, "15/03/2026"},
+        {Valor::Texto, "1e400"}, {Valor::Texto, "2,5"},    {Valor::Real, "", 1.005},
+        {Valor::Real, "", 2.5},  {Valor::Real, "", -0.5},  {Valor::Real, "", 45000.75},
+        {Valor::Real, "", 1e20}, {Valor::Real, "", 1e300}, {Valor::Inteiro, "", 7},
+        {Valor::Nulo},
+    };
+    // Writes the value into the column of a row of each table (inserted with it, or updated
+    // from NULL) and answers what the column holds then, or the error.
+    int id = 0;
+    auto escreve = [&](const char *tabela, const QByteArray &coluna, const Valor &v, bool altera) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray t = QByteArray("\"ORLEX_FIN.") + tabela + '"';
+        const QByteArray sql = altera
+                                   ? "UPDATE " + t + " SET " + coluna + " = ?1 WHERE ID = ?2"
+                                   : "INSERT INTO " + t + " (ID, " + coluna + ") VALUES (?2, ?1)";
+        if (altera) {
+            const QByteArray vazio =
+                "INSERT INTO " + t + " (ID) VALUES (" + QByteArray::number(id) + ")";
+            EXPECT_EQ(sqlite3_exec(db, vazio.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
+        Liga(st, 1, v);
+        sqlite3_bind_int(st, 2, id);
+        QString r = Resultado(db, st);
+        sqlite3_finalize(st);
+        if (!r.isEmpty())
+            return r;
+        const QByteArray le =
+            "SELECT " + coluna + " FROM " + t + " WHERE ID = " + QByteArray::number(id);
+        EXPECT_EQ(sqlite3_prepare_v2(db, le.constData(), -1, &st, nullptr), SQLITE_OK);
+        r = Resultado(db, st);
+        sqlite3_finalize(st);
+        return r;
+    };
+    for (const char *coluna : {"N0", "N2", "NF", "D"})
+        for (const Valor &v : valores)
+            for (bool altera : {false, true}) {
+                ++id;
+                const QString esperado = escreve("ANTERIOR", coluna, v, altera);
+                EXPECT_EQ(escreve("CONVERSAO", coluna, v, altera), esperado)
+                    << coluna << (altera ? " update " : " insert ") << v.T << " " << v.R;
+            }
+    // CHAR(n) keeps its text padded with blanks
+    C->Execute(QStringLiteral("INSERT INTO ORLEX_FIN.CONVERSAO (ID, C) VALUES (0, 'a')"));
+    EXPECT_EQ(One(QStringLiteral("SELECT C || '|' FROM ORLEX_FIN.CONVERSAO WHERE ID = 0")),
+              QStringLiteral("a  |"));
 }
 
 TEST(DdlSession, GlobalTemporaryTablesKeepRowsPerConnection)
