@@ -359,8 +359,8 @@ const char *FimDeLinha(const char *ADe, const char *AFim)
 
 } // namespace
 
-TLinhasDoArquivo::TLinhasDoArquivo(QIODevice &ADispositivo)
-    : FDispositivo(ADispositivo), FAnel(4), FPedaco(size_t(1) << 18)
+TLinhasDoArquivo::TLinhasDoArquivo(QIODevice &ADispositivo, qsizetype ABloco)
+    : FDispositivo(ADispositivo), FAnel(4), FPedaco(size_t(std::max<qsizetype>(ABloco, 1)))
 {
 }
 

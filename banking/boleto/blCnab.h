@@ -318,10 +318,11 @@ private:
 // The records of a return file's bytes, read from ADispositivo a block at a time: lines end in
 // CR LF, LF or CR, the last one may have no end, and empty lines at the end of the file are
 // dropped. Each byte is one character (Latin-1), so that positions are byte positions whatever
-// the bank's code page. The lines looked ahead at are the only ones held besides the current.
+// the bank's code page. The lines looked ahead at are the only ones held besides the current,
+// and one block of ABloco bytes.
 class TLinhasDoArquivo : public TLinhasRetorno {
 public:
-    explicit TLinhasDoArquivo(QIODevice &ADispositivo);
+    explicit TLinhasDoArquivo(QIODevice &ADispositivo, qsizetype ABloco = qsizetype(1) << 18);
     ~TLinhasDoArquivo() override;
     bool Existe(int AAdiante) override
     {
