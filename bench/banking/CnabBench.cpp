@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -165,33 +166,46 @@ long StatusKb(const char *AChave)
     return 0;
 }
 
-// The peak resident memory that AObra adds to a fresh copy of the process (a child, its free
-// heap given back first and its peak reset), in bytes.
-template <class F> double PicoDeMemoria(F &&AObra)
+// What AObra takes in a fresh copy of the process (a child, its free heap given back first and
+// its peak reset, so that the work meets the fresh memory that a first reading meets): the peak
+// resident memory it adds, in bytes, and its CPU time, in seconds.
+struct TFrio {
+    double Pico = 0;
+    double Segundos = 0;
+};
+
+template <class F> TFrio Frio(F &&AObra)
 {
     int canal[2];
     if (pipe(canal) != 0)
-        return 0;
+        return {};
     const pid_t filho = fork();
     if (filho == 0) {
         close(canal[0]);
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const long antes = StatusKb("VmRSS:");
+        timespec inicio, fim;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &inicio);
         AObra();
-        const long pico = StatusKb("VmHWM:") - antes;
-        [[maybe_unused]] const ssize_t escritos = write(canal[1], &pico, sizeof pico);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &fim);
+        const TFrio frio{double(StatusKb("VmHWM:") - antes) * 1024.0,
+                         double(fim.tv_sec - inicio.tv_sec) +
+                             1e-9 * double(fim.tv_nsec - inicio.tv_nsec)};
+        [[maybe_unused]] const ssize_t escritos = write(canal[1], &frio, sizeof frio);
         _exit(0);
     }
     close(canal[1]);
-    long pico = 0;
-    [[maybe_unused]] const ssize_t lidos = read(canal[0], &pico, sizeof pico);
+    TFrio frio;
+    [[maybe_unused]] const ssize_t lidos = read(canal[0], &frio, sizeof frio);
     close(canal[0]);
     waitpid(filho, nullptr, 0);
-    return double(pico) * 1024.0;
+    return frio;
 }
 
-// Prints a measure's peak memory over the file's size after the rates (once a run).
+// Prints, after the rates, a measure's reading in a fresh process (once a run): its rate and its
+// peak memory over the file's size. The benchmark's own repetitions after the first run in a
+// process that holds the memory the titles before it gave back.
 template <class Estado, class F> void RelataMemoria(const char *ANome, F &&AObra)
 {
     if constexpr (std::is_same_v<Estado, benchmark::State>) {
@@ -199,11 +213,14 @@ template <class Estado, class F> void RelataMemoria(const char *ANome, F &&AObra
         if (feito)
             return;
         feito = true;
-        const double pico = PicoDeMemoria(AObra);
-        char linha[160];
+        const TFrio frio = Frio(AObra);
+        char linha[200];
         std::snprintf(linha, sizeof linha,
-                      "%-28s peak memory %.0f MB over a file of %.0f MB: %.2f of its size", ANome,
-                      pico / 1e6, double(TamanhoMilhao()) / 1e6, pico / double(TamanhoMilhao()));
+                      "%-28s in a fresh process: %s linhas/s, peak memory %.0f MB over a file of "
+                      "%.0f MB: %.2f of its size",
+                      ANome, benchbanking::Grandeza(LinhasMilhao / frio.Segundos).c_str(),
+                      frio.Pico / 1e6, double(TamanhoMilhao()) / 1e6,
+                      frio.Pico / double(TamanhoMilhao()));
         benchbanking::TRelatorio::Extra(ANome, linha);
     }
 }
