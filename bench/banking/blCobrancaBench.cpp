@@ -196,13 +196,16 @@ const std::vector<QByteArray> &LinhasImagens()
     return linhas;
 }
 
-// Bar images into a PDF written to memory: each on a page of its own, 256 pages a document.
+// Bar images into a PDF written to memory (one buffer of its size for every document, as the
+// floor's): each on a page of its own, 256 pages a document.
 template <class Estado> void ImagemParaPdf(Estado &state)
 {
     const std::vector<QImage> &imagens = Imagens();
+    QByteArray pdf;
+    pdf.reserve(qsizetype(2) << 20);
     int64_t n = 0;
     for ([[maybe_unused]] auto _ : state) {
-        QBuffer saida;
+        QBuffer saida(&pdf);
         saida.open(QIODevice::WriteOnly);
         orlex::report::TPdfDocument documento(saida);
         for (int i = 0; i < 256; ++i) {

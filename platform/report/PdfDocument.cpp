@@ -126,21 +126,21 @@ public:
                 deflateEnd(z.get());
     }
 
+    // The compressed bytes, in a buffer of the compressor's that the next call reuses.
     QByteArray operator()(const char *data, qsizetype length, int level)
     {
         z_stream *z = Stream(level, length < Pequeno);
-        QByteArray out(qsizetype(deflateBound(z, uLong(length))), Qt::Uninitialized);
+        FSaida.resize(deflateBound(z, uLong(length)));
         z->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         z->avail_in = uInt(length);
-        z->next_out = reinterpret_cast<Bytef *>(out.data());
-        z->avail_out = uInt(out.size());
+        z->next_out = reinterpret_cast<Bytef *>(FSaida.data());
+        z->avail_out = uInt(FSaida.size());
         const int result = deflate(z, Z_FINISH);
         const qsizetype size = qsizetype(z->total_out);
         deflateReset(z);
         if (result != Z_STREAM_END)
             throw Exception(QStringLiteral("Não foi possível compactar o conteúdo do PDF."));
-        out.resize(size);
-        return out;
+        return QByteArray::fromRawData(FSaida.data(), size);
     }
 
 private:
@@ -160,6 +160,7 @@ private:
         return z.get();
     }
     std::unique_ptr<z_stream> FStreams[22];
+    std::vector<char> FSaida;
 };
 
 // A text string of the document information: UTF-16BE with its byte-order mark, in hex.
