@@ -3,6 +3,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QBuffer>
+
 #include <cmath>
 #include <cstring>
 
@@ -280,7 +282,7 @@ TDateTime TRegistroRetorno::Data(int APosicao, int ALargura, const char *ACampo)
     return data;
 }
 
-void ExigeTamanho(const QString &ALinha, int ANumeroLinha, int ATamanho)
+void ExigeTamanho(QStringView ALinha, int ANumeroLinha, int ATamanho)
 {
     if (ALinha.size() != ATamanho)
         RecusaLinha(ANumeroLinha, QStringLiteral("o registro tem %1 caracteres, o layout pede %2")
@@ -293,12 +295,10 @@ void RecusaLinha(int ANumeroLinha, const QString &AMotivo)
     throw EConvertError(QStringLiteral("Linha %1 do retorno: %2").arg(ANumeroLinha).arg(AMotivo));
 }
 
-void ExigeTrailer(const TStrings &ALinhas, QChar ATipo, int APosicaoTipo)
+void ExigeTrailer(QStringView AUltima, int AQuantas, QChar ATipo, int APosicaoTipo)
 {
-    const int ultima = ALinhas.Count() - 1;
-    const QString linha = ultima >= 0 ? ALinhas.Get(ultima) : QString();
-    if (ultima <= 0 || linha.size() < APosicaoTipo || linha.at(APosicaoTipo - 1) != ATipo)
-        RecusaLinha(ultima + 1, QStringLiteral("o arquivo termina sem o registro trailer"));
+    if (AQuantas <= 1 || AUltima.size() < APosicaoTipo || AUltima.at(APosicaoTipo - 1) != ATipo)
+        RecusaLinha(AQuantas, QStringLiteral("o arquivo termina sem o registro trailer"));
 }
 
 void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitulo>> &ATitulos,
@@ -315,39 +315,145 @@ void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitul
 // ---------------------------------------------------------------------------------------------
 // Files
 
+namespace {
+
+// The bytes as Latin-1 characters at the end of ATexto.
+void AcrescentaLatin1(QString &ATexto, const char *ADe, qsizetype ATamanho)
+{
+    const qsizetype antes = ATexto.size();
+    ATexto.resize(antes + ATamanho);
+    char16_t *destino = reinterpret_cast<char16_t *>(ATexto.data()) + antes;
+    const uchar *origem = reinterpret_cast<const uchar *>(ADe);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= ATamanho; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(origem + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destino + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(destino + i + 8),
+                         _mm_unpackhi_epi8(bytes, zero));
+    }
+#endif
+    for (; i < ATamanho; ++i)
+        destino[i] = origem[i];
+}
+
+// The first CR or LF from ADe on, or AFim when there is none.
+const char *FimDeLinha(const char *ADe, const char *AFim)
+{
+    const char *p = ADe;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; p + 16 <= AFim; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int achados =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (achados)
+            return p + __builtin_ctz(unsigned(achados));
+    }
+#endif
+    while (p < AFim && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+} // namespace
+
+TLinhasDoArquivo::TLinhasDoArquivo(QIODevice &ADispositivo, qsizetype ABloco)
+    : FDispositivo(ADispositivo), FAnel(4), FPedaco(size_t(std::max<qsizetype>(ABloco, 1)))
+{
+}
+
+TLinhasDoArquivo::~TLinhasDoArquivo() = default;
+
+bool TLinhasDoArquivo::EnchePedaco()
+{
+    const qint64 lidos = FDispositivo.read(FPedaco.data(), qint64(FPedaco.size()));
+    if (lidos <= 0)
+        return false;
+    FLido = FPedaco.data();
+    FFimLido = FLido + lidos;
+    return true;
+}
+
+QString &TLinhasDoArquivo::Vaga()
+{
+    const int tamanho = int(FAnel.size());
+    if (FQuantas == tamanho) {
+        // The ring is full: twice its size, its lines in order from the start.
+        std::vector<QString> maior(size_t(tamanho) * 2);
+        for (int i = 0; i < FQuantas; ++i)
+            maior[size_t(i)].swap(FAnel[size_t((FPrimeira + i) & (tamanho - 1))]);
+        FAnel.swap(maior);
+        FPrimeira = 0;
+    }
+    QString &vaga = FAnel[size_t((FPrimeira + FQuantas) & (int(FAnel.size()) - 1))];
+    vaga.resize(0);
+    return vaga;
+}
+
+void TLinhasDoArquivo::LeLinha()
+{
+    // The line is gathered in the ring's free place (a line may cross blocks), and only counted
+    // there once it is known to be a line of the return.
+    QString &linha = Vaga();
+    for (;;) {
+        if (FLido == FFimLido && !EnchePedaco()) {
+            // The end of the file: a last line without its end is a line; empty lines before
+            // the end are dropped.
+            FFim = true;
+            if (linha.isEmpty())
+                return;
+            break;
+        }
+        if (FAposCR) {
+            FAposCR = false;
+            if (*FLido == '\n') {
+                ++FLido;
+                continue;
+            }
+        }
+        const char *fim = FimDeLinha(FLido, FFimLido);
+        AcrescentaLatin1(linha, FLido, fim - FLido);
+        if (fim == FFimLido) {
+            FLido = fim;
+            continue;
+        }
+        FAposCR = *fim == '\r';
+        FLido = fim + 1;
+        if (linha.isEmpty()) {
+            ++FVazias;
+            continue;
+        }
+        break;
+    }
+    if (FVazias > 0) {
+        // The empty lines kept back go before this one.
+        QString texto;
+        texto.swap(linha);
+        for (; FVazias > 0; --FVazias) {
+            Vaga();
+            ++FQuantas;
+        }
+        Vaga().swap(texto);
+    }
+    ++FQuantas;
+}
+
 void CarregaLinhas(const QByteArray &ABytes, TStrings &ALinhas)
 {
-    const char *dados = ABytes.constData();
-    const char *fimDados = dados + ABytes.size();
-    // The next LF and the next CR at or after the line's start (fimDados when there is none),
-    // each found by one scan of the bytes and looked for again only once the line passed it.
-    auto proximo = [fimDados](const char *ADe, char ACaractere) {
-        const void *achado = std::memchr(ADe, ACaractere, size_t(fimDados - ADe));
-        return achado ? static_cast<const char *>(achado) : fimDados;
-    };
+    QByteArray bytes = ABytes;
+    QBuffer dispositivo(&bytes);
+    dispositivo.open(QIODevice::ReadOnly);
+    TLinhasDoArquivo arquivo(dispositivo);
     QStringList lidas;
-    qsizetype uteis = 0; // lines up to the last one that is not empty
-    const char *inicio = dados;
-    const char *lf = inicio, *cr = inicio;
-    bool procurarLf = true, procurarCr = true;
-    while (inicio < fimDados) {
-        if (procurarLf)
-            lf = proximo(inicio, '\n');
-        if (procurarCr)
-            cr = proximo(inicio, '\r');
-        const char *fim = std::min(lf, cr);
-        lidas.append(QString::fromLatin1(inicio, fim - inicio));
-        if (fim > inicio)
-            uteis = lidas.size();
-        if (fim == fimDados)
-            break;
-        if (*fim == '\r' && fim + 1 < fimDados && fim[1] == '\n')
-            ++fim;
-        inicio = fim + 1;
-        procurarLf = lf < inicio;
-        procurarCr = cr < inicio;
+    if (arquivo.Existe(0)) {
+        lidas.append(arquivo.Linha().toString());
+        while (arquivo.Existe(1)) {
+            arquivo.Avanca();
+            lidas.append(arquivo.Linha().toString());
+        }
     }
-    lidas.resize(uteis);
     ALinhas.Clear();
     ALinhas.AddStrings(lidas);
 }

@@ -7,6 +7,7 @@
 #include "banking/boleto/blCobranca.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -261,22 +262,102 @@ private:
 };
 
 // Refuses a line of another width than the layout's, naming it (ANumeroLinha is 1-based).
-void ExigeTamanho(const QString &ALinha, int ANumeroLinha, int ATamanho);
+void ExigeTamanho(QStringView ALinha, int ANumeroLinha, int ATamanho);
 // Refusals that name the line: a record kind or segment the layout does not have, a record
 // out of its place.
 [[noreturn]] void RecusaLinha(int ANumeroLinha, const QString &AMotivo);
 
-// Refuses a return whose last line is not its file trailer (the record kind ATipo at
-// APosicaoTipo), naming that line: a file cut short would otherwise give part of its titles.
-void ExigeTrailer(const TStrings &ALinhas, QChar ATipo, int APosicaoTipo);
+// Refuses a return whose last line (AUltima, the return's line AQuantas) is not its file trailer
+// (the record kind ATipo at APosicaoTipo), naming that line: a file cut short would otherwise
+// give part of its titles.
+void ExigeTrailer(QStringView AUltima, int AQuantas, QChar ATipo, int APosicaoTipo);
 // Hands a return's titles to the batch with the file's date and number, once the whole file
 // has been read.
 void EntregaTitulos(TblCobranca *ACobranca, std::vector<std::unique_ptr<TblTitulo>> &ATitulos,
                     TDateTime ADataArquivo, int ANumeroArquivo);
 
-// Splits a return file's bytes into its records: lines end in CR LF, LF or CR, the last one may
-// have no end, and empty lines at the end of the file are dropped. Each byte is one character
-// (Latin-1), so that positions are byte positions whatever the bank's code page.
+// The lines of a return as its reader walks them, from the first to the last, standing on one
+// line at a time: a list already in memory, or a file's bytes read a block at a time
+// (TLinhasDoArquivo), so that a return of any size is read holding only a few of its lines.
+class TLinhasRetorno {
+public:
+    virtual ~TLinhasRetorno() = default;
+    // Whether the line AAdiante places after the current one exists (0: the current one; a
+    // return without lines has none).
+    virtual bool Existe(int AAdiante) = 0;
+    // The current line, valid until the next Avanca.
+    virtual QStringView Linha() = 0;
+    // Moves on to the next line, which must exist.
+    virtual void Avanca() = 0;
+    // The current line's number (1 for the first).
+    int Numero() const { return FNumero; }
+    // Whether the current line is the return's last.
+    bool Ultima() { return !Existe(1); }
+
+protected:
+    int FNumero = 1;
+};
+
+// The lines of a list.
+class TLinhasDaLista : public TLinhasRetorno {
+public:
+    explicit TLinhasDaLista(const TStrings &ALista) : FLista(ALista)
+    {
+        if (FLista.Count() > 0)
+            FAtual = FLista.Get(0);
+    }
+    bool Existe(int AAdiante) override { return FNumero - 1 + AAdiante < FLista.Count(); }
+    QStringView Linha() override { return FAtual; }
+    void Avanca() override { FAtual = FLista.Get(FNumero++); }
+
+private:
+    const TStrings &FLista;
+    QString FAtual;
+};
+
+// The records of a return file's bytes, read from ADispositivo a block at a time: lines end in
+// CR LF, LF or CR, the last one may have no end, and empty lines at the end of the file are
+// dropped. Each byte is one character (Latin-1), so that positions are byte positions whatever
+// the bank's code page. The lines looked ahead at are the only ones held besides the current,
+// and one block of ABloco bytes.
+class TLinhasDoArquivo : public TLinhasRetorno {
+public:
+    explicit TLinhasDoArquivo(QIODevice &ADispositivo, qsizetype ABloco = qsizetype(1) << 18);
+    ~TLinhasDoArquivo() override;
+    bool Existe(int AAdiante) override
+    {
+        while (FQuantas <= AAdiante && !FFim)
+            LeLinha();
+        return FQuantas > AAdiante;
+    }
+    QStringView Linha() override { return FAnel[FPrimeira]; }
+    void Avanca() override
+    {
+        FPrimeira = (FPrimeira + 1) & (int(FAnel.size()) - 1);
+        --FQuantas;
+        ++FNumero;
+    }
+
+private:
+    // Reads the next line of the file into the ring (an empty one is kept back until a line
+    // that is not empty follows it); FFim once the file is over.
+    void LeLinha();
+    // Makes room for one more line at the ring's end.
+    QString &Vaga();
+    bool EnchePedaco();
+
+    QIODevice &FDispositivo;
+    std::vector<QString> FAnel; // a power of two of lines; FQuantas of them from FPrimeira
+    int FPrimeira = 0;
+    int FQuantas = 0;
+    int FVazias = 0; // empty lines read and not yet in the ring
+    bool FFim = false;
+    bool FAposCR = false; // the last line ended in CR: an LF right after it belongs to it
+    std::vector<char> FPedaco;
+    const char *FLido = nullptr, *FFimLido = nullptr;
+};
+
+// Splits a return file's bytes into its records, as TLinhasDoArquivo reads them.
 void CarregaLinhas(const QByteArray &ABytes, TStrings &ALinhas);
 
 // The batch's remittance written to a file of bytes: every record ASCII and of one width, each

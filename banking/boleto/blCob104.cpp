@@ -607,11 +607,30 @@ bool TblBanco104::GerarRemessaCNAB400(TblCobranca *&ACobranca, TStringList *&Rem
 
 bool TblBanco104::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
 {
-    if (Retorno->Count() == 0) {
+    orlex::banking::cnab::TLinhasDaLista linhas(*Retorno);
+    return LerRetornoLinhas(ACobranca, linhas);
+}
+
+bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    orlex::banking::cnab::TLinhasDaLista linhas(*Retorno);
+    return LerRetornoCNAB240(ACobranca, linhas);
+}
+
+bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorno)
+{
+    orlex::banking::cnab::TLinhasDaLista linhas(*Retorno);
+    return LerRetornoCNAB400(ACobranca, linhas);
+}
+
+bool TblBanco104::LerRetornoLinhas(TblCobranca *ACobranca,
+                                   orlex::banking::cnab::TLinhasRetorno &Retorno)
+{
+    if (!Retorno.Existe(0)) {
         ACobranca->Titulos()->Clear();
         throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
     }
-    const int tamanho = int(Retorno->Get(0).size());
+    const int tamanho = int(Retorno.Linha().size());
     if (tamanho == 240) {
         ACobranca->SetLayoutArquivo(laCNAB240);
         return LerRetornoCNAB240(ACobranca, Retorno);
@@ -625,12 +644,13 @@ bool TblBanco104::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
     throw Exception(QStringLiteral("Tamanho de registro inválido: %1").arg(tamanho));
 }
 
-bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorno)
+bool TblBanco104::LerRetornoCNAB240(TblCobranca *ACobranca,
+                                    orlex::banking::cnab::TLinhasRetorno &Retorno)
 {
     ACobranca->Titulos()->Clear();
-    if (Retorno->Count() == 0)
+    if (!Retorno.Existe(0))
         throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    const QString cabecalho = Retorno->Get(0);
+    const QStringView cabecalho = Retorno.Linha();
     if (cabecalho.size() != 240) {
         ACobranca->SetLayoutArquivo(laOutro);
         throw Exception(QStringLiteral("Tamanho de registro diferente de 240 bytes. Tamanho = %1 "
@@ -666,9 +686,10 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
     const QString digitoConta = layoutConta ? h.Texto(71, 1) : QString();
     const QString nomeCedente = h.Aparado(73, 30);
 
-    if (Retorno->Count() < 2)
+    if (!Retorno.Existe(1))
         RecusaLinha(2, QStringLiteral("o arquivo termina sem o header de lote"));
-    const QString loteLinha = Retorno->Get(1);
+    Retorno.Avanca();
+    const QStringView loteLinha = Retorno.Linha();
     ExigeTamanho(loteLinha, 2, 240);
     if (loteLinha.mid(8, 3) != QLatin1String("T01"))
         throw Exception(QStringLiteral("Este não é um lote de retorno de cobrança"));
@@ -676,21 +697,21 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
     const TDateTime dataArquivo = lote.Data(192, 8, "DataArquivo");
     const int numeroArquivo = lote.Inteiro(184, 8, "NumeroArquivo");
 
-    const int ultima = Retorno->Count() - 1;
     std::vector<std::unique_ptr<TblTitulo>> lidos;
-    lidos.reserve(size_t(Retorno->Count() / 2));
     QString anteriores[3];
     TDataAnterior vencimento, credito;
     // One text of the bank's code shared by every title's bank.
     const QString codigoBanco = Codigo104;
     TblTitulo *atual = nullptr; // the title of the last segment T, until its segment U
-    for (int i = 2; i <= ultima; ++i) {
-        const QString linha = Retorno->Get(i);
-        ExigeTamanho(linha, i + 1, 240);
+    while (Retorno.Existe(1)) {
+        Retorno.Avanca();
+        const QStringView linha = Retorno.Linha();
+        const int numero = Retorno.Numero();
+        ExigeTamanho(linha, numero, 240);
         const QChar tipo = linha.at(7);
         if (tipo == u'9') {
-            if (i != ultima)
-                RecusaLinha(i + 2, QStringLiteral("registro após o trailer do arquivo"));
+            if (!Retorno.Ultima())
+                RecusaLinha(numero + 1, QStringLiteral("registro após o trailer do arquivo"));
             continue;
         }
         if (tipo == u'5') { // lot trailer
@@ -705,9 +726,9 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
         }
         if (tipo != u'3')
             RecusaLinha(
-                i + 1,
+                numero,
                 QStringLiteral("tipo de registro \"%1\" desconhecido no layout CNAB240").arg(tipo));
-        const TRegistroRetorno d(linha, i + 1);
+        const TRegistroRetorno d(linha, numero);
         const QChar segmento = linha.at(13);
         if (segmento == u'T') {
             auto titulo = std::make_unique<TblTitulo>(nullptr);
@@ -744,7 +765,7 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             lidos.push_back(std::move(titulo));
         } else if (segmento == u'U') {
             if (!atual)
-                RecusaLinha(i + 1, QStringLiteral("segmento U sem o segmento T do título"));
+                RecusaLinha(numero, QStringLiteral("segmento U sem o segmento T do título"));
             atual->SetValorMoraJuros(d.Valor(18, 15, "ValorMoraJuros"));
             atual->SetValorDesconto(d.Valor(33, 15, "ValorDesconto"));
             atual->SetValorAbatimento(d.Valor(48, 15, "ValorAbatimento"));
@@ -755,21 +776,22 @@ bool TblBanco104::LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorn
             atual = nullptr;
         } else {
             RecusaLinha(
-                i + 1,
+                numero,
                 QStringLiteral("segmento \"%1\" desconhecido no retorno CNAB240").arg(segmento));
         }
     }
-    ExigeTrailer(*Retorno, u'9', 8);
+    ExigeTrailer(Retorno.Linha(), Retorno.Numero(), u'9', 8);
     EntregaTitulos(ACobranca, lidos, dataArquivo, numeroArquivo);
     return true;
 }
 
-bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorno)
+bool TblBanco104::LerRetornoCNAB400(TblCobranca *ACobranca,
+                                    orlex::banking::cnab::TLinhasRetorno &Retorno)
 {
     ACobranca->Titulos()->Clear();
-    if (Retorno->Count() == 0)
+    if (!Retorno.Existe(0))
         throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    const QString cabecalho = Retorno->Get(0);
+    const QStringView cabecalho = Retorno.Linha();
     if (cabecalho.size() != 400) {
         ACobranca->SetLayoutArquivo(laOutro);
         throw Exception(QStringLiteral("Tamanho de registro diferente de 400 bytes. Tamanho = %1 "
@@ -789,30 +811,30 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
     const TDateTime dataArquivo = h.Data(95, 6, "DataArquivo");
     const int numeroArquivo = h.Inteiro(390, 5, "NumeroArquivo");
 
-    const int ultima = Retorno->Count() - 1;
     std::vector<std::unique_ptr<TblTitulo>> lidos;
-    lidos.reserve(size_t(Retorno->Count()));
     QString anteriores[6];
     TDataAnterior credito;
     // One text of the bank's code shared by every title's bank.
     const QString codigoBanco = Codigo104;
-    for (int i = 1; i <= ultima; ++i) {
-        const QString linha = Retorno->Get(i);
-        ExigeTamanho(linha, i + 1, 400);
+    while (Retorno.Existe(1)) {
+        Retorno.Avanca();
+        const QStringView linha = Retorno.Linha();
+        const int numero = Retorno.Numero();
+        ExigeTamanho(linha, numero, 400);
         const QChar tipo = linha.at(0);
         if (tipo == u'9') {
-            if (i != ultima)
-                RecusaLinha(i + 2, QStringLiteral("registro após o trailer do arquivo"));
+            if (!Retorno.Ultima())
+                RecusaLinha(numero + 1, QStringLiteral("registro após o trailer do arquivo"));
             continue;
         }
         if (tipo != u'1')
             RecusaLinha(
-                i + 1,
+                numero,
                 QStringLiteral("tipo de registro \"%1\" desconhecido no layout CNAB400").arg(tipo));
         // The bank's files hold the beneficiary code and its digit (21-27) where an agency and
         // account would stand, the beneficiary's reference at 32-56, the modality and nosso
         // número at 57-73, the rejection motive at 80-82 and the occurrence at 109-110.
-        const TRegistroRetorno d(linha, i + 1);
+        const TRegistroRetorno d(linha, numero);
         auto titulo = std::make_unique<TblTitulo>(nullptr);
         TblCedente *cedente = titulo->Cedente();
         TblContaBancaria *conta = cedente->ContaBancaria();
@@ -841,7 +863,7 @@ bool TblBanco104::LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorn
         titulo->Sacado()->SetNome(d.Texto(325, 30));
         lidos.push_back(std::move(titulo));
     }
-    ExigeTrailer(*Retorno, u'9', 1);
+    ExigeTrailer(Retorno.Linha(), Retorno.Numero(), u'9', 1);
     EntregaTitulos(ACobranca, lidos, dataArquivo, numeroArquivo);
     return true;
 }

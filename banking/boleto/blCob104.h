@@ -17,9 +17,13 @@ public:
     bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
     // By the width of the first line: CNAB 240 or CNAB 400.
     bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
+    bool LerRetornoLinhas(TblCobranca *ACobranca,
+                          orlex::banking::cnab::TLinhasRetorno &ALinhas) override;
 
     bool GerarRemessaCNAB240(TblCobranca *&ACobranca, TStringList *&Remessa);
     bool GerarRemessaCNAB400(TblCobranca *&ACobranca, TStringList *&Remessa);
     bool LerRetornoCNAB240(TblCobranca *&ACobranca, TStringList *Retorno);
     bool LerRetornoCNAB400(TblCobranca *&ACobranca, TStringList *Retorno);
+    bool LerRetornoCNAB240(TblCobranca *ACobranca, orlex::banking::cnab::TLinhasRetorno &Retorno);
+    bool LerRetornoCNAB400(TblCobranca *ACobranca, orlex::banking::cnab::TLinhasRetorno &Retorno);
 };

@@ -350,6 +350,12 @@ bool TblBanco341::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
     return LerRetornoCNAB400(ACobranca, Retorno, QStringLiteral("341"), GetNomeBanco());
 }
 
+bool TblBanco341::LerRetornoLinhas(TblCobranca *ACobranca,
+                                   orlex::banking::cnab::TLinhasRetorno &ALinhas)
+{
+    return LerRetornoCNAB400(ACobranca, ALinhas, QStringLiteral("341"), GetNomeBanco());
+}
+
 bool TblBanco341::GerarRemessaCNAB400(TblCobranca *ACobranca, TStringList *ARemessa,
                                       const QString &ACodigo, const QString &ANome)
 {
@@ -381,11 +387,19 @@ bool TblBanco341::GerarRemessaCNAB400(TblCobranca *ACobranca, TStringList *AReme
 bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorno,
                                     const QString &ACodigo, const QString &ANome)
 {
+    orlex::banking::cnab::TLinhasDaLista linhas(*ARetorno);
+    return LerRetornoCNAB400(ACobranca, linhas, ACodigo, ANome);
+}
+
+bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca,
+                                    orlex::banking::cnab::TLinhasRetorno &ARetorno,
+                                    const QString &ACodigo, const QString &ANome)
+{
     using orlex::banking::cnab::ExigeTamanho;
     ACobranca->Titulos()->Clear();
-    if (ARetorno->Count() == 0)
+    if (!ARetorno.Existe(0))
         throw Exception(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    const QString cabecalho = ARetorno->Get(0);
+    const QStringView cabecalho = ARetorno.Linha();
     if (!cabecalho.startsWith(QLatin1String("02RETORNO01COBRANCA")))
         throw Exception(ACobranca->NomeArquivo() +
                         QStringLiteral(" não é um arquivo de retorno de cobrança"));
@@ -400,31 +414,31 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
 
     // Titles are gathered apart and handed to the batch only once the whole file is read.
     std::vector<std::unique_ptr<TblTitulo>> lidos;
-    lidos.reserve(size_t(ARetorno->Count()));
     QString anteriores[6];
     orlex::banking::cnab::TDataAnterior credito;
-    const int ultima = ARetorno->Count() - 1;
-    for (int i = 1; i <= ultima; ++i) {
-        const QString linha = ARetorno->Get(i);
+    while (ARetorno.Existe(1)) {
+        ARetorno.Avanca();
+        const QStringView linha = ARetorno.Linha();
+        const int numero = ARetorno.Numero();
         const QChar tipo = linha.isEmpty() ? QChar(u' ') : linha.at(0);
         if (tipo == u'9') {
             // The trailer closes the file; anything after it was not written by the bank.
-            if (i != ultima)
-                RecusaLinha(i + 2, QStringLiteral("registro após o trailer do arquivo"));
-            ExigeTamanho(linha, i + 1, 400);
+            if (!ARetorno.Ultima())
+                RecusaLinha(numero + 1, QStringLiteral("registro após o trailer do arquivo"));
+            ExigeTamanho(linha, numero, 400);
             continue;
         }
         if (tipo == u'4') {
             // The optional credit-sharing record of a title: nothing of the title is in it.
-            ExigeTamanho(linha, i + 1, 400);
+            ExigeTamanho(linha, numero, 400);
             continue;
         }
         if (tipo != u'1')
             RecusaLinha(
-                i + 1,
+                numero,
                 QStringLiteral("tipo de registro \"%1\" desconhecido no layout CNAB400").arg(tipo));
-        ExigeTamanho(linha, i + 1, 400);
-        const TRegistroRetorno d(linha, i + 1);
+        ExigeTamanho(linha, numero, 400);
+        const TRegistroRetorno d(linha, numero);
         auto titulo = std::make_unique<TblTitulo>(nullptr);
         TblCedente *cedente = titulo->Cedente();
         TblContaBancaria *conta = cedente->ContaBancaria();
@@ -457,7 +471,7 @@ bool TblBanco341::LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorn
         titulo->Sacado()->SetTipoInscricao(tiOutro);
         lidos.push_back(std::move(titulo));
     }
-    orlex::banking::cnab::ExigeTrailer(*ARetorno, u'9', 1);
+    orlex::banking::cnab::ExigeTrailer(ARetorno.Linha(), ARetorno.Numero(), u'9', 1);
     orlex::banking::cnab::EntregaTitulos(ACobranca, lidos, dataArquivo, numeroArquivo);
     return true;
 }

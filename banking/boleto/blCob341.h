@@ -15,11 +15,16 @@ public:
                         QString &AUsoBanco) override;
     bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
     bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
+    bool LerRetornoLinhas(TblCobranca *ACobranca,
+                          orlex::banking::cnab::TLinhasRetorno &ALinhas) override;
 
     // The CNAB 400 remittance and return that banks 341 and 653 share, with the code and the
     // name of the bank at work.
     static bool GerarRemessaCNAB400(TblCobranca *ACobranca, TStringList *ARemessa,
                                     const QString &ACodigo, const QString &ANome);
     static bool LerRetornoCNAB400(TblCobranca *ACobranca, TStringList *ARetorno,
+                                  const QString &ACodigo, const QString &ANome);
+    static bool LerRetornoCNAB400(TblCobranca *ACobranca,
+                                  orlex::banking::cnab::TLinhasRetorno &ARetorno,
                                   const QString &ACodigo, const QString &ANome);
 };

@@ -48,3 +48,10 @@ bool TblBanco653::LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno)
     return TblBanco341::LerRetornoCNAB400(ACobranca, Retorno, QStringLiteral("653"),
                                           GetNomeBanco());
 }
+
+bool TblBanco653::LerRetornoLinhas(TblCobranca *ACobranca,
+                                   orlex::banking::cnab::TLinhasRetorno &ALinhas)
+{
+    return TblBanco341::LerRetornoCNAB400(ACobranca, ALinhas, QStringLiteral("653"),
+                                          GetNomeBanco());
+}

@@ -16,4 +16,6 @@ public:
                         QString &AUsoBanco) override;
     bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) override;
     bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) override;
+    bool LerRetornoLinhas(TblCobranca *ACobranca,
+                          orlex::banking::cnab::TLinhasRetorno &ALinhas) override;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -47,10 +48,24 @@ bool TblCobranca::LerRetorno()
     QFile arquivo(FNomeArquivo);
     if (FNomeArquivo.isEmpty() || !QFileInfo(FNomeArquivo).isFile())
         throw Exception(QStringLiteral("O arquivo %1 não foi localizado").arg(FNomeArquivo));
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
                               .arg(FNomeArquivo, arquivo.errorString()));
-    return orlex::banking::LerRetornoCobranca(this, arquivo.readAll());
+    return orlex::banking::LerRetornoCobranca(this, arquivo);
+}
+
+bool TblRegrasBanco::LerRetornoLinhas(TblCobranca *ACobranca,
+                                      orlex::banking::cnab::TLinhasRetorno &ALinhas)
+{
+    TStringList lista;
+    if (ALinhas.Existe(0)) {
+        lista.Add(ALinhas.Linha().toString());
+        while (ALinhas.Existe(1)) {
+            ALinhas.Avanca();
+            lista.Add(ALinhas.Linha().toString());
+        }
+    }
+    return LerRetorno(ACobranca, &lista);
 }
 
 namespace orlex::banking {
@@ -71,12 +86,19 @@ std::unique_ptr<TblRegrasBanco> RegrasDoArquivo(const QString &ACodigo, const QS
 
 bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo)
 {
+    QByteArray conteudo = AConteudo;
+    QBuffer arquivo(&conteudo);
+    arquivo.open(QIODevice::ReadOnly);
+    return LerRetornoCobranca(ACobranca, arquivo);
+}
+
+bool LerRetornoCobranca(TblCobranca *ACobranca, QIODevice &AArquivo)
+{
     ACobranca->Titulos()->Clear();
-    TStringList linhas;
-    cnab::CarregaLinhas(AConteudo, linhas);
-    if (linhas.Count() < 3)
+    cnab::TLinhasDoArquivo linhas(AArquivo);
+    if (!linhas.Existe(2))
         return false;
-    const QString cabecalho = linhas.Get(0);
+    const QStringView cabecalho = linhas.Linha();
     const QString nome = ACobranca->NomeArquivo();
     QString codigo;
     if (cabecalho.size() == 240) {
@@ -84,13 +106,13 @@ bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo)
         if (cabecalho.at(142) != u'2')
             throw Exception(nome + QStringLiteral(" não é um arquivo de retorno de cobrança com "
                                                   "layout CNAB240"));
-        codigo = cabecalho.left(3);
+        codigo = cabecalho.left(3).toString();
     } else if (cabecalho.size() == 400) {
         ACobranca->SetLayoutArquivo(laCNAB400);
         if (!cabecalho.startsWith(QLatin1String("02RETORNO01COBRANCA")))
             throw Exception(nome + QStringLiteral(" não é um arquivo de retorno de cobrança com "
                                                   "layout CNAB400"));
-        codigo = cabecalho.mid(76, 3);
+        codigo = cabecalho.mid(76, 3).toString();
     } else {
         ACobranca->SetLayoutArquivo(laOutro);
         throw Exception(nome + QStringLiteral(" não é um arquivo de retorno de cobrança com layout "
@@ -100,7 +122,7 @@ bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo)
     std::unique_ptr<TblRegrasBanco> regras = RegrasDoArquivo(
         codigo, QStringLiteral("LerRetorno"),
         QStringLiteral("O processamento de arquivo retorno do banco %1 não está disponível"));
-    regras->LerRetorno(ACobranca, &linhas);
+    regras->LerRetornoLinhas(ACobranca, linhas);
     return true;
 }
 

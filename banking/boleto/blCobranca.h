@@ -23,6 +23,11 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+namespace orlex::banking::cnab {
+class TLinhasRetorno;
+}
+
 namespace orlex::banking {
 
 // The free field of a bar code as a bank's rules write it: its 25 characters in place, with no
@@ -623,6 +628,11 @@ public:
     // A bank whose remittance and return layouts are not built answers false to both.
     virtual bool GerarRemessa(TblCobranca *&ACobranca, TStringList *&Remessa) { return false; }
     virtual bool LerRetorno(TblCobranca *&ACobranca, TStringList *Retorno) { return false; }
+    // Reads a return from its lines, walked once from the first to the last (the batch's file
+    // is read a block at a time). A bank whose reader walks the lines so reads them as they
+    // come; any other gathers them into a list for LerRetorno.
+    virtual bool LerRetornoLinhas(TblCobranca *ACobranca,
+                                  orlex::banking::cnab::TLinhasRetorno &ALinhas);
     // Whether the class offers the named method of the contract; every bank class offers all
     // six, and the dispatch refuses a method that a class does not offer.
     virtual bool PublicaMetodo(const QString &AMetodo) const { return true; }
@@ -662,6 +672,8 @@ std::unique_ptr<TblRegrasBanco> RegrasDoArquivo(const QString &ACodigo, const QS
 // Reads a return file's content as TblCobranca::LerRetorno reads the file named by the batch
 // (layout detection, the bank's reader); the batch's NomeArquivo names the file in messages.
 bool LerRetornoCobranca(TblCobranca *ACobranca, const QByteArray &AConteudo);
+// The same from a device open for reading, read a block at a time.
+bool LerRetornoCobranca(TblCobranca *ACobranca, QIODevice &AArquivo);
 // The refusals of the CNAB entry points of a bank without remittance or return files.
 [[noreturn]] void RecusaRemessa(const QString &ACodigo, const QString &ANome);
 [[noreturn]] void RecusaRetorno(const QString &ACodigo, const QString &ANome,

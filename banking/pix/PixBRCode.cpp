@@ -364,30 +364,68 @@ bool Digitos(QStringView ATexto)
     return !ATexto.isEmpty();
 }
 
-// A template's fields into the map under the prefix; the reason on failure, else empty.
-QString LerCampos(QStringView ATexto, const QString &APrefixo, std::map<QString, QString> &ACampos,
-                  QStringList *AOrdem)
+int DoisDigitos(QStringView ATexto, qsizetype AInicio)
 {
+    return (ATexto[AInicio].unicode() - u'0') * 10 + (ATexto[AInicio + 1].unicode() - u'0');
+}
+
+// The fields of a payload as they are read: each field's id, the id of the template that holds
+// it (-1 at the top), and where its value stands in the payload, in the payload's order. Every
+// field takes at least five characters, so that a payload of 512 holds at most 102 fields at the
+// top and 102 inside its templates.
+struct TLeitura {
+    TPixBRCode::TCampoLido Campos[256];
+    int Quantos = 0;
+    int Conta = -1;
+
+    const TPixBRCode::TCampoLido *Acha(int AId, int AModelo = -1) const
+    {
+        for (int i = 0; i < Quantos; ++i)
+            if (Campos[i].Id == AId && Campos[i].Modelo == AModelo)
+                return &Campos[i];
+        return nullptr;
+    }
+};
+
+QStringView Valor(QStringView APayload, const TPixBRCode::TCampoLido *ACampo)
+{
+    return ACampo ? APayload.mid(ACampo->Inicio, ACampo->Tamanho) : QStringView();
+}
+
+// The prefix of a field's name in the messages: none at the top, "26." inside template 26.
+QString Prefixo(int AModelo)
+{
+    return AModelo < 0 ? QString() : QStringLiteral("%1.").arg(AModelo, 2, 10, QChar(u'0'));
+}
+
+// The fields of ATexto (the payload, or a template's value at AInicio of the payload) added to
+// the reading under the template AModelo; the reason on failure, else empty.
+QString LerCampos(QStringView APayload, qsizetype AInicio, qsizetype ATamanho, int AModelo,
+                  TLeitura &ALeitura)
+{
+    const QStringView texto = APayload.mid(AInicio, ATamanho);
+    uint64_t vistos[2] = {0, 0};
     qsizetype i = 0;
-    while (i < ATexto.size()) {
-        if (ATexto.size() - i < 4)
-            return QStringLiteral("campo incompleto em \"%1\"").arg(ATexto.mid(i).toString());
-        const QStringView id = ATexto.mid(i, 2);
-        const QStringView tamanho = ATexto.mid(i + 2, 2);
-        if (!Digitos(id) || !Digitos(tamanho))
+    while (i < texto.size()) {
+        if (texto.size() - i < 4)
+            return QStringLiteral("campo incompleto em \"%1\"").arg(texto.mid(i));
+        if (!Digitos(texto.mid(i, 2)) || !Digitos(texto.mid(i + 2, 2)))
             return QStringLiteral("identificador ou tamanho não numérico em \"%1\"")
-                .arg(ATexto.mid(i, 4).toString());
-        const int n = tamanho.toInt();
-        if (n == 0 || i + 4 + n > ATexto.size())
+                .arg(texto.mid(i, 4));
+        const int id = DoisDigitos(texto, i);
+        const int n = DoisDigitos(texto, i + 2);
+        if (n == 0 || i + 4 + n > texto.size())
             return QStringLiteral("o campo %1%2 declara %3 caracteres")
-                .arg(APrefixo, id.toString())
+                .arg(Prefixo(AModelo), texto.mid(i, 2))
                 .arg(n);
-        const QString chave = APrefixo + id.toString();
-        if (ACampos.count(chave))
-            return QStringLiteral("o campo %1 aparece duas vezes").arg(chave);
-        ACampos[chave] = ATexto.mid(i + 4, n).toString();
-        if (AOrdem)
-            AOrdem->append(chave);
+        uint64_t &palavra = vistos[id / 64];
+        const uint64_t bit = uint64_t(1) << (id % 64);
+        if (palavra & bit)
+            return QStringLiteral("o campo %1%2 aparece duas vezes")
+                .arg(Prefixo(AModelo), texto.mid(i, 2));
+        palavra |= bit;
+        ALeitura.Campos[ALeitura.Quantos++] = {int8_t(id), int8_t(AModelo),
+                                               int16_t(AInicio + i + 4), int16_t(n)};
         i += 4 + n;
     }
     return {};
@@ -398,76 +436,97 @@ bool Template(int AId)
     return (AId >= 26 && AId <= 51) || AId == 62 || (AId >= 80 && AId <= 99);
 }
 
-QString Verificar(const QString &APayload, std::map<QString, QString> &ACampos, QString &AConta)
+// The CRC field's four characters against the CRC of the payload's bytes (UTF-8) before them,
+// compared without regard to case; the reason on failure, else empty.
+QString ConfereCRC(QStringView APayload, QStringView ACRC)
+{
+    char bytes[BRCodeTamanhoMaximo];
+    const qsizetype n = APayload.size() - 4;
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i) {
+        const char16_t c = APayload[i].unicode();
+        ascii = c < 0x80;
+        bytes[i] = char(c);
+    }
+    uint16_t crc;
+    if (ascii) {
+        crc = CRC16CCITT(bytes, n);
+    } else {
+        const QByteArray utf8 = APayload.toUtf8();
+        crc = CRC16CCITT(utf8.constData(), utf8.size() - 4);
+    }
+    static const char hex[] = "0123456789ABCDEF";
+    bool confere = true;
+    for (int k = 0; k < 4; ++k) {
+        // No character beyond ASCII has an uppercase among the hex digits.
+        char16_t c = ACRC[k].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        confere = confere && c == char16_t(hex[(crc >> (12 - 4 * k)) & 0xf]);
+    }
+    if (confere)
+        return {};
+    const QString calculado = QStringLiteral("%1").arg(crc, 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("CRC %1 não confere (calculado %2)").arg(ACRC, calculado);
+}
+
+QString Verificar(QStringView APayload, TLeitura &ALeitura)
 {
     if (APayload.isEmpty())
         return QStringLiteral("vazio");
     if (APayload.size() > BRCodeTamanhoMaximo)
         return QStringLiteral("acima de %1 caracteres").arg(BRCodeTamanhoMaximo);
-    QStringList ordem;
-    if (QString motivo = LerCampos(APayload, QString(), ACampos, &ordem); !motivo.isEmpty())
+    if (QString motivo = LerCampos(APayload, 0, APayload.size(), -1, ALeitura); !motivo.isEmpty())
         return motivo;
-    if (ordem.first() != QLatin1String("00") ||
-        ACampos[QStringLiteral("00")] != QLatin1String("01"))
+    const int topo = ALeitura.Quantos;
+    const auto campo = [&](int AId, int AModelo = -1) {
+        return Valor(APayload, ALeitura.Acha(AId, AModelo));
+    };
+    if (ALeitura.Campos[0].Id != 0 || campo(0) != QLatin1String("01"))
         return QStringLiteral("não começa pelo indicador de formato 000201");
-    if (ordem.last() != QLatin1String("63") || ACampos[QStringLiteral("63")].size() != 4)
+    if (ALeitura.Campos[topo - 1].Id != 63 || campo(63).size() != 4)
         return QStringLiteral("não termina pelo CRC (6304)");
-    const QByteArray bytes = APayload.toUtf8();
-    const QString calculado =
-        QStringLiteral("%1")
-            .arg(CRC16CCITT(bytes.constData(), bytes.size() - 4), 4, 16, QChar(u'0'))
-            .toUpper();
-    if (ACampos[QStringLiteral("63")].toUpper() != calculado)
-        return QStringLiteral("CRC %1 não confere (calculado %2)")
-            .arg(ACampos[QStringLiteral("63")], calculado);
+    if (QString motivo = ConfereCRC(APayload, campo(63)); !motivo.isEmpty())
+        return motivo;
 
-    for (const QString &id : std::as_const(ordem)) {
-        if (!Template(id.toInt()))
+    for (int k = 0; k < topo; ++k) {
+        const TPixBRCode::TCampoLido modelo = ALeitura.Campos[k];
+        if (!Template(modelo.Id))
             continue;
-        std::map<QString, QString> internos;
-        if (QString motivo = LerCampos(ACampos[id], id + u'.', internos, nullptr);
+        if (QString motivo =
+                LerCampos(APayload, modelo.Inicio, modelo.Tamanho, modelo.Id, ALeitura);
             !motivo.isEmpty())
             return motivo;
-        ACampos.insert(internos.begin(), internos.end());
-        if (id.toInt() <= 51 && AConta.isEmpty() &&
-            ACampos[id + QStringLiteral(".00")].compare(QLatin1String("br.gov.bcb.pix"),
-                                                        Qt::CaseInsensitive) == 0)
-            AConta = id;
+        if (modelo.Id <= 51 && ALeitura.Conta < 0 &&
+            campo(0, modelo.Id).compare(QLatin1String("br.gov.bcb.pix"), Qt::CaseInsensitive) == 0)
+            ALeitura.Conta = modelo.Id;
     }
-    if (AConta.isEmpty())
+    if (ALeitura.Conta < 0)
         return QStringLiteral("sem conta de recebedor br.gov.bcb.pix");
-    const auto valor = [&ACampos](const QString &id) {
-        const auto it = ACampos.find(id);
-        return it == ACampos.end() ? QString() : it->second;
-    };
-    const QString chave = valor(AConta + QStringLiteral(".01"));
-    const QString url = valor(AConta + QStringLiteral(".25"));
-    if (chave.isEmpty() == url.isEmpty())
+    if (campo(1, ALeitura.Conta).isEmpty() == campo(25, ALeitura.Conta).isEmpty())
         return QStringLiteral("a conta Pix deve ter a chave ou a URL, uma só");
-    if (const QString ponto = valor(QStringLiteral("01"));
+    if (const QStringView ponto = campo(1);
         !ponto.isEmpty() && ponto != QLatin1String("11") && ponto != QLatin1String("12"))
         return QStringLiteral("método de iniciação %1 desconhecido").arg(ponto);
-    if (valor(QStringLiteral("52")).size() != 4 || !Digitos(valor(QStringLiteral("52"))))
+    if (campo(52).size() != 4 || !Digitos(campo(52)))
         return QStringLiteral("categoria do comerciante (52) ausente ou inválida");
-    if (valor(QStringLiteral("53")) != QLatin1String("986"))
+    if (campo(53) != QLatin1String("986"))
         return QStringLiteral("moeda (53) não é 986");
-    if (const QString v = valor(QStringLiteral("54")); !v.isEmpty()) {
+    if (const QStringView v = campo(54); !v.isEmpty()) {
         const qsizetype ponto = v.indexOf(u'.');
-        const QStringView inteiro = QStringView(v).left(ponto < 0 ? v.size() : ponto);
-        const QStringView fracao = ponto < 0 ? QStringView() : QStringView(v).mid(ponto + 1);
+        const QStringView inteiro = v.left(ponto < 0 ? v.size() : ponto);
+        const QStringView fracao = ponto < 0 ? QStringView() : v.mid(ponto + 1);
         if (v.size() > 13 || !Digitos(inteiro) ||
             (ponto >= 0 && (fracao.size() > 2 || !Digitos(fracao))))
             return QStringLiteral("valor (54) \"%1\" inválido").arg(v);
     }
-    if (valor(QStringLiteral("58")) != QLatin1String("BR"))
+    if (campo(58) != QLatin1String("BR"))
         return QStringLiteral("país (58) não é BR");
-    if (valor(QStringLiteral("59")).isEmpty() ||
-        valor(QStringLiteral("59")).size() > BRCodeTamanhoNome)
+    if (campo(59).isEmpty() || campo(59).size() > BRCodeTamanhoNome)
         return QStringLiteral("nome do recebedor (59) ausente ou acima de 25 caracteres");
-    if (valor(QStringLiteral("60")).isEmpty() ||
-        valor(QStringLiteral("60")).size() > BRCodeTamanhoCidade)
+    if (campo(60).isEmpty() || campo(60).size() > BRCodeTamanhoCidade)
         return QStringLiteral("cidade do recebedor (60) ausente ou acima de 15 caracteres");
-    if (const QString txid = valor(QStringLiteral("62.05")); txid.size() > BRCodeTamanhoTxId)
+    if (campo(5, 62).size() > BRCodeTamanhoTxId)
         return QStringLiteral("txid (62.05) acima de 25 caracteres");
     return {};
 }
@@ -476,21 +535,34 @@ QString Verificar(const QString &APayload, std::map<QString, QString> &ACampos, 
 
 QString TPixBRCode::Validar(const QString &APayload)
 {
-    std::map<QString, QString> campos;
-    QString conta;
-    return Verificar(APayload, campos, conta);
+    TLeitura leitura;
+    return Verificar(APayload, leitura);
 }
 
 TPixBRCode TPixBRCode::Ler(const QString &APayload)
 {
-    TPixBRCode code;
-    if (const QString motivo = Verificar(APayload, code.FCampos, code.FContaPix); !motivo.isEmpty())
+    TLeitura leitura;
+    if (const QString motivo = Verificar(APayload, leitura); !motivo.isEmpty())
         throw EPixException(QStringLiteral("BR Code inválido: %1").arg(motivo));
+    TPixBRCode code;
+    code.FPayload = APayload;
+    code.FCampos.assign(leitura.Campos, leitura.Campos + leitura.Quantos);
+    code.FContaPix = QStringLiteral("%1").arg(leitura.Conta, 2, 10, QChar(u'0'));
     return code;
 }
 
 QString TPixBRCode::Campo(const QString &ACaminho) const
 {
-    const auto it = FCampos.find(ACaminho);
-    return it == FCampos.end() ? QString() : it->second;
+    // A path is "59" or "26.01": two digits, or two, a point and two.
+    const bool topo = ACaminho.size() == 2;
+    if (!(topo || (ACaminho.size() == 5 && ACaminho.at(2) == u'.')) ||
+        !Digitos(QStringView(ACaminho).left(2)) ||
+        (!topo && !Digitos(QStringView(ACaminho).mid(3))))
+        return QString();
+    const int id = DoisDigitos(ACaminho, topo ? 0 : 3);
+    const int modelo = topo ? -1 : DoisDigitos(ACaminho, 0);
+    for (const TCampoLido &c : FCampos)
+        if (c.Id == id && c.Modelo == modelo)
+            return FPayload.mid(c.Inicio, c.Tamanho);
+    return QString();
 }

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 // CRC16-CCITT-FALSE: polynomial 0x1021, initial value 0xFFFF, no reflection, no final XOR.
 uint16_t CRC16CCITT(const char *AData, qsizetype ASize);
@@ -78,7 +78,17 @@ public:
     QString CRC() const { return Campo(QStringLiteral("63")); }
     bool Dinamico() const { return !URL().isEmpty(); }
 
+    // A field read: its id, the id of the template that holds it (-1 for none), and where its
+    // value stands in the payload.
+    struct TCampoLido {
+        int8_t Id;
+        int8_t Modelo;
+        int16_t Inicio;
+        int16_t Tamanho;
+    };
+
 private:
-    std::map<QString, QString> FCampos;
+    QString FPayload;
+    std::vector<TCampoLido> FCampos;
     QString FContaPix;
 };

@@ -71,13 +71,17 @@ private:
 };
 
 // A measure: its benchmark and the same body for the passes under callgrind, the counter of its
-// rate (items per second of CPU time) and its aim (0: none).
+// rate (items per second of CPU time) and its aim (0: none). A measure may name its floor (a
+// plain program of our own doing the same work, itself a measure of the table, run in the same
+// process) and an aim as a share of the floor's rate (0: none).
 struct TMedida {
     const char *Nome;
     void (*Benchmark)(benchmark::State &);
     void (*Passadas)(TPassadas &);
     const char *Taxa;
     double Meta;
+    const char *Piso = nullptr;
+    double MetaPiso = 0;
 };
 
 inline const TMedida *AchaMedida(const std::vector<TMedida> &AMedidas, const char *ANome)
@@ -100,7 +104,7 @@ inline std::string Grandeza(double AValor)
 }
 
 // The console's report, then each measure's rate (the median of its repetitions, with the lowest
-// and the highest) beside its aim.
+// and the highest) beside its aim, and its median as a share of its floor's median.
 class TRelatorio : public benchmark::ConsoleReporter {
 public:
     explicit TRelatorio(const std::vector<TMedida> &AMedidas) : FMedidas(AMedidas) {}
@@ -122,6 +126,16 @@ public:
         }
     }
 
+    double Mediana(const std::string &ANome)
+    {
+        std::vector<double> taxas = FTaxas[ANome];
+        std::sort(taxas.begin(), taxas.end());
+        const size_t n = taxas.size();
+        if (n == 0)
+            return 0;
+        return n % 2 ? taxas[n / 2] : (taxas[n / 2 - 1] + taxas[n / 2]) / 2;
+    }
+
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -130,7 +144,7 @@ public:
             std::vector<double> taxas = FTaxas[nome];
             std::sort(taxas.begin(), taxas.end());
             const size_t n = taxas.size();
-            const double mediana = n % 2 ? taxas[n / 2] : (taxas[n / 2 - 1] + taxas[n / 2]) / 2;
+            const double mediana = Mediana(nome);
             const TMedida *m = AchaMedida(FMedidas, nome.c_str());
             std::string meta = "no aim";
             if (m->Meta > 0) {
@@ -141,13 +155,29 @@ public:
             std::printf("  %-28s %9s %s (%s - %s, %zu runs)  %s\n", nome.c_str(),
                         Grandeza(mediana).c_str(), m->Taxa, Grandeza(taxas.front()).c_str(),
                         Grandeza(taxas.back()).c_str(), n, meta.c_str());
+            if (m->Piso && Mediana(m->Piso) > 0) {
+                const double parte = mediana / Mediana(m->Piso);
+                std::printf("  %-28s %9.3f of its floor %s", "", parte, m->Piso);
+                if (m->MetaPiso > 0)
+                    std::printf(" (aim %.2f: %.2f times it)", m->MetaPiso, parte / m->MetaPiso);
+                std::printf("\n");
+            }
         }
+        for (const auto &[nome, valor] : FExtras)
+            std::printf("  %s\n", valor.c_str());
+    }
+
+    // A line printed after the rates (a measure's memory, say).
+    static void Extra(const std::string &ANome, const std::string &ALinha)
+    {
+        FExtras[ANome] = ALinha;
     }
 
 private:
     const std::vector<TMedida> &FMedidas;
     std::map<std::string, std::vector<double>> FTaxas;
     std::vector<std::string> FOrdem;
+    static inline std::map<std::string, std::string> FExtras;
 };
 
 // The program's run: "--instrucoes NAME PASSES" runs the measure's body for a tenth of the passes

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,16 +109,59 @@ template <class B> void Hex4(B &out, unsigned value)
     out.append(buf, 4);
 }
 
-QByteArray Deflate(const char *data, qsizetype length, int level)
-{
-    uLongf size = compressBound(uLong(length));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data), uLong(length), level) != Z_OK)
-        throw Exception(QStringLiteral("Não foi possível compactar o conteúdo do PDF."));
-    out.resize(qsizetype(size));
-    return out;
-}
+// The document's compressors, by level and by size, made on first use and reset for each
+// stream, so that zlib's state (a quarter of a megabyte) is not made and freed for every
+// picture and page. A stream of under 16 kB goes through a compressor of a 16 kB window (which
+// holds the whole stream: no match is lost to distance) and a small hash table, which a reset
+// clears in a fraction of the time; a larger one through zlib's defaults, as compress2.
+class TDeflate {
+public:
+    TDeflate() = default;
+    TDeflate(const TDeflate &) = delete;
+    TDeflate &operator=(const TDeflate &) = delete;
+    ~TDeflate()
+    {
+        for (auto &z : FStreams)
+            if (z)
+                deflateEnd(z.get());
+    }
+
+    // The compressed bytes, in a buffer of the compressor's that the next call reuses.
+    QByteArray operator()(const char *data, qsizetype length, int level)
+    {
+        z_stream *z = Stream(level, length < Pequeno);
+        FSaida.resize(deflateBound(z, uLong(length)));
+        z->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        z->avail_in = uInt(length);
+        z->next_out = reinterpret_cast<Bytef *>(FSaida.data());
+        z->avail_out = uInt(FSaida.size());
+        const int result = deflate(z, Z_FINISH);
+        const qsizetype size = qsizetype(z->total_out);
+        deflateReset(z);
+        if (result != Z_STREAM_END)
+            throw Exception(QStringLiteral("Não foi possível compactar o conteúdo do PDF."));
+        return QByteArray::fromRawData(FSaida.data(), size);
+    }
+
+private:
+    static constexpr qsizetype Pequeno = 16 * 1024;
+
+    z_stream *Stream(int level, bool small)
+    {
+        const size_t index = size_t(level < 0 ? 10 : std::min(level, 9)) * 2 + (small ? 1 : 0);
+        std::unique_ptr<z_stream> &z = FStreams[index];
+        if (!z) {
+            auto novo = std::make_unique<z_stream>();
+            if (deflateInit2(novo.get(), level, Z_DEFLATED, small ? 14 : 15, small ? 5 : 8,
+                             Z_DEFAULT_STRATEGY) != Z_OK)
+                throw Exception(QStringLiteral("Não foi possível compactar o conteúdo do PDF."));
+            z = std::move(novo);
+        }
+        return z.get();
+    }
+    std::unique_ptr<z_stream> FStreams[22];
+    std::vector<char> FSaida;
+};
 
 // A text string of the document information: UTF-16BE with its byte-order mark, in hex.
 QByteArray TextString(const QString &text)
@@ -391,6 +436,7 @@ struct TPdfDocument::TData {
     // A page's font to its document font, by font object (faces are shared between sizes).
     std::vector<std::pair<QFont, int>> FontOfQFont;
     std::map<qint64, int> Pictures; // picture cache key -> image object
+    TDeflate Deflate;
     bool Finished = false;
 
     static constexpr int CatalogObject = 1, PagesObject = 2, InfoObject = 3;
@@ -496,26 +542,42 @@ int TPdfDocument::TData::PictureFor(const QImage &source)
         const QImage mono = source.convertToFormat(QImage::Format_Mono);
         const bool invert = qGray(mono.color(0)) > qGray(mono.color(1));
         const int rowBytes = (mono.width() + 7) / 8;
-        data.reserve(qsizetype(rowBytes) * mono.height());
-        for (int y = 0; y < mono.height(); ++y) {
+        data.resize(qsizetype(rowBytes) * mono.height());
+        char *out = data.data();
+        for (int y = 0; y < mono.height(); ++y, out += rowBytes) {
             const uchar *row = mono.constScanLine(y);
-            for (int x = 0; x < rowBytes; ++x)
-                data += char(invert ? uchar(~row[x]) : row[x]);
+            std::memcpy(out, row, size_t(rowBytes));
+            if (invert) {
+                int x = 0;
+                for (; x + 8 <= rowBytes; x += 8) {
+                    uint64_t oito;
+                    std::memcpy(&oito, out + x, 8);
+                    oito = ~oito;
+                    std::memcpy(out + x, &oito, 8);
+                }
+                for (; x < rowBytes; ++x)
+                    out[x] = char(~uchar(out[x]));
+            }
         }
         extra += " /ColorSpace /DeviceGray /BitsPerComponent 1";
     } else {
         const QImage rgb = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                            : QImage::Format_RGB32);
         QByteArray alpha;
-        data.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+        const bool hasAlpha = source.hasAlphaChannel();
+        data.resize(qsizetype(rgb.width()) * rgb.height() * 3);
+        if (hasAlpha)
+            alpha.resize(qsizetype(rgb.width()) * rgb.height());
+        char *out = data.data();
+        char *outAlpha = alpha.data();
         for (int y = 0; y < rgb.height(); ++y) {
             const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
             for (int x = 0; x < rgb.width(); ++x) {
-                data += char(qRed(row[x]));
-                data += char(qGreen(row[x]));
-                data += char(qBlue(row[x]));
-                if (source.hasAlphaChannel())
-                    alpha += char(qAlpha(row[x]));
+                *out++ = char(qRed(row[x]));
+                *out++ = char(qGreen(row[x]));
+                *out++ = char(qBlue(row[x]));
+                if (hasAlpha)
+                    *outAlpha++ = char(qAlpha(row[x]));
             }
         }
         extra += " /ColorSpace /DeviceRGB /BitsPerComponent 8";

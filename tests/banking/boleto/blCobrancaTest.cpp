@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
@@ -1029,6 +1030,102 @@ TEST(CarregaLinhas, SplitsAtEveryLineEndAndDropsTheEmptyEnd)
             lidas << linhas.Get(i);
         EXPECT_EQ(lidas, c.Linhas) << c.Bytes.toStdString();
     }
+}
+
+// The file's lines read a block at a time: a line or its CR LF split between two blocks, a
+// last line without its end and the empty lines at the end come out as from the whole bytes,
+// whatever the block's size, and looking ahead changes nothing of the walk.
+TEST(TLinhasDoArquivo, ReadsTheSameLinesWhateverTheBlocks)
+{
+    struct Caso {
+        QByteArray Bytes;
+        QStringList Linhas;
+    };
+    const Caso casos[] = {
+        {"", {}},
+        {"\n\r\n\r", {}},
+        {"abc", {"abc"}},
+        {"abcdefghij\r\nklmnopqrstuvwxyz0123456789\r\n",
+         {"abcdefghij", "klmnopqrstuvwxyz0123456789"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\nb\n\n\n", {"a", "", "b"}},
+        {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"\na", {"", "a"}},
+        {"\n\n\n\n\n\nfim", {"", "", "", "", "", "", "fim"}},
+        {"cabecalho\r\n", {"cabecalho"}},
+        {"x\xe7\xe3o\r\n", {QString::fromLatin1("x\xe7\xe3o")}},
+    };
+    for (const Caso &c : casos) {
+        for (qsizetype bloco : {1, 2, 3, 5, 7, 16, 1 << 18}) {
+            for (int adiante : {0, 1, 3}) {
+                QByteArray bytes = c.Bytes;
+                QBuffer dispositivo(&bytes);
+                dispositivo.open(QIODevice::ReadOnly);
+                orlex::banking::cnab::TLinhasDoArquivo linhas(dispositivo, bloco);
+                QStringList lidas;
+                linhas.Existe(adiante);
+                bool existe = linhas.Existe(0);
+                while (existe) {
+                    EXPECT_EQ(linhas.Numero(), lidas.size() + 1);
+                    lidas << linhas.Linha().toString();
+                    existe = !linhas.Ultima();
+                    if (existe) {
+                        linhas.Existe(adiante);
+                        linhas.Avanca();
+                    }
+                }
+                EXPECT_EQ(lidas, c.Linhas)
+                    << c.Bytes.toStdString() << " blocks of " << bloco << ", ahead " << adiante;
+            }
+        }
+    }
+}
+
+// A return longer than a block: a line that a block's end cuts in two reads as a whole line,
+// its fault named by its own number and position; a trailer followed by empty lines only is
+// the file's last line, one followed by anything else is refused naming the next line.
+TEST(TblCobrancaRetorno, AReturnLongerThanABlockReadsAsItsLines)
+{
+    const QList<QByteArray> publicado =
+        cnabtest::Bytes(cnabtest::Caminho("341-cnab400-return.ret")).split('\n');
+    QList<QByteArray> linhas = {publicado[0]};
+    for (int i = 0; i < 998; ++i)
+        linhas << publicado[1 + i % 52];
+    linhas << publicado[53];
+    auto arquivo = [](const QList<QByteArray> &ALinhas, const QByteArray &AFim) {
+        QByteArray bytes;
+        for (const QByteArray &l : ALinhas)
+            bytes += l + AFim;
+        return bytes;
+    };
+    for (const QByteArray &fim : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        Leitura l = LerArquivo(arquivo(linhas, fim) + fim + fim);
+        EXPECT_TRUE(l.Lido) << l.Mensagem.toStdString();
+        ASSERT_EQ(l.Cobranca->Titulos()->Count(), 998);
+        for (int i = 0; i < 998; ++i)
+            ASSERT_EQ(l.Cobranca->Titulos()->GetItem(i)->NossoNumero(),
+                      QString::fromLatin1(publicado[1 + i % 52].mid(62, 8)))
+                << i;
+    }
+    // The block of 262,144 bytes ends inside line 653 (bytes 261,924 to 262,325 with CR LF):
+    // a date cut in two by it is read whole, and refused whole.
+    const int cortada = 262144 / 402;
+    EXPECT_LT(cortada * 402, 262144);
+    EXPECT_GT(cortada * 402 + 400, 262144);
+    QList<QByteArray> ruins = linhas;
+    ruins[cortada].replace(295, 6, "319924");
+    EXPECT_EQ(LerArquivo(arquivo(ruins, "\r\n")).Mensagem,
+              QStringLiteral("Linha %1 do retorno, campo DataCredito (posições 296 a 301): "
+                             "\"319924\" não é uma data válida")
+                  .arg(cortada + 1));
+    // After the trailer: an empty line (named) and a detail.
+    Leitura depois = LerArquivo(arquivo(linhas, "\r\n") + "\r\n" + publicado[1] + "\r\n");
+    EXPECT_EQ(depois.Mensagem, "Linha 1001 do retorno: registro após o trailer do arquivo");
+    EXPECT_EQ(depois.Cobranca->Titulos()->Count(), 0);
+    // Cut short of its trailer, the last line read is named.
+    Leitura curto = LerArquivo(arquivo(linhas.mid(0, 700), "\r\n"));
+    EXPECT_EQ(curto.Mensagem, "Linha 700 do retorno: o arquivo termina sem o registro trailer");
+    EXPECT_EQ(curto.Cobranca->Titulos()->Count(), 0);
 }
 
 TEST(TblCobrancaRelatorio, PrintsTheBatchAndItsTitles)
