@@ -196,7 +196,10 @@ void TF_Entidade2_Fornecedor::AbreSubregistros()
         texto = coluna->FieldName() == u"DESCRICAO_ATIVA" ? clRed : clMenu;
     };
     if (TColumn *marca = dbgNotificacoes->ColumnByField(QStringLiteral("SELECIONADO")))
+    {
         marca->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
+        marca->SetTitle(QStringLiteral(" "));
+    }
     for (int i = 0; i < dbgNotificacoes->ColumnCount(); ++i)
         dbgNotificacoes->Columns(i)->SetReadOnly(dbgNotificacoes->Columns(i)->FieldName() !=
                                                  u"SELECIONADO");

@@ -56,6 +56,13 @@ void TF_Entidade2_Fornecedor_ContasBancarias::FormShow(TObject *Sender)
     if (!FPode) {
         HabilitaControles(pnlFavorecido, false);
         HabilitaControles(pnlConta, false);
+        for (TWinControl *c : std::initializer_list<TWinControl *>{
+                 ckTerceiro, dbeFavorecido, dbeRazao, dbeDocumento, rgTipoPessoa, dbeBanco,
+                 dbeAgencia, dbeDigitoAgencia, dbeConta, dbeDigitoConta, rgTipoConta, rgAtiva,
+                 rgTipoChave, mmChavePix})
+            c->SetEnabled(false);
+        sbPesquisaFavorecido->SetEnabled(false);
+        sbPesquisaBanco->SetEnabled(false);
         B_Grava->SetEnabled(false);
         Grava1->SetEnabled(false);
     }
