@@ -658,4 +658,96 @@ TEST_F(Fornecedor, BankAccountWindowLooksUpThePayeeAndChecksThePost)
     EXPECT_EQ(R->Q_ContaCorrenteEntidade->RecordCount(), contas + 1);
 }
 
+// A new warehouse of the farming company's grain supplier: the postal code fills the street,
+// city and state, an unknown unit is emptied, the row is written with the supplier's code.
+TEST_F(Fornecedor, WarehouseWindowAddsAWarehouse)
+{
+    Session->Context().Empresa = 2;
+    Abre(BoaSafra);
+    ASSERT_TRUE(R->tsArmazem->TabVisible());
+    ClicaAba(R->tsArmazem);
+    const int armazens = R->qryArmazem->RecordCount();
+    Script.OnModal([this](TForm *f) {
+        auto *w = dynamic_cast<TF_Entidade2_FornecedorArmazemDetalhe *>(f);
+        ASSERT_NE(w, nullptr);
+        TQuery *q = R->qryArmazem;
+        EXPECT_EQ(q->State(), dsInsert);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("CODIGO_FORNECEDOR"))->AsInteger(),
+                  CodigoFornecedor(BoaSafra));
+        ClienteFixture::Digita(w, w->dbeNome, QStringLiteral("Armazém de Maringá"));
+        ClienteFixture::Digita(w, w->dbeCEP, QStringLiteral("87013-000"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("CIDADE"))->AsString(), QStringLiteral("MARINGÁ"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("ESTADO"))->AsString(), QStringLiteral("PR"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("ENDERECO"))->AsString(), QStringLiteral("AV. BRASIL"));
+        ClienteFixture::Digita(w, w->dbeUnidade, QStringLiteral("XX"));
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("UNIDADE_MEDIDA"))->AsString().isEmpty());
+        ClienteFixture::Digita(w, w->dbeUnidade, QStringLiteral("TON"));
+        ClienteFixture::Digita(w, w->dbeCapacidade, QStringLiteral("5000"));
+        EXPECT_FALSE(orlex::test::SavePicture(w, QStringLiteral("TF_Entidade2_FornecedorArmazemDetalhe"))
+                         .isEmpty());
+        Click(w->B_Grava);
+    });
+    Click(R->B_AdicionaArmazem);
+    EXPECT_TRUE(Script.Shown().empty());
+    EXPECT_EQ(R->qryArmazem->RecordCount(), armazens + 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT UNIDADE_MEDIDA || '/' || CIDADE FROM ORLEX_MAT.ARMAZEM"
+                                   " WHERE CODIGO_FORNECEDOR = :C AND NOME = :N"),
+                    {{QStringLiteral("C"), CodigoFornecedor(BoaSafra)},
+                     {QStringLiteral("N"), QStringLiteral("ARMAZÉM DE MARINGÁ")}}),
+              QStringLiteral("TON/MARINGÁ"));
+    // Not in a farming company the tab is hidden.
+    R.reset();
+    F_Entidade2_Fornecedor = nullptr;
+    Session->Context().Empresa = 1;
+    Abre(BoaSafra);
+    EXPECT_FALSE(R->tsArmazem->TabVisible());
+}
+
+// The notifications: the error message of a failed one; a re-queue without a mark is refused;
+// the marked notifications not yet sent are queued again (attempts and expiry reset), a sent
+// one is left alone; the marks are never written.
+TEST_F(Fornecedor, NotificationsShowTheErrorAndRequeueTheMarkedOnes)
+{
+    Abre(BoaSafra);
+    ClicaAba(R->tabNotificacoes);
+    TQuery *q = R->Q_Notificacoes;
+    ASSERT_EQ(q->RecordCount(), 3);
+    ASSERT_TRUE(q->Locate(QStringLiteral("SITUACAO"), QStringLiteral("Erro"), {}));
+    EXPECT_TRUE(R->B_ErroNotificacao->Enabled());
+    const QString erro = q->FieldByName(QStringLiteral("MSG_ERRO"))->AsString();
+    EXPECT_FALSE(erro.isEmpty());
+    Script.Answer(mrOk);
+    Click(R->B_ErroNotificacao);
+    EXPECT_EQ(Script.Last().Request.Text, erro);
+    const int idErro = q->FieldByName(QStringLiteral("ID_NOTIFICACAO"))->AsInteger();
+    ASSERT_TRUE(q->Locate(QStringLiteral("SITUACAO"), QStringLiteral("Enviado"), {}));
+    EXPECT_FALSE(R->B_ErroNotificacao->Enabled());
+    const int idEnviado = q->FieldByName(QStringLiteral("ID_NOTIFICACAO"))->AsInteger();
+
+    Script.Answer(mrOk);
+    Click(R->B_ReenviaNotificacao);
+    EXPECT_EQ(Script.Last().Request.Text,
+              QStringLiteral("É necessário marcar ao menos uma notificação. Por favor verifique!"));
+
+    const QString tentativas = QStringLiteral(
+        "SELECT NVL(TENTATIVA, 0) FROM ORLEX.NOTIFICACAO WHERE ID_NOTIFICACAO = :I");
+    const int enviadoAntes = Valor(tentativas, {{QStringLiteral("I"), idEnviado}}).toInt();
+    for (const int id : {idErro, idEnviado}) {
+        ASSERT_TRUE(q->Locate(QStringLiteral("ID_NOTIFICACAO"), id, {}));
+        q->Edit();
+        q->FieldByName(QStringLiteral("SELECIONADO"))->SetAsInteger(1);
+        q->Post();
+    }
+    const size_t vistos = Script.Shown().size();
+    Click(R->B_ReenviaNotificacao);
+    EXPECT_EQ(Script.Shown().size(), vistos);
+    EXPECT_EQ(Valor(tentativas, {{QStringLiteral("I"), idErro}}).toInt(), 0);
+    EXPECT_EQ(Valor(tentativas, {{QStringLiteral("I"), idEnviado}}).toInt(), enviadoAntes);
+    // The list read again: the re-queued one waits, no mark is left.
+    ASSERT_TRUE(q->Locate(QStringLiteral("ID_NOTIFICACAO"), idErro, {}));
+    EXPECT_EQ(q->FieldByName(QStringLiteral("SITUACAO"))->AsString(), QStringLiteral("Aguardando"));
+    for (q->First(); !q->Eof(); q->Next())
+        EXPECT_EQ(q->FieldByName(QStringLiteral("SELECIONADO"))->AsInteger(), 0);
+}
+
 } // namespace
