@@ -14,22 +14,23 @@ TRecusaPagamento Recusa(TCampoPagamento campo, const QString &mensagem)
 TRecusaPagamento ExigeDadosBancarios(const TDadosPagamento &d, const QString &fim)
 {
     if (d.Banco.trimmed().isEmpty())
-        return Recusa(TCampoPagamento::Banco,
-                      QStringLiteral("Atenção! É obrigatório informar o Banco! Por favor, verifique") +
-                          fim);
+        return Recusa(
+            TCampoPagamento::Banco,
+            QStringLiteral("Atenção! É obrigatório informar o Banco! Por favor, verifique") + fim);
     if (d.Agencia.trimmed().isEmpty())
         return Recusa(TCampoPagamento::Agencia,
                       QStringLiteral("Atenção! É obrigatório informar a Agência! Por favor, "
                                      "verifique") +
                           fim);
     if (d.Conta.trimmed().isEmpty())
-        return Recusa(TCampoPagamento::Conta,
-                      QStringLiteral("Atenção! É obrigatório informar a Conta! Por favor, verifique") +
-                          fim);
+        return Recusa(
+            TCampoPagamento::Conta,
+            QStringLiteral("Atenção! É obrigatório informar a Conta! Por favor, verifique") + fim);
     if (d.DigitoConta.trimmed().isEmpty())
-        return Recusa(TCampoPagamento::DigitoConta,
-                      QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, "
-                                     "verifique!"));
+        return Recusa(
+            TCampoPagamento::DigitoConta,
+            QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, "
+                           "verifique!"));
     return {};
 }
 

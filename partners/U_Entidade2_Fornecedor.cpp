@@ -15,8 +15,7 @@ ORLEX_HANDLERS(TF_Entidade2_Fornecedor, ORLEX_HANDLER(FormCreate), ORLEX_HANDLER
                ORLEX_HANDLER(PageControl1Change), ORLEX_HANDLER(rgFormaLancamentoClick),
                ORLEX_HANDLER(rgTipoChaveClick), ORLEX_HANDLER(rgTipoFornecedorClick),
                ORLEX_HANDLER(mmChavePixKeyPress), ORLEX_HANDLER(mmChavePixExit),
-               ORLEX_HANDLER(cbFormaRecepcaoChange),
-               ORLEX_HANDLER(cbNaturezaEstabelecimentoChange),
+               ORLEX_HANDLER(cbFormaRecepcaoChange), ORLEX_HANDLER(cbNaturezaEstabelecimentoChange),
                ORLEX_HANDLER(sbPesquisaBancoClick), ORLEX_HANDLER(dbeBancoExit),
                ORLEX_HANDLER(b_layoutClick), ORLEX_HANDLER(dbeLayoutExit),
                ORLEX_HANDLER(b_TipoClick), ORLEX_HANDLER(dbeTipoExit),
@@ -35,21 +34,68 @@ using namespace orlex::partners;
 namespace fornecedor_janela {
 
 // The columns of the supplier row that the register reads and writes.
-const char *const ColunasFornecedor[] = {
-    "ID_ENTIDADE", "CODIGO_FORNECEDOR", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL",
-    "RAZAO_SOCIAL", "NOME_FANTASIA", "CEP", "ENDERECO", "NUMERO", "BAIRRO", "CIDADE", "UF",
-    "CAIXA_POSTAL", "E_MAIL", "FONE", "FAX", "NOME_VENDEDOR", "CGC_MATRIZ", "FORMA_LANCAMENTO",
-    "CODIGO_BANCO", "CODIGO_AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE_FORNECEDOR",
-    "DIGITO_CONTA_CORRENTE", "TIPO_CHAVE", "CHAVE_PIX", "ID_LAYOUT_ORDEM_COMPRA",
-    "ID_TIPO_FORNECEDOR", "FORMA_ENVIO_COTACAO", "ORGAO_EMISSOR_RG", "NUMERO_INSCRICAO_INSS",
-    "CBO", "SITUACAO", "TIPO_CONTA", "SUJEITO_PRAZO_FIXO_VECTO", "TIPO_FORNECEDOR",
-    "ORGAO_SANITARIO", "SIF", "FORMA_RECEPCAO_PROD_MAT", "ID_LAYOUT_ARQUIVO_EXP_REC",
-    "ID_LAYOUT_ETIQUETA_TERCEIROS", "FORMA_CALCULO_DIFAL", "SUJEITO_RETENCAO_IVA",
-    "LIMINAR_EXCLUIR_ICMS_BASE_PIS", "PREVIDENCIA_SOBRE_RECEITA_BRU", "NATUREZA_ESTABELECIMENTO",
-    "PRECO_JUSTO", "QUALIDADE", "PONTUALIDADE", "ATENDIMENTO", "INDICE_DESEMPENHO",
-    "CHEQUE_DEVOLVIDO", "CHEQUE_ROUBADO", "PROTESTO", "ACAO_JUDICIAL", "PONTUALIDADE_PAGTOS",
-    "BALANCO_ATUAL", "BALANCO_ULTIMO", "BALANCO_PENULTIMO", "CODIGO_CONTA_CONTABIL",
-    "ID_HISTORICO"};
+const char *const ColunasFornecedor[] = {"ID_ENTIDADE",
+                                         "CODIGO_FORNECEDOR",
+                                         "TIPO_PESSOA",
+                                         "CGC",
+                                         "INSCRICAO_ESTADUAL",
+                                         "RAZAO_SOCIAL",
+                                         "NOME_FANTASIA",
+                                         "CEP",
+                                         "ENDERECO",
+                                         "NUMERO",
+                                         "BAIRRO",
+                                         "CIDADE",
+                                         "UF",
+                                         "CAIXA_POSTAL",
+                                         "E_MAIL",
+                                         "FONE",
+                                         "FAX",
+                                         "NOME_VENDEDOR",
+                                         "CGC_MATRIZ",
+                                         "FORMA_LANCAMENTO",
+                                         "CODIGO_BANCO",
+                                         "CODIGO_AGENCIA",
+                                         "DIGITO_AGENCIA",
+                                         "CONTA_CORRENTE_FORNECEDOR",
+                                         "DIGITO_CONTA_CORRENTE",
+                                         "TIPO_CHAVE",
+                                         "CHAVE_PIX",
+                                         "ID_LAYOUT_ORDEM_COMPRA",
+                                         "ID_TIPO_FORNECEDOR",
+                                         "FORMA_ENVIO_COTACAO",
+                                         "ORGAO_EMISSOR_RG",
+                                         "NUMERO_INSCRICAO_INSS",
+                                         "CBO",
+                                         "SITUACAO",
+                                         "TIPO_CONTA",
+                                         "SUJEITO_PRAZO_FIXO_VECTO",
+                                         "TIPO_FORNECEDOR",
+                                         "ORGAO_SANITARIO",
+                                         "SIF",
+                                         "FORMA_RECEPCAO_PROD_MAT",
+                                         "ID_LAYOUT_ARQUIVO_EXP_REC",
+                                         "ID_LAYOUT_ETIQUETA_TERCEIROS",
+                                         "FORMA_CALCULO_DIFAL",
+                                         "SUJEITO_RETENCAO_IVA",
+                                         "LIMINAR_EXCLUIR_ICMS_BASE_PIS",
+                                         "PREVIDENCIA_SOBRE_RECEITA_BRU",
+                                         "NATUREZA_ESTABELECIMENTO",
+                                         "PRECO_JUSTO",
+                                         "QUALIDADE",
+                                         "PONTUALIDADE",
+                                         "ATENDIMENTO",
+                                         "INDICE_DESEMPENHO",
+                                         "CHEQUE_DEVOLVIDO",
+                                         "CHEQUE_ROUBADO",
+                                         "PROTESTO",
+                                         "ACAO_JUDICIAL",
+                                         "PONTUALIDADE_PAGTOS",
+                                         "BALANCO_ATUAL",
+                                         "BALANCO_ULTIMO",
+                                         "BALANCO_PENULTIMO",
+                                         "CODIGO_CONTA_CONTABIL",
+                                         "ID_HISTORICO"};
 
 // The reception forms: the code stored and the text shown (the first, no code, none).
 struct TFormaRecepcao {
@@ -99,9 +145,8 @@ void TF_Entidade2_Fornecedor::CriaConsultas()
     QString recepcao = QStringLiteral("CASE F.FORMA_RECEPCAO_PROD_MAT");
     for (const TFormaRecepcao &f : FormasRecepcao)
         if (f.Codigo >= 0)
-            recepcao += QStringLiteral(" WHEN %1 THEN '%2'")
-                            .arg(f.Codigo)
-                            .arg(QString::fromUtf8(f.Texto));
+            recepcao +=
+                QStringLiteral(" WHEN %1 THEN '%2'").arg(f.Codigo).arg(QString::fromUtf8(f.Texto));
     recepcao += QStringLiteral(" ELSE 'Sem Regra Definida' END DESC_FORMA_RECEPCAO_PROD_MAT");
     qryFornecedor = NovaQuery(
         this, "qryFornecedor",
@@ -273,7 +318,8 @@ void TF_Entidade2_Fornecedor::qryFornecedorNewRecord(TDataSet *)
         Campo("CONTA")->SetValue(conta->FieldByName(QStringLiteral("CONTA"))->Value());
         Campo("CODIGO_CONTA_CONTABIL")
             ->SetValue(conta->FieldByName(QStringLiteral("CODIGO_CONTA_CONTABIL"))->Value());
-        Campo("DESCRICAO_CONTA")->SetValue(conta->FieldByName(QStringLiteral("DESCRICAO"))->Value());
+        Campo("DESCRICAO_CONTA")
+            ->SetValue(conta->FieldByName(QStringLiteral("DESCRICAO"))->Value());
     }
     // 3.
     Campo("SUJEITO_RETENCAO_IVA")
@@ -363,7 +409,8 @@ void TF_Entidade2_Fornecedor::MostraNatureza()
 
 void TF_Entidade2_Fornecedor::HabilitaDadosBancarios()
 {
-    const QString forma = qryFornecedor->Active() ? Campo("FORMA_LANCAMENTO")->AsString() : QString();
+    const QString forma =
+        qryFornecedor->Active() ? Campo("FORMA_LANCAMENTO")->AsString() : QString();
     const QString chave = qryFornecedor->Active() ? Campo("TIPO_CHAVE")->AsString() : QString();
     // Without the right to change them the payment data stay as they are.
     const bool pode = FEditavel && PermiteAlterarContaBancaria();
@@ -531,10 +578,10 @@ void TF_Entidade2_Fornecedor::CodigoKeyDown(TObject *Sender, int &Key, TShiftSta
 {
     if (Key != VK_F3)
         return;
-    TSpeedButton *botao = Sender == dbeBanco           ? sbPesquisaBanco
-                          : Sender == dbeLayout        ? b_layout
-                          : Sender == dbeTipo          ? b_Tipo
-                          : Sender == dbeModeloArquivo ? Btn_RecModeloArquivo
+    TSpeedButton *botao = Sender == dbeBanco            ? sbPesquisaBanco
+                          : Sender == dbeLayout         ? b_layout
+                          : Sender == dbeTipo           ? b_Tipo
+                          : Sender == dbeModeloArquivo  ? Btn_RecModeloArquivo
                           : Sender == dbeModeloEtiqueta ? Btn_RecModeloEtiqueta
                                                         : nullptr;
     if (botao && botao->Enabled())
@@ -599,9 +646,11 @@ void TF_Entidade2_Fornecedor::dbeTipoExit(TObject *)
 {
     if (!Editando() || Campo("CODIGO_TIPO_FORNECEDOR")->IsNull())
         return;
-    Campo("DESCRICAO")->SetValue(PegaValorCampo(
-        QStringLiteral("ORLEX_MAT.TIPO_FORNECEDOR"), QStringLiteral("DESCRICAO"),
-        QStringLiteral("CODIGO_TIPO_FORNECEDOR"), QString(), Campo("CODIGO_TIPO_FORNECEDOR")->Value()));
+    Campo("DESCRICAO")
+        ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_MAT.TIPO_FORNECEDOR"),
+                                  QStringLiteral("DESCRICAO"),
+                                  QStringLiteral("CODIGO_TIPO_FORNECEDOR"), QString(),
+                                  Campo("CODIGO_TIPO_FORNECEDOR")->Value()));
 }
 
 void TF_Entidade2_Fornecedor::Btn_RecModeloArquivoClick(TObject *)
@@ -628,10 +677,9 @@ void TF_Entidade2_Fornecedor::dbeModeloArquivoExit(TObject *)
         return;
     }
     // 2.
-    descricao->SetValue(PegaValorCampo(QStringLiteral("ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC"),
-                                       QStringLiteral("DESCRICAO"),
-                                       QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), QString(),
-                                       id->Value()));
+    descricao->SetValue(PegaValorCampo(
+        QStringLiteral("ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC"), QStringLiteral("DESCRICAO"),
+        QStringLiteral("ID_LAYOUT_ARQUIVO_EXP_REC"), QString(), id->Value()));
     if (descricao->AsString().isEmpty()) {
         Foca(dbeModeloArquivo);
         MessageDlg(QStringLiteral("O Modelo Arquivo escolhido não existe ou ainda não foi "
@@ -685,10 +733,9 @@ void TF_Entidade2_Fornecedor::dbeModeloEtiquetaExit(TObject *)
         descricao->Clear();
         return;
     }
-    descricao->SetValue(PegaValorCampo(QStringLiteral("ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS"),
-                                       QStringLiteral("DESCRICAO"),
-                                       QStringLiteral("ID_LAYOUT_ETIQUETA_TERCEIROS"), QString(),
-                                       id->Value()));
+    descricao->SetValue(PegaValorCampo(
+        QStringLiteral("ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS"), QStringLiteral("DESCRICAO"),
+        QStringLiteral("ID_LAYOUT_ETIQUETA_TERCEIROS"), QString(), id->Value()));
     if (descricao->AsString().isEmpty()) {
         Foca(dbeModeloEtiqueta);
         MessageDlg(QStringLiteral("Modelo Etiqueta escolhido não existe ou ainda não foi "
@@ -697,10 +744,9 @@ void TF_Entidade2_Fornecedor::dbeModeloEtiquetaExit(TObject *)
         id->Clear();
         Abort();
     }
-    const QVariant ativo = PegaValorCampo(QStringLiteral("ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS"),
-                                          QStringLiteral("ATIVO"),
-                                          QStringLiteral("ID_LAYOUT_ETIQUETA_TERCEIROS"),
-                                          QString(), id->Value());
+    const QVariant ativo = PegaValorCampo(
+        QStringLiteral("ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS"), QStringLiteral("ATIVO"),
+        QStringLiteral("ID_LAYOUT_ETIQUETA_TERCEIROS"), QString(), id->Value());
     if (ativo.isNull() || ativo.toInt() != 0)
         return;
     Foca(dbeModeloEtiqueta);

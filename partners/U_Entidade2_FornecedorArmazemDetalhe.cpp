@@ -47,10 +47,9 @@ void TF_Entidade2_FornecedorArmazemDetalhe::dbeCodigoFornecedorExit(TObject *)
     if (!Editando())
         return;
     Campo("RAZAO_SOCIAL")
-        ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_MAT.FORNECEDOR"),
-                                  QStringLiteral("RAZAO_SOCIAL"),
-                                  QStringLiteral("CODIGO_FORNECEDOR"), QString(),
-                                  Campo("CODIGO_FORNECEDOR")->Value()));
+        ->SetValue(PegaValorCampo(
+            QStringLiteral("ORLEX_MAT.FORNECEDOR"), QStringLiteral("RAZAO_SOCIAL"),
+            QStringLiteral("CODIGO_FORNECEDOR"), QString(), Campo("CODIGO_FORNECEDOR")->Value()));
 }
 
 void TF_Entidade2_FornecedorArmazemDetalhe::b_fornecedorClick(TObject *)
@@ -87,8 +86,8 @@ void TF_Entidade2_FornecedorArmazemDetalhe::dbeCEPExit(TObject *)
     const bool achou = !q->IsEmpty();
     Campo("CIDADE")->SetValue(achou ? q->FieldByName(QStringLiteral("DESCRICAO"))->Value()
                                     : QVariant());
-    Campo("ENDERECO")->SetValue(achou ? q->FieldByName(QStringLiteral("LOGRADOURO"))->Value()
-                                      : QVariant());
+    Campo("ENDERECO")
+        ->SetValue(achou ? q->FieldByName(QStringLiteral("LOGRADOURO"))->Value() : QVariant());
     Campo("ESTADO")->SetValue(achou ? q->FieldByName(QStringLiteral("UF"))->Value() : QVariant());
 }
 
@@ -123,10 +122,9 @@ void TF_Entidade2_FornecedorArmazemDetalhe::dbeUnidadeExit(TObject *)
     TField *unidade = Campo("UNIDADE_MEDIDA");
     if (unidade->AsString().trimmed().isEmpty())
         return;
-    unidade->SetValue(PegaValorCampo(QStringLiteral("ORLEX_MAT.UNIDADE_MEDIDA"),
-                                     QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
-                                     QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QString(),
-                                     unidade->AsString().trimmed()));
+    unidade->SetValue(PegaValorCampo(
+        QStringLiteral("ORLEX_MAT.UNIDADE_MEDIDA"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+        QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QString(), unidade->AsString().trimmed()));
 }
 
 void TF_Entidade2_FornecedorArmazemDetalhe::sbPesquisaUnidadeClick(TObject *)

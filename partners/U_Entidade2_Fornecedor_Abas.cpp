@@ -21,18 +21,34 @@ using namespace orlex::partners;
 
 namespace fornecedor_abas {
 
-const char *const ColunasConta[] = {
-    "ID_CONTA_CORRENTE_ENTIDADE", "CODIGO_BANCO",           "ID_ENTIDADE",
-    "CONTA",                      "AGENCIA",                "NOME",
-    "ATIVA",                      "DIGITO_CONTA",           "DIGITO_AGENCIA",
-    "TIPO_CONTA",                 "CNPJ_CPF_FAVORECIDO",    "TIPO_PESSOA_FAVORECIDO",
-    "ID_ENTIDADE_FAVORECIDO",     "BENEFICIARIO_TERCEIRO",  "TIPO_CHAVE",
-    "CHAVE_PIX"};
+const char *const ColunasConta[] = {"ID_CONTA_CORRENTE_ENTIDADE",
+                                    "CODIGO_BANCO",
+                                    "ID_ENTIDADE",
+                                    "CONTA",
+                                    "AGENCIA",
+                                    "NOME",
+                                    "ATIVA",
+                                    "DIGITO_CONTA",
+                                    "DIGITO_AGENCIA",
+                                    "TIPO_CONTA",
+                                    "CNPJ_CPF_FAVORECIDO",
+                                    "TIPO_PESSOA_FAVORECIDO",
+                                    "ID_ENTIDADE_FAVORECIDO",
+                                    "BENEFICIARIO_TERCEIRO",
+                                    "TIPO_CHAVE",
+                                    "CHAVE_PIX"};
 
-const char *const ColunasArmazem[] = {"ID_ARMAZEM", "CODIGO_FORNECEDOR", "NOME",
-                                      "ENDERECO",   "BAIRRO",            "CEP",
-                                      "CIDADE",     "ESTADO",            "FONE",
-                                      "OBSERVACAO", "CAPACIDADE_ARMAZENAMENTO",
+const char *const ColunasArmazem[] = {"ID_ARMAZEM",
+                                      "CODIGO_FORNECEDOR",
+                                      "NOME",
+                                      "ENDERECO",
+                                      "BAIRRO",
+                                      "CEP",
+                                      "CIDADE",
+                                      "ESTADO",
+                                      "FONE",
+                                      "OBSERVACAO",
+                                      "CAPACIDADE_ARMAZENAMENTO",
                                       "UNIDADE_MEDIDA"};
 
 // The insert, update and delete of a table's row by its key, over the columns.
@@ -45,8 +61,9 @@ void Atualizacoes(const QString &tabela, const char *chave, const QStringList &c
         if (c != QLatin1String(chave))
             atribuicoes << c + QStringLiteral(" = :") + c;
     }
-    insere = QStringLiteral("INSERT /*PRG # 4371*/ INTO %1 (%2)\nVALUES (%3)")
-                 .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+    insere =
+        QStringLiteral("INSERT /*PRG # 4371*/ INTO %1 (%2)\nVALUES (%3)")
+            .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
     modifica = QStringLiteral("UPDATE /*PRG # 4371*/ %1 SET %2\n WHERE %3 = :OLD_%3")
                    .arg(tabela, atribuicoes.join(QStringLiteral(", ")), QLatin1String(chave));
     exclui = QStringLiteral("DELETE /*PRG # 4371*/ FROM %1 WHERE %2 = :OLD_%2")
@@ -79,15 +96,15 @@ void TF_Entidade2_Fornecedor::CriaConsultasAbas()
     QStringList selecao;
     for (const QString &c : armazem)
         selecao << QStringLiteral("A.") + c;
-    qryArmazem = NovaQuery(this, "qryArmazem",
-                           QStringLiteral("SELECT /*PRG # 4371*/ ") +
-                               selecao.join(QStringLiteral(", ")) +
-                               QStringLiteral(", F.RAZAO_SOCIAL\n"
-                                              "  FROM ORLEX_MAT.ARMAZEM A\n"
-                                              "  LEFT JOIN ORLEX_MAT.FORNECEDOR F\n"
-                                              "    ON F.CODIGO_FORNECEDOR = A.CODIGO_FORNECEDOR\n"
-                                              " WHERE A.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
-                                              " ORDER BY A.NOME, A.ID_ARMAZEM"));
+    qryArmazem =
+        NovaQuery(this, "qryArmazem",
+                  QStringLiteral("SELECT /*PRG # 4371*/ ") + selecao.join(QStringLiteral(", ")) +
+                      QStringLiteral(", F.RAZAO_SOCIAL\n"
+                                     "  FROM ORLEX_MAT.ARMAZEM A\n"
+                                     "  LEFT JOIN ORLEX_MAT.FORNECEDOR F\n"
+                                     "    ON F.CODIGO_FORNECEDOR = A.CODIGO_FORNECEDOR\n"
+                                     " WHERE A.CODIGO_FORNECEDOR = :codigo_fornecedor\n"
+                                     " ORDER BY A.NOME, A.ID_ARMAZEM"));
     qryArmazem->ParamByName(QStringLiteral("codigo_fornecedor"))->SetDataType(ftFloat);
     Atualizacoes(QStringLiteral("ORLEX_MAT.ARMAZEM"), "ID_ARMAZEM", armazem, insere, modifica,
                  exclui);
@@ -149,8 +166,8 @@ void TF_Entidade2_Fornecedor::CriaConsultasAbas()
                        "  FROM ORLEX.NOTIFICACAO N\n"
                        " WHERE N.TABELA = 'ORLEX_MAT.FORNECEDOR' AND N.CHAVE = :CHAVE\n"
                        " ORDER BY N.DATA_CRIACAO DESC"));
-    UPD_Notificacoes = NovaAtualizacao(this, "UPD_Notificacoes", Q_Notificacoes, QString(),
-                                       QString(), QString());
+    UPD_Notificacoes =
+        NovaAtualizacao(this, "UPD_Notificacoes", Q_Notificacoes, QString(), QString(), QString());
     DS_Notificacoes = NovaFonte(this, "DS_Notificacoes", Q_Notificacoes);
     Q_Notificacoes->AfterScroll = [this](TDataSet *d) { Q_NotificacoesAfterScroll(d); };
     Q_Notificacoes->AfterOpen = [this](TDataSet *d) { Q_NotificacoesAfterScroll(d); };
@@ -195,8 +212,7 @@ void TF_Entidade2_Fornecedor::AbreSubregistros()
         fundo = clBtnShadow;
         texto = coluna->FieldName() == u"DESCRICAO_ATIVA" ? clRed : clMenu;
     };
-    if (TColumn *marca = dbgNotificacoes->ColumnByField(QStringLiteral("SELECIONADO")))
-    {
+    if (TColumn *marca = dbgNotificacoes->ColumnByField(QStringLiteral("SELECIONADO"))) {
         marca->SetCheckBox(true, QStringLiteral("1"), QStringLiteral("0"));
         marca->SetTitle(QStringLiteral(" "));
     }
@@ -319,8 +335,8 @@ namespace fornecedor_abas {
 [[noreturn]] void RecusaSemPermissaoConta()
 {
     RecusaConta(QStringLiteral("Atenção! Usuário sem permissão para alterar as contas bancárias e "
-                          "chaves Pix do fornecedor! Verificar com o Administrador do Sistema "
-                          "as permissões no cadastro de Funcionário!"));
+                               "chaves Pix do fornecedor! Verificar com o Administrador do Sistema "
+                               "as permissões no cadastro de Funcionário!"));
 }
 
 } // namespace fornecedor_abas
@@ -362,8 +378,8 @@ void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeBeforePost(TDataSet *DataSe
             campo(c)->Clear();
     // 4. One row per payee of the partner.
     TField *favorecido = campo("ID_ENTIDADE_FAVORECIDO");
-    const bool mudou = DataSet->State() == dsInsert ||
-                       favorecido->OldValue().toString() != favorecido->AsString();
+    const bool mudou =
+        DataSet->State() == dsInsert || favorecido->OldValue().toString() != favorecido->AsString();
     if (mudou && !favorecido->IsNull() &&
         !ValorDaConsulta(QStringLiteral("SELECT 1 FROM ORLEX_FIN.CONTA_CORRENTE_ENTIDADE"
                                         " WHERE ID_ENTIDADE = :E AND ID_ENTIDADE_FAVORECIDO = :F"
@@ -372,7 +388,8 @@ void TF_Entidade2_Fornecedor::Q_ContaCorrenteEntidadeBeforePost(TDataSet *DataSe
                           {QStringLiteral("F"), favorecido->AsFloat()},
                           {QStringLiteral("ID"), campo("ID_CONTA_CORRENTE_ENTIDADE")->AsFloat()}})
              .isNull())
-        RecusaConta(QStringLiteral("Atenção! Favorecido já cadastrado para essa Entidade."), mtWarning);
+        RecusaConta(QStringLiteral("Atenção! Favorecido já cadastrado para essa Entidade."),
+                    mtWarning);
     // 5.
     if (campo("BENEFICIARIO_TERCEIRO")->AsInteger() == 1 &&
         campo("CODIGO_FORNECEDOR")->AsFloat() == 0)
@@ -422,9 +439,9 @@ void TF_Entidade2_Fornecedor::Q_NotificacoesAfterScroll(TDataSet *DataSet)
 {
     if (!B_ErroNotificacao)
         return;
-    B_ErroNotificacao->SetEnabled(
-        !DataSet->IsEmpty() &&
-        DataSet->FieldByName(QStringLiteral("SITUACAO"))->AsString() == u"Erro");
+    B_ErroNotificacao->SetEnabled(!DataSet->IsEmpty() &&
+                                  DataSet->FieldByName(QStringLiteral("SITUACAO"))->AsString() ==
+                                      u"Erro");
 }
 
 void TF_Entidade2_Fornecedor::B_ErroNotificacaoClick(TObject *)
@@ -450,12 +467,12 @@ void TF_Entidade2_Fornecedor::B_ReenviaNotificacaoClick(TObject *)
             ++marcadas;
             if (!Q_Notificacoes->FieldByName(QStringLiteral("DATA_ENVIO"))->IsNull())
                 continue;
-            ExecutaComando(QStringLiteral("UPDATE /*PRG # 4371*/ ORLEX.NOTIFICACAO"
-                                          "   SET TENTATIVA = 0, NOTIFICACAO_EXPIRADA = 0"
-                                          " WHERE ID_NOTIFICACAO = :ID"),
-                           {{QStringLiteral("ID"),
-                             Q_Notificacoes->FieldByName(QStringLiteral("ID_NOTIFICACAO"))
-                                 ->AsFloat()}});
+            ExecutaComando(
+                QStringLiteral("UPDATE /*PRG # 4371*/ ORLEX.NOTIFICACAO"
+                               "   SET TENTATIVA = 0, NOTIFICACAO_EXPIRADA = 0"
+                               " WHERE ID_NOTIFICACAO = :ID"),
+                {{QStringLiteral("ID"),
+                  Q_Notificacoes->FieldByName(QStringLiteral("ID_NOTIFICACAO"))->AsFloat()}});
         }
         trabalho.Keep();
     }

@@ -34,13 +34,20 @@ bool TF_Entidade2_Fornecedor_ContasBancarias::Editando() const
 TWinControl *TF_Entidade2_Fornecedor_ContasBancarias::Controle(TCampoPagamento campo) const
 {
     switch (campo) {
-    case TCampoPagamento::Banco: return dbeBanco;
-    case TCampoPagamento::Agencia: return dbeAgencia;
-    case TCampoPagamento::Conta: return dbeConta;
-    case TCampoPagamento::DigitoConta: return dbeDigitoConta;
-    case TCampoPagamento::TipoChave: return rgTipoChave;
-    case TCampoPagamento::ChavePix: return mmChavePix;
-    case TCampoPagamento::Nenhum: break;
+    case TCampoPagamento::Banco:
+        return dbeBanco;
+    case TCampoPagamento::Agencia:
+        return dbeAgencia;
+    case TCampoPagamento::Conta:
+        return dbeConta;
+    case TCampoPagamento::DigitoConta:
+        return dbeDigitoConta;
+    case TCampoPagamento::TipoChave:
+        return rgTipoChave;
+    case TCampoPagamento::ChavePix:
+        return mmChavePix;
+    case TCampoPagamento::Nenhum:
+        break;
     }
     return nullptr;
 }
@@ -165,10 +172,10 @@ void TF_Entidade2_Fornecedor_ContasBancarias::dbeBancoExit(TObject *)
 {
     if (!Editando())
         return;
-    Campo("NOME_BANCO")->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.BANCO"),
-                                                 QStringLiteral("NOME"),
-                                                 QStringLiteral("CODIGO_BANCO"), QString(),
-                                                 Campo("CODIGO_BANCO")->Value()));
+    Campo("NOME_BANCO")
+        ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIN.BANCO"), QStringLiteral("NOME"),
+                                  QStringLiteral("CODIGO_BANCO"), QString(),
+                                  Campo("CODIGO_BANCO")->Value()));
 }
 
 void TF_Entidade2_Fornecedor_ContasBancarias::sbPesquisaBancoClick(TObject *)
@@ -192,9 +199,9 @@ void TF_Entidade2_Fornecedor_ContasBancarias::setarMascara()
     const bool juridica = Campo("TIPO_PESSOA_FAVORECIDO")->AsString() == u"J";
     lblDocumento->SetCaption(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
     Campo("CNPJ_CPF_FAVORECIDO")
-        ->SetEditMask(
-            PegaConfiguracao(juridica ? QStringLiteral("MASCARA_CNPJ") : QStringLiteral("MASCARA_CPF"))
-                .toString());
+        ->SetEditMask(PegaConfiguracao(juridica ? QStringLiteral("MASCARA_CNPJ")
+                                                : QStringLiteral("MASCARA_CPF"))
+                          .toString());
 }
 
 void TF_Entidade2_Fornecedor_ContasBancarias::rgTipoPessoaClick(TObject *)

@@ -17,7 +17,7 @@ namespace fornecedor_grava {
 
 // The supplier row's columns by which a payment is directed.
 const char *const ColunasDadosBancarios[] = {
-    "FORMA_LANCAMENTO", "CODIGO_BANCO",          "CODIGO_AGENCIA", "DIGITO_AGENCIA",
+    "FORMA_LANCAMENTO",          "CODIGO_BANCO",          "CODIGO_AGENCIA", "DIGITO_AGENCIA",
     "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_CORRENTE", "TIPO_CHAVE",     "CHAVE_PIX"};
 
 // A value as the comparison of payment data reads it: trimmed text, a whole number without
@@ -70,9 +70,10 @@ void TF_Entidade2_Fornecedor::ExigePermissaoDadosBancarios()
         else if (coluna == u"FORMA_LANCAMENTO")
             antes = QStringLiteral("B");
         if (Normaliza(Campo(c)->Value()) != antes)
-            RecusaFornecedor(QStringLiteral("Atenção! Usuário sem permissão para alterar os dados bancários "
-                                  "e a chave Pix do fornecedor! Verificar com o Administrador do "
-                                  "Sistema as permissões no cadastro de Funcionário!"));
+            RecusaFornecedor(
+                QStringLiteral("Atenção! Usuário sem permissão para alterar os dados bancários "
+                               "e a chave Pix do fornecedor! Verificar com o Administrador do "
+                               "Sistema as permissões no cadastro de Funcionário!"));
     }
 }
 
@@ -127,7 +128,8 @@ bool TF_Entidade2_Fornecedor::GravaFornecedor()
         qryRelacEntidade->Close();
         if (!temPapel) {
             qryInsRelacEntidade->ParamByName(QStringLiteral("ID_RELACIONAMENTO_ENTIDADE"))
-                ->SetAsFloat(PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_RELACIONAMENTO_ENTIDADE")));
+                ->SetAsFloat(
+                    PegaSequencial(QStringLiteral("ORLEX_VEN.SQ_RELACIONAMENTO_ENTIDADE")));
             qryInsRelacEntidade->ParamByName(QStringLiteral("ID_ENTIDADE"))
                 ->SetAsFloat(entidade.ID);
             qryInsRelacEntidade->ParamByName(QStringLiteral("ID_TIPO_ENTIDADE"))->SetValue(tipo);
@@ -171,20 +173,22 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(TDataSet *)
     const QString aspas = QStringLiteral("\"");
     // 1.
     if (!forma.isNull() && forma.toInt() == 0 && Campo("ID_LAYOUT_ARQUIVO_EXP_REC")->IsNull())
-        refusa(QStringLiteral("Campo Modelo Arquivo é obrigatório preenchimento!\r\nFoi "
-                              "selecionada a Forma Recepção Produtos/Materiais ") +
-                   aspas +
-                   QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo") +
-                   aspas + QStringLiteral("!"),
-               tbsRecebimento, dbeModeloArquivo);
+        refusa(
+            QStringLiteral("Campo Modelo Arquivo é obrigatório preenchimento!\r\nFoi "
+                           "selecionada a Forma Recepção Produtos/Materiais ") +
+                aspas +
+                QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo") +
+                aspas + QStringLiteral("!"),
+            tbsRecebimento, dbeModeloArquivo);
     // 2.
     if (!forma.isNull() && forma.toInt() == 1 && Campo("ID_LAYOUT_ETIQUETA_TERCEIROS")->IsNull())
-        refusa(QStringLiteral("Campo Modelo Etiqueta obrigatório preenchimento!\r\nFoi "
-                              "selecionada a Forma Recepção Produtos/Materiais ") +
-                   aspas +
-                   QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do codbar") +
-                   aspas + QStringLiteral("!"),
-               tbsRecebimento, dbeModeloEtiqueta);
+        refusa(
+            QStringLiteral("Campo Modelo Etiqueta obrigatório preenchimento!\r\nFoi "
+                           "selecionada a Forma Recepção Produtos/Materiais ") +
+                aspas +
+                QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do codbar") +
+                aspas + QStringLiteral("!"),
+            tbsRecebimento, dbeModeloEtiqueta);
     // 3. The ledger account of the typed number, of the last level.
     TField *conta = Campo("CONTA");
     if (conta->IsNull() || conta->AsString().trimmed().isEmpty()) {
@@ -192,14 +196,14 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(TDataSet *)
     } else {
         bool numero = false;
         const double valor = conta->AsString().trimmed().toDouble(&numero);
-        const std::unique_ptr<TQuery> q = AbreConsulta(
-            QStringLiteral("SELECT /*PRG # 4371*/ CODIGO_CONTA_CONTABIL, ATIVA"
-                           "  FROM ORLEX_FIS.CONTA_CONTABIL"
-                           " WHERE CONTA = :CONTA"
-                           "   AND ORLEX_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
-                           "CODIGO_CONTA_CONTABIL) = 0"
-                           " ORDER BY CODIGO_EMPRESA"),
-            {{QStringLiteral("CONTA"), numero ? valor : -1.0}});
+        const std::unique_ptr<TQuery> q =
+            AbreConsulta(QStringLiteral("SELECT /*PRG # 4371*/ CODIGO_CONTA_CONTABIL, ATIVA"
+                                        "  FROM ORLEX_FIS.CONTA_CONTABIL"
+                                        " WHERE CONTA = :CONTA"
+                                        "   AND ORLEX_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS("
+                                        "CODIGO_CONTA_CONTABIL) = 0"
+                                        " ORDER BY CODIGO_EMPRESA"),
+                         {{QStringLiteral("CONTA"), numero ? valor : -1.0}});
         if (q->IsEmpty())
             refusa(QStringLiteral("Conta Contábil não cadastrada!"), nullptr, ContaContabilEdit());
         if (q->FieldByName(QStringLiteral("ATIVA"))->AsInteger() == 0)
@@ -210,9 +214,9 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(TDataSet *)
     }
     // 4.
     Campo("ID_HISTORICO")
-        ->SetValue(PegaValorCampo(QStringLiteral("ORLEX_FIS.HISTORICO"),
-                                  QStringLiteral("ID_HISTORICO"), QStringLiteral("CODIGO_HISTORICO"),
-                                  QString(), Campo("CODIGO_HISTORICO")->Value()));
+        ->SetValue(PegaValorCampo(
+            QStringLiteral("ORLEX_FIS.HISTORICO"), QStringLiteral("ID_HISTORICO"),
+            QStringLiteral("CODIGO_HISTORICO"), QString(), Campo("CODIGO_HISTORICO")->Value()));
     // 5.
     if (!dbeTipo->Text().trimmed().isEmpty()) {
         bool numero = false;
@@ -255,13 +259,26 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(TDataSet *)
     if (recusa.Recusada()) {
         TWinControl *controle = nullptr;
         switch (recusa.Campo) {
-        case TCampoPagamento::Banco: controle = dbeBanco; break;
-        case TCampoPagamento::Agencia: controle = dbeAgencia; break;
-        case TCampoPagamento::Conta: controle = dbeConta; break;
-        case TCampoPagamento::DigitoConta: controle = dbeDigitoConta; break;
-        case TCampoPagamento::TipoChave: controle = rgTipoChave; break;
-        case TCampoPagamento::ChavePix: controle = mmChavePix; break;
-        case TCampoPagamento::Nenhum: break;
+        case TCampoPagamento::Banco:
+            controle = dbeBanco;
+            break;
+        case TCampoPagamento::Agencia:
+            controle = dbeAgencia;
+            break;
+        case TCampoPagamento::Conta:
+            controle = dbeConta;
+            break;
+        case TCampoPagamento::DigitoConta:
+            controle = dbeDigitoConta;
+            break;
+        case TCampoPagamento::TipoChave:
+            controle = rgTipoChave;
+            break;
+        case TCampoPagamento::ChavePix:
+            controle = mmChavePix;
+            break;
+        case TCampoPagamento::Nenhum:
+            break;
         }
         refusa(recusa.Mensagem, tsInformacoes, controle);
     }

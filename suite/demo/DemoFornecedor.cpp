@@ -37,13 +37,69 @@ struct Fornecedor {
 };
 
 const Fornecedor Fornecedores[] = {
-    {"AGROPECUÁRIA BOA SAFRA LTDA", "Boa Safra", "J", "334455660001", "D", nullptr, nullptr, 237,
-     "3391", "5", "0012345", "7", "P", "004512", "SIF", 0, 3, 0, 3, 1, 2},
-    {"DISTRIBUIDORA VALE VERDE LTDA", "Vale Verde", "J", "556677880001", "P", "02",
-     "financeiro@valeverde.com.br", 0, nullptr, nullptr, nullptr, nullptr, "M", nullptr, nullptr, 1,
-     0, 901, 1, 2, 1},
-    {"JOSÉ APARECIDO MOREIRA", "José Moreira", "F", "123456789", "P", "05", nullptr, 1, "1234",
-     "X", "88776", "1", "M", nullptr, nullptr, -1, 0, 0, 2, 1, 0},
+    {"AGROPECUÁRIA BOA SAFRA LTDA",
+     "Boa Safra",
+     "J",
+     "334455660001",
+     "D",
+     nullptr,
+     nullptr,
+     237,
+     "3391",
+     "5",
+     "0012345",
+     "7",
+     "P",
+     "004512",
+     "SIF",
+     0,
+     3,
+     0,
+     3,
+     1,
+     2},
+    {"DISTRIBUIDORA VALE VERDE LTDA",
+     "Vale Verde",
+     "J",
+     "556677880001",
+     "P",
+     "02",
+     "financeiro@valeverde.com.br",
+     0,
+     nullptr,
+     nullptr,
+     nullptr,
+     nullptr,
+     "M",
+     nullptr,
+     nullptr,
+     1,
+     0,
+     901,
+     1,
+     2,
+     1},
+    {"JOSÉ APARECIDO MOREIRA",
+     "José Moreira",
+     "F",
+     "123456789",
+     "P",
+     "05",
+     nullptr,
+     1,
+     "1234",
+     "X",
+     "88776",
+     "1",
+     "M",
+     nullptr,
+     nullptr,
+     -1,
+     0,
+     0,
+     2,
+     1,
+     0},
 };
 
 } // namespace demo_fornecedor
@@ -53,22 +109,24 @@ using namespace demo_fornecedor;
 void InsertSupplierDemo(Connection &connection, const QStringList &users)
 {
     // The register's references.
-    for (const char *sql : {
-             "INSERT INTO ORLEX_MAT.LAYOUT_ORDEM_COMPRA VALUES (1, 'PADRÃO DE COMPRAS')",
-             "INSERT INTO ORLEX_MAT.LAYOUT_ORDEM_COMPRA VALUES (2, 'RESUMIDO POR ITEM')",
-             "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (1, 1, 'INSUMOS AGRÍCOLAS')",
-             "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (2, 2, 'SERVIÇOS')",
-             "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (3, 3, 'MATÉRIA-PRIMA ANIMAL')",
-             "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIF', 'Serviço de Inspeção Federal')",
-             "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIE', 'Serviço de Inspeção Estadual')",
-             "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIM', 'Serviço de Inspeção Municipal')",
-             "UPDATE ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC SET RECEPCAO = 1"
-             " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 3",
-             "INSERT INTO ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO,"
-             " EXPEDICAO, ATIVO, RECEPCAO) VALUES (4, 'RECEPÇÃO EDI ANTIGA', 0, 0, 1)",
-             "INSERT INTO ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS VALUES (901, 'ETIQUETA GS1-128', 2, 1)",
-             "INSERT INTO ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS VALUES (902, 'ETIQUETA ANTIGA', 1, 0)",
-         })
+    for (
+        const char *sql : {
+            "INSERT INTO ORLEX_MAT.LAYOUT_ORDEM_COMPRA VALUES (1, 'PADRÃO DE COMPRAS')",
+            "INSERT INTO ORLEX_MAT.LAYOUT_ORDEM_COMPRA VALUES (2, 'RESUMIDO POR ITEM')",
+            "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (1, 1, 'INSUMOS AGRÍCOLAS')",
+            "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (2, 2, 'SERVIÇOS')",
+            "INSERT INTO ORLEX_MAT.TIPO_FORNECEDOR VALUES (3, 3, 'MATÉRIA-PRIMA ANIMAL')",
+            "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIF', 'Serviço de Inspeção Federal')",
+            "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIE', 'Serviço de Inspeção Estadual')",
+            "INSERT INTO ORLEX_MAT.ORGAO_SANITARIO VALUES ('SIM', 'Serviço de Inspeção Municipal')",
+            "UPDATE ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC SET RECEPCAO = 1"
+            " WHERE ID_LAYOUT_ARQUIVO_EXP_REC = 3",
+            "INSERT INTO ORLEX_VEN.LAYOUT_ARQUIVO_EXP_REC (ID_LAYOUT_ARQUIVO_EXP_REC, DESCRICAO,"
+            " EXPEDICAO, ATIVO, RECEPCAO) VALUES (4, 'RECEPÇÃO EDI ANTIGA', 0, 0, 1)",
+            "INSERT INTO ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS VALUES (901, 'ETIQUETA GS1-128', 2, "
+            "1)",
+            "INSERT INTO ORLEX_VEN.LAYOUT_ETIQUETA_TERCEIROS VALUES (902, 'ETIQUETA ANTIGA', 1, 0)",
+        })
         ExecutaFornecedor(connection, sql);
 
     // The manager may change bank accounts and PIX keys; the collectors and the auditor may not.
@@ -81,9 +139,10 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
     int n = 0;
     for (const Fornecedor &f : Fornecedores) {
         ++n;
-        const double id = ValorFornecedor(connection, QStringLiteral("SELECT ORLEX_VEN.SQ_ENTIDADE.NEXTVAL"
-                                                           " FROM DUAL"))
-                              .toDouble();
+        const double id =
+            ValorFornecedor(connection, QStringLiteral("SELECT ORLEX_VEN.SQ_ENTIDADE.NEXTVAL"
+                                                       " FROM DUAL"))
+                .toDouble();
         ids << id;
         const QString base = QLatin1String(f.Documento);
         const bool pessoa = f.Forma[0] == 'F';
@@ -95,7 +154,8 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
                 " ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF, E_MAIL, FONE, TIPO_ENTIDADE, CPF_CNPJ,"
                 " RG_INSCRICAO, NUMERO_RG, APROVACAO, DATA_CADASTRO, USUARIO, ATIVA, ID_PAIS)"
                 " SELECT :ID, :ID, :NOME, :FANTASIA, P.LOGRADOURO, :NUMERO, 'CENTRO', C.DESCRICAO,"
-                " P.CEP, C.UF, :EMAIL, :FONE, :FORMA, :DOC, :IE, :RG, 'S', TRUNC(SYSDATE), :USUARIO,"
+                " P.CEP, C.UF, :EMAIL, :FONE, :FORMA, :DOC, :IE, :RG, 'S', TRUNC(SYSDATE), "
+                ":USUARIO,"
                 " 1, 1 FROM ORLEX_FIN.CEP P JOIN ORLEX_FIN.CIDADE C ON C.ID_CIDADE ="
                 " P.CODIGO_CIDADE WHERE P.CEP = (SELECT MIN(X.CEP) FROM ORLEX_FIN.CEP X"
                 " WHERE X.CEP > :APOS)"),
@@ -107,8 +167,8 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
              {QStringLiteral("FONE"), QStringLiteral("(44) 3025-%1").arg(1000 + n * 111)},
              {QStringLiteral("FORMA"), QLatin1String(f.Forma)},
              {QStringLiteral("DOC"), documento},
-             {QStringLiteral("IE"), pessoa ? QStringLiteral("ISENTO") : QStringLiteral("90%1").arg(
-                                                                           4512330 + n)},
+             {QStringLiteral("IE"),
+              pessoa ? QStringLiteral("ISENTO") : QStringLiteral("90%1").arg(4512330 + n)},
              {QStringLiteral("RG"), pessoa ? QVariant(QStringLiteral("7.654.321-0")) : QVariant()},
              {QStringLiteral("USUARIO"), usuario},
              {QStringLiteral("APOS"), QStringLiteral("8%1").arg(n)}});
@@ -163,7 +223,8 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
              {QStringLiteral("P3"), 6 + n},
              {QStringLiteral("P4"), 8},
              {QStringLiteral("TOTAL"), (7 + n + 9 + 6 + n + 8) / 4.0},
-             {QStringLiteral("ORGAO_RG"), pessoa ? QVariant(QStringLiteral("SSP/PR")) : QVariant()}});
+             {QStringLiteral("ORGAO_RG"),
+              pessoa ? QVariant(QStringLiteral("SSP/PR")) : QVariant()}});
         // E-mails queued for the supplier: one sent, one waiting, one failed twice.
         const QString chave = QString::number(id, 'f', 0);
         const struct {
@@ -174,7 +235,8 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
         } avisos[] = {
             {"Ordem de compra 4512 emitida", 1, true, nullptr},
             {"Cotação de preços - semana 3", 0, false, nullptr},
-            {"Pagamento programado", 2, false, "550 5.1.1 Caixa postal do destinatário inexistente"},
+            {"Pagamento programado", 2, false,
+             "550 5.1.1 Caixa postal do destinatário inexistente"},
         };
         int a = 0;
         for (const auto &aviso : avisos) {
@@ -196,8 +258,8 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
                  {QStringLiteral("CHAVE"), chave},
                  {QStringLiteral("TENTATIVA"), aviso.Tentativa},
                  {QStringLiteral("EXPIRADA"), aviso.Tentativa >= 2 ? 1 : 0},
-                 {QStringLiteral("ERRO"), aviso.Erro ? QVariant(QString::fromUtf8(aviso.Erro))
-                                                     : QVariant()}});
+                 {QStringLiteral("ERRO"),
+                  aviso.Erro ? QVariant(QString::fromUtf8(aviso.Erro)) : QVariant()}});
         }
     }
 

@@ -9,27 +9,30 @@ using namespace orlex::partners;
 
 namespace {
 
-const QString Banco = QStringLiteral("Atenção! É obrigatório informar o Banco! Por favor, verifique");
+const QString Banco =
+    QStringLiteral("Atenção! É obrigatório informar o Banco! Por favor, verifique");
 const QString Agencia =
     QStringLiteral("Atenção! É obrigatório informar a Agência! Por favor, verifique");
-const QString Conta = QStringLiteral("Atenção! É obrigatório informar a Conta! Por favor, verifique");
+const QString Conta =
+    QStringLiteral("Atenção! É obrigatório informar a Conta! Por favor, verifique");
 const QString Digito =
     QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, verifique!");
 const QString TipoChave =
     QStringLiteral("Atenção! É obrigatório informar o Tipo Chave Pix! Por favor, verifique");
 const QString Chave =
     QStringLiteral("Atenção! É obrigatório informar a Chave Pix! Por favor, verifique");
-const QString Email = QStringLiteral("Padrão tipo chave E-mail está incorreto! Por favor, verifique!");
+const QString Email =
+    QStringLiteral("Padrão tipo chave E-mail está incorreto! Por favor, verifique!");
 const QString CpfCnpj =
     QStringLiteral("Padrão tipo chave CPF/CNPJ está incorreto! Por favor, verifique!");
 const QString Telefone =
     QStringLiteral("Padrão tipo chave Telefone está incorreto! Por favor, verifique!");
 
-TDadosPagamento Dados(const char *banco, const char *agencia, const char *conta,
-                      const char *digito, const char *tipo, const char *chave)
+TDadosPagamento Dados(const char *banco, const char *agencia, const char *conta, const char *digito,
+                      const char *tipo, const char *chave)
 {
-    return {QString::fromUtf8(banco), QString::fromUtf8(agencia), QString::fromUtf8(conta),
-            QString::fromUtf8(digito), QString::fromUtf8(tipo),   QString::fromUtf8(chave)};
+    return {QString::fromUtf8(banco),  QString::fromUtf8(agencia), QString::fromUtf8(conta),
+            QString::fromUtf8(digito), QString::fromUtf8(tipo),    QString::fromUtf8(chave)};
 }
 
 struct TCaso {
@@ -43,8 +46,12 @@ struct TCaso {
 
 const TCaso Casos[] = {
     {"boleto, nothing", "B", Dados("", "", "", "", "", ""), TCampoPagamento::Nenhum, {}, false},
-    {"boleto, key type not bank data", "B", Dados("", "", "", "", "02", ""),
-     TCampoPagamento::Nenhum, {}, false},
+    {"boleto, key type not bank data",
+     "B",
+     Dados("", "", "", "", "02", ""),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
     {"boleto with bank-data key", "B", Dados("", "1", "2", "3", "05", ""), TCampoPagamento::Banco,
      Banco, true},
     {"deposit without bank", "D", Dados(" ", "1", "2", "3", "", ""), TCampoPagamento::Banco, Banco,
@@ -53,36 +60,64 @@ const TCaso Casos[] = {
      Agencia, true},
     {"deposit without account", "D", Dados("237", "1", "", "3", "", ""), TCampoPagamento::Conta,
      Conta, true},
-    {"deposit without digit", "D", Dados("237", "1", "2", "", "", ""),
-     TCampoPagamento::DigitoConta, Digito, false},
-    {"deposit, agency digit not needed", "D", Dados("237", "1", "2", "3", "", ""),
-     TCampoPagamento::Nenhum, {}, false},
+    {"deposit without digit", "D", Dados("237", "1", "2", "", "", ""), TCampoPagamento::DigitoConta,
+     Digito, false},
+    {"deposit, agency digit not needed",
+     "D",
+     Dados("237", "1", "2", "3", "", ""),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
     {"pix without key type", "P", Dados("", "", "", "", "", "x"), TCampoPagamento::TipoChave,
      TipoChave, true},
     {"pix without key", "P", Dados("", "", "", "", "02", "  "), TCampoPagamento::ChavePix, Chave,
      true},
     {"pix e-mail without @", "P", Dados("", "", "", "", "02", "compras.boasafra"),
      TCampoPagamento::ChavePix, Email, false},
-    {"pix e-mail", "P", Dados("", "", "", "", "02", "pix@boasafra.com.br"),
-     TCampoPagamento::Nenhum, {}, false},
+    {"pix e-mail",
+     "P",
+     Dados("", "", "", "", "02", "pix@boasafra.com.br"),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
     {"pix CPF of 10", "P", Dados("", "", "", "", "03", "1234567890"), TCampoPagamento::ChavePix,
      CpfCnpj, false},
-    {"pix CPF of 11", "P", Dados("", "", "", "", "03", "52998224725"), TCampoPagamento::Nenhum,
-     {}, false},
-    {"pix CNPJ of 14", "P", Dados("", "", "", "", "03", "33445566000186"),
-     TCampoPagamento::Nenhum, {}, false},
-    {"pix CNPJ of 13", "P", Dados("", "", "", "", "03", "3344556600018"),
-     TCampoPagamento::ChavePix, CpfCnpj, false},
+    {"pix CPF of 11",
+     "P",
+     Dados("", "", "", "", "03", "52998224725"),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
+    {"pix CNPJ of 14",
+     "P",
+     Dados("", "", "", "", "03", "33445566000186"),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
+    {"pix CNPJ of 13", "P", Dados("", "", "", "", "03", "3344556600018"), TCampoPagamento::ChavePix,
+     CpfCnpj, false},
     {"pix phone of 13", "P", Dados("", "", "", "", "01", "+554399887766"),
      TCampoPagamento::ChavePix, Telefone, false},
-    {"pix phone of 14", "P", Dados("", "", "", "", "01", "+5543998877665"),
-     TCampoPagamento::Nenhum, {}, false},
-    {"pix random, no format", "P", Dados("", "", "", "", "04", "a"), TCampoPagamento::Nenhum, {},
+    {"pix phone of 14",
+     "P",
+     Dados("", "", "", "", "01", "+5543998877665"),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
+    {"pix random, no format",
+     "P",
+     Dados("", "", "", "", "04", "a"),
+     TCampoPagamento::Nenhum,
+     {},
      false},
     {"pix bank data without account", "P", Dados("1", "1234", "", "", "05", ""),
      TCampoPagamento::Conta, Conta, true},
-    {"pix bank data complete", "P", Dados("1", "1234", "88776", "1", "05", ""),
-     TCampoPagamento::Nenhum, {}, false},
+    {"pix bank data complete",
+     "P",
+     Dados("1", "1234", "88776", "1", "05", ""),
+     TCampoPagamento::Nenhum,
+     {},
+     false},
 };
 
 } // namespace
@@ -128,9 +163,9 @@ TEST(VerificaFormatoChave, TableOfCases)
         const char *Tipo, *Chave;
         QString Mensagem;
     } casos[] = {
-        {"02", "sem.arroba", Email},   {"02", " a@b ", {}},          {"02", "", {}},
-        {"03", "123", CpfCnpj},        {"03", " 52998224725 ", {}},  {"03", "33445566000186", {}},
-        {"01", "+55", {}},             {"04", "qualquer", {}},       {"05", "", {}},
+        {"02", "sem.arroba", Email}, {"02", " a@b ", {}},         {"02", "", {}},
+        {"03", "123", CpfCnpj},      {"03", " 52998224725 ", {}}, {"03", "33445566000186", {}},
+        {"01", "+55", {}},           {"04", "qualquer", {}},      {"05", "", {}},
     };
     for (const auto &c : casos)
         EXPECT_EQ(VerificaFormatoChave(QLatin1String(c.Tipo), QString::fromUtf8(c.Chave)),
@@ -172,13 +207,20 @@ TEST(DigitaChave, TableOfTypings)
     const struct {
         const char *Tipo, *Teclas, *Resultado;
     } casos[] = {
-        {"01", "43998877665", "+5543998877665"},  {"01", "5543998877665", "+5543998877665"},
-        {"01", "+5543998877665", "+5543998877665"}, {"01", "(43) 99887-7665", "+5543998877665"},
-        {"01", "5555998877665", "+5555998877665"},  {"01", "51999887766", "+5551999887766"},
-        {"01", "4", "4"},                           {"01", "4\b", ""},
-        {"01", "43\b", "+554"},                     {"03", "529.982.247-25", "52998224725"},
-        {"03", "55", "55"},                         {"02", "Pix@Boa-Safra.com", "Pix@Boa-Safra.com"},
-        {"04", "9f1c-7a2e", "9f1c-7a2e"},           {"", "abc", "abc"},
+        {"01", "43998877665", "+5543998877665"},
+        {"01", "5543998877665", "+5543998877665"},
+        {"01", "+5543998877665", "+5543998877665"},
+        {"01", "(43) 99887-7665", "+5543998877665"},
+        {"01", "5555998877665", "+5555998877665"},
+        {"01", "51999887766", "+5551999887766"},
+        {"01", "4", "4"},
+        {"01", "4\b", ""},
+        {"01", "43\b", "+554"},
+        {"03", "529.982.247-25", "52998224725"},
+        {"03", "55", "55"},
+        {"02", "Pix@Boa-Safra.com", "Pix@Boa-Safra.com"},
+        {"04", "9f1c-7a2e", "9f1c-7a2e"},
+        {"", "abc", "abc"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Digitado(QLatin1String(c.Tipo), QString::fromUtf8(c.Teclas)),

@@ -115,10 +115,7 @@ protected:
         return controle && f && (f == controle->Widget() || controle->Widget()->isAncestorOf(f));
     }
     // The supplier's code of the partner of the name.
-    int CodigoFornecedor(const QString &nome)
-    {
-        return Gravado("CODIGO_FORNECEDOR", nome).toInt();
-    }
+    int CodigoFornecedor(const QString &nome) { return Gravado("CODIGO_FORNECEDOR", nome).toInt(); }
 
     std::unique_ptr<TF_Entidade2_Fornecedor> R;
 };
@@ -135,10 +132,10 @@ TEST_F(Fornecedor, OpensFromTheRoleButtonWithEveryTabFilled)
         for (int i = 0; i < r->PageControl1->PageCount(); ++i)
             if (r->PageControl1->TabWidget()->isTabVisible(i))
                 abas << r->PageControl1->Pages(i)->Caption();
-        EXPECT_EQ(abas, (QStringList{"Informações", "Recebimento", "Fiscal",
-                                     "Índices de desempenho", "Fornecimento", "Contabilidade",
-                                     "Histórico de bloqueio", "Ocorrência", "Armazém",
-                                     "Dados Financeiros", "Notificações"}));
+        EXPECT_EQ(abas,
+                  (QStringList{"Informações", "Recebimento", "Fiscal", "Índices de desempenho",
+                               "Fornecimento", "Contabilidade", "Histórico de bloqueio",
+                               "Ocorrência", "Armazém", "Dados Financeiros", "Notificações"}));
         EXPECT_EQ(r->qryFornecedor->State(), dsBrowse);
         EXPECT_FALSE(r->B_Grava->Enabled());
         EXPECT_FALSE(r->B_Novo->Visible());
@@ -148,8 +145,9 @@ TEST_F(Fornecedor, OpensFromTheRoleButtonWithEveryTabFilled)
         EXPECT_EQ(r->dbtTipo->Caption(), QStringLiteral("MATÉRIA-PRIMA ANIMAL"));
         EXPECT_EQ(r->dbtLayout->Caption(), QStringLiteral("PADRÃO DE COMPRAS"));
         EXPECT_FALSE(r->pnlPessoaFisica->Visible());
-        EXPECT_EQ(r->cbFormaRecepcao->Text(),
-                  QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo"));
+        EXPECT_EQ(
+            r->cbFormaRecepcao->Text(),
+            QStringLiteral("Recepcionar pela Etiqueta do Fornecedor usando dados do arquivo"));
         EXPECT_EQ(r->dbtModeloArquivo->Caption(), QStringLiteral("RECEPÇÃO DE PEDIDOS"));
         EXPECT_TRUE(r->dbeSIF->Enabled()); // raw material
         EXPECT_EQ(r->cbNaturezaEstabelecimento->Text(), QStringLiteral("Fabricante"));
@@ -157,20 +155,21 @@ TEST_F(Fornecedor, OpensFromTheRoleButtonWithEveryTabFilled)
         EXPECT_EQ(r->Q_ContaCorrenteEntidade->RecordCount(), 4);
         // active accounts first, newest first; the inactive one last
         r->Q_ContaCorrenteEntidade->Last();
-        EXPECT_EQ(r->Q_ContaCorrenteEntidade->FieldByName(QStringLiteral("DESCRICAO_ATIVA"))
-                      ->AsString(),
-                  QStringLiteral("Não"));
+        EXPECT_EQ(
+            r->Q_ContaCorrenteEntidade->FieldByName(QStringLiteral("DESCRICAO_ATIVA"))->AsString(),
+            QStringLiteral("Não"));
         r->Q_ContaCorrenteEntidade->First();
         EXPECT_EQ(r->Q_Notificacoes->RecordCount(), 3);
-        EXPECT_FALSE(orlex::test::SavePicture(r, QStringLiteral("TF_Entidade2_Fornecedor-tsInformacoes"))
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(r, QStringLiteral("TF_Entidade2_Fornecedor-tsInformacoes"))
+                .isEmpty());
         for (int i = 1; i < r->PageControl1->PageCount(); ++i) {
             TTabSheet *aba = r->PageControl1->Pages(i);
             SCOPED_TRACE(aba->Name().toStdString());
             ClicaAba(aba);
-            EXPECT_FALSE(
-                orlex::test::SavePicture(r, QStringLiteral("TF_Entidade2_Fornecedor-") + aba->Name())
-                    .isEmpty());
+            EXPECT_FALSE(orlex::test::SavePicture(r, QStringLiteral("TF_Entidade2_Fornecedor-") +
+                                                         aba->Name())
+                             .isEmpty());
         }
         ClicaAba(r->tsInformacoes);
         ClienteFixture::Digita(r, r->dbeVendedor, QStringLiteral("Roberto Compras"));
@@ -195,7 +194,7 @@ TEST_F(Fornecedor, PostChecksRefuseWithTheirMessagesAndFocus)
         const char *Nome;
         std::function<void()> Prepara;
         QString Mensagem;
-        TTabSheet *Aba;     // the tab shown after the refusal
+        TTabSheet *Aba;    // the tab shown after the refusal
         TWinControl *Foco; // nullptr: not looked at
     };
     auto poe = [this](const char *c, const QVariant &v) {
@@ -247,7 +246,11 @@ TEST_F(Fornecedor, PostChecksRefuseWithTheirMessagesAndFocus)
          QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, "
                         "verifique!"),
          R->tsInformacoes, R->dbeDigitoConta},
-        {"pix bank data", [&] { pagamento("P", "05", {}); poe("CODIGO_BANCO", {}); },
+        {"pix bank data",
+         [&] {
+             pagamento("P", "05", {});
+             poe("CODIGO_BANCO", {});
+         },
          QStringLiteral("Atenção! É obrigatório informar o Banco! Por favor, verifique!!"),
          R->tsInformacoes, R->dbeBanco},
         {"pix key type", [&] { pagamento("P", "", {}); },
@@ -261,8 +264,8 @@ TEST_F(Fornecedor, PostChecksRefuseWithTheirMessagesAndFocus)
          QStringLiteral("Padrão tipo chave Telefone está incorreto! Por favor, verifique!"),
          R->tsInformacoes, R->mmChavePix},
         {"pix e-mail", [&] { pagamento("P", "02", QStringLiteral("compras.boasafra")); },
-         QStringLiteral("Padrão tipo chave E-mail está incorreto! Por favor, verifique!"),
-         nullptr, nullptr},
+         QStringLiteral("Padrão tipo chave E-mail está incorreto! Por favor, verifique!"), nullptr,
+         nullptr},
         {"pix CPF/CNPJ", [&] { pagamento("P", "03", QStringLiteral("3344556600018")); },
          QStringLiteral("Padrão tipo chave CPF/CNPJ está incorreto! Por favor, verifique!"),
          nullptr, nullptr},
@@ -449,8 +452,10 @@ TEST_F(Fornecedor, BankDataWithoutTheRightAreRefusedAndNothingIsWritten)
     struct TCaso {
         const char *Coluna;
         QVariant Valor;
-    } casos[] = {{"CODIGO_AGENCIA", 9999}, {"CONTA_CORRENTE_FORNECEDOR", 99999},
-                 {"FORMA_LANCAMENTO", QStringLiteral("P")}, {"CHAVE_PIX", QStringLiteral("x@y")},
+    } casos[] = {{"CODIGO_AGENCIA", 9999},
+                 {"CONTA_CORRENTE_FORNECEDOR", 99999},
+                 {"FORMA_LANCAMENTO", QStringLiteral("P")},
+                 {"CHAVE_PIX", QStringLiteral("x@y")},
                  {"DIGITO_AGENCIA", QStringLiteral("9")}};
     for (const TCaso &c : casos) {
         SCOPED_TRACE(c.Coluna);
@@ -590,7 +595,11 @@ TEST_F(Fornecedor, BankAccountWindowLooksUpThePayeeAndChecksThePost)
             {"agency", [&] { campo("AGENCIA")->Clear(); },
              QStringLiteral("Atenção! É obrigatório informar a Agência! Por favor, verifique!"),
              w->dbeAgencia},
-            {"account digit", [&] { campo("AGENCIA")->SetValue(agencia); campo("DIGITO_CONTA")->Clear(); },
+            {"account digit",
+             [&] {
+                 campo("AGENCIA")->SetValue(agencia);
+                 campo("DIGITO_CONTA")->Clear();
+             },
              QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, "
                             "verifique!"),
              w->dbeDigitoConta},
@@ -601,7 +610,8 @@ TEST_F(Fornecedor, BankAccountWindowLooksUpThePayeeAndChecksThePost)
             {"key", [&] { campo("TIPO_CHAVE")->SetAsString(QStringLiteral("04")); },
              QStringLiteral("Atenção! É obrigatório informar a Chave Pix! Por favor, verifique!"),
              w->mmChavePix},
-            {"phone", [&] {
+            {"phone",
+             [&] {
                  campo("TIPO_CHAVE")->SetAsString(QStringLiteral("01"));
                  campo("CHAVE_PIX")->SetAsString(QStringLiteral("+55439988"));
              },
@@ -678,13 +688,15 @@ TEST_F(Fornecedor, WarehouseWindowAddsAWarehouse)
         ClienteFixture::Digita(w, w->dbeCEP, QStringLiteral("87013-000"));
         EXPECT_EQ(q->FieldByName(QStringLiteral("CIDADE"))->AsString(), QStringLiteral("MARINGÁ"));
         EXPECT_EQ(q->FieldByName(QStringLiteral("ESTADO"))->AsString(), QStringLiteral("PR"));
-        EXPECT_EQ(q->FieldByName(QStringLiteral("ENDERECO"))->AsString(), QStringLiteral("AV. BRASIL"));
+        EXPECT_EQ(q->FieldByName(QStringLiteral("ENDERECO"))->AsString(),
+                  QStringLiteral("AV. BRASIL"));
         ClienteFixture::Digita(w, w->dbeUnidade, QStringLiteral("XX"));
         EXPECT_TRUE(q->FieldByName(QStringLiteral("UNIDADE_MEDIDA"))->AsString().isEmpty());
         ClienteFixture::Digita(w, w->dbeUnidade, QStringLiteral("TON"));
         ClienteFixture::Digita(w, w->dbeCapacidade, QStringLiteral("5000"));
-        EXPECT_FALSE(orlex::test::SavePicture(w, QStringLiteral("TF_Entidade2_FornecedorArmazemDetalhe"))
-                         .isEmpty());
+        EXPECT_FALSE(
+            orlex::test::SavePicture(w, QStringLiteral("TF_Entidade2_FornecedorArmazemDetalhe"))
+                .isEmpty());
         Click(w->B_Grava);
     });
     Click(R->B_AdicionaArmazem);
@@ -729,8 +741,8 @@ TEST_F(Fornecedor, NotificationsShowTheErrorAndRequeueTheMarkedOnes)
     EXPECT_EQ(Script.Last().Request.Text,
               QStringLiteral("É necessário marcar ao menos uma notificação. Por favor verifique!"));
 
-    const QString tentativas = QStringLiteral(
-        "SELECT NVL(TENTATIVA, 0) FROM ORLEX.NOTIFICACAO WHERE ID_NOTIFICACAO = :I");
+    const QString tentativas =
+        QStringLiteral("SELECT NVL(TENTATIVA, 0) FROM ORLEX.NOTIFICACAO WHERE ID_NOTIFICACAO = :I");
     const int enviadoAntes = Valor(tentativas, {{QStringLiteral("I"), idEnviado}}).toInt();
     for (const int id : {idErro, idEnviado}) {
         ASSERT_TRUE(q->Locate(QStringLiteral("ID_NOTIFICACAO"), id, {}));
