@@ -269,6 +269,9 @@ void TF_Entidade2_Fornecedor::FormCreate(TObject *)
     B_Novo->SetVisible(false);
     B_Novo->SetWidth(0);
     PageControl1->SetActivePage(tsInformacoes);
+    if (F_Entidade2_Detalhe)
+        for (TDBText *t : {DBT_Codigo, DBT_Nome, DBT_CPF})
+            t->SetDataSource(F_Entidade2_Detalhe->dsEntidade);
     MASK_CNPJ = PegaConfiguracao(QStringLiteral("mascara_cnpj")).toString();
     // 2.
     const QVariant entidade = DaEntidade("ID_ENTIDADE");
@@ -424,7 +427,7 @@ void TF_Entidade2_Fornecedor::HabilitaDadosBancarios()
     }
     banco = banco && pode;
     for (TWinControl *c : std::initializer_list<TWinControl *>{
-             dbeBanco, dbeAgencia, dbeDigitoAgencia, dbeConta, dbeDigitoConta}) {
+             dbeBanco, dbeAgencia, dbeDigitoAgencia, dbeContaCorrente, dbeDigitoConta}) {
         c->SetEnabled(banco);
         c->SetColor(banco ? clWindow : clBtnFace);
     }

@@ -22,6 +22,10 @@ class TF_Entidade2_Fornecedor : public TF_DetailGrid2 {
     ORLEX_FORM(TF_Entidade2_Fornecedor, TF_DetailGrid2)
 public:
     // ==== The window and its tabs ==========================================================
+    // The partner's code, name and tax number, from the entity detail.
+    ORLEX_COMPONENT(TDBText, DBT_Codigo);
+    ORLEX_COMPONENT(TDBText, DBT_Nome);
+    ORLEX_COMPONENT(TDBText, DBT_CPF);
     ORLEX_COMPONENT(TPageControl, PageControl1);
     ORLEX_COMPONENT(TTabSheet, tsInformacoes);
     ORLEX_COMPONENT(TTabSheet, tbsRecebimento);
@@ -60,7 +64,7 @@ public:
     ORLEX_COMPONENT(TDBText, dbtBanco);
     ORLEX_COMPONENT(TDBEdit, dbeAgencia);
     ORLEX_COMPONENT(TDBEdit, dbeDigitoAgencia);
-    ORLEX_COMPONENT(TDBEdit, dbeConta);
+    ORLEX_COMPONENT(TDBEdit, dbeContaCorrente);
     ORLEX_COMPONENT(TDBEdit, dbeDigitoConta);
     ORLEX_COMPONENT(TDBRadioGroup, rgTipoConta);
     ORLEX_COMPONENT(TDBRadioGroup, rgTipoChave);

@@ -266,7 +266,7 @@ void TF_Entidade2_Fornecedor::qryFornecedorBeforePost(TDataSet *)
             controle = dbeAgencia;
             break;
         case TCampoPagamento::Conta:
-            controle = dbeConta;
+            controle = dbeContaCorrente;
             break;
         case TCampoPagamento::DigitoConta:
             controle = dbeDigitoConta;

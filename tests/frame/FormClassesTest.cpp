@@ -95,6 +95,10 @@ const QHash<QString, QString> &AbertaAntes()
         {QStringLiteral("TF_Entidade2_Cliente_Agente"), QStringLiteral("TF_Entidade2_Cliente")},
         {QStringLiteral("TF_Entidade2_ClienteCateg"), QStringLiteral("TF_Entidade2_Cliente")},
         {QStringLiteral("TF_Entidade2_ClienteLinha"), QStringLiteral("TF_Entidade2_Cliente")},
+        {QStringLiteral("TF_Entidade2_FornecedorArmazemDetalhe"),
+         QStringLiteral("TF_Entidade2_Fornecedor")},
+        {QStringLiteral("TF_Entidade2_Fornecedor_ContasBancarias"),
+         QStringLiteral("TF_Entidade2_Fornecedor")},
     };
     return janelas;
 }
@@ -198,6 +202,10 @@ const std::vector<TSemClique> &SemCliqueDeProposito()
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_AcompanhamentoCobranca", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Entidade2_Pecuarista", subGrade, "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_FornecedorArmazemDetalhe", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
+        {"TF_Entidade2_Fornecedor_ContasBancarias", subGrade,
+         "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_Historico_Cliente_Detalhe_Ocorrencia", subGrade,
          "no sub-grid: the sub-grid menu is shown nowhere"},
         {"TF_EntidadePecuaristaDocumentos", subGrade,

@@ -241,7 +241,7 @@ TEST_F(Fornecedor, PostChecksRefuseWithTheirMessagesAndFocus)
          R->tsInformacoes, R->dbeAgencia},
         {"account", [&] { poe("CONTA_CORRENTE_FORNECEDOR", {}); },
          QStringLiteral("Atenção! É obrigatório informar a Conta! Por favor, verifique!!"),
-         R->tsInformacoes, R->dbeConta},
+         R->tsInformacoes, R->dbeContaCorrente},
         {"account digit", [&] { poe("DIGITO_CONTA_CORRENTE", {}); },
          QStringLiteral("Atenção! É obrigatório informar o Dígito da Conta! Por favor, "
                         "verifique!"),
@@ -442,7 +442,7 @@ TEST_F(Fornecedor, BankDataWithoutTheRightAreRefusedAndNothingIsWritten)
     Abre(BoaSafra);
     const QString antes = Retrato(BoaSafra);
     for (TWinControl *c : std::initializer_list<TWinControl *>{
-             R->rgFormaLancamento, R->dbeBanco, R->dbeAgencia, R->dbeConta, R->dbeDigitoConta,
+             R->rgFormaLancamento, R->dbeBanco, R->dbeAgencia, R->dbeContaCorrente, R->dbeDigitoConta,
              R->rgTipoChave, R->mmChavePix})
         EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
     const QString recusa = QStringLiteral(
