@@ -135,6 +135,44 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
                        {{QStringLiteral("U"), users.value(0)}});
 
     const QString usuario = users.value(0, QStringLiteral("ORLEX"));
+    // E-mails queued for a supplier: one sent, one waiting, one failed twice.
+    auto avisa = [&connection, &usuario](double codigo, int n) {
+        const QString chave = QString::number(codigo, 'f', 0);
+        const struct {
+            const char *Assunto;
+            int Tentativa;
+            bool Enviado;
+            const char *Erro;
+        } avisos[] = {
+            {"Ordem de compra 4512 emitida", 1, true, nullptr},
+            {"Cotação de preços - semana 3", 0, false, nullptr},
+            {"Pagamento programado", 2, false,
+             "550 5.1.1 Caixa postal do destinatário inexistente"},
+        };
+        int a = 0;
+        for (const auto &aviso : avisos) {
+            ++a;
+            connection.Execute(
+                QStringLiteral(
+                    "INSERT INTO ORLEX.NOTIFICACAO (ID_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,"
+                    " REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE,"
+                    " CODIGO_EMPRESA, TENTATIVA, NOTIFICACAO_EXPIRADA, DATA_ENVIO, MSG_ERRO)"
+                    " VALUES (ORLEX.SQ_NOTIFICACAO.NEXTVAL, SYSDATE - :DIAS, :USUARIO,"
+                    " 'compras@orlex-demo.com.br', :PARA, :ASSUNTO, 'Prezado fornecedor, segue o"
+                    " aviso.', :ENVIADO, 'ORLEX_MAT.FORNECEDOR', :CHAVE, 1, :TENTATIVA, :EXPIRADA,"
+                    " CASE WHEN :ENVIADO = 1 THEN SYSDATE - :DIAS + 0.01 END, :ERRO)"),
+                {{QStringLiteral("DIAS"), 10 - 3 * a},
+                 {QStringLiteral("USUARIO"), usuario},
+                 {QStringLiteral("PARA"), QStringLiteral("compras%1@fornecedores.com.br").arg(n)},
+                 {QStringLiteral("ASSUNTO"), QString::fromUtf8(aviso.Assunto)},
+                 {QStringLiteral("ENVIADO"), aviso.Enviado ? 1 : 0},
+                 {QStringLiteral("CHAVE"), chave},
+                 {QStringLiteral("TENTATIVA"), aviso.Tentativa},
+                 {QStringLiteral("EXPIRADA"), aviso.Tentativa >= 2 ? 1 : 0},
+                 {QStringLiteral("ERRO"),
+                  aviso.Erro ? QVariant(QString::fromUtf8(aviso.Erro)) : QVariant()}});
+        }
+    };
     QList<double> ids;
     int n = 0;
     for (const Fornecedor &f : Fornecedores) {
@@ -225,42 +263,46 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
              {QStringLiteral("TOTAL"), (7 + n + 9 + 6 + n + 8) / 4.0},
              {QStringLiteral("ORGAO_RG"),
               pessoa ? QVariant(QStringLiteral("SSP/PR")) : QVariant()}});
-        // E-mails queued for the supplier: one sent, one waiting, one failed twice.
-        const QString chave = QString::number(id, 'f', 0);
-        const struct {
-            const char *Assunto;
-            int Tentativa;
-            bool Enviado;
-            const char *Erro;
-        } avisos[] = {
-            {"Ordem de compra 4512 emitida", 1, true, nullptr},
-            {"Cotação de preços - semana 3", 0, false, nullptr},
-            {"Pagamento programado", 2, false,
-             "550 5.1.1 Caixa postal do destinatário inexistente"},
-        };
-        int a = 0;
-        for (const auto &aviso : avisos) {
-            ++a;
-            connection.Execute(
-                QStringLiteral(
-                    "INSERT INTO ORLEX.NOTIFICACAO (ID_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO,"
-                    " REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, TABELA, CHAVE,"
-                    " CODIGO_EMPRESA, TENTATIVA, NOTIFICACAO_EXPIRADA, DATA_ENVIO, MSG_ERRO)"
-                    " VALUES (ORLEX.SQ_NOTIFICACAO.NEXTVAL, SYSDATE - :DIAS, :USUARIO,"
-                    " 'compras@orlex-demo.com.br', :PARA, :ASSUNTO, 'Prezado fornecedor, segue o"
-                    " aviso.', :ENVIADO, 'ORLEX_MAT.FORNECEDOR', :CHAVE, 1, :TENTATIVA, :EXPIRADA,"
-                    " CASE WHEN :ENVIADO = 1 THEN SYSDATE - :DIAS + 0.01 END, :ERRO)"),
-                {{QStringLiteral("DIAS"), 10 - 3 * a},
-                 {QStringLiteral("USUARIO"), usuario},
-                 {QStringLiteral("PARA"), QStringLiteral("compras%1@fornecedores.com.br").arg(n)},
-                 {QStringLiteral("ASSUNTO"), QString::fromUtf8(aviso.Assunto)},
-                 {QStringLiteral("ENVIADO"), aviso.Enviado ? 1 : 0},
-                 {QStringLiteral("CHAVE"), chave},
-                 {QStringLiteral("TENTATIVA"), aviso.Tentativa},
-                 {QStringLiteral("EXPIRADA"), aviso.Tentativa >= 2 ? 1 : 0},
-                 {QStringLiteral("ERRO"),
-                  aviso.Erro ? QVariant(QString::fromUtf8(aviso.Erro)) : QVariant()}});
-        }
+        avisa(id, n);
+    }
+
+    // The demo's first supplier with a partner (a firm the payables pay) gets the register's
+    // data too; the tabs of sub-records' demo fills its other lists, so that one supplier shows
+    // every tab filled.
+    QVariant primeiro;
+    {
+        auto q = connection.Prepare(
+            QStringLiteral("SELECT MIN(CODIGO_FORNECEDOR) FROM ORLEX_MAT.FORNECEDOR"
+                           " WHERE ID_ENTIDADE IS NOT NULL AND ID_ENTIDADE NOT IN (:A, :B, :C)"));
+        q->Bind(QStringLiteral("A"), ids.value(0));
+        q->Bind(QStringLiteral("B"), ids.value(1));
+        q->Bind(QStringLiteral("C"), ids.value(2));
+        if (q->Step())
+            primeiro = q->Value(0);
+        q->Reset();
+    }
+    if (!primeiro.isNull()) {
+        ExecutaFornecedor(
+            connection,
+            "UPDATE ORLEX_MAT.FORNECEDOR SET SITUACAO = 'A', NOME_VENDEDOR = 'DR. RICARDO"
+            " PEREIRA', FORMA_LANCAMENTO = 'D', CODIGO_BANCO = 1, CODIGO_AGENCIA = 1500,"
+            " DIGITO_AGENCIA = '2', CONTA_CORRENTE_FORNECEDOR = 45678, DIGITO_CONTA_CORRENTE ="
+            " '9', TIPO_CONTA = 1, ID_LAYOUT_ORDEM_COMPRA = 2, ID_TIPO_FORNECEDOR = 2,"
+            " FORMA_ENVIO_COTACAO = 'M', TIPO_FORNECEDOR = 'M', FORMA_RECEPCAO_PROD_MAT = 1,"
+            " ID_LAYOUT_ETIQUETA_TERCEIROS = 901, FORMA_CALCULO_DIFAL = 'U',"
+            " SUJEITO_RETENCAO_IVA = 0, LIMINAR_EXCLUIR_ICMS_BASE_PIS = 0,"
+            " PREVIDENCIA_SOBRE_RECEITA_BRU = 1, NATUREZA_ESTABELECIMENTO = 2, PRECO_JUSTO = 9,"
+            " QUALIDADE = 10, PONTUALIDADE = 8, ATENDIMENTO = 9, INDICE_DESEMPENHO = 9,"
+            " CHEQUE_DEVOLVIDO = 0, PROTESTO = 0, PONTUALIDADE_PAGTOS = 1, BALANCO_ATUAL = 'O',"
+            " BALANCO_ULTIMO = 'O', BALANCO_PENULTIMO = 'B', SUJEITO_PRAZO_FIXO_VECTO = 1"
+            " WHERE CODIGO_FORNECEDOR = :C",
+            {{QStringLiteral("C"), primeiro}});
+        ids << ValorFornecedor(connection,
+                               QStringLiteral("SELECT ID_ENTIDADE FROM ORLEX_MAT.FORNECEDOR"
+                                              " WHERE CODIGO_FORNECEDOR = %1")
+                                   .arg(primeiro.toInt()))
+                   .toDouble();
+        avisa(primeiro.toDouble(), 4);
     }
 
     // Warehouses of the first two suppliers (the first is a grain company's).
@@ -275,22 +317,27 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
          "Carga e descarga das 7h às 17h", "KG", 850000},
         {1, "DEPÓSITO VALE VERDE", "RUA DOS ATACADISTAS, 45", "(43) 3321-4400", nullptr, "UN",
          15000},
+        {3, "ARQUIVO CENTRAL DE PROCESSOS", "RUA SANTOS DUMONT, 1500", "(44) 3028-7700",
+         "Guarda dos processos findos", "CX", 2400},
     };
     for (const auto &arm : armazens)
-        connection.Execute(
-            QStringLiteral(
-                "INSERT INTO ORLEX_MAT.ARMAZEM (ID_ARMAZEM, CODIGO_FORNECEDOR, NOME, ENDERECO,"
-                " BAIRRO, CEP, CIDADE, ESTADO, FONE, OBSERVACAO, CAPACIDADE_ARMAZENAMENTO,"
-                " UNIDADE_MEDIDA) SELECT ORLEX_MAT.SQ_ID_ARMAZEM.NEXTVAL, CODIGO_ENTIDADE, :NOME,"
-                " :ENDERECO, 'DISTRITO INDUSTRIAL', CEP, CIDADE, UF, :FONE, :OBS, :CAP, :UN"
-                " FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID"),
-            {{QStringLiteral("ID"), ids[arm.Fornecedor]},
-             {QStringLiteral("NOME"), QString::fromUtf8(arm.Nome)},
-             {QStringLiteral("ENDERECO"), QString::fromUtf8(arm.Endereco)},
-             {QStringLiteral("FONE"), QString::fromUtf8(arm.Fone)},
-             {QStringLiteral("OBS"), arm.Obs ? QVariant(QString::fromUtf8(arm.Obs)) : QVariant()},
-             {QStringLiteral("CAP"), arm.Capacidade},
-             {QStringLiteral("UN"), QString::fromUtf8(arm.Unidade)}});
+        if (arm.Fornecedor < ids.size())
+            connection.Execute(
+                QStringLiteral(
+                    "INSERT INTO ORLEX_MAT.ARMAZEM (ID_ARMAZEM, CODIGO_FORNECEDOR, NOME, ENDERECO,"
+                    " BAIRRO, CEP, CIDADE, ESTADO, FONE, OBSERVACAO, CAPACIDADE_ARMAZENAMENTO,"
+                    " UNIDADE_MEDIDA) SELECT ORLEX_MAT.SQ_ID_ARMAZEM.NEXTVAL, CODIGO_ENTIDADE, "
+                    ":NOME,"
+                    " :ENDERECO, 'DISTRITO INDUSTRIAL', CEP, CIDADE, UF, :FONE, :OBS, :CAP, :UN"
+                    " FROM ORLEX_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID"),
+                {{QStringLiteral("ID"), ids[arm.Fornecedor]},
+                 {QStringLiteral("NOME"), QString::fromUtf8(arm.Nome)},
+                 {QStringLiteral("ENDERECO"), QString::fromUtf8(arm.Endereco)},
+                 {QStringLiteral("FONE"), QString::fromUtf8(arm.Fone)},
+                 {QStringLiteral("OBS"),
+                  arm.Obs ? QVariant(QString::fromUtf8(arm.Obs)) : QVariant()},
+                 {QStringLiteral("CAP"), arm.Capacidade},
+                 {QStringLiteral("UN"), QString::fromUtf8(arm.Unidade)}});
 
     // Bank accounts and PIX keys: each key type once, an inactive account, a payee.
     const struct {
@@ -308,8 +355,13 @@ void InsertSupplierDemo(Connection &connection, const QStringList &users)
         {1, -1, 0, nullptr, nullptr, nullptr, nullptr, 1, 3, "03", "55667788000191"},
         {2, -1, 0, nullptr, nullptr, nullptr, nullptr, 1, 3, "04",
          "7d9f0335-8dcc-4054-9bf9-0dbd61d36906"},
+        {3, -1, 1, "1500", "2", "45678", "9", 1, 1, nullptr, nullptr},
+        {3, -1, 0, nullptr, nullptr, nullptr, nullptr, 1, 3, "02",
+         "financeiro@pereiraalmeida.adv.br"},
     };
     for (const auto &c : contas) {
+        if (c.Dono >= ids.size())
+            continue;
         auto nulo = [](const char *s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
         const bool terceiro = c.Favorecido >= 0;
         connection.Execute(

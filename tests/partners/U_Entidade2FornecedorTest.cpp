@@ -17,6 +17,7 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -442,8 +443,8 @@ TEST_F(Fornecedor, BankDataWithoutTheRightAreRefusedAndNothingIsWritten)
     Abre(BoaSafra);
     const QString antes = Retrato(BoaSafra);
     for (TWinControl *c : std::initializer_list<TWinControl *>{
-             R->rgFormaLancamento, R->dbeBanco, R->dbeAgencia, R->dbeContaCorrente, R->dbeDigitoConta,
-             R->rgTipoChave, R->mmChavePix})
+             R->rgFormaLancamento, R->dbeBanco, R->dbeAgencia, R->dbeContaCorrente,
+             R->dbeDigitoConta, R->rgTipoChave, R->mmChavePix})
         EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
     const QString recusa = QStringLiteral(
         "Atenção! Usuário sem permissão para alterar os dados bancários e a chave Pix do "
@@ -760,6 +761,40 @@ TEST_F(Fornecedor, NotificationsShowTheErrorAndRequeueTheMarkedOnes)
     EXPECT_EQ(q->FieldByName(QStringLiteral("SITUACAO"))->AsString(), QStringLiteral("Aguardando"));
     for (q->First(); !q->Eof(); q->Next())
         EXPECT_EQ(q->FieldByName(QStringLiteral("SELECIONADO"))->AsInteger(), 0);
+}
+
+// The demo's first supplier, whose every tab the demo fills (its payment, receiving, tax and
+// performance data, a warehouse, accounts and notifications; supplies, ledger accounts, blocks
+// and occurrences), from the role button in the farming company: a picture of each tab; a save
+// with everything in place.
+TEST_F(Fornecedor, EveryTabOfTheFirstDemoSupplier)
+{
+    Session->Context().Empresa = 2;
+    const QString nome = QStringLiteral("PEREIRA & ALMEIDA ADVOGADOS ASSOCIADOS");
+    PeloBotao(nome, [](TF_Entidade2_Fornecedor *r) {
+        EXPECT_EQ(r->DBT_Nome->Label()->text(),
+                  QStringLiteral("PEREIRA & ALMEIDA ADVOGADOS ASSOCIADOS"));
+        EXPECT_EQ(r->dbtBanco->Caption(), QStringLiteral("Banco do Brasil S.A."));
+        EXPECT_EQ(r->dbtModeloEtiqueta->Caption(), QStringLiteral("ETIQUETA GS1-128"));
+        EXPECT_EQ(r->qryArmazem->RecordCount(), 1);
+        EXPECT_EQ(r->Q_ContaCorrenteEntidade->RecordCount(), 2);
+        EXPECT_EQ(r->Q_Notificacoes->RecordCount(), 3);
+        for (int i = 0; i < r->PageControl1->PageCount(); ++i) {
+            TTabSheet *aba = r->PageControl1->Pages(i);
+            SCOPED_TRACE(aba->Name().toStdString());
+            EXPECT_TRUE(aba->TabVisible());
+            ClicaAba(aba);
+            EXPECT_FALSE(orlex::test::SavePicture(
+                             r, QStringLiteral("TF_Entidade2_Fornecedor-demo-") + aba->Name())
+                             .isEmpty());
+        }
+        ClicaAba(r->tsInformacoes);
+        ClienteFixture::Digita(r, r->dbeVendedor, QStringLiteral("Marcos Pereira"));
+        Click(r->B_Grava);
+        EXPECT_EQ(r->ModalResult(), mrOk);
+    });
+    EXPECT_TRUE(Script.Shown().empty());
+    EXPECT_EQ(Gravado("NOME_VENDEDOR", nome), QStringLiteral("MARCOS PEREIRA"));
 }
 
 } // namespace

@@ -121,10 +121,10 @@ TEST_F(DemoNoServidor, CarregaOsEsquemasEODemoEOHostEntraNele)
                                                  " ORLEX_FIN.CONTA_CORRENTE_ENTIDADE"
                                                  " WHERE ID_ENTIDADE_FAVORECIDO IS NOT NULL")),
                   1);
-        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.ARMAZEM")), 3);
+        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.ARMAZEM")), 4);
         EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO"
                                                  " WHERE TABELA = 'ORLEX_MAT.FORNECEDOR'")),
-                  9);
+                  12);
         EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_RH.FUNCIONARIO"
                                                  " WHERE PERMITE_ALTERAR_CONTA_BANCARIO = 1")),
                   1);
