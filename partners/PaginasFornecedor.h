@@ -157,6 +157,7 @@ public:
 private:
     TComponent *FOwner;
     bool FAdicionando = false;
+    int FColuna = 0;
     void PreparaContaAnaliticaAutomatica();
     void RecarregaContaContabil();
     void Q_ParametroContaBeforeInsert(TDataSet *DataSet);
