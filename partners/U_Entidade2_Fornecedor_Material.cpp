@@ -90,6 +90,8 @@ void TF_Entidade2_Fornecedor_Material::PreparaDetalhe(double CFornec, double CFa
     qryFornecimento->ParamByName(QStringLiteral("CODIGO_FORNECEDOR"))->SetAsFloat(CFornec);
     qryFornecimento->ParamByName(QStringLiteral("CODIGO_MATERIAL"))->SetAsFloat(CMaterial);
     qryFornecimento->Open();
+    // The material's name is looked up from its table, never typed.
+    qryFornecimento->FieldByName(QStringLiteral("NOME_MATERIAL"))->SetRequired(false);
     if (Insere)
         qryFornecimento->Append();
 }
