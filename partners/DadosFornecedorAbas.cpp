@@ -1,6 +1,7 @@
 #include "partners/DadosFornecedorAbas.h"
 
 #include "frame/U_Funcoes.h"
+#include "frame/U_Registro.h"
 #include "partners/NovosComponentes.h"
 #include "partners/PartnersForms.h"
 #include "partners/U_Entidade2_Fornecedor_Conta_Categoria.h"
@@ -32,10 +33,18 @@ TDatabase *Base()
     Abort();
 }
 
+// The user's right to the action, read now; refused with the frame's message when withheld.
+void ExigeDireito(frame::TDireito direito)
+{
+    frame::ExigeDireito(frame::LeDireitos(), direito);
+}
+
 } // namespace dados_fornecedor_abas
 
 using dados_fornecedor_abas::Base;
+using dados_fornecedor_abas::ExigeDireito;
 using dados_fornecedor_abas::Recusa;
+using frame::TDireito;
 
 QString MensagemGrupoComMateriais()
 {
@@ -76,6 +85,7 @@ bool GrupoPossuiMateriais(double fornecedor, double familia, double grupo)
 
 void ExcluiGrupoFornecedor(double fornecedor, double familia, double grupo)
 {
+    ExigeDireito(TDireito::Exclusao);
     TSavepointGuard trabalho(Base(), QStringLiteral("orlex_grupo_fornecedor"));
     if (GrupoPossuiMateriais(fornecedor, familia, grupo))
         Recusa(MensagemGrupoComMateriais());
@@ -91,6 +101,7 @@ void ExcluiGrupoFornecedor(double fornecedor, double familia, double grupo)
 
 int IncluiMateriaisGrupoFornecedor(double fornecedor, double familia, double grupo)
 {
+    ExigeDireito(TDireito::Inclusao);
     const std::unique_ptr<TQuery> faltam = AbreConsulta(
         QStringLiteral("SELECT /*PRG # 4371*/ M.NOME, M.CODIGO_MATERIAL, M.CODIGO_UNIDADE_MEDIDA"
                        "  FROM ORLEX_MAT.MATERIAL M"
@@ -134,6 +145,7 @@ void ExcluiMateriaisFornecedor(double fornecedor, const QList<double> &materiais
 {
     if (materiais.isEmpty())
         return;
+    ExigeDireito(TDireito::Exclusao);
     QStringList marcas;
     QHash<QString, QVariant> valores{{QStringLiteral("CODIGO_FORNECEDOR"), fornecedor}};
     for (int i = 0; i < materiais.size(); ++i) {
@@ -152,6 +164,7 @@ void ExcluiMateriaisFornecedor(double fornecedor, const QList<double> &materiais
 
 void IncluiGruposFornecedor(double familia, double fornecedor, double grupo)
 {
+    ExigeDireito(TDireito::Inclusao);
     TSavepointGuard trabalho(Base(), QStringLiteral("orlex_grupos_fornecedor"));
     ExecutaComando(QStringLiteral("BEGIN /*PRG # 7652*/ ORLEX_MAT.PKG_GRUPO_FORNECEDOR.INCLUIR("
                                   "p_codigo_familia => :codigo_familia,"
@@ -178,6 +191,7 @@ QString UltimoBloqueioFornecedor(double fornecedor)
 QString RegistraBloqueioFornecedor(double fornecedor, const QString &motivo)
 {
     ExigeFornecedorGravado(fornecedor);
+    ExigeDireito(TDireito::Inclusao);
     TSavepointGuard trabalho(Base(), QStringLiteral("orlex_bloqueio_fornecedor"));
     const QString tipo =
         UltimoBloqueioFornecedor(fornecedor) == u"B" ? QStringLiteral("D") : QStringLiteral("B");
@@ -194,6 +208,7 @@ QString RegistraBloqueioFornecedor(double fornecedor, const QString &motivo)
 
 void InsereContaAnaliticaFornecedor(double empresa, double fornecedor, double contaSintetica)
 {
+    ExigeDireito(TDireito::Inclusao);
     try {
         TSavepointGuard trabalho(Base(), QStringLiteral("orlex_conta_analitica"));
         ExecutaComando(
@@ -230,6 +245,17 @@ bool EmEdicao(const TQuery *query)
 
 void GravaLinhaPropria(TQuery *query)
 {
+    // What the save writes, each against the user's rights.
+    if (EmEdicao(query))
+        query->UpdateRecord();
+    const frame::TDireitos direitos = frame::LeDireitos();
+    if (query->State() == dsInsert || query->UpdatesPending(usInserted) ||
+        (query->State() == dsEdit && query->UpdateStatus() == usInserted))
+        frame::ExigeDireito(direitos, TDireito::Inclusao);
+    if ((query->State() == dsEdit && query->Modified()) || query->UpdatesPending(usModified))
+        frame::ExigeDireito(direitos, TDireito::Alteracao);
+    if (query->UpdatesPending(usDeleted))
+        frame::ExigeDireito(direitos, TDireito::Exclusao);
     try {
         TSavepointGuard trabalho(query->Database(), QStringLiteral("orlex_linha_fornecedor"));
         query->ApplyUpdates();

@@ -881,6 +881,64 @@ TEST_F(PaginasFornecedor, OccurrencesAreWrittenUnderTheRights)
     EXPECT_TRUE(desabilitado);
 }
 
+// The tabs' other writes check the user's rights in the data layer: without the insert right
+// no material, group, block or analytic account is written, without the delete right no group
+// or material is deleted, without the update right a window's changed row is not saved.
+TEST_F(PaginasFornecedor, TheOtherWritesAreCheckedAgainstTheRights)
+{
+    namespace p = orlex::partners;
+    Materiais(3);
+    Sessao->Execute(
+        QStringLiteral(
+            "INSERT INTO ORLEX.PERMISSAO_PROGRAMA (ID_PERMISSAO_PROGRAMA, USERNAME, PROGRAMA,"
+            " NO_INSERT, NO_UPDATE, NO_DELETE) VALUES (1, 'FSILVA', '*', 1, 1, 1)"),
+        {});
+    const QString semInclusao =
+        QStringLiteral("Atenção! Usuário sem permissão para incluir registros neste programa! "
+                       "Verifique!");
+    const auto recusa = [](const std::function<void()> &acao) {
+        orlex::test::TUiScript script;
+        script.Answer(mrOk);
+        EXPECT_THROW(acao(), EAbort);
+        return script.Shown().empty() ? QString() : script.Last().Request.Text;
+    };
+    EXPECT_EQ(recusa([] { p::IncluiMateriaisGrupoFornecedor(700, 1, 1); }), semInclusao);
+    EXPECT_EQ(recusa([] { p::IncluiGruposFornecedor(2, 700, 1); }), semInclusao);
+    EXPECT_EQ(recusa([] { p::RegistraBloqueioFornecedor(700, QStringLiteral("x")); }), semInclusao);
+    EXPECT_EQ(recusa([] { p::InsereContaAnaliticaFornecedor(1, 700, 211); }), semInclusao);
+    EXPECT_TRUE(recusa([] {
+                    p::ExcluiGrupoFornecedor(700, 1, 1);
+                }).contains(QStringLiteral("excluir registros")));
+    EXPECT_TRUE(recusa([] {
+                    p::ExcluiMateriaisFornecedor(700, {9001});
+                }).contains(QStringLiteral("excluir registros")));
+
+    // The category window's changed row.
+    Sessao->Execute(
+        QStringLiteral("INSERT INTO ORLEX_MAT.CONTA_CATEGORIA (SEQUENCIAL_CONTA_CATEGORIA,"
+                       " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CONTA_CONTABIL,"
+                       " CODIGO_EMPRESA) VALUES (50, 1, 700, 211001, 1)"),
+        {});
+    std::unique_ptr<TF_Entidade2_Fornecedor_Conta_Categoria> f(
+        TF_Entidade2_Fornecedor_Conta_Categoria::Create(nullptr));
+    f->PreparaDetalhe(700, 50, false);
+    ASSERT_FALSE(f->qryContaCategoria->IsEmpty());
+    f->qryContaCategoria->Edit();
+    f->qryContaCategoria->FieldByName(QStringLiteral("CODIGO_HISTORICO"))->SetAsFloat(101);
+    EXPECT_TRUE(recusa([&] {
+                    p::GravaLinhaPropria(f->qryContaCategoria);
+                }).contains(QStringLiteral("alterar registros")));
+    f->qryContaCategoria->Cancel();
+    f.reset();
+
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.MATERIAL_FORNECEDOR")), 0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.GRUPO_FORNECEDOR")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.HISTORICO_BLOQUEIO_FORNECEDOR")),
+              0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIS.CONTA_CONTABIL")), 3);
+    EXPECT_TRUE(Le(QStringLiteral("SELECT ID_HISTORICO FROM ORLEX_MAT.CONTA_CATEGORIA")).isNull());
+}
+
 // The pages on the demo's data (a supplier the demo fills), a picture of each.
 TEST(PaginasFornecedorDemo, ThePagesShowTheDemosSupplier)
 {
