@@ -206,11 +206,11 @@ TPaginaContabilidadeFornecedor::TPaginaContabilidadeFornecedor(TComponent *owner
                                   dgRowLines | dgRowSelect | dgAlwaysShowSelection);
     dbgContaCategoria->AddColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 55);
     dbgContaCategoria->AddColumn(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"),
-                                 QStringLiteral("Categoria Entrada"), 60);
+                                 QStringLiteral("Categoria Entrada"), 105);
     dbgContaCategoria->AddColumn(QStringLiteral("DESCRICAO_CATEGORIA_ENTRADA"),
                                  QString::fromUtf8("Descrição"), 120);
     dbgContaCategoria->AddColumn(QStringLiteral("NUMERO_CONTA"),
-                                 QString::fromUtf8("Conta Contábil"), 80);
+                                 QString::fromUtf8("Conta Contábil"), 95);
     dbgContaCategoria->AddColumn(QStringLiteral("DESCRICAO_CONTA"), QString::fromUtf8("Descrição"),
                                  120);
     dbgContaCategoria->AddColumn(QStringLiteral("DESCRICAO_HISTORICO"),

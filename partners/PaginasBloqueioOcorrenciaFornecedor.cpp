@@ -41,7 +41,7 @@ TPaginaBloqueioFornecedor::TPaginaBloqueioFornecedor(TComponent *owner, TWinCont
     dbgBloqueio->SetReadOnly(true);
     dbgBloqueio->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
                             dgRowSelect | dgAlwaysShowSelection);
-    dbgBloqueio->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 120);
+    dbgBloqueio->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 135);
     dbgBloqueio->AddColumn(QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 330);
     dbgBloqueio->AddColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 100);
     dbgBloqueio->AddColumn(QStringLiteral("USUARIO"), QString::fromUtf8("Usuário"), 100);

@@ -221,6 +221,11 @@ void InsertSupplierTabsDemo(Connection &connection)
             {{QStringLiteral("C"), categoria},
              {QStringLiteral("F"), primeiro},
              {QStringLiteral("K"), conta}});
+    connection.Execute(
+        QStringLiteral("INSERT INTO ORLEX_FIS.PARAMETRO_FORNECEDOR (ID_PARAMETRO_FORNECEDOR,"
+                       " CODIGO_FORNECEDOR, CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL)"
+                       " VALUES (ORLEX_FIS.SQ_PARAMETRO_FORNECEDOR.NEXTVAL, :F, 1, 211001)"),
+        {{QStringLiteral("F"), primeiro}});
     d::Bloqueio(connection, primeiro, "B", "Entrega de fertilizante fora da especificação", 40);
     d::Bloqueio(connection, primeiro, "D", "Laudo do lote substituto aprovado", 25);
     d::Bloqueio(connection, primeiro, "B", "Atraso recorrente nas entregas", 3);

@@ -968,6 +968,7 @@ TEST(PaginasFornecedorDemo, ThePagesShowTheDemosSupplier)
     EXPECT_TRUE(j.Contabilidade->pnlContaAnalitica->Visible());
     EXPECT_EQ(j.Contabilidade->dbeConta->Text(), QStringLiteral("211001"));
     EXPECT_EQ(j.Contabilidade->qryContaCategoria->RecordCount(), 2);
+    EXPECT_EQ(j.Contabilidade->Q_ParametroConta->RecordCount(), 1);
     EXPECT_FALSE(
         orlex::test::SavePicture(j.Form.get(), QStringLiteral("PaginasFornecedor-Contabilidade"))
             .isEmpty());
