@@ -47,6 +47,7 @@ namespace orlex::partners {
 void RegisterPartnersFormClasses()
 {
     using orlex::ui::RegisterFormClass;
+    RegisterFornecedorAbasFormClasses();
     RegisterFormClass<TF_Entidade2>();
     RegisterFormClass<TF_Pesquisa_Entidade2>();
     RegisterFormClass<TF_Entidade2_Detalhe>();

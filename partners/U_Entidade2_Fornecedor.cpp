@@ -253,7 +253,7 @@ QVariant TF_Entidade2_Fornecedor::DaEntidade(const char *campo)
 
 TWinControl *TF_Entidade2_Fornecedor::ContaContabilEdit() const
 {
-    return nullptr;
+    return PaginaContabilidade ? PaginaContabilidade->dbeConta : nullptr;
 }
 
 void TF_Entidade2_Fornecedor::Foca(TWinControl *controle)
@@ -292,6 +292,7 @@ void TF_Entidade2_Fornecedor::FormCreate(TObject *)
         formas << QString::fromUtf8(f.Texto);
     cbFormaRecepcao->SetItems(formas);
     mmChavePix->SetWordWrap(true);
+    CriaPaginas();
 }
 
 void TF_Entidade2_Fornecedor::qryFornecedorAfterOpen(TDataSet *)
@@ -372,6 +373,7 @@ void TF_Entidade2_Fornecedor::FormShow(TObject *)
     // 8.
     AbreNotificacoes();
     tabNotificacoes->SetTabVisible(!Q_Notificacoes->IsEmpty());
+    AbrePaginas();
     FMostrado = true;
 }
 
@@ -549,6 +551,7 @@ void TF_Entidade2_Fornecedor::PageControl1Change(TObject *)
         AbreContas();
     else if (aba == tabNotificacoes)
         AbreNotificacoes();
+    EntraPagina(aba);
     LimpaModelosRecepcao();
 }
 
@@ -769,6 +772,7 @@ void TF_Entidade2_Fornecedor::B_GravaClick(TObject *)
 {
     ExecutaOnExit();
     VerificaChavePix();
+    PostaPendentePaginas();
     if (GravaFornecedor())
         SetModalResult(mrOk);
 }
@@ -786,6 +790,7 @@ void TF_Entidade2_Fornecedor::FormCloseQuery(TObject *, bool &CanClose)
                                     QStringLiteral("Mensagem"), MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
         try {
+            PostaPendentePaginas();
             CanClose = GravaFornecedor();
         } catch (const EAbort &) {
             CanClose = false;
@@ -806,6 +811,7 @@ void TF_Entidade2_Fornecedor::FormCloseQuery(TObject *, bool &CanClose)
 
 void TF_Entidade2_Fornecedor::FormClose(TObject *, TCloseAction &)
 {
+    FechaPaginas();
     for (TQuery *q : {Q_Notificacoes, Q_ContaCorrenteEntidade, qryArmazem, qryFornecedor})
         q->Close();
 }

@@ -11,12 +11,15 @@
 #pragma once
 
 #include "frame/C_DetailGrid2.h"
+#include "partners/PaginasFornecedor.h"
 #include "partners/U_Entidade2_Detalhe.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+
+#include <memory>
 
 class TF_Entidade2_Fornecedor : public TF_DetailGrid2 {
     ORLEX_FORM(TF_Entidade2_Fornecedor, TF_DetailGrid2)
@@ -187,10 +190,27 @@ public:
     void B_ErroNotificacaoClick(TObject *Sender);
     void B_ReenviaNotificacaoClick(TObject *Sender);
 
+    // The tabs of sub-records: "Fornecimento", "Contabilidade", "Histórico de bloqueio" and
+    // "Ocorrência", made on their tab sheets at the window's creation.
+    std::unique_ptr<TPaginaFornecimentoFornecedor> PaginaFornecimento;
+    std::unique_ptr<TPaginaContabilidadeFornecedor> PaginaContabilidade;
+    std::unique_ptr<TPaginaBloqueioFornecedor> PaginaBloqueio;
+    std::unique_ptr<TPaginaOcorrenciaFornecedor> PaginaOcorrencia;
+
 protected:
     explicit TF_Entidade2_Fornecedor(TComponent *owner);
 
 private:
+    // The pages of the tabs of sub-records: made, opened, entered, closed.
+    void CriaPaginas();
+    void AbrePaginas();
+    void EntraPagina(TTabSheet *aba);
+    void FechaPaginas();
+    // Before the supplier row is saved from "&Grava" or the close's "Yes": the accounting
+    // page's pending row of the per-company grid.
+    void PostaPendentePaginas();
+    // After the supplier row is stored: the block and occurrence lists for its code.
+    void ReabrePaginas();
     void CriaConsultas();
     void CriaConsultasAbas();
     TField *Campo(const char *nome) const;

@@ -145,6 +145,7 @@ bool TF_Entidade2_Fornecedor::GravaFornecedor()
     // 6.
     qryFornecedor->CommitUpdates();
     AtualizaBotoesAbas();
+    ReabrePaginas();
     return true;
 }
 

@@ -297,6 +297,18 @@ TEST_F(Fornecedor, PostChecksRefuseWithTheirMessagesAndFocus)
         R->HabilitaDadosBancarios();
     }
     EXPECT_EQ(Retrato(BoaSafra), antes);
+    // The ledger account typed on the accounting tab: its refusal focuses the account there.
+    ClicaAba(R->tsContabilidade);
+    R->qryFornecedor->Edit();
+    Campo("CONTA")->SetAsInteger(999999);
+    R->PaginaContabilidade->dbeHistorico->SetFocus();
+    QApplication::processEvents();
+    Script.Answer(mrOk);
+    Click(R->B_Grava);
+    EXPECT_EQ(Script.Last().Request.Text, QStringLiteral("Conta Contábil não cadastrada!"));
+    EXPECT_TRUE(TemFoco(R.get(), R->PaginaContabilidade->dbeConta));
+    R->qryFornecedor->Cancel();
+    EXPECT_EQ(Retrato(BoaSafra), antes);
     // What the post sets without refusing: a code number's record from its code, the health
     // agency without an inspection number cleared.
     ClicaAba(R->tsInformacoes);
@@ -779,6 +791,16 @@ TEST_F(Fornecedor, EveryTabOfTheFirstDemoSupplier)
         EXPECT_EQ(r->qryArmazem->RecordCount(), 1);
         EXPECT_EQ(r->Q_ContaCorrenteEntidade->RecordCount(), 2);
         EXPECT_EQ(r->Q_Notificacoes->RecordCount(), 3);
+        // the tabs of sub-records, hosted on the register's tab sheets
+        ASSERT_NE(r->PaginaFornecimento, nullptr);
+        EXPECT_EQ(r->PaginaFornecimento->qryGrupoFornecedor->RecordCount(), 3);
+        EXPECT_GT(r->PaginaFornecimento->qryFornecimento->RecordCount(), 0);
+        EXPECT_EQ(r->PaginaContabilidade->dbeConta->Text(), QStringLiteral("211001"));
+        EXPECT_EQ(r->PaginaContabilidade->Q_ParametroConta->RecordCount(), 1);
+        EXPECT_EQ(r->PaginaContabilidade->qryContaCategoria->RecordCount(), 2);
+        EXPECT_EQ(r->PaginaBloqueio->qryBloqueio->RecordCount(), 3);
+        EXPECT_EQ(r->PaginaBloqueio->B_Bloqueio->Caption(), QStringLiteral("Des&bloquear Compra"));
+        EXPECT_EQ(r->PaginaOcorrencia->Q_Ocorrencia->RecordCount(), 3);
         for (int i = 0; i < r->PageControl1->PageCount(); ++i) {
             TTabSheet *aba = r->PageControl1->Pages(i);
             SCOPED_TRACE(aba->Name().toStdString());
@@ -795,6 +817,7 @@ TEST_F(Fornecedor, EveryTabOfTheFirstDemoSupplier)
     });
     EXPECT_TRUE(Script.Shown().empty());
     EXPECT_EQ(Gravado("NOME_VENDEDOR", nome), QStringLiteral("MARCOS PEREIRA"));
+    EXPECT_EQ(Gravado("CODIGO_CONTA_CONTABIL", nome).toInt(), 211001);
 }
 
 } // namespace
