@@ -37,6 +37,9 @@
 #include "partners/U_Simulador_Credito.h"
 #include "partners/U_Tipo_Tabela.h"
 #include "partners/U_Entidade2_Cooperado.h"
+#include "partners/U_Entidade2_Fornecedor.h"
+#include "partners/U_Entidade2_FornecedorArmazemDetalhe.h"
+#include "partners/U_Entidade2_Fornecedor_ContasBancarias.h"
 #include "platform/ui/FormClasses.h"
 
 namespace orlex::partners {
@@ -44,6 +47,7 @@ namespace orlex::partners {
 void RegisterPartnersFormClasses()
 {
     using orlex::ui::RegisterFormClass;
+    RegisterFornecedorAbasFormClasses();
     RegisterFormClass<TF_Entidade2>();
     RegisterFormClass<TF_Pesquisa_Entidade2>();
     RegisterFormClass<TF_Entidade2_Detalhe>();
@@ -91,6 +95,9 @@ void RegisterPartnersFormClasses()
     RegisterFormClass<TF_Tipo_Tabela>();
     RegisterFormClass<TF_Tipo_Tabela_Detalhe>();
     RegisterFormClass<TF_Entidade2_Cooperado>();
+    RegisterFormClass<TF_Entidade2_Fornecedor>();
+    RegisterFormClass<TF_Entidade2_FornecedorArmazemDetalhe>();
+    RegisterFormClass<TF_Entidade2_Fornecedor_ContasBancarias>();
     RegistraConsultaCliente();
     RegistraSolicitaLimiteCredito();
 }

@@ -15,6 +15,7 @@
 #include "partners/U_Entidade2_Cliente.h"
 #include "partners/U_Entidade2_Cliente_EnderecoR.h"
 #include "partners/U_Entidade2_Pecuarista.h"
+#include "partners/U_Entidade2_Fornecedor.h"
 #include "partners/U_Historico_Entidade.h"
 #include "partners/U_SEFAZ.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -1848,6 +1849,14 @@ void TF_Entidade2_Detalhe::bbEditTipoEntidadeClick(TObject *)
             MessageDlg(QString::fromUtf8("A Entidade %1 já está cadastrada como \"Funcionário\"!")
                            .arg(ValorEntidade("CODIGO_ENTIDADE").toString()),
                        mtInformation, {mbOK}, 0);
+        } else if (p->Codigo == 3) {
+            // The supplier register writes its row and link inside this window's transaction,
+            // committed below.
+            Application->CreateForm(F_Entidade2_Fornecedor);
+            std::unique_ptr<TF_Entidade2_Fornecedor> registro(F_Entidade2_Fornecedor);
+            registro->ShowModal();
+            registro.reset();
+            PreparaDetalhe(ValorEntidade("ID_ENTIDADE").toInt(), false);
         } else if (p->Codigo == 9) {
             // The member's register writes inside this window's transaction, committed below.
             Application->CreateForm(F_Entidade2_Cooperado);

@@ -321,6 +321,7 @@ TDateTime TDBDateEdit::Date() const
 TDBText::TDBText(TComponent *owner) : TLabel(owner)
 {
     SetAutoSize(false);
+    SetShowAccelChar(false);
     FDataLink.OnDataChange = [this] {
         TField *f = FDataLink.Field();
         SetTextValue(f ? f->DisplayText() : QString());

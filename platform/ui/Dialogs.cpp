@@ -265,14 +265,24 @@ void ShowMessage(const QString &Msg)
 
 QString InputBox(const QString &ACaption, const QString &APrompt, const QString &Default)
 {
+    QString value = Default;
+    InputQuery(ACaption, APrompt, value);
+    return value;
+}
+
+bool InputQuery(const QString &ACaption, const QString &APrompt, QString &Value)
+{
     TDialogRequest r;
     r.Kind = TDialogKind::InputBox;
     r.Text = APrompt;
     r.Caption = ACaption;
-    r.Value = Default;
+    r.Value = Value;
     r.Buttons = {Button(mbOK), Button(mbCancel)};
     r.DefaultResult = mrOk;
     r.EscapeResult = mrCancel;
     TDialogAnswer a = ShowDialog(r);
-    return a.Result == mrOk ? a.Value : Default;
+    if (a.Result != mrOk)
+        return false;
+    Value = a.Value;
+    return true;
 }

@@ -77,6 +77,9 @@ ORLEX_PLATFORM_API void ShowMessage(const QString &Msg);
 // Asks for a text; answers Default when the user cancels.
 ORLEX_PLATFORM_API QString InputBox(const QString &ACaption, const QString &APrompt,
                                     const QString &Default);
+// Asks for a text starting from Value: true with the typed text in Value on OK (an empty text
+// too), false with Value unchanged when the user cancels.
+ORLEX_PLATFORM_API bool InputQuery(const QString &ACaption, const QString &APrompt, QString &Value);
 
 namespace orlex::ui {
 

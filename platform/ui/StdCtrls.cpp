@@ -78,13 +78,19 @@ void TLabel::UpdateLabel()
     QLabel *l = Label();
     if (!l)
         return;
-    l->setText(FFocusControl ? FCaption : WithoutMnemonic(FCaption));
+    l->setText(FFocusControl || !FShowAccelChar ? FCaption : WithoutMnemonic(FCaption));
     Qt::Alignment v = FLayout == tlCenter   ? Qt::AlignVCenter
                       : FLayout == tlBottom ? Qt::AlignBottom
                                             : Qt::AlignTop;
     l->setAlignment(HorizontalAlignment(FAlignment) | v);
     if (FAutoSize && Align() == alNone && !l->wordWrap())
         l->resize(l->sizeHint());
+}
+
+void TLabel::SetShowAccelChar(bool show)
+{
+    FShowAccelChar = show;
+    UpdateLabel();
 }
 
 void TLabel::SetFocusControl(TWinControl *control)
@@ -149,6 +155,8 @@ bool TLabel::SetProperty(const QString &name, const QVariant &value, TLoadContex
             SetFocusControl(
                 dynamic_cast<TWinControl *>(ctx->Require(target, QStringLiteral("FocusControl"))));
         });
+    } else if (Is(name, "ShowAccelChar")) {
+        SetShowAccelChar(ToBool(value));
     } else if (Is(name, "Alignment") && value.typeId() == QMetaType::QString &&
                value.toString().startsWith(QLatin1String("ta")))
         SetAlignment(TAlignment(ToEnum(value, {"taLeftJustify", "taRightJustify", "taCenter"})));

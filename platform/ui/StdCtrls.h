@@ -26,7 +26,8 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-// A text; "&" marks the mnemonic that focuses FocusControl ("&&" is an ampersand).
+// A text; "&" marks the mnemonic that focuses FocusControl ("&&" is an ampersand), unless
+// ShowAccelChar is off (a data text shows its field's "&" as it is).
 class ORLEX_PLATFORM_API TLabel : public TGraphicControl {
     ORLEX_CLASS(TLabel)
 public:
@@ -41,6 +42,8 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool autoSize);
     void SetTransparent(bool transparent);
+    bool ShowAccelChar() const { return FShowAccelChar; }
+    void SetShowAccelChar(bool show);
     QLabel *Label() const;
     bool SetProperty(const QString &name, const QVariant &value,
                      orlex::ui::TLoadContext *ctx) override;
@@ -58,6 +61,7 @@ private:
     TAlignment FAlignment = taLeftJustify;
     TTextLayout FLayout = tlTop;
     bool FAutoSize = true;
+    bool FShowAccelChar = true;
 };
 
 // What every edit has: read-only, the modified flag, selection and OnChange.

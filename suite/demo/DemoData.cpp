@@ -14,6 +14,8 @@
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoHistoricoCliente.h"
 #include "suite/demo/DemoTitulosPagar.h"
+#include "suite/demo/DemoFornecedor.h"
+#include "suite/demo/DemoFornecedorAbas.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoHistoricoGraficos.h"
@@ -450,6 +452,8 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertCustomerHistoryDemo(connection, today);
     InsertHistoryChartsDemo(connection, today);
     InsertPayableDemo(connection, random, names, summary.Companies, today, large ? 200000 : 48);
+    InsertSupplierDemo(connection, names);
+    InsertSupplierTabsDemo(connection);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

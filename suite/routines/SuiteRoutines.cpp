@@ -16,6 +16,8 @@
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
 #include "suite/routines/FisPkgContaContabil.h"
+#include "suite/routines/FisPkgParametroFornecedor.h"
+#include "suite/routines/MatPkgGrupoFornecedor.h"
 #include "suite/routines/RoutineSupport.h"
 #include "suite/routines/SuiteUsers.h"
 #include "suite/routines/VenPkgEntidade.h"
@@ -215,6 +217,8 @@ void RegisterAll()
     RegisterFinPkgTipoBaixa(registry);
     RegisterFinPkgTituloPagar(registry);
     RegisterFisPkgContaContabil(registry);
+    RegisterFisPkgParametroFornecedor(registry);
+    RegisterMatPkgGrupoFornecedor(registry);
     RegisterVenPkgEntidade(registry);
     RegisterVenPkgTabelaPreco(registry);
     RegisterAgrPkgCpr(registry);

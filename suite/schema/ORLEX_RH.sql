@@ -20,6 +20,8 @@ CREATE TABLE ORLEX_RH.FUNCIONARIO (
   PERMITE_BLOQUEAR_ENTIDADE    NUMBER(1)    DEFAULT 0,
   PERMITE_DESBLOQUEAR_ENTIDADE NUMBER(1)    DEFAULT 0,
   PERMITE_INCLUIR_AGENTE       NUMBER(1)    DEFAULT 0,
+  -- 1: the employee may change the bank account and PIX key a supplier is paid into.
+  PERMITE_ALTERAR_CONTA_BANCARIO NUMBER(1)  DEFAULT 0,
   TIPO                         VARCHAR2(2)  DEFAULT 'PR',
   SITUACAO                     VARCHAR2(1),
   DATA_NASCIMENTO              DATE,

@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/support/UiTest.h"
 
+#include <QLabel>
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -639,4 +640,32 @@ TEST_F(UiData, ALookUpColumnOffersTheLookedUpValuesAndWritesTheKey)
     EXPECT_FALSE(v->model()->setData(celula, QStringLiteral("Londrina"), Qt::EditRole));
     EXPECT_EQ(itens->FieldByName(QStringLiteral("CODIGO_CIDADE"))->AsInteger(), 3550308);
     grade.reset(); // before its data source
+}
+
+// A data text shows its field's "&" as it is (a partner's name "PEREIRA & ALMEIDA"); a plain
+// label without a buddy drops the mnemonic marker.
+TEST(UiDataText, ADataTextShowsTheAmpersandOfItsField)
+{
+    test::EnsureApplication();
+    TClientDataSet ds(nullptr);
+    ds.FieldDefs().Add(QStringLiteral("NOME"), ftString, 60);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.Fields(0)->SetAsString(QStringLiteral("PEREIRA & ALMEIDA"));
+    ds.Post();
+    TDataSource source(nullptr);
+    source.SetDataSet(&ds);
+    std::unique_ptr<TForm> f(TForm::Create(nullptr));
+    auto *texto = new TDBText(f.get());
+    texto->SetParent(f.get());
+    texto->SetDataSource(&source);
+    texto->SetDataField(QStringLiteral("NOME"));
+    EXPECT_FALSE(texto->ShowAccelChar());
+    EXPECT_EQ(texto->Label()->text(), QStringLiteral("PEREIRA & ALMEIDA"));
+    auto *rotulo = new TLabel(f.get());
+    rotulo->SetParent(f.get());
+    rotulo->SetCaption(QStringLiteral("&Nome"));
+    EXPECT_EQ(rotulo->Label()->text(), QStringLiteral("Nome"));
+    rotulo->SetShowAccelChar(false);
+    EXPECT_EQ(rotulo->Label()->text(), QStringLiteral("&Nome"));
 }

@@ -123,6 +123,20 @@ TEST_F(UiDialogs, InputBoxAnswersTheTextOrTheDefault)
               "0");
 }
 
+// InputQuery tells an empty text typed from a cancel, which InputBox cannot.
+TEST_F(UiDialogs, InputQueryTellsAnEmptyTextFromCancel)
+{
+    QString valor = QStringLiteral("antes");
+    Script.Answer(mrOk, QString());
+    EXPECT_TRUE(InputQuery(QStringLiteral("Motivo"), QStringLiteral("Motivo: "), valor));
+    EXPECT_TRUE(valor.isEmpty());
+    EXPECT_EQ(Script.Last().Request.Value, "antes");
+    valor = QStringLiteral("antes");
+    Script.Answer(mrCancel, QStringLiteral("digitado"));
+    EXPECT_FALSE(InputQuery(QStringLiteral("Motivo"), QStringLiteral("Motivo: "), valor));
+    EXPECT_EQ(valor, "antes");
+}
+
 // Without a script the real message box shows the Portuguese buttons.
 TEST(UiDialogWindow, MessageBoxWindowHasPortugueseButtons)
 {

@@ -108,6 +108,26 @@ TEST_F(DemoNoServidor, CarregaOsEsquemasEODemoEOHostEntraNele)
         EXPECT_GE(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.TITULO_RECEBER")),
                   400);
         EXPECT_GT(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CHEQUE_PRE")), 0);
+        // the suppliers with their payment data, accounts, warehouses and notifications; one
+        // user may change bank data
+        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(DISTINCT TIPO_CHAVE) FROM"
+                                                 " ORLEX_FIN.CONTA_CORRENTE_ENTIDADE"
+                                                 " WHERE TIPO_CONTA = 3")),
+                  5);
+        EXPECT_GE(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.FORNECEDOR"
+                                                 " WHERE FORMA_LANCAMENTO = 'P'")),
+                  2);
+        EXPECT_GE(Count(*session, QStringLiteral("SELECT COUNT(*) FROM"
+                                                 " ORLEX_FIN.CONTA_CORRENTE_ENTIDADE"
+                                                 " WHERE ID_ENTIDADE_FAVORECIDO IS NOT NULL")),
+                  1);
+        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_MAT.ARMAZEM")), 4);
+        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX.NOTIFICACAO"
+                                                 " WHERE TABELA = 'ORLEX_MAT.FORNECEDOR'")),
+                  12);
+        EXPECT_EQ(Count(*session, QStringLiteral("SELECT COUNT(*) FROM ORLEX_RH.FUNCIONARIO"
+                                                 " WHERE PERMITE_ALTERAR_CONTA_BANCARIO = 1")),
+                  1);
         // the planner counts the titles written (ANALYZE at the fill's end); -1 never analysed
         EXPECT_GE(Count(*session, QStringLiteral("SELECT C.RELTUPLES FROM PG_CATALOG.PG_CLASS C "
                                                  "JOIN PG_CATALOG.PG_NAMESPACE N ON N.OID = "
