@@ -47,9 +47,10 @@
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt and compiled alone. 1 turns batches
 # off; the fuzz build has none (its targets share their units with the tests).
 #
-# No precompiled headers: with the units in batches, loading a precompiled header in every batch
-# (about 150 MB, a few seconds of page faults on these machines) and building one per header set
-# cost more than the batches save by it.
+# Precompiled headers: one for the test programs (_orlex_test_pch) and one for the libraries of
+# the module's screens (orlex_module_pch); the platform's libraries have none: with their units
+# in batches, loading a precompiled header in every batch (about 0.6 s per 100 MB) and building
+# one per header set cost more than the batches save by it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrlexLayers.cmake)
 
