@@ -48,9 +48,8 @@
 # off; the fuzz build has none (its targets share their units with the tests).
 #
 # Precompiled headers: one for the test programs (_orlex_test_pch) and one for the libraries of
-# the module's screens (orlex_module_pch); the platform's libraries have none: with their units
-# in batches, loading a precompiled header in every batch (about 0.6 s per 100 MB) and building
-# one per header set cost more than the batches save by it.
+# the module's screens (orlex_module_pch); the platform's libraries have none. Loading one costs
+# about 0.6 s per 100 MB in every batch: it pays only where a batch reads much of it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrlexLayers.cmake)
 
