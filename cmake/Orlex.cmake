@@ -47,16 +47,18 @@
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt and compiled alone. 1 turns batches
 # off; the fuzz build has none (its targets share their units with the tests).
 #
-# No precompiled headers: with the units in batches, loading a precompiled header in every batch
-# (about 150 MB, a few seconds of page faults on these machines) and building one per header set
-# cost more than the batches save by it.
+# Precompiled headers: one for the test programs (_orlex_test_pch) and one for the libraries of
+# the module's screens (orlex_module_pch); the platform's libraries have none. Loading one costs
+# about 0.6 s per 100 MB in every batch: it pays only where a batch reads much of it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrlexLayers.cmake)
 
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
-# Found here, at the top, so that every folder shares these imported targets.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+# Found here, at the top, so that every folder shares these imported targets (and
+# orlex_module_pch() reads what they give a unit that links them).
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test PrintSupport SerialPort)
+find_package(qpdf QUIET)
 
 # Qt's test library would give every test its source and build folders as compile definitions
 # (for QFINDTESTDATA, which no test uses); they would make each clone's compile lines differ.
@@ -213,11 +215,92 @@ function(_orlex_test_pch target)
   target_link_libraries(${target} PRIVATE GTest::gmock Qt6::Widgets)
 endfunction()
 
+# The libraries of the module's screens read frame/FramePrecompiled.h compiled once per build,
+# by the target orlex_module_pch (with the units batched, the header is still about a fifth of a
+# screen batch's compile: 2.5 s of 12). GCC takes a precompiled header only where the unit's
+# options and definitions are those it was made with (-Winvalid-pch makes a refused one an
+# error), so orlex_module_pch() gives it, once every library is defined, to the libraries of our
+# own whose options and whose definitions (their own and those of everything they link) are
+# exactly the header's: a library with a definition of its own (QT_USE_QSTRINGBUILDER), other
+# optimisation (-Og) or hidden symbols (the shared libraries' parts) compiles without it. Only
+# g++'s builds: clang's would name the headers by their paths (_orlex_test_pch).
+option(ORLEX_MODULE_PCH "Module libraries read one precompiled header of the headers they share" ON)
+
+# Sets <out> to what decides whether a precompiled header made for <target> is read by the units
+# of another: its own options, definitions and symbol visibility, and the compile definitions and
+# options of everything it links (what a PRIVATE link of a static library passes on, LINK_ONLY,
+# gives none).
+function(_orlex_compile_signature target out)
+  set(signature "")
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS CXX_VISIBILITY_PRESET)
+    get_target_property(value ${target} ${property})
+    if(value)
+      list(APPEND signature "${property}=${value}")
+    endif()
+  endforeach()
+  set(seen "")
+  get_target_property(type ${target} TYPE)
+  set(queue "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(queue ${target} LINK_LIBRARIES)
+  endif()
+  while(queue)
+    list(POP_FRONT queue item)
+    # what is only linked: a PRIVATE link of a static library (LINK_ONLY), Qt's resource
+    # objects, the marks of a link made from another folder
+    if(item MATCHES "^\\$<LINK_ONLY:" OR item MATCHES "TARGET_OBJECTS" OR item MATCHES "^::@"
+       OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      list(APPEND signature "link=${item}")
+      continue()
+    endif()
+    foreach(property INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(value ${item} ${property})
+      if(value)
+        list(APPEND signature "${property}=${value}")
+      endif()
+    endforeach()
+    get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND queue ${next})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES signature)
+  list(SORT signature)
+  set(${out} "${signature}" PARENT_SCOPE)
+endfunction()
+
+function(orlex_module_pch)
+  if(NOT ORLEX_MODULE_PCH OR ORLEX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  add_library(orlex_module_pch OBJECT ${CMAKE_SOURCE_DIR}/frame/FramePrecompiled.cpp)
+  _orlex_common(orlex_module_pch)
+  target_link_libraries(orlex_module_pch PRIVATE orlex_report orlex_ui orlex_db orlex_rtl Qt6::Core
+                        Qt6::Gui Qt6::Widgets)
+  # named from the checkout's root, so that the header's text is the same in every clone and
+  # the compiler cache hits across clones for it and for the units that read it
+  target_precompile_headers(orlex_module_pch PRIVATE [["frame/FramePrecompiled.h"]])
+  _orlex_compile_signature(orlex_module_pch wanted)
+  get_property(libraries GLOBAL PROPERTY ORLEX_OWN_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    _orlex_compile_signature(${library} signature)
+    if(signature STREQUAL wanted)
+      target_precompile_headers(${library} REUSE_FROM orlex_module_pch)
+      target_compile_options(${library} PRIVATE -Winvalid-pch)
+    endif()
+  endforeach()
+endfunction()
+
 # A static or object library of our own units: batches, options, moc when asked, its DEPS.
 function(_orlex_own target kind qt sources deps)
   _orlex_unity(${target} units ${sources})
   add_library(${target} ${kind} ${units})
   _orlex_common(${target})
+  set_property(GLOBAL APPEND PROPERTY ORLEX_OWN_LIBRARIES ${target})
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC OFF)
   endif()

@@ -1,0 +1,1 @@
+// The unit that makes frame/FramePrecompiled.h precompiled (cmake/Orlex.cmake).
