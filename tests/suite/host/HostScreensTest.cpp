@@ -92,8 +92,7 @@ QStringList GradesCortadas(QWidget *janela)
         const QString nome =
             grade ? (forma ? forma->ClassName() + u'.' : QString()) + grade->Name() : QString();
         if (grade && grade->Widget() == w && w->isVisibleTo(janela) &&
-            !RolamDeLado.count(grade->Name()) && !RolamDeLado.count(nome) &&
-            !ColunasEmVista(grade))
+            !RolamDeLado.count(grade->Name()) && !RolamDeLado.count(nome) && !ColunasEmVista(grade))
             cortadas << grade->Name();
     }
     return cortadas;
@@ -345,17 +344,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 // The list's record window, opened on its first row as the user opens it.
                 auto *altera =
                     dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Altera")));
-                // The payable titles' detail window is not installed yet: the list says so.
-                if (altera && altera->Visible() && altera->Enabled() &&
-                    form->ClassName() == QStringLiteral("TF_Titulo_Pagar")) {
-                    script.Answer(mrOk);
-                    orlex::test::Click(altera);
-                    QApplication::processEvents();
-                    ASSERT_FALSE(script.Shown().empty());
-                    EXPECT_EQ(script.Last().Request.Text,
-                              QStringLiteral("A janela de detalhe do título a pagar não está"
-                                             " disponível nesta instalação."));
-                } else if (altera && altera->Visible() && altera->Enabled()) {
+                if (altera && altera->Visible() && altera->Enabled()) {
                     bool detalhe = false;
                     script.OnModal([&](TForm *registro) {
                         detalhe = true;
