@@ -68,8 +68,12 @@ public:
     TLabel *LbNacional = nullptr;         // "Liquidado" lines
     TLabel *LbEstrangeira1 = nullptr;
     TLabel *LbEstrangeira2 = nullptr;
-    TLabel *Label42 = nullptr; // "Em Aberto"
-    TLabel *Label45 = nullptr; // "Cotação Dia" of the quote pane
+    TLabel *Label42 = nullptr;   // "Em Aberto"
+    TDBText *DBText11 = nullptr; // its value while the history has rows (Q_Baixa's VALOR_ABERTO)
+    TDBText *DBText35 = nullptr; // its value without rows (the title's VALOR_ATUALIZADO)
+    TDBText *DBText27 = nullptr; // the settled amount of foreign line 1
+    TDBText *DBText15 = nullptr; // the settled amount of foreign line 2
+    TLabel *Label45 = nullptr;   // "Cotação Dia" of the quote pane
     TDBText *DBText28 = nullptr;
     TPanel *pLegenda = nullptr;
     TPanel *pMoedaNacional = nullptr;
@@ -130,13 +134,21 @@ public:
     void Imprime(const QString &arquivoPdf = {});
     void SpeedButton6Click(TObject *Sender); // "&Vencimentos": the invoice's due dates
 
+    // The "Em Aberto" amount as shown.
+    QString EmAberto() const;
+
 private:
     double Chave() const;
+    QVariant CampoTitulo(const char *nome) const;
+    void Liga(); // binds the summary panes to Titulo
+    bool TituloMostrado(TDBGrid *grade, int recNo) const;
+    void Reabre(TQuery *q, const char *parametro, const QVariant &valor);
+    void MostraMoedaTitulo();
+    void PosicionaLinhas(); // the foreign lines shown, "Em Aberto" below them
     void AtualizaEmAberto();
     QString sql_baixa;
     bool FEstrangeira1Visivel = false, FEstrangeira2Visivel = false;
     TDataSource *DS_Titulo = nullptr;
-    TLabel *L_EmAberto = nullptr; // the "Em Aberto" value
     TTabSheet *FHistorico = nullptr, *FNotaEntrada = nullptr, *FConversao = nullptr,
               *FAdiantamentos = nullptr, *FCancelamento = nullptr, *FAprovacao = nullptr;
 };
