@@ -258,7 +258,7 @@ TPaginasHistoricoPagar::TPaginasHistoricoPagar(TComponent *owner, TTabSheet *Tab
         const char *campo, *titulo;
         int largura;
     } colunasBaixa[] = {
-        {"CONCILIADO", "Conc.", 35},           {"DATA", "Data", 75},
+        {"CONCILIADO", "Conc.", 35},           {"DATA", "Data", 82},
         {"CODIGO_TIPO_BAIXA", "Tipo", 40},     {"CIFRA", "Moeda", 45},
         {"VALOR_BRUTO", "Bruto", 85},          {"ACRESCIMOS", "Acréscimos", 80},
         {"DESCONTOS", "Descontos", 80},        {"VALOR_LIQUIDO", "Líquido", 85},
@@ -266,7 +266,7 @@ TPaginasHistoricoPagar::TPaginasHistoricoPagar(TComponent *owner, TTabSheet *Tab
         {"CODIGO_AGENCIA", "Agência", 55},     {"NUMERO_CONTA", "Conta", 70},
         {"SITUACAO", "Situação", 130},         {"DOCUMENTO", "Documento", 130},
         {"OBSERVACAO", "Observações", 160},    {"USUARIO", "Usuário", 80},
-        {"DATA_CRIACAO", "Data Criação", 110}, {"DESCRICAO_ORIGEM_LANCAMENTO", "Origem", 60}};
+        {"DATA_CRIACAO", "Data Criação", 135}, {"DESCRICAO_ORIGEM_LANCAMENTO", "Origem", 60}};
     for (const auto &c : colunasBaixa)
         DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
     // A reversal in red, the other rows in black; the selected row keeps the grid's highlight.
@@ -394,8 +394,8 @@ TPaginasHistoricoPagar::TPaginasHistoricoPagar(TComponent *owner, TTabSheet *Tab
         g->AddColumn(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), QStringLiteral("Chave"), 65);
         g->AddColumn(QStringLiteral("CODIGO_ESPECIE"), QStringLiteral("Esp"), 45);
         g->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Número Título"), 110);
-        g->AddColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 80);
-        g->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80);
+        g->AddColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), 90);
+        g->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 90);
         g->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 95);
         // The title shown in navy and bold, the others black; the selected row keeps the
         // highlight of the focused grid.
@@ -445,7 +445,7 @@ TPaginasHistoricoPagar::TPaginasHistoricoPagar(TComponent *owner, TTabSheet *Tab
     dbg_HistoricoAprovacao->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"),
                                       120);
     dbg_HistoricoAprovacao->AddColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 120);
-    dbg_HistoricoAprovacao->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 130);
+    dbg_HistoricoAprovacao->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 140);
 }
 
 double TPaginasHistoricoPagar::Chave() const

@@ -6,7 +6,8 @@
 // compensated, a refund received in part, the settlements it paid); the invoices of a title
 // and the due dates of an invoice; the conversion tab shown only for a converted title, its
 // title navy and bold; the cancelled settlements, the approval history and its tab's
-// visibility; the receivable settlements a title compensated; the printout.
+// visibility; the receivable settlements a title compensated; the printout; and on the demo
+// database, rows on every tab for the titles the demo wrote them for.
 #include "payables/PaginasHistoricoPagar.h"
 #include "frame/Consultas.h"
 #include "payables/FormulariosDetalhePagar.h"
@@ -16,7 +17,12 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Forms.h"
+#include "suite/demo/DemoData.h"
+#include "suite/routines/SuiteRoutines.h"
+#include "suite/schema/SuiteSchema.h"
+#include "tests/support/DemoDatabase.h"
 #include "tests/support/QueryValue.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/SuiteOnEngine.h"
 #include "tests/support/UiTest.h"
 
@@ -340,16 +346,12 @@ protected:
     void SetUp() override
     {
         RegisterPayablesDetalheFormClasses();
-        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
-        Sessao = Suite->Connection();
-        Sessao->Context().User = QStringLiteral("MSILVA");
+        Conecta();
         Sessao->Context().Empresa = 1;
-        Sessao->Context().Clock = Hoje + 10.0 / 24;
-        SetNowForTests(Hoje + 10.0 / 24);
+        Sessao->Context().Clock = Dia + 10.0 / 24;
+        SetNowForTests(Dia + 10.0 / 24);
         Base.SetDatabaseName(QStringLiteral("Data_Base"));
         Base.SetHandle(Sessao);
-        for (const char *sql : Fixture)
-            Executa(QString::fromUtf8(sql));
         Janela.reset(TForm::Create(nullptr));
         Janela->SetCaption(QStringLiteral("Título Pagar Detalhe"));
         Janela->SetClientWidth(900);
@@ -383,7 +385,19 @@ protected:
         Janela.reset();
         Titulo.reset();
         Base.SetHandle(nullptr);
+        Sessao.reset();
+        Suite.reset();
+        Servidor.reset();
         SetNowForTests(std::nullopt);
+    }
+    // The scratch database with the fixture's rows.
+    virtual void Conecta()
+    {
+        Suite = std::make_unique<orlex::test::SuiteOnEngine>();
+        Sessao = Suite->Connection();
+        Sessao->Context().User = QStringLiteral("MSILVA");
+        for (const char *sql : Fixture)
+            Executa(QString::fromUtf8(sql));
     }
     void Executa(const QString &sql) { Sessao->Execute(sql, {}); }
     // Shows the title as the detail's show does for these tabs.
@@ -391,7 +405,7 @@ protected:
     {
         Titulo->Close();
         Titulo->ParamByName(QStringLiteral("CHAVE"))->SetAsFloat(chave);
-        Titulo->ParamByName(QStringLiteral("HOJE"))->SetAsDateTime(Hoje);
+        Titulo->ParamByName(QStringLiteral("HOJE"))->SetAsDateTime(Dia);
         Titulo->Open();
         orlex::payables::FormataColunasTituloPagar(Titulo.get());
         Origem = Titulo->FieldByName(QStringLiteral("ORIGEM"))->AsString();
@@ -424,6 +438,8 @@ protected:
         return m->data(m->index(linha, coluna), Qt::ForegroundRole).value<QColor>();
     }
 
+    TDateTime Dia = Hoje;
+    std::unique_ptr<orlex::test::ServerDatabase> Servidor;
     std::unique_ptr<orlex::test::SuiteOnEngine> Suite;
     std::shared_ptr<orlex::engine::Connection> Sessao;
     TDatabase Base;
@@ -846,6 +862,88 @@ TEST_F(PaginasHistoricoPagar, PrintsTheHistoryAndEveryTabHasItsPicture)
         EXPECT_FALSE(
             orlex::test::SavePicture(Janela.get(), QString::fromLatin1(nomes[i])).isEmpty());
     }
+}
+
+// The demo database (orlex-demo's, on the server filled in the test): each tab has rows for a
+// title the demo wrote them for.
+void PreencheDemo(orlex::engine::Connection &c)
+{
+    orlex::suite::RegisterSuiteRoutines();
+    orlex::suite::CreateSuiteSchema(c);
+    orlex::suite::DemoOptions options;
+    options.RolePassword = QStringLiteral("teste");
+    options.UserPassword = [](const QString &) { return QStringLiteral("teste"); };
+    orlex::suite::FillDemoDatabase(c, options);
+}
+
+class PaginasHistoricoPagarDemo : public PaginasHistoricoPagar {
+protected:
+    void Conecta() override
+    {
+        Dia = Date();
+        if (orlex::test::OnServer()) {
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(
+                QStringLiteral("demohistoricopagar"), PreencheDemo);
+            orlex::suite::RegisterSuiteRoutines();
+            Sessao = Servidor->Open();
+            orlex::suite::CreateSuiteSchema(*Sessao);
+            Sessao->Context().User = QStringLiteral("PGOMES");
+        } else {
+            Sessao = orlex::test::OpenDemoCopy();
+            Sessao->Context().User = orlex::test::DemoUsers().Users.first().Name;
+        }
+    }
+    void Foto(int aba, const char *nome)
+    {
+        Abas->SetActivePage(Folhas[size_t(aba)]);
+        EXPECT_FALSE(orlex::test::SavePicture(Janela.get(), QString::fromLatin1(nome)).isEmpty());
+    }
+    double Chave(const char *sql)
+    {
+        return orlex::test::ValueOf(*Sessao, QString::fromUtf8(sql)).toDouble();
+    }
+};
+
+TEST_F(PaginasHistoricoPagarDemo, EveryTabHasRowsForItsDemoTitle)
+{
+    const double estornado = Chave("SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM "
+                                   "ORLEX_FIN.ESTORNO_PAGAMENTO_TITULO");
+    ASSERT_GT(estornado, 0);
+    orlex::test::ShowActive(Janela.get());
+    Mostra(estornado);
+    EXPECT_GT(Paginas->Q_Baixa->RecordCount(), 1);
+    EXPECT_FALSE(Paginas->Q_HistoricoCancelamento->IsEmpty());
+    EXPECT_FALSE(Paginas->Q_TitulosAdiantamento->IsEmpty());
+    EXPECT_TRUE(Paginas->AbreAdiantamentos());
+    Foto(0, "TituloPagarDemoAbaHistoricoPagamento");
+    Foto(3, "TituloPagarDemoAbaTitulosAdiantamento");
+    Foto(4, "TituloPagarDemoAbaHistCancelamentoBaixa");
+
+    const double adiantamento = Chave("SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM "
+                                      "ORLEX_FIN.ADIANTAMENTO_FORNECEDOR");
+    ASSERT_GT(adiantamento, 0);
+    Mostra(adiantamento);
+    EXPECT_FALSE(Paginas->Q_NotaEntrada->IsEmpty());
+    EXPECT_FALSE(Paginas->Q_Total->IsEmpty());
+    Foto(0, "TituloPagarDemoAbaHistoricoAdiantamento");
+    Foto(1, "TituloPagarDemoAbaNotaEntrada");
+
+    const double convertido = Chave("SELECT MIN(SEQUENCIAL_TITULO_DESTINO) FROM "
+                                    "ORLEX_FIN.ITEM_CONVERSAO_PAGAR");
+    ASSERT_GT(convertido, 0);
+    Mostra(convertido);
+    EXPECT_TRUE(Paginas->AbreConversao());
+    EXPECT_FALSE(Paginas->Q_ConversaoOrigem->IsEmpty());
+    EXPECT_FALSE(Paginas->Q_ConversaoDestino->IsEmpty());
+    Foto(2, "TituloPagarDemoAbaConversao");
+
+    const double aprovado = Chave("SELECT MIN(SEQUENCIAL_TITULO_PAGAR) FROM "
+                                  "ORLEX_FIN.TITULO_PAGAR_APROVACAO");
+    ASSERT_GT(aprovado, 0);
+    Aprovacoes = 2;
+    Mostra(aprovado);
+    EXPECT_FALSE(Paginas->Q_HistoricoAprovacao->IsEmpty());
+    Foto(5, "TituloPagarDemoAbaHistoricoAprovacao");
 }
 
 } // namespace
