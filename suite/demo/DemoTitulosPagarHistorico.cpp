@@ -196,10 +196,9 @@ void InsertPayableHistoryDemo(Connection &c, double today)
                     {{QStringLiteral("I"), id},
                      {QStringLiteral("N"), notaEntrada},
                      {QStringLiteral("O"), ordem}});
-        const double vencimento = NumeroHistorico(
-            c,
-            QStringLiteral(
-                "SELECT NVL(MAX(SEQUENCIAL_VENCIMENTO_NOTA), 0) FROM ORLEX_MAT.VENCIMENTOS_NOTA"));
+        const double vencimento =
+            NumeroHistorico(c, QStringLiteral("SELECT NVL(MAX(SEQUENCIAL_VENCIMENTO_NOTA), 0) + "
+                                              "9000 FROM ORLEX_MAT.VENCIMENTOS_NOTA"));
         const QString link = QStringLiteral(
             "INSERT INTO ORLEX_MAT.VENCIMENTOS_NOTA (SEQUENCIAL_VENCIMENTO_NOTA, "
             "SEQUENCIAL_TITULO_PAGAR,"
@@ -226,15 +225,21 @@ void InsertPayableHistoryDemo(Connection &c, double today)
                     "T.SEQUENCIAL_TITULO_PAGAR)"),
                 {{k, adiantamento}});
         const double recebivel = NumeroHistorico(
-            c, QStringLiteral(
-                   "SELECT MIN(T.SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER T"
-                   " WHERE T.DATA_BAIXA IS NULL"
-                   "   AND ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "
-                   "SYSDATE)"
-                   "       BETWEEN 0.01 AND T.VALOR - 0.01"));
-        const double adiantamentoFornecedor =
-            NumeroHistorico(c, QStringLiteral("SELECT NVL(MAX(ID_ADIANTAMENTO_FORNECEDOR), 0) + 1 "
-                                              "FROM ORLEX_FIN.ADIANTAMENTO_FORNECEDOR"));
+            c,
+            QStringLiteral(
+                "SELECT MIN(T.SEQUENCIAL_TITULO_RECEBER) FROM ORLEX_FIN.TITULO_RECEBER T"
+                " WHERE T.DATA_BAIXA IS NULL"
+                "   AND ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, "
+                ":HOJE)"
+                "       BETWEEN 0.01 AND T.VALOR - 0.01"
+                // received less than what the invoice links leave of the advance
+                "   AND T.VALOR - ORLEX_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO("
+                "T.SEQUENCIAL_TITULO_RECEBER, :HOJE) < (SELECT A.VALOR * 0.1 FROM"
+                " ORLEX_FIN.TITULO_PAGAR A WHERE A.SEQUENCIAL_TITULO_PAGAR = :K)"),
+            {{QStringLiteral("HOJE"), today}, {k, adiantamento}});
+        const double adiantamentoFornecedor = NumeroHistorico(
+            c, QStringLiteral("SELECT NVL(MAX(ID_ADIANTAMENTO_FORNECEDOR), 0) + 9001 "
+                              "FROM ORLEX_FIN.ADIANTAMENTO_FORNECEDOR"));
         executa(QStringLiteral(
                     "INSERT INTO ORLEX_FIN.ADIANTAMENTO_FORNECEDOR (ID_ADIANTAMENTO_FORNECEDOR,"
                     " SEQUENCIAL_TITULO_PAGAR, VALOR_ADIANTAMENTO, DATA_CRIACAO)"
@@ -246,7 +251,7 @@ void InsertPayableHistoryDemo(Connection &c, double today)
                 QStringLiteral(
                     "INSERT INTO ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO (ID_ADIANTAMENTO_RESARCIMENTO,"
                     " ID_ADIANTAMENTO_FORNECEDOR, SEQUENCIAL_TITULO_RECEBER)"
-                    " SELECT NVL(MAX(ID_ADIANTAMENTO_RESARCIMENTO), 0) + 1, :A, :R"
+                    " SELECT NVL(MAX(ID_ADIANTAMENTO_RESARCIMENTO), 0) + 9001, :A, :R"
                     "   FROM ORLEX_FIN.ADIANTAMENTO_RESARCIMENTO"),
                 {{QStringLiteral("A"), adiantamentoFornecedor}, {QStringLiteral("R"), recebivel}});
         executa(

@@ -925,6 +925,8 @@ TEST_F(PaginasHistoricoPagarDemo, EveryTabHasRowsForItsDemoTitle)
     Mostra(adiantamento);
     EXPECT_FALSE(Paginas->Q_NotaEntrada->IsEmpty());
     EXPECT_FALSE(Paginas->Q_Total->IsEmpty());
+    EXPECT_GT(Numero(Paginas->Q_Total, "T_COMPENSADO"), 0);
+    EXPECT_GT(Numero(Paginas->Q_Total, "T_RESARCIDO"), 0); // a receivable received in part
     Foto(0, "TituloPagarDemoAbaHistoricoAdiantamento");
     Foto(1, "TituloPagarDemoAbaNotaEntrada");
 
