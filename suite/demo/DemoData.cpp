@@ -14,6 +14,7 @@
 #include "suite/demo/DemoTitulosLista.h"
 #include "suite/demo/DemoHistoricoCliente.h"
 #include "suite/demo/DemoTitulosPagar.h"
+#include "suite/demo/DemoTitulosPagarHistorico.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoHistoricoGraficos.h"
@@ -450,6 +451,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertCustomerHistoryDemo(connection, today);
     InsertHistoryChartsDemo(connection, today);
     InsertPayableDemo(connection, random, names, summary.Companies, today, large ? 200000 : 48);
+    InsertPayableHistoryDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -77,6 +77,8 @@ const std::map<QString, const char *> RolamDeLado = {
      "a receivable title's instructions: sixteen columns, a page of a record window"},
     {QStringLiteral("DBGridComissao"),
      "a receivable title's commissions: twenty-two columns, a page of a record window"},
+    {QStringLiteral("TF_Titulo_Pagar_Detalhe.DBGrid1"),
+     "a payable title's payment history: a column per figure of a payment, a page of a record window"},
     {QStringLiteral("TF_Titulo_Pagar.DBGrid1"),
      "the payable-title list: twenty-five columns of their own widths, whose titles stay whole"},
 };
