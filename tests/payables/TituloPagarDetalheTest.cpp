@@ -533,4 +533,115 @@ TEST_F(TelaDetalhePagar, OriginRulesByTheTitlesOrigin)
     EXPECT_EQ(Linha(previsao).split(u'|').at(4), QStringLiteral("-"));
 }
 
+// The save is one transaction: the cost lines rebuilt from the invoice are written inside it,
+// and a failure after them keeps nothing of the title or its lines; the same save without the
+// failure writes both.
+TEST_F(TelaDetalhePagar, AFailureLateInTheSaveLeavesTheDatabaseAsItWas)
+{
+    // title 10: an inbound-invoice title whose invoice has its own distribution
+    const QString nota =
+        Le(QStringLiteral("SELECT SEQUENCIAL_NOTA_ENTRADA FROM ORLEX_FIN.TITULO_PAGAR"
+                          " WHERE SEQUENCIAL_TITULO_PAGAR = 10"))
+            .toString();
+    ASSERT_FALSE(nota.isEmpty());
+    Executa(
+        QStringLiteral("UPDATE ORLEX.CONFIG_ORLEX SET DATA_SISTEMA_CUSTO_NE = DATE '2000-01-01'"));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, "
+                       "SEQUENCIAL_NOTA_ENTRADA,"
+                       " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (901, %1, 4, 11, 75)")
+            .arg(nota));
+    Executa(
+        QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA_CUSTO (ID_NOTA_ENTRADA_CUSTO, "
+                       "SEQUENCIAL_NOTA_ENTRADA,"
+                       " CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, VALOR) VALUES (902, %1, 4, 12, 25)")
+            .arg(nota));
+    const auto custos = [this](double titulo) {
+        return Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CUSTO_TITULO_PAGAR"
+                                 " WHERE SEQUENCIAL_TITULO_PAGAR = %1")
+                      .arg(titulo))
+            .toInt();
+    };
+    const QString titulo10 = Linha(10);
+
+    // The save's own work, then a failure planted after it, still inside the transaction.
+    const auto planta = [](TF_Titulo_Pagar_Detalhe *f) {
+        const auto passos = f->OnCommit;
+        f->OnCommit = [passos](short tipo) {
+            passos(tipo);
+            throw EDatabaseError(QStringLiteral("Falha plantada depois dos passos da gravação."),
+                                 0);
+        };
+        return passos;
+    };
+    const auto gravaComFalha = [&](TF_Titulo_Pagar_Detalhe *f) {
+        const auto passos = planta(f);
+        Script->Answer(mrOk); // the failure, as the system reports it
+        orlex::test::Click(f->B_Grava);
+        f->OnCommit = passos;
+        ASSERT_FALSE(Script->Shown().empty());
+        EXPECT_EQ(Script->Last().Request.Text.toStdString(),
+                  "Falha plantada depois dos passos da gravação.");
+        EXPECT_EQ(f->ModalResult(), mrNone); // the window stays open with the changes
+        EXPECT_FALSE(Base.InTransaction());
+    };
+
+    AbreAltera(10, [&](TF_Titulo_Pagar_Detalhe *f) {
+        f->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
+            ->SetAsString(QStringLiteral("NAO GRAVAR"));
+        gravaComFalha(f);
+        EXPECT_EQ(custos(10), 0);
+        EXPECT_EQ(Linha(10).toStdString(), titulo10.toStdString());
+        Script->Answer(mrNo);
+        Sai(f);
+    });
+    EXPECT_EQ(custos(10), 0);
+    EXPECT_EQ(Linha(10).toStdString(), titulo10.toStdString());
+
+    // without the failure: the lines rebuilt in the invoice's shares
+    AbreAltera(10, [&](TF_Titulo_Pagar_Detalhe *f) {
+        f->MainTable->FieldByName(QStringLiteral("OBSERVACAO"))
+            ->SetAsString(QStringLiteral("GRAVADO"));
+        orlex::test::Click(f->B_Grava);
+    });
+    const double valor =
+        Le(QStringLiteral(
+               "SELECT VALOR FROM ORLEX_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 10"))
+            .toDouble();
+    EXPECT_EQ(Le(QStringLiteral("SELECT COUNT(*) FROM ORLEX_FIN.CUSTO_TITULO_PAGAR WHERE "
+                                "SEQUENCIAL_TITULO_PAGAR = 10"))
+                  .toInt(),
+              2);
+    EXPECT_NEAR(
+        Le(QStringLiteral(
+               "SELECT VALOR FROM ORLEX_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = 10"
+               " AND CODIGO_OBJETO_CUSTO = 11"))
+            .toDouble(),
+        std::round(valor * 75) / 100, 0.005);
+}
+
+// A picture of each tab the window shows, on a title with payments (title 2) and on one with
+// an invoice (title 10), as the user turns to them.
+TEST_F(TelaDetalhePagar, PicturesOfEveryTab)
+{
+    const QString motor = orlex::test::OnServer() ? QStringLiteral("-pg") : QString();
+    for (const double chave : {2.0, 10.0}) {
+        AbreAltera(chave, [&](TF_Titulo_Pagar_Detalhe *f) {
+            TPageControl *p = f->PageControl1;
+            for (int i = 0; i < p->PageCount(); ++i) {
+                if (!p->Pages(i)->TabVisible())
+                    continue;
+                p->SetActivePageIndex(i);
+                f->PageControl1Change(p);
+                QApplication::processEvents();
+                const QString nome = QStringLiteral("TituloPagarDetalhe-%1-%2%3")
+                                         .arg(chave, 0, 'f', 0)
+                                         .arg(p->Pages(i)->Name(), motor);
+                EXPECT_FALSE(orlex::test::SavePicture(f, nome).isEmpty()) << nome.toStdString();
+            }
+            Sai(f); // nothing changed: no question
+        });
+    }
+}
+
 } // namespace
