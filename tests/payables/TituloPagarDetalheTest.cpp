@@ -186,8 +186,9 @@ protected:
     void SetUp() override
     {
         if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"),
-                                                                     FillDemoPagar);
+            // a kind of its own: its fill (the demo on the day it runs) is not the other kinds'
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(
+                QStringLiteral("demodetalhepagar"), FillDemoPagar);
             orlex::suite::RegisterSuiteRoutines();
             Conexao = Servidor->Open();
             orlex::suite::CreateSuiteSchema(*Conexao);
