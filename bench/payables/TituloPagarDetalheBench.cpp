@@ -92,6 +92,21 @@ void BM_MostraConsulta(benchmark::State &state)
 }
 BENCHMARK(BM_MostraConsulta)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
+// The list's row put in edit and cancelled without the window: the data set's own share.
+void BM_EdicaoSemJanela(benchmark::State &state)
+{
+    Detalhe &d = Tela();
+    TQuery *q = d.Lista->Q_TituloPagar;
+    for (auto _ : state) {
+        q->Edit();
+        q->Cancel();
+    }
+}
+BENCHMARK(BM_EdicaoSemJanela)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
+
 // Prints each benchmark's time per iteration, then the openings against the goal.
 class Metas : public benchmark::ConsoleReporter {
 public:
@@ -100,7 +115,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const std::string name = r.benchmark_name();
-            for (const char *bench : {"MostraAltera", "MostraConsulta"})
+            for (const char *bench : {"MostraAltera", "MostraConsulta", "EdicaoSemJanela"})
                 if (name.find(bench) != std::string::npos)
                     FMs[bench] = r.GetAdjustedCPUTime();
         }
@@ -116,6 +131,7 @@ public:
         } lines[] = {
             {"MostraAltera", "detail of a title changed, show to first paint"},
             {"MostraConsulta", "detail of a title viewed, show to first paint"},
+            {"EdicaoSemJanela", "the list's row put in edit and cancelled, no window"},
         };
         for (const auto &line : lines) {
             const auto it = FMs.find(line.Bench);
