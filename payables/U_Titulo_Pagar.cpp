@@ -6,6 +6,7 @@
 #include "payables/FormulariosDetalhePagar.h"
 #include "payables/FormulariosRegrasPagar.h"
 #include "payables/TituloPagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/DBTypes.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateUtils.h"
@@ -149,8 +150,9 @@ void TF_Titulo_Pagar::FormCreate(TObject *Sender)
 
 void TF_Titulo_Pagar::FormDestroy(TObject *Sender)
 {
+    // The detail's adapter goes with the list's members; the window itself is one of the
+    // list's components.
     TF_EntryGrid2::FormDestroy(Sender);
-    Detalhe.reset();
 }
 
 void TF_Titulo_Pagar::PreencheEmpresas()
@@ -428,6 +430,7 @@ void RegisterPayablesFormClasses()
     RegisterPayablesRegrasFormClasses();
     RegisterPayablesDetalheFormClasses();
     RegistraAcoesListaPagar();
+    RegistraJanelaDetalhePagar();
 }
 
 } // namespace orlex::payables

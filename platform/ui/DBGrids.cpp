@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -148,6 +149,20 @@ public:
             if (chosen == clDefault || chosen == clNone)
                 return {};
             return ColorToQColor(chosen);
+        }
+        case Qt::FontRole: {
+            if (!FGrid->OnGetCellFontStyle)
+                return {};
+            TFontStyles style = 0;
+            Guard(FGrid, [&] { FGrid->OnGetCellFontStyle(FGrid, recNo, c, current, style); });
+            if (!style)
+                return {};
+            QFont font = FGrid->View()->font();
+            font.setBold(style & fsBold);
+            font.setItalic(style & fsItalic);
+            font.setUnderline(style & fsUnderline);
+            font.setStrikeOut(style & fsStrikeOut);
+            return font;
         }
         default:
             return {};
@@ -975,6 +990,8 @@ bool TDBGrid::BindEvent(const QString &name, const THandlerRef &handler)
         handler.To(OnColEnter);
     else if (Is(name, "OnGetCellColors"))
         handler.To(OnGetCellColors);
+    else if (Is(name, "OnGetCellFontStyle"))
+        handler.To(OnGetCellFontStyle);
     else
         return TWinControl::BindEvent(name, handler);
     return true;

@@ -94,6 +94,10 @@ using TDBGridClickEvent = std::function<void(TColumn *Column)>;
 using TGetCellColorsEvent =
     std::function<void(TObject *Sender, int RecNo, TColumn *Column, bool Selected,
                        TColor &Background, TColor &TextColor)>;
+// The font style of one cell before it is drawn (fsBold, fsItalic, ...), over the grid's own;
+// the same arguments as the colours.
+using TGetCellFontStyleEvent = std::function<void(TObject *Sender, int RecNo, TColumn *Column,
+                                                  bool Selected, TFontStyles &Style)>;
 
 class ORLEX_PLATFORM_API TDBGrid : public TWinControl {
     ORLEX_CLASS(TDBGrid)
@@ -152,6 +156,7 @@ public:
     TDBGridClickEvent OnCellClick;
     TNotifyEvent OnColEnter;
     TGetCellColorsEvent OnGetCellColors;
+    TGetCellFontStyleEvent OnGetCellFontStyle;
 
 protected:
     void Notification(TComponent *component, TOperation operation) override;

@@ -16,6 +16,7 @@
 #include "suite/demo/DemoTitulosPagar.h"
 #include "suite/demo/DemoFornecedor.h"
 #include "suite/demo/DemoFornecedorAbas.h"
+#include "suite/demo/DemoTitulosPagarHistorico.h"
 #include "suite/demo/DemoRural.h"
 #include "suite/demo/DemoBaixa.h"
 #include "suite/demo/DemoHistoricoGraficos.h"
@@ -454,6 +455,7 @@ DemoSummary FillDemoDatabase(Connection &connection, const DemoOptions &options)
     InsertPayableDemo(connection, random, names, summary.Companies, today, large ? 200000 : 48);
     InsertSupplierDemo(connection, names);
     InsertSupplierTabsDemo(connection);
+    InsertPayableHistoryDemo(connection, today);
     // the lists that follow are planned for the rows just written
     UpdatePlannerStatistics(connection);
     connection.Commit();

@@ -12,6 +12,7 @@
 #include "suite/routines/FinPkgTipoBaixa.h"
 #include "suite/routines/CustoTituloPagar.h"
 #include "suite/routines/FinPkgTituloPagar.h"
+#include "suite/routines/MatPkgOrdemCompraEntregue.h"
 #include "suite/routines/FinPkgTituloComplementar.h"
 #include "suite/routines/FinPkgTituloReceber.h"
 #include "suite/routines/FinPkgClienteContabilidade.h"
@@ -223,6 +224,7 @@ void RegisterAll()
     RegisterVenPkgTabelaPreco(registry);
     RegisterAgrPkgCpr(registry);
     RegisterCustoTituloPagar(registry);
+    RegisterMatPkgOrdemCompraEntregue(registry);
 }
 
 } // namespace

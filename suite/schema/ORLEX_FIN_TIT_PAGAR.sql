@@ -98,3 +98,7 @@ ALTER TABLE ORLEX_RH.FUNCIONARIO ADD (VISUALIZAR_TITULO_PAGAR NUMBER(1) DEFAULT 
 
 -- The payable titles by due date and settlement, as the list searches them.
 CREATE INDEX ORLEX_FIN.IX_TITULO_PAGAR_VENCIMENTO ON ORLEX_FIN.TITULO_PAGAR (DATA_VENCIMENTO, DATA_BAIXA);
+
+-- The payable-title detail: the number of financial approval levels of a company (1 when
+-- unset); with two or more the detail shows the approval history.
+ALTER TABLE ORLEX_FIN.PARAMETROS ADD (QTDE_APROVACAO_FINANCEIRA NUMBER(2));

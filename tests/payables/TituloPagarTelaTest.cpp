@@ -1,7 +1,8 @@
 // The payable title list "Título a Pagar" on the demo database, on either engine, driven as the
 // user does: the window opens on the open titles not yet due, the companies' combo, the status
 // boxes and a field's search reopen it, the rows are coloured by state, a picture of it is
-// kept, and the buttons of the pieces not installed say so instead of failing.
+// kept, "Altera" opens the detail window, and the buttons of the pieces not installed say so
+// instead of failing.
 #include "frame/Consultas.h"
 #include "payables/TituloPagar.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -46,7 +47,8 @@ protected:
     void SetUp() override
     {
         if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"),
+            // a kind of its own: the kind "demo" of other tests is filled on another day
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demopagar"),
                                                                      FillDemoPagar);
             orlex::suite::RegisterSuiteRoutines();
             Conexao = Servidor->Open();
@@ -80,7 +82,9 @@ protected:
     std::set<qint64> Esperadas(const QString &condicao)
     {
         auto q = orlex::frame::NovaConsulta(
-            {QStringLiteral("SELECT T.SEQUENCIAL_TITULO_PAGAR FROM ORLEX_FIN.TITULO_PAGAR T WHERE ") + condicao});
+            {QStringLiteral(
+                 "SELECT T.SEQUENCIAL_TITULO_PAGAR FROM ORLEX_FIN.TITULO_PAGAR T WHERE ") +
+             condicao});
         if (TParam *hoje = q->Params()->FindParam(QStringLiteral("HOJE")))
             hoje->SetAsDateTime(Hoje);
         q->Open();
@@ -93,7 +97,8 @@ protected:
     {
         std::set<qint64> chaves;
         for (q->First(); !q->Eof(); q->Next())
-            chaves.insert(qint64(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat()));
+            chaves.insert(
+                qint64(q->FieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"))->AsFloat()));
         return chaves;
     }
 
@@ -112,7 +117,8 @@ TEST_F(TelaTituloPagar, OpensSearchesColoursAndSaysWhatIsNotInstalled)
     EXPECT_TRUE(script.Shown().empty());
     TQuery *q = f->Q_TituloPagar;
     ASSERT_TRUE(q->Active());
-    const auto abertosNaoVencidos = Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"));
+    const auto abertosNaoVencidos =
+        Esperadas(QStringLiteral("T.DATA_BAIXA IS NULL AND T.DATA_VENCIMENTO >= :HOJE"));
     ASSERT_FALSE(abertosNaoVencidos.empty());
     EXPECT_EQ(Listadas(q), abertosNaoVencidos);
     // the companies by their texts, "<Todas>" chosen
@@ -143,27 +149,35 @@ TEST_F(TelaTituloPagar, OpensSearchesColoursAndSaysWhatIsNotInstalled)
     EXPECT_EQ(Listadas(q), caros);
 
     // a company chosen reopens the same criterion with it
-    const int segunda = int(f->Combo_Empresa->Items().indexOf(QStringLiteral("<Todas>"))) == 0 ? 1 : 0;
+    const int segunda =
+        int(f->Combo_Empresa->Items().indexOf(QStringLiteral("<Todas>"))) == 0 ? 1 : 0;
     f->Combo_Empresa->SetItemIndex(segunda);
     f->Combo_EmpresaCloseUp(f->Combo_Empresa);
     EXPECT_NE(f->EmpresaEscolhida(), 0.0);
-    EXPECT_EQ(Listadas(q), Esperadas(QStringLiteral("T.VALOR > 1000 AND T.CODIGO_EMPRESA = %1")
-                                         .arg(f->EmpresaEscolhida())));
+    EXPECT_EQ(
+        Listadas(q),
+        Esperadas(
+            QStringLiteral("T.VALOR > 1000 AND T.CODIGO_EMPRESA = %1").arg(f->EmpresaEscolhida())));
     EXPECT_TRUE(script.Shown().empty());
 
-    // the detail and the list's actions not registered: each says so
+    // "Altera" opens the detail window; the list's actions not registered say so
     orlex::payables::RegistraAcoesTituloPagar({});
-    f->Combo_Empresa->SetItemIndex(int(f->Combo_Empresa->Items().indexOf(QStringLiteral("<Todas>"))));
+    f->Combo_Empresa->SetItemIndex(
+        int(f->Combo_Empresa->Items().indexOf(QStringLiteral("<Todas>"))));
     f->Combo_EmpresaCloseUp(f->Combo_Empresa);
-    script.Answer(mrOk);
+    QString detalhe;
+    script.OnModal([&](TForm *janela) {
+        detalhe = janela->ClassName();
+        janela->SetModalResult(mrCancel);
+    });
     orlex::test::Click(f->B_Altera);
-    ASSERT_EQ(script.Shown().size(), 1u);
-    EXPECT_EQ(script.Last().Request.Text,
-              QStringLiteral("A janela de detalhe do título a pagar não está disponível nesta instalação."));
+    EXPECT_EQ(detalhe, QStringLiteral("TF_Titulo_Pagar_Detalhe"));
+    EXPECT_TRUE(script.Shown().empty());
     script.Answer(mrOk);
     f->b_solicitacaoClick(f->b_solicitacao);
-    ASSERT_EQ(script.Shown().size(), 2u);
-    EXPECT_EQ(script.Last().Request.Text, QStringLiteral("Esta ação ainda não está disponível nesta instalação."));
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(script.Last().Request.Text,
+              QStringLiteral("Esta ação ainda não está disponível nesta instalação."));
     f->Close();
 }
 

@@ -50,7 +50,8 @@ protected:
     void SetUp() override
     {
         if (orlex::test::OnServer()) {
-            Servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demo"),
+            // a kind of its own: the kind "demo" of other tests is filled on another day
+            Servidor = std::make_unique<orlex::test::ServerDatabase>(QStringLiteral("demopagar"),
                                                                      FillDemoPagar);
             orlex::suite::RegisterSuiteRoutines();
             Conexao = Servidor->Open();

@@ -7,8 +7,9 @@
 
 #include <QLabel>
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -278,6 +279,15 @@ TEST_F(UiData, GridTitleClicksAndRowColours)
     EXPECT_EQ(m->data(m->index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(m->data(m->index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
     EXPECT_FALSE(m->data(m->index(0, 1), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(
+        m->data(m->index(1, 1), Qt::FontRole).isValid()); // no style asked: the grid's font
+    F->Grid->OnGetCellFontStyle = [this](TObject *, int recNo, TColumn *, bool,
+                                         TFontStyles &style) {
+        if (F->Grid->RowValue(recNo, QStringLiteral("ATIVO")).toString() == "N")
+            style = fsBold;
+    };
+    EXPECT_TRUE(m->data(m->index(1, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(m->index(0, 1), Qt::FontRole).isValid());
     test::SavePicture(F.get(), QStringLiteral("TF_TesteDados"));
 }
 

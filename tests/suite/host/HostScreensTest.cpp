@@ -77,6 +77,8 @@ const std::map<QString, const char *> RolamDeLado = {
      "a receivable title's instructions: sixteen columns, a page of a record window"},
     {QStringLiteral("DBGridComissao"),
      "a receivable title's commissions: twenty-two columns, a page of a record window"},
+    {QStringLiteral("TF_Titulo_Pagar_Detalhe.DBGrid1"),
+     "a payable title's payment history: a column per figure of a payment, a page of a record window"},
     {QStringLiteral("TF_Titulo_Pagar.DBGrid1"),
      "the payable-title list: twenty-five columns of their own widths, whose titles stay whole"},
 };
@@ -92,8 +94,7 @@ QStringList GradesCortadas(QWidget *janela)
         const QString nome =
             grade ? (forma ? forma->ClassName() + u'.' : QString()) + grade->Name() : QString();
         if (grade && grade->Widget() == w && w->isVisibleTo(janela) &&
-            !RolamDeLado.count(grade->Name()) && !RolamDeLado.count(nome) &&
-            !ColunasEmVista(grade))
+            !RolamDeLado.count(grade->Name()) && !RolamDeLado.count(nome) && !ColunasEmVista(grade))
             cortadas << grade->Name();
     }
     return cortadas;
@@ -345,17 +346,7 @@ TEST_F(TelasDoHospedeiro, EveryWindowOfTheMenusStandsWholeOnTheScreen)
                 // The list's record window, opened on its first row as the user opens it.
                 auto *altera =
                     dynamic_cast<TControl *>(form->FindComponent(QStringLiteral("B_Altera")));
-                // The payable titles' detail window is not installed yet: the list says so.
-                if (altera && altera->Visible() && altera->Enabled() &&
-                    form->ClassName() == QStringLiteral("TF_Titulo_Pagar")) {
-                    script.Answer(mrOk);
-                    orlex::test::Click(altera);
-                    QApplication::processEvents();
-                    ASSERT_FALSE(script.Shown().empty());
-                    EXPECT_EQ(script.Last().Request.Text,
-                              QStringLiteral("A janela de detalhe do título a pagar não está"
-                                             " disponível nesta instalação."));
-                } else if (altera && altera->Visible() && altera->Enabled()) {
+                if (altera && altera->Visible() && altera->Enabled()) {
                     bool detalhe = false;
                     script.OnModal([&](TForm *registro) {
                         detalhe = true;
