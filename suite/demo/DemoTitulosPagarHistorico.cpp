@@ -171,7 +171,8 @@ void InsertPayableHistoryDemo(Connection &c, double today)
     {
         executa(QStringLiteral(
             "INSERT INTO ORLEX_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, DESCRICAO)"
-            " VALUES (1, 'COMPRA DE INSUMOS')"));
+            " SELECT 1, 'COMPRA DE INSUMOS' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM"
+            " ORLEX_MAT.CATEGORIA_NOTA_ENTRADA WHERE SEQUENCIAL_CATEGORIA_ENTRADA = 1)"));
         const QString nota =
             QStringLiteral("INSERT INTO ORLEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, "
                            "NOTA_ENTRADA, ESPECIE, SERIE, DATA_ENTRADA,"
