@@ -76,9 +76,26 @@ Detalhe &Tela()
     return *FDetalhe;
 }
 
+// The first "Altera" after a search: the list's query reads its rows as they are needed, and
+// a row is put in edit only once every row is read (and every other statement on the
+// connection reads it to its end first), so this one opening also reads the whole list.
+void BM_PrimeiraAltera(benchmark::State &state)
+{
+    Detalhe &d = Tela();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.Lista->B_PesquisaClick(d.Lista->B_Pesquisa);
+        state.ResumeTiming();
+        d.Mostra(true);
+    }
+}
+BENCHMARK(BM_PrimeiraAltera)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+
+// "Altera" once the list's rows are read: the window's own show to its first paint.
 void BM_MostraAltera(benchmark::State &state)
 {
     Detalhe &d = Tela();
+    d.Mostra(true);
     for (auto _ : state)
         d.Mostra(true);
 }
@@ -115,7 +132,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             const std::string name = r.benchmark_name();
-            for (const char *bench : {"MostraAltera", "MostraConsulta", "EdicaoSemJanela"})
+            for (const char *bench :
+                 {"PrimeiraAltera", "MostraAltera", "MostraConsulta", "EdicaoSemJanela"})
                 if (name.find(bench) != std::string::npos)
                     FMs[bench] = r.GetAdjustedCPUTime();
         }
@@ -129,6 +147,7 @@ public:
             const char *Bench;
             const char *Text;
         } lines[] = {
+            {"PrimeiraAltera", "first change after a search (the list read to its end)"},
             {"MostraAltera", "detail of a title changed, show to first paint"},
             {"MostraConsulta", "detail of a title viewed, show to first paint"},
             {"EdicaoSemJanela", "the list's row put in edit and cancelled, no window"},
