@@ -6,6 +6,7 @@
 #include "frame/C_PesquisaGlobal2.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Funcoes_String.h"
+#include "partners/ContabilidadePapel.h"
 #include "partners/DadosFornecedorAbas.h"
 #include "partners/NovosComponentes.h"
 #include "partners/PaginasFornecedor.h"
@@ -39,21 +40,13 @@ const char *const ParametrosDoGrupo =
 
 QString NomeTipoConta(const QString &tipo)
 {
-    const std::pair<const char *, const char *> nomes[] = {
-        {"D", "Despesas"}, {"R", "Receitas"}, {"C", "Custo"}, {"A", "Ativo"}, {"P", "Passivo"}};
-    for (const auto &[codigo, nome] : nomes)
-        if (tipo.trimmed() == QLatin1String(codigo))
-            return QString::fromUtf8(nome);
-    return tipo;
+    return orlex::partners::NomeTipoContaContabil(tipo);
 }
 
 // The data set's cached changes written at once, as one piece of the open work.
 void EscreveJa(TQuery *q)
 {
-    TSavepointGuard trabalho(q->Database(), QStringLiteral("orlex_parametro_fornecedor"));
-    q->ApplyUpdates();
-    trabalho.Keep();
-    q->CommitUpdates();
+    orlex::partners::EscreveCacheJa(q, QStringLiteral("orlex_parametro_fornecedor"));
 }
 
 // "Atenção: Usuário sem permissão ..." when no account may receive supplier postings (of the

@@ -11,6 +11,7 @@
 #include "frame/C_PesquisaGlobal5.h"
 #include "frame/U_Funcoes.h"
 #include "frame/U_Funcoes_String.h"
+#include "partners/ContabilidadePapel.h"
 #include "partners/NovosComponentes.h"
 #include "partners/U_Entidade2ClienteContaCategoria.h"
 #include "partners/U_Entidade2_Cliente.h"
@@ -29,22 +30,14 @@ const char *const PlanoDaEmpresa = " (SELECT :EMPRESA FROM DUAL UNION SELECT F.C
 // The names of the account types of the automatic panel.
 QString NomeTipoConta(const QString &tipo)
 {
-    const std::pair<const char *, const char *> nomes[] = {
-        {"D", "Despesas"}, {"R", "Receitas"}, {"C", "Custo"}, {"A", "Ativo"}, {"P", "Passivo"}};
-    for (const auto &[codigo, nome] : nomes)
-        if (tipo.trimmed() == QLatin1String(codigo))
-            return QString::fromUtf8(nome);
-    return tipo;
+    return orlex::partners::NomeTipoContaContabil(tipo);
 }
 
 // The data set's cached changes written at once, as one piece of the open transaction; the
 // cache is emptied once the piece was kept.
 void EscreveJa(TQuery *q)
 {
-    TSavepointGuard trabalho(q->Database(), QStringLiteral("orlex_cliente_contabilidade"));
-    q->ApplyUpdates();
-    trabalho.Keep();
-    q->CommitUpdates();
+    orlex::partners::EscreveCacheJa(q, QStringLiteral("orlex_cliente_contabilidade"));
 }
 
 // The shared search on a statement whose codes are bound: the values stay with the dialog's
