@@ -16,8 +16,8 @@ double ValorLiquidoHojePagar(const DadosValorLiquidoPagar &t, TDateTime hoje)
     const std::optional<double> dataDesconto = data(t.DataDesconto);
     // 1. the base
     const double base = t.Abatimento > 0 ? t.Valor - t.Abatimento : t.Valor;
-    // 2. the due date the lateness counts from: the original one, else the due date; a weekend
-    // due date is paid without charges on the Monday right after it
+    // 2. the due date the lateness counts from: DATA_VENCIMENTO_ORIGINAL, else the due date; a
+    // weekend due date is paid without charges on the Monday right after it
     std::optional<double> vencimento = original ? original : data(t.Vencimento);
     if (vencimento && DayOfWeek(dia) == 2) {
         const int semana = DayOfWeek(*vencimento);
@@ -33,7 +33,7 @@ double ValorLiquidoHojePagar(const DadosValorLiquidoPagar &t, TDateTime hoje)
     double desconto = 0;
     if (dataDesconto && *dataDesconto >= dia && t.Desconto > 0)
         desconto = t.DescontoPercentual ? t.Desconto / 100 * t.Valor : t.Desconto;
-    // 7. the daily discount up to the original due date
+    // 7. the daily discount up to DATA_VENCIMENTO_ORIGINAL
     const double diario = original && *original > dia && t.DescontoDiario > 0
                               ? t.DescontoDiario * (*original - dia)
                               : 0;

@@ -30,10 +30,10 @@ struct DadosValorLiquidoPagar {
 };
 
 // The net amount of the title on the day `hoje`: 0 once settled; otherwise the value (less a
-// rebate) plus the fine and the daily interest once past the due date (the original one, else
-// the due date; a Saturday or Sunday due date is not late on the Monday right after it; without
-// either date nothing is late), plus a fixed interest, less the discount up to its date (a
-// percentage of the value or an amount) and the daily discount up to the original due date
+// rebate) plus the fine and the daily interest once past the due date (DATA_VENCIMENTO_ORIGINAL,
+// else the due date; a Saturday or Sunday due date is not late on the Monday right after it;
+// without either date nothing is late), plus a fixed interest, less the discount up to its date (a
+// percentage of the value or an amount) and the daily discount up to DATA_VENCIMENTO_ORIGINAL
 // (with a rebate only one of them: the discount when there is one), plus the boleto fee.
 double ValorLiquidoHojePagar(const DadosValorLiquidoPagar &titulo, TDateTime hoje);
 

@@ -109,7 +109,7 @@ TEST(FigurasTituloPagar, NetAmountTodayByTheDueDatesChargesAndDiscounts)
              t.DataDesconto = segunda + 1;
          },
          segunda, 800 - 50},
-        {"daily discount up to the original due date",
+        {"daily discount up to DATA_VENCIMENTO_ORIGINAL",
          [&](auto &t) {
              t.VencimentoOriginal = segunda + 4;
              t.DescontoDiario = 2.5;
